@@ -6,26 +6,26 @@ namespace qx9600 {
 
 namespace {
 
-using R = records::AoutputRecord;
 using groups::Ctx;
 using groups::Setting;
+using records::AoutputRecord;
 
 // Only the exact "NONE" empties a channel; any other spelling goes to the
 // item codec like every other item text.
-int ParseChanel(const Ctx& c, R& r, int entry, const QString& reply) {
-  R::Channel& ch = r.Channels[static_cast<std::size_t>(entry)];
+int ParseChanel(const Ctx& c, AoutputRecord& r, int entry, const QString& reply) {
+  AoutputRecord::Channel& ch = r.Channels[static_cast<std::size_t>(entry)];
   if (reply == QLatin1String("NONE") || c.items == nullptr) {
     ch.Function = 0, ch.Element = -1, ch.Order = -1;
     return 0;
   }
-  const models::ItemCode code = c.items->ParseItem(reply, R::kItemList, false);
+  const models::ItemCode code = c.items->ParseItem(reply, AoutputRecord::kItemList, false);
   ch.Function = code.function + 1, ch.Element = code.element, ch.Order = code.order;
   return 0;
 }
 
-const Setting<R>& Chanel() {
-  static const Setting<R> s = [] {
-    Setting<R> own = records::aoutput::ChanelSetting();
+const Setting<AoutputRecord>& Chanel() {
+  static const Setting<AoutputRecord> s = [] {
+    Setting<AoutputRecord> own = records::aoutput::ChanelSetting();
     own.parse = ParseChanel;
     return own;
   }();
@@ -34,20 +34,26 @@ const Setting<R>& Chanel() {
 
 }  // namespace
 
-int CAoutput::QueryChanel(CEquipment& eq, int id, int channel) { return groups::Query<R>(Ctx(eq, id), *this, Chanel(), channel); }
-int CAoutput::SetChanel(CEquipment& eq, int id, int channel) { return groups::Set<R>(Ctx(eq, id), *this, Chanel(), channel); }
-int CAoutput::QueryMode(CEquipment& eq, int id, int channel) { return records::aoutput::QueryMode(eq, id, *this, channel); }
+int CAoutput::QueryChanel(CEquipment& eq, int id, int channel) {
+  return groups::Query<AoutputRecord>(Ctx(eq, id), *this, Chanel(), channel);
+}
+int CAoutput::SetChanel(CEquipment& eq, int id, int channel) {
+  return groups::Set<AoutputRecord>(Ctx(eq, id), *this, Chanel(), channel);
+}
+int CAoutput::QueryMode(CEquipment& eq, int id, int channel) {
+  return records::aoutput::QueryMode(eq, id, *this, channel);
+}
 int CAoutput::SetMode(CEquipment& eq, int id, int channel) { return records::aoutput::SetMode(eq, id, *this, channel); }
 
 int CAoutput::Load(CEquipment& eq, int id) {
   if (!eq.IsDAOutputEnable()) return 0;
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
-    groups::Query<R>(c, *this, records::aoutput::IrTimeSetting());
+    groups::Query<AoutputRecord>(c, *this, records::aoutput::IrTimeSetting());
     for (int channel = 1; channel <= kChannelCount; ++channel) {
-      groups::Query<R>(c, *this, Chanel(), channel);
-      groups::Query<R>(c, *this, records::aoutput::ModeSetting(), channel);
-      groups::Query<R>(c, *this, records::aoutput::RateSetting(), channel);
+      groups::Query<AoutputRecord>(c, *this, Chanel(), channel);
+      groups::Query<AoutputRecord>(c, *this, records::aoutput::ModeSetting(), channel);
+      groups::Query<AoutputRecord>(c, *this, records::aoutput::RateSetting(), channel);
     }
   });
 }
@@ -56,12 +62,12 @@ int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
   if (!eq.IsDAOutputEnable()) return 0;
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(c, *this,
-                          {{0x800, &records::aoutput::IrTimeSetting()},
-                           {0x2 | 0x4 | 0x8, &Chanel()},
-                           {0x10, &records::aoutput::ModeSetting()},
-                           {0x20 | 0x40, &records::aoutput::RateSetting()}},
-                          channel, static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<AoutputRecord>(c, *this,
+                                      {{0x800, &records::aoutput::IrTimeSetting()},
+                                       {0x2 | 0x4 | 0x8, &Chanel()},
+                                       {0x10, &records::aoutput::ModeSetting()},
+                                       {0x20 | 0x40, &records::aoutput::RateSetting()}},
+                                      channel, static_cast<unsigned>(mask), kClassName);
   });
 }
 

@@ -8,11 +8,8 @@ namespace qx9600 {
 
 namespace {
 
-using R = CAux;
 using groups::Ctx;
 using groups::Setting;
-
-constexpr const char* kClass = R::kClassName;
 
 const groups::Token kRangeTokens[] = {
     {"1.0E+00", "1V"}, {"2.0E+00", "2V"}, {"5.0E+00", "5V"}, {"10.0E+00", "10V"}, {"20.0E+00", "20V"}};
@@ -24,11 +21,12 @@ const groups::Token kNoiseFilterTokens[] = {
 const char* const kPoints[] = {"P1X", "P1Y", "P2X", "P2Y"};
 
 bool HasAux(const CEquipment& eq) { return eq.IsAuxEnable(); }
-int Inputs(const CEquipment& eq, const R&) { return eq.GetAuxNum(); }
+int Inputs(const CEquipment& eq, const CAux&) { return eq.GetAuxNum(); }
 
-R::Channel& At(R& r, int entry) { return r.Channels[static_cast<std::size_t>(entry)]; }
+CAux::Channel& At(CAux& r, int entry) { return r.Channels[static_cast<std::size_t>(entry)]; }
 
-Setting<R> Row(const char* queryName, const char* setName, const char* query, const char* set, groups::Field<R> field) {
+Setting<CAux> Row(const char* queryName, const char* setName, const char* query, const char* set,
+                  groups::Field<CAux> field) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
@@ -43,61 +41,63 @@ using groups::ChoiceField;
 using groups::RealField;
 using groups::TextField;
 
-const Setting<R> kName = Row("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:NAME %s",
-                             TextField<R>([](R& r, int k) -> QString& { return At(r, k).Name; }, "Name"));
-const Setting<R> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
-                             TextField<R>([](R& r, int k) -> QString& { return At(r, k).Unit; }, "Unit"));
-const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-                                RealField<R>([](R& r, int k) -> double& { return At(r, k).Scaling; }));
-const Setting<R> kRange = Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
-                              ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));
-const Setting<R> kAvalue =
-    Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"), -1e6, 1e6));
-const Setting<R> kBvalue =
-    Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-        groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"), -1e6, 1e6));
-const Setting<R> kLineFilter =
+const Setting<CAux> kName = Row("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:NAME %s",
+                                TextField<CAux>([](CAux& r, int k) -> QString& { return At(r, k).Name; }, "Name"));
+const Setting<CAux> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
+                                TextField<CAux>([](CAux& r, int k) -> QString& { return At(r, k).Unit; }, "Unit"));
+const Setting<CAux> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
+                                   RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }));
+const Setting<CAux> kRange =
+    Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
+        ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));
+const Setting<CAux> kAvalue = Row(
+    "QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
+    groups::Limited(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Avalue; }, "Avalue"), -1e6, 1e6));
+const Setting<CAux> kBvalue = Row(
+    "QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
+    groups::Limited(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Bvalue; }, "Bvalue"), -1e6, 1e6));
+const Setting<CAux> kLineFilter =
     Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
-        ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).FilterLine; }, kLineFilterTokens, "FilterLine"));
-const Setting<R> kNoiseFilter =
-    Row("QueryNoiseFilter", "SetNoiseFilter", ":AUX%d:FILT:NOIS?", ":AUX%d:FILT:NOIS %s",
-        ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).FilterNoise; }, kNoiseFilterTokens, "FilterNoise"));
+        ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).FilterLine; }, kLineFilterTokens, "FilterLine"));
+const Setting<CAux> kNoiseFilter = Row(
+    "QueryNoiseFilter", "SetNoiseFilter", ":AUX%d:FILT:NOIS?", ":AUX%d:FILT:NOIS %s",
+    ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).FilterNoise; }, kNoiseFilterTokens, "FilterNoise"));
 // A failed type on one input names itself with one colon, on all inputs
 // with two.
-const Setting<R> kTypeAll =
+const Setting<CAux> kTypeAll =
     Row("QueryType", "SetType", ":AUX%d:TYPE?", ":AUX%d:TYPE %s",
-        ChoiceField<R>([](R& r, int k) -> int& { return At(r, k).Type; }, kTypeTokens, "Type"));
-const Setting<R> kTypeOne = [] {
-  Setting<R> s = kTypeAll;
+        ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Type; }, kTypeTokens, "Type"));
+const Setting<CAux> kTypeOne = [] {
+  Setting<CAux> s = kTypeAll;
   s.setError = ":Error";
   return s;
 }();
-const Setting<R> kPulseRange = [] {
+const Setting<CAux> kPulseRange = [] {
   // The instrument takes either end from -10000000 to 10000000.
   constexpr double kLimit = 10000000.0;
-  Setting<R> s = Row(
-      "QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
-      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeUpper; }, "PulseRangeUpper"),
-                      -kLimit, kLimit));
-  s.fields.push_back(
-      groups::Limited(RealField<R>([](R& r, int k) -> double& { return At(r, k).PulseRangeLower; }, "PulseRangeLower"),
-                      -kLimit, kLimit));
+  Setting<CAux> s =
+      Row("QueryPulseRange", "SetPulseRange", ":AUX%d:PRAN?", ":AUX%d:PRAN %.4f,%.4f",
+          groups::Limited(
+              RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).PulseRangeUpper; }, "PulseRangeUpper"),
+              -kLimit, kLimit));
+  s.fields.push_back(groups::Limited(
+      RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).PulseRangeLower; }, "PulseRangeLower"), -kLimit,
+      kLimit));
   s.form = groups::Form::List;
   return s;
 }();
 
 // Auto range: only the instrument's own "ON" and "1" are on.
-const Setting<R> kAuto = [] {
-  Setting<R> s = Row("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
-                     groups::OnOffField<R>([](R& r, int k) -> int& { return At(r, k).Auto; }));
-  s.parse = [](const Ctx&, R& r, int entry, const QString& reply) {
+const Setting<CAux> kAuto = [] {
+  Setting<CAux> s = Row("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
+                        groups::OnOffField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Auto; }));
+  s.parse = [](const Ctx&, CAux& r, int entry, const QString& reply) {
     At(r, entry).Auto = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
     return 0;
   };
   // The range follows the auto state; an input left on a fixed range gets
   // the range it now shows sent once more, so that it stays there.
-  s.readBack = [](const Ctx& c, R& r, int index) {
+  s.readBack = [](const Ctx& c, CAux& r, int index) {
     groups::Query(c, r, kAuto, index);
     groups::Query(c, r, kRange, index);
     if (index != 0 && At(r, index - 1).Auto == 0) groups::Set(c, r, kRange, index);
@@ -106,7 +106,7 @@ const Setting<R> kAuto = [] {
 }();
 
 // The four calculation points: one query each, one set for all four.
-void QueryPoints(const Ctx& c, R& r, int index) {
+void QueryPoints(const Ctx& c, CAux& r, int index) {
   if (!HasAux(c.eq)) return;
   const int count = c.eq.GetAuxNum();
   if (index < 0 || index > count) groups::Throw("QueryCalculate", "::Parameter Error");
@@ -120,10 +120,10 @@ void QueryPoints(const Ctx& c, R& r, int index) {
   }
 }
 
-const Setting<R> kCalculate = [] {
-  Setting<R> s = Row("QueryCalculate", "SetCalculate", nullptr, nullptr,
-                     RealField<R>([](R& r, int k) -> double& { return At(r, k).Calculate[0]; }));
-  s.commands = [](const Ctx&, R& r, int index) {
+const Setting<CAux> kCalculate = [] {
+  Setting<CAux> s = Row("QueryCalculate", "SetCalculate", nullptr, nullptr,
+                        RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Calculate[0]; }));
+  s.commands = [](const Ctx&, CAux& r, int index) {
     std::vector<QString> out;
     for (std::size_t k = 0; k < std::size(kPoints); ++k)
       out.push_back(groups::FormatCommand(":AUX%d:LSC:CALC:%s %e", {index, kPoints[k], At(r, index - 1).Calculate[k]}));
@@ -134,7 +134,7 @@ const Setting<R> kCalculate = [] {
 }();
 
 // Sends input after input, each read back before the next is sent.
-int SetEach(const Ctx& c, R& r, const Setting<R>& s, int index, const char* skipFor = nullptr) {
+int SetEach(const Ctx& c, CAux& r, const Setting<CAux>& s, int index, const char* skipFor = nullptr) {
   if (!HasAux(c.eq)) return 0;
   const int count = c.eq.GetAuxNum();
   if (index < 0 || index > count) groups::Throw(s.setName, "::Parameter Error");
@@ -143,7 +143,7 @@ int SetEach(const Ctx& c, R& r, const Setting<R>& s, int index, const char* skip
   return 0;
 }
 
-int SetTypeOf(const Ctx& c, R& r, int index, const char* skipFor) {
+int SetTypeOf(const Ctx& c, CAux& r, int index, const char* skipFor) {
   return index == 0 ? SetEach(c, r, kTypeAll, 0, skipFor) : SetEach(c, r, kTypeOne, index, skipFor);
 }
 
@@ -160,9 +160,9 @@ struct DoubledQuotes {
 };
 
 template <class IO>
-void IniFields(IO& io, R& r, int inputs) {
+void AuxIniFields(IO& io, CAux& r, int inputs) {
   for (int k = 0; k < inputs; ++k) {
-    R::Channel& ch = At(r, k);
+    CAux::Channel& ch = At(r, k);
     io.template Value<DoubledQuotes>({"Name", k}, ch.Name, "");
     io.template Value<DoubledQuotes>({"Unit", k}, ch.Unit, "");
     io.Real({"Scaling", k}, ch.Scaling, "0.0", "%f");
@@ -220,35 +220,37 @@ int CAux::SetPulseRange(CEquipment& eq, int id, int index) { return SetEach(Ctx(
 
 int CAux::Load(CEquipment& eq, int id) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CAux::kClassName, "Load", groups::Post::Yes, [&] {
     for (int n = 1; n <= eq.GetAuxNum(); ++n) {
-      for (const Setting<R>* s : {&kName, &kUnit, &kScaling, &kAuto, &kRange, &kAvalue, &kBvalue}) groups::Query(c, *this, *s, n);
+      for (const Setting<CAux>* s : {&kName, &kUnit, &kScaling, &kAuto, &kRange, &kAvalue, &kBvalue})
+        groups::Query(c, *this, *s, n);
       QueryPoints(c, *this, n);
-      for (const Setting<R>* s : {&kLineFilter, &kTypeAll, &kNoiseFilter, &kPulseRange}) groups::Query(c, *this, *s, n);
+      for (const Setting<CAux>* s : {&kLineFilter, &kTypeAll, &kNoiseFilter, &kPulseRange})
+        groups::Query(c, *this, *s, n);
     }
   });
 }
 
 int CAux::Save(CEquipment& eq, int id, int index, std::uint64_t mask) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CAux::kClassName, "Save", groups::Post::Yes, [&] {
     struct Step {
       std::uint64_t bits;
-      const Setting<R>* setting;
+      const Setting<CAux>* setting;
       bool each;  // input after input
     };
-    const Step steps[] = {{0x4, &kName, true},         {0x10, &kUnit, true},       {0x8, &kScaling, true},
-                          {0x20, nullptr, true},        {0x40, &kAuto, false},      {0x80, &kRange, false},
-                          {0x100, &kLineFilter, true},  {0x400, &kAvalue, true},    {0x800, &kBvalue, true},
-                          {0xF000, &kCalculate, true},  {0x30000, &kPulseRange, true}, {0x200, &kNoiseFilter, true}};
+    const Step steps[] = {{0x4, &kName, true},         {0x10, &kUnit, true},          {0x8, &kScaling, true},
+                          {0x20, nullptr, true},       {0x40, &kAuto, false},         {0x80, &kRange, false},
+                          {0x100, &kLineFilter, true}, {0x400, &kAvalue, true},       {0x800, &kBvalue, true},
+                          {0xF000, &kCalculate, true}, {0x30000, &kPulseRange, true}, {0x200, &kNoiseFilter, true}};
     for (const Step& step : steps) {
       if ((mask & step.bits) == 0) continue;
       if (step.setting == nullptr) {
-        SetTypeOf(c, *this, index, kClass);
+        SetTypeOf(c, *this, index, CAux::kClassName);
       } else if (step.each) {
-        SetEach(c, *this, *step.setting, index, kClass);
+        SetEach(c, *this, *step.setting, index, CAux::kClassName);
       } else {
-        groups::Set(c, *this, *step.setting, index, kClass);
+        groups::Set(c, *this, *step.setting, index, CAux::kClassName);
       }
     }
   });
@@ -257,14 +259,14 @@ int CAux::Save(CEquipment& eq, int id, int index, std::uint64_t mask) {
 void CAux::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   const int inputs = eq.GetAuxNum();
   groups::ToFile("CAux", eq.IsAuxEnable(), "Not -AUX", file, section, map,
-                 [this, inputs](inifields::FieldWriter& io) { IniFields(io, *this, inputs); });
+                 [this, inputs](inifields::FieldWriter& io) { AuxIniFields(io, *this, inputs); });
 }
 
 void CAux::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   const int inputs = eq.GetAuxNum();
   groups::FromFile(
       "CAux", eq.IsAuxEnable(), "Not -AUX", file, section,
-      [this, inputs](inifields::FieldReader& io) { IniFields(io, *this, inputs); }, kFileSizes);
+      [this, inputs](inifields::FieldReader& io) { AuxIniFields(io, *this, inputs); }, kFileSizes);
 }
 
 }  // namespace qx9600

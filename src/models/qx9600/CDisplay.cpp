@@ -5,27 +5,28 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/qx9600/GroupCommands.h"
 
 namespace qx9600 {
 
 namespace {
 
 using Item = CDisplay::Item;
-constexpr const char* kClass = CDisplay::kClassName;
 constexpr int kNormalItems = 0;
 constexpr int kBarItems = 2;
 
 // Row = kind; row 0 has no token.
 const char* const kKindTokens[] = {"", "NUM", "WAVE", "TREN", "BAR", "VECT", "HSP"};
-const groups::Token kNumericFormats[] = {{"VAL4", "VAL4"},   {"VAL8", "VAL8"}, {"VAL16", "VAL16"}, {"MATR", "Matrix"},
-                                         {"ALL", "All"},     {"SING", "Single"}, {"DUAL", "Dual"}};
+const groups::Token kNumericFormats[] = {{"VAL4", "VAL4"}, {"VAL8", "VAL8"},   {"VAL16", "VAL16"}, {"MATR", "Matrix"},
+                                         {"ALL", "All"},   {"SING", "Single"}, {"DUAL", "Dual"}};
 constexpr int kFormatAll = 4;
 constexpr int kFormatSingle = 5;
 constexpr int kFormatDual = 6;
 const groups::Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
 const groups::Token kTrendFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
 const groups::Token kVectorFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}};
-const groups::Token kWaveFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
+const groups::Token kWaveFormats[] = {
+    {"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
 const groups::Token kBarScalingModes[] = {{"FIX"}, {"MAN"}};
 const groups::Token kBarVerticals[] = {{"LIN"}, {"LOG"}};
 const groups::Token kBarXaxes[] = {{"BOTT"}, {"CENT"}};
@@ -33,12 +34,12 @@ const groups::Token kTrendScaleModes[] = {{"AUTO"}, {"MAN"}};
 const groups::Token kVectorObjects[] = {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"SIGMA"}, {"SIGMB"}, {"SIGMC"}};
 const groups::Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
 const groups::Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
-const groups::Token kWaveTdivs[] = {
-    {"10.0E-06", "0.01ms"},  {"20.0E-06", "0.02ms"},  {"50.0E-06", "0.05ms"},    {"100.0E-06", "0.1ms"},
-    {"200.0E-06", "0.2ms"},  {"500.0E-06", "0.5ms"},  {"1.00E-03", "1ms"},       {"2.00E-03", "2ms"},
-    {"5.00E-03", "5ms"},     {"10.00E-03", "10ms"},   {"20.00E-03", "20ms"},     {"50.00E-03", "50ms"},
-    {"100.00E-03", "100ms"}, {"200.00E-03", "200ms"}, {"500.00E-03", "500ms"},   {"1.00000E+00", "1s"},
-    {"2.00000E+00", "2s"}};
+const groups::Token kWaveTdivs[] = {{"10.0E-06", "0.01ms"},  {"20.0E-06", "0.02ms"},  {"50.0E-06", "0.05ms"},
+                                    {"100.0E-06", "0.1ms"},  {"200.0E-06", "0.2ms"},  {"500.0E-06", "0.5ms"},
+                                    {"1.00E-03", "1ms"},     {"2.00E-03", "2ms"},     {"5.00E-03", "5ms"},
+                                    {"10.00E-03", "10ms"},   {"20.00E-03", "20ms"},   {"50.00E-03", "50ms"},
+                                    {"100.00E-03", "100ms"}, {"200.00E-03", "200ms"}, {"500.00E-03", "500ms"},
+                                    {"1.00000E+00", "1s"},   {"2.00000E+00", "2s"}};
 // Seconds of the trend time/div rows; the last row closes the table.
 constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400, 0};
 
@@ -50,14 +51,14 @@ struct Trace {
   Needs needs;
 };
 const Trace kTraces[30] = {
-    {"U1", 1, Needs::Elements},  {"I1", 1, Needs::Elements},  {"U2", 2, Needs::Elements},  {"I2", 2, Needs::Elements},
-    {"U3", 3, Needs::Elements},  {"I3", 3, Needs::Elements},  {"U4", 4, Needs::Elements},  {"I4", 4, Needs::Elements},
-    {"U5", 5, Needs::Elements},  {"I5", 5, Needs::Elements},  {"U6", 6, Needs::Elements},  {"I6", 6, Needs::Elements},
-    {"U7", 7, Needs::Elements},  {"I7", 7, Needs::Elements},  {"SPE", 0, Needs::Motor1},   {"TORQ", 0, Needs::Motor1},
-    {"SPE2", 0, Needs::Motor1},  {"TORQ2", 0, Needs::Motor1}, {"SPE3", 0, Needs::Motor2},  {"TORQ3", 0, Needs::Motor2},
-    {"SPE4", 0, Needs::Motor2},  {"TORQ4", 0, Needs::Motor2}, {"AUX1", 0, Needs::Aux1},    {"AUX2", 0, Needs::Aux1},
-    {"AUX3", 0, Needs::Aux1},    {"AUX4", 0, Needs::Aux1},    {"AUX5", 0, Needs::Aux2},    {"AUX6", 0, Needs::Aux2},
-    {"AUX7", 0, Needs::Aux2},    {"AUX8", 0, Needs::Aux2}};
+    {"U1", 1, Needs::Elements}, {"I1", 1, Needs::Elements},  {"U2", 2, Needs::Elements}, {"I2", 2, Needs::Elements},
+    {"U3", 3, Needs::Elements}, {"I3", 3, Needs::Elements},  {"U4", 4, Needs::Elements}, {"I4", 4, Needs::Elements},
+    {"U5", 5, Needs::Elements}, {"I5", 5, Needs::Elements},  {"U6", 6, Needs::Elements}, {"I6", 6, Needs::Elements},
+    {"U7", 7, Needs::Elements}, {"I7", 7, Needs::Elements},  {"SPE", 0, Needs::Motor1},  {"TORQ", 0, Needs::Motor1},
+    {"SPE2", 0, Needs::Motor1}, {"TORQ2", 0, Needs::Motor1}, {"SPE3", 0, Needs::Motor2}, {"TORQ3", 0, Needs::Motor2},
+    {"SPE4", 0, Needs::Motor2}, {"TORQ4", 0, Needs::Motor2}, {"AUX1", 0, Needs::Aux1},   {"AUX2", 0, Needs::Aux1},
+    {"AUX3", 0, Needs::Aux1},   {"AUX4", 0, Needs::Aux1},    {"AUX5", 0, Needs::Aux2},   {"AUX6", 0, Needs::Aux2},
+    {"AUX7", 0, Needs::Aux2},   {"AUX8", 0, Needs::Aux2}};
 
 bool Present(const CEquipment& eq, Needs needs) {
   switch (needs) {
@@ -77,12 +78,7 @@ void CheckRange(const char* name, int value, int max) {
   if (value < 1 || value > max) groups::Throw(name, "::Parameter Error");
 }
 
-// A stored row without a token (a settings-file value) is not sent.
-QString TokenOf(const char* name, groups::Tokens tokens, int row, const QString& field) {
-  const char* token = groups::TokenAt(tokens, row);
-  if (token == nullptr) groups::ThrowValue(name, field, QString::number(row));
-  return QString::fromLatin1(token);
-}
+using groupio::TokenOf;
 
 int QueryToken(CEquipment& eq, int id, const QString& command, const char* name, groups::Tokens tokens, int& field) {
   field = groups::ReplyToken(groups::Ask(eq, id, command, Text(name, "::Error")), tokens);
@@ -105,11 +101,11 @@ Item ParseItem(CEquipment& eq, const QString& reply, int kind) {
 }
 
 template <class Set, class Back>
-void Skipping(Set&& set, Back&& back) {
+void SkippingDisplaySet(Set&& set, Back&& back) {
   try {
     set();
   } catch (const groups::ValueError& e) {
-    groups::LogSkipped(kClass, "Save", e);
+    groups::LogSkipped(CDisplay::kClassName, "Save", e);
     back();
   }
 }
@@ -124,7 +120,7 @@ void ItemKeys(IO& io, const char* f, const char* e, const char* o, int slot, Ite
 }
 
 template <class IO>
-void IniFields(IO& io, CDisplay& r) {
+void DisplayIniFields(IO& io, CDisplay& r) {
   io.Int("Mode1", r.Mode[0], 1);
   io.Int("Mode2", r.Mode[1], 0);
   for (int w = 1; w <= 2; ++w) {
@@ -150,7 +146,8 @@ void IniFields(IO& io, CDisplay& r) {
     io.Int({"MathNumericPage", w}, r.Windows[static_cast<std::size_t>(w - 1)].MathNumericPage, 0);
   }
   for (int i = 0; i < 192; ++i)
-    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", i, r.MathNumeric[static_cast<std::size_t>(i)], -1);
+    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", i,
+             r.MathNumeric[static_cast<std::size_t>(i)], -1);
   for (int i = 0; i < 2; ++i)
     ItemKeys(io, "MathNumericListFunction", "MathNumericListElement", "MathNumericListOrder", i,
              r.MathNumericList[static_cast<std::size_t>(i)], -1);
@@ -158,11 +155,13 @@ void IniFields(IO& io, CDisplay& r) {
   io.Int("MathNumericCustomTotal", r.MathNumericCustomTotal, 0);
   for (int w = 1; w <= 2; ++w) {
     io.Int({"TrendGroup", w}, r.Windows[static_cast<std::size_t>(w - 1)].TrendGroup, 0);
-    for (int p = 1; p <= 4; ++p) io.Int({"TrendFormat", 10 * w + p}, r.Pages[static_cast<std::size_t>(p - 1)].TrendFormat, 0);
+    for (int p = 1; p <= 4; ++p)
+      io.Int({"TrendFormat", 10 * w + p}, r.Pages[static_cast<std::size_t>(p - 1)].TrendFormat, 0);
     io.Int({"TrendValue", w}, r.Windows[static_cast<std::size_t>(w - 1)].TrendValue, 0);
   }
   io.Int("TrendTdiv", r.TrendTdiv, 0);
-  for (int i = 0; i < 16; ++i) ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.Trend[static_cast<std::size_t>(i)], -1);
+  for (int i = 0; i < 16; ++i)
+    ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.Trend[static_cast<std::size_t>(i)], -1);
   for (int n = 1; n <= 16; ++n) io.Int({"TrendScaleMode", n}, r.TrendScaleMode[static_cast<std::size_t>(n - 1)], 0);
   for (int n = 1; n <= 16; ++n) {
     io.Real({"TrendScaleValue0", n}, r.TrendScaleValue[static_cast<std::size_t>(n - 1)][0], "0.0", "%f");
@@ -183,7 +182,8 @@ void IniFields(IO& io, CDisplay& r) {
   }
   for (int w = 1; w <= 2; ++w) {
     io.Int({"WaveGroup", w}, r.Windows[static_cast<std::size_t>(w - 1)].WaveGroup, 0);
-    for (int p = 1; p <= 4; ++p) io.Int({"WaveFormat", 10 * w + p}, r.Pages[static_cast<std::size_t>(p - 1)].WaveFormat, 0);
+    for (int p = 1; p <= 4; ++p)
+      io.Int({"WaveFormat", 10 * w + p}, r.Pages[static_cast<std::size_t>(p - 1)].WaveFormat, 0);
   }
   io.Int("WaveTdiv", r.WaveTdiv, 0);
   io.Int("WaveInterpolate", r.WaveInterpolate, 0);
@@ -226,7 +226,8 @@ double CDisplay::WaveTdivSeconds(int row) {
 
 int CDisplay::QueryMode(CEquipment& eq, int id) {
   const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:CONF?"), QStringLiteral("QueryMode::Error"));
-  const QString parts[] = {reply.section(QLatin1Char(','), 0, 0), reply.contains(QLatin1Char(',')) ? reply.section(QLatin1Char(','), 1) : QString()};
+  const QString parts[] = {reply.section(QLatin1Char(','), 0, 0),
+                           reply.contains(QLatin1Char(',')) ? reply.section(QLatin1Char(','), 1) : QString()};
   for (int w = 0; w < 2; ++w) {
     const QString& part = parts[w];
     for (int kind = kNumeric; kind <= kHighSpeed; ++kind) {
@@ -263,9 +264,9 @@ int CDisplay::SetMode(CEquipment& eq, int id) {
   }
   // A first part with no kind the instrument takes would empty the screen's
   // configuration: the numeric display stands in for it.
-  if (text[0].isEmpty())
-    groups::ThrowValue("SetMode", QStringLiteral("Mode1"), QString::number(Mode[0]));
-  const QString command = text[1].isEmpty() ? Cmd(":DISP:CONF %s", {text[0]}) : Cmd(":DISP:CONF %s,%s", {text[0], text[1]});
+  if (text[0].isEmpty()) groups::ThrowValue("SetMode", QStringLiteral("Mode1"), QString::number(Mode[0]));
+  const QString command =
+      text[1].isEmpty() ? Cmd(":DISP:CONF %s", {text[0]}) : Cmd(":DISP:CONF %s,%s", {text[0], text[1]});
   groups::Send(eq, id, command, QStringLiteral("SetMode::SendData Error"));
   return QueryMode(eq, id);
 }
@@ -288,7 +289,8 @@ int CDisplay::QueryNumericFormat(CEquipment& eq, int id, int window) {
     // The user's own format is replaced by "ALL", once: an instrument that
     // still answers "USER" is out of step with this program.
     win.MathNumericFormat = kFormatAll;
-    groups::Send(eq, id, Cmd(":DISP:NUM%1d:NORM:FORM %s", {window, "ALL"}), QStringLiteral("SetNumericFormat::SendData Error"));
+    groups::Send(eq, id, Cmd(":DISP:NUM%1d:NORM:FORM %s", {window, "ALL"}),
+                 QStringLiteral("SetNumericFormat::SendData Error"));
     reply = groups::Ask(eq, id, command, QStringLiteral("QueryNumericFormat::Error"));
     if (reply.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0) groups::Throw("QueryNumericFormat", "::Error");
     win.MathNumericFormat = groups::ReplyToken(reply, kNumericFormats);
@@ -301,9 +303,10 @@ int CDisplay::QueryNumericFormat(CEquipment& eq, int id, int window) {
 int CDisplay::SetNumericFormat(CEquipment& eq, int id, int window) {
   CheckRange("SetNumericFormat", window, 2);
   Window& win = Windows[static_cast<std::size_t>(window - 1)];
-  const QString token =
-      TokenOf("SetNumericFormat", kNumericFormats, win.MathNumericFormat, QStringLiteral("MathNumericFormat%1").arg(window));
-  groups::Send(eq, id, Cmd(":DISP:NUM%1d:NORM:FORM %s", {window, token}), QStringLiteral("SetNumericFormat::SendData Error"));
+  const QString token = TokenOf("SetNumericFormat", kNumericFormats, win.MathNumericFormat,
+                                QStringLiteral("MathNumericFormat%1").arg(window));
+  groups::Send(eq, id, Cmd(":DISP:NUM%1d:NORM:FORM %s", {window, token}),
+               QStringLiteral("SetNumericFormat::SendData Error"));
   QueryNumericFormat(eq, id, window);
   return QueryNumericPage(eq, id, window, win.MathNumericFormat);
 }
@@ -313,17 +316,19 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int window, int format) {
   if (format == kFormatSingle || format == kFormatDual) return 0;
   const QString token =
       TokenOf("QueryNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
-  Windows[static_cast<std::size_t>(window - 1)].MathNumericPage = groups::ReplyInt(
-      groups::Ask(eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), QStringLiteral("QueryNumericPage::Error")));
+  Windows[static_cast<std::size_t>(window - 1)].MathNumericPage = groups::ReplyInt(groups::Ask(
+      eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), QStringLiteral("QueryNumericPage::Error")));
   return 0;
 }
 
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int window, int format) {
   CheckRange("SetNumericPage", window, 2);
   if (format == kFormatSingle || format == kFormatDual) return 0;
-  const QString token = TokenOf("SetNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
+  const QString token =
+      TokenOf("SetNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
   groups::Send(eq, id,
-               Cmd(":DISP:NUM%1d:NORM:%s:PAGE %d", {window, token, Windows[static_cast<std::size_t>(window - 1)].MathNumericPage}),
+               Cmd(":DISP:NUM%1d:NORM:%s:PAGE %d",
+                   {window, token, Windows[static_cast<std::size_t>(window - 1)].MathNumericPage}),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, window, format);
 }
@@ -355,8 +360,8 @@ int CDisplay::SetTrendFormat(CEquipment& eq, int id, int page) {
 
 int CDisplay::QueryTrendNumeric(CEquipment& eq, int id, int window) {
   CheckRange("QueryTrendNumeric", window, 2);
-  Windows[static_cast<std::size_t>(window - 1)].TrendValue =
-      groups::ReplyInt(groups::Ask(eq, id, Cmd(":DISP:TREN:VAL%1d?", {window}), QStringLiteral("QueryTrendNumeric::Error")));
+  Windows[static_cast<std::size_t>(window - 1)].TrendValue = groups::ReplyInt(
+      groups::Ask(eq, id, Cmd(":DISP:TREN:VAL%1d?", {window}), QStringLiteral("QueryTrendNumeric::Error")));
   return 0;
 }
 
@@ -368,7 +373,8 @@ int CDisplay::SetTrendNumeric(CEquipment& eq, int id, int window) {
 }
 
 int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) {
-  const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:TREN:TDIV?"), QStringLiteral("QueryTrendTdiv::Error"));
+  const QString reply =
+      groups::Ask(eq, id, QStringLiteral(":DISP:TREN:TDIV?"), QStringLiteral("QueryTrendTdiv::Error"));
   int h = 0, m = 0, s = 0;
   if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
   const long long total = 3600LL * h + 60LL * m + s;
@@ -413,17 +419,17 @@ int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryTrendScaleValue", page, 4);
   return ForItems("QueryTrendScaleValue", item, 16, [&](int n) {
     auto& value = Pages[static_cast<std::size_t>(page - 1)].TrendItemScaleValue[static_cast<std::size_t>(n - 1)];
-    groups::ReplyRealList(
-        groups::Ask(eq, id, Cmd(":DISP:TREN%d:ITEM%d:SCAL:VAL?", {page, n}), QStringLiteral("QueryTrendScaleValue::Error")),
-        {&value[0], &value[1]});
+    groups::ReplyRealList(groups::Ask(eq, id, Cmd(":DISP:TREN%d:ITEM%d:SCAL:VAL?", {page, n}),
+                                      QStringLiteral("QueryTrendScaleValue::Error")),
+                          {&value[0], &value[1]});
   });
 }
 
 int CDisplay::QueryTrendTrace(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryTrendTrace", page, 4);
   return ForItems("QueryTrendTrace", item, 16, [&](int n) {
-    Pages[static_cast<std::size_t>(page - 1)].TrendItemTrace[static_cast<std::size_t>(n - 1)] =
-        groups::ReplyInt(groups::Ask(eq, id, Cmd(":DISP:TREN%d:T%d?", {page, n}), QStringLiteral("QueryTrendTrace::Error")));
+    Pages[static_cast<std::size_t>(page - 1)].TrendItemTrace[static_cast<std::size_t>(n - 1)] = groups::ReplyInt(
+        groups::Ask(eq, id, Cmd(":DISP:TREN%d:T%d?", {page, n}), QStringLiteral("QueryTrendTrace::Error")));
   });
 }
 
@@ -451,7 +457,8 @@ int CDisplay::QueryBarOrder(CEquipment& eq, int id, int page) {
   auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
   order = {0, 10};
   const QStringList parts =
-      groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), QStringLiteral("QueryBarOrder::Error")).split(QLatin1Char(','));
+      groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), QStringLiteral("QueryBarOrder::Error"))
+          .split(QLatin1Char(','));
   order[0] = groups::ReplyInt(parts.value(0));
   if (parts.size() > 1) order[1] = groups::ReplyInt(parts[1]);
   return 0;
@@ -461,7 +468,8 @@ int CDisplay::SetBarOrder(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetBarOrder", page, 4);
   const auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
-  groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}), QStringLiteral("SetBarOrder::SendData Error"));
+  groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
+               QStringLiteral("SetBarOrder::SendData Error"));
   return QueryBarOrder(eq, id, page);
 }
 
@@ -470,18 +478,19 @@ int CDisplay::QueryBarItem(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryBarItem", page, 4);
   return ForItems("QueryBarItem", item, 3, [&](int n) {
     Pages[static_cast<std::size_t>(page - 1)].BarItem[static_cast<std::size_t>(n - 1)] =
-        ParseItem(eq, groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d?", {page, n}), QStringLiteral("QueryBarItem::Error")), kBarItems);
+        ParseItem(eq, groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d?", {page, n}), QStringLiteral("QueryBarItem::Error")),
+                  kBarItems);
   });
 }
 
-#define BAR_TOKEN_QUERY(Op, Suffix, Tokens, Field)                                                                \
-  int CDisplay::Op(CEquipment& eq, int id, int page, int item) {                                                  \
-    if (!eq.IsHarmonicsEnable()) return 0;                                                                        \
-    CheckRange(#Op, page, 4);                                                                                     \
-    return ForItems(#Op, item, 3, [&](int n) {                                                                    \
-      QueryToken(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:" Suffix "?", {page, n}), #Op, Tokens,                      \
-                 Pages[static_cast<std::size_t>(page - 1)].Field[static_cast<std::size_t>(n - 1)]);               \
-    });                                                                                                           \
+#define BAR_TOKEN_QUERY(Op, Suffix, Tokens, Field)                                                  \
+  int CDisplay::Op(CEquipment& eq, int id, int page, int item) {                                    \
+    if (!eq.IsHarmonicsEnable()) return 0;                                                          \
+    CheckRange(#Op, page, 4);                                                                       \
+    return ForItems(#Op, item, 3, [&](int n) {                                                      \
+      QueryToken(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:" Suffix "?", {page, n}), #Op, Tokens,        \
+                 Pages[static_cast<std::size_t>(page - 1)].Field[static_cast<std::size_t>(n - 1)]); \
+    });                                                                                             \
   }
 BAR_TOKEN_QUERY(QueryBarScalingMode, "MODE", kBarScalingModes, BarScalingMode)
 BAR_TOKEN_QUERY(QueryBarScalingVertical, "VERT", kBarVerticals, BarScalingVertical)
@@ -492,8 +501,9 @@ int CDisplay::QueryBarScalingValue(CEquipment& eq, int id, int page, int item) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("QueryBarScalingValue", page, 4);
   return ForItems("QueryBarScalingValue", item, 3, [&](int n) {
-    Pages[static_cast<std::size_t>(page - 1)].BarScalingValue[static_cast<std::size_t>(n - 1)] = groups::ReplyReal(
-        groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:VAL?", {page, n}), QStringLiteral("QueryBarScalingValue::Error")));
+    Pages[static_cast<std::size_t>(page - 1)].BarScalingValue[static_cast<std::size_t>(n - 1)] =
+        groups::ReplyReal(groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:VAL?", {page, n}),
+                                      QStringLiteral("QueryBarScalingValue::Error")));
   });
 }
 
@@ -509,8 +519,9 @@ int CDisplay::QueryVectorFormat(CEquipment& eq, int id, int page) {
 int CDisplay::SetVectorFormat(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetVectorFormat", page, 4);
-  const QString token = TokenOf("SetVectorFormat", kVectorFormats, Pages[static_cast<std::size_t>(page - 1)].VectorFormat,
-                                QStringLiteral("VectorFormat%1").arg(page));
+  const QString token =
+      TokenOf("SetVectorFormat", kVectorFormats, Pages[static_cast<std::size_t>(page - 1)].VectorFormat,
+              QStringLiteral("VectorFormat%1").arg(page));
   groups::Send(eq, id, Cmd(":DISP:VECT%1d:FORM %s", {page, token}), QStringLiteral("SetVectorFormat::SendData Error"));
   return QueryVectorFormat(eq, id, page);
 }
@@ -518,8 +529,8 @@ int CDisplay::SetVectorFormat(CEquipment& eq, int id, int page) {
 int CDisplay::QueryVectorNumeric(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("QueryVectorNumeric", page, 4);
-  Pages[static_cast<std::size_t>(page - 1)].VectorNumeric =
-      groups::ReplyInt(groups::Ask(eq, id, Cmd(":DISP:VECT%1d:NUM?", {page}), QStringLiteral("QueryVectorNumeric::Error")));
+  Pages[static_cast<std::size_t>(page - 1)].VectorNumeric = groups::ReplyInt(
+      groups::Ask(eq, id, Cmd(":DISP:VECT%1d:NUM?", {page}), QStringLiteral("QueryVectorNumeric::Error")));
   return 0;
 }
 
@@ -545,8 +556,10 @@ int CDisplay::QueryVectorMag(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryVectorMag", page, 4);
   return ForItems("QueryVectorMag", item, 2, [&](int n) {
     auto& mag = Pages[static_cast<std::size_t>(page - 1)].VectorItemMagnitude[static_cast<std::size_t>(n - 1)];
-    mag[0] = groups::ReplyReal(groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:UMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
-    mag[1] = groups::ReplyReal(groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:IMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
+    mag[0] = groups::ReplyReal(
+        groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:UMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
+    mag[1] = groups::ReplyReal(
+        groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:IMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
   });
 }
 
@@ -573,7 +586,8 @@ int CDisplay::QueryWaveItem(CEquipment& eq, int id, int page) {
     traces[row] = -1;
     const Trace& t = kTraces[row];
     if (!Present(eq, t.needs) || t.elements > eq.GetElementNum(false)) continue;
-    traces[row] = groups::ReplyInt(groups::Ask(eq, id, Cmd(":DISP:WAVE%d:%s?", {page, t.token}), QStringLiteral("QueryWaveItem::Error")));
+    traces[row] = groups::ReplyInt(
+        groups::Ask(eq, id, Cmd(":DISP:WAVE%d:%s?", {page, t.token}), QStringLiteral("QueryWaveItem::Error")));
   }
   return 0;
 }
@@ -599,17 +613,20 @@ int CDisplay::SetWaveGraticule(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveInterpolate(CEquipment& eq, int id) {
-  return QueryToken(eq, id, QStringLiteral(":DISP:WAVE:INT?"), "QueryWaveInterpolate", kInterpolations, WaveInterpolate);
+  return QueryToken(eq, id, QStringLiteral(":DISP:WAVE:INT?"), "QueryWaveInterpolate", kInterpolations,
+                    WaveInterpolate);
 }
 
 int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) {
-  const QString token = TokenOf("SetWaveInterpolate", kInterpolations, WaveInterpolate, QStringLiteral("WaveInterpolate"));
+  const QString token =
+      TokenOf("SetWaveInterpolate", kInterpolations, WaveInterpolate, QStringLiteral("WaveInterpolate"));
   groups::Send(eq, id, Cmd(":DISP:WAVE:INT %s", {token}), QStringLiteral("SetWaveInterpolate::SendData Error"));
   return QueryWaveInterpolate(eq, id);
 }
 
 int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
-  WaveSValue = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), QStringLiteral("QueryWaveScaleValue::Error")));
+  WaveSValue = groups::ReplyInt(
+      groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), QStringLiteral("QueryWaveScaleValue::Error")));
   return 0;
 }
 
@@ -619,7 +636,8 @@ int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
-  WaveLabel = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), QStringLiteral("QueryWaveTraceLabel::Error")));
+  WaveLabel = groups::ReplyInt(
+      groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), QStringLiteral("QueryWaveTraceLabel::Error")));
   return 0;
 }
 
@@ -631,7 +649,7 @@ int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
 // ---- Load, Save, file ------------------------------------------------------------------
 
 int CDisplay::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CDisplay::kClassName, "Load", groups::Post::Yes, [&] {
     QueryMode(eq, id);
     for (int w = 1; w <= 2; ++w) {
       QueryNumericFormat(eq, id, w);
@@ -689,17 +707,17 @@ int CDisplay::Save(CEquipment& eq, int id, int target, int mask, int window, int
   // A stored row without a place here (a settings-file value) is skipped
   // with a warning, the instrument's value read back.
   const auto shared = [&](unsigned graticule, unsigned interpolate, unsigned svalue, unsigned tdiv, unsigned label) {
-    if (on(graticule)) Skipping([&] { SetWaveGraticule(eq, id); }, [&] { QueryWaveGraticule(eq, id); });
-    if (on(interpolate)) Skipping([&] { SetWaveInterpolate(eq, id); }, [&] { QueryWaveInterpolate(eq, id); });
+    if (on(graticule)) SkippingDisplaySet([&] { SetWaveGraticule(eq, id); }, [&] { QueryWaveGraticule(eq, id); });
+    if (on(interpolate)) SkippingDisplaySet([&] { SetWaveInterpolate(eq, id); }, [&] { QueryWaveInterpolate(eq, id); });
     if (on(svalue)) SetWaveScaleValue(eq, id);
-    if (on(tdiv)) Skipping([&] { SetWaveTdiv(eq, id); }, [&] { QueryWaveTdiv(eq, id); });
+    if (on(tdiv)) SkippingDisplaySet([&] { SetWaveTdiv(eq, id); }, [&] { QueryWaveTdiv(eq, id); });
     if (on(label)) SetWaveTraceLabel(eq, id);
   };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    if (block(1) && on(0x4 | 0x8)) Skipping([&] { SetMode(eq, id); }, [&] { QueryMode(eq, id); });
+  return groups::Guard(CDisplay::kClassName, "Save", groups::Post::Yes, [&] {
+    if (block(1) && on(0x4 | 0x8)) SkippingDisplaySet([&] { SetMode(eq, id); }, [&] { QueryMode(eq, id); });
     if (block(5))
       pages([&](int p) {
-        if (on(0x2)) Skipping([&] { SetBarFormat(eq, id, p); }, [&] { QueryBarFormat(eq, id, p); });
+        if (on(0x2)) SkippingDisplaySet([&] { SetBarFormat(eq, id, p); }, [&] { QueryBarFormat(eq, id, p); });
         if (on(0x4 | 0x8)) SetBarOrder(eq, id, p);
       });
     if (block(2))
@@ -708,17 +726,17 @@ int CDisplay::Save(CEquipment& eq, int id, int target, int mask, int window, int
         // The format's read-back replaces the page; a whole save sends the
         // stored one (from a settings file).
         const int storedPage = win.MathNumericPage;
-        if (on(0x2)) Skipping([&] { SetNumericFormat(eq, id, w); }, [&] { QueryNumericFormat(eq, id, w); });
+        if (on(0x2)) SkippingDisplaySet([&] { SetNumericFormat(eq, id, w); }, [&] { QueryNumericFormat(eq, id, w); });
         if (on(0x4)) {
           if (target == 0) win.MathNumericPage = storedPage;
-          Skipping([&] { SetNumericPage(eq, id, w, win.MathNumericFormat); }, [&] {});
+          SkippingDisplaySet([&] { SetNumericPage(eq, id, w, win.MathNumericFormat); }, [&] {});
         }
       });
     if (block(4)) {
       pages([&](int p) {
-        if (on(0x2)) Skipping([&] { SetTrendFormat(eq, id, p); }, [&] { QueryTrendFormat(eq, id, p); });
+        if (on(0x2)) SkippingDisplaySet([&] { SetTrendFormat(eq, id, p); }, [&] { QueryTrendFormat(eq, id, p); });
       });
-      if (on(0x4)) Skipping([&] { SetTrendTdiv(eq, id); }, [&] { QueryTrendTdiv(eq, id); });
+      if (on(0x4)) SkippingDisplaySet([&] { SetTrendTdiv(eq, id); }, [&] { QueryTrendTdiv(eq, id); });
       shared(0x20, 0x10, 0x40, 0, 0x80);
       windows([&](int w) {
         if (on(0x200)) SetTrendNumeric(eq, id, w);
@@ -726,26 +744,27 @@ int CDisplay::Save(CEquipment& eq, int id, int target, int mask, int window, int
     }
     if (block(6))
       pages([&](int p) {
-        if (on(0x2)) Skipping([&] { SetVectorFormat(eq, id, p); }, [&] { QueryVectorFormat(eq, id, p); });
+        if (on(0x2)) SkippingDisplaySet([&] { SetVectorFormat(eq, id, p); }, [&] { QueryVectorFormat(eq, id, p); });
         if (on(0x4)) SetVectorNumeric(eq, id, p);
       });
     if (block(3)) {
       pages([&](int p) {
-        if (on(0x2)) Skipping([&] { SetWaveFormat(eq, id, p); }, [&] { QueryWaveFormat(eq, id, p); });
+        if (on(0x2)) SkippingDisplaySet([&] { SetWaveFormat(eq, id, p); }, [&] { QueryWaveFormat(eq, id, p); });
       });
       shared(0x100, 0x80, 0x200, 0x4, 0x400);
     }
-    if (block(7) && on(0x2)) Skipping([&] { SetWaveTdiv(eq, id); }, [&] { QueryWaveTdiv(eq, id); });
+    if (block(7) && on(0x2)) SkippingDisplaySet([&] { SetWaveTdiv(eq, id); }, [&] { QueryWaveTdiv(eq, id); });
   });
 }
 
 void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CDisplay", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { DisplayIniFields(io, *this); });
 }
 
 void CDisplay::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   groups::FromFile(
-      "CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
+      "CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { DisplayIniFields(io, *this); },
       inifields::TextSizes{.text = 260, .real = 200});
 }
 

@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr const char* kBasicNames[] = {"U",  "I",  "P",  "S",  "Q",    "PF",   "Phi",  "PhiU", "PhiI",
-                                       "Z",  "Rs", "Xs", "Rp", "Xp",   "Uhdf", "Ihdf", "Phdf"};
-constexpr const char* kHarmonicNames[] = {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf",     "Utif",
+constexpr const char* kBasicNames[] = {"U", "I",  "P",  "S",  "Q",  "PF",   "Phi",  "PhiU", "PhiI",
+                                       "Z", "Rs", "Xs", "Rp", "Xp", "Uhdf", "Ihdf", "Phdf"};
+constexpr const char* kHarmonicNames[] = {"Uthd", "Ithd", "Pthd", "Uthf",     "Ithf",     "Utif",
                                           "Itif", "hvf",  "hcf",  "K-factor", "FreqPLL1", "FreqPLL2"};
 constexpr const char* kModuleLabels[] = {"30A", "5A", "CS", "S50", "S5", "Wid"};
 
-CEqQX9600& ModelOf(CEquipment& eq) { return dynamic_cast<CEqQX9600&>(eq); }
+using qx9600::ModelOf;
 
 }  // namespace
 
@@ -202,7 +202,9 @@ int CEqQX9600::GetCurrentRangeByName(const QString& token, bool* external, int k
 
 int CEqQX9600::GetVoltageRangeMax(int) const { return qx9600::GetVoltageRangeMax(Input.CrestFactor); }
 int CEqQX9600::GetVoltageRangeMin(int) const { return qx9600::GetVoltageRangeMin(Input.CrestFactor); }
-int CEqQX9600::GetVoltageRangeByValue(float value) const { return qx9600::GetVoltageRangeByValue(Input.CrestFactor, value); }
+int CEqQX9600::GetVoltageRangeByValue(float value) const {
+  return qx9600::GetVoltageRangeByValue(Input.CrestFactor, value);
+}
 int CEqQX9600::GetVoltageRangeByName(const QString& token) const {
   return qx9600::GetVoltageRangeByName(Input.CrestFactor, token);
 }

@@ -6,9 +6,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "instrument/CEquipment.h"
 #include "models/common/CopySteps.h"
@@ -18,11 +18,11 @@
 #include "models/qx9600/CInput.h"
 #include "models/qx9600/CNumeric.h"
 // Measure-calculation, motor, integration, harmonics and display groups.
+#include "models/qx9600/CDisplay.h"
+#include "models/qx9600/CHarmonics.h"
+#include "models/qx9600/CIntegrate.h"
 #include "models/qx9600/CMeasureCalc.h"
 #include "models/qx9600/CMotor.h"
-#include "models/qx9600/CIntegrate.h"
-#include "models/qx9600/CHarmonics.h"
-#include "models/qx9600/CDisplay.h"
 // Update rate, update mode, waveform, identification, AUX, communication
 // and cursor groups.
 #include "models/qx9600/CAux.h"
@@ -45,6 +45,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
  public:
   static constexpr int kKind = 17;
   static constexpr int kMaxElements = 7;
+  // The name the model's own log lines and errors carry.
+  static constexpr const char* kClassName = "CEqQX9600";
 
   CEqQX9600();
 
@@ -302,8 +304,8 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void GetCurrentRangeList(std::vector<RangeEntry>&, std::vector<int>&, bool) const override {}
   // The element's current ranges for crest choice 0 (3) or 1 (6); with
   // `external` the external-sensor rows. Rows carry both label and token.
-  void GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
-                          int crestFactorIndex, int external, int indexKind) const override;
+  void GetRangeConfigList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes, int crestFactorIndex,
+                          int external, int indexKind) const override;
   void GetElementCurrentRangeList(int element, std::vector<RangeEntry>& rows, std::vector<int>& indexes,
                                   bool external) const override;
   // Bits over the voltage, current and external-sensor lists that the
@@ -646,3 +648,13 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   mutable std::mutex wiringMutex_;
   QStringList wiringTable_;
 };
+
+namespace qx9600 {
+
+// The QX9600 behind a group operation's instrument.
+inline CEqQX9600& ModelOf(CEquipment& eq) { return dynamic_cast<CEqQX9600&>(eq); }
+
+// Whether the mask word of a record the panels exchange selects `bit`.
+inline bool MaskHas(int mask, unsigned bit) { return (static_cast<unsigned>(mask) & bit) != 0; }
+
+}  // namespace qx9600

@@ -11,17 +11,15 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-
 // The channel names in the fixed numbering: the elements' U and I, then the
 // four motors' speed and torque, or the eight aux inputs of pairs set up as
 // AUX inputs.
-constexpr const char* kMainChannels[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", "U5", "I5", "U6",
-                                         "I6", "U7", "I7", "Speed1", "Torque1", "Speed2", "Torque2",
-                                         "Speed3", "Torque3", "Speed4", "Torque4"};
-constexpr const char* kAuxChannels[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", "U5", "I5", "U6",
-                                        "I6", "U7", "I7", "AUX1", "AUX2", "AUX3", "AUX4", "AUX5", "AUX6",
-                                        "AUX7", "AUX8"};
+constexpr const char* kMainChannels[] = {
+    "U1", "I1", "U2", "I2",     "U3",      "I3",     "U4",      "I4",     "U5",      "I5",     "U6",
+    "I6", "U7", "I7", "Speed1", "Torque1", "Speed2", "Torque2", "Speed3", "Torque3", "Speed4", "Torque4"};
+constexpr const char* kAuxChannels[] = {"U1",   "I1",   "U2",   "I2",   "U3",   "I3",  "U4",   "I4",
+                                        "U5",   "I5",   "U6",   "I6",   "U7",   "I7",  "AUX1", "AUX2",
+                                        "AUX3", "AUX4", "AUX5", "AUX6", "AUX7", "AUX8"};
 
 // The update-rate codes, one per rate entry.
 constexpr int kRateCodes[] = {0, 5, 10, 11, 12, 13, 14, 15, 16};
@@ -35,7 +33,9 @@ int StatusBit(int state) {
   switch (state) {
     case 1: return 2;
     case 2: return 4;
-    case 3: case 4: case 5: return 8;
+    case 3:
+    case 4:
+    case 5: return 8;
     default: return 1;
   }
 }
@@ -96,16 +96,17 @@ int CEqQX9600::GetModuleTypeList(std::vector<int>& out) const {
 }
 
 int CEqQX9600::SystemEClear() {
-  return groups::Guard(kClass, "SystemEClear", groups::Post::No,
+  return groups::Guard(CEqQX9600::kClassName, "SystemEClear", groups::Post::No,
                        [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
 void CEqQX9600::QueryUpdateRate() {
-  groups::Guard(kClass, "QueryUpdateRate", groups::Post::No, [this] { Rate.QueryUpdateRate(*this, DeviceId); });
+  groups::Guard(CEqQX9600::kClassName, "QueryUpdateRate", groups::Post::No,
+                [this] { Rate.QueryUpdateRate(*this, DeviceId); });
 }
 
 void CEqQX9600::QueryNullAverageState(int type, int flag) {
-  groups::Guard(kClass, "QueryNullAverageState", groups::Post::Yes, [&] {
+  groups::Guard(CEqQX9600::kClassName, "QueryNullAverageState", groups::Post::Yes, [&] {
     const bool raise = (flag & 0xff) != 0;
     if (type == 0 || type == 1) records::measurecalc::QueryAverageState(*this, DeviceId, MeasureCalc, raise);
     if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, raise);
@@ -114,7 +115,8 @@ void CEqQX9600::QueryNullAverageState(int type, int flag) {
 
 void CEqQX9600::SetSyncMeasure(int role) {
   MeasureCalc.Synchronize = role;
-  groups::Guard(kClass, "SetSyncMeasure", groups::Post::Yes, [this] { MeasureCalc.SetSynchronize(*this, DeviceId); });
+  groups::Guard(CEqQX9600::kClassName, "SetSyncMeasure", groups::Post::Yes,
+                [this] { MeasureCalc.SetSynchronize(*this, DeviceId); });
 }
 
 // ---- Update rate and measure step ---------------------------------------------

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-
 // Language texts (group 17) of the connect checks.
 constexpr int kTextGroup = 17;
 constexpr int kTextFirmware = 1031;  // "The firmware of connected %s is non-correspondence."
@@ -79,7 +77,7 @@ int DebugSettingsInt(const char* key) {
 }
 
 void LogConnectRefused(const QString& version) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("IsConnectEnable"),
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX9600::kClassName), QStringLiteral("IsConnectEnable"),
               QStringLiteral("FW Version %1 = Connect NG").arg(version), QStringLiteral("IsConnectEnable Error"),
               LogInformation);
 }
@@ -173,7 +171,8 @@ void CEqQX9600::SetStatusRegisters() {
   const int qmes = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:QMES?")));
   Send(*this, QString::asprintf(":STAT:EESE %d", kEventStatusEnable), QStringLiteral(":STAT:EESE Error"));
   for (const models::StatusFilter& f : kFilters)
-    Send(*this, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition), QString::asprintf(":STAT:FILT%d Error", f.reg));
+    Send(*this, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
+         QString::asprintf(":STAT:FILT%d Error", f.reg));
   if (qmes == 0) Send(*this, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
   StatusEnable = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:EESE?")));
   for (std::size_t k = 0; k < std::size(kFilters); ++k) {
@@ -246,7 +245,7 @@ void CEqQX9600::StopStreaming() {
 int CEqQX9600::Initialize(int) {
   if (const int result = CEquipment::Initialize(1)) return result;
   numericByteOrderSet_ = false;
-  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+  return groups::Guard(CEqQX9600::kClassName, "Initialize", groups::Post::Yes, [this] {
     ReadIdentification();
     SetStatusRegisters();
     StopIntegration();
@@ -278,14 +277,14 @@ bool CEqQX9600::SetStatusFilterAll() {
 // is switched to "ALL" with NULL off meanwhile, and NULL put back as it was.
 // False when a command failed.
 bool CEqQX9600::RestoreNullTargetAll() {
-  const int failed = groups::Guard(kClass, "SetStatusFilterAll", groups::Post::No,
+  const int failed = groups::Guard(CEqQX9600::kClassName, "SetStatusFilterAll", groups::Post::No,
                                    [this] { models::RestoreNullTargetAll(*this, DeviceId, Input); });
   return failed == 0;
 }
 
 bool CEqQX9600::UpdateIntegStatus(int element) {
   if (element == 0) return true;
-  const int caught = groups::Guard(kClass, "UpdateIntegStatus", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "UpdateIntegStatus", groups::Post::No, [&] {
     std::vector<int> elements{element};
     if (element == -1) {
       elements = {1};

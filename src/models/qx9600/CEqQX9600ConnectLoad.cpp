@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-
 // The communication time-out kept while the instrument is let go, in the
 // link's unit of 100 ms.
 constexpr int kReleaseTimeout = 10;
@@ -52,12 +50,12 @@ QStringList CEqQX9600::LoadProgressTexts() {
 
 int CEqQX9600::Load() {
   SetLoadFlag(0);
-  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
+  return groups::RunLoadSteps<E>(CEqQX9600::kClassName, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX9600::Save() {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
-              LogDebug);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX9600::kClassName), QStringLiteral("Save"), QStringLiteral("Start"),
+              QString(), LogDebug);
   BlkSetTimeout(DeviceId, kReleaseTimeout);
   return 0;
 }

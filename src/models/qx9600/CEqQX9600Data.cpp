@@ -14,14 +14,13 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
 constexpr int kListValues = 502;  // Total, DC and orders 1 to 500 per list item
 constexpr int kHspeedItemMax = 30;
 
 [[noreturn]] void Fail(const QString& text) { throw CQxException(text); }
 
 int Run(const char* method, const std::function<void()>& body) {
-  return groups::Guard(kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX9600::kClassName, method, groups::Post::No, body);
 }
 
 const char* FormatToken(int format) { return format == 0 ? "ASC" : "FLO"; }

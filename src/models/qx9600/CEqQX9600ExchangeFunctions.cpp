@@ -25,25 +25,26 @@ constexpr FixedRow kListRows[] = {{"U", "U", "V", 0},       {"I", "I", "A", 0}, 
                                   {"Phi", "PHI", "deg", 0}, {"FreqU", "FU", "Hz", 0}, {"FreqI", "FI", "Hz", 0}};
 
 constexpr FixedRow kOrderRows[] = {
-    {"U", "U", "V", 0x40},          {"I", "I", "A", 0x40},          {"P", "P", "W", 0x40},
-    {"S", "S", "VA", 0x40},         {"Q", "Q", "var", 0x40},        {"PF", "LAMB", "", 0x40},
-    {"Phi", "PHI", "deg", 0x40},    {"PhiU", "PHIU", "deg", 0x40},  {"PhiI", "PHII", "deg", 0x40},
-    {"Z", "Z", "ohm", 0x40},        {"Rs", "RS", "ohm", 0x40},      {"Xs", "XS", "ohm", 0x40},
-    {"Rp", "RP", "ohm", 0x40},      {"Xp", "XP", "ohm", 0x40},      {"Uhdf", "UHDF", "%", 0x40000},
+    {"U", "U", "V", 0x40},          {"I", "I", "A", 0x40},         {"P", "P", "W", 0x40},
+    {"S", "S", "VA", 0x40},         {"Q", "Q", "var", 0x40},       {"PF", "LAMB", "", 0x40},
+    {"Phi", "PHI", "deg", 0x40},    {"PhiU", "PHIU", "deg", 0x40}, {"PhiI", "PHII", "deg", 0x40},
+    {"Z", "Z", "ohm", 0x40},        {"Rs", "RS", "ohm", 0x40},     {"Xs", "XS", "ohm", 0x40},
+    {"Rp", "RP", "ohm", 0x40},      {"Xp", "XP", "ohm", 0x40},     {"Uhdf", "UHDF", "%", 0x40000},
     {"Ihdf", "IHDF", "%", 0x40000}, {"Phdf", "PHDF", "%", 0x40000}};
 constexpr int kOrderFunctions = 14;
 
-constexpr FixedRow kHarmonicGlobals[] = {
-    {"FreqPLL1", "FPLL", "Hz", 0x80040}, {"FreqPLL2", "FPLL2", "Hz", 0x8080000}, {"Uthd", "UTHD", "%", 0x40},
-    {"Ithd", "ITHD", "%", 0x40},         {"Pthd", "PTHD", "%", 0x40},          {"Uthf", "UTHF", "%", 0x40},
-    {"Ithf", "ITHF", "%", 0x40},         {"Utif", "UTIF", "", 0x40},           {"Itif", "ITIF", "", 0x40},
-    {"hvf", "HVF", "%", 0x40},           {"hcf", "HCF", "%", 0x40},            {"K-factor", "KFAC", "", 0x40}};
+constexpr FixedRow kHarmonicGlobals[] = {{"FreqPLL1", "FPLL", "Hz", 0x80040}, {"FreqPLL2", "FPLL2", "Hz", 0x8080000},
+                                         {"Uthd", "UTHD", "%", 0x40},         {"Ithd", "ITHD", "%", 0x40},
+                                         {"Pthd", "PTHD", "%", 0x40},         {"Uthf", "UTHF", "%", 0x40},
+                                         {"Ithf", "ITHF", "%", 0x40},         {"Utif", "UTIF", "", 0x40},
+                                         {"Itif", "ITIF", "", 0x40},          {"hvf", "HVF", "%", 0x40},
+                                         {"hcf", "HCF", "%", 0x40},           {"K-factor", "KFAC", "", 0x40}};
 
 const char* const kDeltaTokens[] = {"DU1", "DU2", "DU3", "DUS", "DI"};
 const char* const kDeltaStems[] = {"U1", "U2", "U3", "U\u03A3", "I"};
 const char* const kDeltaModes[] = {"rms", "mn", "dc", "rmn", "ac"};
 
-FunctionListItem Item(const FixedRow& r) {
+FunctionListItem FunctionItemOf(const FixedRow& r) {
   return {QString::fromUtf8(r.name), QString::fromLatin1(r.token), QString::fromLatin1(r.unit), r.flags};
 }
 
@@ -59,11 +60,13 @@ int NumberAfter(const QString& token, const char* prefix) {
 }  // namespace
 
 bool CEqQX9600::IsFunctionAvailable(std::uint32_t flags) const {
-  const std::pair<std::uint32_t, bool> needs[] = {
-      {models::kFlagHarmonics, IsHarmonicsEnable()}, {models::kFlagDualHarmonics, IsDualHarmonicsEnable()},
-      {models::kFlagDelta, IsDeltaEnable()},         {models::kFlagMotor, IsMotorEnable()},
-      {models::kFlagMotor2, IsMotorEnable2()},       {models::kFlagAux, IsAuxEnable()},
-      {models::kFlagAux2, IsAuxEnable2()}};
+  const std::pair<std::uint32_t, bool> needs[] = {{models::kFlagHarmonics, IsHarmonicsEnable()},
+                                                  {models::kFlagDualHarmonics, IsDualHarmonicsEnable()},
+                                                  {models::kFlagDelta, IsDeltaEnable()},
+                                                  {models::kFlagMotor, IsMotorEnable()},
+                                                  {models::kFlagMotor2, IsMotorEnable2()},
+                                                  {models::kFlagAux, IsAuxEnable()},
+                                                  {models::kFlagAux2, IsAuxEnable2()}};
   return std::all_of(std::begin(needs), std::end(needs),
                      [&](const auto& n) { return (flags & n.first) == 0 || n.second; });
 }
@@ -80,17 +83,17 @@ void CEqQX9600::GetFunctionList(std::vector<FunctionListItem>& out, int selector
       }
       break;
     case 0x10000:
-      for (const FixedRow& r : kListRows) out.push_back(Item(r));
+      for (const FixedRow& r : kListRows) out.push_back(FunctionItemOf(r));
       break;
     case 0x8000040:
-      for (const FixedRow& r : kOrderRows) out.push_back(Item(r));
+      for (const FixedRow& r : kOrderRows) out.push_back(FunctionItemOf(r));
       break;
     case 0x8000041:
       for (const FixedRow& r : kHarmonicGlobals)
-        if (QLatin1String(r.token) != QLatin1String("FPLL2") || IsDualHarmonicsEnable()) out.push_back(Item(r));
+        if (QLatin1String(r.token) != QLatin1String("FPLL2") || IsDualHarmonicsEnable())
+          out.push_back(FunctionItemOf(r));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -109,7 +112,8 @@ void CEqQX9600::NameFunction(FunctionListItem& item) const {
   } else if (t.startsWith(QLatin1String("RNGTRQ"))) {
     if (const auto* m = motor(NumberAfter(t, "RNGTRQ"))) item.unit = m->TorqueUnit;
   } else if (t.startsWith(QLatin1String("SPE")) || t.startsWith(QLatin1String("SYNC"))) {
-    if (const auto* m = motor(NumberAfter(t, t.startsWith(QLatin1String("SPE")) ? "SPE" : "SYNC"))) item.unit = m->SpeedUnit;
+    if (const auto* m = motor(NumberAfter(t, t.startsWith(QLatin1String("SPE")) ? "SPE" : "SYNC")))
+      item.unit = m->SpeedUnit;
   } else if (t.startsWith(QLatin1String("TORQ"))) {
     if (const auto* m = motor(NumberAfter(t, "TORQ"))) item.unit = m->TorqueUnit;
   } else if (const int p = NumberAfter(t, "PM"); p >= 1 && p <= 4 && t == QStringLiteral("PM%1").arg(p)) {
@@ -157,9 +161,12 @@ void CEqQX9600::GetWiringSigmaName(QStringList& out, bool withSigma) {
   std::size_t sigma = 0;
   for (const QString& part : PresentWiring().split(QLatin1Char(','))) {
     int count = 0;
-    if (part == QLatin1String("P1W2")) count = 1;
-    else if (part == QLatin1String("P1W3") || part == QLatin1String("P3W3")) count = 2;
-    else if (part == QLatin1String("P3W4") || part == QLatin1String("V3A3")) count = 3;
+    if (part == QLatin1String("P1W2"))
+      count = 1;
+    else if (part == QLatin1String("P1W3") || part == QLatin1String("P3W3"))
+      count = 2;
+    else if (part == QLatin1String("P3W4") || part == QLatin1String("V3A3"))
+      count = 3;
     for (int k = 0; k < count; ++k) out << QString::number(++element);
     if (count > 1 && withSigma && sigma < std::size(kSigmas)) out << QLatin1String(kSigmas[sigma++]);
   }

@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-
-bool Has(int mask, unsigned bit) { return (static_cast<unsigned>(mask) & bit) != 0; }
+using qx9600::MaskHas;
 
 // Update-rate seconds of the rate tokens, and the automatic update's time-outs.
 constexpr double kAutoTimeoutSeconds[] = {1.0, 5.0, 10.0, 20.0};
@@ -54,47 +52,47 @@ int CEqQX9600::GetSetup(SetupGroup* record) {
   if (record == nullptr) return 1;
   SetupGroup& r = *record;
   const int m = r.Mask;
-  return groups::Guard(kClass, "GetSetup", groups::Post::No, [&] {
+  return groups::Guard(CEqQX9600::kClassName, "GetSetup", groups::Post::No, [&] {
     const int id = DeviceId;
     const int element = ExchangeElement(r.Element);
     const bool all = r.Element == -1;
     const int count = std::min(GetElementNum(false), kMaxElements);
-    if (Has(m, 0x1)) r.MeasureMode = 4;
-    if (Has(m, 0x2)) r.Wiring = Input.Wiring;
-    if (Has(m, 0x4)) {
+    if (MaskHas(m, 0x1)) r.MeasureMode = 4;
+    if (MaskHas(m, 0x2)) r.Wiring = Input.Wiring;
+    if (MaskHas(m, 0x4)) {
       r.UpdateRate = Rate.UpdateRate;
       r.UpdateRateSec = static_cast<float>(UpdateRateSeconds());
       const int t = Rate.UpdateRateTimeout;
       r.AutoTimeoutSec = t >= 0 && t < 4 ? static_cast<float>(kAutoTimeoutSeconds[t]) : 0.0f;
     }
-    if (Has(m, 0x8)) r.SyncSrc = Input.Element[Slot(element)].Synchronize;
-    if (Has(m, 0x100)) r.MaxHold = MeasureCalc.MaxHold;
-    if (Has(m, 0x200)) r.CurrentMode = 4;
-    if (Has(m, 0x400)) r.NullState = Input.Null;
-    if (Has(m, 0x800)) r.NullTargetMode = Input.NullTargetMode;
-    if (Has(m, 0x1000)) r.NullTargetSpeed = Input.NullTargetSpeed;
-    if (Has(m, 0x2000)) r.NullTargetTorque = Input.NullTargetTorque;
-    if (Has(m, 0x4000)) r.NullTargetAux1 = Input.NullTargetAux[0];
-    if (Has(m, 0x8000)) r.NullTargetAux2 = Input.NullTargetAux[1];
+    if (MaskHas(m, 0x8)) r.SyncSrc = Input.Element[Slot(element)].Synchronize;
+    if (MaskHas(m, 0x100)) r.MaxHold = MeasureCalc.MaxHold;
+    if (MaskHas(m, 0x200)) r.CurrentMode = 4;
+    if (MaskHas(m, 0x400)) r.NullState = Input.Null;
+    if (MaskHas(m, 0x800)) r.NullTargetMode = Input.NullTargetMode;
+    if (MaskHas(m, 0x1000)) r.NullTargetSpeed = Input.NullTargetSpeed;
+    if (MaskHas(m, 0x2000)) r.NullTargetTorque = Input.NullTargetTorque;
+    if (MaskHas(m, 0x4000)) r.NullTargetAux1 = Input.NullTargetAux[0];
+    if (MaskHas(m, 0x8000)) r.NullTargetAux2 = Input.NullTargetAux[1];
     const auto copyElements = [&](const std::array<int, kMaxElements>& from, std::array<int, 7>& to) {
       if (all)
         std::copy(from.begin(), from.end(), to.begin());
       else
         to[Slot(element)] = from[Slot(element)];
     };
-    if (Has(m, 0x10000)) copyElements(Input.NullTargetVoltage, r.NullTargetVoltage);
-    if (Has(m, 0x20000)) copyElements(Input.NullTargetCurrent, r.NullTargetCurrent);
-    if (Has(m, 0x40000)) {
+    if (MaskHas(m, 0x10000)) copyElements(Input.NullTargetVoltage, r.NullTargetVoltage);
+    if (MaskHas(m, 0x20000)) copyElements(Input.NullTargetCurrent, r.NullTargetCurrent);
+    if (MaskHas(m, 0x40000)) {
       for (int k = 1; k <= 4; ++k) Input.QueryNullConditionSpeed(*this, id, k);
       std::copy(Input.NullConditionSpeed.begin(), Input.NullConditionSpeed.end(), r.NullConditionSpeeds.begin());
       r.NullConditionSpeed = Input.NullConditionSpeed[0];
     }
-    if (Has(m, 0x80000)) {
+    if (MaskHas(m, 0x80000)) {
       for (int k = 1; k <= 4; ++k) Input.QueryNullConditionTorque(*this, id, k);
       std::copy(Input.NullConditionTorque.begin(), Input.NullConditionTorque.end(), r.NullConditionTorques.begin());
       r.NullConditionTorque = Input.NullConditionTorque[0];
     }
-    if (Has(m, 0x300000)) {
+    if (MaskHas(m, 0x300000)) {
       for (int k = 1; k <= 8; ++k) Input.QueryNullConditionAux(*this, id, k);
       std::copy(Input.NullConditionAux.begin(), Input.NullConditionAux.end(), r.NullConditionAuxes.begin());
       r.NullConditionAux1 = Input.NullConditionAux[0];
@@ -107,15 +105,15 @@ int CEqQX9600::GetSetup(SetupGroup* record) {
       }
       for (int e = 1; e <= count; ++e) (Input.*query)(*this, id, e);
     };
-    if (Has(m, 0x400000)) {
+    if (MaskHas(m, 0x400000)) {
       queryConditions(&CInput::QueryNullConditionVoltage);
       copyElements(Input.NullConditionVoltage, r.NullConditionVoltage);
     }
-    if (Has(m, 0x800000)) {
+    if (MaskHas(m, 0x800000)) {
       queryConditions(&CInput::QueryNullConditionCurrent);
       copyElements(Input.NullConditionCurrent, r.NullConditionCurrent);
     }
-    if (Has(m, 0x1000000)) r.MtrConfig = Input.MtrConfig;
+    if (MaskHas(m, 0x1000000)) r.MtrConfig = Input.MtrConfig;
   });
 }
 
@@ -124,34 +122,34 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
   SetupGroup& r = *record;
   const int m = r.Mask;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetSetup", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetSetup", groups::Post::No, [&] {
     const int id = DeviceId;
     const int element = PlainElement(r.Element);
     const bool all = r.Element == -1;
     CInputElement& el = Input.Element[Slot(element)];
-    if (Has(m, 0x2)) {
+    if (MaskHas(m, 0x2)) {
       Input.Wiring = r.Wiring;
       result = Input.SetWiring(*this, id);
     }
-    if (Has(m, 0x4)) {
+    if (MaskHas(m, 0x4)) {
       Rate.UpdateRate = r.UpdateRate;
       result = Rate.SetUpdateRate(*this, id);
       const char* token = groups::TokenAt(CRate::RateTokens(), r.UpdateRate);
       if (token != nullptr) r.UpdateRateSec = static_cast<float>(groups::ReplyReal(QString::fromLatin1(token)));
     }
-    if (Has(m, 0x8)) {
+    if (MaskHas(m, 0x8)) {
       el.Synchronize = r.SyncSrc;
       result = el.SetSynchronize(*this, id);
     }
-    if (Has(m, 0x100)) {
+    if (MaskHas(m, 0x100)) {
       MeasureCalc.MaxHold = r.MaxHold;
       result = records::measurecalc::SetMaxHold(*this, id, MeasureCalc);
     }
-    if (Has(m, 0x400)) {
+    if (MaskHas(m, 0x400)) {
       Input.Null = r.NullState;
       result = Input.SetNull(*this, id);
     }
-    if (Has(m, 0x800)) {
+    if (MaskHas(m, 0x800)) {
       Input.NullTargetMode = r.NullTargetMode;
       result = Input.SetNullTargetMode(*this, id);
     }
@@ -165,17 +163,17 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
         throw CQxException(QString::fromLatin1(failure) + QStringLiteral("::SendData Error"));
       result = (Input.*query)(*this, id);
     };
-    if (Has(m, 0x1000))
+    if (MaskHas(m, 0x1000))
       motorTarget(r.NullTargetSpeed, Input.NullTargetSpeed, ":INP:NULL:TARG:SPE %s", "SetNullTargetSpeed",
                   &CInput::QueryNullTargetSpeed);
-    if (Has(m, 0x2000))
+    if (MaskHas(m, 0x2000))
       motorTarget(r.NullTargetTorque, Input.NullTargetTorque, ":INP:NULL:TARG:TORQ %s", "SetNullTargetTorque",
                   &CInput::QueryNullTargetTorque);
-    if (Has(m, 0x4000)) {
+    if (MaskHas(m, 0x4000)) {
       Input.NullTargetAux[0] = r.NullTargetAux1;
       result = Input.SetNullTargetAux(*this, id, 1);
     }
-    if (Has(m, 0x8000)) {
+    if (MaskHas(m, 0x8000)) {
       Input.NullTargetAux[1] = r.NullTargetAux2;
       result = Input.SetNullTargetAux(*this, id, 2);
     }
@@ -193,13 +191,13 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
       result = (Input.*set)(*this, id, 0);
       for (int e = 1; e <= std::min(GetElementNum(false), kMaxElements); ++e) result = (Input.*query)(*this, id, e);
     };
-    if (Has(m, 0x10000))
+    if (MaskHas(m, 0x10000))
       elementTargets(r.NullTargetVoltage, Input.NullTargetVoltage, &CInput::SetNullTargetVoltage,
                      &CInput::QueryNullTargetVoltage);
-    if (Has(m, 0x20000))
+    if (MaskHas(m, 0x20000))
       elementTargets(r.NullTargetCurrent, Input.NullTargetCurrent, &CInput::SetNullTargetCurrent,
                      &CInput::QueryNullTargetCurrent);
-    if (Has(m, 0x1000000)) {
+    if (MaskHas(m, 0x1000000)) {
       Input.MtrConfig = r.MtrConfig;
       Input.SetMtrConfig(*this, id, 1);
       result = Input.SetMtrConfig(*this, id, 2);
@@ -212,9 +210,9 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
 
 int CEqQX9600::GetAveraging(AveragingGroup* record) {
   if (record == nullptr) return 1;
-  if (Has(record->Mask, 0x1)) record->AverageState = MeasureCalc.AveState;
-  if (Has(record->Mask, 0x2)) record->AverageType = MeasureCalc.AveType;
-  if (Has(record->Mask, 0x4)) record->AverageCount = MeasureCalc.AveCount;
+  if (MaskHas(record->Mask, 0x1)) record->AverageState = MeasureCalc.AveState;
+  if (MaskHas(record->Mask, 0x2)) record->AverageType = MeasureCalc.AveType;
+  if (MaskHas(record->Mask, 0x4)) record->AverageCount = MeasureCalc.AveCount;
   return 0;
 }
 
@@ -222,17 +220,17 @@ int CEqQX9600::SetAveraging(AveragingGroup* record) {
   if (record == nullptr) return 1;
   AveragingGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetAveraging", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetAveraging", groups::Post::No, [&] {
     const int id = DeviceId;
-    if (Has(r.Mask, 0x1)) {
+    if (MaskHas(r.Mask, 0x1)) {
       MeasureCalc.AveState = r.AverageState;
       result = records::measurecalc::SetAverageState(*this, id, MeasureCalc);
     }
-    if (Has(r.Mask, 0x2)) {
+    if (MaskHas(r.Mask, 0x2)) {
       MeasureCalc.AveType = r.AverageType;
       result = MeasureCalc.SetAverageType(*this, id);
     }
-    if (Has(r.Mask, 0x4)) {
+    if (MaskHas(r.Mask, 0x4)) {
       MeasureCalc.AveCount = r.AverageCount;
       result = records::measurecalc::SetAverageCount(*this, id, MeasureCalc);
     }
@@ -243,9 +241,9 @@ int CEqQX9600::SetAveraging(AveragingGroup* record) {
 int CEqQX9600::GetFilter(FilterGroup* record) {
   if (record == nullptr) return 1;
   const CInputElement& el = Input.Element[Slot(PlainElement(record->Element))];
-  if (Has(record->Mask, 0x1)) record->LineFilter = el.LineFilter;
+  if (MaskHas(record->Mask, 0x1)) record->LineFilter = el.LineFilter;
   // With the automatic update the instrument filters by its own setting.
-  if (Has(record->Mask, 0x2)) record->FreqFilter = AutoUpdateMode ? el.SyncSourceFilter : el.FreqFilter;
+  if (MaskHas(record->Mask, 0x2)) record->FreqFilter = AutoUpdateMode ? el.SyncSourceFilter : el.FreqFilter;
   return 0;
 }
 
@@ -253,13 +251,13 @@ int CEqQX9600::SetFilter(FilterGroup* record) {
   if (record == nullptr) return 1;
   FilterGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetFilter", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetFilter", groups::Post::No, [&] {
     CInputElement& el = Input.Element[Slot(PlainElement(r.Element))];
-    if (Has(r.Mask, 0x1)) {
+    if (MaskHas(r.Mask, 0x1)) {
       el.LineFilter = r.LineFilter;
       result = el.SetLineFilter(*this, DeviceId);
     }
-    if (Has(r.Mask, 0x2)) {
+    if (MaskHas(r.Mask, 0x2)) {
       el.FreqFilter = r.FreqFilter;
       result = el.SetFreqFilter(*this, DeviceId);
     }
@@ -271,12 +269,12 @@ int CEqQX9600::GetScaling(ScalingGroup* record) {
   if (record == nullptr) return 1;
   ScalingGroup& r = *record;
   const CInputElement& el = Input.Element[Slot(PlainElement(r.Element))];
-  if (Has(r.Mask, 0x1)) r.Scaling = el.Scaling;
+  if (MaskHas(r.Mask, 0x1)) r.Scaling = el.Scaling;
   // One value field: the last ratio the mask selects wins.
-  if (Has(r.Mask, 0x80)) r.RatioValue = el.PtRatio;
-  if (Has(r.Mask, 0x800)) r.RatioValue = el.CtRatio;
-  if (Has(r.Mask, 0x8000)) r.RatioValue = el.ScalingFactor;
-  if (Has(r.Mask, 0x80000)) r.RatioValue = el.CurrentSensorRatio;
+  if (MaskHas(r.Mask, 0x80)) r.RatioValue = el.PtRatio;
+  if (MaskHas(r.Mask, 0x800)) r.RatioValue = el.CtRatio;
+  if (MaskHas(r.Mask, 0x8000)) r.RatioValue = el.ScalingFactor;
+  if (MaskHas(r.Mask, 0x80000)) r.RatioValue = el.CurrentSensorRatio;
   return 0;
 }
 
@@ -284,10 +282,10 @@ int CEqQX9600::SetScaling(ScalingGroup* record) {
   if (record == nullptr) return 1;
   ScalingGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetScaling", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetScaling", groups::Post::No, [&] {
     CInputElement& el = Input.Element[Slot(PlainElement(r.Element))];
     const int id = DeviceId;
-    if (Has(r.Mask, 0x1)) {
+    if (MaskHas(r.Mask, 0x1)) {
       el.Scaling = r.Scaling;
       result = el.SetScaling(*this, id);
     }
@@ -300,7 +298,7 @@ int CEqQX9600::SetScaling(ScalingGroup* record) {
                   {0x8000, &CInputElement::ScalingFactor, &CInputElement::SetScalingFactor},
                   {0x80000, &CInputElement::CurrentSensorRatio, &CInputElement::SetCurrentSensorRatio}};
     for (const auto& ratio : ratios) {
-      if (!Has(r.Mask, ratio.bit)) continue;
+      if (!MaskHas(r.Mask, ratio.bit)) continue;
       el.*ratio.field = r.RatioValue;
       result = (el.*ratio.set)(*this, id);
     }
@@ -335,13 +333,13 @@ int CEqQX9600::GetRange(RangeGroup* record) {
   if (record == nullptr) return 1;
   RangeGroup& r = *record;
   const int element = ExchangeElement(r.ElementNumber);
-  return groups::Guard(kClass, "GetRange", groups::Post::No, [&] {
+  return groups::Guard(CEqQX9600::kClassName, "GetRange", groups::Post::No, [&] {
     const CInputElement& el = Input.Element[Slot(element)];
-    if (Has(r.FieldMask, 0x1)) FillVoltageRange(element, r);
-    if (Has(r.FieldMask, 0x2)) r.VoltageAuto = el.VoltageRangeAuto;
-    if (Has(r.FieldMask, 0x4)) FillCurrentRange(element, r);
-    if (Has(r.FieldMask, 0x8)) r.CurrentSensor = el.Terminal;
-    if (Has(r.FieldMask, 0x10)) r.CurrentAuto = el.CurrentRangeAuto;
+    if (MaskHas(r.FieldMask, 0x1)) FillVoltageRange(element, r);
+    if (MaskHas(r.FieldMask, 0x2)) r.VoltageAuto = el.VoltageRangeAuto;
+    if (MaskHas(r.FieldMask, 0x4)) FillCurrentRange(element, r);
+    if (MaskHas(r.FieldMask, 0x8)) r.CurrentSensor = el.Terminal;
+    if (MaskHas(r.FieldMask, 0x10)) r.CurrentAuto = el.CurrentRangeAuto;
   });
 }
 
@@ -350,7 +348,7 @@ namespace {
 // One step up and/or down from `index` (both cancel); -1 when the new index
 // is negative or outside [low, high]: nothing is sent then.
 int SteppedIndex(int index, int mask, unsigned up, unsigned down, int low, int high) {
-  const int next = index + (Has(mask, up) ? 1 : 0) - (Has(mask, down) ? 1 : 0);
+  const int next = index + (MaskHas(mask, up) ? 1 : 0) - (MaskHas(mask, down) ? 1 : 0);
   return next < 0 || next < low || next > high ? -1 : next;
 }
 
@@ -363,7 +361,7 @@ int CEqQX9600::SetRange(RangeGroup* record) {
   const int index = element - 1;
   const int m = r.FieldMask;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetRange", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetRange", groups::Post::No, [&] {
     const int id = DeviceId;
     CInputElement& el = Input.Element[Slot(element)];
     if (m == -1) {
@@ -382,48 +380,49 @@ int CEqQX9600::SetRange(RangeGroup* record) {
       el.CurrentRange = row;
       return el.SetCurrentRange(*this, id);
     };
-    if (Has(m, 0x2)) {
+    if (MaskHas(m, 0x2)) {
       el.VoltageRangeAuto = r.VoltageAuto;
       result = el.SetVoltageRangeAuto(*this, id);
     }
-    if (Has(m, 0x10)) {
+    if (MaskHas(m, 0x10)) {
       el.CurrentRangeAuto = r.CurrentAuto;
       result = el.SetCurrentRangeAuto(*this, id);
     }
-    if (Has(m, 0x8)) {
+    if (MaskHas(m, 0x8)) {
       el.Terminal = r.CurrentSensor;
       setCurrent(GetCurrentRangeMax(el.Terminal == 1, 0));
       result = el.QueryCurrentRange(*this, id);
     }
-    if (Has(m, 0x1)) result = setVoltage(r.VoltageRange);
-    if (Has(m, 0x4)) result = setCurrent(r.CurrentRange);
-    if (Has(m, 0x100))
+    if (MaskHas(m, 0x1)) result = setVoltage(r.VoltageRange);
+    if (MaskHas(m, 0x4)) result = setCurrent(r.CurrentRange);
+    if (MaskHas(m, 0x100))
       result = setVoltage(GetVoltageRangeMax(index));
-    else if (Has(m, 0x800))
+    else if (MaskHas(m, 0x800))
       result = setVoltage(GetVoltageRangeMin(index));
-    if (Has(m, 0x600)) {
-      const int next = SteppedIndex(el.VoltageRange, m, 0x200, 0x400, GetVoltageRangeMin(index), GetVoltageRangeMax(index));
+    if (MaskHas(m, 0x600)) {
+      const int next =
+          SteppedIndex(el.VoltageRange, m, 0x200, 0x400, GetVoltageRangeMin(index), GetVoltageRangeMax(index));
       if (next < 0) return;
       result = setVoltage(next);
     }
     const bool sensor = el.Terminal == 1;
-    if (Has(m, 0x1000))
+    if (MaskHas(m, 0x1000))
       result = setCurrent(GetCurrentRangeMax(sensor, 0));
-    else if (Has(m, 0x8000))
+    else if (MaskHas(m, 0x8000))
       result = setCurrent(GetCurrentRangeMin(sensor, 0));
-    if (Has(m, 0x6000)) {
+    if (MaskHas(m, 0x6000)) {
       const int next = SteppedIndex(el.CurrentRange, m, 0x2000, 0x4000, GetCurrentRangeMin(sensor, index),
                                     GetCurrentRangeMax(sensor, index));
       if (next < 0) return;
       result = setCurrent(next);
     }
-    if (Has(m, 0x10000)) {
+    if (MaskHas(m, 0x10000)) {
       result = el.QueryVoltageRangeAuto(*this, id);
       el.QueryVoltageRange(*this, id);
       FillVoltageRange(element, r);
       return;
     }
-    if (Has(m, 0x20000)) {
+    if (MaskHas(m, 0x20000)) {
       result = el.QueryCurrentRangeAuto(*this, id);
       el.QueryCurrentRange(*this, id);
       FillCurrentRange(element, r);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-constexpr int kElements = CEqQX9600::kMaxElements;
-
 enum IntegrateBits : unsigned {
   kMode = 0x1,
   kTimer = 0x2,
@@ -38,7 +35,7 @@ enum IntegrateBits : unsigned {
 bool Has(const IntegrateGroup& r, unsigned bit) { return (static_cast<unsigned>(r.Mask) & bit) != 0; }
 std::size_t At(int element) { return static_cast<std::size_t>(element - 1); }
 
-int IntegElements(const CEqQX9600& eq) { return std::clamp(eq.GetElementNum(false), 0, kElements); }
+int IntegElements(const CEqQX9600& eq) { return std::clamp(eq.GetElementNum(false), 0, CEqQX9600::kMaxElements); }
 
 // The elements a record addresses: every element for -1, else its element
 // (any other number meaning element 1).
@@ -47,7 +44,7 @@ std::vector<int> ElementsOf(const CEqQX9600& eq, const IntegrateGroup& r) {
   if (r.Element == -1) {
     for (int e = 1; e <= IntegElements(eq); ++e) elements.push_back(e);
   } else {
-    elements.push_back(r.Element >= 1 && r.Element <= kElements ? r.Element : 1);
+    elements.push_back(r.Element >= 1 && r.Element <= CEqQX9600::kMaxElements ? r.Element : 1);
   }
   if (elements.empty()) elements.push_back(1);
   return elements;
@@ -92,7 +89,7 @@ void CopyRealTime(CEqQX9600::CIntegrate& g, IntegrateGroup& r, int e, bool singl
 int CEqQX9600::GetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
-  return groups::Guard(kClass, "GetIntegrate", groups::Post::No, [&] {
+  return groups::Guard(CEqQX9600::kClassName, "GetIntegrate", groups::Post::No, [&] {
     CIntegrate& g = Integrate;
     if (Has(r, kMode)) r.Mode = g.AutoMode;
     if (Has(r, kRatedTime)) {
@@ -144,7 +141,7 @@ int CEqQX9600::SetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetIntegrate", groups::Post::No, [&] {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetIntegrate", groups::Post::No, [&] {
     CIntegrate& g = Integrate;
     const int id = DeviceId;
     const std::vector<int> elements = ElementsOf(*this, r);

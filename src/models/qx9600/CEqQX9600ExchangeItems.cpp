@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
 constexpr int kTrendItems = 16;
 constexpr int kListOrderMax = 500;
 using Item = models::ItemCode;
 
 void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 CEquipment* RegisteredEquipment(CConfigData* cfg, int index) {
@@ -44,8 +44,8 @@ std::vector<Item> ListViewItems(CConfigData* cfg, const char* method) {
     items.push_back(Item{static_cast<int>(key >> 16), static_cast<int>(key & 0xFFu), -1});
   const std::size_t slotCount = CEqQX9600::CNumeric::kListItems;
   if (items.size() > slotCount) {
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("List Items Dropped"),
-                QString::number(items.size() - slotCount), LogWarning);
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX9600::kClassName), QString::fromLatin1(method),
+                QStringLiteral("List Items Dropped"), QString::number(items.size() - slotCount), LogWarning);
     items.resize(slotCount);
   }
   return items;
@@ -78,7 +78,7 @@ int CEqQX9600::InitializeSetting(int flag) {
   CreateWiringTable();
   SettingInitialized = 1;
   int result = 0;
-  const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
+  const int failed = groups::Guard(CEqQX9600::kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     const int id = DeviceId;
     Numeric.NormalNumber = GetNumNormItemLimit();
     records::numeric::SetNumericNumber(*this, id, Numeric);
@@ -115,7 +115,7 @@ int CEqQX9600::InitializeSetting(int flag) {
 
 int CEqQX9600::ResetTrendParam(int trace, int function, int element, int order) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetTrendParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX9600::kClassName, "ResetTrendParam", groups::Post::No, [&] {
     const int n = TrendItemFirst + trace;
     Numeric.NormalItems.at(static_cast<std::size_t>(n - 1)) = Item{function, GetElementIndexByCount(element), order};
     result = Numeric.SetNumericItem(*this, DeviceId, n);
@@ -124,15 +124,14 @@ int CEqQX9600::ResetTrendParam(int trace, int function, int element, int order) 
 }
 
 int CEqQX9600::TrendToNumeric(int registryIndex) {
-  return models::TrendToNumeric(*this, kClass, registryIndex, kTrendItems,
-                                [&](int t, int function, const TrendViewSetting&) {
-                                  return SetTrendItem(GetNumNormItemNum() + t, t, function);
-                                });
+  return models::TrendToNumeric(
+      *this, CEqQX9600::kClassName, registryIndex, kTrendItems,
+      [&](int t, int function, const TrendViewSetting&) { return SetTrendItem(GetNumNormItemNum() + t, t, function); });
 }
 
 int CEqQX9600::ResetNumericListParam(int index, int function, int element) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX9600::kClassName, "ResetNumericListParam", groups::Post::No, [&] {
     Numeric.ListItems.at(static_cast<std::size_t>(index)) = Item{function, element, -1};
     result = Numeric.SetListItem(*this, DeviceId, index + 1);
   });
@@ -141,7 +140,7 @@ int CEqQX9600::ResetNumericListParam(int index, int function, int element) {
 
 int CEqQX9600::SetNumericListParam() {
   int result = 0;
-  const int failed = groups::Guard(kClass, "SetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(CEqQX9600::kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const std::vector<Item> items = ListViewItems(AppServices::Get().Config(), "SetNumericListParam");
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] = items[i];

@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-
-bool Has(int mask, unsigned bit) { return (static_cast<unsigned>(mask) & bit) != 0; }
+using qx9600::MaskHas;
 
 // Volts of the motor and aux input ranges "1V" .. "20V".
 constexpr float kInputRangeVolts[] = {1.0f, 2.0f, 5.0f, 10.0f, 20.0f};
@@ -39,7 +37,7 @@ Limits MotorLimits(int type, double avalue, double scaling, int range, const std
 
 int CEqQX9600::GetUtility(UtilityGroup* record) {
   if (record == nullptr) return 1;
-  if (Has(record->Mask, 0x1)) {
+  if (MaskHas(record->Mask, 0x1)) {
     record->CrestFactor = Input.CrestFactor;
     record->CrestFactorA = Input.ExpandMode ? 1 : 0;
     record->CrestFactorAAvailable = Input.KindIsQX9600 ? 1 : 0;
@@ -73,14 +71,14 @@ int CEqQX9600::SetUtility(UtilityGroup* record) {
   if (record == nullptr) return 1;
   UtilityGroup& r = *record;
   int result = 0;
-  const int caught = groups::Guard(kClass, "SetUtility", groups::Post::No, [&] {
-    if (Has(r.Mask, 0x1)) {
+  const int caught = groups::Guard(CEqQX9600::kClassName, "SetUtility", groups::Post::No, [&] {
+    if (MaskHas(r.Mask, 0x1)) {
       Input.CrestFactor = r.CrestFactor;
       Input.ExpandMode = r.CrestFactorA != 0;
       result = Input.SetCrestFactor(*this, DeviceId);
       if (result == 0) LoadInputGroup(DeviceId);
     }
-    if (Has(r.Mask, 0x2)) result = InitializeKeepingItems();
+    if (MaskHas(r.Mask, 0x2)) result = InitializeKeepingItems();
   });
   return caught != 0 ? 1 : result;
 }
@@ -102,22 +100,22 @@ int CEqQX9600::GetMotorRange(MotorRangeGroup* record) {
         MotorLimits(s.TorqueType, s.TorqueLscaleAvalue, s.TorqueScaling, s.TorqueRange, s.TorquePulseRange);
     r.SpeedUppers[k] = speed.upper, r.SpeedLowers[k] = speed.lower;
     r.TorqueUppers[k] = torque.upper, r.TorqueLowers[k] = torque.lower;
-    if (Has(r.Mask, 0x1)) r.SpeedRanges[k] = s.SpeedRange;
-    if (Has(r.Mask, 0x2)) r.TorqueRanges[k] = s.TorqueRange;
+    if (MaskHas(r.Mask, 0x1)) r.SpeedRanges[k] = s.SpeedRange;
+    if (MaskHas(r.Mask, 0x2)) r.TorqueRanges[k] = s.TorqueRange;
   }
   r.SpeedUpper = r.SpeedUppers[0], r.SpeedLower = r.SpeedLowers[0];
   r.TorqueUpper = r.TorqueUppers[0], r.TorqueLower = r.TorqueLowers[0];
-  if (Has(r.Mask, 0x1)) r.SpeedRange = r.SpeedRanges[0];
-  if (Has(r.Mask, 0x2)) r.TorqueRange = r.TorqueRanges[0];
+  if (MaskHas(r.Mask, 0x1)) r.SpeedRange = r.SpeedRanges[0];
+  if (MaskHas(r.Mask, 0x2)) r.TorqueRange = r.TorqueRanges[0];
   return 0;
 }
 
 int CEqQX9600::SetMotorRange(MotorRangeGroup* record) {
   if (record == nullptr) return 1;
   MotorRangeGroup& r = *record;
-  return groups::Guard(kClass, "SetMotorRange", groups::Post::No, [&] {
-    const bool speed = Has(r.Mask, 0x1);
-    if (!speed && !Has(r.Mask, 0x2)) return;
+  return groups::Guard(CEqQX9600::kClassName, "SetMotorRange", groups::Post::No, [&] {
+    const bool speed = MaskHas(r.Mask, 0x1);
+    if (!speed && !MaskHas(r.Mask, 0x2)) return;
     for (int m = 1; m <= GetMotorNum(); ++m) {
       const auto k = static_cast<std::size_t>(m - 1);
       if (speed) {
@@ -136,7 +134,7 @@ int CEqQX9600::SetMotorRange(MotorRangeGroup* record) {
 int CEqQX9600::GetAuxRange(AuxRangeGroup* record) {
   if (record == nullptr) return 1;
   AuxRangeGroup& r = *record;
-  const bool ranges = Has(r.Mask, 0x1) || Has(r.Mask, 0x2);
+  const bool ranges = MaskHas(r.Mask, 0x1) || MaskHas(r.Mask, 0x2);
   for (int a = 0; a < CAux::kInputs; ++a) {
     const auto k = static_cast<std::size_t>(a);
     if (a >= 4 && !IsAuxEnable2()) {
@@ -154,8 +152,8 @@ int CEqQX9600::GetAuxRange(AuxRangeGroup* record) {
   }
   r.Upper1 = r.Uppers[0], r.Lower1 = r.Lowers[0];
   r.Upper2 = r.Uppers[1], r.Lower2 = r.Lowers[1];
-  if (Has(r.Mask, 0x1)) r.Range1 = r.Ranges[0];
-  if (Has(r.Mask, 0x2)) r.Range2 = r.Ranges[1];
+  if (MaskHas(r.Mask, 0x1)) r.Range1 = r.Ranges[0];
+  if (MaskHas(r.Mask, 0x2)) r.Range2 = r.Ranges[1];
   return 0;
 }
 
@@ -163,8 +161,8 @@ int CEqQX9600::GetAuxRange(AuxRangeGroup* record) {
 int CEqQX9600::SetAuxRange(AuxRangeGroup* record) {
   if (record == nullptr) return 1;
   AuxRangeGroup& r = *record;
-  if (!Has(r.Mask, 0x1) && !Has(r.Mask, 0x2)) return 0;
-  return groups::Guard(kClass, "SetAuxRange", groups::Post::No, [&] {
+  if (!MaskHas(r.Mask, 0x1) && !MaskHas(r.Mask, 0x2)) return 0;
+  return groups::Guard(CEqQX9600::kClassName, "SetAuxRange", groups::Post::No, [&] {
     for (int a = 1; a <= GetAuxNum(); ++a) {
       Aux.QueryRange(*this, DeviceId, a);
       r.Ranges[static_cast<std::size_t>(a - 1)] = Aux.Channels[static_cast<std::size_t>(a - 1)].Range;

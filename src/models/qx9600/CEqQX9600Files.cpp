@@ -21,8 +21,6 @@ using E = CEqQX9600;
 using frame::Gated;
 using frame::Section;
 
-constexpr const char* kClass = "CEqQX9600";
-
 // The system group keeps no settings: its section is only logged.
 void SystemLog(const char* method) {
   for (const char* step : {"Start", "End"})
@@ -88,11 +86,11 @@ const std::vector<frame::GroupSection<E>>& Sections() {
 
 bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   return frame::ReadIntoEquipment(
-      *this, kClass, index, fileIndex, file, interactive,
-      [this] { return frame::IntegrationAllowsLoad(*this, kClass); },
+      *this, CEqQX9600::kClassName, index, fileIndex, file, interactive,
+      [this] { return frame::IntegrationAllowsLoad(*this, CEqQX9600::kClassName); },
       [&](int n) {
         const int id = DeviceId;
-        const bool sent = frame::SendGroupSections(*this, kClass, id, file, interactive, n, Sections());
+        const bool sent = frame::SendGroupSections(*this, CEqQX9600::kClassName, id, file, interactive, n, Sections());
         // The NULL state last, once every input setting it depends on is in.
         if (sent) Input.SetNull(*this, id);
         return sent;
@@ -100,14 +98,14 @@ bool CEqQX9600::FileToEquipment(int index, int fileIndex, const QString& file, b
 }
 
 bool CEqQX9600::EquipmentToFile(int index, const QString& file) {
-  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+  return frame::WriteFromEquipment(*this, CEqQX9600::kClassName, index, file, [&](CIniFileMap& map, int n) {
     frame::WriteGroupSections(*this, file, map, n, Sections());
   });
 }
 
 void CEqQX9600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
   EquipmentEntry entry;
-  if (!frame::WriteIdentification(*this, kClass, map, index, file, &entry)) return;
+  if (!frame::WriteIdentification(*this, CEqQX9600::kClassName, map, index, file, &entry)) return;
   const auto write = [&](const QString& section, const QString& key, const QString& value) {
     if (map)
       map->WriteProfileString(section, key, value, file);

@@ -45,27 +45,27 @@ QStringList TextsOf(const qx9600::EfficiencyChoices& choices) {
 // The pair's context: the sum groups' patterns, as the last wiring Get
 // labelled them (Get) or as the wiring in force has them (Set: a record
 // may come from an instrument wired otherwise).
-struct DC {
+struct DeltaContext {
   CEqQX9600& eq;
   DeltaParam& r;
   int arg;
   std::array<QString, 3> sigma;
 };
-using DeltaRow = panel::Row<DC>;
+using DeltaRow = panel::Row<DeltaContext>;
 
 template <int G>
-ParamItem& DeltaItem(DC& c, int) {
+ParamItem& DeltaItem(DeltaContext& c, int) {
   ParamItem* items[] = {&c.r.DeltaTypeA, &c.r.DeltaTypeB, &c.r.DeltaTypeC};
   return *items[G];
 }
 template <int G>
-int& DeltaMember(DC& c, int) {
+int& DeltaMember(DeltaContext& c, int) {
   return c.eq.MeasureCalc.DeltaModeSigma[G];
 }
 
 // The modes a group offers follow its pattern.
 template <int G>
-void FillDelta(DC& c, const DeltaRow& row) {
+void FillDelta(DeltaContext& c, const DeltaRow& row) {
   const QString& label = c.sigma[G];
   const std::vector<int> rows = DeltaRows(label);
   int current = 0;
@@ -74,7 +74,7 @@ void FillDelta(DC& c, const DeltaRow& row) {
   FillTexts(row.item(c, 0), DeltaTextsOf(label), current);
 }
 template <int G>
-panel::Change TakeDelta(DC& c, const DeltaRow& row) {
+panel::Change TakeDelta(DeltaContext& c, const DeltaRow& row) {
   const int mode = static_cast<int>(kDeltaTexts.indexOf(row.item(c, 0).CurrentText()));
   int& member = row.i(c, 0);
   if (mode == member) return panel::Change::Same;
@@ -87,21 +87,21 @@ panel::Change TakeDelta(DC& c, const DeltaRow& row) {
 template <int G>
 DeltaRow Delta(int field) {
   return {.field = field, .take = Take::Own, .item = DeltaItem<G>, .i = DeltaMember<G>, .name = "Delta",
-          .fill = FillDelta<G>, .own = TakeDelta<G>, .shown = panel::ShownText<DC>};
+          .fill = FillDelta<G>, .own = TakeDelta<G>, .shown = panel::ShownText<DeltaContext>};
 }
 
 // Every send carries the record's whole mask.
-const panel::Pair<DC>& DeltaPair() {
+const panel::Pair<DeltaContext>& DeltaPair() {
   namespace f = panel::delta;
-  static const panel::Pair<DC> pair{
+  static const panel::Pair<DeltaContext> pair{
       .className = kClassName, .setName = "SetDeltaParam",
-      .save = [](DC& c, const DeltaRow&, std::uint64_t) {
+      .save = [](DeltaContext& c, const DeltaRow&, std::uint64_t) {
         return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 1, 0, c.r.Mask);
       },
       .rows = {Delta<0>(f::DeltaTypeA), Delta<1>(f::DeltaTypeB), Delta<2>(f::DeltaTypeC),
-               {.field = f::DeltaMode, .item = panel::Of<&DeltaParam::DeltaMode, DC>,
-                .i = [](DC& c, int) -> int& { return c.eq.MeasureCalc.DeltaMode; },
-                .list = panel::Texts<kMeasureModes, DC>, .name = "DeltaMode"}}};
+               {.field = f::DeltaMode, .item = panel::Of<&DeltaParam::DeltaMode, DeltaContext>,
+                .i = [](DeltaContext& c, int) -> int& { return c.eq.MeasureCalc.DeltaMode; },
+                .list = panel::Texts<kMeasureModes, DeltaContext>, .name = "DeltaMode"}}};
   return pair;
 }
 
@@ -109,13 +109,13 @@ const panel::Pair<DC>& DeltaPair() {
 
 // The pair's context: the item lists, which follow the element count and
 // the motor units (a record is matched by text).
-struct EC {
+struct EfficiencyContext {
   CEqQX9600& eq;
   EfficiencyParam& r;
   int arg;
   QStringList eta, udef;
 };
-using EfficiencyRow = panel::Row<EC>;
+using EfficiencyRow = panel::Row<EfficiencyContext>;
 
 // Formula k's numerator and denominator (fields 3k, 3k + 1), then user
 // efficiency u's four items (fields 15 + 5u ...); each saved with its
@@ -123,28 +123,28 @@ using EfficiencyRow = panel::Row<EC>;
 template <int K, int J>
 EfficiencyRow Eta() {
   return {.field = 3 * (K + 1) + J, .take = Take::Listed,
-          .item = [](EC& c, int) -> ParamItem& {
+          .item = [](EfficiencyContext& c, int) -> ParamItem& {
             ParamItem* items[4][2] = {{&c.r.Eta1Numerator, &c.r.Eta1Denominator},
                                       {&c.r.Eta2Numerator, &c.r.Eta2Denominator},
                                       {&c.r.Eta3Numerator, &c.r.Eta3Denominator},
                                       {&c.r.Eta4Numerator, &c.r.Eta4Denominator}};
             return *items[K][J];
           },
-          .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[K][J]; },
-          .list = [](const EC& c) { return c.eta; }, .part = K + 1, .name = "Efficiency"};
+          .i = [](EfficiencyContext& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[K][J]; },
+          .list = [](const EfficiencyContext& c) { return c.eta; }, .part = K + 1, .name = "Efficiency"};
 }
 template <int U, int J>
 EfficiencyRow Udef() {
   return {.field = (U == 0 ? panel::efficiency::Udef1Item : panel::efficiency::Udef2Item) + J, .take = Take::Listed,
-          .item = [](EC& c, int) -> ParamItem& { return (U == 0 ? c.r.Udef1Items : c.r.Udef2Items)[J]; },
-          .i = [](EC& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[U][J]; },
-          .list = [](const EC& c) { return c.udef; }, .part = U + 1, .name = "Efficiency"};
+          .item = [](EfficiencyContext& c, int) -> ParamItem& { return (U == 0 ? c.r.Udef1Items : c.r.Udef2Items)[J]; },
+          .i = [](EfficiencyContext& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[U][J]; },
+          .list = [](const EfficiencyContext& c) { return c.udef; }, .part = U + 1, .name = "Efficiency"};
 }
 
-const panel::Pair<EC>& EfficiencyPair() {
-  static const panel::Pair<EC> pair{
+const panel::Pair<EfficiencyContext>& EfficiencyPair() {
+  static const panel::Pair<EfficiencyContext> pair{
       .className = kClassName, .setName = "SetEfficiencyParam",
-      .save = [](EC& c, const EfficiencyRow& row, std::uint64_t bits) {
+      .save = [](EfficiencyContext& c, const EfficiencyRow& row, std::uint64_t bits) {
         return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, static_cast<int>(bits));
       },
       .rows = {Eta<0, 0>(), Eta<0, 1>(), Eta<1, 0>(), Eta<1, 1>(), Eta<2, 0>(), Eta<2, 1>(), Eta<3, 0>(), Eta<3, 1>(),
@@ -166,7 +166,7 @@ int CEqQX9600::GetDeltaParam(DeltaParam* r, int, int, int) {
   r->ElementCount = n;
   if (WiringTable().isEmpty()) CreateWiringTable();
   r->WiringPattern = PresentWiring();
-  DC c{*this, *r, 0, SigmaWiringLabels()};
+  DeltaContext c{*this, *r, 0, SigmaWiringLabels()};
   // A group's wiring is shown with either of its fields.
   QString* texts[] = {&r->WiringA, &r->WiringB, &r->WiringC};
   for (std::size_t g = 0; g < 3; ++g) {
@@ -179,7 +179,7 @@ int CEqQX9600::GetDeltaParam(DeltaParam* r, int, int, int) {
 }
 
 int CEqQX9600::SetDeltaParam(DeltaParam* r, int, int, int) {
-  DC c{*this, *r, 0, SigmaPatternsNow()};
+  DeltaContext c{*this, *r, 0, SigmaPatternsNow()};
   return panel::Set(DeltaPair(), c, panel::Mask(r->Mask));
 }
 
@@ -191,7 +191,8 @@ int CEqQX9600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->WiringPattern = PresentWiring();
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  EC c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()), TextsOf(MeasureCalc.EfficiencyUdefList())};
+  EfficiencyContext c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()),
+                      TextsOf(MeasureCalc.EfficiencyUdefList())};
   panel::Get(c, panel::Mask(r->Mask), EfficiencyPair().rows);
   r->Compensation.kind = 0;
   r->Compensation.Clear();
@@ -202,6 +203,7 @@ int CEqQX9600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   // The items follow the element count and the motor units: taken by text.
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  EC c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()), TextsOf(MeasureCalc.EfficiencyUdefList())};
+  EfficiencyContext c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()),
+                      TextsOf(MeasureCalc.EfficiencyUdefList())};
   return panel::Set(EfficiencyPair(), c, panel::Mask(r->Mask));
 }

@@ -25,7 +25,6 @@ const QStringList kTrendTdivs = {"3sec",  "6sec",  "10sec", "30sec", "1min",  "3
                                  "10min", "30min", "1hour", "3hour", "6hour", "12hour", "1day"};
 const QStringList kInterpolations = {"OFF", "Line"};
 const QStringList kGraticules = {"Grid", "Frame", "Crosshair"};
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kWindows = {"1", "2", "3", "4"};
 
 const QStringList& Numbers(int from, int to) { return NumberTexts(from, to); }
@@ -67,7 +66,7 @@ std::pair<int, int> Parts(const PC<R>& c) {
   return c.parts;
 }
 template <class R>
-CDisplay::Window& Window(PC<R>& c, int k) {
+CDisplay::Window& PageWindow(PC<R>& c, int k) {
   return WindowOf(c.eq, k + 1);
 }
 
@@ -87,7 +86,7 @@ int& OnPage(PC<R>& c, int k) {
 }
 template <class R, int CDisplay::Window::*M>
 int& OnWindow(PC<R>& c, int k) {
-  return Window(c, k).*M;
+  return PageWindow(c, k).*M;
 }
 template <class R, int CDisplay::*M>
 int& OnDisplay(PC<R>& c, int) {
@@ -111,7 +110,7 @@ int SavePage(PC<R>& c, const PageRow<R>&, std::uint64_t bits) {
 // clang-format off
 // A setting chosen from fixed texts.
 template <class R>
-PageRow<R> Fixed(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R>&, int),
+PageRow<R> FixedPageRow(int field, ParamItem& (*item)(PC<R>&, int), int& (*member)(PC<R>&, int),
                  QStringList (*list)(const PC<R>&), int (*save)(PC<R>&, const PageRow<R>&, std::uint64_t)) {
   return {.field = field, .item = item, .i = member, .list = list, .name = "Display", .shown = panel::ShownText<PC<R>>,
           .save = save, .entries = Parts<R>};
@@ -146,14 +145,14 @@ template <class R, int Target>
 void AddShared(std::vector<PageRow<R>>& rows, int first) {
   using C = PC<R>;
   constexpr auto save = SavePage<R, Target, At::Display>;
-  rows.push_back(Fixed<R>(first, Of<R, &R::Interpolate1, &R::Interpolate2>, OnDisplay<R, &CDisplay::WaveInterpolate>,
-                          panel::Texts<kInterpolations, C>, save));
-  rows.push_back(Fixed<R>(first + 1, Of<R, &R::Graticule1, &R::Graticule2>, OnDisplay<R, &CDisplay::WaveGraticule>,
-                          panel::Texts<kGraticules, C>, save));
-  rows.push_back(Fixed<R>(first + 2, Of<R, &R::ScaleValue1, &R::ScaleValue2>, OnDisplay<R, &CDisplay::WaveSValue>,
-                          panel::Texts<kOnOff, C>, save));
-  rows.push_back(Fixed<R>(first + 3, Of<R, &R::WaveLabel1, &R::WaveLabel2>, OnDisplay<R, &CDisplay::WaveLabel>,
-                          panel::Texts<kOnOff, C>, save));
+  rows.push_back(FixedPageRow<R>(first, Of<R, &R::Interpolate1, &R::Interpolate2>,
+                                 OnDisplay<R, &CDisplay::WaveInterpolate>, panel::Texts<kInterpolations, C>, save));
+  rows.push_back(FixedPageRow<R>(first + 1, Of<R, &R::Graticule1, &R::Graticule2>,
+                                 OnDisplay<R, &CDisplay::WaveGraticule>, panel::Texts<kGraticules, C>, save));
+  rows.push_back(FixedPageRow<R>(first + 2, Of<R, &R::ScaleValue1, &R::ScaleValue2>,
+                                 OnDisplay<R, &CDisplay::WaveSValue>, panel::Texts<kOnOff, C>, save));
+  rows.push_back(FixedPageRow<R>(first + 3, Of<R, &R::WaveLabel1, &R::WaveLabel2>, OnDisplay<R, &CDisplay::WaveLabel>,
+                                 panel::Texts<kOnOff, C>, save));
 }
 
 template <class R>
@@ -179,12 +178,12 @@ int ApplyPage(CEqQX9600& eq, R& r, int element, const panel::Pair<PC<R>>& pair) 
 
 // ---- Screen split ----------------------------------------------------------------------
 
-using DC = Ctx<DisplayParam>;
+using DisplayContext = Ctx<DisplayParam>;
 
 // The items of a part: "Numeric" .. "Vector", "None" first for the second
 // part, which may be absent.
 template <bool Second>
-void FillMode(DC& c, const panel::Row<DC>&) {
+void FillMode(DisplayContext& c, const panel::Row<DisplayContext>&) {
   ParamItem& texts = Second ? c.r.Mode2 : c.r.Mode1;
   ParamItem& kinds = Second ? c.r.Mode2Kinds : c.r.Mode1Kinds;
   const int stored = c.eq.Display.Mode[Second ? 1 : 0];
@@ -198,7 +197,7 @@ void FillMode(DC& c, const panel::Row<DC>&) {
 }
 
 // Both parts' items, sent together; the items by their texts.
-std::pair<int, int> ChosenModes(DC& c) {
+std::pair<int, int> ChosenModes(DisplayContext& c) {
   namespace f = panel::display;
   const int main =
       Has(c.r.Mask, f::Mode1) ? static_cast<int>(kItems.indexOf(c.r.Mode1.CurrentText())) + 1 : c.eq.Display.Mode[0];
@@ -206,7 +205,7 @@ std::pair<int, int> ChosenModes(DC& c) {
   if (!Has(c.r.Mask, f::Mode2)) return {main, c.eq.Display.Mode[1]};
   return {main, second == QLatin1String("None") ? 0 : static_cast<int>(kItems.indexOf(second)) + 1};
 }
-panel::Change TakeModes(DC& c, const panel::Row<DC>&) {
+panel::Change TakeModes(DisplayContext& c, const panel::Row<DisplayContext>&) {
   const auto [main, second] = ChosenModes(c);
   if (main < 1 || main > 5 || second < 0 || second > 5 ||
       (Has(c.r.Mask, panel::display::Mode2) && second == 0 && c.r.Mode2.CurrentText() != QLatin1String("None")))
@@ -217,18 +216,18 @@ panel::Change TakeModes(DC& c, const panel::Row<DC>&) {
 }
 
 // clang-format off
-const panel::Pair<DC>& DisplayPair() {
+const panel::Pair<DisplayContext>& DisplayPair() {
   namespace f = panel::display;
-  static const panel::Pair<DC> pair{
+  static const panel::Pair<DisplayContext> pair{
       .className = kClassName, .setName = "SetDisplayParam",
-      .save = [](DC& c, const panel::Row<DC>&, std::uint64_t) {
+      .save = [](DisplayContext& c, const panel::Row<DisplayContext>&, std::uint64_t) {
         return c.eq.Display.Save(c.eq, c.eq.DeviceId, 1, FieldBit(f::Mode1) | FieldBit(f::Mode2), 0, 0);
       },
       .rows = {{.field = f::Mode1, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<false>},
                {.field = f::Mode2, .take = Take::Own, .way = panel::Way::GetOnly, .fill = FillMode<true>},
                {.field = f::Mode1, .take = Take::Own, .select = panel::MaskBit(f::Mode1) | panel::MaskBit(f::Mode2),
                 .name = "Mode", .way = panel::Way::SetOnly, .own = TakeModes,
-                .shown = [](DC& c, const panel::Row<DC>&) {
+                .shown = [](DisplayContext& c, const panel::Row<DisplayContext>&) {
                   return c.r.Mode1.CurrentText() + "+" + c.r.Mode2.CurrentText();
                 }}}};
   return pair;
@@ -243,13 +242,13 @@ const panel::Pair<PC<NR>>& NumericPair() {
   using C = PC<NR>;
   static const auto pair = PagePair<NR>(
       "SetDisplayNumericParam",
-      {Fixed<NR>(f::Format, Of<NR, &NR::Format1, &NR::Format2>, OnWindow<NR, &CDisplay::Window::MathNumericFormat>,
+      {FixedPageRow<NR>(f::Format, Of<NR, &NR::Format1, &NR::Format2>, OnWindow<NR, &CDisplay::Window::MathNumericFormat>,
                  panel::Texts<kNumericFormats, C>, SavePage<NR, 2, At::Part>),
        // The page by its number among the format's pages.
        {.field = f::Page, .take = Take::Own, .item = Of<NR, &NR::PageNo1, &NR::PageNo2>,
         .i = OnWindow<NR, &CDisplay::Window::MathNumericPage>, .name = "Page",
         .fill = [](C& c, const PageRow<NR>& row) {
-          const QStringList pages = NumericPages(c.eq, Window(c, row.index).MathNumericFormat);
+          const QStringList pages = NumericPages(c.eq, PageWindow(c, row.index).MathNumericFormat);
           FillTexts(row.item(c, row.index), pages,
                     std::max(0, static_cast<int>(pages.indexOf(QString::number(row.i(c, row.index))))));
         },
@@ -257,7 +256,7 @@ const panel::Pair<PC<NR>>& NumericPair() {
           const QString text = row.item(c, row.index).CurrentText();
           int& member = row.i(c, row.index);
           if (text.isEmpty() || text.toInt() == member) return panel::Change::Same;
-          if (!NumericPages(c.eq, Window(c, row.index).MathNumericFormat).contains(text))
+          if (!NumericPages(c.eq, PageWindow(c, row.index).MathNumericFormat).contains(text))
             return panel::Change::Refused;
           member = text.toInt();
           return panel::Change::Stored;
@@ -276,7 +275,7 @@ const panel::Pair<PC<WR>>& WavePair() {
   static const auto pair = [] {
     std::vector<PageRow<WR>> rows;
     AddShared<WR, 3>(rows, f::Interpolate);
-    rows.push_back(Fixed<WR>(f::Format, Of<WR, &WR::Format1, &WR::Format2>,
+    rows.push_back(FixedPageRow<WR>(f::Format, Of<WR, &WR::Format1, &WR::Format2>,
                              OnPage<WR, &CDisplay::Window::WaveGroup, &CDisplay::Page::WaveFormat>,
                              panel::Texts<kWaveFormats, C>, SavePage<WR, 3, At::WavePage>));
     // The time/div choices follow the update rate: taken by text.
@@ -302,16 +301,17 @@ const panel::Pair<PC<TR>>& TrendPair() {
   static const auto pair = [] {
     std::vector<PageRow<TR>> rows;
     AddShared<TR, 4>(rows, f::Interpolate);
-    rows.push_back(Fixed<TR>(f::Format, Of<TR, &TR::Format1, &TR::Format2>,
-                             OnPage<TR, &CDisplay::Window::TrendGroup, &CDisplay::Page::TrendFormat>,
-                             panel::Texts<kTrendFormats, C>, SavePage<TR, 4, At::TrendPage>));
-    rows.push_back(Fixed<TR>(f::TimeDiv, Of<TR, &TR::TimeDiv1, &TR::TimeDiv2>, OnDisplay<TR, &CDisplay::TrendTdiv>,
-                             panel::Texts<kTrendTdivs, C>, SavePage<TR, 4, At::Display>));
+    rows.push_back(FixedPageRow<TR>(f::Format, Of<TR, &TR::Format1, &TR::Format2>,
+                                    OnPage<TR, &CDisplay::Window::TrendGroup, &CDisplay::Page::TrendFormat>,
+                                    panel::Texts<kTrendFormats, C>, SavePage<TR, 4, At::TrendPage>));
+    rows.push_back(FixedPageRow<TR>(f::TimeDiv, Of<TR, &TR::TimeDiv1, &TR::TimeDiv2>,
+                                    OnDisplay<TR, &CDisplay::TrendTdiv>, panel::Texts<kTrendTdivs, C>,
+                                    SavePage<TR, 4, At::Display>));
     rows.push_back(
         WindowRow<TR, &CDisplay::Window::TrendGroup, CDisplay::kTrend>(f::Group, Of<TR, &TR::Group1, &TR::Group2>));
-    rows.push_back(Fixed<TR>(f::Numeric, Of<TR, &TR::Numeric1, &TR::Numeric2>,
-                             OnWindow<TR, &CDisplay::Window::TrendValue>, panel::Texts<kOnOff, C>,
-                             SavePage<TR, 4, At::Part>));
+    rows.push_back(FixedPageRow<TR>(f::Numeric, Of<TR, &TR::Numeric1, &TR::Numeric2>,
+                                    OnWindow<TR, &CDisplay::Window::TrendValue>, panel::Texts<kOnOff, C>,
+                                    SavePage<TR, 4, At::Part>));
     return PagePair<TR>("SetDisplayTrendParam", rows);
   }();
   return pair;
@@ -355,9 +355,9 @@ const panel::Pair<PC<BR>>& BarPair() {
   using C = PC<BR>;
   static const auto pair = PagePair<BR>(
       "SetDisplayBarParam",
-      {Fixed<BR>(f::Format, Of<BR, &BR::Format1, &BR::Format2>,
-                 OnPage<BR, &CDisplay::Window::BarGroup, &CDisplay::Page::BarFormat>, panel::Texts<kBarFormats, C>,
-                 SavePage<BR, 5, At::BarPage>),
+      {FixedPageRow<BR>(f::Format, Of<BR, &BR::Format1, &BR::Format2>,
+                        OnPage<BR, &CDisplay::Window::BarGroup, &CDisplay::Page::BarFormat>,
+                        panel::Texts<kBarFormats, C>, SavePage<BR, 5, At::BarPage>),
        BarOrder<0>(f::StartOrder, Of<BR, &BR::StartOrder1, &BR::StartOrder2>),
        BarOrder<1>(f::EndOrder, Of<BR, &BR::EndOrder1, &BR::EndOrder2>),
        WindowRow<BR, &CDisplay::Window::BarGroup, CDisplay::kBar>(f::Group, Of<BR, &BR::Group1, &BR::Group2>)});
@@ -373,12 +373,12 @@ const panel::Pair<PC<VR>>& VectorPair() {
   using C = PC<VR>;
   static const auto pair = PagePair<VR>(
       "SetDisplayVectorParam",
-      {Fixed<VR>(f::Format, Of<VR, &VR::Format1, &VR::Format2>,
-                 OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorFormat>,
-                 panel::Texts<kVectorFormats, C>, SavePage<VR, 6, At::VectorPage>),
-       Fixed<VR>(f::Numeric, Of<VR, &VR::Numeric1, &VR::Numeric2>,
-                 OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorNumeric>, panel::Texts<kOnOff, C>,
-                 SavePage<VR, 6, At::VectorPage>),
+      {FixedPageRow<VR>(f::Format, Of<VR, &VR::Format1, &VR::Format2>,
+                        OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorFormat>,
+                        panel::Texts<kVectorFormats, C>, SavePage<VR, 6, At::VectorPage>),
+       FixedPageRow<VR>(f::Numeric, Of<VR, &VR::Numeric1, &VR::Numeric2>,
+                        OnPage<VR, &CDisplay::Window::VectorGroup, &CDisplay::Page::VectorNumeric>,
+                        panel::Texts<kOnOff, C>, SavePage<VR, 6, At::VectorPage>),
        WindowRow<VR, &CDisplay::Window::VectorGroup, CDisplay::kVector>(f::Group, Of<VR, &VR::Group1, &VR::Group2>)});
   return pair;
 }

@@ -63,7 +63,7 @@ std::pair<int, int> NamedEvents(int event) {
 // The pair's context: besides the model, record and event argument, the
 // instrument's items and lists, and the events whose own fields and whose
 // expressions the walk covers (a Get fills every event's expression).
-struct EC {
+struct EventContext {
   CEqQX9600& eq;
   EventParam& r;
   int arg;
@@ -71,29 +71,29 @@ struct EC {
   QStringList elements, orders;
   std::pair<int, int> named, expressions;
 };
-using EventRow = panel::Row<EC>;
+using EventRow = panel::Row<EventContext>;
 using StoredEvent = std::remove_cvref_t<decltype(qx9600::CMeasureCalc::Events[0])>;
 
-std::pair<int, int> Named(const EC& c) { return c.named; }
-std::pair<int, int> Expressions(const EC& c) { return c.expressions; }
+std::pair<int, int> Named(const EventContext& c) { return c.named; }
+std::pair<int, int> Expressions(const EventContext& c) { return c.expressions; }
 
-StoredEvent& Stored(EC& c, int e) { return c.eq.MeasureCalc.Events[static_cast<std::size_t>(e)]; }
-EventEntry& Entry(EC& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]; }
-EventExpression& Expression(EC& c, int e) { return c.r.Expressions[static_cast<std::size_t>(e)]; }
-EventCombination& Combination(EC& c, int e) { return c.r.Combinations[static_cast<std::size_t>(e)]; }
+StoredEvent& Stored(EventContext& c, int e) { return c.eq.MeasureCalc.Events[static_cast<std::size_t>(e)]; }
+EventEntry& Entry(EventContext& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]; }
+EventExpression& Expression(EventContext& c, int e) { return c.r.Expressions[static_cast<std::size_t>(e)]; }
+EventCombination& Combination(EventContext& c, int e) { return c.r.Combinations[static_cast<std::size_t>(e)]; }
 
 // clang-format off
 template <QString EventEntry::*F, auto M>
 EventRow EventText(int field, panel::Way way = panel::Way::Both) {
-  return {.field = field, .take = Take::Text, .text = [](EC& c, int e) -> QString& { return Entry(c, e).*F; },
-          .s = [](EC& c, int e) -> QString& { return Stored(c, e).*M; }, .way = way, .entries = Named};
+  return {.field = field, .take = Take::Text, .text = [](EventContext& c, int e) -> QString& { return Entry(c, e).*F; },
+          .s = [](EventContext& c, int e) -> QString& { return Stored(c, e).*M; }, .way = way, .entries = Named};
 }
 // clang-format on
 
 // The item the record shows for event e, found by its label in this
 // instrument's own items (a record may come from an instrument with other
 // options, on which no event Get has run here); none when it offers none.
-const EventItem* OwnItem(EC& c, int e) {
+const EventItem* OwnItem(EventContext& c, int e) {
   const int position = Expression(c, e).ConditionItemFunction.current;
   QString label;
   if (position >= 0 && position < static_cast<int>(c.r.ItemRows.size()))
@@ -105,7 +105,7 @@ const EventItem* OwnItem(EC& c, int e) {
   return nullptr;
 }
 
-panel::Change TakeItem(EC& c, const EventRow& row) {
+panel::Change TakeItem(EventContext& c, const EventRow& row) {
   const int function = Stored(c, row.index).ConditionItem.function;
   // An item this instrument does not offer (or none) is shown at entry 0;
   // that entry left as it was keeps the item.
@@ -118,14 +118,14 @@ panel::Change TakeItem(EC& c, const EventRow& row) {
   Stored(c, row.index).ConditionItem.function = item->function;
   return panel::Change::Stored;
 }
-QString ShownItem(EC& c, const EventRow& row) {
+QString ShownItem(EventContext& c, const EventRow& row) {
   const int position = Expression(c, row.index).ConditionItemFunction.current;
   return position >= 0 && position < static_cast<int>(c.r.ItemRows.size())
              ? c.r.ItemRows[static_cast<std::size_t>(position)].Label
              : QString::number(position);
 }
 
-void FillItem(EC& c, const EventRow& row) {
+void FillItem(EventContext& c, const EventRow& row) {
   const int function = Stored(c, row.index).ConditionItem.function;
   const auto at =
       std::find_if(c.items.begin(), c.items.end(), [function](const EventItem& i) { return i.function == function; });
@@ -143,7 +143,7 @@ bool ItemHas(const EventItem& item) {
   return Element ? item.element : item.order;
 }
 template <bool Element>
-void FillOfItem(EC& c, const EventRow& row) {
+void FillOfItem(EventContext& c, const EventRow& row) {
   const int position = Expression(c, row.index).ConditionItemFunction.current;
   const bool has = position >= 0 && position < static_cast<int>(c.r.ItemRows.size()) &&
                    (Element ? c.r.ItemRows[static_cast<std::size_t>(position)].HasElement
@@ -151,7 +151,7 @@ void FillOfItem(EC& c, const EventRow& row) {
   FillTexts(row.item(c, row.index), has ? row.list(c) : QStringList{kNoField}, has ? row.i(c, row.index) : 0);
 }
 template <bool Element>
-panel::Change TakeOfItem(EC& c, const EventRow& row) {
+panel::Change TakeOfItem(EventContext& c, const EventRow& row) {
   const EventItem* item = OwnItem(c, row.index);
   if (item == nullptr || !ItemHas<Element>(*item)) return panel::Change::Same;
   int& member = row.i(c, row.index);
@@ -164,10 +164,10 @@ panel::Change TakeOfItem(EC& c, const EventRow& row) {
 
 // Term k names an earlier event; event 1 names none, so its terms are
 // stored as they are.
-void FillTerm(EC& c, const EventRow& row) {
+void FillTerm(EventContext& c, const EventRow& row) {
   FillTexts(row.item(c, row.index), EarlierEvents(row.index + 1), row.i(c, row.index));
 }
-panel::Change TakeTerm(EC& c, const EventRow& row) {
+panel::Change TakeTerm(EventContext& c, const EventRow& row) {
   const int value = row.item(c, row.index).current;
   int& member = row.i(c, row.index);
   if (value == member) return panel::Change::Same;
@@ -183,17 +183,17 @@ void AddTest(std::vector<EventRow>& rows) {
   namespace f = panel::event;
   constexpr auto k = static_cast<std::size_t>(K);
   rows.push_back({.field = K == 0 ? f::Operand1 : f::Operand2,
-                  .item = [](EC& c, int e) -> ParamItem& {
+                  .item = [](EventContext& c, int e) -> ParamItem& {
                     return K == 0 ? Expression(c, e).ConditionOperand1 : Expression(c, e).ConditionOperand2;
                   },
-                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionOperand[k]; },
-                  .list = panel::Texts<kOperands, EC>, .name = K == 0 ? "ConditionOperand1" : "ConditionOperand2",
+                  .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionOperand[k]; },
+                  .list = panel::Texts<kOperands, EventContext>, .name = K == 0 ? "ConditionOperand1" : "ConditionOperand2",
                   .word = 1, .entries = Expressions});
   rows.push_back({.field = K == 0 ? f::Limit1 : f::Limit2, .take = Take::Real,
-                  .item = [](EC& c, int e) -> ParamItem& {
+                  .item = [](EventContext& c, int e) -> ParamItem& {
                     return K == 0 ? Expression(c, e).ConditionLimit1 : Expression(c, e).ConditionLimit2;
                   },
-                  .d = [](EC& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; }, .kind = 11,
+                  .d = [](EventContext& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; }, .kind = 11,
                   .lower = -kLimit, .upper = kLimit, .word = 1, .entries = Expressions});
 }
 
@@ -204,14 +204,14 @@ void AddCombination(std::vector<EventRow>& rows) {
   for (int k = 0; k < kTerms; ++k) terms |= panel::MaskBit(f::Term(k));
   for (int k = 0; k < kJoins; ++k) joins |= panel::MaskBit(f::Join(k));
   rows.push_back({.field = f::Term(K), .take = Take::Own,
-                  .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionEvent[K]; },
-                  .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; }, .fills = terms,
+                  .item = [](EventContext& c, int e) -> ParamItem& { return Combination(c, e).ConditionEvent[K]; },
+                  .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; }, .fills = terms,
                   .name = "ConditionEvent", .fill = FillTerm, .own = TakeTerm, .word = 1, .entries = Expressions});
   if constexpr (K < kJoins)
     rows.push_back({.field = f::Join(K),
-                    .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionLogic[K]; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionLogic[K]; },
-                    .list = panel::Texts<kLogic, EC>, .fills = joins, .name = "ConditionLogic", .word = 1,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return Combination(c, e).ConditionLogic[K]; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionLogic[K]; },
+                    .list = panel::Texts<kLogic, EventContext>, .fills = joins, .name = "ConditionLogic", .word = 1,
                     .entries = Expressions});
 }
 template <std::size_t... K>
@@ -221,18 +221,18 @@ void AddCombinations(std::vector<EventRow>& rows, std::index_sequence<K...>) {
 
 // The rows of Mask (word 0) and of ExpressionMask (word 1) in the order of
 // the Set; each is saved once for the events the argument names.
-const panel::Pair<EC>& EventRows() {
-  static const panel::Pair<EC> pair = [] {
+const panel::Pair<EventContext>& EventRows() {
+  static const panel::Pair<EventContext> pair = [] {
     namespace f = panel::event;
     using M = StoredEvent;
-    panel::Pair<EC> p{
-        .className = kClassName, .setName = "SetEventParam", .save = [](EC& c, const EventRow&, std::uint64_t bits) {
+    panel::Pair<EventContext> p{
+        .className = kClassName, .setName = "SetEventParam", .save = [](EventContext& c, const EventRow&, std::uint64_t bits) {
           return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 7, c.arg, static_cast<int>(bits));
         }};
     auto& rows = p.rows;
     rows.push_back({.field = f::State, .take = Take::Own,
-                    .fill = [](EC& c, const EventRow& row) { Entry(c, row.index).State = Stored(c, row.index).State; },
-                    .own = [](EC& c, const EventRow& row) {
+                    .fill = [](EventContext& c, const EventRow& row) { Entry(c, row.index).State = Stored(c, row.index).State; },
+                    .own = [](EventContext& c, const EventRow& row) {
                       int& member = Stored(c, row.index).State;
                       if (member == Entry(c, row.index).State) return panel::Change::Same;
                       member = Entry(c, row.index).State;
@@ -247,10 +247,10 @@ const panel::Pair<EC>& EventRows() {
     // A Get of one event sets its type; of all, the choices once, on event
     // 1's field.
     rows.push_back({.field = f::ConditionType,
-                    .item = [](EC& c, int e) -> ParamItem& { return Entry(c, e).ConditionType; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionType; },
-                    .list = panel::Texts<kTypes, EC>, .name = "ConditionType",
-                    .fill = [](EC& c, const EventRow& row) {
+                    .item = [](EventContext& c, int e) -> ParamItem& { return Entry(c, e).ConditionType; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionType; },
+                    .list = panel::Texts<kTypes, EventContext>, .name = "ConditionType",
+                    .fill = [](EventContext& c, const EventRow& row) {
                       ParamItem& item = row.item(c, row.index);
                       if (c.arg >= 1 && c.arg <= kEvents)
                         item.current = row.i(c, row.index);
@@ -262,22 +262,22 @@ const panel::Pair<EC>& EventRows() {
     rows.push_back({.field = f::ItemFunction, .take = Take::Own, .name = "ConditionItemFunction", .fill = FillItem,
                     .own = TakeItem, .shown = ShownItem, .word = 1, .entries = Expressions});
     rows.push_back({.field = f::ItemElement, .take = Take::Own,
-                    .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemElement; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.element; },
-                    .list = [](const EC& c) { return c.elements; }, .name = "ConditionItemElement",
-                    .fill = FillOfItem<true>, .own = TakeOfItem<true>, .shown = panel::ShownText<EC>, .word = 1,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemElement; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionItem.element; },
+                    .list = [](const EventContext& c) { return c.elements; }, .name = "ConditionItemElement",
+                    .fill = FillOfItem<true>, .own = TakeOfItem<true>, .shown = panel::ShownText<EventContext>, .word = 1,
                     .entries = Expressions});
     rows.push_back({.field = f::ItemOrder, .take = Take::Own,
-                    .item = [](EC& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemOrder; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionItem.order; },
-                    .list = [](const EC& c) { return c.orders; }, .name = "ConditionItemOrder",
-                    .fill = FillOfItem<false>, .own = TakeOfItem<false>, .shown = panel::ShownText<EC>, .word = 1,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return Expression(c, e).ConditionItemOrder; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionItem.order; },
+                    .list = [](const EventContext& c) { return c.orders; }, .name = "ConditionItemOrder",
+                    .fill = FillOfItem<false>, .own = TakeOfItem<false>, .shown = panel::ShownText<EventContext>, .word = 1,
                     .entries = Expressions});
     AddTest<0>(rows);
     AddTest<1>(rows);
     rows.push_back({.field = f::Inverse, .take = Take::Int,
-                    .item = [](EC& c, int e) -> ParamItem& { return Combination(c, e).ConditionInverse; },
-                    .i = [](EC& c, int e) -> int& { return Stored(c, e).ConditionInverse; }, .kind = 1, .lower = 0,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return Combination(c, e).ConditionInverse; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionInverse; }, .kind = 1, .lower = 0,
                     .upper = 1, .word = 1, .entries = Expressions});
     // Terms and joins, interleaved: term 1, join 1, term 2 ... term 7.
     AddCombinations(rows, std::make_index_sequence<kTerms>{});
@@ -308,14 +308,14 @@ int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     eventItemCodes_ = codes;
   }
-  EC c{*this,
-       *r,
-       event,
-       items,
-       ElementSigmaTexts(GetElementNum(false)),
-       Orders(GetMaxHarmonicOrder()),
-       NamedEvents(event),
-       {0, kEvents - 1}};
+  EventContext c{*this,
+                 *r,
+                 event,
+                 items,
+                 ElementSigmaTexts(GetElementNum(false)),
+                 Orders(GetMaxHarmonicOrder()),
+                 NamedEvents(event),
+                 {0, kEvents - 1}};
   const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
   panel::Get(c, masks, EventRows().rows);
   return 0;
@@ -331,7 +331,8 @@ int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
       for (const EventItem& item : items) eventItemCodes_.push_back(item.function);
   }
   const std::pair<int, int> named = NamedEvents(event);
-  EC c{*this, *r, event, items, ElementSigmaTexts(GetElementNum(false)), Orders(GetMaxHarmonicOrder()), named, named};
+  EventContext c{*this, *r,   event, items, ElementSigmaTexts(GetElementNum(false)), Orders(GetMaxHarmonicOrder()),
+                 named, named};
   const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
   return panel::Set(EventRows(), c, masks);
 }

@@ -16,7 +16,6 @@ namespace {
 
 using CInputElement = qx9600::CInputElement;
 
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kFilterTypes = {"Butterworth", "Bessel"};
 const std::pair<const char*, const char*> kAutoFilters[] = {
     {"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},   {"800", "Hz"},
@@ -80,9 +79,6 @@ void FillAutoFilters(ParamItem& item, int current) {
 // The pair's context: the argument is the element.
 using FC = Ctx<FilterParam>;
 using FilterRow = panel::Row<FC>;
-
-bool HasElement(const FC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
-CInputElement& Element(FC& c) { return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)]; }
 
 int SaveElement(FC& c, const FilterRow&, std::uint64_t bits) {
   return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters, static_cast<int>(bits), 0);

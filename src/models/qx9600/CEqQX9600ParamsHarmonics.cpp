@@ -139,7 +139,7 @@ const panel::Pair<HC<HarmonicsParam>>& HarmonicsPair() {
 // 1 and group 2 in turn (either group's field fills both).
 using GC = HC<HarmGroupParam>;
 template <int E>
-bool HasElement(const GC& c) {
+bool ElementExists(const GC& c) {
   return E <= std::min(c.eq.GetElementNum(false), CEqQX9600::kMaxElements);
 }
 
@@ -153,7 +153,7 @@ panel::Row<GC> Assignment() {
           },
           .part = E,
           .fills = panel::MaskBit(f::ElementGroup1 + CEqQX9600::kMaxElements) - panel::MaskBit(f::ElementGroup1),
-          .name = "Group", .offered = HasElement<E>,
+          .name = "Group", .offered = ElementExists<E>,
           .fill = [](GC& c, const panel::Row<GC>& row) {
             ParamItem& item = row.item(c, 0);
             item.kind = 2;
@@ -233,7 +233,7 @@ QStringList DaOrders(int maxOrder) { return QStringList{"Total", "DC"} + NumberT
 // another instrument is matched by text), the order choices, and the
 // channels the walk covers (a Get fills all twenty). A row's index is the
 // channel from 0.
-struct DC {
+struct DaOutputContext {
   CEqQX9600& eq;
   DAOutputParam& r;
   int arg;
@@ -241,11 +241,11 @@ struct DC {
   QStringList orders;
   std::pair<int, int> channels;
 };
-using DaChannelRow = panel::Row<DC>;
+using DaChannelRow = panel::Row<DaOutputContext>;
 
-DAChannelParam& In(DC& c, int k) { return c.r.Channel[static_cast<std::size_t>(k)]; }
-auto& Out(DC& c, int k) { return c.eq.Aoutput.Channels[static_cast<std::size_t>(k)]; }
-QString FunctionName(const DC& c, int function) {
+DAChannelParam& In(DaOutputContext& c, int k) { return c.r.Channel[static_cast<std::size_t>(k)]; }
+auto& Out(DaOutputContext& c, int k) { return c.eq.Aoutput.Channels[static_cast<std::size_t>(k)]; }
+QString FunctionName(const DaOutputContext& c, int function) {
   return function >= 0 && function < static_cast<int>(c.functions.size())
              ? c.functions[static_cast<std::size_t>(function)].name
              : QString();
@@ -255,10 +255,10 @@ QString FunctionName(const DC& c, int function) {
 // A choice of channel k: the new value, the stored value's own when the
 // record could not place it, -1 when refused.
 template <class Value>
-DaChannelRow Choice(int field, int& (*member)(DC&, int), Value value) {
+DaChannelRow Choice(int field, int& (*member)(DaOutputContext&, int), Value value) {
   return {.field = field, .take = Take::Own, .i = member, .name = "Channel", .own = value,
-          .shown = [](DC&, const DaChannelRow& row) { return QString::number(row.index + 1); },
-          .entries = [](const DC& c) { return c.channels; }};
+          .shown = [](DaOutputContext&, const DaChannelRow& row) { return QString::number(row.index + 1); },
+          .entries = [](const DaOutputContext& c) { return c.channels; }};
 }
 panel::Change Store(int& member, int value) {
   if (value == member) return panel::Change::Same;
@@ -267,18 +267,18 @@ panel::Change Store(int& member, int value) {
   return panel::Change::Stored;
 }
 
-const panel::Pair<DC>& DaPair() {
+const panel::Pair<DaOutputContext>& DaPair() {
   namespace f = panel::daoutput;
-  static const panel::Pair<DC> pair = [] {
-    panel::Pair<DC> p{.className = kClassName, .setName = "SetDAOutputParam",
-                      .save = [](DC& c, const DaChannelRow&, std::uint64_t bits) {
+  static const panel::Pair<DaOutputContext> pair = [] {
+    panel::Pair<DaOutputContext> p{.className = kClassName, .setName = "SetDAOutputParam",
+                      .save = [](DaOutputContext& c, const DaChannelRow&, std::uint64_t bits) {
                         return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
                       }};
     auto& rows = p.rows;
     // The function by its name in this instrument's own list.
     rows.push_back(Choice(
-        f::Function, [](DC& c, int k) -> int& { return Out(c, k).Function; },
-        [](DC& c, const DaChannelRow& row) {
+        f::Function, [](DaOutputContext& c, int k) -> int& { return Out(c, k).Function; },
+        [](DaOutputContext& c, const DaChannelRow& row) {
           int& member = row.i(c, row.index);
           const int chosen = In(c, row.index).Function.current;
           const bool listed = chosen >= 0 && chosen < static_cast<int>(c.r.FunctionList.size());
@@ -289,49 +289,49 @@ const panel::Pair<DC>& DaPair() {
               value = static_cast<int>(n);
           return Store(member, value);
         }));
-    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+    rows.back().fill = [](DaOutputContext& c, const DaChannelRow& row) {
       FillTexts(In(c, row.index).Function, {}, row.i(c, row.index));
     };
     // The element by its text among the function's elements; a record
     // without the texts (the channels share them) keeps the index.
     rows.push_back(Choice(
-        f::Element, [](DC& c, int k) -> int& { return Out(c, k).Element; },
-        [](DC& c, const DaChannelRow& row) {
+        f::Element, [](DaOutputContext& c, int k) -> int& { return Out(c, k).Element; },
+        [](DaOutputContext& c, const DaChannelRow& row) {
           const ParamItem& item = In(c, row.index).Element;
           int& member = row.i(c, row.index);
           const QStringList own = DaElements(c.eq, FunctionName(c, Out(c, row.index).Function));
           return Store(member, item.Count() == 0 ? item.current : models::FindChoiceByText(item, own, member));
         }));
-    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+    rows.back().fill = [](DaOutputContext& c, const DaChannelRow& row) {
       FillTexts(In(c, row.index).Element, DaElements(c.eq, FunctionName(c, Out(c, row.index).Function)),
                 row.i(c, row.index));
     };
     rows.push_back(Choice(
-        f::Order, [](DC& c, int k) -> int& { return Out(c, k).Order; },
-        [](DC& c, const DaChannelRow& row) {
+        f::Order, [](DaOutputContext& c, int k) -> int& { return Out(c, k).Order; },
+        [](DaOutputContext& c, const DaChannelRow& row) {
           const int chosen = In(c, row.index).Order.current;
           return Store(row.i(c, row.index), chosen >= 0 && chosen < c.eq.GetMaxHarmonicOrder() + 2 ? chosen : -1);
         }));
-    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+    rows.back().fill = [](DaOutputContext& c, const DaChannelRow& row) {
       FillTexts(In(c, row.index).Order, row.index == 0 ? c.orders : QStringList{}, row.i(c, row.index));
     };
     rows.push_back(Choice(
-        f::RangeMode, [](DC& c, int k) -> int& { return Out(c, k).Mode; },
-        [](DC& c, const DaChannelRow& row) {
+        f::RangeMode, [](DaOutputContext& c, int k) -> int& { return Out(c, k).Mode; },
+        [](DaOutputContext& c, const DaChannelRow& row) {
           const int chosen = In(c, row.index).RangeMode.current;
           return Store(row.i(c, row.index), chosen >= 0 && chosen < kDaModes.size() ? chosen : -1);
         }));
-    rows.back().fill = [](DC& c, const DaChannelRow& row) {
+    rows.back().fill = [](DaOutputContext& c, const DaChannelRow& row) {
       FillTexts(In(c, row.index).RangeMode, row.index == 0 ? kDaModes : QStringList{}, row.i(c, row.index));
     };
     for (const bool max : {true, false})
       rows.push_back({.field = max ? f::Max : f::Min, .take = Take::Real,
-                      .item = max ? [](DC& c, int k) -> ParamItem& { return In(c, k).Max; }
-                                  : [](DC& c, int k) -> ParamItem& { return In(c, k).Min; },
-                      .d = max    ? [](DC& c, int k) -> double& { return Out(c, k).RateMax; }
-                                  : [](DC& c, int k) -> double& { return Out(c, k).RateMin; },
+                      .item = max ? [](DaOutputContext& c, int k) -> ParamItem& { return In(c, k).Max; }
+                                  : [](DaOutputContext& c, int k) -> ParamItem& { return In(c, k).Min; },
+                      .d = max    ? [](DaOutputContext& c, int k) -> double& { return Out(c, k).RateMax; }
+                                  : [](DaOutputContext& c, int k) -> double& { return Out(c, k).RateMin; },
                       .kind = 11, .lower = -kRateBound, .upper = kRateBound,
-                      .entries = [](const DC& c) { return c.channels; }});
+                      .entries = [](const DaOutputContext& c) { return c.channels; }});
     return p;
   }();
   return pair;
@@ -381,7 +381,8 @@ int CEqQX9600::GetDAOutputParam(DAOutputParam* r, int, int, int) {
     r->FunctionList.clear();
     for (const DaRow& row : functions) r->FunctionList.push_back({row.name, row.element, row.order});
   }
-  DC c{*this, *r, 0, functions, DaOrders(GetMaxHarmonicOrder()), {0, static_cast<int>(r->Channel.size()) - 1}};
+  DaOutputContext c{
+      *this, *r, 0, functions, DaOrders(GetMaxHarmonicOrder()), {0, static_cast<int>(r->Channel.size()) - 1}};
   panel::Get(c, panel::Mask(r->Mask), DaPair().rows);
   return 0;
 }
@@ -392,6 +393,6 @@ int CEqQX9600::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   // Without the D/A outputs nothing could be sent: nothing is stored.
   if (!IsDAOutputEnable()) return 0;
   const int first = channel == 0 ? 1 : channel, last = channel == 0 ? 20 : channel;
-  DC c{*this, *r, channel, DaRows(*this), {}, {first - 1, last - 1}};
+  DaOutputContext c{*this, *r, channel, DaRows(*this), {}, {first - 1, last - 1}};
   return panel::Set(DaPair(), c, panel::Mask(r->Mask));
 }

@@ -54,7 +54,6 @@ using IntegrationRow = panel::Row<IC>;
 const fw::SYSTEMTIME kTimerLow = Clock(0, 0, 0, 0, 0, 0), kTimerHigh = Clock(0, 0, 0, kTimerHours, 59, 59);
 const fw::SYSTEMTIME kDateLow = Clock(2001, 1, 1, 0, 0, 0), kDateHigh = Clock(2099, 12, 31, 23, 59, 59);
 
-bool HasElement(const IC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
 // Without independent integration the timer and window are element 1's.
 bool HasTimer(const IC& c) { return c.eq.Integrate.Independent == 0 || HasElement(c); }
 int TimerElement(const IC& c) { return c.eq.Integrate.Independent != 0 ? c.arg : 1; }
@@ -85,7 +84,7 @@ panel::Change TakeTime(IC& c, const IntegrationRow&) {
 // Window end k (0 start, 1 end): its date (kind 8) and time (kind 9) are
 // two fields of one item; the Set sends the bits of what differs.
 template <int K>
-fw::SYSTEMTIME& Window(IC& c) {
+fw::SYSTEMTIME& ReserveWindow(IC& c) {
   return c.eq.Integrate.RTime[TimerIndex(c)][K];
 }
 template <int K>
@@ -99,14 +98,14 @@ void AddWindow(std::vector<IntegrationRow>& rows) {
     rows.push_back({.field = date + kind - 8, .take = Take::Own, .item = WindowItem<K>, .kind = kind,
                     .way = panel::Way::GetOnly, .offered = HasTimer,
                     .fill = [](IC& c, const IntegrationRow& row) {
-                      FillTime(row.item(c, 0), row.kind, Window<K>(c), kDateLow, kDateHigh);
+                      FillTime(row.item(c, 0), row.kind, ReserveWindow<K>(c), kDateLow, kDateHigh);
                     }});
   rows.push_back(
       {.field = date, .take = Take::Own, .part = 1, .select = panel::MaskBit(date) | panel::MaskBit(date + 1),
        .way = panel::Way::SetOnly, .offered = HasTimer,
        .own = [](IC& c, const IntegrationRow& row) {
          const fw::SYSTEMTIME value = WindowItem<K>(c, 0).GetFirstRange();
-         fw::SYSTEMTIME& stored = Window<K>(c);
+         fw::SYSTEMTIME& stored = ReserveWindow<K>(c);
          const bool date = Has(c.r.Mask, row.field) && !SameDate(value, stored);
          const bool time = Has(c.r.Mask, row.field + 1) && !SameTime(value, stored);
          if (!date && !time) return panel::Change::Same;

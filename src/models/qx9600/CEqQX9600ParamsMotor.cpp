@@ -21,7 +21,6 @@ using AuxChannel = qx9600::CAux::Channel;
 namespace f = panel::motoraux;
 
 const QStringList kMtrConfigs = {"Single(Pulse)", "Single(Analog)", "Double", "Auxiliary"};
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kSenseTypes = {"Analog", "Pulse"};
 const QStringList kRanges = {"1V", "2V", "5V", "10V", "20V"};
 const QStringList kLineFilters = {"OFF", "100Hz", "500Hz", "1kHz"};
@@ -80,7 +79,7 @@ auto& Mot(MA& c, int m) {
 }
 
 template <const QStringList& L>
-QStringList Fixed(const MA&) {
+QStringList FixedList(const MA&) {
   return L;
 }
 QStringList PoleList(const MA&) { return NumberTexts(1, 99); }
@@ -247,13 +246,13 @@ void AddChannel(std::vector<MotorRow>& rows, int k) {
       TextRow(f::AuxUnit, AuxRecordOf<&MotorAuxParam::AuxUnit>, Channel<&AuxChannel::Unit>)};
   if (k < 2) {
     channel.push_back(ListRow(f::AuxSenseType, AuxRecordOf<&MotorAuxParam::AuxSenseType>, Channel<&AuxChannel::Type>,
-                              Fixed<kSenseTypes>));
+                              FixedList<kSenseTypes>));
     channel.push_back(
-        ListRow(f::AuxAutoRange, AuxRecordOf<&MotorAuxParam::AuxAutoRange>, Channel<&AuxChannel::Auto>, Fixed<kOnOff>));
+        ListRow(f::AuxAutoRange, AuxRecordOf<&MotorAuxParam::AuxAutoRange>, Channel<&AuxChannel::Auto>, FixedList<kOnOff>));
     channel.push_back(
-        ListRow(f::AuxRange, AuxRecordOf<&MotorAuxParam::AuxRange>, Channel<&AuxChannel::Range>, Fixed<kRanges>));
+        ListRow(f::AuxRange, AuxRecordOf<&MotorAuxParam::AuxRange>, Channel<&AuxChannel::Range>, FixedList<kRanges>));
     channel.push_back(ListRow(f::AuxLineFilter, AuxRecordOf<&MotorAuxParam::AuxLineFilter>,
-                              Channel<&AuxChannel::FilterLine>, Fixed<kLineFilters>));
+                              Channel<&AuxChannel::FilterLine>, FixedList<kLineFilters>));
   } else {
     channel.push_back({.field = f::AuxSenseType, .item = AuxRecordOf<&MotorAuxParam::AuxSenseType>, .way = Way::GetOnly,
                        .fill = [](MA& c, const MotorRow& row) {
@@ -263,7 +262,7 @@ void AddChannel(std::vector<MotorRow>& rows, int k) {
                        }});
   }
   channel.push_back(ListRow(f::AuxNoiseFilter, AuxRecordOf<&MotorAuxParam::AuxNoiseFilter>,
-                            Channel<&AuxChannel::FilterNoise>, Fixed<kNoiseFilters>));
+                            Channel<&AuxChannel::FilterNoise>, FixedList<kNoiseFilters>));
   channel.push_back(RealRow(f::AuxLinearA, AuxDetail<&AuxSensorDetail::LinearA>, Channel<&AuxChannel::Avalue>, 11,
                             -1000000.0, 1000000.0));
   channel.push_back(RealRow(f::AuxLinearB, AuxDetail<&AuxSensorDetail::LinearB>, Channel<&AuxChannel::Bvalue>, 11,
@@ -322,7 +321,7 @@ const panel::Pair<MA>& MotorAuxRows() {
           {.field = u == 0 ? f::MtrConfig1 : f::MtrConfig2,
            .item = [](MA& c, int k) -> ParamItem& { return c.r.MtrConfig[static_cast<std::size_t>(k)]; },
            .i = [](MA& c, int k) -> int& { return c.eq.Input.MtrConfig[static_cast<std::size_t>(k)]; },
-           .list = Fixed<kMtrConfigs>, .index = u, .name = "MtrConfig",
+           .list = FixedList<kMtrConfigs>, .index = u, .name = "MtrConfig",
            .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
            .save = [](MA& c, const MotorRow&, std::uint64_t bits) {
              return c.eq.Input.Save(c.eq, c.eq.DeviceId, 4, static_cast<int>(bits));
@@ -332,7 +331,7 @@ const panel::Pair<MA>& MotorAuxRows() {
           {.field = u == 0 ? f::EAngleState1 : f::EAngleState2,
            .item = [](MA& c, int k) -> ParamItem& { return c.r.EAngleState[static_cast<std::size_t>(k)]; },
            .i = [](MA& c, int k) -> int& { return c.eq.Motor.Motors[static_cast<std::size_t>(2 * k)].EangleState; },
-           .list = Fixed<kOnOff>, .index = u, .name = "EAngleState",
+           .list = FixedList<kOnOff>, .index = u, .name = "EAngleState",
            .applies = u == 0 ? UnitCarried<1> : UnitCarried<2>,
            .save = [](MA& c, const MotorRow& row, std::uint64_t bits) {
              return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 2 * row.index + 1, 0, bits, 0);
@@ -348,27 +347,27 @@ const panel::Pair<MA>& MotorAuxRows() {
     AddMotors(rows, TextRow(f::TorqueUnit, PerMotorText<&R::TorqueUnit>, Mot<&S::TorqueUnit>));
     AddMotors(rows, RealRow(f::PmScaling, PerMotor<&R::PmScaling>, Mot<&S::PmScaling>, 7, kScaleLow, kScaleHigh));
     AddMotors(rows, TextRow(f::PmUnit, PerMotorText<&R::PmUnit>, Mot<&S::PmUnit>));
-    AddMotors(rows, ListRow(f::SpeedSenseType, PerMotor<&R::SpeedSenseType>, Mot<&S::SpeedType>, Fixed<kSenseTypes>));
+    AddMotors(rows, ListRow(f::SpeedSenseType, PerMotor<&R::SpeedSenseType>, Mot<&S::SpeedType>, FixedList<kSenseTypes>));
     AddMotors(rows,
-              ListRow(f::TorqueSenseType, PerMotor<&R::TorqueSenseType>, Mot<&S::TorqueType>, Fixed<kSenseTypes>));
-    MotorRow autoRange = ListRow(f::SpeedAutoRange, PerMotor<&R::SpeedAutoRange>, Mot<&S::SpeedAuto>, Fixed<kOnOff>);
+              ListRow(f::TorqueSenseType, PerMotor<&R::TorqueSenseType>, Mot<&S::TorqueType>, FixedList<kSenseTypes>));
+    MotorRow autoRange = ListRow(f::SpeedAutoRange, PerMotor<&R::SpeedAutoRange>, Mot<&S::SpeedAuto>, FixedList<kOnOff>);
     autoRange.save = SaveAutoRange<false>;
     AddMotors(rows, autoRange);
-    autoRange = ListRow(f::TorqueAutoRange, PerMotor<&R::TorqueAutoRange>, Mot<&S::TorqueAuto>, Fixed<kOnOff>);
+    autoRange = ListRow(f::TorqueAutoRange, PerMotor<&R::TorqueAutoRange>, Mot<&S::TorqueAuto>, FixedList<kOnOff>);
     autoRange.save = SaveAutoRange<true>;
     AddMotors(rows, autoRange);
-    AddMotors(rows, ListRow(f::SpeedRange, PerMotor<&R::SpeedRange>, Mot<&S::SpeedRange>, Fixed<kRanges>));
-    AddMotors(rows, ListRow(f::TorqueRange, PerMotor<&R::TorqueRange>, Mot<&S::TorqueRange>, Fixed<kRanges>));
+    AddMotors(rows, ListRow(f::SpeedRange, PerMotor<&R::SpeedRange>, Mot<&S::SpeedRange>, FixedList<kRanges>));
+    AddMotors(rows, ListRow(f::TorqueRange, PerMotor<&R::TorqueRange>, Mot<&S::TorqueRange>, FixedList<kRanges>));
     MotorRow speedFilter =
-        ListRow(f::SpeedLineFilter, PerMotor<&R::SpeedLineFilter>, Mot<&S::LineFilter>, Fixed<kLineFilters>);
+        ListRow(f::SpeedLineFilter, PerMotor<&R::SpeedLineFilter>, Mot<&S::LineFilter>, FixedList<kLineFilters>);
     speedFilter.applies = SpeedAnalog;
     AddMotors(rows, speedFilter);
     AddMotors(rows,
-              ListRow(f::TorqueLineFilter, PerMotor<&R::TorqueLineFilter>, Mot<&S::LineFilter>, Fixed<kLineFilters>));
+              ListRow(f::TorqueLineFilter, PerMotor<&R::TorqueLineFilter>, Mot<&S::LineFilter>, FixedList<kLineFilters>));
     AddMotors(rows, ListRow(f::SpeedNoiseFilter, PerMotor<&R::SpeedNoiseFilter>, Mot<&S::SpeedNoiseFilter>,
-                            Fixed<kNoiseFilters>));
+                            FixedList<kNoiseFilters>));
     AddMotors(rows, ListRow(f::TorqueNoiseFilter, PerMotor<&R::TorqueNoiseFilter>, Mot<&S::TorqueNoiseFilter>,
-                            Fixed<kNoiseFilters>));
+                            FixedList<kNoiseFilters>));
     AddMotors(rows, ListRow(f::SyncSource, PerMotor<&R::SyncSource>, Mot<&S::Synchronize>, SyncList, Take::Listed));
     AddMotors(rows, ListRow(f::Pole, Detail<&MotorSensorDetail::Pole, 0>, Mot<&S::Pole>, PoleList, Take::Fixed, 1));
     AddMotors(rows, ListRow(f::SyncSpeedSource, Detail<&MotorSensorDetail::SyncSpeedSource, 0>, Mot<&S::SyncSpeed>,

@@ -15,8 +15,7 @@ namespace {
 
 using CInputElement = qx9600::CInputElement;
 
-const QStringList kOnOff = {"OFF", "ON"};
-const QStringList kShuntPresets = {"Others", "Shunt20", "Shunt10", "Shunt5"};
+const QStringList kRangeShuntPresets = {"Others", "Shunt20", "Shunt10", "Shunt5"};
 const QStringList kProbePresets = {"Custom"};
 const double kRatioLow = static_cast<double>(0.0001f);
 constexpr double kRatioHigh = 99999.9999;
@@ -86,25 +85,22 @@ bool VoltageRowUsable(int crestFactor, int row) {
 
 // The pair's context: the argument is the element; the context notes a
 // send of the element's ranges.
-struct RC {
+struct RangeContext {
   CEqQX9600& eq;
   RangeParam& r;
   int arg;
   bool elementSent = false;
 };
-using RangeRow = panel::Row<RC>;
+using RangeRow = panel::Row<RangeContext>;
 
-bool HasElement(const RC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
-CInputElement& Element(RC& c) { return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)]; }
-
-int SaveRanges(RC& c, const RangeRow&, std::uint64_t bits) {
+int SaveRanges(RangeContext& c, const RangeRow&, std::uint64_t bits) {
   c.elementSent = true;
   return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kRanges, static_cast<int>(bits), 0);
 }
 
 // The element's current range: its label and unit, the table's rows as the
 // element shows them and their tokens where the row is usable now.
-void FillCurrentRange(RC& c) {
+void FillCurrentRange(RangeContext& c) {
   const int element = c.arg;
   const CInputElement& e = Element(c);
   RangeParam* r = &c.r;
@@ -135,7 +131,7 @@ void FillCurrentRange(RC& c) {
 
 // A value of the record as a refusal names it.
 template <int RangeParam::*F>
-QString Shown(RC& c, const RangeRow&) {
+QString Shown(RangeContext& c, const RangeRow&) {
   return QString::number(c.r.*F);
 }
 
@@ -144,8 +140,8 @@ QString Shown(RC& c, const RangeRow&) {
 template <int RangeParam::*F, int CInputElement::*M>
 RangeRow AutoRange(int field) {
   return {.field = field, .take = Take::Own, .name = "RangeAuto", .offered = HasElement,
-          .fill = [](RC& c, const RangeRow&) { c.r.*F = Element(c).*M; },
-          .own = [](RC& c, const RangeRow&) {
+          .fill = [](RangeContext& c, const RangeRow&) { c.r.*F = Element(c).*M; },
+          .own = [](RangeContext& c, const RangeRow&) {
             int& member = Element(c).*M;
             const int value = c.r.*F;
             if (value == member) return panel::Change::Same;
@@ -163,7 +159,7 @@ template <bool Current>
 RangeRow Range(int field, int autoField) {
   return {.field = field, .take = Take::Own, .part = autoField, .name = Current ? "CurrentRange" : "VoltageRange",
           .offered = HasElement,
-          .fill = [](RC& c, const RangeRow&) {
+          .fill = [](RangeContext& c, const RangeRow&) {
             const CInputElement& e = Element(c);
             if constexpr (Current) {
               FillCurrentRange(c);
@@ -173,7 +169,7 @@ RangeRow Range(int field, int autoField) {
               c.r.VoltageRangeUnit = qx9600::VoltageRow(e.VoltageRange).unitCode;
             }
           },
-          .own = [](RC& c, const RangeRow& row) {
+          .own = [](RangeContext& c, const RangeRow& row) {
             CInputElement& e = Element(c);
             const int value = Current ? c.r.CurrentRange : c.r.VoltageRange;
             const int autoValue = Current ? c.r.CurrentAuto : c.r.VoltageAuto;
@@ -194,11 +190,11 @@ RangeRow Range(int field, int autoField) {
 template <int RangeParam::*F, QStringList RangeParam::*L, auto M, auto ML>
 RangeRow Jump(int field) {
   return {.field = field, .take = Take::Own, .offered = HasElement,
-          .fill = [](RC& c, const RangeRow&) {
+          .fill = [](RangeContext& c, const RangeRow&) {
             c.r.*F = Element(c).*M;
             c.r.*L = Element(c).*ML;
           },
-          .own = [](RC& c, const RangeRow&) {
+          .own = [](RangeContext& c, const RangeRow&) {
             CInputElement& e = Element(c);
             if (c.r.*F == e.*M && c.r.*L == e.*ML) return panel::Change::Same;
             e.*M = c.r.*F;
@@ -208,38 +204,38 @@ RangeRow Jump(int field) {
 }
 
 // The preset list follows the module: taken by its text.
-ParamItem& PresetItem(RC& c, int) { return Element(c).IsCurrentSensorModule() ? c.r.ProbePreset : c.r.SensorPreset; }
-int& PresetMember(RC& c, int) {
+ParamItem& PresetItem(RangeContext& c, int) { return Element(c).IsCurrentSensorModule() ? c.r.ProbePreset : c.r.SensorPreset; }
+int& PresetMember(RangeContext& c, int) {
   return Element(c).IsCurrentSensorModule() ? Element(c).ProbPreset : Element(c).SensorPreset;
 }
-QStringList PresetTexts(const RC& c) {
+QStringList RangePresetTexts(const RangeContext& c) {
   return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)].IsCurrentSensorModule() ? kProbePresets
-                                                                                         : kShuntPresets;
+                                                                                         : kRangeShuntPresets;
 }
 
-const panel::Pair<RC>& RangePair() {
+const panel::Pair<RangeContext>& RangePair() {
   namespace f = panel::range;
   using R = RangeParam;
   using E = CInputElement;
-  static const panel::Pair<RC> pair = [] {
-    panel::Pair<RC> p{.className = kClassName, .setName = "SetRangeParam", .save = SaveRanges, .unchanged = -1};
+  static const panel::Pair<RangeContext> pair = [] {
+    panel::Pair<RangeContext> p{.className = kClassName, .setName = "SetRangeParam", .save = SaveRanges, .unchanged = -1};
     auto& rows = p.rows;
     // The model-wide crest factor and range linkage.
     rows.push_back(
         {.field = f::CrestFactor, .take = Take::Own,
-         .fill = [](RC& c, const RangeRow&) { FillCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
-         .own = [](RC& c, const RangeRow&) { return TakeCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
-         .save = [](RC& c, const RangeRow&, std::uint64_t) {
+         .fill = [](RangeContext& c, const RangeRow&) { FillCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
+         .own = [](RangeContext& c, const RangeRow&) { return TakeCrestFactor(c.r.CrestFactor, c.r.ExpandMode, c.eq.Input); },
+         .save = [](RangeContext& c, const RangeRow&, std::uint64_t) {
            return c.eq.Input.Save(c.eq, c.eq.DeviceId, 1, kCrestFactorSave);
          }});
-    rows.push_back({.field = f::RangeLinkage, .take = Take::Own, .item = panel::Of<&R::RangeLinkage, RC>,
-                    .i = [](RC& c, int) -> int& { return c.eq.Input.RangeLinkage; }, .list = panel::Texts<kOnOff, RC>,
+    rows.push_back({.field = f::RangeLinkage, .take = Take::Own, .item = panel::Of<&R::RangeLinkage, RangeContext>,
+                    .i = [](RangeContext& c, int) -> int& { return c.eq.Input.RangeLinkage; }, .list = panel::Texts<kOnOff, RangeContext>,
                     .name = "RangeLinkage",
-                    .fill = [](RC& c, const RangeRow& row) {
+                    .fill = [](RangeContext& c, const RangeRow& row) {
                       FillTexts(c.r.RangeLinkage, kOnOff, row.i(c, 0));
                       if (c.eq.GetElementNum(false) < 2) c.r.RangeLinkage.kind = 0;
                     },
-                    .own = [](RC& c, const RangeRow& row) {
+                    .own = [](RangeContext& c, const RangeRow& row) {
                       const int value = c.r.RangeLinkage.current;
                       qx9600::CInput& input = c.eq.Input;
                       if (value == input.RangeLinkage) return panel::Change::Same;
@@ -248,7 +244,7 @@ const panel::Pair<RC>& RangePair() {
                       input.RangeLinkage = value;
                       return panel::Change::Stored;
                     },
-                    .save = [](RC& c, const RangeRow&, std::uint64_t) {
+                    .save = [](RangeContext& c, const RangeRow&, std::uint64_t) {
                       return c.eq.Input.Save(c.eq, c.eq.DeviceId, 2, kLinkageSave);
                     }});
     // The element's fields.
@@ -257,8 +253,8 @@ const panel::Pair<RC>& RangePair() {
     // The terminal exists with the EX option only; without it the record's
     // is cleared.
     rows.push_back({.field = f::Terminal, .take = Take::Own, .name = "Terminal", .offered = HasElement,
-                    .fill = [](RC& c, const RangeRow&) { c.r.Terminal = Element(c).Terminal; },
-                    .own = [](RC& c, const RangeRow&) {
+                    .fill = [](RangeContext& c, const RangeRow&) { c.r.Terminal = Element(c).Terminal; },
+                    .own = [](RangeContext& c, const RangeRow&) {
                       if (!c.eq.IsOptionEX()) {
                         c.r.Terminal = 0;
                         return panel::Change::Same;
@@ -274,23 +270,23 @@ const panel::Pair<RC>& RangePair() {
     rows.push_back(Range<false>(f::VoltageRange, f::VoltageAuto));
     rows.push_back(Jump<&R::CurrentJump, &R::CurrentEnable, &E::CurrentJump, &E::CurrentEnable>(f::CurrentJump));
     // A current sensor on its probe terminal has no jump.
-    rows.back().fill = [](RC& c, const RangeRow&) {
+    rows.back().fill = [](RangeContext& c, const RangeRow&) {
       const CInputElement& e = Element(c);
       c.r.CurrentJump = e.IsCurrentSensorModule() && e.Terminal == 1 ? -1 : e.CurrentJump;
       c.r.CurrentEnable = e.CurrentEnable;
     };
     rows.push_back(Jump<&R::ExSensorJump, &R::ExSensorEnable, &E::ExSensorJump, &E::ExSensorEnable>(f::ExSensorJump));
     rows.push_back(Jump<&R::VoltageJump, &R::VoltageEnable, &E::VoltageJump, &E::VoltageEnable>(f::VoltageJump));
-    rows.push_back({.field = f::CurrentSensorRatio, .take = Take::Real, .item = panel::Of<&R::CurrentSensorRatio, RC>,
-                    .d = [](RC& c, int) -> double& { return Element(c).CurrentSensorRatio; }, .kind = 7,
+    rows.push_back({.field = f::CurrentSensorRatio, .take = Take::Real, .item = panel::Of<&R::CurrentSensorRatio, RangeContext>,
+                    .d = [](RangeContext& c, int) -> double& { return Element(c).CurrentSensorRatio; }, .kind = 7,
                     .lower = kRatioLow, .upper = kRatioHigh, .offered = HasElement,
-                    .fill = [](RC& c, const RangeRow& row) {
+                    .fill = [](RangeContext& c, const RangeRow& row) {
                       const CInputElement& e = Element(c);
                       panel::FillReal(c.r.CurrentSensorRatio, row.kind, e.CurrentSensorRatio, row.lower, row.upper);
                       if (e.IsCurrentSensorModule()) FillTexts(c.r.ProbePreset, kProbePresets, e.ProbPreset);
                     }});
-    rows.push_back({.field = f::Preset, .take = Take::Own, .item = PresetItem, .i = PresetMember, .list = PresetTexts,
-                    .name = "Preset", .offered = HasElement, .own = TakeByText<RC>, .shown = panel::ShownText<RC>});
+    rows.push_back({.field = f::Preset, .take = Take::Own, .item = PresetItem, .i = PresetMember, .list = RangePresetTexts,
+                    .name = "Preset", .offered = HasElement, .own = TakeByText<RangeContext>, .shown = panel::ShownText<RangeContext>});
     return p;
   }();
   return pair;
@@ -303,7 +299,7 @@ int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
   r->SensorPreset.kind = 0;
   r->ProbePreset.kind = 0;
   r->ExpandModeAvailable = 1;
-  RC c{*this, *r, element};
+  RangeContext c{*this, *r, element};
   panel::Get(c, panel::Mask(r->Mask), RangePair().rows);
   if (!HasElement(c)) {
     r->ModuleCode[0] = 0;
@@ -320,7 +316,7 @@ int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
 }
 
 int CEqQX9600::SetRangeParam(RangeParam* r, int element, int, int) {
-  RC c{*this, *r, element};
+  RangeContext c{*this, *r, element};
   const panel::Outcome out = panel::Walk(RangePair(), c, panel::Mask(r->Mask));
   // The ranges the sends moved: the element's own, and with the range
   // linkage its sum-group partners'.

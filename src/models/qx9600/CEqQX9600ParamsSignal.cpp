@@ -18,7 +18,6 @@ using panel::Take;
 
 namespace {
 
-const QStringList kOnOff = {"OFF", "ON"};
 const QStringList kAveragingTypes = {"Exponent", "Linear"};
 const QStringList kRates = {"50ms", "100ms", "200ms", "500ms", "1s", "2s", "5s", "10s", "20s"};
 const QStringList kTimeouts = {"1s", "5s", "10s", "20s"};
@@ -27,7 +26,7 @@ const QStringList kUpdateMethods = {"Sync Source Period", "Digital Filter"};
 const QStringList kResponses = {"Fast(≧100Hz)", "Mid(≧10Hz)", "Slow(≧1Hz)", "VSlow(≧0.1Hz)"};
 const QStringList kTriggerModes = {"Auto", "Normal"};
 const QStringList kSlopes = {"Rise", "Fall", "Both"};
-const QStringList kShuntPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "Others"};
+const QStringList kScalingShuntPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "Others"};
 const QStringList kSensorPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "1Ω", "1.5Ω", "5Ω", "10Ω"};
 // The automatic update's sync-source filter choices (text, unit label).
 const std::pair<const char*, const char*> kAutoFilters[] = {
@@ -57,11 +56,6 @@ QStringList TriggerSources(int elements) { return ElementSources(elements) << QS
 
 // ---- Sync rectifiers and levels ----------------------------------------------------
 
-// The element a per-element pair's context names.
-template <class C>
-CInputElement& Element(C& c) {
-  return ElementOf(c.eq, c.arg);
-}
 template <class C>
 int SaveRectifier(C& c, const panel::Row<C>&, std::uint64_t bits) {
   return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kRectifiers, static_cast<int>(bits), 0);
@@ -200,8 +194,8 @@ panel::Row<ScC> Ratio(int field) {
 // The preset list follows the element's module: taken by its text.
 bool OnSensorModule(const CInputElement& e) { return e.IsCurrentSensorModule(); }
 int& Preset(ScC& c, int) { return OnSensorModule(Element(c)) ? Element(c).SensorPreset : Element(c).CtPreset; }
-QStringList PresetTexts(const ScC& c) {
-  return OnSensorModule(ElementOf(c.eq, c.arg)) ? kSensorPresets : kShuntPresets;
+QStringList ScalingPresetTexts(const ScC& c) {
+  return OnSensorModule(ElementOf(c.eq, c.arg)) ? kSensorPresets : kScalingShuntPresets;
 }
 
 const panel::Pair<ScC>& ScalingPair() {
@@ -217,7 +211,7 @@ const panel::Pair<ScC>& ScalingPair() {
                                               Ratio<&R::CTRatio, &CInputElement::CtRatio>(f::CTRatio),
                                               Ratio<&R::ScalingFactor, &CInputElement::ScalingFactor>(f::ScalingFactor),
                                               {.field = f::CTPreset, .take = Take::Own,
-                                               .item = panel::Of<&R::CTPreset, ScC>, .i = Preset, .list = PresetTexts,
+                                               .item = panel::Of<&R::CTPreset, ScC>, .i = Preset, .list = ScalingPresetTexts,
                                                .name = "CtPreset", .own = TakeByText<ScC>,
                                                .shown = panel::ShownText<ScC>,
                                                .save = [](ScC& c, const panel::Row<ScC>& row, std::uint64_t bits) {
@@ -272,13 +266,11 @@ const panel::Pair<AC>& AveragingPair() {
 
 // ---- Update rate --------------------------------------------------------------------------
 
-using RC = Ctx<UpdateRateParam>;
-
-bool HasElement(const RC& c) { return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false); }
+using RateContext = Ctx<UpdateRateParam>;
 
 // "Auto" is the automatic rate: the flag is kept and no rate is sent (the
 // instrument already updates automatically).
-panel::Change TakeRate(RC& c, const panel::Row<RC>&) {
+panel::Change TakeRate(RateContext& c, const panel::Row<RateContext>&) {
   qx9600::CRate& rate = c.eq.Rate;
   const int shown = rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : rate.UpdateRate;
   const int index = c.r.UpdateRate.current;
@@ -296,7 +288,7 @@ panel::Change TakeRate(RC& c, const panel::Row<RC>&) {
 // An update setting chosen from fixed texts. A stored setting that has no
 // place in the list (-1) stays as it is while the record's entry lies
 // outside the list too.
-panel::Change TakeUpdateChoice(RC& c, const panel::Row<RC>& row) {
+panel::Change TakeUpdateChoice(RateContext& c, const panel::Row<RateContext>& row) {
   int position = row.item(c, 0).current;
   int& member = row.i(c, 0);
   if (position != member && (position < 0 || position >= row.list(c).size())) position = -1;
@@ -308,63 +300,63 @@ panel::Change TakeUpdateChoice(RC& c, const panel::Row<RC>& row) {
 
 // clang-format off
 template <ParamItem UpdateRateParam::*F, int qx9600::CUpdate::*M, const QStringList& L>
-panel::Row<RC> UpdateChoice(int field) {
-  return {.field = field, .take = Take::Own, .item = panel::Of<F, RC>,
-          .i = [](RC& c, int) -> int& { return c.eq.Update.*M; }, .list = panel::Texts<L, RC>, .name = "Update",
-          .own = TakeUpdateChoice, .shown = panel::ShownText<RC>};
+panel::Row<RateContext> UpdateChoice(int field) {
+  return {.field = field, .take = Take::Own, .item = panel::Of<F, RateContext>,
+          .i = [](RateContext& c, int) -> int& { return c.eq.Update.*M; }, .list = panel::Texts<L, RateContext>, .name = "Update",
+          .own = TakeUpdateChoice, .shown = panel::ShownText<RateContext>};
 }
 
-const panel::Pair<RC>& UpdateRatePair() {
+const panel::Pair<RateContext>& UpdateRatePair() {
   namespace f = panel::updaterate;
   using R = UpdateRateParam;
   using U = qx9600::CUpdate;
-  static const panel::Pair<RC> pair = [] {
-    panel::Pair<RC> p{.className = kClassName, .setName = "SetUpdateRateParam",
-                      .save = [](RC& c, const panel::Row<RC>&, std::uint64_t bits) {
+  static const panel::Pair<RateContext> pair = [] {
+    panel::Pair<RateContext> p{.className = kClassName, .setName = "SetUpdateRateParam",
+                      .save = [](RateContext& c, const panel::Row<RateContext>&, std::uint64_t bits) {
                         return c.eq.Update.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
                       }};
-    auto saveRate = [](RC& c, const panel::Row<RC>&, std::uint64_t bits) {
+    auto saveRate = [](RateContext& c, const panel::Row<RateContext>&, std::uint64_t bits) {
       return c.eq.Rate.Save(c.eq, c.eq.DeviceId, static_cast<int>(bits));
     };
     auto& rows = p.rows;
-    rows.push_back({.field = f::UpdateRate, .take = Take::Own, .item = panel::Of<&R::UpdateRate, RC>,
+    rows.push_back({.field = f::UpdateRate, .take = Take::Own, .item = panel::Of<&R::UpdateRate, RateContext>,
                     .name = "UpdateRate",
-                    .fill = [](RC& c, const panel::Row<RC>& row) {
+                    .fill = [](RateContext& c, const panel::Row<RateContext>& row) {
                       QStringList rates = kRates;
                       if (c.eq.Update.UpdateMode == 2 || c.eq.AutoUpdateMode) rates << QStringLiteral("Auto");
                       FillTexts(row.item(c, 0), rates,
                                 c.eq.Rate.AutoRateFlag != 0 ? qx9600::CRate::kAutoRate : c.eq.Rate.UpdateRate);
                     },
                     .own = TakeRate, .save = saveRate});
-    rows.push_back({.field = f::Timeout, .item = panel::Of<&R::Timeout, RC>,
-                    .i = [](RC& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
-                    .list = panel::Texts<kTimeouts, RC>, .name = "Timeout", .save = saveRate});
+    rows.push_back({.field = f::Timeout, .item = panel::Of<&R::Timeout, RateContext>,
+                    .i = [](RateContext& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
+                    .list = panel::Texts<kTimeouts, RateContext>, .name = "Timeout", .save = saveRate});
     rows.push_back(UpdateChoice<&R::UpdateMode, &U::UpdateMode, kUpdateModes>(f::UpdateMode));
     rows.push_back(UpdateChoice<&R::MeasureMethod, &U::UpdateMethod, kUpdateMethods>(f::MeasureMethod));
     rows.push_back(UpdateChoice<&R::Response, &U::UpdateResponse, kResponses>(f::Response));
     rows.push_back(UpdateChoice<&R::TriggerMode, &U::WaveTriggerMode, kTriggerModes>(f::TriggerMode));
     // The trigger sources follow the element count.
-    rows.push_back({.field = f::TriggerSource, .take = Take::Listed, .item = panel::Of<&R::TriggerSource, RC>,
-                    .i = [](RC& c, int) -> int& { return c.eq.Update.WaveTriggerSource; },
-                    .list = [](const RC& c) { return TriggerSources(c.eq.GetElementNum(false)); }, .name = "Update"});
+    rows.push_back({.field = f::TriggerSource, .take = Take::Listed, .item = panel::Of<&R::TriggerSource, RateContext>,
+                    .i = [](RateContext& c, int) -> int& { return c.eq.Update.WaveTriggerSource; },
+                    .list = [](const RateContext& c) { return TriggerSources(c.eq.GetElementNum(false)); }, .name = "Update"});
     rows.push_back(UpdateChoice<&R::TriggerSlope, &U::WaveTriggerSlope, kSlopes>(f::TriggerSlope));
-    rows.push_back({.field = f::TriggerLevel, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, RC>,
-                    .d = [](RC& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; }, .kind = 7, .lower = -100.0,
+    rows.push_back({.field = f::TriggerLevel, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, RateContext>,
+                    .d = [](RateContext& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; }, .kind = 7, .lower = -100.0,
                     .upper = 100.0});
     // The element's fields, when the argument names one.
-    std::vector<panel::Row<RC>> element;
+    std::vector<panel::Row<RateContext>> element;
     AddRectifiers(element);
     // In automatic update the element's filter save sends the sync-source
     // filter; otherwise the field shows no choices.
-    element.push_back({.field = f::FreqFilter, .item = panel::Of<&R::FreqFilter, RC>,
-                       .i = [](RC& c, int) -> int& { return Element(c).SyncSourceFilter; },
-                       .list = [](const RC&) {
+    element.push_back({.field = f::FreqFilter, .item = panel::Of<&R::FreqFilter, RateContext>,
+                       .i = [](RateContext& c, int) -> int& { return Element(c).SyncSourceFilter; },
+                       .list = [](const RateContext&) {
                          QStringList texts;
                          for (const auto& entry : kAutoFilters) texts << QString::fromUtf8(entry.first);
                          return texts;
                        },
-                       .name = "FreqFilter", .applies = [](const RC& c) { return c.eq.AutoUpdateMode; },
-                       .fill = [](RC& c, const panel::Row<RC>& row) {
+                       .name = "FreqFilter", .applies = [](const RateContext& c) { return c.eq.AutoUpdateMode; },
+                       .fill = [](RateContext& c, const panel::Row<RateContext>& row) {
                          ParamItem& item = row.item(c, 0);
                          if (c.eq.AutoUpdateMode) {
                            FillAutoFilters(item, row.i(c, 0));
@@ -374,11 +366,11 @@ const panel::Pair<RC>& UpdateRatePair() {
                            item.current = row.i(c, 0);
                          }
                        },
-                       .save = [](RC& c, const panel::Row<RC>&, std::uint64_t) {
+                       .save = [](RateContext& c, const panel::Row<RateContext>&, std::uint64_t) {
                          return Element(c).Save(c.eq, c.eq.DeviceId, CInputElement::kFilters,
                                                 FieldBit(panel::filter::FreqFilter), 0);
                        }});
-    for (panel::Row<RC>& row : element) {
+    for (panel::Row<RateContext>& row : element) {
       row.offered = HasElement;
       rows.push_back(row);
     }
@@ -513,7 +505,7 @@ int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) { return pane
 // ---- Update rate ------------------------------------------------------------------------------
 
 int CEqQX9600::GetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  RC c{*this, *r, element};
+  RateContext c{*this, *r, element};
   panel::Get(c, panel::Mask(r->Mask), UpdateRatePair().rows);
   if (!HasElement(c)) return 0;
   r->SensorInput = ElementOf(*this, element).Terminal;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX9600";
-constexpr int kAutoBit = 0x80;
 constexpr int kExternalBit = 0x20;
 constexpr int k5ABit = 0x10;
 constexpr int kPrimeValues = 82;
@@ -51,7 +49,7 @@ float ValueAt(const std::vector<float>& block, long long at, bool* ok) {
 struct PrimePositions {
   std::array<long long, CEqQX9600::kMaxElements> voltage{};  // auto flag, reserved, value
   std::array<long long, CEqQX9600::kMaxElements> current{};  // auto flag, terminal, value
-  std::array<long long, 8> channel{};  // the range value of each MTR unit's channel (4 per unit)
+  std::array<long long, 8> channel{};                        // the range value of each MTR unit's channel (4 per unit)
   std::array<long long, 8> auxChannel{};
   std::array<long long, CEqQX9600::kMaxElements> states{};
 };
@@ -66,8 +64,8 @@ PrimePositions OwnPositions() {
     p.current[static_cast<std::size_t>(e)] = 3 * (e + 8);
     p.states[static_cast<std::size_t>(e)] = 69 + e;
   }
-  for (int c = 0; c < 8; ++c) p.channel[static_cast<std::size_t>(c)] = p.auxChannel[static_cast<std::size_t>(c)] =
-      45 + 3 * c + 2;
+  for (int c = 0; c < 8; ++c)
+    p.channel[static_cast<std::size_t>(c)] = p.auxChannel[static_cast<std::size_t>(c)] = 45 + 3 * c + 2;
   return p;
 }
 
@@ -106,7 +104,8 @@ void CEqQX9600::GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringLi
   auto labels = [](const std::vector<RangeEntry>& table, int flags, bool dropExt) {
     QStringList out;
     for (const RangeEntry& r : table)
-      if (r.groupFlags == flags) out << (dropExt && r.label.startsWith(QLatin1String("Ext ")) ? r.label.mid(4) : r.label);
+      if (r.groupFlags == flags)
+        out << (dropExt && r.label.startsWith(QLatin1String("Ext ")) ? r.label.mid(4) : r.label);
     return out;
   };
   voltage << labels(qx9600::VoltageRangeTable(), 0x1, false) << labels(qx9600::VoltageRangeTable(), 0x2, false);
@@ -142,7 +141,8 @@ void CEqQX9600::GetRangeConfigList(int element, std::vector<RangeEntry>& rows, s
   const int sensorGroup = qx9600::SensorFlags(direct, crestFactorIndex == 1 ? 6 : 3) & ~0x3;
   const bool scaled = Input.Element[static_cast<std::size_t>(element)].ExSensorDisplay == 1;
   for (const RangeEntry& r : qx9600::CurrentRangeTable()) {
-    if ((r.enableMask & moduleBit) == 0 || (r.groupFlags & crest) == 0 || (r.groupFlags & kAutoBit) != 0) continue;
+    if ((r.enableMask & moduleBit) == 0 || (r.groupFlags & crest) == 0 || (r.groupFlags & qx9600::kAutoRowFlag) != 0)
+      continue;
     const int group = r.groupFlags & ~0x3;
     if (external != 0) {
       if (group != kExternalBit) continue;
@@ -181,8 +181,7 @@ CEqQX9600::RangeEnableMask CEqQX9600::GetRangeEnableMask(int element) const {
   return mask;
 }
 
-void CEqQX9600::FormatCurrentRangeText(int row, int element, bool label, QString* text, int* unit,
-                                       int sensor) const {
+void CEqQX9600::FormatCurrentRangeText(int row, int element, bool label, QString* text, int* unit, int sensor) const {
   if (element < 1 || element > kMaxElements) {
     if (text) text->clear();
     if (unit) *unit = 0;
@@ -267,8 +266,7 @@ void TakeMotorAux(CEqQX9600& eq, const std::vector<float>& block, const PrimePos
     for (int ch = 0; ch < 4; ++ch) {
       const int c = 4 * unit + ch;
       bool ok = true;
-      const float value =
-          ValueAt(block, (asAux ? p.auxChannel : p.channel)[static_cast<std::size_t>(c)], &ok);
+      const float value = ValueAt(block, (asAux ? p.auxChannel : p.channel)[static_cast<std::size_t>(c)], &ok);
       if (!ok) continue;
       const int index = AnalogRange(std::fabs(value));
       if (asAux) {
@@ -294,7 +292,7 @@ void TakeStates(CEqQX9600& eq, const std::vector<float>& block, const PrimePosit
     if (!ok) continue;
     const int code = std::bit_cast<std::int32_t>(word);
     if (use.log && code >= 0 && code < 6)
-      WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"),
+      WriteAppLog(QString(), QString::fromLatin1(CEqQX9600::kClassName), QStringLiteral("GetPrimeRangeStatus"),
                   QString::fromLatin1(kNames[code]), QString(), LogDebug);
     const int state = records::StateOfBlockCode(code);
     eq.Integrate.State[static_cast<std::size_t>(e)] = state;
@@ -304,7 +302,8 @@ void TakeStates(CEqQX9600& eq, const std::vector<float>& block, const PrimePosit
 
 void Decode(CEqQX9600& eq, const std::vector<float>& block, const PrimePositions& p, RangeGroup* elements,
             MotorRangeGroup* motor, AuxRangeGroup* aux, PrimeUse use) {
-  for (int e = 0; e < CEqQX9600::kMaxElements; ++e) TakeElement(eq, block, p, e, elements ? &elements[e] : nullptr, use);
+  for (int e = 0; e < CEqQX9600::kMaxElements; ++e)
+    TakeElement(eq, block, p, e, elements ? &elements[e] : nullptr, use);
   TakeMotorAux(eq, block, p, motor, aux, use);
   TakeStates(eq, block, p, use);
 }
@@ -312,7 +311,7 @@ void Decode(CEqQX9600& eq, const std::vector<float>& block, const PrimePositions
 }  // namespace
 
 int CEqQX9600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux) {
-  return groups::Guard(kClass, "GetPrimeRangeStatus", groups::Post::No, [&] {
+  return groups::Guard(CEqQX9600::kClassName, "GetPrimeRangeStatus", groups::Post::No, [&] {
     // The block is read least significant byte first: before a measurement
     // has started, the instrument may still send its own order.
     if (!numericByteOrderSet_ && SetNumericByteOrder() != 0) throw CQxException(QStringLiteral(":NUM:PRIM? Error"));
@@ -344,7 +343,8 @@ bool CEqQX9600::CheckModule(int index, const QString& file) {
     const auto e = static_cast<std::size_t>(k - 1);
     const int module = fw::GetPrivateProfileInt(section, QStringLiteral("Module%1").arg(k), qx9600::kModule30A, file);
     if (module != Input.Element[e].Module) {
-      ShowMessageBox(QStringLiteral("%1\n(%2)").arg(message, QString::number(module)), fw::MB_OK | fw::MB_ICONEXCLAMATION);
+      ShowMessageBox(QStringLiteral("%1\n(%2)").arg(message, QString::number(module)),
+                     fw::MB_OK | fw::MB_ICONEXCLAMATION);
       return false;
     }
     // The file writes a serial's double quotes doubled; the instrument's

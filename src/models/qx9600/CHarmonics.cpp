@@ -8,12 +8,12 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
+#include "models/qx9600/GroupCommands.h"
 
 namespace qx9600 {
 
 namespace {
 
-constexpr const char* kClass = CHarmonics::kClassName;
 constexpr int kPllEntries = 16;
 // The position of "EXT" in a seven-element list.
 constexpr int kSevenElementExt = 14;
@@ -39,27 +39,22 @@ void CheckGroup(const char* name, int group) {
   if (group != 1 && group != 2) groups::Throw(name, "::Parameter Error");
 }
 
-// A stored position without a token (a settings-file value) is not sent.
-QString TokenOf(const char* name, groups::Tokens tokens, int position, const QString& field) {
-  const char* token = groups::TokenAt(tokens, position);
-  if (token == nullptr) groups::ThrowValue(name, field, QString::number(position));
-  return QString::fromLatin1(token);
-}
+using groupio::TokenOf;
 
 // Runs a set; a value without a place is skipped with a warning and the
 // instrument's value read back.
 template <class Set, class Back>
-void Skipping(Set&& set, Back&& back) {
+void SkippingHarmonicsSet(Set&& set, Back&& back) {
   try {
     set();
   } catch (const groups::ValueError& e) {
-    groups::LogSkipped(kClass, "Save", e);
+    groups::LogSkipped(CHarmonics::kClassName, "Save", e);
     back();
   }
 }
 
 template <class IO>
-void IniFields(IO& io, CHarmonics& r) {
+void HarmonicsIniFields(IO& io, CHarmonics& r) {
   for (int s = 0; s < CHarmonics::kElements; ++s) io.Int({"Config", s}, r.SavedConfig[static_cast<std::size_t>(s)], 0);
   io.Int("Order00", r.SavedOrder00, 0);
   io.Int("Order01", r.SavedOrder01, 0);
@@ -89,7 +84,8 @@ int CHarmonics::QueryConfig(CEquipment& eq, int id, int element) {
     for (int e = 1; e <= std::min(eq.GetElementNum(false), kElements); ++e) QueryConfig(eq, id, e);
     return 0;
   }
-  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d?", {element}), QStringLiteral("QueryConfig::Error"));
+  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d?", {element}),
+                              QStringLiteral("QueryConfig::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed) reply = QStringLiteral("1");
   const auto row = Match(reply, kGroupTokens);
@@ -103,14 +99,16 @@ int CHarmonics::SetConfig(CEquipment& eq, int id, int element) {
   if (element < 1 || element > kElements) groups::Throw("SetConfig", "::Parameter Error");
   const QString token = TokenOf("SetConfig", kGroupTokens, Config[static_cast<std::size_t>(element - 1)],
                                 QStringLiteral("Config%1").arg(element - 1));
-  groups::Send(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d %s", {element, token}), QStringLiteral("SetConfig::Error"));
+  groups::Send(eq, id, groups::FormatCommand(":HARM:CONF:ELEM%1d %s", {element, token}),
+               QStringLiteral("SetConfig::Error"));
   return QueryConfig(eq, id, element);
 }
 
 int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("QueryOrder", group);
-  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:ORD?", {group}), QStringLiteral("QueryOrder::Error"));
+  QString reply =
+      groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:ORD?", {group}), QStringLiteral("QueryOrder::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("1,100");
   int low = 0, high = 0;
@@ -128,7 +126,8 @@ int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("SetOrder", group);
   groups::Send(eq, id,
-               groups::FormatCommand(":HARM%1d:ORD %d,%d", {group, Pick(group, Order00, Order10), Pick(group, Order01, Order11)}),
+               groups::FormatCommand(":HARM%1d:ORD %d,%d",
+                                     {group, Pick(group, Order00, Order10), Pick(group, Order01, Order11)}),
                QStringLiteral("SetOrder::SendData Error"));
   return QueryOrder(eq, id, group);
 }
@@ -136,7 +135,8 @@ int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
 int CHarmonics::QueryPllSource(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("QueryPllSource", group);
-  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:PLLS?", {group}), QStringLiteral("QueryPllSource::Error"));
+  QString reply =
+      groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:PLLS?", {group}), QStringLiteral("QueryPllSource::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("U1");
   std::optional<int> row;
@@ -156,14 +156,16 @@ int CHarmonics::SetPllSource(CEquipment& eq, int id, int group) {
   const QString token = PllSourceToken(eq.GetElementNum(false), position);
   if (token.isEmpty())
     groups::ThrowValue("SetPllSource", QStringLiteral("PllSource%1").arg(group - 1), QString::number(position));
-  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:PLLS %s", {group, token}), QStringLiteral("SetPllSource::SendData Error"));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:PLLS %s", {group, token}),
+               QStringLiteral("SetPllSource::SendData Error"));
   return QueryPllSource(eq, id, group);
 }
 
 int CHarmonics::QueryThd(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("QueryThd", group);
-  QString reply = groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:THD?", {group}), QStringLiteral("QueryThd::Error"));
+  QString reply =
+      groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:THD?", {group}), QStringLiteral("QueryThd::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("TOT");
   const auto row = Match(reply, kThdTokens);
@@ -175,9 +177,9 @@ int CHarmonics::QueryThd(CEquipment& eq, int id, int group) {
 int CHarmonics::SetThd(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("SetThd", group);
-  const QString token =
-      TokenOf("SetThd", kThdTokens, Pick(group, Thd0, Thd1), QStringLiteral("Thd%1").arg(group - 1));
-  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:THD %s", {group, token}), QStringLiteral("SetThd::SendData Error"));
+  const QString token = TokenOf("SetThd", kThdTokens, Pick(group, Thd0, Thd1), QStringLiteral("Thd%1").arg(group - 1));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:THD %s", {group, token}),
+               QStringLiteral("SetThd::SendData Error"));
   return QueryThd(eq, id, group);
 }
 
@@ -193,16 +195,17 @@ int CHarmonics::QueryFftPoints(CEquipment& eq, int id, int group) {
 int CHarmonics::SetFftPoints(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("SetFftPoints", group);
-  const QString token =
-      TokenOf("SetFftPoints", kFftTokens, Pick(group, FftPoints0, FftPoints1), QStringLiteral("FftPoints%1").arg(group - 1));
-  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:POIN %s", {group, token}), QStringLiteral("SetFftPoints::SendData Error"));
+  const QString token = TokenOf("SetFftPoints", kFftTokens, Pick(group, FftPoints0, FftPoints1),
+                                QStringLiteral("FftPoints%1").arg(group - 1));
+  groups::Send(eq, id, groups::FormatCommand(":HARM%1d:POIN %s", {group, token}),
+               QStringLiteral("SetFftPoints::SendData Error"));
   // The point count of one group moves the other's.
   QueryFftPoints(eq, id, 1);
   return QueryFftPoints(eq, id, 2);
 }
 
 int CHarmonics::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CHarmonics::kClassName, "Load", groups::Post::Yes, [&] {
     const int groupCount = eq.IsDualHarmonicsEnable() ? 2 : 1;
     QueryConfig(eq, id, 1);
     for (int n = 2; n <= kElements && eq.GetElementNum(false) >= n; ++n) QueryConfig(eq, id, n);
@@ -220,38 +223,42 @@ int CHarmonics::Save(CEquipment& eq, int id, int index, int mask) {
   const auto bits = static_cast<unsigned>(mask);
   const int firstGroup = index == 0 ? 1 : index;
   const int lastGroup = index == 0 ? 2 : index;
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CHarmonics::kClassName, "Save", groups::Post::Yes, [&] {
     for (int e = 1; e <= kElements; ++e) {
       if ((bits & (1u << (e + 1))) != 0 && eq.GetElementNum(false) >= e)
-        Skipping([&] { SetConfig(eq, id, e); }, [&] { QueryConfig(eq, id, e); });
+        SkippingHarmonicsSet([&] { SetConfig(eq, id, e); }, [&] { QueryConfig(eq, id, e); });
     }
     if ((bits & 0x1E000u) != 0)
       for (int g = firstGroup; g <= lastGroup; ++g) SetOrder(eq, id, g);
     if ((bits & 0x1800u) != 0)
       for (int g = firstGroup; g <= lastGroup; ++g)
-        Skipping([&] { SetPllSource(eq, id, g); }, [&] { QueryPllSource(eq, id, g); });
+        SkippingHarmonicsSet([&] { SetPllSource(eq, id, g); }, [&] { QueryPllSource(eq, id, g); });
     if ((bits & 0x60000u) != 0)
-      for (int g = firstGroup; g <= lastGroup; ++g) Skipping([&] { SetThd(eq, id, g); }, [&] { QueryThd(eq, id, g); });
-    if ((bits & 0x80000u) != 0) Skipping([&] { SetFftPoints(eq, id, 1); }, [&] { QueryFftPoints(eq, id, 1); });
-    if ((bits & 0x100000u) != 0) Skipping([&] { SetFftPoints(eq, id, 2); }, [&] { QueryFftPoints(eq, id, 2); });
+      for (int g = firstGroup; g <= lastGroup; ++g)
+        SkippingHarmonicsSet([&] { SetThd(eq, id, g); }, [&] { QueryThd(eq, id, g); });
+    if ((bits & 0x80000u) != 0)
+      SkippingHarmonicsSet([&] { SetFftPoints(eq, id, 1); }, [&] { QueryFftPoints(eq, id, 1); });
+    if ((bits & 0x100000u) != 0)
+      SkippingHarmonicsSet([&] { SetFftPoints(eq, id, 2); }, [&] { QueryFftPoints(eq, id, 2); });
   });
 }
 
 void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G6 and /G5", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { HarmonicsIniFields(io, *this); });
 }
 
 void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   bool read = false;
   groups::FromFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G6 and /G5", file, section,
                    [this, &read](inifields::FieldReader& io) {
-                     IniFields(io, *this);
+                     HarmonicsIniFields(io, *this);
                      read = true;
                    });
   if (!read) return;
   const bool fixed = RateAuto(eq);
-  for (int s = 0; s < kElements; ++s) Config[static_cast<std::size_t>(s)] = fixed ? 0 : SavedConfig[static_cast<std::size_t>(s)];
+  for (int s = 0; s < kElements; ++s)
+    Config[static_cast<std::size_t>(s)] = fixed ? 0 : SavedConfig[static_cast<std::size_t>(s)];
   Order00 = SavedOrder00;
   Order01 = SavedOrder01;
   PllSource0 = SavedPllSource0;
@@ -260,7 +267,9 @@ void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QStr
   Order11 = fixed ? 100 : SavedOrder11;
   // Group 2's "EXT" in a seven-element file moves to this instrument's.
   const int n = eq.GetElementNum(false);
-  PllSource1 = fixed ? 0 : SavedPllSource1 < kSevenElementExt ? SavedPllSource1 : SavedPllSource1 + 2 * n - kSevenElementExt;
+  PllSource1 = fixed                                ? 0
+               : SavedPllSource1 < kSevenElementExt ? SavedPllSource1
+                                                    : SavedPllSource1 + 2 * n - kSevenElementExt;
   Thd1 = fixed ? 0 : SavedThd1;
 }
 

@@ -8,36 +8,28 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/GroupCommands.h"
 
 namespace qx9600 {
 
 namespace {
 
+using groupio::Ask;
+using groupio::Cmd;
+using groupio::RowToken;
+using groupio::Send;
 using groups::Arg;
 
-QString Cmd(const char* tmpl, const std::vector<Arg>& args) { return groups::FormatCommand(tmpl, args); }
-[[noreturn]] void Fail(const char* name, const char* suffix) { groups::Throw(name, suffix); }
-QString Ask(CEquipment& eq, int id, const QString& command, const char* failure) {
-  return groups::Ask(eq, id, command, QString::fromLatin1(failure));
-}
-void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
-  groups::Send(eq, id, command, QString::fromLatin1(failure));
-}
+[[noreturn]] void FailOperation(const char* name, const char* suffix) { groups::Throw(name, suffix); }
 
 const groups::Token kOnOff[] = {{"OFF"}, {"ON"}};
 const groups::Token kTargetModes[] = {{"ALL"}, {"SEL"}};
 const groups::Token kTargetStates[] = {{"ON"}, {"HOLD"}, {"OFF"}};
-const groups::Token kMtrConfigs[] = {{"SING,PULS", "Single(Pulse)"}, {"SING,ANAL", "Single(Analog)"},
-                                     {"DOUB", "Double"}, {"AUX", "Auxiliary"}};
+const groups::Token kMtrConfigs[] = {
+    {"SING,PULS", "Single(Pulse)"}, {"SING,ANAL", "Single(Analog)"}, {"DOUB", "Double"}, {"AUX", "Auxiliary"}};
 const groups::Token kLineFilterTypes[] = {{"BUTT", "Butterworth"}, {"BESS", "Bessel"}};
 constexpr const char* kWiringTokens[] = {"P1W2", "P1W3", "P3W3", "P3W4", "V3A3"};
 constexpr int kWiringUnitSize[] = {1, 2, 2, 3, 3};
-
-const char* RowToken(groups::Tokens tokens, int row, const char* setName, const char* field) {
-  const char* token = groups::TokenAt(tokens, row);
-  if (token == nullptr) groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(row));
-  return token;
-}
 
 // "OFF" or "0" is off, "ON" or "1" on, as the instrument writes them;
 // anything else is off.
@@ -52,7 +44,7 @@ bool AuxPresent(const CEquipment& eq, int channel) {
   return channel <= 4 ? eq.IsAuxEnable() : eq.IsAuxEnable() && eq.IsAuxEnable2();
 }
 void CheckRange(int index, int max, const char* name) {
-  if (index < 1 || index > max) Fail(name, "::Parameter Error");
+  if (index < 1 || index > max) FailOperation(name, "::Parameter Error");
 }
 
 std::size_t Slot(int number) { return static_cast<std::size_t>(number - 1); }
@@ -90,7 +82,8 @@ int CInput::QueryCrestFactor(CEquipment& eq, int id) {
 int CInput::SetCrestFactor(CEquipment& eq, int id) {
   if (CrestFactor != 3 && CrestFactor != 6)
     groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"), QString::number(CrestFactor));
-  const QString command = CrestFactor == 6 && ExpandMode ? QStringLiteral(":INP:CFAC A6") : Cmd(":INP:CFAC %d", {CrestFactor});
+  const QString command =
+      CrestFactor == 6 && ExpandMode ? QStringLiteral(":INP:CFAC A6") : Cmd(":INP:CFAC %d", {CrestFactor});
   Send(eq, id, command, "SetCrestFactor::SendData Error");
   QueryCrestFactor(eq, id);
   // The range groups depend on the crest factor.
@@ -163,7 +156,8 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
 
 int CInput::SetWiring(CEquipment& eq, int id) {
   const QStringList table = WiringTableOf(eq);
-  if (Wiring < 0 || Wiring >= table.size()) groups::ThrowValue("SetWiring", QStringLiteral("Wiring"), QString::number(Wiring));
+  if (Wiring < 0 || Wiring >= table.size())
+    groups::ThrowValue("SetWiring", QStringLiteral("Wiring"), QString::number(Wiring));
   Send(eq, id, Cmd(":INP:WIR %s", {table[Wiring]}), "SetWiring::SendData Error");
   QueryWiring(eq, id);
   if (couplings.deltaSigmaMode != nullptr) couplings.deltaSigmaMode(eq, id);
@@ -209,7 +203,7 @@ void CInput::RereadElements(CEquipment& eq, int id) {
 int CInput::QueryNull(CEquipment& eq, int id, bool throwOnFailure) {
   QString reply;
   const int result = eq.Query(id, QStringLiteral(":INP:NULL:STAT?"), reply);
-  if (result != 0 && throwOnFailure) Fail("QueryNull", "::Error");
+  if (result != 0 && throwOnFailure) FailOperation("QueryNull", "::Error");
   Null = ExactSwitch(reply);
   return result;
 }
@@ -221,49 +215,53 @@ int CInput::SetNull(CEquipment& eq, int id) {
 }
 
 int CInput::QueryNullTargetMode(CEquipment& eq, int id) {
-  NullTargetMode = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:NULL:TARG:MODE?"), "QueryNullTargetMode::Error"), kTargetModes);
+  NullTargetMode = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:NULL:TARG:MODE?"), "QueryNullTargetMode::Error"),
+                                      kTargetModes);
   return 0;
 }
 
 int CInput::SetNullTargetMode(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:NULL:TARG:MODE %s", {RowToken(kTargetModes, NullTargetMode, "SetNullTargetMode", "NullTargetMode")}),
+  Send(eq, id,
+       Cmd(":INP:NULL:TARG:MODE %s", {RowToken(kTargetModes, NullTargetMode, "SetNullTargetMode", "NullTargetMode")}),
        "SetNullTargetMode::SendData Error");
   return QueryNullTargetMode(eq, id);
 }
 
 int CInput::QueryNullTargetSpeed(CEquipment& eq, int id) {
   if (!eq.IsMotorEnable()) return 0;
-  NullTargetSpeed = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:NULL:TARG:SPE?"), "QueryNullTargetSpeed::Error"), kTargetStates);
+  NullTargetSpeed = groups::ReplyToken(
+      Ask(eq, id, QStringLiteral(":INP:NULL:TARG:SPE?"), "QueryNullTargetSpeed::Error"), kTargetStates);
   return 0;
 }
 
 int CInput::QueryNullTargetTorque(CEquipment& eq, int id) {
   if (!eq.IsMotorEnable()) return 0;
-  NullTargetTorque = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:NULL:TARG:TORQ?"), "QueryNullTargetTorque::Error"), kTargetStates);
+  NullTargetTorque = groups::ReplyToken(
+      Ask(eq, id, QStringLiteral(":INP:NULL:TARG:TORQ?"), "QueryNullTargetTorque::Error"), kTargetStates);
   return 0;
 }
 
 int CInput::QueryNullTargetSpeed(CEquipment& eq, int id, int motor) {
   CheckRange(motor, 4, "QueryNullTargetSpeed");
   if (!MotorPresent(eq, motor)) return 0;
-  NullTargetSpeedMotor[Slot(motor)] =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:NULL:TARG:SPE%d?", {motor}), "QueryNullTargetSpeed::Error"), kTargetStates);
+  NullTargetSpeedMotor[Slot(motor)] = groups::ReplyToken(
+      Ask(eq, id, Cmd(":INP:NULL:TARG:SPE%d?", {motor}), "QueryNullTargetSpeed::Error"), kTargetStates);
   return 0;
 }
 
 int CInput::QueryNullTargetTorque(CEquipment& eq, int id, int motor) {
   CheckRange(motor, 4, "QueryNullTargetTorque");
   if (!MotorPresent(eq, motor)) return 0;
-  NullTargetTorqueMotor[Slot(motor)] =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:NULL:TARG:TORQ%d?", {motor}), "QueryNullTargetTorque::Error"), kTargetStates);
+  NullTargetTorqueMotor[Slot(motor)] = groups::ReplyToken(
+      Ask(eq, id, Cmd(":INP:NULL:TARG:TORQ%d?", {motor}), "QueryNullTargetTorque::Error"), kTargetStates);
   return 0;
 }
 
 int CInput::QueryNullTargetAux(CEquipment& eq, int id, int channel) {
   CheckRange(channel, 8, "QueryNullTargetAux");
   if (!AuxPresent(eq, channel)) return 0;
-  NullTargetAux[Slot(channel)] =
-      groups::ReplyToken(Ask(eq, id, Cmd(":INP:NULL:TARG:AUX%d?", {channel}), "QueryNullTargetAux::Error"), kTargetStates);
+  NullTargetAux[Slot(channel)] = groups::ReplyToken(
+      Ask(eq, id, Cmd(":INP:NULL:TARG:AUX%d?", {channel}), "QueryNullTargetAux::Error"), kTargetStates);
   return 0;
 }
 
@@ -286,21 +284,23 @@ struct ElementTarget {
   const char* set;     // with the element and the token
   const char* setAll;  // with element 1's token, for every element
 };
-constexpr ElementTarget kVoltageTarget{"QueryNullTargetVoltage", "SetNullTargetVoltage", "NullTargetVoltage",
-                                       ":INP:NULL:TARG:U%d?", ":INP:NULL:TARG:U%d %s", ":INP:NULL:TARG:UALL %s"};
-constexpr ElementTarget kCurrentTarget{"QueryNullTargetCurrent", "SetNullTargetCurrent", "NullTargetCurrent",
-                                       ":INP:NULL:TARG:I%d?", ":INP:NULL:TARG:I%d %s", ":INP:NULL:TARG:IALL %s"};
+constexpr ElementTarget kVoltageTarget{"QueryNullTargetVoltage", "SetNullTargetVoltage",  "NullTargetVoltage",
+                                       ":INP:NULL:TARG:U%d?",    ":INP:NULL:TARG:U%d %s", ":INP:NULL:TARG:UALL %s"};
+constexpr ElementTarget kCurrentTarget{"QueryNullTargetCurrent", "SetNullTargetCurrent",  "NullTargetCurrent",
+                                       ":INP:NULL:TARG:I%d?",    ":INP:NULL:TARG:I%d %s", ":INP:NULL:TARG:IALL %s"};
 
 int ElementCount(const CEquipment& eq) { return std::min(eq.GetElementNum(false), CInput::kElements); }
 
-void QueryTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states, int element) {
+void QueryTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states,
+                 int element) {
   CheckRange(element, ElementCount(eq), t.queryName);
   const QString failure = QString::fromLatin1(t.queryName) + QStringLiteral("::Error");
   states[Slot(element)] = groups::ReplyToken(groups::Ask(eq, id, Cmd(t.query, {element}), failure), kTargetStates);
 }
 
 // Element 0 sends element 1's state to every element and reads nothing back.
-void SetTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states, int element) {
+void SetTarget(CEquipment& eq, int id, const ElementTarget& t, std::array<int, CInput::kElements>& states,
+               int element) {
   if (element != 0) CheckRange(element, ElementCount(eq), t.setName);
   const char* token = RowToken(kTargetStates, states[Slot(element == 0 ? 1 : element)], t.setName, t.field);
   const QString failure = QString::fromLatin1(t.setName) + QStringLiteral("::SendData Error");
@@ -412,8 +412,10 @@ int CInput::QueryLineFilterAdvanced(CEquipment& eq, int id) {
 }
 
 int CInput::SetLineFilterAdvanced(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:FILT:LINE:ADV %s", {RowToken(kOnOff, LineFilterAdvance, "SetLineFilterAdvanced", "LineFilterAdvance")}),
-       "SetLineFilterAdvanced::SendData Error");
+  Send(
+      eq, id,
+      Cmd(":INP:FILT:LINE:ADV %s", {RowToken(kOnOff, LineFilterAdvance, "SetLineFilterAdvanced", "LineFilterAdvance")}),
+      "SetLineFilterAdvanced::SendData Error");
   QueryLineFilterAdvanced(eq, id);
   for (int e = 1; e <= eq.GetElementNum(false) && e <= kElements; ++e) {
     CInputElement& el = Element[Slot(e)];
@@ -426,12 +428,15 @@ int CInput::SetLineFilterAdvanced(CEquipment& eq, int id) {
 }
 
 int CInput::QueryLineFilterType(CEquipment& eq, int id) {
-  LineFilterType = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:FILT:LINE:TYPE?"), "QueryLineFilterType::Error"), kLineFilterTypes);
+  LineFilterType = groups::ReplyToken(Ask(eq, id, QStringLiteral(":INP:FILT:LINE:TYPE?"), "QueryLineFilterType::Error"),
+                                      kLineFilterTypes);
   return 0;
 }
 
 int CInput::SetLineFilterType(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:FILT:LINE:TYPE %s", {RowToken(kLineFilterTypes, LineFilterType, "SetLineFilterType", "LineFilterType")}),
+  Send(eq, id,
+       Cmd(":INP:FILT:LINE:TYPE %s",
+           {RowToken(kLineFilterTypes, LineFilterType, "SetLineFilterType", "LineFilterType")}),
        "SetLineFilterType::SendData Error");
   return QueryLineFilterType(eq, id);
 }
@@ -442,8 +447,10 @@ int CInput::QueryFreqFilterAdvanced(CEquipment& eq, int id) {
 }
 
 int CInput::SetFreqFilterAdvanced(CEquipment& eq, int id) {
-  Send(eq, id, Cmd(":INP:FILT:FREQ:ADV %s", {RowToken(kOnOff, FreqFilterAdvance, "SetFreqFilterAdvanced", "FreqFilterAdvance")}),
-       "SetFreqFilterAdvanced::SendData Error");
+  Send(
+      eq, id,
+      Cmd(":INP:FILT:FREQ:ADV %s", {RowToken(kOnOff, FreqFilterAdvance, "SetFreqFilterAdvanced", "FreqFilterAdvance")}),
+      "SetFreqFilterAdvanced::SendData Error");
   QueryFreqFilterAdvanced(eq, id);
   for (int e = 1; e <= eq.GetElementNum(false) && e <= kElements; ++e) {
     CInputElement& el = Element[Slot(e)];

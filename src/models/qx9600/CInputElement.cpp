@@ -10,6 +10,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CSyncSource.h"
+#include "models/qx9600/GroupCommands.h"
 
 namespace qx9600 {
 
@@ -17,25 +18,20 @@ namespace {
 
 using groups::Arg;
 using J = records::InputJumpRecord;
+using groupio::Ask;
+using groupio::Cmd;
+using groupio::RowToken;
+using groupio::Send;
 
-QString Cmd(const char* tmpl, const std::vector<Arg>& args) { return groups::FormatCommand(tmpl, args); }
-
-[[noreturn]] void Fail(const char* text) { throw CQxException(QString::fromLatin1(text)); }
+[[noreturn]] void FailText(const char* text) { throw CQxException(QString::fromLatin1(text)); }
 
 // An element number outside 1 to 7 throws the operation's text.
 void CheckSeven(int element, const char* text) {
-  if (element < 1 || element > CInputElement::kMaxElement) Fail(text);
+  if (element < 1 || element > CInputElement::kMaxElement) FailText(text);
 }
 // An element number outside 1 to the instrument's element count.
 void CheckCount(const CEquipment& eq, int element, const char* text) {
-  if (element < 1 || element > eq.GetElementNum(false)) Fail(text);
-}
-
-QString Ask(CEquipment& eq, int id, const QString& command, const char* failure) {
-  return groups::Ask(eq, id, command, QString::fromLatin1(failure));
-}
-void Send(CEquipment& eq, int id, const QString& command, const char* failure) {
-  groups::Send(eq, id, command, QString::fromLatin1(failure));
+  if (element < 1 || element > eq.GetElementNum(false)) FailText(text);
 }
 
 // "ON" or "1" exactly; any other spelling is off.
@@ -47,19 +43,11 @@ QString OnOffToken(const char* setName, const char* field, int value) {
   return value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
-// The token of a table row; a row outside it throws the set's parameter
-// error before anything is sent.
-const char* RowToken(groups::Tokens tokens, int row, const char* setName, const char* field) {
-  const char* token = groups::TokenAt(tokens, row);
-  if (token == nullptr) groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(row));
-  return token;
-}
-
 // A real the instrument reported; a reply that is no finite number has no
 // place in a sorted choice list, so the query fails.
 double FiniteReal(const QString& reply, const char* failure) {
   const double v = groups::ReplyReal(reply);
-  if (!std::isfinite(v)) Fail(failure);
+  if (!std::isfinite(v)) FailText(failure);
   return v;
 }
 

@@ -15,7 +15,6 @@ namespace qx9600 {
 namespace {
 
 using Op = int (CInputElement::*)(CEquipment&, int);
-using R = CInputElement;
 
 // One set of a Save. A value with no place in the instrument's lists (it
 // came from a settings file or another instrument) is left out with a
@@ -24,7 +23,7 @@ void Step(CInputElement& r, CEquipment& eq, int id, Op set, Op readBack) {
   try {
     (r.*set)(eq, id);
   } catch (const groups::ValueError& e) {
-    groups::LogSkipped(R::kClassName, "Save", e);
+    groups::LogSkipped(CInputElement::kClassName, "Save", e);
     if (readBack != nullptr) (r.*readBack)(eq, id);
   }
 }
@@ -39,8 +38,8 @@ bool AutoRate(const CEquipment& eq) {
 // A filter whose 0.0 is "OFF", sent in exponent form otherwise.
 void SendFilter(CEquipment& eq, int id, const char* offForm, const char* valueForm, int element, double value,
                 const char* failure) {
-  const QString command = value == 0.0 ? groups::FormatCommand(offForm, {element})
-                                       : groups::FormatCommand(valueForm, {element, value});
+  const QString command =
+      value == 0.0 ? groups::FormatCommand(offForm, {element}) : groups::FormatCommand(valueForm, {element, value});
   groups::Send(eq, id, command, QString::fromLatin1(failure));
 }
 
@@ -122,14 +121,14 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
   const bool autoRate = AutoRate(eq);
   const auto freqFilter = [&] {
     if (autoRate) {
-      Step(*this, eq, id, &R::SetFreqFilterA, &R::QueryFreqFilterA);
+      Step(*this, eq, id, &CInputElement::SetFreqFilterA, &CInputElement::QueryFreqFilterA);
     } else {
-      Step(*this, eq, id, &R::SetFreqFilter, &R::QueryFreqFilter);
+      Step(*this, eq, id, &CInputElement::SetFreqFilter, &CInputElement::QueryFreqFilter);
     }
   };
-  if (mask & 0x2) Step(*this, eq, id, &R::SetLineFilter, &R::QueryLineFilter);
+  if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetLineFilter, &CInputElement::QueryLineFilter);
   if (mask & 0x4) freqFilter();
-  if (mask & 0x2) Step(*this, eq, id, &R::SetLineFilter, &R::QueryLineFilter);
+  if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetLineFilter, &CInputElement::QueryLineFilter);
   if (mask & 0x20) {
     if (AAFilter == 0 || AAFilter == 1) {
       groups::Send(eq, id,
@@ -143,13 +142,13 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
     QueryAAFilter(eq, id);
   }
   if (mask & 0x40) {
-    SendFilter(eq, id, ":INP:FILT:LINE:DLF:NORM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:NORM:ELEM%1d %e", Element, DLFilterNorm,
-               "SetDLFilterNorm::SendData Error");
+    SendFilter(eq, id, ":INP:FILT:LINE:DLF:NORM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:NORM:ELEM%1d %e", Element,
+               DLFilterNorm, "SetDLFilterNorm::SendData Error");
     QueryDLFilterNorm(eq, id);
   }
   if (mask & 0x80) {
-    SendFilter(eq, id, ":INP:FILT:LINE:DLF:HARM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:HARM:ELEM%1d %e", Element, DLFilterHarm,
-               "SetDLFilterHarm::SendData Error");
+    SendFilter(eq, id, ":INP:FILT:LINE:DLF:HARM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:HARM:ELEM%1d %e", Element,
+               DLFilterHarm, "SetDLFilterHarm::SendData Error");
     QueryDLFilterHarm(eq, id);
   }
   if (mask & 0x200) {
@@ -157,8 +156,10 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
                "SetHPFilter::SendData Error");
     QueryHPFilter(eq, id);
   }
-  if (mask & 0x400) Step(*this, eq, id, &R::SetSyncRectifierVoltage, &R::QuerySyncRectifierVoltage);
-  if (mask & 0x800) Step(*this, eq, id, &R::SetSyncRectifierCurrent, &R::QuerySyncRectifierCurrent);
+  if (mask & 0x400)
+    Step(*this, eq, id, &CInputElement::SetSyncRectifierVoltage, &CInputElement::QuerySyncRectifierVoltage);
+  if (mask & 0x800)
+    Step(*this, eq, id, &CInputElement::SetSyncRectifierCurrent, &CInputElement::QuerySyncRectifierCurrent);
   if (mask & 0x4) freqFilter();
   if (mask & 0x1000) {
     if (part == kAll) VoltageSyncSourceLevel = keptVoltageLevel;
@@ -191,31 +192,33 @@ void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsig
     // sends the switches the element held on entry.
     const int keptVoltageAuto = VoltageRangeAuto;
     const int keptCurrentAuto = CurrentRangeAuto;
-    if (mask & 0x80) Step(*this, eq, id, &R::SetVoltageRange, &R::QueryVoltageRange);
+    if (mask & 0x80) Step(*this, eq, id, &CInputElement::SetVoltageRange, &CInputElement::QueryVoltageRange);
     if (mask & 0x40) {
       if (part == kAll) VoltageRangeAuto = keptVoltageAuto;
-      Step(*this, eq, id, &R::SetVoltageRangeAuto, &R::QueryVoltageRangeAuto);
+      Step(*this, eq, id, &CInputElement::SetVoltageRangeAuto, &CInputElement::QueryVoltageRangeAuto);
     }
-    if (mask & 0x10) Step(*this, eq, id, &R::SetCurrentRange, &R::QueryCurrentRange);
+    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetCurrentRange, &CInputElement::QueryCurrentRange);
     if (mask & 0x4) {
       if (part == kAll) CurrentRangeAuto = keptCurrentAuto;
-      Step(*this, eq, id, &R::SetCurrentRangeAuto, &R::QueryCurrentRangeAuto);
+      Step(*this, eq, id, &CInputElement::SetCurrentRangeAuto, &CInputElement::QueryCurrentRangeAuto);
     }
-    if (mask & 0x2000) Step(*this, eq, id, &R::SetCurrentSensorRatio, &R::QueryCurrentSensorRatio);
+    if (mask & 0x2000)
+      Step(*this, eq, id, &CInputElement::SetCurrentSensorRatio, &CInputElement::QueryCurrentSensorRatio);
     if (mask & 0x400) {
       SetVoltageEnable(eq, id);
-      Step(*this, eq, id, &R::SetVoltageJump, &R::QueryVoltageJump);
+      Step(*this, eq, id, &CInputElement::SetVoltageJump, &CInputElement::QueryVoltageJump);
     }
     if (mask & 0x100) {
       SetCurrentEnable(eq, id);
-      Step(*this, eq, id, &R::SetCurrentJump, &R::QueryCurrentJump);
+      Step(*this, eq, id, &CInputElement::SetCurrentJump, &CInputElement::QueryCurrentJump);
     }
     if (mask & 0x200) {
       SetExSensorEnable(eq, id);
-      Step(*this, eq, id, &R::SetExSensorJump, &R::QueryExSensorJump);
+      Step(*this, eq, id, &CInputElement::SetExSensorJump, &CInputElement::QueryExSensorJump);
     }
-    if (mask & 0x8) Step(*this, eq, id, &R::SetTerminal, &R::QueryTerminal);
-    if ((mask & 0x4000) && fromFile == 0) Step(*this, eq, id, &R::SetSensorPreset, &R::QuerySensorPreset);
+    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetTerminal, &CInputElement::QueryTerminal);
+    if ((mask & 0x4000) && fromFile == 0)
+      Step(*this, eq, id, &CInputElement::SetSensorPreset, &CInputElement::QuerySensorPreset);
   }
   if (part == kAll || part == kScaling) {
     // The CT preset's read-back changes the scaling word and the CT ratio:
@@ -224,14 +227,14 @@ void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsig
     const double keptCtRatio = CtRatio;
     const bool preset = (keptScaling & 0x20) != 0 && fromFile == 0;
     const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
-    if (preset && scalingOrCt) Step(*this, eq, id, &R::SetCtPreset, &R::QueryCtPreset);
+    if (preset && scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
     Scaling = keptScaling;
     CtRatio = keptCtRatio;
     if (mask & 0x2) SetScaling(eq, id);
     if (mask & 0x4) SetPtRatio(eq, id);
     if (mask & 0x8) SetCtRatio(eq, id);
     if (mask & 0x10) SetScalingFactor(eq, id);
-    if (preset && !scalingOrCt) Step(*this, eq, id, &R::SetCtPreset, &R::QueryCtPreset);
+    if (preset && !scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
   }
 }
 
@@ -246,26 +249,26 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
   const QStringList keptCurrentEnable = CurrentEnable, keptExSensorEnable = ExSensorEnable;
   const auto sensorType = [&] {
     SensorPreset = keptSensorPreset;
-    Step(*this, eq, id, &R::SetSCTType, &R::QuerySCTType);
+    Step(*this, eq, id, &CInputElement::SetSCTType, &CInputElement::QuerySCTType);
   };
   if (part == kAll || part == kRanges) {
     const int keptVoltageAuto = VoltageRangeAuto;
     const int keptCurrentAuto = CurrentRangeAuto;
-    if (mask & 0x80) Step(*this, eq, id, &R::SetVoltageRange, &R::QueryVoltageRange);
+    if (mask & 0x80) Step(*this, eq, id, &CInputElement::SetVoltageRange, &CInputElement::QueryVoltageRange);
     if (mask & 0x40) {
       if (part == kAll) VoltageRangeAuto = keptVoltageAuto;
-      Step(*this, eq, id, &R::SetVoltageRangeAuto, &R::QueryVoltageRangeAuto);
+      Step(*this, eq, id, &CInputElement::SetVoltageRangeAuto, &CInputElement::QueryVoltageRangeAuto);
     }
     if (mask & 0x8) {
-      Step(*this, eq, id, &R::SetTerminal, &R::QueryTerminal);
+      Step(*this, eq, id, &CInputElement::SetTerminal, &CInputElement::QueryTerminal);
       if ((mask & 0x2) && (mask & 0x8)) Scaling = keptScaling, CtRatio = keptCtRatio;
     }
     if ((mask & 0x20) && keptTerminal == 0) sensorType();
     CurrentRange = keptCurrentRange;
-    if (mask & 0x10) Step(*this, eq, id, &R::SetCurrentRange, &R::QueryCurrentRange);
+    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetCurrentRange, &CInputElement::QueryCurrentRange);
     if (mask & 0x4) {
       if (part == kAll) CurrentRangeAuto = keptCurrentAuto;
-      Step(*this, eq, id, &R::SetCurrentRangeAuto, &R::QueryCurrentRangeAuto);
+      Step(*this, eq, id, &CInputElement::SetCurrentRangeAuto, &CInputElement::QueryCurrentRangeAuto);
     }
     if (mask & 0x2000) {
       CurrentSensorRatio = keptSensorRatio;
@@ -273,24 +276,24 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
     }
     if (mask & 0x400) {
       SetVoltageEnable(eq, id);
-      Step(*this, eq, id, &R::SetVoltageJump, &R::QueryVoltageJump);
+      Step(*this, eq, id, &CInputElement::SetVoltageJump, &CInputElement::QueryVoltageJump);
     }
     if (mask & 0x100) {
       CurrentEnable = keptCurrentEnable;
       SetCurrentEnable(eq, id);
       CurrentJump = keptCurrentJump;
-      Step(*this, eq, id, &R::SetCurrentJump, &R::QueryCurrentJump);
+      Step(*this, eq, id, &CInputElement::SetCurrentJump, &CInputElement::QueryCurrentJump);
     }
     if (mask & 0x200) {
       ExSensorEnable = keptExSensorEnable;
       SetExSensorEnable(eq, id);
       ExSensorJump = keptExSensorJump;
-      Step(*this, eq, id, &R::SetExSensorJump, &R::QueryExSensorJump);
+      Step(*this, eq, id, &CInputElement::SetExSensorJump, &CInputElement::QueryExSensorJump);
     }
     if (mask & 0x4000) {
       if (keptTerminal == 1) {
         ProbPreset = keptProbPreset;
-        Step(*this, eq, id, &R::SetSensorProbPreset, &R::QuerySensorProbPreset);
+        Step(*this, eq, id, &CInputElement::SetSensorProbPreset, &CInputElement::QuerySensorProbPreset);
       } else {
         sensorType();
       }
@@ -313,10 +316,13 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
 // Block 4 (with the synchronization source) and block 5 (rectifiers and
 // levels only).
 void CInputElement::SaveSync(CEquipment& eq, int id, unsigned mask, bool withSource) {
-  if (withSource && (mask & 0x2)) Step(*this, eq, id, &R::SetSynchronize, &R::QuerySynchronize);
-  if (mask & 0x20) Step(*this, eq, id, &R::SetSyncRectifierVoltage, &R::QuerySyncRectifierVoltage);
-  if (mask & 0x100) Step(*this, eq, id, &R::SetSyncRectifierCurrent, &R::QuerySyncRectifierCurrent);
-  if (mask & 0x800) Step(*this, eq, id, &R::SetSyncRectifierExtSensor, &R::QuerySyncRectifierExtSensor);
+  if (withSource && (mask & 0x2)) Step(*this, eq, id, &CInputElement::SetSynchronize, &CInputElement::QuerySynchronize);
+  if (mask & 0x20)
+    Step(*this, eq, id, &CInputElement::SetSyncRectifierVoltage, &CInputElement::QuerySyncRectifierVoltage);
+  if (mask & 0x100)
+    Step(*this, eq, id, &CInputElement::SetSyncRectifierCurrent, &CInputElement::QuerySyncRectifierCurrent);
+  if (mask & 0x800)
+    Step(*this, eq, id, &CInputElement::SetSyncRectifierExtSensor, &CInputElement::QuerySyncRectifierExtSensor);
   if (mask & 0x40) SetSyncLevelVoltage(eq, id);
   if (mask & 0x200) SetSyncLevelCurrent(eq, id);
 }

@@ -23,15 +23,13 @@ namespace qx9600 {
 
 namespace {
 
-constexpr const char* kClass = CIntegrate::kClassName;
-
 const groups::Token kStateTokens[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
-const groups::Token kModeTokens[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
+const groups::Token kModeTokens[] = {
+    {"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
 const groups::Token kWPTypeTokens[] = {{"CHAR", "Charge"}, {"SOLD", "Sold"}};
 const groups::Token kQModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 
 enum { kReady = 1, kStarted = 2, kTimeUpState = 5 };
-
 
 // The position of the first token equal to the text (case-blind), or none.
 std::optional<int> Match(const QString& text, groups::Tokens tokens) {
@@ -89,10 +87,11 @@ std::optional<std::int64_t> CalendarTime(const fw::SYSTEMTIME& t) {
 }
 
 template <class IO>
-void IniFields(IO& io, CIntegrate& r, bool reading) {
+void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedAutoMode, 0);
-  static const char* const kParts[] = {"RTimeYear", "RTimeMonth", "RTimeDay", "RTimeHour", "RTimeMinute", "RTimeSecond"};
+  static const char* const kParts[] = {"RTimeYear", "RTimeMonth",  "RTimeDay",
+                                       "RTimeHour", "RTimeMinute", "RTimeSecond"};
   for (int s = 0; s < CIntegrate::kElements; ++s) {
     auto& window = r.RTime[static_cast<std::size_t>(s)];
     if (reading) window = {};
@@ -127,7 +126,8 @@ void IniFields(IO& io, CIntegrate& r, bool reading) {
 // ---- States and independent mode ----------------------------------------------
 
 int CIntegrate::QueryIndependent(CEquipment& eq, int id) {
-  Independent = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:IND?"), QStringLiteral("QueryIndependent::Error")));
+  Independent =
+      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:IND?"), QStringLiteral("QueryIndependent::Error")));
   return 0;
 }
 
@@ -161,7 +161,8 @@ void CIntegrate::RereadWindows(CEquipment& eq, int id) {
 
 int CIntegrate::SetIndependent(CEquipment& eq, int id, bool reread) {
   if (HighSpeedDisplay(eq)) return 0;
-  groups::Send(eq, id, groups::FormatCommand(":INTEG:IND %d", {Independent}), QStringLiteral("SetIndependent::SendData Error"));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:IND %d", {Independent}),
+               QStringLiteral("SetIndependent::SendData Error"));
   QueryIndependent(eq, id);
   if (reread) RereadWindows(eq, id);
   return 0;
@@ -170,18 +171,21 @@ int CIntegrate::SetIndependent(CEquipment& eq, int id, bool reread) {
 // ---- Settings ----------------------------------------------------------------
 
 int CIntegrate::QueryAutoCal(CEquipment& eq, int id) {
-  AutoCal = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:ACAL?"), QStringLiteral("QueryAutoCal::Error")));
+  AutoCal =
+      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:ACAL?"), QStringLiteral("QueryAutoCal::Error")));
   if (!RateAuto(eq)) SavedAutoCal = AutoCal;
   return 0;
 }
 
 int CIntegrate::SetAutoCal(CEquipment& eq, int id) {
-  groups::Send(eq, id, groups::FormatCommand(":INTEG:ACAL %d", {AutoCal}), QStringLiteral("SetAutoCal::SendData Error"));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:ACAL %d", {AutoCal}),
+               QStringLiteral("SetAutoCal::SendData Error"));
   return QueryAutoCal(eq, id);
 }
 
 int CIntegrate::QueryMode(CEquipment& eq, int id) {
-  const auto mode = Match(groups::Ask(eq, id, QStringLiteral(":INTEG:MODE?"), QStringLiteral("QueryMode::Error")), kModeTokens);
+  const auto mode =
+      Match(groups::Ask(eq, id, QStringLiteral(":INTEG:MODE?"), QStringLiteral("QueryMode::Error")), kModeTokens);
   AutoMode = mode.value_or(0);
   if (mode && !RateAuto(eq)) SavedAutoMode = *mode;
   return 0;
@@ -230,7 +234,8 @@ int CIntegrate::QueryTimer(CEquipment& eq, int id, int index) {
 int CIntegrate::SetTimer(CEquipment& eq, int id, int index) {
   CheckElement(eq, "SetTimer", index);
   const fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
-  groups::Send(eq, id, groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {index, int{t.wHour}, int{t.wMinute}, int{t.wSecond}}),
+  groups::Send(eq, id,
+               groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {index, int{t.wHour}, int{t.wMinute}, int{t.wSecond}}),
                QStringLiteral("SetTimer::SendData Error"));
   return QueryTimer(eq, id, index);
 }
@@ -250,7 +255,8 @@ int CIntegrate::QueryWPType(CEquipment& eq, int id, int index) {
     return 0;
   }
   if (index < 0 || index > kElements) groups::Throw("QueryWPType", "::Element Num Error");
-  store(index - 1, groups::Ask(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d?", {index}), QStringLiteral("QueryWPType Error")));
+  store(index - 1, groups::Ask(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d?", {index}),
+                               QStringLiteral("QueryWPType Error")));
   return 0;
 }
 
@@ -258,14 +264,16 @@ int CIntegrate::SetWPType(CEquipment& eq, int id, int index) {
   CheckElement(eq, "SetWPType", index);
   const char* token = TokenOf("SetWPType", kWPTypeTokens, WPType[static_cast<std::size_t>(index - 1)],
                               QStringLiteral("WPType%1").arg(index - 1));
-  groups::Send(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d %s", {index, token}), QStringLiteral("SetWPType::SendData Error"));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d %s", {index, token}),
+               QStringLiteral("SetWPType::SendData Error"));
   return QueryWPType(eq, id, index);
 }
 
 int CIntegrate::QueryQMode(CEquipment& eq, int id, int index) {
   CheckElement(eq, "QueryQMode", index);
   QMode[static_cast<std::size_t>(index - 1)] =
-      Match(groups::Ask(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d?", {index}), QStringLiteral("QueryQMode Error")),
+      Match(groups::Ask(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d?", {index}),
+                        QStringLiteral("QueryQMode Error")),
             kQModeTokens)
           .value_or(0);
   return 0;
@@ -275,7 +283,8 @@ int CIntegrate::SetQMode(CEquipment& eq, int id, int index) {
   CheckElement(eq, "SetQMode", index);
   const char* token = TokenOf("SetQMode", kQModeTokens, QMode[static_cast<std::size_t>(index - 1)],
                               QStringLiteral("QMode%1").arg(index - 1));
-  groups::Send(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d %s", {index, token}), QStringLiteral("SetQMode::SendData Error"));
+  groups::Send(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d %s", {index, token}),
+               QStringLiteral("SetQMode::SendData Error"));
   return QueryQMode(eq, id, index);
 }
 
@@ -301,7 +310,8 @@ int CIntegrate::CheckCommand(CEquipment& eq, int id, int element, int kind) {
   eq.QuerStatusEESR(&status, nullptr, true);
   if ((status & 0x8000u) != 0) return kPeakOver;
   const fw::SYSTEMTIME& timer = Timer[static_cast<std::size_t>(std::clamp(element, 1, kElements) - 1)];
-  if ((AutoMode == 1 || AutoMode == 3) && timer.wHour == 0 && timer.wMinute == 0 && timer.wSecond == 0) return kZeroTimer;
+  if ((AutoMode == 1 || AutoMode == 3) && timer.wHour == 0 && timer.wMinute == 0 && timer.wSecond == 0)
+    return kZeroTimer;
   records::SystemRecord clock;
   records::systemgroup::QuerySystemTime(eq, id, clock);
   const std::int64_t now = CalendarTime(clock.SystemTime).value_or(0);
@@ -359,7 +369,7 @@ int CIntegrate::Reset(CEquipment& eq, int id) { return Control(eq, id, 2); }
 // ---- Load, Save, file ----------------------------------------------------------
 
 int CIntegrate::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CIntegrate::kClassName, "Load", groups::Post::Yes, [&] {
     QueryIndependent(eq, id);
     for (int e = 1; e <= Elements(eq); ++e) {
       QueryState(eq, id, e);
@@ -383,11 +393,11 @@ int CIntegrate::Save(CEquipment& eq, int id, int index, int mask) {
     try {
       set();
     } catch (const groups::ValueError& e) {
-      groups::LogSkipped(kClass, "Save", e);
+      groups::LogSkipped(CIntegrate::kClassName, "Save", e);
       readBack();
     }
   };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CIntegrate::kClassName, "Save", groups::Post::Yes, [&] {
     if ((bits & 0x2u) != 0) SetIndependent(eq, id, false);
     if ((bits & 0x1E0u) != 0)
       for (int e = first; e <= last; ++e) SetRtime(eq, id, e);
@@ -396,28 +406,28 @@ int CIntegrate::Save(CEquipment& eq, int id, int index, int mask) {
     if ((bits & 0x8u) != 0) SetAutoCal(eq, id);
     if ((bits & 0x4u) != 0) skipping([&] { SetMode(eq, id); }, [&] { QueryMode(eq, id); });
     if ((bits & 0x200u) != 0)
-      for (int e = first; e <= last; ++e)
-        skipping([&] { SetWPType(eq, id, e); }, [&] { QueryWPType(eq, id, e); });
+      for (int e = first; e <= last; ++e) skipping([&] { SetWPType(eq, id, e); }, [&] { QueryWPType(eq, id, e); });
     if ((bits & 0x400u) != 0)
-      for (int e = first; e <= last; ++e)
-        skipping([&] { SetQMode(eq, id, e); }, [&] { QueryQMode(eq, id, e); });
+      for (int e = first; e <= last; ++e) skipping([&] { SetQMode(eq, id, e); }, [&] { QueryQMode(eq, id, e); });
     if ((bits & 0x2u) != 0) RereadWindows(eq, id);
   });
 }
 
 void CIntegrate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CIntegrate", true, "", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this, false); });
+                 [this](inifields::FieldWriter& io) { IntegrateIniFields(io, *this, false); });
 }
 
 void CIntegrate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  groups::FromFile("CIntegrate", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this, true); });
+  groups::FromFile("CIntegrate", true, "", file, section,
+                   [this](inifields::FieldReader& io) { IntegrateIniFields(io, *this, true); });
   // The automatic update rate overrides these three: the file's values wait
   // in the saved twins.
   const bool rateAuto = RateAuto(eq);
   AutoCal = rateAuto ? 0 : SavedAutoCal;
   AutoMode = rateAuto ? 0 : SavedAutoMode;
-  for (int s = 0; s < kElements; ++s) WPType[static_cast<std::size_t>(s)] = rateAuto ? 0 : SavedWPType[static_cast<std::size_t>(s)];
+  for (int s = 0; s < kElements; ++s)
+    WPType[static_cast<std::size_t>(s)] = rateAuto ? 0 : SavedWPType[static_cast<std::size_t>(s)];
 }
 
 }  // namespace qx9600

@@ -15,12 +15,10 @@ using groups::Setting;
 using A = records::AveragingRecord;
 using E = records::EventsRecord;
 using F = records::FunctionsRecord;
-using M = CMeasureCalc;
 using Rec = records::MeasureCalcRecord;
 namespace shared = records::measurecalc;
 namespace rows = records::measurecalc::rows;
 
-constexpr const char* kClass = CMeasureCalc::kClassName;
 constexpr int kMaxElements = 7;
 
 // The least element count that has each sum group.
@@ -58,21 +56,25 @@ EfficiencyChoices Powers(int n, bool motor1, bool motor2) {
 }
 
 // A reply rebuilds the list first; a command uses the list as last built.
-int ParseEta(const Ctx& c, M& r, int entry, const QString& reply) {
+int ParseEta(const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
   r.RebuildEta(c.eq);
   shared::ParseEta(r, entry, reply, r.EfficiencyEtaList());
   return 0;
 }
 
-QString EtaCommand(const Ctx&, M& r, int index) { return shared::EtaCommand(r, index, r.EfficiencyEtaList()); }
+QString EtaCommand(const Ctx&, CMeasureCalc& r, int index) {
+  return shared::EtaCommand(r, index, r.EfficiencyEtaList());
+}
 
-int ParseUdef(const Ctx& c, M& r, int entry, const QString& reply) {
+int ParseUdef(const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
   r.RebuildUdef(c.eq);
   shared::ParseUdef(r, entry, reply, r.EfficiencyUdefList());
   return 0;
 }
 
-QString UdefCommand(const Ctx&, M& r, int index) { return shared::UdefCommand(r, index, r.EfficiencyUdefList()); }
+QString UdefCommand(const Ctx&, CMeasureCalc& r, int index) {
+  return shared::UdefCommand(r, index, r.EfficiencyUdefList());
+}
 
 // ---- Frequency ----------------------------------------------------------
 
@@ -81,85 +83,86 @@ constexpr int kFrequencySlots = 14;
 // The slots of up to seven elements.
 int FrequencyElements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), kMaxElements); }
 
-int ParseFrequency(const Ctx& c, M& r, int entry, const QString& reply) {
+int ParseFrequency(const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
   shared::ParseFrequency(r, entry, reply, FrequencyElements(c.eq), kFrequencySlots);
   return 0;
 }
 
-QString FrequencyCommand(const Ctx& c, M& r, int index) {
+QString FrequencyCommand(const Ctx& c, CMeasureCalc& r, int index) {
   return shared::FrequencyCommand(r, index, FrequencyElements(c.eq));
 }
 
 // ---- SQ formula ---------------------------------------------------------
 
 // Without the harmonics option the third formula has no token.
-int ParseSQFormula(const Ctx& c, M& r, int, const QString& reply) {
+int ParseSQFormula(const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
   r.SQFormula = groups::ReplyToken(reply, shared::SQFormulaTokens(c.eq, kSQFormulaTokens));
   return 0;
 }
 
-QString SQFormulaCommand(const Ctx& c, M& r, int) {
+QString SQFormulaCommand(const Ctx& c, CMeasureCalc& r, int) {
   return shared::SQFormulaCommand(r, shared::SQFormulaTokens(c.eq, kSQFormulaTokens));
 }
 
 // ---- Rows ---------------------------------------------------------------
 
-QString DeltaSigmaCommand(const Ctx& c, M& r, int index) { return shared::DeltaSigmaCommand(c, r, index); }
+QString DeltaSigmaCommand(const Ctx& c, CMeasureCalc& r, int index) { return shared::DeltaSigmaCommand(c, r, index); }
 
 // Read back only when every sum group was sent.
-void DeltaSigmaBack(const Ctx& c, M& r, int) {
+void DeltaSigmaBack(const Ctx& c, CMeasureCalc& r, int) {
   if (SumGroupCount(c.eq) == 3) r.QueryDeltaSigmaMode(c.eq, c.id);
 }
 
-const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
-                             .setName = "SetDeltaSigmaMode",
-                             .index = {.maxOf = [](const CEquipment& eq, const M&) { return SumGroupCount(eq); }},
-                             .gate = shared::HasDelta,
-                             .command = DeltaSigmaCommand,
-                             .readBack = DeltaSigmaBack};
+const Setting<CMeasureCalc> kDeltaSigma{
+    .queryName = "QueryDeltaSigmaMode",
+    .setName = "SetDeltaSigmaMode",
+    .index = {.maxOf = [](const CEquipment& eq, const CMeasureCalc&) { return SumGroupCount(eq); }},
+    .gate = shared::HasDelta,
+    .command = DeltaSigmaCommand,
+    .readBack = DeltaSigmaBack};
 
-const Setting<M> kEta{.queryName = "QueryEfficiencyEta",
-                      .setName = "SetEfficiencyEta",
-                      .query = ":MEAS:EFF:ETA%d?",
-                      .index = {.max = 4},
-                      .setError = "::Error",
-                      .parse = ParseEta,
-                      .command = EtaCommand};
+const Setting<CMeasureCalc> kEta{.queryName = "QueryEfficiencyEta",
+                                 .setName = "SetEfficiencyEta",
+                                 .query = ":MEAS:EFF:ETA%d?",
+                                 .index = {.max = 4},
+                                 .setError = "::Error",
+                                 .parse = ParseEta,
+                                 .command = EtaCommand};
 
-const Setting<M> kUdef{.queryName = "QueryEfficiencyUdef",
-                       .setName = "SetEfficiencyUdef",
-                       .query = ":MEAS:EFF:UDEF%d?",
-                       .index = {.max = 2},
-                       .setError = "::Error",
-                       .parse = ParseUdef,
-                       .command = UdefCommand};
+const Setting<CMeasureCalc> kUdef{.queryName = "QueryEfficiencyUdef",
+                                  .setName = "SetEfficiencyUdef",
+                                  .query = ":MEAS:EFF:UDEF%d?",
+                                  .index = {.max = 2},
+                                  .setError = "::Error",
+                                  .parse = ParseUdef,
+                                  .command = UdefCommand};
 
-const Setting<M> kFrequency{.queryName = "QueryFrequencyItem",
-                            .setName = "SetFrequencyItem",
-                            .query = ":MEAS:FREQ:ITEM%d?",
-                            .index = {.max = 3},
-                            .gate = shared::HasFrequencyItems,
-                            .setError = "::Error",
-                            .parse = ParseFrequency,
-                            .command = FrequencyCommand};
+const Setting<CMeasureCalc> kFrequency{.queryName = "QueryFrequencyItem",
+                                       .setName = "SetFrequencyItem",
+                                       .query = ":MEAS:FREQ:ITEM%d?",
+                                       .index = {.max = 3},
+                                       .gate = shared::HasFrequencyItems,
+                                       .setError = "::Error",
+                                       .parse = ParseFrequency,
+                                       .command = FrequencyCommand};
 
 // A failed send of the PC formula carries the name the instrument's
 // formula had before (the settings file still calls it "PcIec").
-const Setting<M> kPcForm{
-    .queryName = "QueryPcForm",
-    .setName = "SetPcForm",
-    .query = ":MEAS:PC:FORM?",
-    .set = ":MEAS:PC:FORM %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
-    .setError = "::Error",
-    .sendName = "SetPcIec"};
+const Setting<CMeasureCalc> kPcForm{.queryName = "QueryPcForm",
+                                    .setName = "SetPcForm",
+                                    .query = ":MEAS:PC:FORM?",
+                                    .set = ":MEAS:PC:FORM %s",
+                                    .fields = {groups::ChoiceField<CMeasureCalc>(
+                                        [](CMeasureCalc& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
+                                    .setError = "::Error",
+                                    .sendName = "SetPcIec"};
 
-const Setting<M> kSQFormula{.queryName = "QuerySQFormula",
-                            .setName = "SetSQFormula",
-                            .query = ":MEAS:SQF?",
-                            .setError = "::Error",
-                            .parse = ParseSQFormula,
-                            .command = SQFormulaCommand};
+const Setting<CMeasureCalc> kSQFormula{.queryName = "QuerySQFormula",
+                                       .setName = "SetSQFormula",
+                                       .query = ":MEAS:SQF?",
+                                       .setError = "::Error",
+                                       .parse = ParseSQFormula,
+                                       .command = SQFormulaCommand};
 
 // ---- Events -------------------------------------------------------------
 
@@ -341,7 +344,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
   Rec& calc = *this;
   E& events = *this;
   F& functions = *this;
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CMeasureCalc::kClassName, "Load", groups::Post::Yes, [&] {
     groups::Query(c, ave, rows::kAveState);
     groups::Query(c, ave, rows::kAveType);
     groups::Query(c, ave, rows::kAveCount);
@@ -391,8 +394,10 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
   const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
   constexpr auto bit = [](int n) { return 1u << n; };
   // A value with no place on this instrument is skipped with a warning.
-  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) { groups::Set(c, r, row, i, kClass); };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) {
+    groups::Set(c, r, row, i, CMeasureCalc::kClassName);
+  };
+  return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::Yes, [&] {
     switch (area) {
       case 0: {
         set(calc, rows::kDeltaMode);

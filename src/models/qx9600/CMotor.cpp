@@ -15,14 +15,10 @@ namespace {
 
 using groups::Ctx;
 using groups::Setting;
-using M = CMotor;
 
-constexpr const char* kClass = CMotor::kClassName;
-constexpr int kMaxElements = 7;
-
-#define MOTOR_INT(f) [](M& r, int k) -> int& { return r.Motors[static_cast<std::size_t>(k)].f; }
-#define MOTOR_REAL(f) [](M& r, int k) -> double& { return r.Motors[static_cast<std::size_t>(k)].f; }
-#define MOTOR_TEXT(f) [](M& r, int k) -> QString& { return r.Motors[static_cast<std::size_t>(k)].f; }
+#define MOTOR_INT(f) [](CMotor& r, int k) -> int& { return r.Motors[static_cast<std::size_t>(k)].f; }
+#define MOTOR_REAL(f) [](CMotor& r, int k) -> double& { return r.Motors[static_cast<std::size_t>(k)].f; }
+#define MOTOR_TEXT(f) [](CMotor& r, int k) -> QString& { return r.Motors[static_cast<std::size_t>(k)].f; }
 
 const groups::Token kLineFilterTokens[] = {
     {"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"500.0E+00", "500Hz"}, {"1.0E+03", "1kHz"}};
@@ -41,23 +37,25 @@ const groups::Token kTriggerSets[3][3] = {
     {{"Z3,Z3", "Hrm1:Z Phase3(ChH)\nHrm2:Z Phase3(ChH)"},
      {"Z3,NONE", "Hrm1:Z Phase3(ChH)\nHrm2:None"},
      {"NONE,Z3", "Hrm1:None\nHrm2:Z Phase3(ChH)"}},
-    {{"Z1,Z3", "Hrm1:Z Phase1(ChD)\nHrm2:Z Phase3(ChH)"}, {"Z3,Z1", "Hrm1:Z Phase3(ChH)\nHrm2:Z Phase1(ChD)"}, {"", ""}},
+    {{"Z1,Z3", "Hrm1:Z Phase1(ChD)\nHrm2:Z Phase3(ChH)"},
+     {"Z3,Z1", "Hrm1:Z Phase3(ChH)\nHrm2:Z Phase1(ChD)"},
+     {"", ""}},
 };
 
-const groups::Index<M> kMotorIndex{.max = CMotor::kMotors, .all = false};
+const groups::Index<CMotor> kMotorIndex{.max = CMotor::kMotors, .all = false};
 
-CMotor::Settings& At(M& r, int motor) { return r.Motors[static_cast<std::size_t>(motor - 1)]; }
+CMotor::Settings& MotorAt(CMotor& r, int motor) { return r.Motors[static_cast<std::size_t>(motor - 1)]; }
 
 // "U1", "I1", "U2", ... "Un", "In" of the element count: the synchronous
 // speed sources and the electrical-angle targets. Empty beyond.
 QString SignalToken(const CEquipment& eq, int slot) {
-  const int n = std::min(eq.GetElementNum(false), kMaxElements);
+  const int n = std::min(eq.GetElementNum(false), CEqQX9600::kMaxElements);
   if (slot < 0 || slot >= 2 * n) return {};
   return QStringLiteral("%1%2").arg(slot % 2 == 0 ? QLatin1Char('U') : QLatin1Char('I')).arg(slot / 2 + 1);
 }
 
 int SignalPosition(const CEquipment& eq, const QString& reply) {
-  for (int slot = 0; slot < 2 * kMaxElements; ++slot) {
+  for (int slot = 0; slot < 2 * CEqQX9600::kMaxElements; ++slot) {
     const QString token = SignalToken(eq, slot);
     if (!token.isEmpty() && token.compare(reply, Qt::CaseInsensitive) == 0) return slot;
   }
@@ -67,144 +65,162 @@ int SignalPosition(const CEquipment& eq, const QString& reply) {
 // A stored signal row outside the element count's list has no token.
 QString SignalArg(const Ctx& c, const char* name, const char* field, int motor, int slot) {
   const QString token = SignalToken(c.eq, slot);
-  if (token.isEmpty()) groups::ThrowValue(name, QStringLiteral("%1%2").arg(QLatin1String(field)).arg(motor), QString::number(slot));
+  if (token.isEmpty())
+    groups::ThrowValue(name, QStringLiteral("%1%2").arg(QLatin1String(field)).arg(motor), QString::number(slot));
   return token;
 }
 
 // ---- Rows ---------------------------------------------------------------
 
 template <class F>
-Setting<M> Row(const char* queryName, const char* setName, const char* query, const char* set, F field) {
-  return {.queryName = queryName, .setName = setName, .query = query, .set = set, .fields = {field}, .index = kMotorIndex};
+Setting<CMotor> MotorSetting(const char* queryName, const char* setName, const char* query, const char* set, F field) {
+  return {
+      .queryName = queryName, .setName = setName, .query = query, .set = set, .fields = {field}, .index = kMotorIndex};
 }
 
-const Setting<M> kPmScaling =
-    Row("QueryPmScaling", "SetPmScaling", ":MOT%1d:PM:SCAL?", ":MOT%1d:PM:SCAL %.4f", groups::RealField<M>(MOTOR_REAL(PmScaling), "PmScaling"));
-const Setting<M> kPmUnit =
-    Row("QueryPmUnit", "SetPmUnit", ":MOT%1d:PM:UNIT?", ":MOT%1d:PM:UNIT %s", groups::TextField<M>(MOTOR_TEXT(PmUnit), "PmUnit"));
-const Setting<M> kPole = Row("QueryPole", "SetPole", ":MOT%1d:POLE?", ":MOT%1d:POLE %d", groups::IntField<M>(MOTOR_INT(Pole), "Pole"));
-const Setting<M> kSpeedRange = Row("QuerySpeedRange", "SetSpeedRange", ":MOT%1d:SPE:RANG?", ":MOT%1d:SPE:RANG %s",
-                                   groups::ChoiceField<M>(MOTOR_INT(SpeedRange), kSenseRangeTokens, "SpeedRange", true));
-const Setting<M> kTorqueRange = Row("QueryTorqueRange", "SetTorqueRange", ":MOT%1d:TORQ:RANG?", ":MOT%1d:TORQ:RANG %s",
-                                    groups::ChoiceField<M>(MOTOR_INT(TorqueRange), kSenseRangeTokens, "TorqueRange", true));
+const Setting<CMotor> kPmScaling =
+    MotorSetting("QueryPmScaling", "SetPmScaling", ":MOT%1d:PM:SCAL?", ":MOT%1d:PM:SCAL %.4f",
+                 groups::RealField<CMotor>(MOTOR_REAL(PmScaling), "PmScaling"));
+const Setting<CMotor> kPmUnit = MotorSetting("QueryPmUnit", "SetPmUnit", ":MOT%1d:PM:UNIT?", ":MOT%1d:PM:UNIT %s",
+                                             groups::TextField<CMotor>(MOTOR_TEXT(PmUnit), "PmUnit"));
+const Setting<CMotor> kPole = MotorSetting("QueryPole", "SetPole", ":MOT%1d:POLE?", ":MOT%1d:POLE %d",
+                                           groups::IntField<CMotor>(MOTOR_INT(Pole), "Pole"));
+const Setting<CMotor> kSpeedRange =
+    MotorSetting("QuerySpeedRange", "SetSpeedRange", ":MOT%1d:SPE:RANG?", ":MOT%1d:SPE:RANG %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(SpeedRange), kSenseRangeTokens, "SpeedRange", true));
+const Setting<CMotor> kTorqueRange =
+    MotorSetting("QueryTorqueRange", "SetTorqueRange", ":MOT%1d:TORQ:RANG?", ":MOT%1d:TORQ:RANG %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(TorqueRange), kSenseRangeTokens, "TorqueRange", true));
 
 // Auto range off: read the state and the range in use back, and keep the
 // instrument on that range.
-template <const Setting<M>* Auto, const Setting<M>* Range, int CMotor::Settings::*State>
-void AutoBack(const Ctx& c, M& r, int motor) {
+template <const Setting<CMotor>* Auto, const Setting<CMotor>* Range, int CMotor::Settings::*State>
+void AutoBack(const Ctx& c, CMotor& r, int motor) {
   groups::Query(c, r, *Auto, motor);
   groups::Query(c, r, *Range, motor);
-  if (At(r, motor).*State == 0) groups::Set(c, r, *Range, motor);
+  if (MotorAt(r, motor).*State == 0) groups::Set(c, r, *Range, motor);
 }
 
-extern const Setting<M> kSpeedAuto;
-extern const Setting<M> kTorqueAuto;
+extern const Setting<CMotor> kSpeedAuto;
+extern const Setting<CMotor> kTorqueAuto;
 
-const Setting<M> kSpeedAuto{.queryName = "QuerySpeedAuto",
-                            .setName = "SetSpeedAuto",
-                            .query = ":MOT%1d:SPE:AUTO?",
-                            .set = ":MOT%1d:SPE:AUTO %d",
-                            .fields = {groups::IntField<M>(MOTOR_INT(SpeedAuto), "SpeedAuto")},
-                            .index = kMotorIndex,
-                            .readBack = AutoBack<&kSpeedAuto, &kSpeedRange, &CMotor::Settings::SpeedAuto>};
-const Setting<M> kTorqueAuto{.queryName = "QueryTorqueAuto",
-                             .setName = "SetTorqueAuto",
-                             .query = ":MOT%1d:TORQ:AUTO?",
-                             .set = ":MOT%1d:TORQ:AUTO %d",
-                             .fields = {groups::IntField<M>(MOTOR_INT(TorqueAuto), "TorqueAuto")},
-                             .index = kMotorIndex,
-                             .readBack = AutoBack<&kTorqueAuto, &kTorqueRange, &CMotor::Settings::TorqueAuto>};
+const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
+                                 .setName = "SetSpeedAuto",
+                                 .query = ":MOT%1d:SPE:AUTO?",
+                                 .set = ":MOT%1d:SPE:AUTO %d",
+                                 .fields = {groups::IntField<CMotor>(MOTOR_INT(SpeedAuto), "SpeedAuto")},
+                                 .index = kMotorIndex,
+                                 .readBack = AutoBack<&kSpeedAuto, &kSpeedRange, &CMotor::Settings::SpeedAuto>};
+const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
+                                  .setName = "SetTorqueAuto",
+                                  .query = ":MOT%1d:TORQ:AUTO?",
+                                  .set = ":MOT%1d:TORQ:AUTO %d",
+                                  .fields = {groups::IntField<CMotor>(MOTOR_INT(TorqueAuto), "TorqueAuto")},
+                                  .index = kMotorIndex,
+                                  .readBack = AutoBack<&kTorqueAuto, &kTorqueRange, &CMotor::Settings::TorqueAuto>};
 
 // Either end of the range lies within +-limit.
-Setting<M> PulseRange(const char* queryName, const char* setName, const char* query, const char* set,
-                      double& (*upper)(M&, int), double& (*lower)(M&, int), double limit) {
+Setting<CMotor> PulseRange(const char* queryName, const char* setName, const char* query, const char* set,
+                           double& (*upper)(CMotor&, int), double& (*lower)(CMotor&, int), double limit) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::Limited(groups::RealField<M>(upper, "PulseRangeUpper"), -limit, limit),
-                     groups::Limited(groups::RealField<M>(lower, "PulseRangeLower"), -limit, limit)},
+          .fields = {groups::Limited(groups::RealField<CMotor>(upper, "PulseRangeUpper"), -limit, limit),
+                     groups::Limited(groups::RealField<CMotor>(lower, "PulseRangeLower"), -limit, limit)},
           .form = groups::Form::List,
           .index = kMotorIndex};
 }
-const Setting<M> kSpeedPulseRange =
+const Setting<CMotor> kSpeedPulseRange =
     PulseRange("QuerySpeedPulseRange", "SetSpeedPulseRange", ":MOT%1d:SPE:PRAN?", ":MOT%1d:SPE:PRAN %.4f,%.4f",
                MOTOR_REAL(SpeedPulseRange[0]), MOTOR_REAL(SpeedPulseRange[1]), 99999.9999);
-const Setting<M> kTorquePulseRange =
+const Setting<CMotor> kTorquePulseRange =
     PulseRange("QueryTorquePulseRange", "SetTorquePulseRange", ":MOT%1d:TORQ:PRAN?", ":MOT%1d:TORQ:PRAN %.4f,%.4f",
                MOTOR_REAL(TorquePulseRange[0]), MOTOR_REAL(TorquePulseRange[1]), 10000.0);
 
-const Setting<M> kSpeedPulse = Row("QuerySpeedPulse", "SetSpeedPulse", ":MOT%1d:SPE:PULS?", ":MOT%1d:SPE:PULS %d",
-                                   groups::IntField<M>(MOTOR_INT(SpeedPulse), "SpeedPulse"));
-const Setting<M> kSpeedScaling = Row("QuerySpeedScaling", "SetSpeedScaling", ":MOT%1d:SPE:SCAL?", ":MOT%1d:SPE:SCAL %.4f",
-                                     groups::RealField<M>(MOTOR_REAL(SpeedScaling), "SpeedScaling"));
-const Setting<M> kTorqueScaling = Row("QueryTorqueScaling", "SetTorqueScaling", ":MOT%1d:TORQ:SCAL?",
-                                      ":MOT%1d:TORQ:SCAL %.4f", groups::RealField<M>(MOTOR_REAL(TorqueScaling), "TorqueScaling"));
-const Setting<M> kSpeedType = Row("QuerySpeedType", "SetSpeedType", ":MOT%1d:SPE:TYPE?", ":MOT%1d:SPE:TYPE %s",
-                                  groups::ChoiceField<M>(MOTOR_INT(SpeedType), kSenseTypeTokens, "SpeedType"));
-const Setting<M> kTorqueType = Row("QueryTorqueType", "SetTorqueType", ":MOT%1d:TORQ:TYPE?", ":MOT%1d:TORQ:TYPE %s",
-                                   groups::ChoiceField<M>(MOTOR_INT(TorqueType), kSenseTypeTokens, "TorqueType"));
-const Setting<M> kSpeedUnit = Row("QuerySpeedUnit", "SetSpeedUnit", ":MOT%1d:SPE:UNIT?", ":MOT%1d:SPE:UNIT %s",
-                                  groups::TextField<M>(MOTOR_TEXT(SpeedUnit), "SpeedUnit"));
-const Setting<M> kTorqueUnit = Row("QueryTorqueUnit", "SetTorqueUnit", ":MOT%1d:TORQ:UNIT?", ":MOT%1d:TORQ:UNIT %s",
-                                   groups::TextField<M>(MOTOR_TEXT(TorqueUnit), "TorqueUnit"));
-const Setting<M> kLineFilter = Row("QueryLineFilter", "SetLineFilter", ":MOT%1d:FILT:LINE?", ":MOT%1d:FILT:LINE %s",
-                                   groups::ChoiceField<M>(MOTOR_INT(LineFilter), kLineFilterTokens, "LineFilter"));
-const Setting<M> kSpeedNoise =
-    Row("QuerySpeedNoiseFilter", "SetSpeedNoiseFilter", ":MOT%1d:FILT:NOIS:SPE?", ":MOT%1d:FILT:NOIS:SPE %s",
-        groups::ChoiceField<M>(MOTOR_INT(SpeedNoiseFilter), kNoiseFilterTokens, "SpeedNoiseFilter"));
-const Setting<M> kTorqueNoise =
-    Row("QueryTorqueNoiseFilter", "SetTorqueNoiseFilter", ":MOT%1d:FILT:NOIS:TORQ?", ":MOT%1d:FILT:NOIS:TORQ %s",
-        groups::ChoiceField<M>(MOTOR_INT(TorqueNoiseFilter), kNoiseFilterTokens, "TorqueNoiseFilter"));
-const Setting<M> kSpeedLscaleA =
-    Row("QuerySpeedLscaleAvalue", "SetSpeedLscaleAvalue", ":MOT%1d:SPE:LSC:AVAL?", ":MOT%1d:SPE:LSC:AVAL %e",
-        groups::RealField<M>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"));
-const Setting<M> kSpeedLscaleB =
-    Row("QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
-        groups::Limited(groups::RealField<M>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -1e6, 1e6));
-const Setting<M> kTorqueLscaleA =
-    Row("QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
-        groups::RealField<M>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"));
-const Setting<M> kTorqueLscaleB =
-    Row("QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
-        groups::Limited(groups::RealField<M>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -1e6, 1e6));
+const Setting<CMotor> kSpeedPulse =
+    MotorSetting("QuerySpeedPulse", "SetSpeedPulse", ":MOT%1d:SPE:PULS?", ":MOT%1d:SPE:PULS %d",
+                 groups::IntField<CMotor>(MOTOR_INT(SpeedPulse), "SpeedPulse"));
+const Setting<CMotor> kSpeedScaling =
+    MotorSetting("QuerySpeedScaling", "SetSpeedScaling", ":MOT%1d:SPE:SCAL?", ":MOT%1d:SPE:SCAL %.4f",
+                 groups::RealField<CMotor>(MOTOR_REAL(SpeedScaling), "SpeedScaling"));
+const Setting<CMotor> kTorqueScaling =
+    MotorSetting("QueryTorqueScaling", "SetTorqueScaling", ":MOT%1d:TORQ:SCAL?", ":MOT%1d:TORQ:SCAL %.4f",
+                 groups::RealField<CMotor>(MOTOR_REAL(TorqueScaling), "TorqueScaling"));
+const Setting<CMotor> kSpeedType =
+    MotorSetting("QuerySpeedType", "SetSpeedType", ":MOT%1d:SPE:TYPE?", ":MOT%1d:SPE:TYPE %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(SpeedType), kSenseTypeTokens, "SpeedType"));
+const Setting<CMotor> kTorqueType =
+    MotorSetting("QueryTorqueType", "SetTorqueType", ":MOT%1d:TORQ:TYPE?", ":MOT%1d:TORQ:TYPE %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(TorqueType), kSenseTypeTokens, "TorqueType"));
+const Setting<CMotor> kSpeedUnit =
+    MotorSetting("QuerySpeedUnit", "SetSpeedUnit", ":MOT%1d:SPE:UNIT?", ":MOT%1d:SPE:UNIT %s",
+                 groups::TextField<CMotor>(MOTOR_TEXT(SpeedUnit), "SpeedUnit"));
+const Setting<CMotor> kTorqueUnit =
+    MotorSetting("QueryTorqueUnit", "SetTorqueUnit", ":MOT%1d:TORQ:UNIT?", ":MOT%1d:TORQ:UNIT %s",
+                 groups::TextField<CMotor>(MOTOR_TEXT(TorqueUnit), "TorqueUnit"));
+const Setting<CMotor> kLineFilter =
+    MotorSetting("QueryLineFilter", "SetLineFilter", ":MOT%1d:FILT:LINE?", ":MOT%1d:FILT:LINE %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(LineFilter), kLineFilterTokens, "LineFilter"));
+const Setting<CMotor> kSpeedNoise =
+    MotorSetting("QuerySpeedNoiseFilter", "SetSpeedNoiseFilter", ":MOT%1d:FILT:NOIS:SPE?", ":MOT%1d:FILT:NOIS:SPE %s",
+                 groups::ChoiceField<CMotor>(MOTOR_INT(SpeedNoiseFilter), kNoiseFilterTokens, "SpeedNoiseFilter"));
+const Setting<CMotor> kTorqueNoise = MotorSetting(
+    "QueryTorqueNoiseFilter", "SetTorqueNoiseFilter", ":MOT%1d:FILT:NOIS:TORQ?", ":MOT%1d:FILT:NOIS:TORQ %s",
+    groups::ChoiceField<CMotor>(MOTOR_INT(TorqueNoiseFilter), kNoiseFilterTokens, "TorqueNoiseFilter"));
+const Setting<CMotor> kSpeedLscaleA =
+    MotorSetting("QuerySpeedLscaleAvalue", "SetSpeedLscaleAvalue", ":MOT%1d:SPE:LSC:AVAL?", ":MOT%1d:SPE:LSC:AVAL %e",
+                 groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"));
+const Setting<CMotor> kSpeedLscaleB = MotorSetting(
+    "QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -1e6, 1e6));
+const Setting<CMotor> kTorqueLscaleA = MotorSetting(
+    "QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
+    groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"));
+const Setting<CMotor> kTorqueLscaleB = MotorSetting(
+    "QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -1e6, 1e6));
 
 // Synchronous speed: a row of the element count's "U1" .. "In".
-const Setting<M> kSyncSpeed{
+const Setting<CMotor> kSyncSpeed{
     .queryName = "QuerySyncSpeed",
     .setName = "SetSyncSpeed",
     .query = ":MOT%1d:SSP?",
     .index = kMotorIndex,
-    .parse = [](const Ctx& c, M& r, int k, const QString& reply) {
-      r.Motors[static_cast<std::size_t>(k)].SyncSpeed = SignalPosition(c.eq, reply);
-      return 0;
-    },
-    .command = [](const Ctx& c, M& r, int motor) {
-      return groups::FormatCommand(":MOT%1d:SSP %s",
-                                   {motor, SignalArg(c, "SetSyncSpeed", "SyncSpeed", motor, At(r, motor).SyncSpeed)});
-    }};
+    .parse =
+        [](const Ctx& c, CMotor& r, int k, const QString& reply) {
+          r.Motors[static_cast<std::size_t>(k)].SyncSpeed = SignalPosition(c.eq, reply);
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMotor& r, int motor) {
+          return groups::FormatCommand(
+              ":MOT%1d:SSP %s", {motor, SignalArg(c, "SetSyncSpeed", "SyncSpeed", motor, MotorAt(r, motor).SyncSpeed)});
+        }};
 
 // Synchronization source: a row of the instrument's synchronization sources.
-const Setting<M> kSynchronize{
+const Setting<CMotor> kSynchronize{
     .queryName = "QuerySynchronize",
     .setName = "SetSynchronize",
     .query = ":MOT%1d:SYNC?",
     .index = kMotorIndex,
-    .parse = [](const Ctx& c, M& r, int k, const QString& reply) {
-      r.Motors[static_cast<std::size_t>(k)].Synchronize = SyncSourcesOf(c.eq).Match(reply);
-      return 0;
-    },
-    .command = [](const Ctx& c, M& r, int motor) {
-      const int row = At(r, motor).Synchronize;
-      const QString token = SyncSourcesOf(c.eq).Token(row);
-      if (token.isEmpty())
-        groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize%1").arg(motor), QString::number(row));
-      return groups::FormatCommand(":MOT%1d:SYNC %s", {motor, token});
-    }};
+    .parse =
+        [](const Ctx& c, CMotor& r, int k, const QString& reply) {
+          r.Motors[static_cast<std::size_t>(k)].Synchronize = SyncSourcesOf(c.eq).Match(reply);
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMotor& r, int motor) {
+          const int row = MotorAt(r, motor).Synchronize;
+          const QString token = SyncSourcesOf(c.eq).Token(row);
+          if (token.isEmpty())
+            groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize%1").arg(motor), QString::number(row));
+          return groups::FormatCommand(":MOT%1d:SYNC %s", {motor, token});
+        }};
 
 // Torque rating points: upper (torque, frequency), then lower.
-void QueryRate(const Ctx& c, M& r, int motor) {
-  CMotor::Settings& s = At(r, motor);
+void QueryRate(const Ctx& c, CMotor& r, int motor) {
+  CMotor::Settings& s = MotorAt(r, motor);
   const QString upper = groups::Ask(c.eq, c.id, groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP?", {motor}),
                                     QStringLiteral("QueryTorqueRate::Error"));
   groups::ReplyRealList(upper, {&s.TorqueRateUpper, &s.TorqueRateFreqUpper});
@@ -213,108 +229,121 @@ void QueryRate(const Ctx& c, M& r, int motor) {
   groups::ReplyRealList(lower, {&s.TorqueRateLower, &s.TorqueRateFreqLower});
 }
 
-const Setting<M> kTorqueRate{
-    .queryName = "QueryTorqueRate",
-    .setName = "SetTorqueRate",
-    .index = kMotorIndex,
-    .commands = [](const Ctx&, M& r, int motor) {
-      const CMotor::Settings& s = At(r, motor);
-      return std::vector<QString>{
-          groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP %.4f,%.4f", {motor, s.TorqueRateUpper, s.TorqueRateFreqUpper}),
-          groups::FormatCommand(":MOT%1d:TORQ:RATE:LOW %.4f,%.4f", {motor, s.TorqueRateLower, s.TorqueRateFreqLower})};
-    },
-    .readBack = QueryRate};
+const Setting<CMotor> kTorqueRate{.queryName = "QueryTorqueRate",
+                                  .setName = "SetTorqueRate",
+                                  .index = kMotorIndex,
+                                  .commands =
+                                      [](const Ctx&, CMotor& r, int motor) {
+                                        const CMotor::Settings& s = MotorAt(r, motor);
+                                        return std::vector<QString>{
+                                            groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP %.4f,%.4f",
+                                                                  {motor, s.TorqueRateUpper, s.TorqueRateFreqUpper}),
+                                            groups::FormatCommand(":MOT%1d:TORQ:RATE:LOW %.4f,%.4f",
+                                                                  {motor, s.TorqueRateLower, s.TorqueRateFreqLower})};
+                                      },
+                                  .readBack = QueryRate};
 
 // ---- Electrical angle (motors 1 and 3) -----------------------------------
 
 bool AngleMotor(int motor) { return motor == 1 || motor == 3; }
 
-void TriggersBack(const Ctx& c, M& r) {
+void TriggersBack(const Ctx& c, CMotor& r) {
   r.QueryHarmTrigger(c.eq, c.id, 1);
   r.QueryHarmTrigger(c.eq, c.id, 3);
 }
 
-const Setting<M> kEangleState{.queryName = "QueryEangleState",
-                              .setName = "SetEangleState",
-                              .query = ":MOT%1d:EANG:STAT?",
-                              .set = ":MOT%1d:EANG:STAT %d",
-                              .fields = {groups::IntField<M>(MOTOR_INT(EangleState), "EangleState")},
-                              .index = kMotorIndex,
-                              .after = [](const Ctx& c, M& r, int) { TriggersBack(c, r); }};
+const Setting<CMotor> kEangleState{.queryName = "QueryEangleState",
+                                   .setName = "SetEangleState",
+                                   .query = ":MOT%1d:EANG:STAT?",
+                                   .set = ":MOT%1d:EANG:STAT %d",
+                                   .fields = {groups::IntField<CMotor>(MOTOR_INT(EangleState), "EangleState")},
+                                   .index = kMotorIndex,
+                                   .after = [](const Ctx& c, CMotor& r, int) { TriggersBack(c, r); }};
 
-const Setting<M> kEangleTarget{
+const Setting<CMotor> kEangleTarget{
     .queryName = "QueryEangleCorrAenterTarget",
     .setName = "SetEangleCorrAenterTarget",
     .query = ":MOT%1d:EANG:CORR:AENT:TARG?",
     .index = kMotorIndex,
     .setError = "::Error",
-    .parse = [](const Ctx& c, M& r, int k, const QString& reply) {
-      r.Motors[static_cast<std::size_t>(k)].EangleCorrAentTarget = SignalPosition(c.eq, reply);
-      return 0;
-    },
-    .command = [](const Ctx& c, M& r, int motor) {
-      return groups::FormatCommand(
-          ":MOT%1d:EANG:CORR:AENT:TARG %s",
-          {motor, SignalArg(c, "SetEangleCorrAenterTarget", "EangleCorrAentTarget", motor, At(r, motor).EangleCorrAentTarget)});
-    }};
+    .parse =
+        [](const Ctx& c, CMotor& r, int k, const QString& reply) {
+          r.Motors[static_cast<std::size_t>(k)].EangleCorrAentTarget = SignalPosition(c.eq, reply);
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMotor& r, int motor) {
+          return groups::FormatCommand(":MOT%1d:EANG:CORR:AENT:TARG %s",
+                                       {motor, SignalArg(c, "SetEangleCorrAenterTarget", "EangleCorrAentTarget", motor,
+                                                         MotorAt(r, motor).EangleCorrAentTarget)});
+        }};
 
-const Setting<M> kEangleValue =
-    Row("QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?", ":MOT%1d:EANG:CORR:VAL %.2f",
-        groups::Limited(groups::RealField<M>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"), -180.0, 180.0));
+const Setting<CMotor> kEangleValue = MotorSetting(
+    "QueryEangleCorrValue", "SetEangleCorrValue", ":MOT%1d:EANG:CORR:VAL?", ":MOT%1d:EANG:CORR:VAL %.2f",
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(EangleCorrValue), "EangleCorrValue"), -180.0, 180.0));
 
-void ValueBack(const Ctx& c, M& r, int motor) { groups::Query(c, r, kEangleValue, motor); }
+#undef MOTOR_INT
+#undef MOTOR_REAL
+#undef MOTOR_TEXT
 
-const Setting<M> kEangleExecute{.queryName = "QueryEangleCorrValue",
-                                .setName = "SetEangleCorrAenterExecute",
-                                .set = ":MOT%1d:EANG:CORR:AENT:EXEC",
-                                .index = kMotorIndex,
-                                .readBack = ValueBack};
-const Setting<M> kEangleClear{.queryName = "QueryEangleCorrValue",
-                              .setName = "SetEangleCorrClear",
-                              .set = ":MOT%1d:EANG:CORR:CLE",
-                              .index = kMotorIndex,
-                              .readBack = ValueBack};
+void ValueBack(const Ctx& c, CMotor& r, int motor) { groups::Query(c, r, kEangleValue, motor); }
 
-const Setting<M> kHarmTrigger{
+const Setting<CMotor> kEangleExecute{.queryName = "QueryEangleCorrValue",
+                                     .setName = "SetEangleCorrAenterExecute",
+                                     .set = ":MOT%1d:EANG:CORR:AENT:EXEC",
+                                     .index = kMotorIndex,
+                                     .readBack = ValueBack};
+const Setting<CMotor> kEangleClear{.queryName = "QueryEangleCorrValue",
+                                   .setName = "SetEangleCorrClear",
+                                   .set = ":MOT%1d:EANG:CORR:CLE",
+                                   .index = kMotorIndex,
+                                   .readBack = ValueBack};
+
+const Setting<CMotor> kHarmTrigger{
     .queryName = "QueryHarmTrigger",
     .setName = "SetHarmTrigger",
     .query = ":MOT%1d:EANG:TRIG?",
     .index = kMotorIndex,
     .setError = "::Error",
-    .parse = [](const Ctx&, M& r, int k, const QString& reply) {
-      r.Motors[static_cast<std::size_t>(k)].HarmonicsTrigger = groups::ReplyToken(reply, r.HarmonicsTriggerTokens());
-      return 0;
-    },
+    .parse =
+        [](const Ctx&, CMotor& r, int k, const QString& reply) {
+          r.Motors[static_cast<std::size_t>(k)].HarmonicsTrigger =
+              groups::ReplyToken(reply, r.HarmonicsTriggerTokens());
+          return 0;
+        },
     // The row without a token names no trigger: nothing is sent for it.
-    .command = [](const Ctx&, M& r, int motor) {
-      const int row = At(r, motor).HarmonicsTrigger;
-      const char* token = groups::TokenAt(r.HarmonicsTriggerTokens(), row);
-      if (token == nullptr || *token == '\0')
-        groups::ThrowValue("SetHarmTrigger", QStringLiteral("HarmonicsTrigger%1").arg(motor), QString::number(row));
-      return groups::FormatCommand(":MOT%1d:EANG:TRIG %s", {motor, token});
-    }};
+    .command =
+        [](const Ctx&, CMotor& r, int motor) {
+          const int row = MotorAt(r, motor).HarmonicsTrigger;
+          const char* token = groups::TokenAt(r.HarmonicsTriggerTokens(), row);
+          if (token == nullptr || *token == '\0')
+            groups::ThrowValue("SetHarmTrigger", QStringLiteral("HarmonicsTrigger%1").arg(motor), QString::number(row));
+          return groups::FormatCommand(":MOT%1d:EANG:TRIG %s", {motor, token});
+        }};
 
 // ---- Linear-scale points --------------------------------------------------
 
-int QueryPoints(CEquipment& eq, int id, M& r, int motor, int point, bool torque) {
+int QueryPoints(CEquipment& eq, int id, CMotor& r, int motor, int point, bool torque) {
   const char* name = torque ? "QueryTorqueLscaleCalculate" : "QuerySpeedLscaleCalculate";
   if (motor > eq.GetMotorNum()) return 0;
   if (motor < 1 || point < 0 || point > 4) groups::Throw(name, "::Parameter Error");
-  auto& values = torque ? At(r, motor).TorqueLscaleCalculate : At(r, motor).SpeedLscaleCalculate;
+  auto& values = torque ? MotorAt(r, motor).TorqueLscaleCalculate : MotorAt(r, motor).SpeedLscaleCalculate;
   for (int p = point == 0 ? 1 : point; p <= (point == 0 ? 4 : point); ++p) {
-    const QString reply = groups::Ask(
-        eq, id, groups::FormatCommand(torque ? ":MOT%1d:TORQ:LSC:CALC:%s?" : ":MOT%1d:SPE:LSC:CALC:%s?", {motor, kPointTokens[p - 1]}),
-        QString::fromLatin1(name) + QStringLiteral("::Error"));
+    const QString reply =
+        groups::Ask(eq, id,
+                    groups::FormatCommand(torque ? ":MOT%1d:TORQ:LSC:CALC:%s?" : ":MOT%1d:SPE:LSC:CALC:%s?",
+                                          {motor, kPointTokens[p - 1]}),
+                    QString::fromLatin1(name) + QStringLiteral("::Error"));
     values[static_cast<std::size_t>(p - 1)] = groups::ReplyReal(reply);
   }
   return 0;
 }
 
-int SetPoint(CEquipment& eq, int id, M& r, int motor, int point, bool torque) {
+int SetPoint(CEquipment& eq, int id, CMotor& r, int motor, int point, bool torque) {
   const char* name = torque ? "SetTorqueLscaleCalculate" : "SetSpeedLscaleCalculate";
   if (motor > eq.GetMotorNum()) return 0;
   if (motor < 1 || point < 1 || point > 4) groups::Throw(name, "::Parameter Error");
-  const auto& values = torque ? At(r, motor).TorqueLscaleCalculate : At(r, motor).SpeedLscaleCalculate;
+  const auto& values = torque ? MotorAt(r, motor).TorqueLscaleCalculate : MotorAt(r, motor).SpeedLscaleCalculate;
   groups::Send(eq, id,
                groups::FormatCommand(torque ? ":MOT%1d:TORQ:LSC:CALC:%s %e" : ":MOT%1d:SPE:LSC:CALC:%s %e",
                                      {motor, kPointTokens[point - 1], values[static_cast<std::size_t>(point - 1)]}),
@@ -325,21 +354,21 @@ int SetPoint(CEquipment& eq, int id, M& r, int motor, int point, bool torque) {
 // ---- Gates ----------------------------------------------------------------
 
 // A motor above the instrument's count: nothing sent, nothing changed.
-int Query(CEquipment& eq, int id, M& r, const Setting<M>& row, int motor) {
+int Query(CEquipment& eq, int id, CMotor& r, const Setting<CMotor>& row, int motor) {
   if (motor > eq.GetMotorNum()) return 0;
   return groups::Query(Ctx(eq, id), r, row, motor);
 }
-int Set(CEquipment& eq, int id, M& r, const Setting<M>& row, int motor) {
+int Set(CEquipment& eq, int id, CMotor& r, const Setting<CMotor>& row, int motor) {
   if (motor > eq.GetMotorNum()) return 0;
   return groups::Set(Ctx(eq, id), r, row, motor);
 }
 // The electrical-angle settings exist for motors 1 and 3 only.
-int AngleQuery(CEquipment& eq, int id, M& r, const Setting<M>& row, int motor) {
+int AngleQuery(CEquipment& eq, int id, CMotor& r, const Setting<CMotor>& row, int motor) {
   if (motor > eq.GetMotorNum()) return 0;
   if (!AngleMotor(motor)) groups::Throw(row.queryName, "::Parameter Error");
   return groups::Query(Ctx(eq, id), r, row, motor);
 }
-int AngleSet(CEquipment& eq, int id, M& r, const Setting<M>& row, int motor) {
+int AngleSet(CEquipment& eq, int id, CMotor& r, const Setting<CMotor>& row, int motor) {
   if (motor > eq.GetMotorNum()) return 0;
   if (!AngleMotor(motor)) groups::Throw(row.setName, "::Parameter Error");
   return groups::Set(Ctx(eq, id), r, row, motor);
@@ -361,10 +390,10 @@ struct DoubledQuotes {
 };
 
 template <class IO>
-void IniFields(IO& io, M& r) {
+void MotorIniFields(IO& io, CMotor& r) {
   using inifields::Key;
   for (int m = 1; m <= CMotor::kMotors; ++m) {
-    CMotor::Settings& s = At(r, m);
+    CMotor::Settings& s = MotorAt(r, m);
     io.Int({"LineFilter", m}, s.LineFilter, 0);
     io.Real({"PmScaling", m}, s.PmScaling, "1.0", "%f");
     io.template Value<DoubledQuotes>(Key("PmUnit", m), s.PmUnit, "W");
@@ -397,11 +426,13 @@ void IniFields(IO& io, M& r) {
     io.Real({"SpeedLscaleAvalue", m}, s.SpeedLscaleAvalue, "1.0", "%f");
     io.Real({"SpeedLscaleBvalue", m}, s.SpeedLscaleBvalue, "0.0", "%f");
     for (int p = 1; p <= 4; ++p)
-      io.Real({"SpeedLscaleCalculate", 10 * m + p}, s.SpeedLscaleCalculate[static_cast<std::size_t>(p - 1)], "1.0", "%f");
+      io.Real({"SpeedLscaleCalculate", 10 * m + p}, s.SpeedLscaleCalculate[static_cast<std::size_t>(p - 1)], "1.0",
+              "%f");
     io.Real({"TorqueLscaleAvalue", m}, s.TorqueLscaleAvalue, "1.0", "%f");
     io.Real({"TorqueLscaleBvalue", m}, s.TorqueLscaleBvalue, "0.0", "%f");
     for (int p = 1; p <= 4; ++p)
-      io.Real({"TorqueLscaleCalculate", 10 * m + p}, s.TorqueLscaleCalculate[static_cast<std::size_t>(p - 1)], "1.0", "%f");
+      io.Real({"TorqueLscaleCalculate", 10 * m + p}, s.TorqueLscaleCalculate[static_cast<std::size_t>(p - 1)], "1.0",
+              "%f");
     io.Int({"SpeedNoiseFilter", m}, s.SpeedNoiseFilter, 0);
     io.Int({"TorqueNoiseFilter", m}, s.TorqueNoiseFilter, 0);
   }
@@ -458,15 +489,29 @@ int CMotor::QuerySpeedLscaleAvalue(CEquipment& eq, int id, int m) { return Query
 int CMotor::QuerySpeedLscaleBvalue(CEquipment& eq, int id, int m) { return Query(eq, id, *this, kSpeedLscaleB, m); }
 int CMotor::QueryTorqueLscaleAvalue(CEquipment& eq, int id, int m) { return Query(eq, id, *this, kTorqueLscaleA, m); }
 int CMotor::QueryTorqueLscaleBvalue(CEquipment& eq, int id, int m) { return Query(eq, id, *this, kTorqueLscaleB, m); }
-int CMotor::QuerySpeedLscaleCalculate(CEquipment& eq, int id, int m, int p) { return QueryPoints(eq, id, *this, m, p, false); }
-int CMotor::SetSpeedLscaleCalculate(CEquipment& eq, int id, int m, int p) { return SetPoint(eq, id, *this, m, p, false); }
-int CMotor::QueryTorqueLscaleCalculate(CEquipment& eq, int id, int m, int p) { return QueryPoints(eq, id, *this, m, p, true); }
-int CMotor::SetTorqueLscaleCalculate(CEquipment& eq, int id, int m, int p) { return SetPoint(eq, id, *this, m, p, true); }
+int CMotor::QuerySpeedLscaleCalculate(CEquipment& eq, int id, int m, int p) {
+  return QueryPoints(eq, id, *this, m, p, false);
+}
+int CMotor::SetSpeedLscaleCalculate(CEquipment& eq, int id, int m, int p) {
+  return SetPoint(eq, id, *this, m, p, false);
+}
+int CMotor::QueryTorqueLscaleCalculate(CEquipment& eq, int id, int m, int p) {
+  return QueryPoints(eq, id, *this, m, p, true);
+}
+int CMotor::SetTorqueLscaleCalculate(CEquipment& eq, int id, int m, int p) {
+  return SetPoint(eq, id, *this, m, p, true);
+}
 int CMotor::QueryEangleState(CEquipment& eq, int id, int m) { return AngleQuery(eq, id, *this, kEangleState, m); }
 int CMotor::SetEangleState(CEquipment& eq, int id, int m) { return AngleSet(eq, id, *this, kEangleState, m); }
-int CMotor::QueryEangleCorrAenterTarget(CEquipment& eq, int id, int m) { return AngleQuery(eq, id, *this, kEangleTarget, m); }
-int CMotor::SetEangleCorrAenterTarget(CEquipment& eq, int id, int m) { return AngleSet(eq, id, *this, kEangleTarget, m); }
-int CMotor::SetEangleCorrAenterExecute(CEquipment& eq, int id, int m) { return AngleSet(eq, id, *this, kEangleExecute, m); }
+int CMotor::QueryEangleCorrAenterTarget(CEquipment& eq, int id, int m) {
+  return AngleQuery(eq, id, *this, kEangleTarget, m);
+}
+int CMotor::SetEangleCorrAenterTarget(CEquipment& eq, int id, int m) {
+  return AngleSet(eq, id, *this, kEangleTarget, m);
+}
+int CMotor::SetEangleCorrAenterExecute(CEquipment& eq, int id, int m) {
+  return AngleSet(eq, id, *this, kEangleExecute, m);
+}
 int CMotor::SetEangleCorrClear(CEquipment& eq, int id, int m) { return AngleSet(eq, id, *this, kEangleClear, m); }
 int CMotor::QueryEangleCorrValue(CEquipment& eq, int id, int m) { return AngleQuery(eq, id, *this, kEangleValue, m); }
 int CMotor::SetEangleCorrValue(CEquipment& eq, int id, int m) { return AngleSet(eq, id, *this, kEangleValue, m); }
@@ -484,24 +529,26 @@ int CMotor::Load(CEquipment& eq, int id) {
   // options: rebuilt first, also without the motor option and whatever the
   // reads below do.
   if (auto* model = dynamic_cast<CEqQX9600*>(&eq)) model->SyncSourceList.Rebuild(eq);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CMotor::kClassName, "Load", groups::Post::Yes, [&] {
     for (int m = 1; m <= eq.GetMotorNum(); ++m) {
       if (AngleMotor(m)) {
         QueryEangleCorrAenterTarget(eq, id, m);
         QueryEangleCorrValue(eq, id, m);
         QueryEangleState(eq, id, m);
       }
-      for (const Setting<M>* row : {&kLineFilter, &kPmScaling, &kPmUnit, &kPole, &kSpeedAuto, &kSpeedLscaleA, &kSpeedLscaleB})
+      for (const Setting<CMotor>* row :
+           {&kLineFilter, &kPmScaling, &kPmUnit, &kPole, &kSpeedAuto, &kSpeedLscaleA, &kSpeedLscaleB})
         Query(eq, id, *this, *row, m);
       QuerySpeedLscaleCalculate(eq, id, m, 0);
-      for (const Setting<M>* row : {&kSpeedPulseRange, &kSpeedPulse, &kSpeedRange, &kSpeedScaling, &kSpeedType, &kSpeedUnit,
-                                    &kSyncSpeed, &kSynchronize, &kTorqueAuto, &kTorqueLscaleA, &kTorqueLscaleB})
+      for (const Setting<CMotor>* row :
+           {&kSpeedPulseRange, &kSpeedPulse, &kSpeedRange, &kSpeedScaling, &kSpeedType, &kSpeedUnit, &kSyncSpeed,
+            &kSynchronize, &kTorqueAuto, &kTorqueLscaleA, &kTorqueLscaleB})
         Query(eq, id, *this, *row, m);
       QueryTorqueLscaleCalculate(eq, id, m, 0);
       Query(eq, id, *this, kTorquePulseRange, m);
       Query(eq, id, *this, kTorqueRange, m);
       QueryTorqueRate(eq, id, m);
-      for (const Setting<M>* row : {&kTorqueScaling, &kTorqueType, &kTorqueUnit, &kSpeedNoise, &kTorqueNoise})
+      for (const Setting<CMotor>* row : {&kTorqueScaling, &kTorqueType, &kTorqueUnit, &kSpeedNoise, &kTorqueNoise})
         Query(eq, id, *this, *row, m);
     }
     // The trigger's tokens depend on both electrical-angle states.
@@ -514,10 +561,10 @@ int CMotor::Save(CEquipment& eq, int id, int motor, int, std::uint64_t eangleMas
   const Ctx c(eq, id);
   const auto on = [settingMask](int b) { return (settingMask >> b & 1u) != 0; };
   // A value with no place on this instrument is skipped with a warning.
-  const auto set = [&](const Setting<M>& row, int m) {
-    if (m <= eq.GetMotorNum()) groups::Set(c, *this, row, m, kClass);
+  const auto set = [&](const Setting<CMotor>& row, int m) {
+    if (m <= eq.GetMotorNum()) groups::Set(c, *this, row, m, CMotor::kClassName);
   };
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CMotor::kClassName, "Save", groups::Post::Yes, [&] {
     // The states' read-back replaces the triggers the caller stored.
     const int trigger1 = Motors[0].HarmonicsTrigger;
     const int trigger3 = Motors[2].HarmonicsTrigger;
@@ -527,7 +574,7 @@ int CMotor::Save(CEquipment& eq, int id, int motor, int, std::uint64_t eangleMas
     const int last = motor == 0 ? eq.GetMotorNum() : motor;
     for (int m = first; m <= last; ++m) {
       if (m > eq.GetMotorNum()) break;
-      Settings& s = At(*this, m);
+      Settings& s = MotorAt(*this, m);
       if (AngleMotor(m)) {
         if (on(50)) set(kEangleTarget, m);
         if (on(47)) set(kEangleValue, m);
@@ -574,13 +621,13 @@ int CMotor::Save(CEquipment& eq, int id, int motor, int, std::uint64_t eangleMas
 
 void CMotor::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CMotor", eq.IsMotorEnable(), "Not -MV", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { MotorIniFields(io, *this); });
 }
 
 void CMotor::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile(
-      "CMotor", eq.IsMotorEnable(), "Not -MV", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
-      kFileSizes);
+      "CMotor", eq.IsMotorEnable(), "Not -MV", file, section,
+      [this](inifields::FieldReader& io) { MotorIniFields(io, *this); }, kFileSizes);
 }
 
 }  // namespace qx9600

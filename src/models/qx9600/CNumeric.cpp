@@ -19,7 +19,7 @@ constexpr int kHarmonicRowBits = (1 << 6) | (1 << 27);
 constexpr int kOrderRows[] = {76, 77, 78, 79, 80, 81, 82};
 constexpr int kTotalRows[] = {0, 5, 10, 11, 12, 13, 14};
 
-QString Cmd(const char* tmpl, int n) { return groups::FormatCommand(tmpl, {n}); }
+QString NumberedCommand(const char* tmpl, int n) { return groups::FormatCommand(tmpl, {n}); }
 
 void CheckItem(const char* name, int item, int limit) {
   if (item < 0 || item > limit) throw CQxException(QStringLiteral("%1::Parameter Error").arg(QLatin1String(name)));
@@ -33,11 +33,11 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int item, bool harmonic) 
   const int first = item == 0 ? 1 : item;
   for (int n = first; n <= (item == 0 ? eq.GetNumNormItemLimit() : item); ++n) {
     Item& stored = NormalItems[static_cast<std::size_t>(std::min(n, kNormalItems) - 1)];
-    const bool hint =
-        item != 0 && harmonic && stored.function >= 0 && (eq.GetFunctionNameByIndex(stored.function) & kHarmonicRowBits) != 0;
+    const bool hint = item != 0 && harmonic && stored.function >= 0 &&
+                      (eq.GetFunctionNameByIndex(stored.function) & kHarmonicRowBits) != 0;
     auto ask = [&] {
       const QString error = QStringLiteral("QueryNumericItem::Error");
-      const QString reply = groups::Ask(eq, id, Cmd(":NUM:NORM:ITEM%d?", n), error);
+      const QString reply = groups::Ask(eq, id, NumberedCommand(":NUM:NORM:ITEM%d?", n), error);
       return groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kNormalKind, hint); });
     };
     Item got = ask();
@@ -48,7 +48,8 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int item, bool harmonic) 
       // answers it is out of step with this program.
       stored = Item{0, 0, 0};
       const QString text = numeric::ItemText(c, "SetNumericItem", stored, numeric::kNormalKind, true);
-      groups::Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, text}), QStringLiteral("SetNumericItem::Error"));
+      groups::Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, text}),
+                   QStringLiteral("SetNumericItem::Error"));
       got = ask();
       if (got.function >= 0 && got.element >= elements) throw CQxException(QStringLiteral("QueryNumericItem::Error"));
     }
@@ -67,7 +68,8 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int item) {
   for (int n = item == 0 ? 1 : item; n <= (item == 0 ? eq.GetNumNormItemLimit() : item); ++n) {
     const Item& stored = NormalItems[static_cast<std::size_t>(std::min(n, kNormalItems) - 1)];
     const QString text = numeric::ItemText(c, "SetNumericItem", stored, numeric::kNormalKind, true);
-    groups::Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, text}), QStringLiteral("SetNumericItem::Error"));
+    groups::Send(eq, id, groups::FormatCommand(":NUM:NORM:ITEM%d %s", {n, text}),
+                 QStringLiteral("SetNumericItem::Error"));
   }
   return QueryNumericItem(eq, id, item, false);
 }
@@ -78,7 +80,7 @@ int CNumeric::QueryListItem(CEquipment& eq, int id, int item) {
   const groups::Ctx c(eq, id);
   const QString error = QStringLiteral("QueryListItem::Error");
   for (int n = item == 0 ? 1 : item; n <= (item == 0 ? kListItems : item); ++n) {
-    const QString reply = groups::Ask(eq, id, Cmd(":NUM:LIST:ITEM%d?", n), error);
+    const QString reply = groups::Ask(eq, id, NumberedCommand(":NUM:LIST:ITEM%d?", n), error);
     ListItems[static_cast<std::size_t>(n - 1)] =
         groups::ParseReply(error, [&] { return numeric::ParseItem(c, reply, numeric::kListKind); });
   }

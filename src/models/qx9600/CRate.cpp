@@ -7,7 +7,6 @@ namespace qx9600 {
 
 namespace {
 
-using R = CRate;
 using groups::Ctx;
 using groups::Setting;
 
@@ -15,17 +14,15 @@ const groups::Token kRateTokens[] = {{"50.0E-03"}, {"100.0E-03"}, {"200.0E-03"},
                                      {"2.00E+00"}, {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
 const groups::Token kTimeoutTokens[] = {{"1", "1s"}, {"5", "5s"}, {"10", "10s"}, {"20", "20s"}};
 
-const Setting<R> kTimeout{
+const Setting<CRate> kTimeout{
     .queryName = "QueryUpdateRateAutoTimeout",
     .setName = "SetUpdateRateAutoTimeout",
     .query = ":UPD:AUTO:TIM?",
     .set = ":UPD:AUTO:TIM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.UpdateRateTimeout; }, kTimeoutTokens,
-                                      "UpdateRateTimeout")},
+    .fields = {groups::ChoiceField<CRate>([](CRate& r, int) -> int& { return r.UpdateRateTimeout; }, kTimeoutTokens,
+                                          "UpdateRateTimeout")},
     .setError = " Error",
     .queryError = " Error"};
-
-CEqQX9600& Model(CEquipment& eq) { return dynamic_cast<CEqQX9600&>(eq); }
 
 }  // namespace
 
@@ -34,13 +31,13 @@ groups::Tokens CRate::RateTokens() { return kRateTokens; }
 void CRate::EnterAutoRate(CEquipment& eq) {
   UpdateRateAutoOnOff = kAutoState;
   UpdateRate = kAutoRate;
-  Model(eq).AutoUpdateMode = true;
+  ModelOf(eq).AutoUpdateMode = true;
 }
 
 int CRate::QueryUpdateRate(CEquipment& eq, int id) {
   QString reply;
   if (eq.Query(id, QStringLiteral(":UPD:RATE?"), reply) != 0) groups::Throw("QueryUpdateRate", "::Error");
-  CEqQX9600& model = Model(eq);
+  CEqQX9600& model = ModelOf(eq);
   UpdateRate = 0;
   model.AutoUpdateMode = false;
   if (groups::ReplyReal(reply) < groups::ReplyReal(QString::fromLatin1(kRateTokens[0].token))) {
@@ -88,7 +85,7 @@ int CRate::SetRate(CEquipment& eq, int id, bool fromSave) {
   if (eq.Set(id, QStringLiteral(":UPD:RATE %1").arg(QLatin1String(token))) != 0)
     groups::Throw("SetUpdateRate", "::SendData Error");
   QueryUpdateRate(eq, id);
-  CEqQX9600& model = Model(eq);
+  CEqQX9600& model = ModelOf(eq);
   if (model.AutoUpdateMode) QueryUpdateRateAutoTimeout(eq, id);
   model.ReadBackAfterRateChange(id);
   return 0;
@@ -116,7 +113,7 @@ void CRate::EquipmentToFile(CEquipment&, const QString& file, const QString& sec
 
 void CRate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   records::rate::FileToEquipment(*this, file, section);
-  Model(eq).AutoUpdateMode = UpdateRateAutoOnOff != 0;
+  ModelOf(eq).AutoUpdateMode = UpdateRateAutoOnOff != 0;
 }
 
 }  // namespace qx9600

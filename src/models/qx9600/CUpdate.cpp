@@ -17,121 +17,122 @@ int ReplyTokenExact(const QString& reply, groups::Tokens tokens) {
 
 namespace {
 
-using R = CUpdate;
 using groups::Ctx;
 using groups::Setting;
 
 const groups::Token kModeTokens[] = {{"CONST", "Constant"}, {"TRIG", "Trigger"}};
 const groups::Token kMethodTokens[] = {{"SSP", "Sync Source Period"}, {"DF", "Digital Filter"}};
 // The display texts are UTF-8.
-const groups::Token kResponseTokens[] = {
-    {"FAST", "Fast(\u2267100Hz)"}, {"MID", "Mid(\u226710Hz)"}, {"SLOW", "Slow(\u22671Hz)"}, {"VSL", "VSlow(\u22670.1Hz)"}};
+const groups::Token kResponseTokens[] = {{"FAST", "Fast(\u2267100Hz)"},
+                                         {"MID", "Mid(\u226710Hz)"},
+                                         {"SLOW", "Slow(\u22671Hz)"},
+                                         {"VSL", "VSlow(\u22670.1Hz)"}};
 const groups::Token kTriggerModeTokens[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}};
 const groups::Token kSlopeTokens[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
 const char* const kSignals[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", "U5", "I5", "U6", "I6", "U7", "I7"};
 
-CEqQX9600& Model(CEquipment& eq) { return dynamic_cast<CEqQX9600&>(eq); }
+groups::Tokens Sources(const CEquipment& eq) { return CUpdate::SourceTokens(eq.GetElementNum(false)); }
 
-groups::Tokens Sources(const CEquipment& eq) { return R::SourceTokens(eq.GetElementNum(false)); }
-
-template <int R::*F>
-int& IntOf(R& r, int) {
+template <int CUpdate::*F>
+int& IntOf(CUpdate& r, int) {
   return r.*F;
 }
 
 // A setting whose reply must equal its token exactly.
-template <int R::*F, const groups::Token* T, std::size_t N>
-int ParseExact(const Ctx&, R& r, int, const QString& reply) {
+template <int CUpdate::*F, const groups::Token* T, std::size_t N>
+int ParseExact(const Ctx&, CUpdate& r, int, const QString& reply) {
   r.*F = ReplyTokenExact(reply, groups::Tokens(T, N));
   return 0;
 }
 
-int ParseMode(const Ctx& c, R& r, int, const QString& reply) {
+int ParseMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
   r.UpdateMode = ReplyTokenExact(reply, kModeTokens);
-  CEqQX9600& model = Model(c.eq);
+  CEqQX9600& model = ModelOf(c.eq);
   model.AutoUpdateMode = false;
   if (r.UpdateMode == 2) model.Rate.EnterAutoRate(c.eq);
   return 0;
 }
 
-int ParseTriggerMode(const Ctx& c, R& r, int, const QString& reply) {
+int ParseTriggerMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
   // The automatic rate has no trigger: whatever the instrument says, the
   // mode reads as the first row.
-  const QString text = Model(c.eq).Rate.UpdateRateAutoOnOff != 0 ? QStringLiteral("OFF") : reply;
+  const QString text = ModelOf(c.eq).Rate.UpdateRateAutoOnOff != 0 ? QStringLiteral("OFF") : reply;
   r.WaveTriggerMode = groups::ReplyToken(text, kTriggerModeTokens);
   return 0;
 }
 
-int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
+int ParseSource(const Ctx& c, CUpdate& r, int, const QString& reply) {
   r.WaveTriggerSource = groups::ReplyToken(reply, Sources(c.eq));
   return 0;
 }
 
-QString SourceCommand(const Ctx& c, R& r, int) {
+QString SourceCommand(const Ctx& c, CUpdate& r, int) {
   const char* token = groups::TokenAt(Sources(c.eq), r.WaveTriggerSource);
   if (token == nullptr)
     groups::ThrowValue("SetTriggerSource", QStringLiteral("WaveTriggerSource"), QString::number(r.WaveTriggerSource));
   return groups::FormatCommand(":UPD:TRIG:SOUR %s", {token});
 }
 
-Setting<R> Choice(const char* queryName, const char* setName, const char* query, const char* set, int& (*at)(R&, int),
-                  groups::Tokens tokens, const char* key) {
+Setting<CUpdate> Choice(const char* queryName, const char* setName, const char* query, const char* set,
+                        int& (*at)(CUpdate&, int), groups::Tokens tokens, const char* key) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::ChoiceField<R>(at, tokens, key)}};
+          .fields = {groups::ChoiceField<CUpdate>(at, tokens, key)}};
 }
 
-const Setting<R> kMode = [] {
-  Setting<R> s = Choice("QueryUpdateMode", "SetUpdateMode", ":UPD:MODE?", ":UPD:MODE %s", IntOf<&R::UpdateMode>,
-                        kModeTokens, "UpdateMode");
+const Setting<CUpdate> kMode = [] {
+  Setting<CUpdate> s = Choice("QueryUpdateMode", "SetUpdateMode", ":UPD:MODE?", ":UPD:MODE %s",
+                              IntOf<&CUpdate::UpdateMode>, kModeTokens, "UpdateMode");
   s.parse = ParseMode;
   // A new mode changes what the rate reads as.
-  s.readBack = [](const Ctx& c, R& r, int) {
+  s.readBack = [](const Ctx& c, CUpdate& r, int) {
     r.QueryUpdateMode(c.eq, c.id);
-    Model(c.eq).Rate.QueryUpdateRate(c.eq, c.id);
+    ModelOf(c.eq).Rate.QueryUpdateRate(c.eq, c.id);
   };
   return s;
 }();
-const Setting<R> kMethod = [] {
-  Setting<R> s = Choice("QueryUpdateMethod", "SetUpdateMethod", ":UPD:METH?", ":UPD:METH %s",
-                        IntOf<&R::UpdateMethod>, kMethodTokens, "UpdateMethod");
-  s.parse = ParseExact<&R::UpdateMethod, kMethodTokens, std::size(kMethodTokens)>;
+const Setting<CUpdate> kMethod = [] {
+  Setting<CUpdate> s = Choice("QueryUpdateMethod", "SetUpdateMethod", ":UPD:METH?", ":UPD:METH %s",
+                              IntOf<&CUpdate::UpdateMethod>, kMethodTokens, "UpdateMethod");
+  s.parse = ParseExact<&CUpdate::UpdateMethod, kMethodTokens, std::size(kMethodTokens)>;
   return s;
 }();
-const Setting<R> kResponse = [] {
-  Setting<R> s = Choice("QueryUpdateResponse", "SetUpdateResponse", ":UPD:RESP?", ":UPD:RESP %s",
-                        IntOf<&R::UpdateResponse>, kResponseTokens, "UpdateResponse");
-  s.parse = ParseExact<&R::UpdateResponse, kResponseTokens, std::size(kResponseTokens)>;
+const Setting<CUpdate> kResponse = [] {
+  Setting<CUpdate> s = Choice("QueryUpdateResponse", "SetUpdateResponse", ":UPD:RESP?", ":UPD:RESP %s",
+                              IntOf<&CUpdate::UpdateResponse>, kResponseTokens, "UpdateResponse");
+  s.parse = ParseExact<&CUpdate::UpdateResponse, kResponseTokens, std::size(kResponseTokens)>;
   return s;
 }();
-const Setting<R> kLevel{.queryName = "QueryWaveTriggerLevel",
-                        .setName = "SetWaveTriggerLevel",
-                        .query = ":UPD:TRIG:LEV?",
-                        .set = ":UPD:TRIG:LEV %f",
-                        .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.WaveTriggerLavel; })}};
-const Setting<R> kTriggerMode = [] {
-  Setting<R> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
-                        IntOf<&R::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
+const Setting<CUpdate> kLevel{
+    .queryName = "QueryWaveTriggerLevel",
+    .setName = "SetWaveTriggerLevel",
+    .query = ":UPD:TRIG:LEV?",
+    .set = ":UPD:TRIG:LEV %f",
+    .fields = {groups::RealField<CUpdate>([](CUpdate& r, int) -> double& { return r.WaveTriggerLavel; })}};
+const Setting<CUpdate> kTriggerMode = [] {
+  Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
+                              IntOf<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
   s.parse = ParseTriggerMode;
   return s;
 }();
-const Setting<R> kSlope = Choice("QueryWaveTriggerSlope", "SetWaveTriggerSlope", ":UPD:TRIG:SLOP?",
-                                 ":UPD:TRIG:SLOP %s", IntOf<&R::WaveTriggerSlope>, kSlopeTokens, "WaveTriggerSlope");
-const Setting<R> kSource = [] {
-  Setting<R> s{.queryName = "QueryTriggerSource",
-               .setName = "SetTriggerSource",
-               .query = ":UPD:TRIG:SOUR?",
-               .set = ":UPD:TRIG:SOUR %s",
-               .fields = {groups::IntField<R>(IntOf<&R::WaveTriggerSource>, "WaveTriggerSource")}};
+const Setting<CUpdate> kSlope =
+    Choice("QueryWaveTriggerSlope", "SetWaveTriggerSlope", ":UPD:TRIG:SLOP?", ":UPD:TRIG:SLOP %s",
+           IntOf<&CUpdate::WaveTriggerSlope>, kSlopeTokens, "WaveTriggerSlope");
+const Setting<CUpdate> kSource = [] {
+  Setting<CUpdate> s{.queryName = "QueryTriggerSource",
+                     .setName = "SetTriggerSource",
+                     .query = ":UPD:TRIG:SOUR?",
+                     .set = ":UPD:TRIG:SOUR %s",
+                     .fields = {groups::IntField<CUpdate>(IntOf<&CUpdate::WaveTriggerSource>, "WaveTriggerSource")}};
   s.parse = ParseSource;
   s.command = SourceCommand;
   return s;
 }();
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void UpdateIniFields(IO& io, CUpdate& r) {
   io.Int("UpdateMode", r.UpdateMode, 0);
   io.Int("UpdateMethod", r.UpdateMethod, 0);
   io.Int("UpdateResponse", r.UpdateResponse, 0);
@@ -167,7 +168,7 @@ int CUpdate::QueryTriggerSource(CEquipment& eq, int id) { return groups::Query(C
 int CUpdate::Load(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
-    for (const Setting<R>* s : {&kMode, &kMethod, &kResponse, &kLevel, &kTriggerMode, &kSlope, &kSource})
+    for (const Setting<CUpdate>* s : {&kMode, &kMethod, &kResponse, &kLevel, &kTriggerMode, &kSlope, &kSource})
       groups::Query(c, *this, *s);
   });
 }
@@ -175,25 +176,27 @@ int CUpdate::Load(CEquipment& eq, int id) {
 int CUpdate::Save(CEquipment& eq, int id, int mask) {
   const Ctx c(eq, id);
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(c, *this,
-                          {{1u << 20, &kTriggerMode},
-                           {1u << 16, &kMode},
-                           {1u << 17, &kMethod},
-                           {1u << 18, &kResponse},
-                           {1u << 23, &kLevel},
-                           {1u << 22, &kSlope},
-                           {1u << 21, &kSource}},
-                          0, static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CUpdate>(c, *this,
+                                {{1u << 20, &kTriggerMode},
+                                 {1u << 16, &kMode},
+                                 {1u << 17, &kMethod},
+                                 {1u << 18, &kResponse},
+                                 {1u << 23, &kLevel},
+                                 {1u << 22, &kSlope},
+                                 {1u << 21, &kSource}},
+                                0, static_cast<unsigned>(mask), kClassName);
   });
 }
 
 void CUpdate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CUpdate", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CUpdate", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { UpdateIniFields(io, *this); });
 }
 
 void CUpdate::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  groups::FromFile("CUpdate", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
-  Model(eq).AutoUpdateMode = UpdateMode == 2;
+  groups::FromFile("CUpdate", true, "", file, section,
+                   [this](inifields::FieldReader& io) { UpdateIniFields(io, *this); });
+  ModelOf(eq).AutoUpdateMode = UpdateMode == 2;
 }
 
 }  // namespace qx9600

@@ -8,32 +8,29 @@ namespace qx9600 {
 
 namespace {
 
-using R = CWave;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = R::kClassName;
-
 const groups::Token kFormatTokens[] = {{"ASC"}, {"FLO"}};
-const groups::Token kMainTraces[] = {{"U1"},   {"I1"},    {"U2"},   {"I2"},    {"U3"},   {"I3"},    {"U4"},   {"I4"},
-                                     {"U5"},   {"I5"},    {"U6"},   {"I6"},    {"U7"},   {"I7"},    {"SPE1"}, {"TORQ1"},
+const groups::Token kMainTraces[] = {{"U1"},   {"I1"},    {"U2"},   {"I2"},    {"U3"},   {"I3"},   {"U4"},   {"I4"},
+                                     {"U5"},   {"I5"},    {"U6"},   {"I6"},    {"U7"},   {"I7"},   {"SPE1"}, {"TORQ1"},
                                      {"SPE2"}, {"TORQ2"}, {"SPE3"}, {"TORQ3"}, {"SPE4"}, {"TORQ4"}};
-const groups::Token kAuxTraces[] = {{"U1"},   {"I1"},   {"U2"},   {"I2"},   {"U3"},   {"I3"},   {"U4"},   {"I4"},
-                                    {"U5"},   {"I5"},   {"U6"},   {"I6"},   {"U7"},   {"I7"},   {"AUX1"}, {"AUX2"},
+const groups::Token kAuxTraces[] = {{"U1"},   {"I1"},   {"U2"},   {"I2"},   {"U3"},   {"I3"},  {"U4"},   {"I4"},
+                                    {"U5"},   {"I5"},   {"U6"},   {"I6"},   {"U7"},   {"I7"},  {"AUX1"}, {"AUX2"},
                                     {"AUX3"}, {"AUX4"}, {"AUX5"}, {"AUX6"}, {"AUX7"}, {"AUX8"}};
 constexpr int kFirstMotorRow = 14;
 constexpr int kSecondPairRow = 18;
 constexpr int kAuxInputs = 3;  // a motor pair's input type while it serves as AUX inputs
 
-const Setting<R> kFormat{
+const Setting<CWave> kFormat{
     .queryName = "QueryFormat",
     .setName = "SetFormat",
     .query = ":WAV:FORM?",
     .set = ":WAV:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
+    .fields = {groups::ChoiceField<CWave>([](CWave& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
     .setError = "::Error"};
 
-QString Ask(const Ctx& c, const char* command, const char* name) {
+QString AskWave(const Ctx& c, const char* command, const char* name) {
   QString reply;
   if (c.eq.Query(c.id, QString::fromLatin1(command), reply) != 0) groups::Throw(name, "::Error");
   return reply;
@@ -49,7 +46,7 @@ int Find(const QString& reply, groups::Tokens tokens) {
 // The trace's token, or empty when the instrument lacks the motor unit the
 // row needs; a row outside the list throws before anything is sent.
 QString TraceToken(CEquipment& eq, int trace) {
-  if (trace < 0 || trace >= R::kTraceCount)
+  if (trace < 0 || trace >= CWave::kTraceCount)
     groups::ThrowValue("SetTrace", QStringLiteral("Trace"), QString::number(trace));
   if (trace >= kFirstMotorRow && !eq.IsMotorEnable()) return {};
   if (trace >= kSecondPairRow && !eq.IsMotorEnable2()) return {};
@@ -61,7 +58,7 @@ QString TraceToken(CEquipment& eq, int trace) {
   return QLatin1String(type == kAuxInputs ? kAuxTraces[trace].token : kMainTraces[trace].token);
 }
 
-int SetTraceOf(const Ctx& c, R& r, const char* skipFor) {
+int SetTraceOf(const Ctx& c, CWave& r, const char* skipFor) {
   QString token;
   try {
     token = TraceToken(c.eq, r.Trace);
@@ -76,13 +73,13 @@ int SetTraceOf(const Ctx& c, R& r, const char* skipFor) {
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void IniFields(IO& io, CWave& r) {
   io.Int("Format", r.Format, 0);
   io.Real("SamplingRate", r.SamplingRate, "0.0", "%f");
   io.Int("Trace", r.Trace, 0);
   io.Int("Start", r.Start, 0);
   io.Int("End", r.End, 0);
-  io.Int("Length", r.Length, R::kLength);
+  io.Int("Length", r.Length, CWave::kLength);
 }
 
 }  // namespace
@@ -90,7 +87,7 @@ void IniFields(IO& io, R& r) {
 int CWave::QueryFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kFormat); }
 
 int CWave::QueryTrace(CEquipment& eq, int id) {
-  const QString reply = Ask(Ctx(eq, id), ":WAV:TRAC?", "QueryTrace");
+  const QString reply = AskWave(Ctx(eq, id), ":WAV:TRAC?", "QueryTrace");
   Trace = Find(reply, kMainTraces);
   if (Trace < 0) Trace = std::max(0, Find(reply, kAuxTraces));
   return 0;
@@ -100,7 +97,7 @@ int CWave::SetTrace(CEquipment& eq, int id) { return SetTraceOf(Ctx(eq, id), *th
 
 int CWave::QueryLength(CEquipment& eq, int id) {
   // A length beyond the record would size the next waveform block.
-  const QString reply = Ask(Ctx(eq, id), ":WAV:LENG?", "QueryLength");
+  const QString reply = AskWave(Ctx(eq, id), ":WAV:LENG?", "QueryLength");
   Length =
       groups::ParseReply(QStringLiteral("QueryLength::Error"), [&] { return groups::ReplyIntIn(reply, 0, kLength); });
   if (Length == 0) Length = kLength;
@@ -108,7 +105,7 @@ int CWave::QueryLength(CEquipment& eq, int id) {
 }
 
 int CWave::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CWave::kClassName, "Load", groups::Post::Yes, [&] {
     QueryFormat(eq, id);
     records::wave::QuerySampleRate(eq, id, *this);
     QueryTrace(eq, id);
@@ -122,9 +119,9 @@ int CWave::Save(CEquipment& eq, int id, int) {
   const Ctx c(eq, id);
   // The wave output is read again on every fetch: a failure here is logged
   // but not reported.
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    groups::Set(c, *this, kFormat, 0, kClass);
-    SetTraceOf(c, *this, kClass);
+  return groups::Guard(CWave::kClassName, "Save", groups::Post::No, [&] {
+    groups::Set(c, *this, kFormat, 0, CWave::kClassName);
+    SetTraceOf(c, *this, CWave::kClassName);
     records::wave::SetStart(eq, id, *this);
     records::wave::SetEnd(eq, id, *this);
   });

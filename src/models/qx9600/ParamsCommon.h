@@ -45,6 +45,20 @@ int PanelElement(const CEqQX9600& eq, int element);
 // tenth of the rate, or up to 5 ms while the update is automatic).
 QStringList WaveTdivTexts(const CEqQX9600& eq);
 
+// The choices of a switch.
+inline const QStringList kOnOff = {"OFF", "ON"};
+
+// Whether a per-element pair's argument names an element of the instrument
+// (1 to its element count), and that element.
+template <class C>
+bool HasElement(const C& c) {
+  return c.arg >= 1 && c.arg <= c.eq.GetElementNum(false);
+}
+template <class C>
+auto& Element(C& c) {
+  return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)];
+}
+
 // The texts "from" to "to" in steps of one, made once per range.
 const QStringList& NumberTexts(int from, int to);
 

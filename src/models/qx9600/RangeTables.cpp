@@ -9,7 +9,6 @@ namespace qx9600 {
 namespace {
 
 constexpr int kAllModules = 0xffff;
-constexpr int kAutoBit = 0x80;
 
 struct Range {
   const char* label;
@@ -59,14 +58,14 @@ std::vector<RangeEntry> Build(std::initializer_list<Group> groups, const char* a
     a.position = 0;
     a.label = QLatin1String(autoLabel);
     a.command = a.number = QStringLiteral("AUTO");
-    a.groupFlags = g.flags | kAutoBit;
+    a.groupFlags = g.flags | kAutoRowFlag;
     rows.push_back(a);
   }
   rows.push_back(RangeEntry{.row = static_cast<int>(rows.size())});
   return rows;
 }
 
-const RangeEntry& At(const std::vector<RangeEntry>& table, int row) {
+const RangeEntry& TableRowAt(const std::vector<RangeEntry>& table, int row) {
   const int last = static_cast<int>(table.size()) - 1;
   return table[static_cast<std::size_t>(row >= 0 && row < last ? row : last)];
 }
@@ -114,59 +113,170 @@ int Edge(const std::vector<RangeEntry>& table, int flags, bool last) {
 }  // namespace
 
 const std::vector<RangeEntry>& VoltageRangeTable() {
-  static const std::vector<RangeEntry> table = Build(
-      {{kAllModules, 0x1, {{"1.5V", "1.5E+00"}, {"3V", "3.0E+00"}, {"6V", "6.0E+00"}, {"10V", "10.0E+00"},
-                           {"15V", "15.0E+00"}, {"30V", "30.0E+00"}, {"60V", "60.0E+00"}, {"100V", "100.0E+00"},
-                           {"150V", "150.0E+00"}, {"300V", "300.0E+00"}, {"600V", "600.0E+00"},
-                           {"1000V", "1.0000E+03"}}},
-       {kAllModules, 0x2, {{"0.75V", "750.0E-03"}, {"1.5V", "1.50E+00"}, {"3V", "3.00E+00"}, {"5V", "5.00E+00"},
-                           {"7.5V", "7.50E+00"}, {"15V", "15.00E+00"}, {"30V", "30.00E+00"}, {"50V", "50.00E+00"},
-                           {"75V", "75.00E+00"}, {"150V", "150.00E+00"}, {"300V", "300.00E+00"},
-                           {"500V", "500.00E+00"}}}},
-      "AUTO)");
+  static const std::vector<RangeEntry> table = Build({{kAllModules,
+                                                       0x1,
+                                                       {{"1.5V", "1.5E+00"},
+                                                        {"3V", "3.0E+00"},
+                                                        {"6V", "6.0E+00"},
+                                                        {"10V", "10.0E+00"},
+                                                        {"15V", "15.0E+00"},
+                                                        {"30V", "30.0E+00"},
+                                                        {"60V", "60.0E+00"},
+                                                        {"100V", "100.0E+00"},
+                                                        {"150V", "150.0E+00"},
+                                                        {"300V", "300.0E+00"},
+                                                        {"600V", "600.0E+00"},
+                                                        {"1000V", "1.0000E+03"}}},
+                                                      {kAllModules,
+                                                       0x2,
+                                                       {{"0.75V", "750.0E-03"},
+                                                        {"1.5V", "1.50E+00"},
+                                                        {"3V", "3.00E+00"},
+                                                        {"5V", "5.00E+00"},
+                                                        {"7.5V", "7.50E+00"},
+                                                        {"15V", "15.00E+00"},
+                                                        {"30V", "30.00E+00"},
+                                                        {"50V", "50.00E+00"},
+                                                        {"75V", "75.00E+00"},
+                                                        {"150V", "150.00E+00"},
+                                                        {"300V", "300.00E+00"},
+                                                        {"500V", "500.00E+00"}}}},
+                                                     "AUTO)");
   return table;
 }
 
 const std::vector<RangeEntry>& CurrentRangeTable() {
   static const std::vector<RangeEntry> table = Build(
-      {{0x1, 0x1, {{"500mA", "500.0E-03"}, {"1A", "1.0E+00"}, {"2A", "2.0E+00"}, {"5A", "5.0E+00"},
-                   {"10A", "10.0E+00"}, {"20A", "20.0E+00"}, {"30A", "30.0E+00"}}},
-       {0x2, 0x11, {{"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"20mA", "20.0E-03"}, {"50mA", "50.0E-03"},
-                    {"100mA", "100.0E-03"}, {"200mA", "200.0E-03"}, {"500mA", "500.0E-03"}, {"1A", "1.000E+00"},
-                    {"2A", "2.000E+00"}, {"5A", "5.000E+00"}}},
-       {kAllModules, 0x21, {{"Ext 50mV", "50.0E-03"}, {"Ext 100mV", "100.0E-03"}, {"Ext 200mV", "200.0E-03"},
-                            {"Ext 500mV", "500.0E-03"}, {"Ext 1V", "1.00E+00"}, {"Ext 2V", "2.00E+00"},
-                            {"Ext 5V", "5.00E+00"}, {"Ext 10V", "10.00E+00"}}},
-       {0x1, 0x2, {{"250mA", "250.0E-03"}, {"500mA", "500.0E-03"}, {"1A", "1.00E+00"}, {"2.5A", "2.50E+00"},
-                   {"5A", "5.00E+00"}, {"10A", "10.00E+00"}, {"15A", "15.00E+00"}}},
-       {0x2, 0x12, {{"2.5mA", "2.5E-03"}, {"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"25mA", "25.0E-03"},
-                    {"50mA", "50.0E-03"}, {"100mA", "100.0E-03"}, {"250mA", "250.0E-03"}, {"500mA", "500.0E-03"},
-                    {"1A", "1.0000E+00"}, {"2.5A", "2.5000E+00"}}},
-       {kAllModules, 0x22, {{"Ext 25mV", "25.0E-03"}, {"Ext 50mV", "50.0E-03"}, {"Ext 100mV", "100.0E-03"},
-                            {"Ext 250mV", "250.0E-03"}, {"Ext 500mV", "500.0E-03"}, {"Ext 1V", "1.000E+00"},
-                            {"Ext 2.5V", "2.500E+00"}, {"Ext 5V", "5.000E+00"}}},
-       {0x4, 0x101, {{"10mA", "10.0E-03"}, {"25mA", "25.0E-03"}, {"50mA", "50.0E-03"}, {"100mA", "100.0E-03"},
-                     {"250mA", "250.0E-03"}, {"500mA", "500.0E-03"}, {"1A", "1.0E+00"}}},
-       {0x4, 0x201, {{"6.67mA", "6.67E-03"}, {"16.7mA", "16.7E-03"}, {"33.3mA", "33.3E-03"}, {"66.7mA", "66.7E-03"},
-                     {"167mA", "167.0E-03"}, {"333mA", "333.0E-03"}, {"667mA", "667.0E-03"}}},
-       {0x4, 0x401, {{"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"20mA", "20.0E-03"}, {"50mA", "50.0E-03"},
-                     {"100mA", "100.0E-03"}, {"200mA", "200.0E-03"}}},
-       {0x4, 0x801, {{"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"25mA", "25.0E-03"}, {"50mA", "50.0E-03"},
-                     {"100mA", "100.0E-03"}}},
-       {0x4, 0x102, {{"5mA", "5.0E-03"}, {"12.5mA", "12.5E-03"}, {"25mA", "25.0E-03"}, {"50mA", "50.0E-03"},
-                     {"125mA", "125.0E-03"}, {"250mA", "250.0E-03"}, {"500mA", "500.0E-03"}}},
-       {0x4, 0x202, {{"3.33mA", "3.33E-03"}, {"8.33mA", "8.33E-03"}, {"16.7mA", "16.7E-03"}, {"33.3mA", "33.3E-03"},
-                     {"83.3mA", "83.3E-03"}, {"167mA", "167.0E-03"}, {"333mA", "333.0E-03"}}},
-       {0x4, 0x402, {{"2.5mA", "2.5E-03"}, {"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"25mA", "25.0E-03"},
-                     {"50mA", "50.0E-03"}, {"100mA", "100.0E-03"}}},
-       {0x4, 0x802, {{"2.5mA", "2.5E-03"}, {"5mA", "5.0E-03"}, {"12.5mA", "12.5E-03"}, {"25mA", "25.0E-03"},
-                     {"50mA", "50.0E-03"}}}},
+      {{0x1,
+        0x1,
+        {{"500mA", "500.0E-03"},
+         {"1A", "1.0E+00"},
+         {"2A", "2.0E+00"},
+         {"5A", "5.0E+00"},
+         {"10A", "10.0E+00"},
+         {"20A", "20.0E+00"},
+         {"30A", "30.0E+00"}}},
+       {0x2,
+        0x11,
+        {{"5mA", "5.0E-03"},
+         {"10mA", "10.0E-03"},
+         {"20mA", "20.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"100mA", "100.0E-03"},
+         {"200mA", "200.0E-03"},
+         {"500mA", "500.0E-03"},
+         {"1A", "1.000E+00"},
+         {"2A", "2.000E+00"},
+         {"5A", "5.000E+00"}}},
+       {kAllModules,
+        0x21,
+        {{"Ext 50mV", "50.0E-03"},
+         {"Ext 100mV", "100.0E-03"},
+         {"Ext 200mV", "200.0E-03"},
+         {"Ext 500mV", "500.0E-03"},
+         {"Ext 1V", "1.00E+00"},
+         {"Ext 2V", "2.00E+00"},
+         {"Ext 5V", "5.00E+00"},
+         {"Ext 10V", "10.00E+00"}}},
+       {0x1,
+        0x2,
+        {{"250mA", "250.0E-03"},
+         {"500mA", "500.0E-03"},
+         {"1A", "1.00E+00"},
+         {"2.5A", "2.50E+00"},
+         {"5A", "5.00E+00"},
+         {"10A", "10.00E+00"},
+         {"15A", "15.00E+00"}}},
+       {0x2,
+        0x12,
+        {{"2.5mA", "2.5E-03"},
+         {"5mA", "5.0E-03"},
+         {"10mA", "10.0E-03"},
+         {"25mA", "25.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"100mA", "100.0E-03"},
+         {"250mA", "250.0E-03"},
+         {"500mA", "500.0E-03"},
+         {"1A", "1.0000E+00"},
+         {"2.5A", "2.5000E+00"}}},
+       {kAllModules,
+        0x22,
+        {{"Ext 25mV", "25.0E-03"},
+         {"Ext 50mV", "50.0E-03"},
+         {"Ext 100mV", "100.0E-03"},
+         {"Ext 250mV", "250.0E-03"},
+         {"Ext 500mV", "500.0E-03"},
+         {"Ext 1V", "1.000E+00"},
+         {"Ext 2.5V", "2.500E+00"},
+         {"Ext 5V", "5.000E+00"}}},
+       {0x4,
+        0x101,
+        {{"10mA", "10.0E-03"},
+         {"25mA", "25.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"100mA", "100.0E-03"},
+         {"250mA", "250.0E-03"},
+         {"500mA", "500.0E-03"},
+         {"1A", "1.0E+00"}}},
+       {0x4,
+        0x201,
+        {{"6.67mA", "6.67E-03"},
+         {"16.7mA", "16.7E-03"},
+         {"33.3mA", "33.3E-03"},
+         {"66.7mA", "66.7E-03"},
+         {"167mA", "167.0E-03"},
+         {"333mA", "333.0E-03"},
+         {"667mA", "667.0E-03"}}},
+       {0x4,
+        0x401,
+        {{"5mA", "5.0E-03"},
+         {"10mA", "10.0E-03"},
+         {"20mA", "20.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"100mA", "100.0E-03"},
+         {"200mA", "200.0E-03"}}},
+       {0x4,
+        0x801,
+        {{"5mA", "5.0E-03"}, {"10mA", "10.0E-03"}, {"25mA", "25.0E-03"}, {"50mA", "50.0E-03"}, {"100mA", "100.0E-03"}}},
+       {0x4,
+        0x102,
+        {{"5mA", "5.0E-03"},
+         {"12.5mA", "12.5E-03"},
+         {"25mA", "25.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"125mA", "125.0E-03"},
+         {"250mA", "250.0E-03"},
+         {"500mA", "500.0E-03"}}},
+       {0x4,
+        0x202,
+        {{"3.33mA", "3.33E-03"},
+         {"8.33mA", "8.33E-03"},
+         {"16.7mA", "16.7E-03"},
+         {"33.3mA", "33.3E-03"},
+         {"83.3mA", "83.3E-03"},
+         {"167mA", "167.0E-03"},
+         {"333mA", "333.0E-03"}}},
+       {0x4,
+        0x402,
+        {{"2.5mA", "2.5E-03"},
+         {"5mA", "5.0E-03"},
+         {"10mA", "10.0E-03"},
+         {"25mA", "25.0E-03"},
+         {"50mA", "50.0E-03"},
+         {"100mA", "100.0E-03"}}},
+       {0x4,
+        0x802,
+        {{"2.5mA", "2.5E-03"},
+         {"5mA", "5.0E-03"},
+         {"12.5mA", "12.5E-03"},
+         {"25mA", "25.0E-03"},
+         {"50mA", "50.0E-03"}}}},
       "AUTO");
   return table;
 }
 
-const RangeEntry& VoltageRow(int row) { return At(VoltageRangeTable(), row); }
-const RangeEntry& CurrentRow(int row) { return At(CurrentRangeTable(), row); }
+const RangeEntry& VoltageRow(int row) { return TableRowAt(VoltageRangeTable(), row); }
+const RangeEntry& CurrentRow(int row) { return TableRowAt(CurrentRangeTable(), row); }
 
 int ModuleBit(int moduleCode) {
   return moduleCode >= 531901 && moduleCode <= 531906 ? 1 << (moduleCode - 531901) : 0x1;
@@ -183,10 +293,15 @@ int SensorFlags(const ElementInput& e, int crestFactor) {
       flags = 0x20;
     } else if (e.terminal == 0) {
       switch (e.sensorType) {
-        case 3: case 4: case 5: flags = 0x100; break;
-        case 2: case 6: flags = 0x200; break;
-        case 1: case 7: flags = 0x400; break;
-        case 0: case 8: flags = 0x800; break;
+        case 3:
+        case 4:
+        case 5: flags = 0x100; break;
+        case 2:
+        case 6: flags = 0x200; break;
+        case 1:
+        case 7: flags = 0x400; break;
+        case 0:
+        case 8: flags = 0x800; break;
         default: break;
       }
     }
@@ -194,11 +309,11 @@ int SensorFlags(const ElementInput& e, int crestFactor) {
   return flags | CrestBit(crestFactor);
 }
 
-int GetCurrentRangeByValue(int crestFactor, const ElementInput& element, float value, int external,
-                           int* externalOut) {
+int GetCurrentRangeByValue(int crestFactor, const ElementInput& element, float value, int external, int* externalOut) {
   if (externalOut != nullptr) *externalOut = external;
-  return Find(CurrentRangeTable(), ModuleBit(element.moduleCode), CurrentGroup(element, crestFactor, external),
-              [value](const RangeEntry& r) { return r.value == value; }, value);
+  return Find(
+      CurrentRangeTable(), ModuleBit(element.moduleCode), CurrentGroup(element, crestFactor, external),
+      [value](const RangeEntry& r) { return r.value == value; }, value);
 }
 
 int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString token, int kind, int* externalOut) {
@@ -214,8 +329,9 @@ int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString 
   }
   if (externalOut != nullptr) *externalOut = external;
   const float value = static_cast<float>(fw::atof(token));
-  return Find(CurrentRangeTable(), ModuleBit(element.moduleCode), CurrentGroup(element, crestFactor, external),
-              [&token](const RangeEntry& r) { return SameToken(r, token); }, value);
+  return Find(
+      CurrentRangeTable(), ModuleBit(element.moduleCode), CurrentGroup(element, crestFactor, external),
+      [&token](const RangeEntry& r) { return SameToken(r, token); }, value);
 }
 
 int GetCurrentRangeMax(int crestFactor, bool secondGroup, bool optionEX) {

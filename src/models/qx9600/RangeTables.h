@@ -25,6 +25,8 @@ const std::vector<RangeEntry>& VoltageRangeTable();
 const std::vector<RangeEntry>& CurrentRangeTable();
 constexpr int kVoltageRows = 26;
 constexpr int kCurrentRows = 114;
+// The group flag of the AUTO row.
+constexpr int kAutoRowFlag = 0x80;
 
 // The row of a table, or its terminating row for an index outside it.
 const RangeEntry& VoltageRow(int row);
@@ -64,7 +66,7 @@ int GetCurrentRangeMin(int crestFactor, bool secondGroup, bool optionEX);
 // The voltage lookups over the crest factor's group.
 int GetVoltageRangeMax(int crestFactor);
 int GetVoltageRangeMin(int crestFactor);
-int GetVoltageRangeByValue(int crestFactor, float value);  // exact value, else 0
+int GetVoltageRangeByValue(int crestFactor, float value);          // exact value, else 0
 int GetVoltageRangeByName(int crestFactor, const QString& token);  // AUTO excluded; else 0
 
 }  // namespace qx9600
