@@ -8,20 +8,18 @@ namespace records {
 
 namespace {
 
-using R = AoutputRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr int kDaItemList = R::kItemList;
-constexpr const char* kClass = R::kClassName;
+constexpr int kDaItemList = AoutputRecord::kItemList;
 
 const groups::Token kModeTokens[] = {{"FIX", "Fixed"}, {"MAN", "Manual"}};
 
 bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
 
-const groups::Index<R> kChannels{.max = R::kChannelCount};
+const groups::Index<AoutputRecord> kChannels{.max = AoutputRecord::kChannelCount};
 
-int ParseIrTime(const Ctx&, R& r, int, const QString& reply) {
+int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
   const int read = groups::ReplyInts(reply, {&hms[0], &hms[1], &hms[2]});
   fw::WORD* members[3] = {&r.IrTime.wHour, &r.IrTime.wMinute, &r.IrTime.wSecond};
@@ -29,26 +27,26 @@ int ParseIrTime(const Ctx&, R& r, int, const QString& reply) {
   return read < 3 ? 1 : 0;
 }
 
-QString IrTimeCommand(const Ctx&, R& r, int) {
+QString IrTimeCommand(const Ctx&, AoutputRecord& r, int) {
   return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
                                {int{r.IrTime.wHour}, int{r.IrTime.wMinute}, int{r.IrTime.wSecond}});
 }
 
-const Setting<R> kIrTime{.queryName = "QueryIRTime",
-                         .setName = "SetIRTime",
-                         .query = ":AOUT:NORM:IRT?",
-                         .set = ":AOUT:NORM:IRT %d,%d,%d",
-                         .gate = HasDA,
-                         .parse = ParseIrTime,
-                         .command = IrTimeCommand};
+const Setting<AoutputRecord> kIrTime{.queryName = "QueryIRTime",
+                                     .setName = "SetIRTime",
+                                     .query = ":AOUT:NORM:IRT?",
+                                     .set = ":AOUT:NORM:IRT %d,%d,%d",
+                                     .gate = HasDA,
+                                     .parse = ParseIrTime,
+                                     .command = IrTimeCommand};
 
-const Setting<R> kChanel{
+const Setting<AoutputRecord> kChanel{
     .queryName = "QueryChanel",
     .setName = "SetChanel",
     .query = ":AOUT:NORM:CHAN%d?",
     .set = ":AOUT:NORM:CHAN%d %s",
-    .fields = {groups::ItemField<R>(
-        [](R& r, int k) {
+    .fields = {groups::ItemField<AoutputRecord>(
+        [](AoutputRecord& r, int k) {
           return groups::ItemRef{r.Channels[k].Function, r.Channels[k].Element, r.Channels[k].Order};
         },
         kDaItemList, "ChannelFunction")},
@@ -56,29 +54,34 @@ const Setting<R> kChanel{
     .gate = HasDA,
     .setError = "::Error"};
 
-const Setting<R> kMode{
+const Setting<AoutputRecord> kMode{
     .queryName = "QueryMode",
     .setName = "SetMode",
     .query = ":AOUT:NORM:MODE%d?",
     .set = ":AOUT:NORM:MODE%d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Channels[k].Mode; }, kModeTokens, "Mode")},
+    .fields = {groups::ChoiceField<AoutputRecord>([](AoutputRecord& r, int k) -> int& { return r.Channels[k].Mode; },
+                                                  kModeTokens, "Mode")},
     .index = kChannels,
     .gate = HasDA};
 
-const Setting<R> kRate{.queryName = "QueryRate",
-                       .setName = "SetRate",
-                       .query = ":AOUT:NORM:RATE%d?",
-                       .set = ":AOUT:NORM:RATE%d %1.3e,%1.3e",
-                       .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.Channels[k].RateMax; }),
-                                  groups::RealField<R>([](R& r, int k) -> double& { return r.Channels[k].RateMin; })},
-                       .form = groups::Form::List,
-                       .index = kChannels,
-                       .gate = HasDA};
+const Setting<AoutputRecord> kRate{.queryName = "QueryRate",
+                                   .setName = "SetRate",
+                                   .query = ":AOUT:NORM:RATE%d?",
+                                   .set = ":AOUT:NORM:RATE%d %1.3e,%1.3e",
+                                   .fields = {groups::RealField<AoutputRecord>([](AoutputRecord& r, int k) -> double& {
+                                                return r.Channels[k].RateMax;
+                                              }),
+                                              groups::RealField<AoutputRecord>([](AoutputRecord& r, int k) -> double& {
+                                                return r.Channels[k].RateMin;
+                                              })},
+                                   .form = groups::Form::List,
+                                   .index = kChannels,
+                                   .gate = HasDA};
 
 // The settings-file keys: the rated time, then channel after channel, keys
 // numbered from 0.
 template <class IO>
-void IniFields(IO& io, R& r) {
+void AoutputIniFields(IO& io, AoutputRecord& r) {
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
   io.Int("IrTimeHour", hms[0], 0);
   io.Int("IrTimeMinute", hms[1], 0);
@@ -88,8 +91,8 @@ void IniFields(IO& io, R& r) {
     r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
     r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
   }
-  for (int k = 0; k < R::kChannelCount; ++k) {
-    R::Channel& ch = r.Channels[static_cast<std::size_t>(k)];
+  for (int k = 0; k < AoutputRecord::kChannelCount; ++k) {
+    AoutputRecord::Channel& ch = r.Channels[static_cast<std::size_t>(k)];
     io.Int({"ChannelFunction", k}, ch.Function, 0);
     io.Int({"ChannelElement", k}, ch.Element, 0);
     io.Int({"ChannelOrder", k}, ch.Order, 0);
@@ -103,21 +106,33 @@ void IniFields(IO& io, R& r) {
 
 namespace aoutput {
 
-int QueryIRTime(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kIrTime); }
-int SetIRTime(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kIrTime); }
-int QueryChanel(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kChanel, channel); }
-int SetChanel(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kChanel, channel); }
-int QueryMode(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kMode, channel); }
-int SetMode(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kMode, channel); }
-int QueryRate(CEquipment& eq, int id, R& r, int channel) { return groups::Query(Ctx(eq, id), r, kRate, channel); }
-int SetRate(CEquipment& eq, int id, R& r, int channel) { return groups::Set(Ctx(eq, id), r, kRate, channel); }
+int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r) { return groups::Query(Ctx(eq, id), r, kIrTime); }
+int SetIRTime(CEquipment& eq, int id, AoutputRecord& r) { return groups::Set(Ctx(eq, id), r, kIrTime); }
+int QueryChanel(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Query(Ctx(eq, id), r, kChanel, channel);
+}
+int SetChanel(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Set(Ctx(eq, id), r, kChanel, channel);
+}
+int QueryMode(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Query(Ctx(eq, id), r, kMode, channel);
+}
+int SetMode(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Set(Ctx(eq, id), r, kMode, channel);
+}
+int QueryRate(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Query(Ctx(eq, id), r, kRate, channel);
+}
+int SetRate(CEquipment& eq, int id, AoutputRecord& r, int channel) {
+  return groups::Set(Ctx(eq, id), r, kRate, channel);
+}
 
-int Load(CEquipment& eq, int id, R& r) {
+int Load(CEquipment& eq, int id, AoutputRecord& r) {
   if (!HasDA(eq)) return 0;
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(AoutputRecord::kClassName, "Load", groups::Post::Yes, [&] {
     groups::Query(c, r, kIrTime);
-    for (int channel = 1; channel <= R::kChannelCount; ++channel) {
+    for (int channel = 1; channel <= AoutputRecord::kChannelCount; ++channel) {
       groups::Query(c, r, kChanel, channel);
       groups::Query(c, r, kMode, channel);
       groups::Query(c, r, kRate, channel);
@@ -125,30 +140,31 @@ int Load(CEquipment& eq, int id, R& r) {
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int channel, int mask) {
+int Save(CEquipment& eq, int id, AoutputRecord& r, int channel, int mask) {
   if (!HasDA(eq)) return 0;
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(c, r, {{0x800, &kIrTime}, {0x2 | 0x4 | 0x8, &kChanel}, {0x10, &kMode}, {0x20 | 0x40, &kRate}},
-                          channel, static_cast<unsigned>(mask), kClass);
+  return groups::Guard(AoutputRecord::kClassName, "Save", groups::Post::Yes, [&] {
+    groups::SaveMasked<AoutputRecord>(
+        c, r, {{0x800, &kIrTime}, {0x2 | 0x4 | 0x8, &kChanel}, {0x10, &kMode}, {0x20 | 0x40, &kRate}}, channel,
+        static_cast<unsigned>(mask), AoutputRecord::kClassName);
   });
 }
 
-const groups::Setting<R>& IrTimeSetting() { return kIrTime; }
-const groups::Setting<R>& ChanelSetting() { return kChanel; }
-const groups::Setting<R>& ModeSetting() { return kMode; }
-const groups::Setting<R>& RateSetting() { return kRate; }
+const groups::Setting<AoutputRecord>& IrTimeSetting() { return kIrTime; }
+const groups::Setting<AoutputRecord>& ChanelSetting() { return kChanel; }
+const groups::Setting<AoutputRecord>& ModeSetting() { return kMode; }
+const groups::Setting<AoutputRecord>& RateSetting() { return kRate; }
 
-void EquipmentToFile(CEquipment& eq, R& r, const QString& file, const QString& section, CIniFileMap* map) {
+void EquipmentToFile(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CAoutput", HasDA(eq), "Not /DA", file, section, map,
-                 [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+                 [&r](inifields::FieldWriter& io) { AoutputIniFields(io, r); });
 }
 
-void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& section) {
+void FileToEquipment(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section) {
   groups::FromFile("CAoutput", HasDA(eq), "Not /DA", file, section, [&r](inifields::FieldReader& io) {
     r.IrTime = fw::SYSTEMTIME{};
-    r.Channels.assign(R::kChannelCount, R::Channel{});
-    IniFields(io, r);
+    r.Channels.assign(AoutputRecord::kChannelCount, AoutputRecord::Channel{});
+    AoutputIniFields(io, r);
   });
 }
 

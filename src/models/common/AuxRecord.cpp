@@ -14,11 +14,8 @@ namespace records {
 
 namespace {
 
-using R = AuxRecord;
 using groups::Ctx;
 using groups::Setting;
-
-constexpr const char* kClass = R::kClassName;
 
 const groups::Token kRangeTokens[] = {{"50.0E-03", "50mV"},   {"100.0E-03", "100mV"}, {"200.0E-03", "200mV"},
                                       {"500.0E-03", "500mV"}, {"1.00E+00", "1V"},     {"2.00E+00", "2V"},
@@ -27,10 +24,11 @@ const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"
 
 bool HasAux(const CEquipment& eq) { return eq.IsAuxEnable(); }
 
-const groups::Index<R> kInputs{.max = R::kInputCount};
+const groups::Index<AuxRecord> kInputs{.max = AuxRecord::kInputCount};
 
 // Every set of this group reports a failed send as "::Error".
-Setting<R> Row(const char* queryName, const char* setName, const char* query, const char* set, groups::Field<R> field) {
+Setting<AuxRecord> AuxSetting(const char* queryName, const char* setName, const char* query, const char* set,
+                              groups::Field<AuxRecord> field) {
   return {.queryName = queryName,
           .setName = setName,
           .query = query,
@@ -41,74 +39,83 @@ Setting<R> Row(const char* queryName, const char* setName, const char* query, co
           .setError = "::Error"};
 }
 
-const Setting<R> kName = Row("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:NAME %s",
-                             groups::TextField<R>([](R& r, int k) -> QString& { return r.Entries[k].Name; }, "Name"));
-const Setting<R> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
-                             groups::TextField<R>([](R& r, int k) -> QString& { return r.Entries[k].Unit; }, "Unit"));
-const Setting<R> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-                                groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Scaling; }));
-const Setting<R> kAuto = Row("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
-                             groups::OnOffField<R>([](R& r, int k) -> int& { return r.Entries[k].Auto; }));
-const Setting<R> kRange =
-    Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
-        groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Entries[k].Range; }, kRangeTokens, "Range"));
-const Setting<R> kAvalue = Row("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-                               groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Avalue; }));
-const Setting<R> kBvalue = Row("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-                               groups::RealField<R>([](R& r, int k) -> double& { return r.Entries[k].Bvalue; }));
+const Setting<AuxRecord> kName =
+    AuxSetting("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:NAME %s",
+               groups::TextField<AuxRecord>([](AuxRecord& r, int k) -> QString& { return r.Entries[k].Name; }, "Name"));
+const Setting<AuxRecord> kUnit =
+    AuxSetting("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
+               groups::TextField<AuxRecord>([](AuxRecord& r, int k) -> QString& { return r.Entries[k].Unit; }, "Unit"));
+const Setting<AuxRecord> kScaling =
+    AuxSetting("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
+               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Scaling; }));
+const Setting<AuxRecord> kAuto =
+    AuxSetting("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
+               groups::OnOffField<AuxRecord>([](AuxRecord& r, int k) -> int& { return r.Entries[k].Auto; }));
+const Setting<AuxRecord> kRange =
+    AuxSetting("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
+               groups::ChoiceField<AuxRecord>([](AuxRecord& r, int k) -> int& { return r.Entries[k].Range; },
+                                              kRangeTokens, "Range"));
+const Setting<AuxRecord> kAvalue =
+    AuxSetting("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
+               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Avalue; }));
+const Setting<AuxRecord> kBvalue =
+    AuxSetting("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
+               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Bvalue; }));
 
 // A line-filter change moves the instrument's sampling clock: read it back
 // into the computation group.
-void RereadSampling(const Ctx& c, R&, int) {
+void RereadSampling(const Ctx& c, AuxRecord&, int) {
   if (groups::ModelGroupState* state = groups::GroupStateOf(c.eq)) state->RereadSampling(c.eq, c.id);
 }
 
-Setting<R> LineFilterRow() {
-  Setting<R> s = Row("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
-                     groups::ChoiceField<R>([](R& r, int k) -> int& { return r.Entries[k].FilterLine; },
-                                            kLineFilterTokens, "FilterLine"));
+Setting<AuxRecord> LineFilterRow() {
+  Setting<AuxRecord> s =
+      AuxSetting("QueryLineFilter", "SetLineFilter", ":AUX%d:FILT:LINE?", ":AUX%d:FILT:LINE %s",
+                 groups::ChoiceField<AuxRecord>([](AuxRecord& r, int k) -> int& { return r.Entries[k].FilterLine; },
+                                                kLineFilterTokens, "FilterLine"));
   s.after = RereadSampling;
   return s;
 }
-const Setting<R> kLineFilter = LineFilterRow();
+const Setting<AuxRecord> kLineFilter = LineFilterRow();
 
 // The two points of the linear-scale calculation: one command per
 // coordinate, in the order P1X, P1Y, P2X, P2Y.
 template <int P>
-double& CalculateAt(R& r, int k) {
+double& CalculateAt(AuxRecord& r, int k) {
   return r.Entries[static_cast<std::size_t>(k)].Calculate[P];
 }
-const Setting<R> kCalculate[4] = {
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1X?", ":AUX%d:LSC:CALC:P1X %e",
-        groups::RealField<R>(CalculateAt<0>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1Y?", ":AUX%d:LSC:CALC:P1Y %e",
-        groups::RealField<R>(CalculateAt<1>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2X?", ":AUX%d:LSC:CALC:P2X %e",
-        groups::RealField<R>(CalculateAt<2>)),
-    Row("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2Y?", ":AUX%d:LSC:CALC:P2Y %e",
-        groups::RealField<R>(CalculateAt<3>)),
+const Setting<AuxRecord> kCalculate[4] = {
+    AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1X?", ":AUX%d:LSC:CALC:P1X %e",
+               groups::RealField<AuxRecord>(CalculateAt<0>)),
+    AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1Y?", ":AUX%d:LSC:CALC:P1Y %e",
+               groups::RealField<AuxRecord>(CalculateAt<1>)),
+    AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2X?", ":AUX%d:LSC:CALC:P2X %e",
+               groups::RealField<AuxRecord>(CalculateAt<2>)),
+    AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2Y?", ":AUX%d:LSC:CALC:P2Y %e",
+               groups::RealField<AuxRecord>(CalculateAt<3>)),
 };
 
 void CheckIndex(const char* name, int index) {
-  if (static_cast<unsigned>(index) > static_cast<unsigned>(R::kInputCount)) groups::Throw(name, "::Parameter Error");
+  if (static_cast<unsigned>(index) > static_cast<unsigned>(AuxRecord::kInputCount))
+    groups::Throw(name, "::Parameter Error");
 }
 
-int QueryPoints(const Ctx& c, R& r, int index) {
+int QueryPoints(const Ctx& c, AuxRecord& r, int index) {
   if (!HasAux(c.eq)) return 0;
   CheckIndex("QueryCalculate", index);
-  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? R::kInputCount : index); ++aux) {
-    for (const Setting<R>& point : kCalculate) groups::Query(c, r, point, aux);
+  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? AuxRecord::kInputCount : index); ++aux) {
+    for (const Setting<AuxRecord>& point : kCalculate) groups::Query(c, r, point, aux);
   }
   return 0;
 }
 
 // Index 0: the four points of AUX1 are sent and read back, then those of
 // AUX2.
-int SetPoints(const Ctx& c, R& r, int index) {
+int SetPoints(const Ctx& c, AuxRecord& r, int index) {
   if (!HasAux(c.eq)) return 0;
   CheckIndex("SetCalculate", index);
-  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? R::kInputCount : index); ++aux) {
-    const R::Entry& e = r.Entries[static_cast<std::size_t>(aux - 1)];
+  for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? AuxRecord::kInputCount : index); ++aux) {
+    const AuxRecord::Entry& e = r.Entries[static_cast<std::size_t>(aux - 1)];
     for (std::size_t p = 0; p < std::size(kCalculate); ++p) {
       groups::Send(c.eq, c.id, groups::FormatCommand(kCalculate[p].set, {aux, e.Calculate[p]}),
                    QStringLiteral("SetCalculate::Error"));
@@ -122,32 +129,38 @@ int SetPoints(const Ctx& c, R& r, int index) {
 
 namespace aux {
 
-int QueryName(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kName, index); }
-int SetName(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kName, index); }
-int QueryUnit(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kUnit, index); }
-int SetUnit(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kUnit, index); }
-int QueryScaling(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kScaling, index); }
-int SetScaling(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kScaling, index); }
-int QueryAuto(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kAuto, index); }
-int SetAuto(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kAuto, index); }
-int QueryRange(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kRange, index); }
-int SetRange(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kRange, index); }
-int QueryAvalue(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kAvalue, index); }
-int SetAvalue(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kAvalue, index); }
-int QueryBvalue(CEquipment& eq, int id, R& r, int index) { return groups::Query(Ctx(eq, id), r, kBvalue, index); }
-int SetBvalue(CEquipment& eq, int id, R& r, int index) { return groups::Set(Ctx(eq, id), r, kBvalue, index); }
-int QueryCalculate(CEquipment& eq, int id, R& r, int index) { return QueryPoints(Ctx(eq, id), r, index); }
-int SetCalculate(CEquipment& eq, int id, R& r, int index) { return SetPoints(Ctx(eq, id), r, index); }
-int QueryLineFilter(CEquipment& eq, int id, R& r, int index) {
+int QueryName(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Query(Ctx(eq, id), r, kName, index); }
+int SetName(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kName, index); }
+int QueryUnit(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Query(Ctx(eq, id), r, kUnit, index); }
+int SetUnit(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kUnit, index); }
+int QueryScaling(CEquipment& eq, int id, AuxRecord& r, int index) {
+  return groups::Query(Ctx(eq, id), r, kScaling, index);
+}
+int SetScaling(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kScaling, index); }
+int QueryAuto(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Query(Ctx(eq, id), r, kAuto, index); }
+int SetAuto(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kAuto, index); }
+int QueryRange(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Query(Ctx(eq, id), r, kRange, index); }
+int SetRange(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kRange, index); }
+int QueryAvalue(CEquipment& eq, int id, AuxRecord& r, int index) {
+  return groups::Query(Ctx(eq, id), r, kAvalue, index);
+}
+int SetAvalue(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kAvalue, index); }
+int QueryBvalue(CEquipment& eq, int id, AuxRecord& r, int index) {
+  return groups::Query(Ctx(eq, id), r, kBvalue, index);
+}
+int SetBvalue(CEquipment& eq, int id, AuxRecord& r, int index) { return groups::Set(Ctx(eq, id), r, kBvalue, index); }
+int QueryCalculate(CEquipment& eq, int id, AuxRecord& r, int index) { return QueryPoints(Ctx(eq, id), r, index); }
+int SetCalculate(CEquipment& eq, int id, AuxRecord& r, int index) { return SetPoints(Ctx(eq, id), r, index); }
+int QueryLineFilter(CEquipment& eq, int id, AuxRecord& r, int index) {
   return groups::Query(Ctx(eq, id), r, kLineFilter, index);
 }
 
-int Load(CEquipment& eq, int id, R& r) {
+int Load(CEquipment& eq, int id, AuxRecord& r) {
   if (!HasAux(eq)) return 0;
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    for (int aux = 1; aux <= R::kInputCount; ++aux) {
-      for (const Setting<R>* s : {&kName, &kUnit, &kScaling, &kAuto, &kRange, &kAvalue, &kBvalue})
+  return groups::Guard(AuxRecord::kClassName, "Load", groups::Post::Yes, [&] {
+    for (int aux = 1; aux <= AuxRecord::kInputCount; ++aux) {
+      for (const Setting<AuxRecord>* s : {&kName, &kUnit, &kScaling, &kAuto, &kRange, &kAvalue, &kBvalue})
         groups::Query(c, r, *s, aux);
       QueryPoints(c, r, aux);
       groups::Query(c, r, kLineFilter, aux);
@@ -155,25 +168,25 @@ int Load(CEquipment& eq, int id, R& r) {
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int index, int mask) {
+int Save(CEquipment& eq, int id, AuxRecord& r, int index, int mask) {
   if (!HasAux(eq)) return 0;
   const Ctx c(eq, id);
   const auto bits = static_cast<unsigned>(mask);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(AuxRecord::kClassName, "Save", groups::Post::Yes, [&] {
     // Name to range each have one bit per input.
     const struct {
       unsigned bits;
-      const Setting<R>* setting;
+      const Setting<AuxRecord>* setting;
       int aux;
     } fixed[] = {{0x2, &kName, 1},     {0x4, &kName, 2},  {0x20, &kUnit, 1},  {0x40, &kUnit, 2},   {0x8, &kScaling, 1},
                  {0x10, &kScaling, 2}, {0x80, &kAuto, 1}, {0x100, &kAuto, 2}, {0x200, &kRange, 1}, {0x400, &kRange, 2}};
     for (const auto& step : fixed) {
-      if ((bits & step.bits) != 0) groups::Set(c, r, *step.setting, step.aux, kClass);
+      if ((bits & step.bits) != 0) groups::Set(c, r, *step.setting, step.aux, AuxRecord::kClassName);
     }
     // Only AUX1's line filter is ever sent.
-    if ((bits & 0x800) != 0) groups::Set(c, r, kLineFilter, 1, kClass);
-    if ((bits & 0x4000) != 0) groups::Set(c, r, kAvalue, index, kClass);
-    if ((bits & 0x8000) != 0) groups::Set(c, r, kBvalue, index, kClass);
+    if ((bits & 0x800) != 0) groups::Set(c, r, kLineFilter, 1, AuxRecord::kClassName);
+    if ((bits & 0x4000) != 0) groups::Set(c, r, kAvalue, index, AuxRecord::kClassName);
+    if ((bits & 0x8000) != 0) groups::Set(c, r, kBvalue, index, AuxRecord::kClassName);
     if ((bits & 0xF0000) != 0) SetPoints(c, r, index);
   });
 }

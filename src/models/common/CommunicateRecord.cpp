@@ -8,7 +8,6 @@ namespace records {
 
 namespace {
 
-using R = CommunicateRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -16,28 +15,33 @@ using groups::Setting;
 // program reads: those two always go out as 0.
 QString Off(const char* command) { return QString::fromLatin1(command) + QStringLiteral(" 0"); }
 
-const Setting<R> kHeader{.queryName = "QueryHeader",
-                         .setName = "SetHeader",
-                         .query = ":COMM:HEAD?",
-                         .set = ":COMM:HEAD %d",
-                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Header; })},
-                         .command = [](const Ctx&, R&, int) { return Off(":COMM:HEAD"); }};
-const Setting<R> kOverlap{
+const Setting<CommunicateRecord> kHeader{
+    .queryName = "QueryHeader",
+    .setName = "SetHeader",
+    .query = ":COMM:HEAD?",
+    .set = ":COMM:HEAD %d",
+    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Header; })},
+    .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:HEAD"); }};
+const Setting<CommunicateRecord> kOverlap{
     .queryName = "QueryOverlap",
     .setName = "SetOverlap",
     .query = ":COMM:OVER?",
     .set = ":COMM:OVER %d",
     // The overlap setting is a 16-bit mask.
-    .fields = {groups::Limited(groups::IntField<R>([](R& r, int) -> int& { return r.Overlap; }, "Overlap"), 0, 65535)}};
-const Setting<R> kVerbose{.queryName = "QueryVerbose",
-                          .setName = "SetVerbose",
-                          .query = ":COMM:VERB?",
-                          .set = ":COMM:VERB %d",
-                          .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Verbose; })},
-                          .command = [](const Ctx&, R&, int) { return Off(":COMM:VERB"); }};
-const Setting<R> kStatus{.queryName = "QueryStatus",
-                         .query = ":COMM:STAT?",
-                         .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Status; })}};
+    .fields = {groups::Limited(
+        groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Overlap; }, "Overlap"), 0,
+        65535)}};
+const Setting<CommunicateRecord> kVerbose{
+    .queryName = "QueryVerbose",
+    .setName = "SetVerbose",
+    .query = ":COMM:VERB?",
+    .set = ":COMM:VERB %d",
+    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Verbose; })},
+    .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:VERB"); }};
+const Setting<CommunicateRecord> kStatus{
+    .queryName = "QueryStatus",
+    .query = ":COMM:STAT?",
+    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Status; })}};
 
 // A header or verbose value other than 0 is not sent; the log keeps it.
 void LogNotSent(const char* className, const char* key, int value) {
@@ -47,7 +51,7 @@ void LogNotSent(const char* className, const char* key, int value) {
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void CommunicateIniFields(IO& io, CommunicateRecord& r) {
   io.Int("Overlap", r.Overlap, 0);
   io.Int("Header", r.Header, 0);
   io.Int("Verbose", r.Verbose, 0);
@@ -58,18 +62,18 @@ void IniFields(IO& io, R& r) {
 
 namespace communicate {
 
-int QueryHeader(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kHeader); }
-int QueryOverlap(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kOverlap); }
-int QueryVerbose(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kVerbose); }
+int QueryHeader(CEquipment& eq, int id, CommunicateRecord& r) { return groups::Query(Ctx(eq, id), r, kHeader); }
+int QueryOverlap(CEquipment& eq, int id, CommunicateRecord& r) { return groups::Query(Ctx(eq, id), r, kOverlap); }
+int QueryVerbose(CEquipment& eq, int id, CommunicateRecord& r) { return groups::Query(Ctx(eq, id), r, kVerbose); }
 
-int Load(CEquipment& eq, int id, R& r, const char* className) {
+int Load(CEquipment& eq, int id, CommunicateRecord& r, const char* className) {
   const Ctx c(eq, id);
   return groups::Guard(className, "Load", groups::Post::No, [&] {
-    for (const Setting<R>* s : {&kHeader, &kOverlap, &kVerbose, &kStatus}) groups::Query(c, r, *s);
+    for (const Setting<CommunicateRecord>* s : {&kHeader, &kOverlap, &kVerbose, &kStatus}) groups::Query(c, r, *s);
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int, const char* className) {
+int Save(CEquipment& eq, int id, CommunicateRecord& r, int, const char* className) {
   const Ctx c(eq, id);
   return groups::Guard(className, "Save", groups::Post::No, [&] {
     LogNotSent(className, "Header", r.Header);
@@ -80,12 +84,14 @@ int Save(CEquipment& eq, int id, R& r, int, const char* className) {
   });
 }
 
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CCommunicate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+void EquipmentToFile(CommunicateRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CCommunicate", true, "", file, section, map,
+                 [&r](inifields::FieldWriter& io) { CommunicateIniFields(io, r); });
 }
 
-void FileToEquipment(R& r, const QString& file, const QString& section) {
-  groups::FromFile("CCommunicate", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
+void FileToEquipment(CommunicateRecord& r, const QString& file, const QString& section) {
+  groups::FromFile("CCommunicate", true, "", file, section,
+                   [&r](inifields::FieldReader& io) { CommunicateIniFields(io, r); });
 }
 
 }  // namespace communicate

@@ -20,11 +20,8 @@ namespace records {
 
 namespace {
 
-using R = IntegrateRecord;
 using groups::Ctx;
 using groups::Setting;
-
-constexpr const char* kClass = R::kClassName;
 
 const groups::Token kModeTokens[] = {
     {"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
@@ -44,56 +41,61 @@ bool HighSpeedDisplay(const CEquipment& eq) {
   return state != nullptr && state->IsHighSpeedDisplayOn();
 }
 
-int Elements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), R::kElements); }
-int ElementsOf(const CEquipment& eq, const R&) { return Elements(eq); }
+int Elements(const CEquipment& eq) { return std::min(eq.GetElementNum(false), IntegrateRecord::kElements); }
+int ElementsOf(const CEquipment& eq, const IntegrateRecord&) { return Elements(eq); }
 
-const groups::Index<R> kPerElement{.max = R::kElements, .maxOf = ElementsOf, .element = true};
+const groups::Index<IntegrateRecord> kPerElement{
+    .max = IntegrateRecord::kElements, .maxOf = ElementsOf, .element = true};
 
-const Setting<R> kIndependent{.queryName = "QueryIndependent",
-                              .setName = "SetIndependent",
-                              .query = ":INTEG:IND?",
-                              .set = ":INTEG:IND %d",
-                              .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Independent; })}};
+const Setting<IntegrateRecord> kIndependent{
+    .queryName = "QueryIndependent",
+    .setName = "SetIndependent",
+    .query = ":INTEG:IND?",
+    .set = ":INTEG:IND %d",
+    .fields = {groups::IntField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.Independent; })}};
 
-const Setting<R> kAutoCal{
+const Setting<IntegrateRecord> kAutoCal{
     .queryName = "QueryAutoCal",
     .setName = "SetAutoCal",
     .query = ":INTEG:ACAL?",
     .set = ":INTEG:ACAL %d",
-    .fields = {groups::Paired(groups::IntField<R>([](R& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
-                              [](R& r, int) -> int& { return r.SavedAutoCal; })},
+    .fields = {groups::Paired(
+        groups::IntField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
+        [](IntegrateRecord& r, int) -> int& { return r.SavedAutoCal; })},
     .liveOnly = RateAuto};
 
-const Setting<R> kMode{
+const Setting<IntegrateRecord> kMode{
     .queryName = "QueryMode",
     .setName = "SetMode",
     .query = ":INTEG:MODE?",
     .set = ":INTEG:MODE %s",
-    .fields = {groups::Paired(groups::ChoiceField<R>([](R& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode"),
-                              [](R& r, int) -> int& { return r.SavedMode; })},
+    .fields = {groups::Paired(groups::ChoiceField<IntegrateRecord>(
+                                  [](IntegrateRecord& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode"),
+                              [](IntegrateRecord& r, int) -> int& { return r.SavedMode; })},
     .liveOnly = RateAuto};
 
-const Setting<R> kWPType{
+const Setting<IntegrateRecord> kWPType{
     .queryName = "QueryWPType",
     .setName = "SetWPType",
     .query = ":INTEG:WPTY:ELEM%d?",
     .set = ":INTEG:WPTY:ELEM%d %s",
     .fields = {groups::Paired(
-        groups::ChoiceField<R>([](R& r, int k) -> int& { return r.WPType[static_cast<std::size_t>(k)]; }, kWPTypeTokens,
-                               "WPType"),
-        [](R& r, int k) -> int& { return r.SavedWPType[static_cast<std::size_t>(k)]; })},
+        groups::ChoiceField<IntegrateRecord>(
+            [](IntegrateRecord& r, int k) -> int& { return r.WPType[static_cast<std::size_t>(k)]; }, kWPTypeTokens,
+            "WPType"),
+        [](IntegrateRecord& r, int k) -> int& { return r.SavedWPType[static_cast<std::size_t>(k)]; })},
     .index = kPerElement,
     .queryError = " Error",
     .queryAll = ":INTEG:WPTY?",
     .liveOnly = RateAuto};
 
-const Setting<R> kQMode{
+const Setting<IntegrateRecord> kQMode{
     .queryName = "QueryQMode",
     .setName = "SetQMode",
     .query = ":INTEG:QMOD:ELEM%d?",
     .set = ":INTEG:QMOD:ELEM%d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.QMode[static_cast<std::size_t>(k)]; },
-                                      kQModeTokens, "QMode")},
+    .fields = {groups::ChoiceField<IntegrateRecord>(
+        [](IntegrateRecord& r, int k) -> int& { return r.QMode[static_cast<std::size_t>(k)]; }, kQModeTokens, "QMode")},
     .index = kPerElement,
     .queryError = " Error",
     .queryAll = ":INTEG:QMOD?"};
@@ -166,11 +168,11 @@ int InstrumentNow(CEquipment& eq, int id, fw::SYSTEMTIME& now) {
 
 int StateOf(const QString& token) { return groups::ReplyToken(token, kStateTokens); }
 
-bool IsOn(const R& r) { return r.Independent == 1; }
+bool IsOn(const IntegrateRecord& r) { return r.Independent == 1; }
 
 // After the independent switch: the real-time points and timers of every
 // element (independent) or of the one setting they share.
-void Reread(CEquipment& eq, int id, R& r) {
+void Reread(CEquipment& eq, int id, IntegrateRecord& r) {
   const int last = IsOn(r) ? Elements(eq) : 1;
   for (int e = 1; e <= last; ++e) {
     integrate::QueryRtime(eq, id, r, e);
@@ -180,7 +182,7 @@ void Reread(CEquipment& eq, int id, R& r) {
 
 // Start (kind 0), stop (1) or reset (2) of the whole instrument or of the
 // selected elements.
-int Command(CEquipment& eq, int id, R& r, int kind, const char* command, const char* failure,
+int Command(CEquipment& eq, int id, IntegrateRecord& r, int kind, const char* command, const char* failure,
             const InstrumentClock& clock) {
   QString text = QString::fromLatin1(command);
   const int count = Elements(eq);
@@ -223,7 +225,7 @@ int Command(CEquipment& eq, int id, R& r, int kind, const char* command, const c
 // The fields of one element in the setup block, both ways; the 32-bit
 // date, time and timer words carry 16-bit values.
 template <class IO>
-void ElementBlock(IO& io, R& r, int k) {
+void ElementBlock(IO& io, IntegrateRecord& r, int k) {
   using namespace records::setupoffset;
   const auto k2 = static_cast<std::size_t>(k);
   const std::size_t at = kIntegElementStride * k2;
@@ -234,7 +236,7 @@ void ElementBlock(IO& io, R& r, int k) {
     fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
     for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
   }
-  R::Timer& timer = r.Timers[k2];
+  IntegrateRecord::Timer& timer = r.Timers[k2];
   io.U32(kIntegTimerHour + at, timer.Hour);
   io.U32(kIntegTimerMinute + at, timer.Minute);
   io.U32(kIntegTimerSecond + at, timer.Second);
@@ -244,7 +246,7 @@ void ElementBlock(IO& io, R& r, int k) {
 
 // The settings-file keys: element i's keys end in i (0 to 5), always six.
 template <class IO>
-void IniFields(IO& io, R& r) {
+void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   auto word = [&io](const inifields::Key& key, fw::WORD& value) {
     int v = value;
     io.Int(key, v, 0);
@@ -252,7 +254,7 @@ void IniFields(IO& io, R& r) {
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);
-  for (int i = 0; i < R::kElements; ++i) {
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if constexpr (IO::kReading) r.RealTimeStart[k] = r.RealTimeEnd[k] = fw::SYSTEMTIME{};
     for (int p = 0; p < 2; ++p) {
@@ -266,20 +268,21 @@ void IniFields(IO& io, R& r) {
       word(QStringLiteral("RTimeSecond") + n, t.wSecond);
     }
   }
-  for (int i = 0; i < R::kElements; ++i) {
-    R::Timer& timer = r.Timers[static_cast<std::size_t>(i)];
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) {
+    IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(i)];
     word({"TimerHour", i}, timer.Hour);
     word({"TimerMinute", i}, timer.Minute);
     word({"TimerSecond", i}, timer.Second);
   }
   io.Int("Independent", r.Independent, 0);
-  for (int i = 0; i < R::kElements; ++i) io.Int({"WPType", i}, r.SavedWPType[static_cast<std::size_t>(i)], 0);
-  for (int i = 0; i < R::kElements; ++i) io.Int({"QMode", i}, r.QMode[static_cast<std::size_t>(i)], 0);
-  for (int i = 0; i < R::kElements; ++i) io.Int({"State", i}, r.State[static_cast<std::size_t>(i)], 0);
+  for (int i = 0; i < IntegrateRecord::kElements; ++i)
+    io.Int({"WPType", i}, r.SavedWPType[static_cast<std::size_t>(i)], 0);
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) io.Int({"QMode", i}, r.QMode[static_cast<std::size_t>(i)], 0);
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) io.Int({"State", i}, r.State[static_cast<std::size_t>(i)], 0);
 }
 
 // The live values after their kept ones came from a file or a block.
-void TakeKeptValues(R& r, bool rateAuto) {
+void TakeKeptValues(IntegrateRecord& r, bool rateAuto) {
   groups::TakeKept(r.AutoCal, r.SavedAutoCal, rateAuto);
   groups::TakeKept(r.Mode, r.SavedMode, rateAuto);
   for (std::size_t k = 0; k < r.WPType.size(); ++k) groups::TakeKept(r.WPType[k], r.SavedWPType[k], rateAuto);
@@ -289,16 +292,16 @@ void TakeKeptValues(R& r, bool rateAuto) {
 
 namespace integrate {
 
-int QueryIndependent(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kIndependent); }
+int QueryIndependent(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kIndependent); }
 
-int SetIndependent(CEquipment& eq, int id, R& r, bool reread) {
+int SetIndependent(CEquipment& eq, int id, IntegrateRecord& r, bool reread) {
   if (HighSpeedDisplay(eq)) return 0;
   groups::Set(Ctx(eq, id), r, kIndependent);
   if (reread) Reread(eq, id, r);
   return 0;
 }
 
-int QueryState(CEquipment& eq, int id, R& r, int element) {
+int QueryState(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   if (element < 0 || element > Elements(eq)) groups::Throw("QueryState", "::Element Num Error");
   if (element != 0 && IsOn(r)) {
     const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {element}), "QueryState Error");
@@ -308,7 +311,7 @@ int QueryState(CEquipment& eq, int id, R& r, int element) {
   const QString reply = Ask(eq, id, QStringLiteral(":INTEG:STAT?"), "QueryState Error");
   if (IsOn(r)) {
     const QStringList parts = reply.split(QLatin1Char(','));
-    for (qsizetype k = 0; k < parts.size() && k < R::kElements; ++k)
+    for (qsizetype k = 0; k < parts.size() && k < IntegrateRecord::kElements; ++k)
       r.State[static_cast<std::size_t>(k)] = StateOf(parts[k]);
   } else {
     for (std::size_t k = 0; k < std::size(kStateTokens); ++k) {
@@ -321,12 +324,12 @@ int QueryState(CEquipment& eq, int id, R& r, int element) {
   return 0;
 }
 
-int QueryAutoCal(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kAutoCal); }
-int SetAutoCal(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kAutoCal); }
-int QueryMode(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kMode); }
-int SetMode(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kMode); }
+int QueryAutoCal(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kAutoCal); }
+int SetAutoCal(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Set(Ctx(eq, id), r, kAutoCal); }
+int QueryMode(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kMode); }
+int SetMode(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Set(Ctx(eq, id), r, kMode); }
 
-int QueryRtime(CEquipment& eq, int id, R& r, int element) {
+int QueryRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryRtime", element);
   const auto k = static_cast<std::size_t>(element - 1);
   ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR?", {element}), "QueryRtime::Error"),
@@ -336,7 +339,7 @@ int QueryRtime(CEquipment& eq, int id, R& r, int element) {
   return 0;
 }
 
-int SetRtime(CEquipment& eq, int id, R& r, int element) {
+int SetRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "SetRtime", element);
   const auto k = static_cast<std::size_t>(element - 1);
   Send(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR %s", {element, DateTimeArgs(r.RealTimeStart[k])}),
@@ -346,50 +349,60 @@ int SetRtime(CEquipment& eq, int id, R& r, int element) {
   return QueryRtime(eq, id, r, element);
 }
 
-int QueryTimer(CEquipment& eq, int id, R& r, int element) {
+int QueryTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryTimer", element);
   int v[3] = {};
   groups::ReplyIntList(Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error"),
                        {&v[0], &v[1], &v[2]});
-  R::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
+  IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
   timer.Hour = ReplyWord(v[0], "QueryTimer");
   timer.Minute = ReplyWord(v[1], "QueryTimer");
   timer.Second = ReplyWord(v[2], "QueryTimer");
   return 0;
 }
 
-int SetTimer(CEquipment& eq, int id, R& r, int element) {
+int SetTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "SetTimer", element);
-  const R::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
+  const IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
   Send(eq, id,
        groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {element, int{timer.Hour}, int{timer.Minute}, int{timer.Second}}),
        "SetTimer::SendData Error");
   return QueryTimer(eq, id, r, element);
 }
 
-int QueryWPType(CEquipment& eq, int id, R& r, int element) { return groups::Query(Ctx(eq, id), r, kWPType, element); }
-int SetWPType(CEquipment& eq, int id, R& r, int element) { return groups::Set(Ctx(eq, id), r, kWPType, element); }
-int QueryQMode(CEquipment& eq, int id, R& r, int element) { return groups::Query(Ctx(eq, id), r, kQMode, element); }
-int SetQMode(CEquipment& eq, int id, R& r, int element) { return groups::Set(Ctx(eq, id), r, kQMode, element); }
+int QueryWPType(CEquipment& eq, int id, IntegrateRecord& r, int element) {
+  return groups::Query(Ctx(eq, id), r, kWPType, element);
+}
+int SetWPType(CEquipment& eq, int id, IntegrateRecord& r, int element) {
+  return groups::Set(Ctx(eq, id), r, kWPType, element);
+}
+int QueryQMode(CEquipment& eq, int id, IntegrateRecord& r, int element) {
+  return groups::Query(Ctx(eq, id), r, kQMode, element);
+}
+int SetQMode(CEquipment& eq, int id, IntegrateRecord& r, int element) {
+  return groups::Set(Ctx(eq, id), r, kQMode, element);
+}
 
-int CheckIntegrationCommand(CEquipment& eq, int id, R& r, int element, int kind, const InstrumentClock& clock) {
+int CheckIntegrationCommand(CEquipment& eq, int id, IntegrateRecord& r, int element, int kind,
+                            const InstrumentClock& clock) {
   CheckElement(eq, "CheckIntegrationCommand", element);
   QueryState(eq, id, r, element);
   const auto k = static_cast<std::size_t>(element - 1);
   const int state = r.State[k];
-  if (kind == 2) return state == R::Started ? kIntegResetRunning : kIntegOk;
-  if (kind == 1) return state == R::Started || state == R::Ready ? kIntegOk : kIntegNotRunning;
+  if (kind == 2) return state == IntegrateRecord::Started ? kIntegResetRunning : kIntegOk;
+  if (kind == 1)
+    return state == IntegrateRecord::Started || state == IntegrateRecord::Ready ? kIntegOk : kIntegNotRunning;
 
   const bool realTime = r.Mode == 2 || r.Mode == 3;    // "RNOR", "RCON"
   const bool continuous = r.Mode == 1 || r.Mode == 3;  // "CONT", "RCON"
   const std::int64_t end = CalendarTime(r.RealTimeEnd[k]);
   if (realTime && CalendarTime(r.RealTimeStart[k]) >= end) return kIntegRealTimeOrder;
-  if (state == R::TimeUp) return kIntegTimeUp;
-  if (state == R::Started || state == R::Ready) return kIntegRunning;
+  if (state == IntegrateRecord::TimeUp) return kIntegTimeUp;
+  if (state == IntegrateRecord::Started || state == IntegrateRecord::Ready) return kIntegRunning;
   fw::DWORD eesr = 0;
   eq.QuerStatusEESR(&eesr, nullptr, true);
   if ((eesr & 0x8000u) != 0) return kIntegPeakOver;
-  const R::Timer& timer = r.Timers[k];
+  const IntegrateRecord::Timer& timer = r.Timers[k];
   if (continuous && timer.Hour == 0 && timer.Minute == 0 && timer.Second == 0) return kIntegZeroTimer;
   if (realTime) {
     fw::SYSTEMTIME now;
@@ -399,14 +412,18 @@ int CheckIntegrationCommand(CEquipment& eq, int id, R& r, int element, int kind,
   return kIntegOk;
 }
 
-int Start(CEquipment& eq, int id, R& r, const InstrumentClock& clock) {
+int Start(CEquipment& eq, int id, IntegrateRecord& r, const InstrumentClock& clock) {
   return Command(eq, id, r, 0, ":INTEG:STAR", "Start SendData Error", clock);
 }
-int Stop(CEquipment& eq, int id, R& r) { return Command(eq, id, r, 1, ":INTEG:STOP", "Stop SendData Error", {}); }
-int Reset(CEquipment& eq, int id, R& r) { return Command(eq, id, r, 2, ":INTEG:RES", "Reset SendData Error", {}); }
+int Stop(CEquipment& eq, int id, IntegrateRecord& r) {
+  return Command(eq, id, r, 1, ":INTEG:STOP", "Stop SendData Error", {});
+}
+int Reset(CEquipment& eq, int id, IntegrateRecord& r) {
+  return Command(eq, id, r, 2, ":INTEG:RES", "Reset SendData Error", {});
+}
 
-int Load(CEquipment& eq, int id, R& r) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+int Load(CEquipment& eq, int id, IntegrateRecord& r) {
+  return groups::Guard(IntegrateRecord::kClassName, "Load", groups::Post::Yes, [&] {
     QueryIndependent(eq, id, r);
     for (int e = 1; e <= Elements(eq); ++e) {
       QueryState(eq, id, r, e);
@@ -420,10 +437,10 @@ int Load(CEquipment& eq, int id, R& r) {
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int element, int mask) {
+int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
   const Ctx c(eq, id);
   const auto bits = static_cast<unsigned>(mask);
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(IntegrateRecord::kClassName, "Save", groups::Post::Yes, [&] {
     // A per-element setting goes to the one element, or to each in turn.
     auto each = [&](const auto& set) {
       if (element != 0) {
@@ -435,15 +452,15 @@ int Save(CEquipment& eq, int id, R& r, int element, int mask) {
     if (bits & 0x2) SetIndependent(eq, id, r, false);
     if (bits & 0x1e0) each([&](int e) { SetRtime(eq, id, r, e); });
     if (bits & 0x10) each([&](int e) { SetTimer(eq, id, r, e); });
-    if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, kClass);
-    if (bits & 0x4) groups::Set(c, r, kMode, 0, kClass);
-    if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, kClass); });
-    if (bits & 0x400) each([&](int e) { groups::Set(c, r, kQMode, e, kClass); });
+    if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, IntegrateRecord::kClassName);
+    if (bits & 0x4) groups::Set(c, r, kMode, 0, IntegrateRecord::kClassName);
+    if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, IntegrateRecord::kClassName); });
+    if (bits & 0x400) each([&](int e) { groups::Set(c, r, kQMode, e, IntegrateRecord::kClassName); });
     if (bits & 0x2) Reread(eq, id, r);
   });
 }
 
-int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
+int SaveSetup(CEquipment& eq, IntegrateRecord& r, std::span<std::uint8_t> block) {
   using namespace records::setupoffset;
   groups::BlockWriter io(block);
   io.I16(kIntegIndependent, r.Independent);
@@ -453,7 +470,7 @@ int SaveSetup(CEquipment& eq, R& r, std::span<std::uint8_t> block) {
   return 0;
 }
 
-int LoadSetup(CEquipment& eq, int id, R& r, std::span<const std::uint8_t> block) {
+int LoadSetup(CEquipment& eq, int id, IntegrateRecord& r, std::span<const std::uint8_t> block) {
   using namespace records::setupoffset;
   groups::BlockReader io(block);
   const bool rateAuto = io.Word16(kRateAuto) != 0;
@@ -475,13 +492,14 @@ int LoadSetup(CEquipment& eq, int id, R& r, std::span<const std::uint8_t> block)
   return 0;
 }
 
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CIntegrate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+void EquipmentToFile(IntegrateRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CIntegrate", true, "", file, section, map,
+                 [&r](inifields::FieldWriter& io) { IntegrateIniFields(io, r); });
 }
 
-void FileToEquipment(CEquipment& eq, R& r, const QString& file, const QString& section) {
+void FileToEquipment(CEquipment& eq, IntegrateRecord& r, const QString& file, const QString& section) {
   groups::FromFile("CIntegrate", true, "", file, section, [&](inifields::FieldReader& io) {
-    IniFields(io, r);
+    IntegrateIniFields(io, r);
     TakeKeptValues(r, RateAuto(eq));
   });
 }

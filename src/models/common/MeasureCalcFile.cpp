@@ -31,7 +31,7 @@ struct DoubledQuotes {
 };
 
 template <class IO>
-void IniFields(IO& io, MeasureCalcRecord& r) {
+void MeasureCalcIniFields(IO& io, MeasureCalcRecord& r) {
   using inifields::Key;
   io.Int("AveCount", r.AveCount, 0);
   io.Int("AveState", r.AveState, 0);
@@ -100,12 +100,14 @@ constexpr inifields::TextSizes kFileSizes{.text = 260, .real = 200};
 namespace measurecalc {
 
 void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map, MeasureCalcRecord& r) {
-  groups::ToFile("CMeasureCalc", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+  groups::ToFile("CMeasureCalc", true, "", file, section, map,
+                 [&r](inifields::FieldWriter& io) { MeasureCalcIniFields(io, r); });
 }
 
 void FileToEquipment(const QString& file, const QString& section, MeasureCalcRecord& r) {
   groups::FromFile(
-      "CMeasureCalc", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); }, kFileSizes);
+      "CMeasureCalc", true, "", file, section, [&r](inifields::FieldReader& io) { MeasureCalcIniFields(io, r); },
+      kFileSizes);
 }
 
 }  // namespace measurecalc

@@ -111,7 +111,7 @@ const Setting<NR>& ListOrderRow(numeric::ListOrderGate gate) {
 }
 
 template <class IO>
-void IniFields(IO& io, NR& r, int itemLimit) {
+void NumericIniFields(IO& io, NR& r, int itemLimit) {
   io.Int("Format", r.Format, 0);
   io.Int("NormalNumber", r.NormalNumber, itemLimit);
   io.Int("HspeedNumber", r.HspeedNumber, NR::kHspeedItems);
@@ -190,13 +190,13 @@ void SaveRecord(CEquipment& eq, int id, NR& r, const char* className) {
 
 void EquipmentToFile(NR& r, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CNumeric", true, "", file, section, map,
-                 [&r](inifields::FieldWriter& io) { IniFields(io, r, NR::kNormalItems); });
+                 [&r](inifields::FieldWriter& io) { NumericIniFields(io, r, NR::kNormalItems); });
 }
 
 void FileToEquipment(CEquipment& eq, NR& r, const QString& file, const QString& section) {
   groups::FromFile("CNumeric", true, "", file, section, [&](inifields::FieldReader& io) {
     const int limit = eq.GetNumNormItemLimit();
-    IniFields(io, r, limit);
+    NumericIniFields(io, r, limit);
     // Files of version 1.00 knew only the short item numbering.
     const double version = fw::atof(
         fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("Version"), QStringLiteral("1.01"), file));

@@ -7,10 +7,8 @@ namespace records {
 
 namespace {
 
-using R = RateRecord;
-
 template <class IO>
-void IniFields(IO& io, R& r) {
+void RateIniFields(IO& io, RateRecord& r) {
   io.Int("UpdateRate", r.UpdateRate, 0);
   io.Int("UpdateRateAutoOnOff", r.UpdateRateAutoOnOff, 0);
   io.Int("UpdateRateTimeout", r.UpdateRateTimeout, 0);
@@ -20,12 +18,12 @@ void IniFields(IO& io, R& r) {
 
 namespace rate {
 
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CRate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+void EquipmentToFile(RateRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CRate", true, "", file, section, map, [&r](inifields::FieldWriter& io) { RateIniFields(io, r); });
 }
 
-void FileToEquipment(R& r, const QString& file, const QString& section) {
-  groups::FromFile("CRate", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
+void FileToEquipment(RateRecord& r, const QString& file, const QString& section) {
+  groups::FromFile("CRate", true, "", file, section, [&r](inifields::FieldReader& io) { RateIniFields(io, r); });
 }
 
 }  // namespace rate

@@ -9,7 +9,6 @@ namespace records {
 
 namespace {
 
-using R = SystemRecord;
 using groups::Ctx;
 using groups::Setting;
 
@@ -27,7 +26,7 @@ void ClockParts(const QString& reply, QChar separator, const int (&high)[3], int
 constexpr int kDateHigh[3] = {7999, 12, 31};
 constexpr int kTimeHigh[3] = {23, 59, 60};
 
-int ParseDate(const Ctx&, R& r, int, const QString& reply) {
+int ParseDate(const Ctx&, SystemRecord& r, int, const QString& reply) {
   int ymd[3];
   ClockParts(reply, QLatin1Char('/'), kDateHigh, ymd);
   r.SystemTime.wYear = static_cast<fw::WORD>(2000 + ymd[0]);
@@ -36,7 +35,7 @@ int ParseDate(const Ctx&, R& r, int, const QString& reply) {
   return 0;
 }
 
-int ParseTime(const Ctx&, R& r, int, const QString& reply) {
+int ParseTime(const Ctx&, SystemRecord& r, int, const QString& reply) {
   int hms[3];
   ClockParts(reply, QLatin1Char(':'), kTimeHigh, hms);
   r.SystemTime.wHour = static_cast<fw::WORD>(hms[0]);
@@ -45,15 +44,15 @@ int ParseTime(const Ctx&, R& r, int, const QString& reply) {
   return 0;
 }
 
-const Setting<R> kDate{.queryName = "QuerySystemTime", .query = ":SYST:DATE?", .parse = ParseDate};
-const Setting<R> kTime{.queryName = "QuerySystemTime", .query = ":SYST:TIME?", .parse = ParseTime};
-const Setting<R> kErrorClear{.setName = "SystemEClear", .set = ":SYST:ECL"};
+const Setting<SystemRecord> kDate{.queryName = "QuerySystemTime", .query = ":SYST:DATE?", .parse = ParseDate};
+const Setting<SystemRecord> kTime{.queryName = "QuerySystemTime", .query = ":SYST:TIME?", .parse = ParseTime};
+const Setting<SystemRecord> kErrorClear{.setName = "SystemEClear", .set = ":SYST:ECL"};
 
 }  // namespace
 
 namespace systemgroup {
 
-int QuerySystemTime(CEquipment& eq, int id, R& r) {
+int QuerySystemTime(CEquipment& eq, int id, SystemRecord& r) {
   const Ctx c(eq, id);
   r.SystemTime = fw::SYSTEMTIME{};
   groups::Query(c, r, kDate);
@@ -62,7 +61,7 @@ int QuerySystemTime(CEquipment& eq, int id, R& r) {
 }
 
 int SystemEClear(CEquipment& eq, int id) {
-  R none;
+  SystemRecord none;
   return groups::Set(Ctx(eq, id), none, kErrorClear);
 }
 

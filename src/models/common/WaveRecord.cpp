@@ -8,70 +8,68 @@ namespace records {
 
 namespace {
 
-using R = WaveRecord;
 using groups::Ctx;
 using groups::Setting;
 
-constexpr const char* kClass = R::kClassName;
-
 const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
-const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"},  {"I3"},   {"U4"},   {"I4"},
-                                      {"U5"}, {"I5"}, {"U6"}, {"I6"}, {"SPE"}, {"TORQ"}, {"AUX1"}, {"AUX2"}};
 
-const Setting<R> kFormat{
-    .queryName = "QueryFormat",
-    .setName = "SetFormat",
-    .query = ":WAV:FORM?",
-    .set = ":WAV:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
+const Setting<WaveRecord> kFormat{.queryName = "QueryFormat",
+                                  .setName = "SetFormat",
+                                  .query = ":WAV:FORM?",
+                                  .set = ":WAV:FORM %s",
+                                  .fields = {groups::ChoiceField<WaveRecord>(
+                                      [](WaveRecord& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
+                                  .setError = "::Error"};
+
+const Setting<WaveRecord> kSampleRate{
+    .queryName = "QuerySampleRate",
+    .query = ":WAV:SRAT?",
+    .fields = {groups::RealField<WaveRecord>([](WaveRecord& r, int) -> double& { return r.SamplingRate; })}};
+
+const Setting<WaveRecord> kTrace{.queryName = "QueryTrace",
+                                 .setName = "SetTrace",
+                                 .query = ":WAV:TRAC?",
+                                 .set = ":WAV:TRAC %s",
+                                 .fields = {groups::ChoiceField<WaveRecord>(
+                                     [](WaveRecord& r, int) -> int& { return r.Trace; }, wave::kTraceTokens, "Trace")},
+                                 .setError = "::Error"};
+
+const Setting<WaveRecord> kStart{
+    .queryName = "QueryStart",
+    .setName = "SetStart",
+    .query = ":WAV:STAR?",
+    .set = ":WAV:STAR %d",
+    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.Start; })},
     .setError = "::Error"};
 
-const Setting<R> kSampleRate{.queryName = "QuerySampleRate",
-                             .query = ":WAV:SRAT?",
-                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.SamplingRate; })}};
-
-const Setting<R> kTrace{
-    .queryName = "QueryTrace",
-    .setName = "SetTrace",
-    .query = ":WAV:TRAC?",
-    .set = ":WAV:TRAC %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Trace; }, kTraceTokens, "Trace")},
+const Setting<WaveRecord> kEnd{
+    .queryName = "QueryEnd",
+    .setName = "SetEnd",
+    .query = ":WAV:END?",
+    .set = ":WAV:END %d",
+    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.End; })},
     .setError = "::Error"};
 
-const Setting<R> kStart{.queryName = "QueryStart",
-                        .setName = "SetStart",
-                        .query = ":WAV:STAR?",
-                        .set = ":WAV:STAR %d",
-                        .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Start; })},
-                        .setError = "::Error"};
-
-const Setting<R> kEnd{.queryName = "QueryEnd",
-                      .setName = "SetEnd",
-                      .query = ":WAV:END?",
-                      .set = ":WAV:END %d",
-                      .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.End; })},
-                      .setError = "::Error"};
-
-int IgnoreLength(const Ctx&, R& r, int, const QString&) {
-  r.Length = R::kPoints;
+int IgnoreLength(const Ctx&, WaveRecord& r, int, const QString&) {
+  r.Length = WaveRecord::kPoints;
   return 0;
 }
 
-const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = IgnoreLength};
+const Setting<WaveRecord> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = IgnoreLength};
 
-int SetTraceFor(const Ctx& c, R& r, const char* skipFor) {
+int SetTraceFor(const Ctx& c, WaveRecord& r, const char* skipFor) {
   if (!wave::TraceAvailable(c.eq, r.Trace)) return 0;
   return groups::Set(c, r, kTrace, 0, skipFor);
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void WaveIniFields(IO& io, WaveRecord& r) {
   io.Int("Format", r.Format, 0);
   io.Real("SamplingRate", r.SamplingRate, "0.0", "%f");
   io.Int("Trace", r.Trace, 0);
   io.Int("Start", r.Start, 0);
   io.Int("End", r.End, 0);
-  io.Int("Length", r.Length, R::kPoints);
+  io.Int("Length", r.Length, WaveRecord::kPoints);
 }
 
 }  // namespace
@@ -89,40 +87,41 @@ bool TraceAvailable(const CEquipment& eq, int trace) {
   return true;
 }
 
-int QueryFormat(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
-int SetFormat(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
-int QuerySampleRate(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kSampleRate); }
-int QueryTrace(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kTrace); }
-int SetTrace(CEquipment& eq, int id, R& r) { return SetTraceFor(Ctx(eq, id), r, nullptr); }
-int QueryStart(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kStart); }
-int SetStart(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kStart); }
-int QueryEnd(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kEnd); }
-int SetEnd(CEquipment& eq, int id, R& r) { return groups::Set(Ctx(eq, id), r, kEnd); }
-int QueryLength(CEquipment& eq, int id, R& r) { return groups::Query(Ctx(eq, id), r, kLength); }
+int QueryFormat(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kFormat); }
+int SetFormat(CEquipment& eq, int id, WaveRecord& r) { return groups::Set(Ctx(eq, id), r, kFormat); }
+int QuerySampleRate(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kSampleRate); }
+int QueryTrace(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kTrace); }
+int SetTrace(CEquipment& eq, int id, WaveRecord& r) { return SetTraceFor(Ctx(eq, id), r, nullptr); }
+int QueryStart(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kStart); }
+int SetStart(CEquipment& eq, int id, WaveRecord& r) { return groups::Set(Ctx(eq, id), r, kStart); }
+int QueryEnd(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kEnd); }
+int SetEnd(CEquipment& eq, int id, WaveRecord& r) { return groups::Set(Ctx(eq, id), r, kEnd); }
+int QueryLength(CEquipment& eq, int id, WaveRecord& r) { return groups::Query(Ctx(eq, id), r, kLength); }
 
-int Load(CEquipment& eq, int id, R& r) {
+int Load(CEquipment& eq, int id, WaveRecord& r) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
-    for (const Setting<R>* s : {&kFormat, &kSampleRate, &kTrace, &kStart, &kEnd, &kLength}) groups::Query(c, r, *s);
+  return groups::Guard(WaveRecord::kClassName, "Load", groups::Post::Yes, [&] {
+    for (const Setting<WaveRecord>* s : {&kFormat, &kSampleRate, &kTrace, &kStart, &kEnd, &kLength})
+      groups::Query(c, r, *s);
   });
 }
 
-int Save(CEquipment& eq, int id, R& r, int) {
+int Save(CEquipment& eq, int id, WaveRecord& r, int) {
   const Ctx c(eq, id);
-  return groups::Guard(kClass, "Save", groups::Post::No, [&] {
-    groups::Set(c, r, kFormat, 0, kClass);
-    SetTraceFor(c, r, kClass);
-    groups::Set(c, r, kStart, 0, kClass);
-    groups::Set(c, r, kEnd, 0, kClass);
+  return groups::Guard(WaveRecord::kClassName, "Save", groups::Post::No, [&] {
+    groups::Set(c, r, kFormat, 0, WaveRecord::kClassName);
+    SetTraceFor(c, r, WaveRecord::kClassName);
+    groups::Set(c, r, kStart, 0, WaveRecord::kClassName);
+    groups::Set(c, r, kEnd, 0, WaveRecord::kClassName);
   });
 }
 
-void EquipmentToFile(R& r, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CWave", true, "", file, section, map, [&r](inifields::FieldWriter& io) { IniFields(io, r); });
+void EquipmentToFile(WaveRecord& r, const QString& file, const QString& section, CIniFileMap* map) {
+  groups::ToFile("CWave", true, "", file, section, map, [&r](inifields::FieldWriter& io) { WaveIniFields(io, r); });
 }
 
-void FileToEquipment(R& r, const QString& file, const QString& section) {
-  groups::FromFile("CWave", true, "", file, section, [&r](inifields::FieldReader& io) { IniFields(io, r); });
+void FileToEquipment(WaveRecord& r, const QString& file, const QString& section) {
+  groups::FromFile("CWave", true, "", file, section, [&r](inifields::FieldReader& io) { WaveIniFields(io, r); });
 }
 
 }  // namespace wave

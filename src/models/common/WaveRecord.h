@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "models/common/GroupReply.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -32,6 +34,10 @@ struct WaveRecord {
 // reports the failure once (1); Save catches and logs but reports nothing:
 // the wave output is fetched again on the next read anyway.
 namespace wave {
+// The command tokens of traces 0 to 15, in trace order; the waveform
+// cursor's traces are numbered the same way.
+inline constexpr groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"},  {"I3"},   {"U4"},   {"I4"},
+                                                 {"U5"}, {"I5"}, {"U6"}, {"I6"}, {"SPE"}, {"TORQ"}, {"AUX1"}, {"AUX2"}};
 // The command token of trace 0 to 15 ("U1" ... "AUX2"); null outside them.
 const char* TraceToken(int trace);
 // Motor and AUX traces exist only with their options (true for an index
