@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kTimeouts[] = {"1", "5", "10", "20"};
 
-double RateSeconds(bool eEdition, int row) {
+double UpdateRateSeconds(bool eEdition, int row) {
   const auto rates = qx410::UpdateRates(eEdition);
   if (row < 0 || static_cast<std::size_t>(row) >= rates.size()) return 0.0;
   return fw::atof(rates[static_cast<std::size_t>(row)]);
@@ -32,7 +32,7 @@ int CEqQX410::GetSetup(SetupGroup* r) {
   if (m & 0x2) r->Wiring = Setup.Wiring;
   if (m & 0x4) {
     r->UpdateRate = Setup.UpdateRate;
-    double seconds = RateSeconds(IsEEdition(), Setup.UpdateRate);
+    double seconds = UpdateRateSeconds(IsEEdition(), Setup.UpdateRate);
     if (IsEEdition() && Setup.UpdateRate == qx410::kRateAuto) seconds = 0.1;
     r->UpdateRateSec = static_cast<float>(seconds);
     const int t = Setup.UpdateRateAutoTimeout;
@@ -54,7 +54,7 @@ int CEqQX410::SetSetup(SetupGroup* r) {
     if (m & 0x1) Setup.InputMode = r->MeasureMode, Setup.SetInputMode(*this, id);
     if (m & 0x2) Setup.Wiring = r->Wiring, Setup.SetWiring(*this, id);
     if (m & 0x4) {
-      r->UpdateRateSec = static_cast<float>(RateSeconds(IsEEdition(), r->UpdateRate));
+      r->UpdateRateSec = static_cast<float>(UpdateRateSeconds(IsEEdition(), r->UpdateRate));
       Setup.UpdateRate = r->UpdateRate;
       Setup.SetUpdateRate(*this, id);
     }
@@ -406,7 +406,8 @@ int CEqQX410::SetIntegrate(IntegrateGroup* r) {
     const int id = DeviceId;
     if (r->Mask & 0x1) Integrate.Mode = r->Mode, Integrate.SetIntegMode(*this, id);
     if (r->Mask & 0x2) {
-      Integrate.TimerHour = r->TimerHour, Integrate.TimerMinute = r->TimerMinute, Integrate.TimerSecond = r->TimerSecond;
+      Integrate.TimerHour = r->TimerHour, Integrate.TimerMinute = r->TimerMinute,
+      Integrate.TimerSecond = r->TimerSecond;
       Integrate.SetIntegTimer(*this, id);
     }
     if ((r->Mask & 0x100) && IsDAOutputEnable()) {
@@ -425,15 +426,15 @@ int CEqQX410::SetIntegrate(IntegrateGroup* r) {
 
 bool CEqQX410::UpdateIntegStatus(int) {
   return qx410::Guard(kClass, "UpdateIntegStatus", [&] {
-    AppState& state = AppState::Get();
-    if (Integrate.Mode == 0 && (Integrate.TimerHour || Integrate.TimerMinute || Integrate.TimerSecond)) {
-      Integrate.QueryIntegState(*this, DeviceId);
-      if (Integrate.State == CIntegrate::kTimeUp) state.IntegrationStatus = 6;
-    }
-    Integrate.QueryIntegState(*this, DeviceId);
-    static constexpr int kShown[] = {0, 4, 5, 6, 6};
-    state.IntegrationStatus = kShown[Integrate.State];
-  }) == 0;
+           AppState& state = AppState::Get();
+           if (Integrate.Mode == 0 && (Integrate.TimerHour || Integrate.TimerMinute || Integrate.TimerSecond)) {
+             Integrate.QueryIntegState(*this, DeviceId);
+             if (Integrate.State == CIntegrate::kTimeUp) state.IntegrationStatus = 6;
+           }
+           Integrate.QueryIntegState(*this, DeviceId);
+           static constexpr int kShown[] = {0, 4, 5, 6, 6};
+           state.IntegrationStatus = kShown[Integrate.State];
+         }) == 0;
 }
 
 int CEqQX410::GetInput(InputGroup* r) {

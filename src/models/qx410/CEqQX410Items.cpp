@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX410";
 constexpr int kTrendItems = 16;
 
 CConfigData* Config() { return AppServices::Get().Config(); }
 
 void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 void ProgressDone() {
@@ -39,8 +39,9 @@ std::vector<qx410::Item> MeasureListItems(const char* method) {
   for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
     items.push_back({int(key >> 16), int(key & 0xFFu), -1});
   if (items.size() > std::size_t(qx410::CNumeric::kListItems)) {
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("List Items Dropped"),
-                QString::number(items.size() - qx410::CNumeric::kListItems), LogWarning);
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX410::kClass), QString::fromLatin1(method),
+                QStringLiteral("List Items Dropped"), QString::number(items.size() - qx410::CNumeric::kListItems),
+                LogWarning);
     items.resize(qx410::CNumeric::kListItems);
   }
   return items;
@@ -56,7 +57,7 @@ int CEqQX410::InitializeSetting(int flag) {
   Numeric.NormalCount = qx410::CNumeric::kNormalItems;
   Numeric.SetNormalNumber(*this, DeviceId);
   int result = 0;
-  const int failed = qx410::Guard(kClass, "InitializeSetting", [&] {
+  const int failed = qx410::Guard(CEqQX410::kClass, "InitializeSetting", [&] {
     CConfigData* cfg = Config();
     TrendItemFirst = GetNumNormItemNum();
     for (int t = 0; t < kTrendItems; ++t) {
@@ -96,17 +97,16 @@ int CEqQX410::InitializeSetting(int flag) {
 }
 
 int CEqQX410::ResetTrendParam(int trace, int function, int element, int order) {
-  return qx410::Guard(kClass, "ResetTrendParam", [&] {
+  return qx410::Guard(CEqQX410::kClass, "ResetTrendParam", [&] {
     const int n = TrendItemFirst + trace;
-    if (n < 1 || n > qx410::CNumeric::kNormalItems)
-      throw CQxException(QStringLiteral(":NUM:NORM:ITEM Number Error"));
+    if (n < 1 || n > qx410::CNumeric::kNormalItems) throw CQxException(QStringLiteral(":NUM:NORM:ITEM Number Error"));
     Numeric.NormalItems[std::size_t(n - 1)] = {function, GetElementIndexByCount(element), order};
     Numeric.SetNormItem(*this, DeviceId, n, qx410::CNumeric::kNormalKind);
   });
 }
 
 int CEqQX410::TrendToNumeric(int qxid) {
-  return qx410::Guard(kClass, "TrendToNumeric", [&] {
+  return qx410::Guard(CEqQX410::kClass, "TrendToNumeric", [&] {
     CConfigData* cfg = Config();
     if (!cfg) return;
     const TrendViewSetting& trend = cfg->MeasureViews.Trend;
@@ -128,7 +128,7 @@ int CEqQX410::TrendToNumeric(int qxid) {
 }
 
 int CEqQX410::SetNumericListParam() {
-  return qx410::Guard(kClass, "SetNumericListParam", [&] {
+  return qx410::Guard(CEqQX410::kClass, "SetNumericListParam", [&] {
     const std::vector<qx410::Item> items = MeasureListItems("SetNumericListParam");
     for (std::size_t k = 0; k < items.size(); ++k) {
       Numeric.ListItems[k] = items[k];
@@ -169,15 +169,16 @@ struct PresetRow {
 };
 
 constexpr PresetRow kPreset[] = {
-    {9, 0, 3, 0},   {9, 1, 3, 0},   {9, 2, 3, 0},   {9, 3, 3, 0},   {9, 4, 3, 0},   {9, 5, 3, 0},
-    {9, 6, 0, 0},   {10, 7, 3, 0},  {10, 8, 3, 0},  {10, 9, 3, 0},  {10, 10, 3, 0}, {10, 11, 3, 0},
-    {10, 12, 3, 0}, {10, 13, 0, 0}, {11, 14, 3, 0}, {11, 15, 3, 0}, {11, 16, 3, 0}, {11, 17, 3, 0},
-    {11, 18, 3, 0}, {11, 19, 3, 0}, {11, 20, 3, 0}, {12, 21, 3, 0}, {12, 22, 3, 0}, {12, 23, 3, 0},
-    {12, 24, 3, 0}, {12, 25, 3, 0}, {12, 26, 3, 0}, {12, 27, 0, 0}, {13, 28, 0, 0}, {13, 29, 3, 0},
-    {13, 30, 3, 0}, {13, 31, 3, 0}, {13, 32, 3, 0}, {13, 33, 3, 0}, {13, 34, 3, 0}, {20, 35, 1, 0xF0000},
-    {20, 36, 1, 0xF0000}, {20, 37, 1, 0xF0000}, {20, 38, 1, 0x20000}, {20, 39, 1, 0x20000},
-    {21, 40, 1, 0xC0000}, {21, 41, 1, 0xC0000}, {21, 42, 1, 0xF0000}, {21, 43, 1, 0xF0000},
-    {21, 44, 1, 0xF0000}, {22, 45, 3, 0},  {22, 46, 3, 0},
+    {9, 0, 3, 0},         {9, 1, 3, 0},         {9, 2, 3, 0},         {9, 3, 3, 0},         {9, 4, 3, 0},
+    {9, 5, 3, 0},         {9, 6, 0, 0},         {10, 7, 3, 0},        {10, 8, 3, 0},        {10, 9, 3, 0},
+    {10, 10, 3, 0},       {10, 11, 3, 0},       {10, 12, 3, 0},       {10, 13, 0, 0},       {11, 14, 3, 0},
+    {11, 15, 3, 0},       {11, 16, 3, 0},       {11, 17, 3, 0},       {11, 18, 3, 0},       {11, 19, 3, 0},
+    {11, 20, 3, 0},       {12, 21, 3, 0},       {12, 22, 3, 0},       {12, 23, 3, 0},       {12, 24, 3, 0},
+    {12, 25, 3, 0},       {12, 26, 3, 0},       {12, 27, 0, 0},       {13, 28, 0, 0},       {13, 29, 3, 0},
+    {13, 30, 3, 0},       {13, 31, 3, 0},       {13, 32, 3, 0},       {13, 33, 3, 0},       {13, 34, 3, 0},
+    {20, 35, 1, 0xF0000}, {20, 36, 1, 0xF0000}, {20, 37, 1, 0xF0000}, {20, 38, 1, 0x20000}, {20, 39, 1, 0x20000},
+    {21, 40, 1, 0xC0000}, {21, 41, 1, 0xC0000}, {21, 42, 1, 0xF0000}, {21, 43, 1, 0xF0000}, {21, 44, 1, 0xF0000},
+    {22, 45, 3, 0},       {22, 46, 3, 0},
 };
 static_assert(std::size(kPreset) == 47);
 constexpr int kPresetSizes[] = {12, 24, 48, 200};

@@ -10,10 +10,6 @@ namespace qx410 {
 
 namespace {
 
-void CheckOnOff(int value, const char* operation, const char* key) {
-  if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
-}
-
 // The instrument's own reply, with the send log of the command suppressed.
 QString AskQuietly(CEquipment& eq, int id, const QString& command) {
   eq.SuppressCommLog = true;
@@ -76,8 +72,9 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
     ThrowIndex(QStringLiteral("SetCurrentRange"), "CurrentRange", QString::number(CurrentRange));
   const int sent = CurrentRange;
   const QString token = table[static_cast<std::size_t>(sent)].command;
-  Send(eq, id, CurrentExternal == 1 ? QStringLiteral(":INP:CURR:RANG EXT,%1").arg(token)
-                                    : QStringLiteral(":INP:CURR:RANG %1").arg(token));
+  Send(eq, id,
+       CurrentExternal == 1 ? QStringLiteral(":INP:CURR:RANG EXT,%1").arg(token)
+                            : QStringLiteral(":INP:CURR:RANG %1").arg(token));
   QueryCurrentRange(eq, id);
   CheckReadBack(sent, CurrentRange);
   QueryCurrentAuto(eq, id);
@@ -113,9 +110,12 @@ void CRange::SetVoltageRange(CEquipment& eq, int id) {
 
 void CRange::QueryTerminal(CEquipment& eq, int id) {
   CurrentExternal = 0;
-  const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:TERM?"), QStringLiteral("QueryTerminal::Error")).trimmed();
-  if (reply.compare(QLatin1String("DIR"), Qt::CaseInsensitive) == 0) CurrentExternal = 0;
-  else if (reply.compare(QLatin1String("SENS"), Qt::CaseInsensitive) == 0) CurrentExternal = 1;
+  const QString reply =
+      Ask(eq, id, QStringLiteral(":INP:CURR:TERM?"), QStringLiteral("QueryTerminal::Error")).trimmed();
+  if (reply.compare(QLatin1String("DIR"), Qt::CaseInsensitive) == 0)
+    CurrentExternal = 0;
+  else if (reply.compare(QLatin1String("SENS"), Qt::CaseInsensitive) == 0)
+    CurrentExternal = 1;
 }
 
 void CRange::SetTerminal(CEquipment& eq, int id) {

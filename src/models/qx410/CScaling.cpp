@@ -21,10 +21,6 @@ QString ValueCommand(int kind, const QString& target) {
   return QStringLiteral(":INP:SCAL:%1:%2").arg(QLatin1String(kWords[kind]), target);
 }
 
-void CheckOnOff(int value, const char* operation, const char* key) {
-  if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
-}
-
 }  // namespace
 
 // ---- CScaling ---------------------------------------------------------------------
@@ -191,10 +187,11 @@ void CDisplay::SetDisplayItem(CEquipment& eq, int id, int area) {
   if (a.element < 0 || a.element > 3)
     ThrowIndex(QStringLiteral("SetDisplayItem"), "Element", QString::number(a.element));
   const QString element = a.element == 3 ? QStringLiteral("SIGM") : QString::number(a.element + 1);
-  Send(eq, id, QStringLiteral(":DISP:%1:ITEM%2 %3,%4")
-                   .arg(QLatin1String(harmonic ? "HARM" : "NORM"))
-                   .arg(area + 1)
-                   .arg(token, element));
+  Send(eq, id,
+       QStringLiteral(":DISP:%1:ITEM%2 %3,%4")
+           .arg(QLatin1String(harmonic ? "HARM" : "NORM"))
+           .arg(area + 1)
+           .arg(token, element));
   QueryDisplayItem(eq, id, area);
 }
 

@@ -21,18 +21,17 @@ constexpr const char* kAveTypes[] = {"EXP", "LIN"};
 constexpr const char* kAveCounts[] = {"8", "16", "32", "64"};
 
 constexpr MathRow kMath[kMathRows] = {
-    {"Efficiency", "EFF", 0}, {"CF U1", "CFU1", 1},    {"CF I1", "CFI1", 1},     {"CF U2", "CFU2", 2},
-    {"CF I2", "CFI2", 2},     {"CF U3", "CFU3", 3},    {"CF I3", "CFI3", 3},     {"A+B", "ADD", 0},
-    {"A-B", "SUB", 0},        {"A*B", "MUL", 0},       {"A/B", "DIV", 0},        {"A/(B*B)", "DIVA", 0},
-    {"(A*A)/B", "DIVB", 0},   {"Avg P1", "AVW1", 1},   {"Avg P2", "AVW2", 2},    {"Avg P3", "AVW3", 3},
+    {"Efficiency", "EFF", 0},   {"CF U1", "CFU1", 1},  {"CF I1", "CFI1", 1},  {"CF U2", "CFU2", 2},
+    {"CF I2", "CFI2", 2},       {"CF U3", "CFU3", 3},  {"CF I3", "CFI3", 3},  {"A+B", "ADD", 0},
+    {"A-B", "SUB", 0},          {"A*B", "MUL", 0},     {"A/B", "DIV", 0},     {"A/(B*B)", "DIVA", 0},
+    {"(A*A)/B", "DIVB", 0},     {"Avg P1", "AVW1", 1}, {"Avg P2", "AVW2", 2}, {"Avg P3", "AVW3", 3},
     {"Avg P Sigma", "AVW4", 4},
 };
 
 constexpr const char* kWiring[3][4] = {
     {"P1W2", "", "", ""}, {"P1W3", "P3W3", "", ""}, {"P1W3", "P3W3", "P3W4", "V3A3"}};
-constexpr const char* kSources[3][kSourceCells] = {{"U1", "I1", "", "", "", "", ""},
-                                                   {"U1", "I1", "U3", "I3", "", "", ""},
-                                                   {"U1", "I1", "U2", "I2", "U3", "I3", ""}};
+constexpr const char* kSources[3][kSourceCells] = {
+    {"U1", "I1", "", "", "", "", ""}, {"U1", "I1", "U3", "I3", "", "", ""}, {"U1", "I1", "U2", "I2", "U3", "I3", ""}};
 
 // The row of an exact reply in a list; 0 when absent.
 int Row(std::span<const char* const> tokens, const QString& reply, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
@@ -56,11 +55,6 @@ std::span<const char* const> Wirings(const CEquipment& eq) {
 std::span<const char* const> Sources(const CEquipment& eq) {
   const int n = eq.GetElementNum(false);
   return n >= 1 && n <= 3 ? std::span<const char* const>(kSources[n - 1]) : std::span<const char* const>();
-}
-
-// A two-state value beyond 1 has no word to send.
-void CheckOnOff(int value, const char* operation, const char* key) {
-  if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
 }
 
 // Sends "<command> <argument>" and reads the setting back with `query`:
@@ -119,13 +113,17 @@ int CSetup::Save(CEquipment& eq, int id, int part, int mask) {
   });
 }
 
-void CSetup::QueryInputMode(CEquipment& eq, int id) { InputMode = Row(kModes, Ask(eq, id, QStringLiteral(":INP:MODE?"))); }
+void CSetup::QueryInputMode(CEquipment& eq, int id) {
+  InputMode = Row(kModes, Ask(eq, id, QStringLiteral(":INP:MODE?")));
+}
 void CSetup::SetInputMode(CEquipment& eq, int id) {
   SetAndCheck(eq, id, ":INP:MODE", Token(kModes, InputMode, "SetInputMode", "Mode"), InputMode,
               [&] { QueryInputMode(eq, id); });
 }
 
-void CSetup::QueryWiring(CEquipment& eq, int id) { Wiring = Row(Wirings(eq), Ask(eq, id, QStringLiteral(":INP:WIR?"))); }
+void CSetup::QueryWiring(CEquipment& eq, int id) {
+  Wiring = Row(Wirings(eq), Ask(eq, id, QStringLiteral(":INP:WIR?")));
+}
 void CSetup::SetWiring(CEquipment& eq, int id) {
   SetAndCheck(eq, id, ":INP:WIR", Token(Wirings(eq), Wiring, "SetWiring", "Wiring"), Wiring,
               [&] { QueryWiring(eq, id); });
@@ -171,7 +169,9 @@ void CSetup::SetUpdateRateSync(CEquipment& eq, int id) {
               UpdateRateSync, [&] { QueryUpdateRateSync(eq, id); });
 }
 
-void CSetup::QuerySynchronize(CEquipment& eq, int id) { Synchronize = Row(kSyncs, Ask(eq, id, QStringLiteral(":INP:SYNC?"))); }
+void CSetup::QuerySynchronize(CEquipment& eq, int id) {
+  Synchronize = Row(kSyncs, Ask(eq, id, QStringLiteral(":INP:SYNC?")));
+}
 void CSetup::SetSynchronize(CEquipment& eq, int id) {
   SetAndCheck(eq, id, ":INP:SYNC", Token(kSyncs, Synchronize, "SetSynchronize", "Synchronize"), Synchronize,
               [&] { QuerySynchronize(eq, id); });
@@ -260,7 +260,9 @@ void CAveraging::SetAveType(CEquipment& eq, int id) {
               [&] { QueryAveType(eq, id); });
   QueryAveCount(eq, id);
 }
-void CAveraging::QueryAveCount(CEquipment& eq, int id) { Count = Row(kAveCounts, Ask(eq, id, QStringLiteral(":MEAS:AVER:COUN?"))); }
+void CAveraging::QueryAveCount(CEquipment& eq, int id) {
+  Count = Row(kAveCounts, Ask(eq, id, QStringLiteral(":MEAS:AVER:COUN?")));
+}
 void CAveraging::SetAveCount(CEquipment& eq, int id) {
   SetAndCheck(eq, id, ":MEAS:AVER:COUN", Token(kAveCounts, Count, "SetAveCount", "AveCount"), Count,
               [&] { QueryAveCount(eq, id); });

@@ -48,6 +48,12 @@ bool StoreRecallPanel(CEquipment& eq, int id, int panel, bool recall);
 // The two-state words of the family.
 inline const char* OnOff(int value) { return value == 1 ? "ON" : "OFF"; }
 
+// A two-state value beyond 1 has no word to send: the operation's
+// "<key> Index Error" (see ThrowIndex).
+inline void CheckOnOff(int value, const char* operation, const char* key) {
+  if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
+}
+
 // The position of a reply in a keyword list (exact comparison); 0 when absent.
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 
@@ -55,8 +61,7 @@ int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 // is given), read back with its default; a text.
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file);
 int ReadInt(const QString& section, const char* key, int fallback, const QString& file);
-void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
-               const QString& file);
+void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value, const QString& file);
 QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file);
 // The Debug entry of a file operation ("Start", "End").
 void LogStep(const char* shortClass, const char* method, const char* step);
