@@ -14,7 +14,7 @@ constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}};
 constexpr Token kPaths[] = {{"MAX"}, {"MIN"}, {"MID"}};
 
 template <class IO>
-void IniFields(IO& io, records::CursorRecord& r) {
+void CursorIniFields(IO& io, records::CursorRecord& r) {
   for (int k = 0; k < 3; ++k) {
     auto& e = r.Entries[std::size_t(k)];
     io.Int({"State", k}, e.State, 0);
@@ -37,8 +37,8 @@ QString TokenOf(groups::Tokens tokens, int row, const char* setName, const char*
 
 int CCursor::QueryWaveTrace(CEquipment& eq, int id) {
   for (int n = 1; n <= 2; ++n) {
-    const QString reply = groups::Ask(eq, id, QString::asprintf(":CURS:WAVE:TRAC%d?", n),
-                                      QStringLiteral("QueryWaveTrace::Error"));
+    const QString reply =
+        groups::Ask(eq, id, QString::asprintf(":CURS:WAVE:TRAC%d?", n), QStringLiteral("QueryWaveTrace::Error"));
     (n == 1 ? Entries[kWave].Trace1 : Entries[kWave].Trace2) = groups::ReplyToken(reply, kTraces);
   }
   return 0;
@@ -92,11 +92,13 @@ int CCursor::Save(CEquipment& eq, int id) {
 }
 
 void CCursor::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CCursor", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CCursor", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { CursorIniFields(io, *this); });
 }
 
 void CCursor::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CCursor", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  groups::FromFile("CCursor", true, "", file, section,
+                   [this](inifields::FieldReader& io) { CursorIniFields(io, *this); });
 }
 
 }  // namespace qx600

@@ -7,21 +7,22 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/qx600/CWave.h"
 #include "models/qx600/ItemTokens.h"
 
 namespace qx600 {
 
 namespace {
 
-using R = CDisplay;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kModes[] = {{"NUM", "Numeric"}, {"WAVE", "Wave"}, {"TREN", "Trend"}, {"BAR", "Bar"}, {"VECT", "Vector"}};
+constexpr Token kModes[] = {
+    {"NUM", "Numeric"}, {"WAVE", "Wave"}, {"TREN", "Trend"}, {"BAR", "Bar"}, {"VECT", "Vector"}};
 constexpr Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
 constexpr Token kNumFormats[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"MATR", "Matrix"}, {"ALL", "All"}, {""}, {""}};
-constexpr Token kNumFormatsG5[] = {{"VAL4"},        {"VAL8"},          {"VAL16"},       {"MATR", "Matrix"},
+constexpr Token kNumFormatsG5[] = {{"VAL4"},       {"VAL8"},           {"VAL16"},       {"MATR", "Matrix"},
                                    {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
 constexpr Token kQuadFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
 constexpr int kTrendSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400, 0};
@@ -30,16 +31,14 @@ constexpr Token kVectorObjects[] = {{"SIGMA"}};
 constexpr Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
 constexpr Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
 constexpr Token kMapModes[] = {{"AUTO"}, {"FIX"}, {"USER"}};
-constexpr const char* kTraces[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
 constexpr Token kTdiv[] = {{"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},     {"5.0E-03", "5ms"},
                            {"10.0E-03", "10ms"},   {"20.0E-03", "20ms"},   {"50.0E-03", "50ms"},
                            {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"}, {"500.0E-03", "500ms"}};
 constexpr Token kTrigModes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}};
 constexpr Token kSlopes[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
-constexpr Token kSources[3][8] = {
-    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
+constexpr Token kSources[3][8] = {{{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
+                                  {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
+                                  {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
 
 int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 bool HasG5(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
@@ -49,16 +48,17 @@ groups::Tokens NumFormats(const CEquipment& eq) {
 
 QString KeywordOf(groups::Tokens row, int column, const char* setName, const char* field) {
   const char* token = groups::TokenAt(row, column);
-  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
   return QString::fromLatin1(token);
 }
 
-template <int R::*M>
-int& At(R& r, int) {
+template <int CDisplay::*M>
+int& DisplayAt(CDisplay& r, int) {
   return r.*M;
 }
-template <double R::*M>
-double& Real(R& r, int) {
+template <double CDisplay::*M>
+double& Real(CDisplay& r, int) {
   return r.*M;
 }
 
@@ -66,157 +66,225 @@ models::ItemCode ParseItem(const Ctx& c, const QString& reply, int list) {
   return c.items != nullptr ? c.items->ParseItem(reply, list, false) : models::ItemCode{};
 }
 
-const groups::Index<R> kThree{.max = 3};
-const groups::Index<R> kTwo{.max = 2};
-const groups::Index<R> kEight{.max = R::kTrendChannels};
+const groups::Index<CDisplay> kThree{.max = 3};
+const groups::Index<CDisplay> kTwo{.max = 2};
+const groups::Index<CDisplay> kEight{.max = CDisplay::kTrendChannels};
 
-const Setting<R> kMode{
-    .queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      // Bar and vector screens need the harmonics option.
-      const int row = groups::ReplyToken(reply, kModes);
-      r.Mode = row >= 3 && !HasG5(c.eq) ? 0 : row;
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      if (r.Mode >= 3 && !HasG5(c.eq)) groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
-      return QStringLiteral(":DISP:MODE ") + KeywordOf(kModes, r.Mode, "SetMode", "Mode");
-    }};
-const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFormat", .query = ":DISP:BAR:FORM?",
-                            .set = ":DISP:BAR:FORM %s",
-                            .fields = {groups::ChoiceField<R>(At<&R::BarFormat>, kBarFormats, "BarFormat")},
-                            .gate = HasG5};
-const Setting<R> kBarOrder{
-    .queryName = "QueryBarOrder",
-    .setName = "SetBarOrder",
-    .query = ":DISP:BAR:ORD?",
-    .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<R>(At<&R::BarOrderFirst>), groups::IntField<R>(At<&R::BarOrderLast>)},
-    .gate = HasG5,
-    // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
-    .check =
-        [](const Ctx&, R& r, int) {
-          groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
-          groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
-        },
+const Setting<CDisplay> kMode{.queryName = "QueryMode",
+                              .setName = "SetMode",
+                              .query = ":DISP:MODE?",
+                              .parse =
+                                  [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+                                    // Bar and vector screens need the harmonics option.
+                                    const int row = groups::ReplyToken(reply, kModes);
+                                    r.Mode = row >= 3 && !HasG5(c.eq) ? 0 : row;
+                                    return 0;
+                                  },
+                              .command =
+                                  [](const Ctx& c, CDisplay& r, int) {
+                                    if (r.Mode >= 3 && !HasG5(c.eq))
+                                      groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
+                                    return QStringLiteral(":DISP:MODE ") + KeywordOf(kModes, r.Mode, "SetMode", "Mode");
+                                  }};
+const Setting<CDisplay> kBarFormat{
+    .queryName = "QueryBarFormat",
+    .setName = "SetBarFormat",
+    .query = ":DISP:BAR:FORM?",
+    .set = ":DISP:BAR:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
+    .gate = HasG5};
+const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
+                                  .setName = "SetBarOrder",
+                                  .query = ":DISP:BAR:ORD?",
+                                  .set = ":DISP:BAR:ORD %d,%d",
+                                  .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::BarOrderFirst>),
+                                             groups::IntField<CDisplay>(DisplayAt<&CDisplay::BarOrderLast>)},
+                                  .gate = HasG5,
+                                  // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
+                                  .check =
+                                      [](const Ctx&, CDisplay& r, int) {
+                                        groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
+                                        groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
+                                      },
+                                  .parse =
+                                      [](const Ctx&, CDisplay& r, int, const QString& reply) {
+                                        r.BarOrderFirst = 0;
+                                        r.BarOrderLast = 10;
+                                        groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+                                        return 0;
+                                      }};
+const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
+                                 .query = ":DISP:BAR:ITEM%d?",
+                                 .index = kThree,
+                                 .gate = HasG5,
+                                 .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+                                   r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
+                                   return 0;
+                                 }};
+const Setting<CDisplay> kNumFormat{
+    .queryName = "QueryNumericFormat",
+    .setName = "SetNumericFormat",
+    .query = ":DISP:NUM:NORM:FORM?",
     .parse =
-        [](const Ctx&, R& r, int, const QString& reply) {
-          r.BarOrderFirst = 0;
-          r.BarOrderLast = 10;
-          groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+        [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+          r.NumericFormat = groups::ReplyToken(reply, NumFormats(c.eq));
           return 0;
+        },
+    .command =
+        [](const Ctx& c, CDisplay& r, int) {
+          return QStringLiteral(":DISP:NUM:NORM:FORM ") +
+                 KeywordOf(NumFormats(c.eq), r.NumericFormat, "SetNumericFormat", "MathNumericFormat");
+        },
+    .after = [](const Ctx& c, CDisplay& r, int) { r.QueryNumericPage(c.eq, c.id, r.NumericFormat); }};
+const Setting<CDisplay> kListItem{.queryName = "QueryNumericListItem",
+                                  .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
+                                  .index = kTwo,
+                                  .gate = HasG5,
+                                  .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+                                    r.ListItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+                                    return 0;
+                                  }};
+const Setting<CDisplay> kTrendFormat{
+    .queryName = "QueryTrendFormat",
+    .setName = "SetTrendFormat",
+    .query = ":DISP:TREN:FORM?",
+    .set = ":DISP:TREN:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TrendFormat>, kQuadFormats, "TrendFormat")}};
+const Setting<CDisplay> kTrendTdiv{
+    .queryName = "QueryTrendTdiv",
+    .setName = "SetTrendTdiv",
+    .query = ":DISP:TREN:TDIV?",
+    .parse =
+        [](const Ctx&, CDisplay& r, int, const QString& reply) {
+          int h = 0, m = 0, s = 0;
+          if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
+          // Any ints the reply holds: a total beyond them matches no row.
+          const long long total = 3600LL * h + 60LL * m + s;
+          r.TrendTdiv = 0;
+          for (int k = 0; k < int(std::size(kTrendSeconds)); ++k)
+            if (kTrendSeconds[k] == total) {
+              r.TrendTdiv = k;
+              break;
+            }
+          return 0;
+        },
+    .command =
+        [](const Ctx&, CDisplay& r, int) {
+          if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendSeconds)) - 1)
+            groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
+          const int s = kTrendSeconds[r.TrendTdiv];
+          return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
         }};
-const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = kThree, .gate = HasG5,
-                          .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
-                            r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
-                            return 0;
-                          }};
-const Setting<R> kNumFormat{
-    .queryName = "QueryNumericFormat", .setName = "SetNumericFormat", .query = ":DISP:NUM:NORM:FORM?",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      r.NumericFormat = groups::ReplyToken(reply, NumFormats(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return QStringLiteral(":DISP:NUM:NORM:FORM ") +
-             KeywordOf(NumFormats(c.eq), r.NumericFormat, "SetNumericFormat", "MathNumericFormat");
-    },
-    .after = [](const Ctx& c, R& r, int) { r.QueryNumericPage(c.eq, c.id, r.NumericFormat); }};
-const Setting<R> kListItem{.queryName = "QueryNumericListItem", .query = ":DISP:NUM:NORM:LIST:ITEM%d?", .index = kTwo,
-                           .gate = HasG5, .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
-                             r.ListItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
-                             return 0;
-                           }};
-const Setting<R> kTrendFormat{.queryName = "QueryTrendFormat", .setName = "SetTrendFormat", .query = ":DISP:TREN:FORM?",
-                              .set = ":DISP:TREN:FORM %s",
-                              .fields = {groups::ChoiceField<R>(At<&R::TrendFormat>, kQuadFormats, "TrendFormat")}};
-const Setting<R> kTrendTdiv{
-    .queryName = "QueryTrendTdiv", .setName = "SetTrendTdiv", .query = ":DISP:TREN:TDIV?",
-    .parse = [](const Ctx&, R& r, int, const QString& reply) {
-      int h = 0, m = 0, s = 0;
-      if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-      // Any ints the reply holds: a total beyond them matches no row.
-      const long long total = 3600LL * h + 60LL * m + s;
-      r.TrendTdiv = 0;
-      for (int k = 0; k < int(std::size(kTrendSeconds)); ++k)
-        if (kTrendSeconds[k] == total) {
-          r.TrendTdiv = k;
-          break;
-        }
-      return 0;
-    },
-    .command = [](const Ctx&, R& r, int) {
-      if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendSeconds)) - 1)
-        groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
-      const int s = kTrendSeconds[r.TrendTdiv];
-      return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
-    }};
-const Setting<R> kTrendItem{.queryName = "QueryTrendItem", .query = ":DISP:TREN:ITEM%d:FUNC?", .index = kEight,
-                            .parse = [](const Ctx& c, R& r, int e, const QString& reply) {
-                              r.TrendItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
-                              return 0;
-                            }};
-const Setting<R> kTrendScaleMode{.queryName = "QueryTrendScaleMode", .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
-                                 .fields = {groups::ChoiceField<R>(
-                                     [](R& r, int e) -> int& { return r.TrendScaleMode[std::size_t(e)]; }, kScaleModes)},
-                                 .index = kEight};
-const Setting<R> kTrendScaleValue{
-    .queryName = "QueryTrendScaleValue", .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
-    .fields = {groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][0]; }),
-               groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][1]; })},
-    .form = groups::Form::List, .index = kEight};
-const Setting<R> kTrendTrace{.queryName = "QueryTrendTrace", .query = ":DISP:TREN:T%d?",
-                             .fields = {groups::IntField<R>(
-                                 [](R& r, int e) -> int& { return r.TrendTrace[std::size_t(e)]; })},
-                             .index = kEight};
-const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric", .setName = "SetVectorNumeric",
-                                .query = ":DISP:VECT:NUM?", .set = ":DISP:VECT:NUM %d",
-                                .fields = {groups::IntField<R>(At<&R::VectorNumeric>)}, .gate = HasG5,
-                                .setError = "::Error"};
-const Setting<R> kVectorObject{.queryName = "QueryVectorObject", .query = ":DISP:VECT:OBJ?",
-                               .fields = {groups::ChoiceField<R>(At<&R::VectorObject>, kVectorObjects)},
-                               .gate = HasG5};
-const Setting<R> kWaveFormat{.queryName = "QueryWaveFormat", .setName = "SetWaveFormat", .query = ":DISP:WAVE:FORM?",
-                             .set = ":DISP:WAVE:FORM %s",
-                             .fields = {groups::ChoiceField<R>(At<&R::WaveFormat>, kQuadFormats, "WaveFormat")}};
-const Setting<R> kGraticule{.queryName = "QueryWaveGraticule", .setName = "SetWaveGraticule",
-                            .query = ":DISP:WAVE:GRAT?", .set = ":DISP:WAVE:GRAT %s",
-                            .fields = {groups::ChoiceField<R>(At<&R::WaveGraticule>, kGraticules, "WaveGraticule")}};
-const Setting<R> kInterpolate{.queryName = "QueryWaveInterpolate", .setName = "SetWaveInterpolate",
-                              .query = ":DISP:WAVE:INT?", .set = ":DISP:WAVE:INT %s",
-                              .fields = {groups::ChoiceField<R>(At<&R::WaveInterpolate>, kInterpolations,
-                                                                "WaveInterpolate")}};
-const Setting<R> kMapMode{.queryName = "QueryWaveMappingMode", .query = ":DISP:WAVE:MAPP:MODE?",
-                          .fields = {groups::ChoiceField<R>(At<&R::WaveMappingMode>, kMapModes)}};
-const Setting<R> kScaleValue{.queryName = "QueryWaveScaleValue", .setName = "SetWaveScaleValue",
-                             .query = ":DISP:WAVE:SVAL?", .set = ":DISP:WAVE:SVAL %d",
-                             .fields = {groups::IntField<R>(At<&R::WaveScaleValue>)}};
-const Setting<R> kTdivRow{.queryName = "QueryWaveTdiv", .setName = "SetWaveTdiv", .query = ":DISP:WAVE:TDIV?",
-                          .set = ":DISP:WAVE:TDIV %s",
-                          .fields = {groups::ChoiceField<R>(At<&R::WaveTdiv>, kTdiv, "WaveTdiv", true)},
-                          .sendName = "QueryWaveTdiv"};
-const Setting<R> kTraceLabel{.queryName = "QueryWaveTraceLabel", .setName = "SetWaveTraceLabel",
-                             .query = ":DISP:WAVE:TLAB?", .set = ":DISP:WAVE:TLAB %d",
-                             .fields = {groups::IntField<R>(At<&R::WaveTraceLabel>)}};
-const Setting<R> kTrigLevel{.queryName = "QueryWaveTriggerLevel", .setName = "SetWaveTriggerLevel",
-                            .query = ":DISP:WAVE:TRIG:LEV?", .set = ":DISP:WAVE:TRIG:LEV %f",
-                            .fields = {groups::RealField<R>(Real<&R::TriggerLevel>)}};
-const Setting<R> kTrigMode{.queryName = "QueryWaveTriggerMode", .setName = "SetWaveTriggerMode",
-                           .query = ":DISP:WAVE:TRIG:MODE?", .set = ":DISP:WAVE:TRIG:MODE %s",
-                           .fields = {groups::ChoiceField<R>(At<&R::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
-const Setting<R> kTrigSlope{.queryName = "QueryWaveTriggerSlope", .setName = "SetWaveTriggerSlope",
-                            .query = ":DISP:WAVE:TRIG:SLOP?", .set = ":DISP:WAVE:TRIG:SLOP %s",
-                            .fields = {groups::ChoiceField<R>(At<&R::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
-const Setting<R> kTrigSource{
-    .queryName = "QueryTriggerSource", .setName = "SetTriggerSource", .query = ":DISP:WAVE:TRIG:SOUR?",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      r.TriggerSource = groups::ReplyToken(reply, kSources[Count(c.eq) - 1]);
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
-             KeywordOf(kSources[Count(c.eq) - 1], r.TriggerSource, "SetTriggerSource", "WaveTriggerSource");
-    }};
+const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
+                                   .query = ":DISP:TREN:ITEM%d:FUNC?",
+                                   .index = kEight,
+                                   .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+                                     r.TrendItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+                                     return 0;
+                                   }};
+const Setting<CDisplay> kTrendScaleMode{
+    .queryName = "QueryTrendScaleMode",
+    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
+    .fields = {groups::ChoiceField<CDisplay>(
+        [](CDisplay& r, int e) -> int& { return r.TrendScaleMode[std::size_t(e)]; }, kScaleModes)},
+    .index = kEight};
+const Setting<CDisplay> kTrendScaleValue{.queryName = "QueryTrendScaleValue",
+                                         .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
+                                         .fields = {groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
+                                                      return r.TrendScaleValue[std::size_t(e)][0];
+                                                    }),
+                                                    groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
+                                                      return r.TrendScaleValue[std::size_t(e)][1];
+                                                    })},
+                                         .form = groups::Form::List,
+                                         .index = kEight};
+const Setting<CDisplay> kTrendTrace{
+    .queryName = "QueryTrendTrace",
+    .query = ":DISP:TREN:T%d?",
+    .fields = {groups::IntField<CDisplay>([](CDisplay& r, int e) -> int& { return r.TrendTrace[std::size_t(e)]; })},
+    .index = kEight};
+const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
+                                       .setName = "SetVectorNumeric",
+                                       .query = ":DISP:VECT:NUM?",
+                                       .set = ":DISP:VECT:NUM %d",
+                                       .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::VectorNumeric>)},
+                                       .gate = HasG5,
+                                       .setError = "::Error"};
+const Setting<CDisplay> kVectorObject{
+    .queryName = "QueryVectorObject",
+    .query = ":DISP:VECT:OBJ?",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::VectorObject>, kVectorObjects)},
+    .gate = HasG5};
+const Setting<CDisplay> kWaveFormat{
+    .queryName = "QueryWaveFormat",
+    .setName = "SetWaveFormat",
+    .query = ":DISP:WAVE:FORM?",
+    .set = ":DISP:WAVE:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveFormat>, kQuadFormats, "WaveFormat")}};
+const Setting<CDisplay> kGraticule{
+    .queryName = "QueryWaveGraticule",
+    .setName = "SetWaveGraticule",
+    .query = ":DISP:WAVE:GRAT?",
+    .set = ":DISP:WAVE:GRAT %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
+const Setting<CDisplay> kInterpolate{.queryName = "QueryWaveInterpolate",
+                                     .setName = "SetWaveInterpolate",
+                                     .query = ":DISP:WAVE:INT?",
+                                     .set = ":DISP:WAVE:INT %s",
+                                     .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveInterpolate>,
+                                                                              kInterpolations, "WaveInterpolate")}};
+const Setting<CDisplay> kMapMode{
+    .queryName = "QueryWaveMappingMode",
+    .query = ":DISP:WAVE:MAPP:MODE?",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveMappingMode>, kMapModes)}};
+const Setting<CDisplay> kScaleValue{.queryName = "QueryWaveScaleValue",
+                                    .setName = "SetWaveScaleValue",
+                                    .query = ":DISP:WAVE:SVAL?",
+                                    .set = ":DISP:WAVE:SVAL %d",
+                                    .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::WaveScaleValue>)}};
+const Setting<CDisplay> kTdivRow{
+    .queryName = "QueryWaveTdiv",
+    .setName = "SetWaveTdiv",
+    .query = ":DISP:WAVE:TDIV?",
+    .set = ":DISP:WAVE:TDIV %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveTdiv>, kTdiv, "WaveTdiv", true)},
+    .sendName = "QueryWaveTdiv"};
+const Setting<CDisplay> kTraceLabel{.queryName = "QueryWaveTraceLabel",
+                                    .setName = "SetWaveTraceLabel",
+                                    .query = ":DISP:WAVE:TLAB?",
+                                    .set = ":DISP:WAVE:TLAB %d",
+                                    .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::WaveTraceLabel>)}};
+const Setting<CDisplay> kTrigLevel{.queryName = "QueryWaveTriggerLevel",
+                                   .setName = "SetWaveTriggerLevel",
+                                   .query = ":DISP:WAVE:TRIG:LEV?",
+                                   .set = ":DISP:WAVE:TRIG:LEV %f",
+                                   .fields = {groups::RealField<CDisplay>(Real<&CDisplay::TriggerLevel>)}};
+const Setting<CDisplay> kTrigMode{
+    .queryName = "QueryWaveTriggerMode",
+    .setName = "SetWaveTriggerMode",
+    .query = ":DISP:WAVE:TRIG:MODE?",
+    .set = ":DISP:WAVE:TRIG:MODE %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
+const Setting<CDisplay> kTrigSlope{
+    .queryName = "QueryWaveTriggerSlope",
+    .setName = "SetWaveTriggerSlope",
+    .query = ":DISP:WAVE:TRIG:SLOP?",
+    .set = ":DISP:WAVE:TRIG:SLOP %s",
+    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
+const Setting<CDisplay> kTrigSource{.queryName = "QueryTriggerSource",
+                                    .setName = "SetTriggerSource",
+                                    .query = ":DISP:WAVE:TRIG:SOUR?",
+                                    .parse =
+                                        [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+                                          r.TriggerSource = groups::ReplyToken(reply, kSources[Count(c.eq) - 1]);
+                                          return 0;
+                                        },
+                                    .command =
+                                        [](const Ctx& c, CDisplay& r, int) {
+                                          return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
+                                                 KeywordOf(kSources[Count(c.eq) - 1], r.TriggerSource,
+                                                           "SetTriggerSource", "WaveTriggerSource");
+                                        }};
 
 QString FormatKeyword(int format, const char* name) {
   if (format < 0 || format > 3) groups::Throw(name, "::Parameter Error");
@@ -230,7 +298,7 @@ void ItemKeys(auto& io, const char* f, const char* e, const char* o, int n, mode
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void DisplayIniFields(IO& io, CDisplay& r) {
   io.Int("Mode", r.Mode, 0);
   io.Int("BarFormat", r.BarFormat, 0);
   io.Int({"BarOrder", 1}, r.BarOrderFirst, 0);
@@ -238,22 +306,24 @@ void IniFields(IO& io, R& r) {
   for (int i = 0; i < 3; ++i)
     ItemKeys(io, "MeasBarFunction", "MeasBarElement", "MeasBarOrder", i, r.BarItems[std::size_t(i)], 0);
   io.Int("MathNumericFormat", r.NumericFormat, 0);
-  for (int i = 0; i < R::kNumericItems; ++i)
-    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", i, r.NumericItems[std::size_t(i)], -1);
+  for (int i = 0; i < CDisplay::kNumericItems; ++i)
+    ItemKeys(io, "MathNumericFunction", "MathNumericElement", "MathNumericOrder", i, r.NumericItems[std::size_t(i)],
+             -1);
   io.Int("MathNumericPage", r.NumericPage, 0);
   for (int i = 0; i < 2; ++i)
     ItemKeys(io, "MathNumericListFunction", "MathNumericListElement", "MathNumericListOrder", i,
              r.ListItems[std::size_t(i)], -1);
   io.Int("TrendFormat", r.TrendFormat, 0);
   io.Int("TrendTdiv", r.TrendTdiv, 0);
-  for (int i = 0; i < R::kTrendChannels; ++i)
+  for (int i = 0; i < CDisplay::kTrendChannels; ++i)
     ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.TrendItems[std::size_t(i)], -1);
-  for (int n = 1; n <= R::kTrendChannels; ++n) io.Int({"TrendScaleMode", n}, r.TrendScaleMode[std::size_t(n - 1)], 0);
-  for (int n = 1; n <= R::kTrendChannels; ++n) {
+  for (int n = 1; n <= CDisplay::kTrendChannels; ++n)
+    io.Int({"TrendScaleMode", n}, r.TrendScaleMode[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= CDisplay::kTrendChannels; ++n) {
     io.Real({"TrendScaleValue0", n}, r.TrendScaleValue[std::size_t(n - 1)][0], "0.0", "%f");
     io.Real({"TrendScaleValue1", n}, r.TrendScaleValue[std::size_t(n - 1)][1], "0.0", "%f");
   }
-  for (int n = 1; n <= R::kTrendChannels; ++n) io.Int({"TrendTrace", n}, r.TrendTrace[std::size_t(n - 1)], 0);
+  for (int n = 1; n <= CDisplay::kTrendChannels; ++n) io.Int({"TrendTrace", n}, r.TrendTrace[std::size_t(n - 1)], 0);
   io.Int("VectorNumeric", r.VectorNumeric, 0);
   io.Int("VectorObject", r.VectorObject, 0);
   io.Real({"VectorMag", 0}, r.VectorMagU, "0.0", "%f");
@@ -317,14 +387,16 @@ int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
 int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   const char* keyword = groups::TokenAt(NumFormats(eq), format);
   if (keyword == nullptr || *keyword == '\0' || format >= 5) return 0;
-  NumericPage = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE?").arg(QLatin1String(keyword)),
-                                             QStringLiteral("QueryNumericPage::Error")));
+  NumericPage =
+      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE?").arg(QLatin1String(keyword)),
+                                   QStringLiteral("QueryNumericPage::Error")));
   return 0;
 }
 
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   const char* keyword = groups::TokenAt(NumFormats(eq), format);
-  if (keyword == nullptr || *keyword == '\0') groups::ThrowValue("SetNumericPage", QStringLiteral("MathNumericFormat"), QString::number(format));
+  if (keyword == nullptr || *keyword == '\0')
+    groups::ThrowValue("SetNumericPage", QStringLiteral("MathNumericFormat"), QString::number(format));
   if (format >= 5) return 0;
   // The pages of a format: 9 for VAL4, VAL8, VAL16 and Matrix; 7 for All
   // with the harmonics option, 5 without it.
@@ -338,8 +410,10 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
 // The magnifications are read as the reals the instrument writes ("0.500").
 int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
   if (!HasG5(eq)) return 0;
-  VectorMagU = groups::ReplyReal(groups::Ask(eq, id, QStringLiteral(":DISP:VECT:UMAG?"), QStringLiteral("QueryVectorMag::Error")));
-  VectorMagI = groups::ReplyReal(groups::Ask(eq, id, QStringLiteral(":DISP:VECT:IMAG?"), QStringLiteral("QueryVectorMag::Error")));
+  VectorMagU = groups::ReplyReal(
+      groups::Ask(eq, id, QStringLiteral(":DISP:VECT:UMAG?"), QStringLiteral("QueryVectorMag::Error")));
+  VectorMagI = groups::ReplyReal(
+      groups::Ask(eq, id, QStringLiteral(":DISP:VECT:IMAG?"), QStringLiteral("QueryVectorMag::Error")));
   return 0;
 }
 
@@ -373,7 +447,7 @@ int CDisplay::Load(CEquipment& eq, int id) {
       WaveMapping[std::size_t(t)] = -1;
       if (t / 2 + 1 > Count(eq)) continue;
       WaveMapping[std::size_t(t)] = groups::ReplyInt(
-          groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:MAPP:%1?").arg(QLatin1String(kTraces[t])),
+          groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:MAPP:%1?").arg(QLatin1String(kWaveTraceTokens[t])),
                       QStringLiteral("QueryWaveMapping::Error")));
     }
     const auto pair = [&](const char* u, const char* i, const char* error, Pair& p, int n) {
@@ -381,7 +455,8 @@ int CDisplay::Load(CEquipment& eq, int id) {
       p.I = groups::ReplyReal(groups::Ask(eq, id, QString::asprintf(i, n), QString::fromLatin1(error)));
     };
     for (int n = 1; n <= Count(eq); ++n)
-      pair(":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition::Error", WavePosition[std::size_t(n - 1)], n);
+      pair(":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition::Error", WavePosition[std::size_t(n - 1)],
+           n);
     groups::Query(c, *this, kScaleValue);
     QueryWaveTdiv(eq, id);
     groups::Query(c, *this, kTraceLabel);
@@ -398,7 +473,7 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     const unsigned m = static_cast<unsigned>(mask);
-    const auto step = [&](unsigned bits, const Setting<R>& s) {
+    const auto step = [&](unsigned bits, const Setting<CDisplay>& s) {
       if (m & bits) groups::Set(c, *this, s, 0, kClassName);
     };
     const auto block = [part](int n) { return part == 0 || part == n; };
@@ -451,11 +526,13 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
 }
 
 void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CDisplay", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { DisplayIniFields(io, *this); });
 }
 
 void CDisplay::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  groups::FromFile("CDisplay", true, "", file, section,
+                   [this](inifields::FieldReader& io) { DisplayIniFields(io, *this); });
 }
 
 }  // namespace qx600

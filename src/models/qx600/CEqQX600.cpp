@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
-
-constexpr const char* kWaveChannels[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
 // The wave time per division of the display group, in seconds; another
 // row (AUTO) has none.
 constexpr groups::Token kWaveTdiv[] = {{"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},     {"5.0E-03", "5ms"},
@@ -167,7 +164,7 @@ int CEqQX600::GetMotorChannel(int channel) const {
 
 // A channel beyond the instrument's elements has no name.
 QString CEqQX600::GetMotorChannelName(int channel) const {
-  return channel < 2 * ElementCount ? NameAt(kWaveChannels, channel) : QString();
+  return channel < 2 * ElementCount ? NameAt(qx600::kWaveTraceTokens, channel) : QString();
 }
 
 void CEqQX600::GetMotorChannelNameList(QString& out, int channel) const {
@@ -195,7 +192,9 @@ int CEqQX600::GetCurrentRangeByName(const QString& token, bool* external, int ki
 }
 int CEqQX600::GetVoltageRangeMax(int) const { return qx600::GetVoltageRangeMax(Input.CrestFactor); }
 int CEqQX600::GetVoltageRangeMin(int) const { return qx600::GetVoltageRangeMin(Input.CrestFactor); }
-int CEqQX600::GetVoltageRangeByValue(float value) const { return qx600::GetVoltageRangeByValue(Input.CrestFactor, value); }
+int CEqQX600::GetVoltageRangeByValue(float value) const {
+  return qx600::GetVoltageRangeByValue(Input.CrestFactor, value);
+}
 int CEqQX600::GetVoltageRangeByName(const QString& token) const {
   return qx600::GetVoltageRangeByName(Input.CrestFactor, token);
 }

@@ -26,16 +26,14 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
 constexpr const char* kFormats[] = {"ASC", "FLO"};
-constexpr const char* kTraces[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
 constexpr const char* kStateNames[] = {"RES", "READ", "STAR", "STOP", "ERR", "TIM"};
 constexpr int kListValues = 52;  // "Total", "DC" and orders 1 to 50
 constexpr int kPrimeWords = 21;
 constexpr int kWavePoints = 1003;
 
 int Guard(const char* method, const std::function<void()>& body) {
-  return groups::Guard(kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX600::kClass, method, groups::Post::No, body);
 }
 
 // Reads a block of `count` floats, the last one for the block's end byte. A
@@ -51,7 +49,7 @@ void ReadFloats(CEqQX600& eq, const QString& command, std::vector<float>& out, i
 }
 
 template <std::size_t N>
-QString TokenOf(const char* const (&tokens)[N], int index, const char* error) {
+QString ListToken(const char* const (&tokens)[N], int index, const char* error) {
   if (index < 0 || index >= int(N)) throw CQxException(QString::fromLatin1(error));
   return QString::fromLatin1(tokens[index]);
 }
@@ -71,7 +69,7 @@ void TakeIntegrationCode(CEqQX600& eq, std::int32_t code, bool log) {
   }
   eq.Integrate.State = state;
   if (log)
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("GetPrimeRangeStatus"),
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClass), QStringLiteral("GetPrimeRangeStatus"),
                 QString::fromLatin1(kStateNames[state]), QString(), LogDebug);
   std::atomic<int>& shown = AppState::Get().IntegrationStatus;
   switch (state) {
@@ -83,7 +81,7 @@ void TakeIntegrationCode(CEqQX600& eq, std::int32_t code, bool log) {
   }
 }
 
-float At(const std::vector<float>& d, long long i) {
+float SampleAt(const std::vector<float>& d, long long i) {
   return i >= 0 && i < static_cast<long long>(d.size()) ? d[std::size_t(i)] : 0.0f;
 }
 
@@ -111,7 +109,7 @@ void FillCurrent(RangeGroup* r, int row) {
 
 int CEqQX600::SetNumericFormat(int format) {
   return Guard("SetNumericFormat", [&] {
-    groups::Send(*this, DeviceId, QStringLiteral(":NUM:FORM ") + TokenOf(kFormats, format, ":NUM:FORM Error"),
+    groups::Send(*this, DeviceId, QStringLiteral(":NUM:FORM ") + ListToken(kFormats, format, ":NUM:FORM Error"),
                  QStringLiteral(":NUM:FORM Error"));
   });
 }
@@ -138,7 +136,7 @@ int CEqQX600::SetWaveHold(int on) {
 
 int CEqQX600::SetWaveFormat(int format) {
   return Guard("SetWaveFormat", [&] {
-    groups::Send(*this, DeviceId, QStringLiteral(":WAV:FORM ") + TokenOf(kFormats, format, ":WAV:FORM Error"),
+    groups::Send(*this, DeviceId, QStringLiteral(":WAV:FORM ") + ListToken(kFormats, format, ":WAV:FORM Error"),
                  QStringLiteral(":WAV:FORM Error"));
   });
 }
@@ -160,7 +158,8 @@ int CEqQX600::SetWaveStartEndPoint() {
 
 int CEqQX600::SetWaveTrace(int trace) {
   return Guard("SetWaveTrace", [&] {
-    groups::Send(*this, DeviceId, QStringLiteral(":WAV:TRAC ") + TokenOf(kTraces, trace, ":WAV:TRAC Error"),
+    groups::Send(*this, DeviceId,
+                 QStringLiteral(":WAV:TRAC ") + ListToken(qx600::kWaveTraceTokens, trace, ":WAV:TRAC Error"),
                  QStringLiteral(":WAV:TRAC Error"));
   });
 }
@@ -234,12 +233,12 @@ int CEqQX600::UpdateRangeFromData(std::vector<float>* block, int) {
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long v = models::DataOffset(layout, 0, e, 0);
     const long long c = models::DataOffset(layout, 1, e, 0);
-    el.VoltageRangeAuto = models::BlockInt(At(*block, v));
-    el.VoltageRange = GetVoltageRangeByValue(std::fabs(At(*block, v + 2)));
-    el.CurrentRangeAuto = models::BlockInt(At(*block, c));
-    el.Terminal = models::BlockInt(At(*block, c + 1));
+    el.VoltageRangeAuto = models::BlockInt(SampleAt(*block, v));
+    el.VoltageRange = GetVoltageRangeByValue(std::fabs(SampleAt(*block, v + 2)));
+    el.CurrentRangeAuto = models::BlockInt(SampleAt(*block, c));
+    el.Terminal = models::BlockInt(SampleAt(*block, c + 1));
     bool external = false;
-    el.CurrentRange = GetCurrentRangeByValue(std::fabs(At(*block, c + 2)), &external, el.Terminal, e);
+    el.CurrentRange = GetCurrentRangeByValue(std::fabs(SampleAt(*block, c + 2)), &external, el.Terminal, e);
   }
   return 0;
 }
@@ -252,8 +251,8 @@ int CEqQX600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup*, AuxRan
     for (int e = 0; e < kMaxElements; ++e) {
       RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
       CInputElement& el = Input.Elements[std::size_t(e)];
-      const int row = GetVoltageRangeByValue(std::fabs(At(d, 3 + 3 * e)));
-      if (r != nullptr) r->VoltageAuto = models::BlockInt(At(d, 1 + 3 * e));
+      const int row = GetVoltageRangeByValue(std::fabs(SampleAt(d, 3 + 3 * e)));
+      if (r != nullptr) r->VoltageAuto = models::BlockInt(SampleAt(d, 1 + 3 * e));
       FillVoltage(r, row);
       if (el.VoltageRangeAuto == 1) el.VoltageRange = row;
     }
@@ -261,12 +260,12 @@ int CEqQX600::GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup*, AuxRan
       RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
       CInputElement& el = Input.Elements[std::size_t(e)];
       bool external = false;
-      const int row = GetCurrentRangeByValue(std::fabs(At(d, 12 + 3 * e)), &external, el.Terminal, e);
-      if (r != nullptr) r->CurrentAuto = models::BlockInt(At(d, 10 + 3 * e));
+      const int row = GetCurrentRangeByValue(std::fabs(SampleAt(d, 12 + 3 * e)), &external, el.Terminal, e);
+      if (r != nullptr) r->CurrentAuto = models::BlockInt(SampleAt(d, 10 + 3 * e));
       FillCurrent(r, row);
       if (el.CurrentRangeAuto == 1) el.CurrentRange = row;
     }
-    TakeIntegrationCode(*this, std::bit_cast<std::int32_t>(At(d, 19)), true);
+    TakeIntegrationCode(*this, std::bit_cast<std::int32_t>(SampleAt(d, 19)), true);
   });
 }
 
@@ -278,18 +277,18 @@ bool CEqQX600::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ran
     RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long v = models::DataOffset(layout, 0, e, 0);
-    el.VoltageRangeAuto = models::BlockInt(At(d, v));
-    el.VoltageRange = GetVoltageRangeByValue(std::fabs(At(d, v + 2)));
+    el.VoltageRangeAuto = models::BlockInt(SampleAt(d, v));
+    el.VoltageRange = GetVoltageRangeByValue(std::fabs(SampleAt(d, v + 2)));
     FillVoltage(r, el.VoltageRange);
   }
   for (int e = 0; e < kMaxElements; ++e) {
     RangeGroup* r = elements != nullptr ? &elements[e] : nullptr;
     CInputElement& el = Input.Elements[std::size_t(e)];
     const long long c = models::DataOffset(layout, 1, e, 0);
-    el.Terminal = models::BlockInt(At(d, c + 1));
-    el.CurrentRangeAuto = models::BlockInt(At(d, c));
+    el.Terminal = models::BlockInt(SampleAt(d, c + 1));
+    el.CurrentRangeAuto = models::BlockInt(SampleAt(d, c));
     bool external = false;
-    el.CurrentRange = GetCurrentRangeByValue(std::fabs(At(d, c + 2)), &external, el.Terminal, e);
+    el.CurrentRange = GetCurrentRangeByValue(std::fabs(SampleAt(d, c + 2)), &external, el.Terminal, e);
     FillCurrent(r, el.CurrentRange);
   }
   // The integration state is an element word, which the QX600's block
@@ -297,6 +296,6 @@ bool CEqQX600::GetPrimeStatus(int equipmentIndex, std::vector<float>* block, Ran
   // distortion groups is the PLL frequency, not a state.
   const auto w = static_cast<std::size_t>(models::layout::kElementWord);
   const long long s = w < layout.size() ? layout[w] : 0;
-  if (s > 0) TakeIntegrationCode(*this, std::bit_cast<std::int32_t>(At(d, s)), false);
+  if (s > 0) TakeIntegrationCode(*this, std::bit_cast<std::int32_t>(SampleAt(d, s)), false);
   return true;
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
 constexpr int kEventStatusEnable = 32771;  // bits 0, 1 and 15
 
 constexpr int kTextGroup = 17;
@@ -65,8 +64,8 @@ const groups::LoadStep<E> kLoadSteps[] = {
 };
 
 void LogException(const char* method, const QString& details) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("Exception"), details,
-              LogError);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClass), QString::fromLatin1(method),
+              QStringLiteral("Exception"), details, LogError);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 
 namespace exchange = models::exchange;
 
-constexpr const char* kClass = "CEqQX600";
 constexpr const char* kTdiv[] = {"1.0E-03",  "2.0E-03",   "5.0E-03",   "10.0E-03", "20.0E-03",
                                  "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03"};
 
@@ -32,12 +31,14 @@ constexpr const char* kTdiv[] = {"1.0E-03",  "2.0E-03",   "5.0E-03",   "10.0E-03
 // answers 1 (only the numeric exchange reports it to the main window).
 int Exchange(const char* method, const std::function<int()>& body) {
   int result = 0;
-  const int failed = groups::Guard(kClass, method, groups::Post::No, [&] { result = body(); });
+  const int failed = groups::Guard(CEqQX600::kClass, method, groups::Post::No, [&] { result = body(); });
   return failed != 0 ? failed : result;
 }
 
 // The milliseconds of a wave time per division row; 0 for another (AUTO).
-double TdivMs(int row) { return row >= 0 && row < int(std::size(kTdiv)) ? fw::atof(QByteArray(kTdiv[row])) * 1000.0 : 0.0; }
+double TdivMs(int row) {
+  return row >= 0 && row < int(std::size(kTdiv)) ? fw::atof(QByteArray(kTdiv[row])) * 1000.0 : 0.0;
+}
 
 }  // namespace
 
@@ -157,7 +158,8 @@ int CEqQX600::SetIntegrate(IntegrateGroup* r) {
       Integrate.Timers = {r->TimerHour, r->TimerMinute, r->TimerSecond};
       result = Integrate.SetTimer(*this, DeviceId);
     }
-    if ((r->Mask & 0x80) && (Integrate.Mode == CIntegrate::kRealNormal || Integrate.Mode == CIntegrate::kRealContinuous)) {
+    if ((r->Mask & 0x80) &&
+        (Integrate.Mode == CIntegrate::kRealNormal || Integrate.Mode == CIntegrate::kRealContinuous)) {
       exchange::RealTimeFromFields(r->RealTime, Integrate.RealTimeStart, Integrate.RealTimeEnd);
       result = Integrate.SetRtime(*this, DeviceId);
     }
@@ -347,7 +349,8 @@ int CEqQX600::SetRange(RangeGroup* r) {
     if (m & 0x10000) {
       result = el.QueryVoltageRangeAuto(*this, id);
       el.QueryVoltageRange(*this, id);
-      const RangeEntry& row = qx600::VoltageRangeTable()[std::size_t(std::clamp(el.VoltageRange, 0, qx600::kVoltageRows))];
+      const RangeEntry& row =
+          qx600::VoltageRangeTable()[std::size_t(std::clamp(el.VoltageRange, 0, qx600::kVoltageRows))];
       r->VoltageRange = el.VoltageRange;
       r->VoltageRangeText = row.number;
       r->VoltageUnitCode = row.unitCode;
@@ -357,7 +360,8 @@ int CEqQX600::SetRange(RangeGroup* r) {
       result = el.QueryCurrentRangeAuto(*this, id);
       el.QueryTerminal(*this, id);
       el.QueryCurrentRange(*this, id);
-      const RangeEntry& row = qx600::CurrentRangeTable()[std::size_t(std::clamp(el.CurrentRange, 0, qx600::kCurrentRows))];
+      const RangeEntry& row =
+          qx600::CurrentRangeTable()[std::size_t(std::clamp(el.CurrentRange, 0, qx600::kCurrentRows))];
       r->CurrentRange = el.CurrentRange;
       r->CurrentRangeText = row.number;
       r->CurrentUnitCode = row.unitCode;

@@ -24,8 +24,6 @@ using E = CEqQX600;
 using frame::Gated;
 using frame::Section;
 
-constexpr const char* kClass = "CEqQX600";
-
 int Elements(const E& eq) { return std::clamp(eq.GetElementNum(false), 0, E::kMaxElements); }
 
 const std::vector<frame::GroupSection<E>>& Sections() {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
 constexpr int kListOrder = 50;
 constexpr const char* kFundamentals[] = {"UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
 constexpr int kFirstHarmonic = 2;  // "1" in the order list "Total", "DC", "1", ...
@@ -38,7 +37,8 @@ CEquipment* RegisteredEquipment(int index) {
 }
 
 void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 // The selected items of the measure-side numeric-list view, in key order.
@@ -129,11 +129,10 @@ int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
 }
 
 int CEqQX600::TrendToNumeric(int equipment) {
-  return models::TrendToNumeric(*this, kClass, equipment, kTrendTraces,
-                                [&](int t, int function, const TrendViewSetting& trend) {
-                                  return SetNormalItem(FirstTrendItem(*this) + t,
-                                                       Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
-                                });
+  return models::TrendToNumeric(
+      *this, kClass, equipment, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
+        return SetNormalItem(FirstTrendItem(*this) + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
+      });
 }
 
 int CEqQX600::ResetNumericListParam(int index, int function, int element) {
@@ -175,19 +174,20 @@ struct PresetRow {
 };
 
 constexpr PresetRow kPresetRows[] = {
-    {9, 0, 3, 0},   {9, 1, 3, 0},   {9, 2, 3, 0},   {9, 3, 3, 0},   {9, 4, 3, 0},   {9, 66, 1, 0},
-    {9, 21, 1, 0},  {10, 5, 3, 0},  {10, 6, 3, 0},  {10, 7, 3, 0},  {10, 8, 3, 0},  {10, 9, 3, 0},
-    {10, 67, 1, 0}, {10, 22, 1, 0}, {11, 17, 1, 0}, {11, 18, 1, 0}, {11, 19, 1, 0}, {11, 20, 1, 0},
-    {12, 10, 3, 0}, {12, 11, 3, 0}, {12, 12, 3, 0}, {12, 13, 3, 0}, {12, 14, 3, 0}, {13, 15, 1, 0},
-    {13, 16, 1, 0}, {14, 23, 1, 0}, {14, 24, 3, 0}, {14, 25, 3, 0}, {14, 26, 3, 0}, {14, 27, 3, 0},
-    {14, 28, 3, 0}, {14, 29, 3, 0}, {14, 30, 3, 0}, {14, 31, 3, 0}, {15, 32, 0, 0}, {15, 33, 0, 0},
-    {20, 42, 3, 0xF0005}, {20, 43, 3, 0xF0005}, {20, 44, 3, 0xF0005}, {20, 45, 3, 0xF0005},
-    {20, 46, 3, 0xF0005}, {20, 47, 3, 0xF0005}, {21, 48, 1, 0xD0001}, {21, 49, 1, 0x80000},
-    {21, 50, 1, 0x80000}, {21, 51, 1, 0xE0005}, {21, 52, 1, 0xE0005}, {21, 53, 1, 0xE0005},
-    {22, 54, 1, 0}, {22, 55, 1, 0}, {22, 56, 1, 0}, {23, 57, 2, 0}, {23, 58, 2, 0}, {23, 59, 2, 0},
-    {23, 60, 2, 0}, {23, 61, 2, 0}, {39, 62, 0, 0}, {39, 63, 0, 0}, {39, 64, 0, 0}, {39, 65, 0, 0},
-    {43, 34, 0, 0}, {43, 35, 0, 0}, {43, 36, 0, 0}, {43, 37, 0, 0}, {43, 38, 0, 0}, {43, 39, 0, 0},
-    {43, 40, 0, 0}, {43, 41, 0, 0},
+    {9, 0, 3, 0},         {9, 1, 3, 0},         {9, 2, 3, 0},         {9, 3, 3, 0},         {9, 4, 3, 0},
+    {9, 66, 1, 0},        {9, 21, 1, 0},        {10, 5, 3, 0},        {10, 6, 3, 0},        {10, 7, 3, 0},
+    {10, 8, 3, 0},        {10, 9, 3, 0},        {10, 67, 1, 0},       {10, 22, 1, 0},       {11, 17, 1, 0},
+    {11, 18, 1, 0},       {11, 19, 1, 0},       {11, 20, 1, 0},       {12, 10, 3, 0},       {12, 11, 3, 0},
+    {12, 12, 3, 0},       {12, 13, 3, 0},       {12, 14, 3, 0},       {13, 15, 1, 0},       {13, 16, 1, 0},
+    {14, 23, 1, 0},       {14, 24, 3, 0},       {14, 25, 3, 0},       {14, 26, 3, 0},       {14, 27, 3, 0},
+    {14, 28, 3, 0},       {14, 29, 3, 0},       {14, 30, 3, 0},       {14, 31, 3, 0},       {15, 32, 0, 0},
+    {15, 33, 0, 0},       {20, 42, 3, 0xF0005}, {20, 43, 3, 0xF0005}, {20, 44, 3, 0xF0005}, {20, 45, 3, 0xF0005},
+    {20, 46, 3, 0xF0005}, {20, 47, 3, 0xF0005}, {21, 48, 1, 0xD0001}, {21, 49, 1, 0x80000}, {21, 50, 1, 0x80000},
+    {21, 51, 1, 0xE0005}, {21, 52, 1, 0xE0005}, {21, 53, 1, 0xE0005}, {22, 54, 1, 0},       {22, 55, 1, 0},
+    {22, 56, 1, 0},       {23, 57, 2, 0},       {23, 58, 2, 0},       {23, 59, 2, 0},       {23, 60, 2, 0},
+    {23, 61, 2, 0},       {39, 62, 0, 0},       {39, 63, 0, 0},       {39, 64, 0, 0},       {39, 65, 0, 0},
+    {43, 34, 0, 0},       {43, 35, 0, 0},       {43, 36, 0, 0},       {43, 37, 0, 0},       {43, 38, 0, 0},
+    {43, 39, 0, 0},       {43, 40, 0, 0},       {43, 41, 0, 0},
 };
 static_assert(std::size(kPresetRows) == 68);
 
@@ -261,7 +261,8 @@ int CEqQX600::GetNumeric(NumericGroup* r) {
   };
   if (r->Mask & 0x1) r->ItemCount = Numeric.NormalNumber;
   if (r->Mask & 0x2) {
-    const bool inside = r->ItemIndex >= 0 && r->ItemIndex < Numeric.NormalNumber && r->ItemIndex < CNumeric::kNormalItems;
+    const bool inside =
+        r->ItemIndex >= 0 && r->ItemIndex < Numeric.NormalNumber && r->ItemIndex < CNumeric::kNormalItems;
     take(inside ? Numeric.NormalItems[std::size_t(r->ItemIndex)] : Item{}, inside);
   }
   if (r->Mask & 0x4) r->ItemCount = Numeric.ListNumber;
@@ -281,8 +282,7 @@ int CEqQX600::SetNumeric(NumericGroup* r) {
       Numeric.NormalNumber = CNumeric::kNormalItems;
       result = Numeric.SetNumericNumber(*this, DeviceId);
     }
-    if (r->Mask & 0x2)
-      result = SetNormalItem(r->ItemIndex + 1, Item{r->Function, r->Element, r->Order});
+    if (r->Mask & 0x2) result = SetNormalItem(r->ItemIndex + 1, Item{r->Function, r->Element, r->Order});
     if (r->Mask & 0x4) result = Numeric.SetListNumber(*this, DeviceId);
     if (r->Mask & 0x8) {
       Numeric.ListItems.at(std::size_t(r->ItemIndex)) = Item{r->Function, r->Element, r->Order};

@@ -20,8 +20,7 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
-constexpr const char* kNone = "---";
+constexpr const char* kNoneText = "---";
 constexpr int kNotInTable = 863;
 constexpr int kAlreadySet = 8640;
 
@@ -30,10 +29,12 @@ using namespace qx600::params;
 
 bool Has(int mask, int bits) { return (mask & bits) != 0; }
 
-int Elements(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
+int PanelElementCount(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 
 // The element a per-element pair works on: 1 to the element count, else 0.
-int PanelElement(const CEqQX600& eq, int element) { return element >= 1 && element <= Elements(eq) ? element : 0; }
+int PanelElement(const CEqQX600& eq, int element) {
+  return element >= 1 && element <= PanelElementCount(eq) ? element : 0;
+}
 
 // "U1", "I1", ... for the element count.
 QStringList Sources(int elements) {
@@ -42,7 +43,6 @@ QStringList Sources(int elements) {
   return out;
 }
 
-const QStringList kOnOff = Labels({"OFF", "ON"});
 const QStringList kUnitLabels = Labels({"---", "1P3W", "3P3W", "3P4W", "3V3A"});
 const QStringList kDeltaTypeLabels = Labels({"---", "Difference", "3P3W->3V3A", "Star->Delta", "Delta->Star"});
 constexpr int kDeltaTypeMasks[] = {1, 6, 6, 8, 16};
@@ -117,18 +117,26 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
   using C = Ctx<R>;
   using M = qx600::CMeasureCalc;
   static const panel::Pair<C> pair{
-      .className = kClass,
+      .className = CEqQX600::kClass,
       .setName = "SetMeasureParam",
       .save = SaveCalc<5, C>,
       .rows = {
           {.field = 1, .item = panel::Of<&R::SFormula, C>, .i = Calc<&M::SFormula, C>, .list = Fixed<kSFormulas, C>},
-          {.field = 2, .item = panel::Of<&R::SQFormula, C>, .i = Calc<&M::SQFormula, C>,
-           .list = [](const C& c) {
-             return c.eq.IsHarmonicsEnable() ? Labels({"Type1", "Type2", "Type3"}) : Labels({"Type1", "Type2"});
-           }},
+          {.field = 2,
+           .item = panel::Of<&R::SQFormula, C>,
+           .i = Calc<&M::SQFormula, C>,
+           .list =
+               [](const C& c) {
+                 return c.eq.IsHarmonicsEnable() ? Labels({"Type1", "Type2", "Type3"}) : Labels({"Type1", "Type2"});
+               }},
           {.field = 3, .item = panel::Of<&R::Phase, C>, .i = Calc<&M::Phase, C>, .list = Fixed<kPhases, C>},
-          {.field = 8, .take = Take::Int, .item = panel::Of<&R::MaxHold, C>, .i = Calc<&M::MaxHold, C>, .kind = 1,
-           .lower = 0, .upper = 1},
+          {.field = 8,
+           .take = Take::Int,
+           .item = panel::Of<&R::MaxHold, C>,
+           .i = Calc<&M::MaxHold, C>,
+           .kind = 1,
+           .lower = 0,
+           .upper = 1},
       }};
   return pair;
 }
@@ -136,17 +144,22 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
 const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
   using R = FrequencyParam;
   using C = Ctx<R>;
-  static const auto items = [](const C& c) { return Sources(Elements(c.eq)); };
-  static const panel::Pair<C> pair{
-      .className = kClass,
-      .setName = "SetFrequencyParam",
-      .save = SaveCalc<3, C>,
-      .rows = {
-          {.field = 1, .take = Take::Listed, .item = panel::Of<&R::Frequency1, C>,
-           .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; }, .list = items},
-          {.field = 2, .take = Take::Listed, .item = panel::Of<&R::Frequency2, C>,
-           .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[1]; }, .list = items},
-      }};
+  static const auto items = [](const C& c) { return Sources(PanelElementCount(c.eq)); };
+  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+                                   .setName = "SetFrequencyParam",
+                                   .save = SaveCalc<3, C>,
+                                   .rows = {
+                                       {.field = 1,
+                                        .take = Take::Listed,
+                                        .item = panel::Of<&R::Frequency1, C>,
+                                        .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; },
+                                        .list = items},
+                                       {.field = 2,
+                                        .take = Take::Listed,
+                                        .item = panel::Of<&R::Frequency2, C>,
+                                        .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[1]; },
+                                        .list = items},
+                                   }};
   return pair;
 }
 
@@ -154,35 +167,53 @@ const panel::Pair<Ctx<EfficiencyParam>>& EfficiencyPair() {
   using R = EfficiencyParam;
   using C = Ctx<R>;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = kClass,
+    panel::Pair<C> p{.className = CEqQX600::kClass,
                      .setName = "SetEfficiencyParam",
                      .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
                        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, int(bits));
                      }};
-    const auto numerators = [](const C& c) { return EfficiencyLabels(Elements(c.eq)); };
-    const auto denominators = [](const C& c) { return DenominatorLabels(Elements(c.eq)); };
-    const auto terms = [](const C& c) { return TermLabels(Elements(c.eq)); };
-    p.rows.push_back({.field = 3, .take = Take::Listed, .item = panel::Of<&R::Eta1Numerator, C>,
+    const auto numerators = [](const C& c) { return EfficiencyLabels(PanelElementCount(c.eq)); };
+    const auto denominators = [](const C& c) { return DenominatorLabels(PanelElementCount(c.eq)); };
+    const auto terms = [](const C& c) { return TermLabels(PanelElementCount(c.eq)); };
+    p.rows.push_back({.field = 3,
+                      .take = Take::Listed,
+                      .item = panel::Of<&R::Eta1Numerator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][0]; },
-                      .list = numerators, .part = 1});
-    p.rows.push_back({.field = 4, .take = Take::Listed, .item = panel::Of<&R::Eta1Denominator, C>,
+                      .list = numerators,
+                      .part = 1});
+    p.rows.push_back({.field = 4,
+                      .take = Take::Listed,
+                      .item = panel::Of<&R::Eta1Denominator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][1]; },
-                      .list = denominators, .part = 1});
-    p.rows.push_back({.field = 6, .take = Take::Listed, .item = panel::Of<&R::Eta2Numerator, C>,
+                      .list = denominators,
+                      .part = 1});
+    p.rows.push_back({.field = 6,
+                      .take = Take::Listed,
+                      .item = panel::Of<&R::Eta2Numerator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][0]; },
-                      .list = numerators, .part = 2});
-    p.rows.push_back({.field = 7, .take = Take::Listed, .item = panel::Of<&R::Eta2Denominator, C>,
+                      .list = numerators,
+                      .part = 2});
+    p.rows.push_back({.field = 7,
+                      .take = Take::Listed,
+                      .item = panel::Of<&R::Eta2Denominator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][1]; },
-                      .list = denominators, .part = 2});
+                      .list = denominators,
+                      .part = 2});
     for (int k = 0; k < 4; ++k) {
-      p.rows.push_back({.field = 15 + k, .take = Take::Listed,
+      p.rows.push_back({.field = 15 + k,
+                        .take = Take::Listed,
                         .item = [](C& c, int i) -> ParamItem& { return c.r.Udef1Items[std::size_t(i)]; },
                         .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[0][std::size_t(i)]; },
-                        .list = terms, .index = k, .part = 1});
-      p.rows.push_back({.field = 20 + k, .take = Take::Listed,
+                        .list = terms,
+                        .index = k,
+                        .part = 1});
+      p.rows.push_back({.field = 20 + k,
+                        .take = Take::Listed,
                         .item = [](C& c, int i) -> ParamItem& { return c.r.Udef2Items[std::size_t(i)]; },
                         .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[1][std::size_t(i)]; },
-                        .list = terms, .index = k, .part = 2});
+                        .list = terms,
+                        .index = k,
+                        .part = 2});
     }
     return p;
   }();
@@ -194,19 +225,33 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
   using C = Ctx<R>;
   using H = qx600::CHarmonics;
   static const panel::Pair<C> pair{
-      .className = kClass,
+      .className = CEqQX600::kClass,
       .setName = "SetHarmonicsParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t bits) {
-        return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, int(bits));
-      },
+      .save = [](C& c, const Row<R>&,
+                 std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, int(bits)); },
       .rows = {
-          {.field = 1, .take = Take::Listed, .item = panel::Of<&R::PllSource, C>, .i = Harm<&H::PllSource, C>,
-           .list = [](const C& c) { return WithExt(Elements(c.eq)); }},
-          {.field = 2, .take = Take::Own, .item = panel::Of<&R::MinOrder, C>, .i = Harm<&H::OrderFirst, C>,
-           .list = [](const C&) { return Numbers(0, 1); }, .lower = 0, .upper = 1, .fill = FillNumber<C>,
+          {.field = 1,
+           .take = Take::Listed,
+           .item = panel::Of<&R::PllSource, C>,
+           .i = Harm<&H::PllSource, C>,
+           .list = [](const C& c) { return WithExt(PanelElementCount(c.eq)); }},
+          {.field = 2,
+           .take = Take::Own,
+           .item = panel::Of<&R::MinOrder, C>,
+           .i = Harm<&H::OrderFirst, C>,
+           .list = [](const C&) { return Numbers(0, 1); },
+           .lower = 0,
+           .upper = 1,
+           .fill = FillNumber<C>,
            .own = TakeNumber<C>},
-          {.field = 3, .take = Take::Own, .item = panel::Of<&R::MaxOrder, C>, .i = Harm<&H::OrderLast, C>,
-           .list = [](const C&) { return Numbers(1, 50); }, .lower = 1, .upper = 50, .fill = FillNumber<C>,
+          {.field = 3,
+           .take = Take::Own,
+           .item = panel::Of<&R::MaxOrder, C>,
+           .i = Harm<&H::OrderLast, C>,
+           .list = [](const C&) { return Numbers(1, 50); },
+           .lower = 1,
+           .upper = 50,
+           .fill = FillNumber<C>,
            .own = TakeNumber<C>},
           {.field = 4, .item = panel::Of<&R::ThdFormula, C>, .i = Harm<&H::Thd, C>, .list = Fixed<kThdFormulas, C>},
       }};
@@ -217,23 +262,34 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
   using R = AveragingParam;
   using C = Ctx<R>;
   using M = qx600::CMeasureCalc;
-  static const panel::Pair<C> pair{
-      .className = kClass,
-      .setName = "SetAveragingParam",
-      .save = SaveCalc<6, C>,
-      .rows = {
-          {.field = 1, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>, .i = Calc<&M::AverageState, C>,
-           .kind = 1, .lower = 0, .upper = 1},
-          {.field = 2, .item = panel::Of<&R::AveragingType, C>, .i = Calc<&M::AverageType, C>,
-           .list = Fixed<kAverageTypes, C>},
-          // The counts of the type now stored: a count is taken by its text,
-          // so a type changed just before keeps the chosen count.
-          {.field = 3, .take = Take::Listed, .item = panel::Of<&R::AveragingCount, C>, .i = Calc<&M::AverageCount, C>,
-           .list = [](const C& c) {
-             return c.eq.MeasureCalc.AverageType == 1 ? Labels({"8", "16", "32", "64"})
-                                                      : Labels({"2", "4", "8", "16", "32", "64"});
-           }},
-      }};
+  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+                                   .setName = "SetAveragingParam",
+                                   .save = SaveCalc<6, C>,
+                                   .rows = {
+                                       {.field = 1,
+                                        .take = Take::Int,
+                                        .item = panel::Of<&R::AveragingState, C>,
+                                        .i = Calc<&M::AverageState, C>,
+                                        .kind = 1,
+                                        .lower = 0,
+                                        .upper = 1},
+                                       {.field = 2,
+                                        .item = panel::Of<&R::AveragingType, C>,
+                                        .i = Calc<&M::AverageType, C>,
+                                        .list = Fixed<kAverageTypes, C>},
+                                       // The counts of the type now stored: a count is taken by its text,
+                                       // so a type changed just before keeps the chosen count.
+                                       {.field = 3,
+                                        .take = Take::Listed,
+                                        .item = panel::Of<&R::AveragingCount, C>,
+                                        .i = Calc<&M::AverageCount, C>,
+                                        .list =
+                                            [](const C& c) {
+                                              return c.eq.MeasureCalc.AverageType == 1
+                                                         ? Labels({"8", "16", "32", "64"})
+                                                         : Labels({"2", "4", "8", "16", "32", "64"});
+                                            }},
+                                   }};
   return pair;
 }
 
@@ -241,11 +297,13 @@ const panel::Pair<Ctx<UpdateRateParam>>& UpdateRatePair() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
   static const panel::Pair<C> pair{
-      .className = kClass,
+      .className = CEqQX600::kClass,
       .setName = "SetUpdateRateParam",
       .save = [](C& c, const Row<R>&, std::uint64_t) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, 0x2); },
-      .rows = {{.field = 1, .item = panel::Of<&R::UpdateRate, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; }, .list = Fixed<kUpdateRates, C>}}};
+      .rows = {{.field = 1,
+                .item = panel::Of<&R::UpdateRate, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
+                .list = Fixed<kUpdateRates, C>}}};
   return pair;
 }
 
@@ -253,37 +311,47 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
   using R = FilterParam;
   using C = Ctx<R>;
   using E = qx600::CInputElement;
-  static const panel::Pair<C> pair{
-      .className = kClass,
-      .setName = "SetFilterParam",
-      .save = SaveElement<1, C>,
-      .unchanged = -1,
-      .rows = {
-          {.field = 1, .item = panel::Of<&R::LineFilter, C>, .i = Elem<&E::LineFilter, C>,
-           .list = Fixed<kLineFilters, C>,
-           .fill = [](C& c, const Row<R>&) {
-             panel::FillList(c.r.LineFilter, kLineFilters, Elem<&E::LineFilter, C>(c, 0));
-             for (int k = 0; k < kLineFilterUnits.size(); ++k) c.r.LineFilter.SetText(kLineFilterUnits[k], k);
-           }},
-          // With the 500 Hz line filter the frequency filter is on and only
-          // "ON" is offered.
-          {.field = 2, .take = Take::Own, .item = panel::Of<&R::FreqFilter, C>, .i = Elem<&E::FreqFilter, C>,
-           .fill = [](C& c, const Row<R>&) {
-             if (c.r.LineFilter.CurrentText() == QLatin1String("500"))
-               panel::FillList(c.r.FreqFilter, Labels({"ON"}), 0);
-             else
-               panel::FillList(c.r.FreqFilter, kOnOff, Elem<&E::FreqFilter, C>(c, 0));
-           },
-           .own = [](C& c, const Row<R>&) {
-             const QString text = c.r.FreqFilter.CurrentText();
-             if (text != QLatin1String("ON") && text != QLatin1String("OFF")) return panel::Change::Refused;
-             const int v = text == QLatin1String("ON") ? 1 : 0;
-             int& stored = Elem<&E::FreqFilter, C>(c, 0);
-             if (v == stored) return panel::Change::Same;
-             stored = v;
-             return panel::Change::Stored;
-           }},
-      }};
+  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+                                   .setName = "SetFilterParam",
+                                   .save = SaveElement<1, C>,
+                                   .unchanged = -1,
+                                   .rows = {
+                                       {.field = 1,
+                                        .item = panel::Of<&R::LineFilter, C>,
+                                        .i = Elem<&E::LineFilter, C>,
+                                        .list = Fixed<kLineFilters, C>,
+                                        .fill =
+                                            [](C& c, const Row<R>&) {
+                                              panel::FillList(c.r.LineFilter, kLineFilters,
+                                                              Elem<&E::LineFilter, C>(c, 0));
+                                              for (int k = 0; k < kLineFilterUnits.size(); ++k)
+                                                c.r.LineFilter.SetText(kLineFilterUnits[k], k);
+                                            }},
+                                       // With the 500 Hz line filter the frequency filter is on and only
+                                       // "ON" is offered.
+                                       {.field = 2,
+                                        .take = Take::Own,
+                                        .item = panel::Of<&R::FreqFilter, C>,
+                                        .i = Elem<&E::FreqFilter, C>,
+                                        .fill =
+                                            [](C& c, const Row<R>&) {
+                                              if (c.r.LineFilter.CurrentText() == QLatin1String("500"))
+                                                panel::FillList(c.r.FreqFilter, Labels({"ON"}), 0);
+                                              else
+                                                panel::FillList(c.r.FreqFilter, kOnOff, Elem<&E::FreqFilter, C>(c, 0));
+                                            },
+                                        .own =
+                                            [](C& c, const Row<R>&) {
+                                              const QString text = c.r.FreqFilter.CurrentText();
+                                              if (text != QLatin1String("ON") && text != QLatin1String("OFF"))
+                                                return panel::Change::Refused;
+                                              const int v = text == QLatin1String("ON") ? 1 : 0;
+                                              int& stored = Elem<&E::FreqFilter, C>(c, 0);
+                                              if (v == stored) return panel::Change::Same;
+                                              stored = v;
+                                              return panel::Change::Stored;
+                                            }},
+                                   }};
   return pair;
 }
 
@@ -291,13 +359,15 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
   using R = SyncSrcParam;
   using C = Ctx<R>;
   using E = qx600::CInputElement;
-  static const panel::Pair<C> pair{
-      .className = kClass,
-      .setName = "SetSyncSrcParam",
-      .save = SaveElement<4, C>,
-      .unchanged = -1,
-      .rows = {{.field = 1, .take = Take::Listed, .item = panel::Of<&R::SyncSource, C>, .i = Elem<&E::Synchronize, C>,
-                .list = [](const C& c) { return SyncLabels(Elements(c.eq)); }}}};
+  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+                                   .setName = "SetSyncSrcParam",
+                                   .save = SaveElement<4, C>,
+                                   .unchanged = -1,
+                                   .rows = {{.field = 1,
+                                             .take = Take::Listed,
+                                             .item = panel::Of<&R::SyncSource, C>,
+                                             .i = Elem<&E::Synchronize, C>,
+                                             .list = [](const C& c) { return SyncLabels(PanelElementCount(c.eq)); }}}};
   return pair;
 }
 
@@ -323,7 +393,7 @@ void RereadRangeUnit(CEqQX600& eq, int element) {
     return;
   }
   const int unit = eq.GetElementWiringUnit(element - 1);
-  for (int e = 1; e <= Elements(eq); ++e) {
+  for (int e = 1; e <= PanelElementCount(eq); ++e) {
     if (e == element) {
       els[std::size_t(e - 1)].RereadRanges(eq, id, false);
     } else if (unit != -1 && eq.GetElementWiringUnit(e - 1) == unit) {
@@ -363,11 +433,11 @@ void CEqQX600::SetWiringSigmaFields(WiringParam& r) {
 }
 
 int CEqQX600::WiringParamToIndex(const WiringParam& r) {
-  const int n = Elements(*this);
+  const int n = PanelElementCount(*this);
   const int code = r.SigmaAPattern.current;
   const int size = qx600::WiringElements(code);
   if (code < 0 || size == 0) return -kNotInTable;
-  const int first = r.SigmaAElement.CurrentText() == QLatin1String(kNone) ? 0 : r.SigmaAElement.current;
+  const int first = r.SigmaAElement.CurrentText() == QLatin1String(kNoneText) ? 0 : r.SigmaAElement.current;
   QStringList units;
   int p = 0;
   if (code != 0) {
@@ -384,7 +454,7 @@ int CEqQX600::WiringParamToIndex(const WiringParam& r) {
 }
 
 int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
-  const int n = Elements(*this);
+  const int n = PanelElementCount(*this);
   int available = ~0x800 & ~(0x20 | 0x40 | 0x100 | 0x200);
   if (n < 2) available &= ~(0x4 | 0x8 | 0x400);
   r->AvailableFields = available;
@@ -399,7 +469,7 @@ int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
   }
   if (Has(r->Mask, 0x8)) {
     if (start < 0) {
-      panel::FillList(r->SigmaAElement, {QString::fromLatin1(kNone)}, 0);
+      panel::FillList(r->SigmaAElement, {QString::fromLatin1(kNoneText)}, 0);
     } else {
       QStringList texts;
       for (int e = 1; e <= n; ++e) texts << QStringLiteral("Element%1").arg(e);
@@ -417,7 +487,7 @@ int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
 // The wiring already set sends nothing and answers 8640, yet a selected
 // independent setting still goes (its failure wins over the 8640).
 int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
-  const int n = Elements(*this);
+  const int n = PanelElementCount(*this);
   const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
   const int id = DeviceId;
   int result = 0;
@@ -450,12 +520,12 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
 
 int CEqQX600::GetDeltaParam(DeltaParam* r, int, int, int) {
   r->Available = ~(0x40 | 0x200);
-  r->ElementCount = Elements(*this);
+  r->ElementCount = PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
-  r->WiringA = QString::fromLatin1(kNone);
+  r->WiringA = QString::fromLatin1(kNoneText);
   if (Has(r->Mask, 0x8 | 0x10)) {
     const QString name = SigmaLabels()[0];
-    r->WiringA = name.isEmpty() ? QString::fromLatin1(kNone) : name;
+    r->WiringA = name.isEmpty() ? QString::fromLatin1(kNoneText) : name;
     const int code = std::max(0, static_cast<int>(kUnitLabels.indexOf(r->WiringA)));
     if (Has(r->Mask, 0x10)) {
       QStringList offered;
@@ -501,10 +571,10 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
 int CEqQX600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->Available = ~(0x200 | 0x400 | 0x1000 | 0x2000 | (1 << 24));
   r->Enabled = -1;
-  r->ElementCount = Elements(*this);
+  r->ElementCount = PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
-  for (ParamItem* item : {&r->Eta3Numerator, &r->Eta3Denominator, &r->Eta4Numerator, &r->Eta4Denominator,
-                          &r->Compensation})
+  for (ParamItem* item :
+       {&r->Eta3Numerator, &r->Eta3Denominator, &r->Eta4Numerator, &r->Eta4Denominator, &r->Compensation})
     item->Reset();
   return Fill(*this, *r, EfficiencyPair());
 }
@@ -562,7 +632,7 @@ int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   const int result = Apply(*this, *r, SyncSrcPair(), e, &sent);
   if (result == 0 && sent && Input.Independent == 0) {
     const int unit = GetElementWiringUnit(e - 1);
-    for (int other = 1; unit != -1 && other <= Elements(*this); ++other)
+    for (int other = 1; unit != -1 && other <= PanelElementCount(*this); ++other)
       if (other != e && GetElementWiringUnit(other - 1) == unit)
         Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
   }
@@ -629,7 +699,7 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
   bool sent = false;
   if (Has(r->Mask, 0x2)) {
     const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
-    for (int e = 1; e <= Elements(*this); ++e) {
+    for (int e = 1; e <= PanelElementCount(*this); ++e) {
       CInputElement& el = Input.Elements[std::size_t(e - 1)];
       if (el.Scaling == on) continue;
       el.Scaling = on;

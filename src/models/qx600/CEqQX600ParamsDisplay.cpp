@@ -14,14 +14,12 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX600";
 using panel::Take;
 using qx600::CDisplay;
 using namespace qx600::params;
 
 // The display group's Save parts.
 enum Part { kModePart = 1, kNumericPart, kWavePart, kTrendPart, kBarPart, kVectorPart, kWaveSettingsPart };
-
 
 const QStringList kQuadFormats = Labels({"Single", "Dual", "Triad", "Quad"});
 const QStringList kBarFormats = Labels({"Single", "Dual", "Triad"});
@@ -31,14 +29,14 @@ const QStringList kTriggerModes = Labels({"Auto", "Normal"});
 const QStringList kSlopes = Labels({"Rise", "Fall", "Both"});
 const QStringList kInterpolations = Labels({"OFF", "Line"});
 const QStringList kGraticules = Labels({"Grid", "Frame", "Crosshair"});
-const QStringList kOnOff = Labels({"OFF", "ON"});
 
 struct TimeBase {
   double seconds;
   const char* label;
 };
-constexpr TimeBase kTimeBases[] = {{1e-3, "1ms"},   {2e-3, "2ms"},    {5e-3, "5ms"},    {10e-3, "10ms"}, {20e-3, "20ms"},
-                                   {50e-3, "50ms"}, {100e-3, "100ms"}, {200e-3, "200ms"}, {500e-3, "500ms"}};
+constexpr TimeBase kTimeBases[] = {{1e-3, "1ms"},     {2e-3, "2ms"},     {5e-3, "5ms"},
+                                   {10e-3, "10ms"},   {20e-3, "20ms"},   {50e-3, "50ms"},
+                                   {100e-3, "100ms"}, {200e-3, "200ms"}, {500e-3, "500ms"}};
 
 // The time bases of at most a tenth of the update rate (100 ms: 1 ms to
 // 10 ms).
@@ -83,11 +81,10 @@ auto& Disp(C& c, int) {
 
 template <class R, int P>
 panel::Pair<Ctx<R>> DisplayPair(const char* setName, std::vector<Row<R>> rows) {
-  return {.className = kClass,
+  return {.className = CEqQX600::kClass,
           .setName = setName,
-          .save = [](Ctx<R>& c, const Row<R>&, std::uint64_t bits) {
-            return c.eq.Display.Save(c.eq, c.eq.DeviceId, P, static_cast<int>(bits));
-          },
+          .save = [](Ctx<R>& c, const Row<R>&,
+                     std::uint64_t bits) { return c.eq.Display.Save(c.eq, c.eq.DeviceId, P, static_cast<int>(bits)); },
           .rows = std::move(rows)};
 }
 
@@ -116,8 +113,13 @@ void AddTimeBaseAndTrigger(std::vector<Row<R>>& rows, int first) {
   rows.push_back(FixedRow<R, &R::TriggerMode, &CDisplay::TriggerMode, kTriggerModes>(first + 1));
   rows.push_back(ListedRow<R, &R::TriggerSource, &CDisplay::TriggerSource>(first + 2, TriggerList<R>));
   rows.push_back(FixedRow<R, &R::TriggerSlope, &CDisplay::TriggerSlope, kSlopes>(first + 3));
-  rows.push_back({.field = first + 4, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, Ctx<R>>,
-                  .d = Disp<&CDisplay::TriggerLevel, Ctx<R>>, .kind = 7, .lower = -100.0, .upper = 100.0});
+  rows.push_back({.field = first + 4,
+                  .take = Take::Real,
+                  .item = panel::Of<&R::TriggerLevel, Ctx<R>>,
+                  .d = Disp<&CDisplay::TriggerLevel, Ctx<R>>,
+                  .kind = 7,
+                  .lower = -100.0,
+                  .upper = 100.0});
 }
 template <class R>
 void AddTraceLook(std::vector<Row<R>>& rows, int first) {
@@ -168,14 +170,24 @@ const panel::Pair<Ctx<DisplayBarParam>>& BarPair() {
   using C = Ctx<R>;
   namespace b = panel::displaybar;
   static const auto pair = DisplayPair<R, kBarPart>(
-      "SetDisplayBarParam",
-      {FixedRow<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
-       {.field = b::StartOrder, .take = Take::Own, .item = panel::Of<&R::StartOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderFirst, C>, .list = [](const C&) { return Numbers(0, 40); }, .lower = 0,
-        .upper = 40, .own = TakeNumber<C>},
-       {.field = b::EndOrder, .take = Take::Own, .item = panel::Of<&R::EndOrder1, C>,
-        .i = Disp<&CDisplay::BarOrderLast, C>, .list = [](const C&) { return Numbers(10, 50); }, .offset = 10,
-        .lower = 10, .upper = 50, .own = TakeNumber<C>}});
+      "SetDisplayBarParam", {FixedRow<R, &R::Format1, &CDisplay::BarFormat, kBarFormats>(b::Format),
+                             {.field = b::StartOrder,
+                              .take = Take::Own,
+                              .item = panel::Of<&R::StartOrder1, C>,
+                              .i = Disp<&CDisplay::BarOrderFirst, C>,
+                              .list = [](const C&) { return Numbers(0, 40); },
+                              .lower = 0,
+                              .upper = 40,
+                              .own = TakeNumber<C>},
+                             {.field = b::EndOrder,
+                              .take = Take::Own,
+                              .item = panel::Of<&R::EndOrder1, C>,
+                              .i = Disp<&CDisplay::BarOrderLast, C>,
+                              .list = [](const C&) { return Numbers(10, 50); },
+                              .offset = 10,
+                              .lower = 10,
+                              .upper = 50,
+                              .own = TakeNumber<C>}});
   return pair;
 }
 

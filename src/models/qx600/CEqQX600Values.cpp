@@ -30,26 +30,26 @@ struct DisplayRow {
 
 // By function row (the numeric display table, found by its function row).
 constexpr DisplayRow kNumeric[qx600::kFunctionRows] = {
-    {0, kVoltage}, {0, kVoltage}, {0, kVoltage}, {0, kVoltage}, {0, kVoltage},   // 0-4
-    {0, kCurrent}, {0, kCurrent}, {0, kCurrent}, {0, kCurrent}, {0, kCurrent},   // 5-9
-    {10, kPower},  {11, kPower},  {12, kPower},  {4, kNone},    {2, kNone},      // 10-14
-    {5, kNone},    {5, kNone},    {0, kVoltage}, {0, kVoltage}, {0, kCurrent},   // 15-19
-    {0, kCurrent}, {3, kVoltage}, {3, kCurrent}, {9, kNone},    {6, kNone},      // 20-24
-    {6, kNone},    {6, kNone},    {6, kNone},    {6, kNone},    {6, kNone},      // 25-29
-    {6, kNone},    {6, kNone},    {3, kNone},    {3, kNone},    {0, kNone},      // 30-34
-    {0, kNone},    {0, kNone},    {0, kNone},    {0, kNone},    {0, kNone},      // 35-39
-    {0, kNone},    {0, kNone},    {0, kVoltage}, {0, kCurrent}, {10, kPower},    // 40-44
-    {11, kPower},  {12, kPower},  {4, kNone},    {2, kNone},    {2, kNone},      // 45-49
-    {2, kNone},    {3, kNone},    {3, kNone},    {3, kNone},    {3, kNone},      // 50-54
-    {3, kNone},    {3, kNone},    {2, kNone},    {2, kNone},    {2, kNone},      // 55-59
-    {2, kNone},    {2, kNone},    {16, kVoltage}, {17, kVoltage}, {18, kVoltage},  // 60-64
-    {19, kCurrent}, {7, kNone},   {8, kNone},                                     // 65-67
+    {0, kVoltage},  {0, kVoltage}, {0, kVoltage},  {0, kVoltage},  {0, kVoltage},   // 0-4
+    {0, kCurrent},  {0, kCurrent}, {0, kCurrent},  {0, kCurrent},  {0, kCurrent},   // 5-9
+    {10, kPower},   {11, kPower},  {12, kPower},   {4, kNone},     {2, kNone},      // 10-14
+    {5, kNone},     {5, kNone},    {0, kVoltage},  {0, kVoltage},  {0, kCurrent},   // 15-19
+    {0, kCurrent},  {3, kVoltage}, {3, kCurrent},  {9, kNone},     {6, kNone},      // 20-24
+    {6, kNone},     {6, kNone},    {6, kNone},     {6, kNone},     {6, kNone},      // 25-29
+    {6, kNone},     {6, kNone},    {3, kNone},     {3, kNone},     {0, kNone},      // 30-34
+    {0, kNone},     {0, kNone},    {0, kNone},     {0, kNone},     {0, kNone},      // 35-39
+    {0, kNone},     {0, kNone},    {0, kVoltage},  {0, kCurrent},  {10, kPower},    // 40-44
+    {11, kPower},   {12, kPower},  {4, kNone},     {2, kNone},     {2, kNone},      // 45-49
+    {2, kNone},     {3, kNone},    {3, kNone},     {3, kNone},     {3, kNone},      // 50-54
+    {3, kNone},     {3, kNone},    {2, kNone},     {2, kNone},     {2, kNone},      // 55-59
+    {2, kNone},     {2, kNone},    {16, kVoltage}, {17, kVoltage}, {18, kVoltage},  // 60-64
+    {19, kCurrent}, {7, kNone},    {8, kNone},                                      // 65-67
 };
 constexpr DisplayRow kBar[] = {{0, kVoltage}, {0, kCurrent}, {10, kPower}, {11, kPower}, {12, kPower},
                                {4, kNone},    {2, kNone},    {5, kNone},   {5, kNone}};
 constexpr DisplayRow kList[] = {{0, kVoltage}, {0, kCurrent}, {10, kPower}, {11, kPower}, {12, kPower}, {4, kNone},
                                 {2, kNone},    {2, kNone},    {2, kNone},   {3, kNone},   {3, kNone},   {3, kNone}};
-constexpr DisplayRow kDistortion[] = {{3, kNone}, {3, kNone}, {3, kNone}, {5, kNone}};
+constexpr DisplayRow kDistortionDisplay[] = {{3, kNone}, {3, kNone}, {3, kNone}, {5, kNone}};
 constexpr int kBarStatusRows[] = {0, 5, 10, 11, 12, 13, 14, 15, 16};
 
 constexpr int kMaskBar = 0x10000;
@@ -223,8 +223,8 @@ QString CEqQX600::GetValueText(float x, int p, ScaledRangeArgs v, int k) {
     row = &kList[p];
     status = HarmonicListStatusRow(p);
   } else if (k == kMaskDistortion) {
-    if (p < 0 || p >= int(std::size(kDistortion))) return QString();
-    row = &kDistortion[p];
+    if (p < 0 || p >= int(std::size(kDistortionDisplay))) return QString();
+    row = &kDistortionDisplay[p];
     const QString name = GetHarmFunctionName(p);
     status = GetFunctionIndexByName(name == QLatin1String("FreqPLL") ? QStringLiteral("FreqU") : name);
   } else {

@@ -9,49 +9,58 @@ namespace qx600 {
 
 namespace {
 
-using R = CHarmonics;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
 constexpr Token kThdTokens[] = {{"TOT", "1/Total"}, {"FUND", "1/Fundamental"}};
 // The element count's sources; the rows after "EXT" are empty.
-constexpr Token kPll[3][8] = {
-    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
+constexpr Token kPll[3][8] = {{{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
+                              {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
+                              {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
 
 int Block(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3) - 1; }
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
-int& First(R& r, int) { return r.OrderFirst; }
-int& Last(R& r, int) { return r.OrderLast; }
-int& Thd(R& r, int) { return r.Thd; }
+int& First(CHarmonics& r, int) { return r.OrderFirst; }
+int& Last(CHarmonics& r, int) { return r.OrderLast; }
+int& Thd(CHarmonics& r, int) { return r.Thd; }
 
-int ParsePll(const Ctx& c, R& r, int, const QString& reply) {
+int ParsePll(const Ctx& c, CHarmonics& r, int, const QString& reply) {
   r.PllSource = groups::ReplyToken(reply, kPll[Block(c.eq)]);
   return 0;
 }
 
 // A row with no source in this element count's block is never sent.
-QString PllCommand(const Ctx& c, R& r, int) {
+QString PllCommand(const Ctx& c, CHarmonics& r, int) {
   const char* token = groups::TokenAt(kPll[Block(c.eq)], r.PllSource);
   if (token == nullptr || *token == '\0')
     groups::ThrowValue("SetPllSource", QStringLiteral("PllSource"), QString::number(r.PllSource));
   return QStringLiteral(":HARM:PLLS ") + QLatin1String(token);
 }
 
-const Setting<R> kOrder{.queryName = "QueryOrder", .setName = "SetOrder", .query = ":HARM:ORD?",
-                        .set = ":HARM:ORD %d,%d",
-                        .fields = {groups::IntField<R>(First), groups::IntField<R>(Last)},
-                        .form = groups::Form::List, .gate = HasHarmonics};
-const Setting<R> kPllSource{.queryName = "QueryPllSource", .setName = "SetPllSource", .query = ":HARM:PLLS?",
-                            .gate = HasHarmonics, .parse = ParsePll, .command = PllCommand};
-const Setting<R> kThd{.queryName = "QueryThd", .setName = "SetThd", .query = ":HARM:THD?", .set = ":HARM:THD %s",
-                      .fields = {groups::ChoiceField<R>(Thd, kThdTokens, "Thd")}, .gate = HasHarmonics};
+const Setting<CHarmonics> kOrder{.queryName = "QueryOrder",
+                                 .setName = "SetOrder",
+                                 .query = ":HARM:ORD?",
+                                 .set = ":HARM:ORD %d,%d",
+                                 .fields = {groups::IntField<CHarmonics>(First), groups::IntField<CHarmonics>(Last)},
+                                 .form = groups::Form::List,
+                                 .gate = HasHarmonics};
+const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
+                                     .setName = "SetPllSource",
+                                     .query = ":HARM:PLLS?",
+                                     .gate = HasHarmonics,
+                                     .parse = ParsePll,
+                                     .command = PllCommand};
+const Setting<CHarmonics> kThd{.queryName = "QueryThd",
+                               .setName = "SetThd",
+                               .query = ":HARM:THD?",
+                               .set = ":HARM:THD %s",
+                               .fields = {groups::ChoiceField<CHarmonics>(Thd, kThdTokens, "Thd")},
+                               .gate = HasHarmonics};
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void HarmonicsIniFields(IO& io, CHarmonics& r) {
   io.Int("Order0", r.OrderFirst, 0);
   io.Int("Order1", r.OrderLast, 0);
   io.Int("PllSource", r.PllSource, 0);
@@ -77,19 +86,19 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThd}}, 0,
-                          static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CHarmonics>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThd}}, 0,
+                                   static_cast<unsigned>(mask), kClassName);
   });
 }
 
 void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CHarmonics", HasHarmonics(eq), "Not /G6 and /G5", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { HarmonicsIniFields(io, *this); });
 }
 
 void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CHarmonics", HasHarmonics(eq), "Not /G6 and /G5", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { HarmonicsIniFields(io, *this); });
 }
 
 }  // namespace qx600

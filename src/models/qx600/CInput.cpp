@@ -12,7 +12,6 @@ namespace qx600 {
 
 namespace {
 
-using R = CInput;
 using groups::Ctx;
 using groups::Setting;
 
@@ -20,18 +19,18 @@ using groups::Setting;
 int ElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
 bool Several(const CEquipment& eq) { return ElementCount(eq) >= 2; }
 
-template <int R::*M>
-int& At(R& r, int) {
+template <int CInput::*M>
+int& InputAt(CInput& r, int) {
   return r.*M;
 }
 
-int ParseNull(const Ctx&, R& r, int, const QString& reply) {
+int ParseNull(const Ctx&, CInput& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
   return 0;
 }
 
-int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
+int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
   c.eq.CreateWiringTable();
   const QStringList table = CreateWiringTable(ElementCount(c.eq));
   const QString text = reply.trimmed();
@@ -57,50 +56,66 @@ int ParseWiring(const Ctx& c, R& r, int, const QString& reply) {
   return 0;
 }
 
-QString WiringCommand(const Ctx& c, R& r, int) {
+QString WiringCommand(const Ctx& c, CInput& r, int) {
   const QStringList table = CreateWiringTable(ElementCount(c.eq));
   if (r.Wiring < 0 || r.Wiring >= table.size())
     groups::ThrowValue("SetWiring", QStringLiteral("Wiring"), QString::number(r.Wiring));
   return QStringLiteral(":INP:WIR ") + table[r.Wiring];
 }
 
-void AfterCrest(const Ctx& c, R& r, int) {
+void AfterCrest(const Ctx& c, CInput& r, int) {
   for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, false);
 }
 
-void AfterIndependent(const Ctx& c, R& r, int) {
+void AfterIndependent(const Ctx& c, CInput& r, int) {
   if (r.Independent != 0 || r.PreviousIndependent != 1) return;
   for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
 }
 
-void AfterWiring(const Ctx& c, R& r, int) {
+void AfterWiring(const Ctx& c, CInput& r, int) {
   // A new wiring changes the delta computation's type.
   if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->MeasureCalc.QueryDeltaType(c.eq, c.id);
   for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
 }
 
-const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor", .setName = "SetMiscCrestFactor", .query = ":INP:CFAC?",
-                        .set = ":INP:CFAC %d", .fields = {groups::IntField<R>(At<&R::CrestFactor>)},
-                        .check = [](const Ctx&, R& r, int) {
-                          if (r.CrestFactor != 3 && r.CrestFactor != 6)
-                            groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
-                                               QString::number(r.CrestFactor));
-                        },
-                        .after = AfterCrest};
-const Setting<R> kIndependent{.queryName = "QueryMiscIndependent", .setName = "SetMiscIndependent",
-                              .query = ":INP:IND?", .set = ":INP:IND %d",
-                              .fields = {groups::IntField<R>(At<&R::Independent>)}, .gate = Several,
-                              .after = AfterIndependent};
-const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
-                       .fields = {groups::OnOffField<R>(At<&R::Null>)}, .parse = ParseNull,
-                       .sendName = "SetScaling"};
+const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
+                             .setName = "SetMiscCrestFactor",
+                             .query = ":INP:CFAC?",
+                             .set = ":INP:CFAC %d",
+                             .fields = {groups::IntField<CInput>(InputAt<&CInput::CrestFactor>)},
+                             .check =
+                                 [](const Ctx&, CInput& r, int) {
+                                   if (r.CrestFactor != 3 && r.CrestFactor != 6)
+                                     groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
+                                                        QString::number(r.CrestFactor));
+                                 },
+                             .after = AfterCrest};
+const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",
+                                   .setName = "SetMiscIndependent",
+                                   .query = ":INP:IND?",
+                                   .set = ":INP:IND %d",
+                                   .fields = {groups::IntField<CInput>(InputAt<&CInput::Independent>)},
+                                   .gate = Several,
+                                   .after = AfterIndependent};
+const Setting<CInput> kNull{.queryName = "QueryNull",
+                            .setName = "SetNull",
+                            .query = ":INP:NULL?",
+                            .set = ":INP:NULL %s",
+                            .fields = {groups::OnOffField<CInput>(InputAt<&CInput::Null>)},
+                            .parse = ParseNull,
+                            .sendName = "SetScaling"};
 // A one-element instrument has no wiring setting to read or send: its one
 // unit is fixed, as `QueryWiring` reads it.
-const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .gate = Several,
-                         .parse = ParseWiring, .command = WiringCommand, .after = AfterWiring};
+const Setting<CInput> kWiring{.queryName = "QueryWiring",
+                              .setName = "SetWiring",
+                              .query = ":INP:WIR?",
+                              .gate = Several,
+                              .parse = ParseWiring,
+                              .command = WiringCommand,
+                              .after = AfterWiring};
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void InputIniFields(IO& io, CInput& r) {
   io.Int("CrestFactor", r.CrestFactor, 3);
   io.Int("Independent", r.Independent, 0);
   io.Int("Null", r.Null, 0);
@@ -151,19 +166,21 @@ int CInput::Load(CEquipment& eq, int id) {
 
 int CInput::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(Ctx(eq, id), *this,
-                          {{0x2, &kCrest}, {0x400, &kIndependent}, {0x4 | 0x8, &kWiring}, {0x1000, &kNull}}, 0,
-                          static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CInput>(Ctx(eq, id), *this,
+                               {{0x2, &kCrest}, {0x400, &kIndependent}, {0x4 | 0x8, &kWiring}, {0x1000, &kNull}}, 0,
+                               static_cast<unsigned>(mask), kClassName);
   });
 }
 
 void CInput::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   for (CInputElement& e : Elements) e.EquipmentToFile(file, section, map);
-  groups::ToFile("CInput", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CInput", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { InputIniFields(io, *this); });
 }
 
 void CInput::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CInput", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  groups::FromFile("CInput", true, "", file, section,
+                   [this](inifields::FieldReader& io) { InputIniFields(io, *this); });
 }
 
 }  // namespace qx600

@@ -10,7 +10,6 @@ namespace qx600 {
 
 namespace {
 
-using R = CInputElement;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -27,37 +26,37 @@ constexpr Token kSync[3][9] = {
 constexpr double kSensorRatioMin = 0.0001;
 constexpr double kSensorRatioMax = 99999.9999;
 
-const groups::Index<R> kElement{.max = 3, .all = false, .element = true};
+const groups::Index<CInputElement> kElement{.max = 3, .all = false, .element = true};
 
 int SyncBlock(const CEquipment& eq) {
   const int n = eq.GetElementNum(false);
   return (n < 1 ? 1 : n > 3 ? 3 : n) - 1;
 }
 
-template <int R::*M>
-int& At(R& r, int) {
+template <int CInputElement::*M>
+int& ElementAt(CInputElement& r, int) {
   return r.*M;
 }
-template <double R::*M>
-double& Real(R& r, int) {
+template <double CInputElement::*M>
+double& Real(CInputElement& r, int) {
   return r.*M;
 }
 
 // On/off replies compare exactly: "ON" or "1" is on, anything else off.
-template <int R::*M>
-int ExactOnOff(const Ctx&, R& r, int, const QString& reply) {
+template <int CInputElement::*M>
+int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
   return 0;
 }
 
-int ParseVoltage(const Ctx& c, R& r, int, const QString& reply) {
+int ParseVoltage(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
   r.VoltageRangeValue = groups::ReplyReal(reply);
   return 0;
 }
 
-int ParseCurrent(const Ctx& c, R& r, int, const QString& reply) {
+int ParseCurrent(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString text = (comma >= 0 ? reply.mid(comma + 1) : reply).trimmed();
   bool external = false;
@@ -73,14 +72,15 @@ const RangeEntry* RangeRow(const std::vector<RangeEntry>& table, int row) {
   return e.groupFlags == 0 || (e.groupFlags & kGroupAuto) ? nullptr : &e;
 }
 
-QString VoltageCommand(const Ctx&, R& r, int index) {
+QString VoltageCommand(const Ctx&, CInputElement& r, int index) {
   const RangeEntry* row = RangeRow(VoltageRangeTable(), r.VoltageRange);
-  if (row == nullptr) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+  if (row == nullptr)
+    groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   r.VoltageRangeValue = row->value;
   return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", index) + row->command;
 }
 
-QString CurrentCommand(const Ctx& c, R& r, int index) {
+QString CurrentCommand(const Ctx& c, CInputElement& r, int index) {
   r.GetCurrentType(c.eq);
   const RangeEntry* row = RangeRow(CurrentRangeTable(), r.CurrentRange);
   // The sensor rows go out on a sensor terminal only, the direct rows on a
@@ -92,12 +92,12 @@ QString CurrentCommand(const Ctx& c, R& r, int index) {
          row->command;
 }
 
-int ParseSync(const Ctx& c, R& r, int, const QString& reply) {
+int ParseSync(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.Synchronize = groups::ReplyToken(reply, kSync[SyncBlock(c.eq)]);
   return 0;
 }
 
-QString SyncCommand(const Ctx& c, R& r, int index) {
+QString SyncCommand(const Ctx& c, CInputElement& r, int index) {
   const char* token = groups::TokenAt(kSync[SyncBlock(c.eq)], r.Synchronize);
   if (token == nullptr || *token == '\0')
     groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
@@ -105,72 +105,124 @@ QString SyncCommand(const Ctx& c, R& r, int index) {
 }
 
 // The 500 Hz line filter switches the frequency filter on by itself.
-QString FreqFilterCommand(const Ctx&, R& r, int index) {
+QString FreqFilterCommand(const Ctx&, CInputElement& r, int index) {
   if (r.LineFilter == 1) return {};
   return QString::asprintf(":INP:FILT:FREQ:ELEM%d %s", index, r.FreqFilter == 1 ? "ON" : "OFF");
 }
 
-void CheckSensorRatio(const Ctx&, R& r, int) {
+void CheckSensorRatio(const Ctx&, CInputElement& r, int) {
   if (!(r.CurrentSensorRatio >= kSensorRatioMin && r.CurrentSensorRatio <= kSensorRatioMax))
     groups::Throw("SetScaling", "::Element Num Error");
 }
 
 bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
 
-void RereadFreq(const Ctx& c, R& r, int) { r.QueryFreqFilter(c.eq, c.id); }
-void RereadVoltageAuto(const Ctx& c, R& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }
-void RereadCurrentAuto(const Ctx& c, R& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }
+void RereadFreq(const Ctx& c, CInputElement& r, int) { r.QueryFreqFilter(c.eq, c.id); }
+void RereadVoltageAuto(const Ctx& c, CInputElement& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }
+void RereadCurrentAuto(const Ctx& c, CInputElement& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }
 
-const Setting<R> kTerminal{.queryName = "QueryTerminal", .query = ":INP:CURR:TERM:ELEM%d?",
-                           .fields = {groups::ChoiceField<R>(At<&R::Terminal>, kTerminals, "Terminal")},
-                           .index = kElement};
-const Setting<R> kModule{.queryName = "QueryModule", .query = ":INP:MODU? %d",
-                         .fields = {groups::IntField<R>(At<&R::Module>)}, .index = kElement};
-const Setting<R> kLine{.queryName = "QueryLineFilter", .setName = "SetLineFilter", .query = ":INP:FILT:LINE:ELEM%d?",
-                       .set = ":INP:FILT:LINE:ELEM%d %s",
-                       .fields = {groups::ChoiceField<R>(At<&R::LineFilter>, kLineFilters, "LineFilter", true)},
-                       .index = kElement, .after = RereadFreq};
-const Setting<R> kFreq{.queryName = "QueryFreqFilter", .setName = "SetFreqFilter", .query = ":INP:FILT:FREQ:ELEM%d?",
-                       .index = kElement, .parse = ExactOnOff<&R::FreqFilter>, .command = FreqFilterCommand,
-                       .sendName = "SetZeroCrossFilter"};
-const Setting<R> kZero{.queryName = "QueryZeroCrossFilter", .query = ":INP:FILT:ZCR:ELEM%d?",
-                       .fields = {groups::ChoiceField<R>(At<&R::ZeroCrossFilter>, kZeroCross, "", true)},
-                       .index = kElement};
-const Setting<R> kVolt{.queryName = "QueryVoltageRange", .setName = "SetVoltageRange", .query = ":INP:VOLT:RANG:ELEM%d?",
-                       .index = kElement, .parse = ParseVoltage, .command = VoltageCommand,
-                       .after = RereadVoltageAuto};
-const Setting<R> kVoltAuto{.queryName = "QueryVoltageRangeAuto", .setName = "SetVoltageRangeAuto",
-                           .query = ":INP:VOLT:AUTO:ELEM%d?", .set = ":INP:VOLT:AUTO:ELEM%d %s",
-                           .fields = {groups::OnOffField<R>(At<&R::VoltageRangeAuto>)}, .index = kElement,
-                           .parse = ExactOnOff<&R::VoltageRangeAuto>};
-const Setting<R> kCurr{.queryName = "QueryCurrentRange", .setName = "SetCurrentRange", .query = ":INP:CURR:RANG:ELEM%d?",
-                       .index = kElement, .parse = ParseCurrent, .command = CurrentCommand,
-                       .after = RereadCurrentAuto};
-const Setting<R> kCurrAuto{.queryName = "QueryCurrentRangeAuto", .setName = "SetCurrentRangeAuto",
-                           .query = ":INP:CURR:AUTO:ELEM%d?", .set = ":INP:CURR:AUTO:ELEM%d %s",
-                           .fields = {groups::OnOffField<R>(At<&R::CurrentRangeAuto>)}, .index = kElement,
-                           .parse = ExactOnOff<&R::CurrentRangeAuto>};
-const Setting<R> kScaling{.queryName = "QueryScaling", .setName = "SetScaling", .query = ":INP:SCAL:STAT:ELEM%d?",
-                          .set = ":INP:SCAL:STAT:ELEM%d %d", .fields = {groups::IntField<R>(At<&R::Scaling>)},
-                          .index = kElement};
-const Setting<R> kPt{.queryName = "QueryPtRatio", .setName = "SetPtRatio", .query = ":INP:SCAL:PT:ELEM%d?",
-                     .set = ":INP:SCAL:PT:ELEM%d %.4f", .fields = {groups::RealField<R>(Real<&R::PtRatio>)},
-                     .index = kElement};
-const Setting<R> kCt{.queryName = "QueryCtRatio", .setName = "SetCtRatio", .query = ":INP:SCAL:CT:ELEM%d?",
-                     .set = ":INP:SCAL:CT:ELEM%d %.4f", .fields = {groups::RealField<R>(Real<&R::CtRatio>)},
-                     .index = kElement};
-const Setting<R> kSfac{.queryName = "QueryScalingFactor", .setName = "SetScalingFactor",
-                       .query = ":INP:SCAL:SFAC:ELEM%d?", .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-                       .fields = {groups::RealField<R>(Real<&R::ScalingFactor>)}, .index = kElement};
-const Setting<R> kSrat{.queryName = "QueryCurrentSensorRatio", .setName = "SetCurrentSensorRatio",
-                       .query = ":INP:CURR:SRAT:ELEM%d?", .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-                       .fields = {groups::RealField<R>(Real<&R::CurrentSensorRatio>)}, .index = kElement,
-                       .gate = HasEX, .check = CheckSensorRatio, .sendName = "SetScaling"};
-const Setting<R> kSync2{.queryName = "QuerySynchronize", .setName = "SetSynchronize", .query = ":INP:SYNC:ELEM%d?",
-                        .index = kElement, .parse = ParseSync, .command = SyncCommand};
+const Setting<CInputElement> kTerminal{
+    .queryName = "QueryTerminal",
+    .query = ":INP:CURR:TERM:ELEM%d?",
+    .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::Terminal>, kTerminals, "Terminal")},
+    .index = kElement};
+const Setting<CInputElement> kModule{.queryName = "QueryModule",
+                                     .query = ":INP:MODU? %d",
+                                     .fields = {groups::IntField<CInputElement>(ElementAt<&CInputElement::Module>)},
+                                     .index = kElement};
+const Setting<CInputElement> kLine{.queryName = "QueryLineFilter",
+                                   .setName = "SetLineFilter",
+                                   .query = ":INP:FILT:LINE:ELEM%d?",
+                                   .set = ":INP:FILT:LINE:ELEM%d %s",
+                                   .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::LineFilter>,
+                                                                                 kLineFilters, "LineFilter", true)},
+                                   .index = kElement,
+                                   .after = RereadFreq};
+const Setting<CInputElement> kFreq{.queryName = "QueryFreqFilter",
+                                   .setName = "SetFreqFilter",
+                                   .query = ":INP:FILT:FREQ:ELEM%d?",
+                                   .index = kElement,
+                                   .parse = ExactOnOff<&CInputElement::FreqFilter>,
+                                   .command = FreqFilterCommand,
+                                   .sendName = "SetZeroCrossFilter"};
+const Setting<CInputElement> kZero{
+    .queryName = "QueryZeroCrossFilter",
+    .query = ":INP:FILT:ZCR:ELEM%d?",
+    .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)},
+    .index = kElement};
+const Setting<CInputElement> kVolt{.queryName = "QueryVoltageRange",
+                                   .setName = "SetVoltageRange",
+                                   .query = ":INP:VOLT:RANG:ELEM%d?",
+                                   .index = kElement,
+                                   .parse = ParseVoltage,
+                                   .command = VoltageCommand,
+                                   .after = RereadVoltageAuto};
+const Setting<CInputElement> kVoltAuto{
+    .queryName = "QueryVoltageRangeAuto",
+    .setName = "SetVoltageRangeAuto",
+    .query = ":INP:VOLT:AUTO:ELEM%d?",
+    .set = ":INP:VOLT:AUTO:ELEM%d %s",
+    .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::VoltageRangeAuto>)},
+    .index = kElement,
+    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+const Setting<CInputElement> kCurr{.queryName = "QueryCurrentRange",
+                                   .setName = "SetCurrentRange",
+                                   .query = ":INP:CURR:RANG:ELEM%d?",
+                                   .index = kElement,
+                                   .parse = ParseCurrent,
+                                   .command = CurrentCommand,
+                                   .after = RereadCurrentAuto};
+const Setting<CInputElement> kCurrAuto{
+    .queryName = "QueryCurrentRangeAuto",
+    .setName = "SetCurrentRangeAuto",
+    .query = ":INP:CURR:AUTO:ELEM%d?",
+    .set = ":INP:CURR:AUTO:ELEM%d %s",
+    .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::CurrentRangeAuto>)},
+    .index = kElement,
+    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
+const Setting<CInputElement> kScaling{.queryName = "QueryScaling",
+                                      .setName = "SetScaling",
+                                      .query = ":INP:SCAL:STAT:ELEM%d?",
+                                      .set = ":INP:SCAL:STAT:ELEM%d %d",
+                                      .fields = {groups::IntField<CInputElement>(ElementAt<&CInputElement::Scaling>)},
+                                      .index = kElement};
+const Setting<CInputElement> kPt{.queryName = "QueryPtRatio",
+                                 .setName = "SetPtRatio",
+                                 .query = ":INP:SCAL:PT:ELEM%d?",
+                                 .set = ":INP:SCAL:PT:ELEM%d %.4f",
+                                 .fields = {groups::RealField<CInputElement>(Real<&CInputElement::PtRatio>)},
+                                 .index = kElement};
+const Setting<CInputElement> kCt{.queryName = "QueryCtRatio",
+                                 .setName = "SetCtRatio",
+                                 .query = ":INP:SCAL:CT:ELEM%d?",
+                                 .set = ":INP:SCAL:CT:ELEM%d %.4f",
+                                 .fields = {groups::RealField<CInputElement>(Real<&CInputElement::CtRatio>)},
+                                 .index = kElement};
+const Setting<CInputElement> kSfac{.queryName = "QueryScalingFactor",
+                                   .setName = "SetScalingFactor",
+                                   .query = ":INP:SCAL:SFAC:ELEM%d?",
+                                   .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
+                                   .fields = {groups::RealField<CInputElement>(Real<&CInputElement::ScalingFactor>)},
+                                   .index = kElement};
+const Setting<CInputElement> kSrat{
+    .queryName = "QueryCurrentSensorRatio",
+    .setName = "SetCurrentSensorRatio",
+    .query = ":INP:CURR:SRAT:ELEM%d?",
+    .set = ":INP:CURR:SRAT:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(Real<&CInputElement::CurrentSensorRatio>)},
+    .index = kElement,
+    .gate = HasEX,
+    .check = CheckSensorRatio,
+    .sendName = "SetScaling"};
+const Setting<CInputElement> kSync2{.queryName = "QuerySynchronize",
+                                    .setName = "SetSynchronize",
+                                    .query = ":INP:SYNC:ELEM%d?",
+                                    .index = kElement,
+                                    .parse = ParseSync,
+                                    .command = SyncCommand};
 
 template <class IO>
-void IniFields(IO& io, R& r, bool writing) {
+void ElementIniFields(IO& io, CInputElement& r, bool writing) {
   const int n = r.Element;
   if (writing) io.Int(inifields::Key("Element", n), r.Element, n);
   io.Int(inifields::Key("Terminal", n), r.Terminal, 0);
@@ -230,7 +282,8 @@ PE_QX600_ELEMENT_OP(SetSynchronize, kSync2, Set)
 #undef PE_QX600_ELEMENT_OP
 
 int CInputElement::SetTerminal(CEquipment& eq, int id) {
-  if (Terminal != 0 && Terminal != 1) groups::ThrowValue("SetTerminal", QStringLiteral("Terminal"), QString::number(Terminal));
+  if (Terminal != 0 && Terminal != 1)
+    groups::ThrowValue("SetTerminal", QStringLiteral("Terminal"), QString::number(Terminal));
   groups::Send(eq, id, QString::asprintf(":INP:CURR:TERM:ELEM%d %s", Element, Terminal == 1 ? "SENS" : "DIR"),
                QStringLiteral(":INP:CURR:TERM Error"));
   QueryTerminal(eq, id);
@@ -279,8 +332,8 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     const unsigned m = static_cast<unsigned>(mask);
-    const auto step = [&](unsigned bits, const Setting<R>& s) {
-      if (m & bits) groups::SaveMasked<R>(c, *this, {{bits, &s}}, Element, m, kClassName);
+    const auto step = [&](unsigned bits, const Setting<CInputElement>& s) {
+      if (m & bits) groups::SaveMasked<CInputElement>(c, *this, {{bits, &s}}, Element, m, kClassName);
     };
     if (part == 0 || part == 1) {
       // The line filter's read-back re-reads the frequency filter: the
@@ -324,7 +377,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
 void CInputElement::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
   const auto write = [&](inifields::FieldWriter& io) {
     io.Section(section);
-    IniFields(io, *this, true);
+    ElementIniFields(io, *this, true);
   };
   if (map != nullptr) {
     inifields::FieldWriter io(*map, file);
@@ -338,7 +391,7 @@ void CInputElement::EquipmentToFile(const QString& file, const QString& section,
 void CInputElement::FileToEquipment(const QString& file, const QString& section) {
   inifields::FieldReader io(file);
   io.Section(section);
-  IniFields(io, *this, false);
+  ElementIniFields(io, *this, false);
 }
 
 }  // namespace qx600

@@ -13,7 +13,6 @@ namespace qx600 {
 
 namespace {
 
-using R = CIntegrate;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -25,26 +24,41 @@ constexpr Token kQModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 
 constexpr int kStartRejected = 846;  // the instrument's error after a refused start
 
-template <int R::*M>
-int& At(R& r, int) {
+template <int CIntegrate::*M>
+int& IntegrateAt(CIntegrate& r, int) {
   return r.*M;
 }
 
-const Setting<R> kMode{.queryName = "QueryMode", .setName = "SetMode", .query = ":INTEG:MODE?",
-                       .set = ":INTEG:MODE %s", .fields = {groups::ChoiceField<R>(At<&R::Mode>, kModes, "AutoMode")}};
-const Setting<R> kState{.queryName = "QueryState", .query = ":INTEG:STAT?",
-                        .fields = {groups::ChoiceField<R>(At<&R::State>, kStates)}};
-const Setting<R> kWPType{.queryName = "QueryWPType", .setName = "SetWPType", .query = ":INTEG:WPTY?",
-                         .set = ":INTEG:WPTY %s",
-                         .fields = {groups::ChoiceField<R>(At<&R::WPType>, kWPTypes, "WPType")}};
-const Setting<R> kQMode{.queryName = "QueryQMode", .setName = "SetQMode", .query = ":INTEG:QMOD?",
-                        .set = ":INTEG:QMOD %s", .fields = {groups::ChoiceField<R>(At<&R::QMode>, kQModes, "QMode")}};
-const Setting<R> kTimer{.queryName = "QueryTimer", .setName = "SetTimer", .query = ":INTEG:TIM?",
-                        .set = ":INTEG:TIM %d,%d,%d",
-                        .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Hour; }),
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Minute; }),
-                                   groups::IntField<R>([](R& r, int) -> int& { return r.Timers.Second; })},
-                        .form = groups::Form::List};
+const Setting<CIntegrate> kMode{
+    .queryName = "QueryMode",
+    .setName = "SetMode",
+    .query = ":INTEG:MODE?",
+    .set = ":INTEG:MODE %s",
+    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::Mode>, kModes, "AutoMode")}};
+const Setting<CIntegrate> kState{.queryName = "QueryState",
+                                 .query = ":INTEG:STAT?",
+                                 .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::State>, kStates)}};
+const Setting<CIntegrate> kWPType{
+    .queryName = "QueryWPType",
+    .setName = "SetWPType",
+    .query = ":INTEG:WPTY?",
+    .set = ":INTEG:WPTY %s",
+    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::WPType>, kWPTypes, "WPType")}};
+const Setting<CIntegrate> kQMode{
+    .queryName = "QueryQMode",
+    .setName = "SetQMode",
+    .query = ":INTEG:QMOD?",
+    .set = ":INTEG:QMOD %s",
+    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::QMode>, kQModes, "QMode")}};
+const Setting<CIntegrate> kTimer{
+    .queryName = "QueryTimer",
+    .setName = "SetTimer",
+    .query = ":INTEG:TIM?",
+    .set = ":INTEG:TIM %d,%d,%d",
+    .fields = {groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Hour; }),
+               groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Minute; }),
+               groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Second; })},
+    .form = groups::Form::List};
 
 // Six comma-separated integers; a missing field reads 0.
 void ReadPoint(const QString& reply, fw::SYSTEMTIME& t) {
@@ -65,24 +79,24 @@ qint64 Seconds(const fw::SYSTEMTIME& t) {
   return d.isValid() ? d.toSecsSinceEpoch() : 0;
 }
 
-bool RealTime(int mode) { return mode == R::kRealNormal || mode == R::kRealContinuous; }
-bool Continuous(int mode) { return mode == R::kContinuous || mode == R::kRealContinuous; }
+bool RealTime(int mode) { return mode == CIntegrate::kRealNormal || mode == CIntegrate::kRealContinuous; }
+bool Continuous(int mode) { return mode == CIntegrate::kContinuous || mode == CIntegrate::kRealContinuous; }
 
 template <class IO>
-void IniFields(IO& io, R& r, bool reading) {
+void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
   io.Int("AutoCal", r.AutoCal, 0);
   io.Int("AutoMode", r.Mode, 0);
   if (reading) r.RealTimeStart = r.RealTimeEnd = fw::SYSTEMTIME{};
   for (int k = 0; k < 2; ++k) {
     fw::SYSTEMTIME& t = k == 0 ? r.RealTimeStart : r.RealTimeEnd;
     int v[6] = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-    static constexpr const char* kKeys[] = {"RTimeYear", "RTimeMonth", "RTimeDay", "RTimeHour", "RTimeMinute",
-                                            "RTimeSecond"};
+    static constexpr const char* kKeys[] = {"RTimeYear", "RTimeMonth",  "RTimeDay",
+                                            "RTimeHour", "RTimeMinute", "RTimeSecond"};
     for (int f = 0; f < 6; ++f) io.Int(inifields::Key(kKeys[f], k), v[f], 0);
     t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
     t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
   }
-  if (reading) r.Timers = R::Timer{};
+  if (reading) r.Timers = CIntegrate::Timer{};
   io.Int("TimerHour", r.Timers.Hour, 0);
   io.Int("TimerMinute", r.Timers.Minute, 0);
   io.Int("TimerSecond", r.Timers.Second, 0);
@@ -181,21 +195,21 @@ int CIntegrate::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     if (mask & 0x8) SetAutoCal(eq, id);
-    if (mask & 0x4) groups::SaveMasked<R>(c, *this, {{0x4, &kMode}}, 0, unsigned(mask), kClassName);
+    if (mask & 0x4) groups::SaveMasked<CIntegrate>(c, *this, {{0x4, &kMode}}, 0, unsigned(mask), kClassName);
     if (mask & 0x1e0) SetRtime(eq, id);
-    groups::SaveMasked<R>(c, *this, {{0x10, &kTimer}, {0x200, &kWPType}, {0x400, &kQMode}}, 0, unsigned(mask),
-                          kClassName);
+    groups::SaveMasked<CIntegrate>(c, *this, {{0x10, &kTimer}, {0x200, &kWPType}, {0x400, &kQMode}}, 0, unsigned(mask),
+                                   kClassName);
   });
 }
 
 void CIntegrate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CIntegrate", true, "", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this, false); });
+                 [this](inifields::FieldWriter& io) { IntegrateIniFields(io, *this, false); });
 }
 
 void CIntegrate::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   groups::FromFile("CIntegrate", true, "", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this, true); });
+                   [this](inifields::FieldReader& io) { IntegrateIniFields(io, *this, true); });
 }
 
 }  // namespace qx600

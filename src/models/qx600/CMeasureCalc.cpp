@@ -13,7 +13,6 @@ namespace qx600 {
 
 namespace {
 
-using R = CMeasureCalc;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -22,8 +21,11 @@ constexpr Token kAverageTypes[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 constexpr Token kCountsExp[] = {{"2"}, {"4"}, {"8"}, {"16"}, {"32"}, {"64"}};
 constexpr Token kCountsLin[] = {{"8"}, {"16"}, {"32"}, {"64"}};
 constexpr Token kDeltaModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
-constexpr Token kDeltaTypes[] = {{"OFF", "---"}, {"DIFF", "Difference"}, {"P3W3_V3A3", "3P3W->3V3A"},
-                                 {"ST_DT", "Star->Delta"}, {"DT_ST", "Delta->Star"}};
+constexpr Token kDeltaTypes[] = {{"OFF", "---"},
+                                 {"DIFF", "Difference"},
+                                 {"P3W3_V3A3", "3P3W->3V3A"},
+                                 {"ST_DT", "Star->Delta"},
+                                 {"DT_ST", "Delta->Star"}};
 constexpr Token kEta1[] = {{"OFF"}, {"P1"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
 constexpr Token kEta2[] = {{"OFF"}, {"P1"}, {"P2"}, {"PA", "PsigmaA"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
 constexpr Token kEta3[] = {{"OFF"}, {"P1"}, {"P2"}, {"P3"}, {"PA", "PsigmaA"}, {"UDEF1", "Udef1"}, {"UDEF2", "Udef2"}};
@@ -34,11 +36,14 @@ constexpr Token kFreq1[] = {{"U1"}, {"I1"}};
 constexpr Token kFreq2[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}};
 constexpr Token kFreq3[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}};
 constexpr Token kPhases[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
-constexpr Token kSFormulas[] = {{"RMS", "Urms*Irms"}, {"MEAN", "Umean*Imean"}, {"DC", "Udc*Idc"},
-                                {"MRMS", "Umean*Irms"}, {"RMEAN", "Urmean*Irmean"}};
+constexpr Token kSFormulas[] = {{"RMS", "Urms*Irms"},
+                                {"MEAN", "Umean*Imean"},
+                                {"DC", "Udc*Idc"},
+                                {"MRMS", "Umean*Irms"},
+                                {"RMEAN", "Urmean*Irmean"}};
 constexpr Token kSQ2[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}};
 constexpr Token kSQ3[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
-constexpr Token kSync[] = {{"MAST"}, {"SLAV"}};
+constexpr Token kSyncModes[] = {{"MAST"}, {"SLAV"}};
 
 int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 groups::Tokens EtaRow(const CEquipment& eq) {
@@ -62,8 +67,12 @@ groups::Tokens FreqRow(const CEquipment& eq) {
     default: return kFreq3;
   }
 }
-groups::Tokens CountRow(const R& r) { return r.AverageType == 1 ? groups::Tokens(kCountsLin) : groups::Tokens(kCountsExp); }
-groups::Tokens SQRow(const CEquipment& eq) { return eq.IsHarmonicsEnable() ? groups::Tokens(kSQ3) : groups::Tokens(kSQ2); }
+groups::Tokens CountRow(const CMeasureCalc& r) {
+  return r.AverageType == 1 ? groups::Tokens(kCountsLin) : groups::Tokens(kCountsExp);
+}
+groups::Tokens SQRow(const CEquipment& eq) {
+  return eq.IsHarmonicsEnable() ? groups::Tokens(kSQ3) : groups::Tokens(kSQ2);
+}
 
 bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.GetElementNum(false) > 1; }
 bool NoFQ(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
@@ -72,125 +81,190 @@ bool NoFQ(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
 // instrument's list is never sent.
 QString KeywordOf(groups::Tokens row, int column, const char* setName, const char* field) {
   const char* token = groups::TokenAt(row, column);
-  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(column));
   return QString::fromLatin1(token);
 }
 
-template <int R::*M>
-int& At(R& r, int) {
+template <int CMeasureCalc::*M>
+int& MeasureAt(CMeasureCalc& r, int) {
   return r.*M;
 }
 
-const groups::Index<R> kTwo{.max = 2};
-const groups::Index<R> kEight{.max = R::kFunctions};
+const groups::Index<CMeasureCalc> kTwo{.max = 2};
+const groups::Index<CMeasureCalc> kEight{.max = CMeasureCalc::kFunctions};
 
-const Setting<R> kAvgState{.queryName = "QueryAverageState", .setName = "SetAverageState",
-                           .query = ":MEAS:AVER:STAT?", .set = ":MEAS:AVER:STAT %d",
-                           .fields = {groups::IntField<R>(At<&R::AverageState>)}};
-const Setting<R> kAvgCount{
-    .queryName = "QueryAverageCount", .setName = "SetAverageCount", .query = ":MEAS:AVER:COUN?",
-    .parse = [](const Ctx&, R& r, int, const QString& reply) {
-      r.AverageCount = groups::ReplyToken(reply, CountRow(r));
-      return 0;
-    },
-    .command = [](const Ctx&, R& r, int) {
-      return QStringLiteral(":MEAS:AVER:COUN ") + KeywordOf(CountRow(r), r.AverageCount, "SetAverageCount", "AveCount");
-    }};
-const Setting<R> kAvgType{.queryName = "QueryAverageType", .setName = "SetAverageType", .query = ":MEAS:AVER:TYPE?",
-                          .set = ":MEAS:AVER:TYPE %s",
-                          .fields = {groups::ChoiceField<R>(At<&R::AverageType>, kAverageTypes, "AveType")},
-                          .readBack = [](const Ctx& c, R& r, int) { r.QueryAverageCount(c.eq, c.id); }};
-const Setting<R> kDeltaMode{.queryName = "QueryDeltaMode", .setName = "SetDeltaMode", .query = ":MEAS:DM:MODE?",
-                            .set = ":MEAS:DM:MODE %s",
-                            .fields = {groups::ChoiceField<R>(At<&R::DeltaMode>, kDeltaModes, "DeltaMode")},
-                            .gate = HasDelta};
-const Setting<R> kDeltaType{.queryName = "QueryDeltaType", .setName = "SetDeltaType", .query = ":MEAS:DM:SIGMA?",
-                            .set = ":MEAS:DM:SIGMA %s",
-                            .fields = {groups::ChoiceField<R>(At<&R::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
-                            .gate = HasDelta};
-const Setting<R> kEta{
-    .queryName = "QueryEfficiencyEta", .setName = "SetEfficiencyEta", .query = ":MEAS:EFF:ETA%d?",
-    .index = kTwo, .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
-      const qsizetype comma = reply.indexOf(QLatin1Char(','));
-      const QString den = comma >= 0 ? reply.mid(comma + 1) : QStringLiteral("OFF");
-      r.EfficiencyEta[std::size_t(entry)] = {groups::ReplyToken(reply.left(comma >= 0 ? comma : reply.size()), EtaRow(c.eq)),
-                                             groups::ReplyToken(den, EtaRow(c.eq))};
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int index) {
-      const auto& f = r.EfficiencyEta[std::size_t(index - 1)];
-      return QString::asprintf(":MEAS:EFF:ETA%d ", index) + KeywordOf(EtaRow(c.eq), f[0], "SetEfficiencyEta", "EfficiencyEta0") +
-             QLatin1Char(',') + KeywordOf(EtaRow(c.eq), f[1], "SetEfficiencyEta", "EfficiencyEta1");
-    }};
-const Setting<R> kUdef{
-    .queryName = "QueryEfficiencyUdef", .setName = "SetEfficiencyUdef", .query = ":MEAS:EFF:UDEF%d?",
-    .index = kTwo, .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
-      const QStringList parts = reply.split(QLatin1Char(','));
-      for (int k = 0; k < 4; ++k)
-        r.EfficiencyUdef[std::size_t(entry)][std::size_t(k)] =
-            groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int index) {
-      QStringList terms;
-      for (const int t : r.EfficiencyUdef[std::size_t(index - 1)])
-        terms.append(KeywordOf(TermRow(c.eq), t, "SetEfficiencyUdef", "EfficiencyUdef"));
-      return QString::asprintf(":MEAS:EFF:UDEF%d ", index) + terms.join(QLatin1Char(','));
-    }};
-const Setting<R> kFreq{
-    .queryName = "QueryFrequencyItem", .setName = "SetFrequencyItem", .query = ":MEAS:FREQ:ITEM%d?",
-    .index = kTwo, .gate = NoFQ, .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int entry, const QString& reply) {
-      r.FrequencyItem[std::size_t(entry)] = groups::ReplyToken(reply, FreqRow(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int index) {
-      return QString::asprintf(":MEAS:FREQ:ITEM%d ", index) +
-             KeywordOf(FreqRow(c.eq), r.FrequencyItem[std::size_t(index - 1)], "SetFrequencyItem", "Frequency");
-    }};
-const Setting<R> kExpr{.queryName = "QueryFunctionExpression", .setName = "SetFunctionExpression",
-                       .query = ":MEAS:FUNC%d:EXPR?", .set = ":MEAS:FUNC%d:EXPR %s",
-                       .fields = {groups::TextField<R>([](R& r, int e) -> QString& {
-                         return r.Functions[std::size_t(e)].Expression;
-                       }, "FunctionExpression")},
-                       .index = kEight, .setError = "::Error"};
-const Setting<R> kFuncState{.queryName = "QueryFunctionState", .setName = "SetFunctionState",
-                            .query = ":MEAS:FUNC%d:STAT?", .set = ":MEAS:FUNC%d:STAT %d",
-                            .fields = {groups::IntField<R>([](R& r, int e) -> int& {
-                              return r.Functions[std::size_t(e)].State;
-                            })},
-                            .index = kEight, .setError = "::Error"};
-const Setting<R> kUnit{.queryName = "QueryFunctionUnit", .setName = "SetFunctionUnit", .query = ":MEAS:FUNC%d:UNIT?",
-                       .set = ":MEAS:FUNC%d:UNIT %s",
-                       .fields = {groups::TextField<R>([](R& r, int e) -> QString& {
-                         return r.Functions[std::size_t(e)].Unit;
-                       }, "FunctionUnit")},
-                       .index = kEight, .setError = "::Error"};
-const Setting<R> kMaxHold{.queryName = "QueryMaxHold", .setName = "SetMaxHold", .query = ":MEAS:MHOL?",
-                          .set = ":MEAS:MHOL %d", .fields = {groups::IntField<R>(At<&R::MaxHold>)},
-                          .setError = "::Error"};
-const Setting<R> kPhase{.queryName = "QueryPhase", .setName = "SetPhase", .query = ":MEAS:PHAS?",
-                        .set = ":MEAS:PHAS %s", .fields = {groups::ChoiceField<R>(At<&R::Phase>, kPhases, "Phase")},
-                        .setError = "::Error", .sendName = "SetPcIec"};
-const Setting<R> kSFor{.queryName = "QuerySFormula", .setName = "SetSFormula", .query = ":MEAS:SFOR?",
-                       .set = ":MEAS:SFOR %s",
-                       .fields = {groups::ChoiceField<R>(At<&R::SFormula>, kSFormulas, "SFormula")},
-                       .setError = "::Error"};
-const Setting<R> kSQ{
-    .queryName = "QuerySQFormula", .setName = "SetSQFormula", .query = ":MEAS:SQF?", .setError = "::Error",
-    .parse = [](const Ctx& c, R& r, int, const QString& reply) {
-      r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
-      return 0;
-    },
-    .command = [](const Ctx& c, R& r, int) {
-      return QStringLiteral(":MEAS:SQF ") + KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
-    }};
-const Setting<R> kSync2{.queryName = "QuerySynchronize", .setName = "SetSynchronize", .query = ":MEAS:SYNC?",
-                        .set = ":MEAS:SYNC %s",
-                        .fields = {groups::ChoiceField<R>(At<&R::Synchronize>, kSync, "Synchronize")},
-                        .setError = "::Error"};
+const Setting<CMeasureCalc> kAvgState{
+    .queryName = "QueryAverageState",
+    .setName = "SetAverageState",
+    .query = ":MEAS:AVER:STAT?",
+    .set = ":MEAS:AVER:STAT %d",
+    .fields = {groups::IntField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageState>)}};
+const Setting<CMeasureCalc> kAvgCount{.queryName = "QueryAverageCount",
+                                      .setName = "SetAverageCount",
+                                      .query = ":MEAS:AVER:COUN?",
+                                      .parse =
+                                          [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
+                                            r.AverageCount = groups::ReplyToken(reply, CountRow(r));
+                                            return 0;
+                                          },
+                                      .command =
+                                          [](const Ctx&, CMeasureCalc& r, int) {
+                                            return QStringLiteral(":MEAS:AVER:COUN ") +
+                                                   KeywordOf(CountRow(r), r.AverageCount, "SetAverageCount",
+                                                             "AveCount");
+                                          }};
+const Setting<CMeasureCalc> kAvgType{
+    .queryName = "QueryAverageType",
+    .setName = "SetAverageType",
+    .query = ":MEAS:AVER:TYPE?",
+    .set = ":MEAS:AVER:TYPE %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageType>, kAverageTypes, "AveType")},
+    .readBack = [](const Ctx& c, CMeasureCalc& r, int) { r.QueryAverageCount(c.eq, c.id); }};
+const Setting<CMeasureCalc> kDeltaMode{
+    .queryName = "QueryDeltaMode",
+    .setName = "SetDeltaMode",
+    .query = ":MEAS:DM:MODE?",
+    .set = ":MEAS:DM:MODE %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::DeltaMode>, kDeltaModes, "DeltaMode")},
+    .gate = HasDelta};
+const Setting<CMeasureCalc> kDeltaType{
+    .queryName = "QueryDeltaType",
+    .setName = "SetDeltaType",
+    .query = ":MEAS:DM:SIGMA?",
+    .set = ":MEAS:DM:SIGMA %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
+    .gate = HasDelta};
+const Setting<CMeasureCalc> kEta{
+    .queryName = "QueryEfficiencyEta",
+    .setName = "SetEfficiencyEta",
+    .query = ":MEAS:EFF:ETA%d?",
+    .index = kTwo,
+    .setError = "::Error",
+    .parse =
+        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+          const qsizetype comma = reply.indexOf(QLatin1Char(','));
+          const QString den = comma >= 0 ? reply.mid(comma + 1) : QStringLiteral("OFF");
+          r.EfficiencyEta[std::size_t(entry)] = {
+              groups::ReplyToken(reply.left(comma >= 0 ? comma : reply.size()), EtaRow(c.eq)),
+              groups::ReplyToken(den, EtaRow(c.eq))};
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMeasureCalc& r, int index) {
+          const auto& f = r.EfficiencyEta[std::size_t(index - 1)];
+          return QString::asprintf(":MEAS:EFF:ETA%d ", index) +
+                 KeywordOf(EtaRow(c.eq), f[0], "SetEfficiencyEta", "EfficiencyEta0") + QLatin1Char(',') +
+                 KeywordOf(EtaRow(c.eq), f[1], "SetEfficiencyEta", "EfficiencyEta1");
+        }};
+const Setting<CMeasureCalc> kUdef{
+    .queryName = "QueryEfficiencyUdef",
+    .setName = "SetEfficiencyUdef",
+    .query = ":MEAS:EFF:UDEF%d?",
+    .index = kTwo,
+    .setError = "::Error",
+    .parse =
+        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+          const QStringList parts = reply.split(QLatin1Char(','));
+          for (int k = 0; k < 4; ++k)
+            r.EfficiencyUdef[std::size_t(entry)][std::size_t(k)] =
+                groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMeasureCalc& r, int index) {
+          QStringList terms;
+          for (const int t : r.EfficiencyUdef[std::size_t(index - 1)])
+            terms.append(KeywordOf(TermRow(c.eq), t, "SetEfficiencyUdef", "EfficiencyUdef"));
+          return QString::asprintf(":MEAS:EFF:UDEF%d ", index) + terms.join(QLatin1Char(','));
+        }};
+const Setting<CMeasureCalc> kFreqItem{
+    .queryName = "QueryFrequencyItem",
+    .setName = "SetFrequencyItem",
+    .query = ":MEAS:FREQ:ITEM%d?",
+    .index = kTwo,
+    .gate = NoFQ,
+    .setError = "::Error",
+    .parse =
+        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+          r.FrequencyItem[std::size_t(entry)] = groups::ReplyToken(reply, FreqRow(c.eq));
+          return 0;
+        },
+    .command =
+        [](const Ctx& c, CMeasureCalc& r, int index) {
+          return QString::asprintf(":MEAS:FREQ:ITEM%d ", index) +
+                 KeywordOf(FreqRow(c.eq), r.FrequencyItem[std::size_t(index - 1)], "SetFrequencyItem", "Frequency");
+        }};
+const Setting<CMeasureCalc> kExpr{
+    .queryName = "QueryFunctionExpression",
+    .setName = "SetFunctionExpression",
+    .query = ":MEAS:FUNC%d:EXPR?",
+    .set = ":MEAS:FUNC%d:EXPR %s",
+    .fields = {groups::TextField<CMeasureCalc>(
+        [](CMeasureCalc& r, int e) -> QString& { return r.Functions[std::size_t(e)].Expression; },
+        "FunctionExpression")},
+    .index = kEight,
+    .setError = "::Error"};
+const Setting<CMeasureCalc> kFuncState{.queryName = "QueryFunctionState",
+                                       .setName = "SetFunctionState",
+                                       .query = ":MEAS:FUNC%d:STAT?",
+                                       .set = ":MEAS:FUNC%d:STAT %d",
+                                       .fields = {groups::IntField<CMeasureCalc>([](CMeasureCalc& r, int e) -> int& {
+                                         return r.Functions[std::size_t(e)].State;
+                                       })},
+                                       .index = kEight,
+                                       .setError = "::Error"};
+const Setting<CMeasureCalc> kUnit{
+    .queryName = "QueryFunctionUnit",
+    .setName = "SetFunctionUnit",
+    .query = ":MEAS:FUNC%d:UNIT?",
+    .set = ":MEAS:FUNC%d:UNIT %s",
+    .fields = {groups::TextField<CMeasureCalc>(
+        [](CMeasureCalc& r, int e) -> QString& { return r.Functions[std::size_t(e)].Unit; }, "FunctionUnit")},
+    .index = kEight,
+    .setError = "::Error"};
+const Setting<CMeasureCalc> kMaxHold{.queryName = "QueryMaxHold",
+                                     .setName = "SetMaxHold",
+                                     .query = ":MEAS:MHOL?",
+                                     .set = ":MEAS:MHOL %d",
+                                     .fields = {groups::IntField<CMeasureCalc>(MeasureAt<&CMeasureCalc::MaxHold>)},
+                                     .setError = "::Error"};
+const Setting<CMeasureCalc> kPhase{
+    .queryName = "QueryPhase",
+    .setName = "SetPhase",
+    .query = ":MEAS:PHAS?",
+    .set = ":MEAS:PHAS %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::Phase>, kPhases, "Phase")},
+    .setError = "::Error",
+    .sendName = "SetPcIec"};
+const Setting<CMeasureCalc> kSFor{
+    .queryName = "QuerySFormula",
+    .setName = "SetSFormula",
+    .query = ":MEAS:SFOR?",
+    .set = ":MEAS:SFOR %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::SFormula>, kSFormulas, "SFormula")},
+    .setError = "::Error"};
+const Setting<CMeasureCalc> kSQ{.queryName = "QuerySQFormula",
+                                .setName = "SetSQFormula",
+                                .query = ":MEAS:SQF?",
+                                .setError = "::Error",
+                                .parse =
+                                    [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
+                                      r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+                                      return 0;
+                                    },
+                                .command =
+                                    [](const Ctx& c, CMeasureCalc& r, int) {
+                                      return QStringLiteral(":MEAS:SQF ") +
+                                             KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+                                    }};
+const Setting<CMeasureCalc> kSyncMode{
+    .queryName = "QuerySynchronize",
+    .setName = "SetSynchronize",
+    .query = ":MEAS:SYNC?",
+    .set = ":MEAS:SYNC %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize")},
+    .setError = "::Error"};
 
 // The unit's quotes are doubled in the file, so that the text survives the
 // profile functions' own quote handling.
@@ -204,7 +278,7 @@ QString Undoubled(const QString& s) {
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void MeasureCalcIniFields(IO& io, CMeasureCalc& r) {
   io.Int("AveCount", r.AverageCount, 0);
   io.Int("AveState", r.AverageState, 0);
   io.Int("AveType", r.AverageType, 0);
@@ -224,8 +298,8 @@ void IniFields(IO& io, R& r) {
       io.Int(inifields::Key(QStringLiteral("EfficiencyUdef%1%2").arg(t).arg(n)),
              r.EfficiencyUdef[std::size_t(n - 1)][std::size_t(t - 1)], 0);
   for (int n = 1; n <= 2; ++n) io.Int({"Frequency", n}, r.FrequencyItem[std::size_t(n - 1)], 0);
-  for (int n = 1; n <= R::kFunctions; ++n) {
-    R::Function& f = r.Functions[std::size_t(n - 1)];
+  for (int n = 1; n <= CMeasureCalc::kFunctions; ++n) {
+    CMeasureCalc::Function& f = r.Functions[std::size_t(n - 1)];
     // A text between quotes is written in one more pair, so that it comes
     // back whole.
     QString expression = IO::kReading ? f.Expression : KeepEnclosingQuotes(f.Expression);
@@ -262,17 +336,35 @@ int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(
 int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
 int CMeasureCalc::QueryDeltaType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaType); }
 int CMeasureCalc::SetDeltaType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaType); }
-int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kEta, i); }
+int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kEta, i);
+}
 int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kEta, i); }
-int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kUdef, i); }
+int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kUdef, i);
+}
 int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUdef, i); }
-int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kFreq, i); }
-int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kFreq, i); }
-int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kExpr, i); }
-int CMeasureCalc::SetFunctionExpression(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kExpr, i); }
-int CMeasureCalc::QueryFunctionState(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kFuncState, i); }
-int CMeasureCalc::SetFunctionState(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kFuncState, i); }
-int CMeasureCalc::QueryFunctionUnit(CEquipment& eq, int id, int i) { return groups::Query(Ctx(eq, id), *this, kUnit, i); }
+int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kFreqItem, i);
+}
+int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int i) {
+  return groups::Set(Ctx(eq, id), *this, kFreqItem, i);
+}
+int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kExpr, i);
+}
+int CMeasureCalc::SetFunctionExpression(CEquipment& eq, int id, int i) {
+  return groups::Set(Ctx(eq, id), *this, kExpr, i);
+}
+int CMeasureCalc::QueryFunctionState(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kFuncState, i);
+}
+int CMeasureCalc::SetFunctionState(CEquipment& eq, int id, int i) {
+  return groups::Set(Ctx(eq, id), *this, kFuncState, i);
+}
+int CMeasureCalc::QueryFunctionUnit(CEquipment& eq, int id, int i) {
+  return groups::Query(Ctx(eq, id), *this, kUnit, i);
+}
 int CMeasureCalc::SetFunctionUnit(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUnit, i); }
 int CMeasureCalc::QueryMaxHold(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMaxHold); }
 int CMeasureCalc::SetMaxHold(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMaxHold); }
@@ -282,8 +374,8 @@ int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(C
 int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFor); }
 int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQ); }
 int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQ); }
-int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSync2); }
-int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSync2); }
+int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSyncMode); }
+int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSyncMode); }
 
 int CMeasureCalc::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
@@ -314,8 +406,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
     const unsigned m = static_cast<unsigned>(mask);
     // A stored value with no place here (a file or copy from another
     // instrument) is skipped with a warning; the rest goes on.
-    const auto set = [&](const Setting<R>& s, int i) { groups::Set(c, *this, s, i, kClassName); };
-    const auto bit = [&](unsigned bits, const Setting<R>& s, int i) {
+    const auto set = [&](const Setting<CMeasureCalc>& s, int i) { groups::Set(c, *this, s, i, kClassName); };
+    const auto bit = [&](unsigned bits, const Setting<CMeasureCalc>& s, int i) {
       if (m & bits) set(s, i);
     };
     switch (part) {
@@ -324,8 +416,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         set(kDeltaType, 0);
         set(kEta, index);
         set(kUdef, index);
-        set(kFreq, 1);
-        set(kFreq, 2);
+        set(kFreqItem, 1);
+        set(kFreqItem, 2);
         set(kExpr, index);
         set(kFuncState, index);
         set(kUnit, index);
@@ -340,7 +432,7 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         set(kAvgType, 0);
         AverageCount = count;
         set(kAvgCount, 0);
-        set(kSync2, 0);
+        set(kSyncMode, 0);
         break;
       }
       case 1:
@@ -352,8 +444,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         bit(0xF78000, kUdef, index);
         break;
       case 3:
-        bit(0x2, kFreq, 1);
-        bit(0x4, kFreq, 2);
+        bit(0x2, kFreqItem, 1);
+        bit(0x4, kFreqItem, 2);
         break;
       case 4:
         bit(0x4, kExpr, index);
@@ -371,19 +463,19 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
         bit(0x2, kAvgState, 0);
         bit(0x4, kAvgType, 0);
         break;
-      default: set(kSync2, 0); break;
+      default: set(kSyncMode, 0); break;
     }
   });
 }
 
 void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CMeasureCalc", true, "", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { MeasureCalcIniFields(io, *this); });
 }
 
 void CMeasureCalc::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   groups::FromFile("CMeasureCalc", true, "", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { MeasureCalcIniFields(io, *this); });
 }
 
 }  // namespace qx600

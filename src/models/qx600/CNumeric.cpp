@@ -10,14 +10,11 @@ namespace qx600 {
 
 namespace {
 
-using R = CNumeric;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
 constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
-
-bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
 bool IsHarmonicRow(int row) {
   const auto table = FunctionTable();
@@ -63,11 +60,13 @@ void CheckIndex(const char* name, int index, int max) {
   if (index < 0 || index > max) groups::Throw(name, "::Parameter Error");
 }
 
-const Setting<R> kFormat{.queryName = "QueryFormat", .setName = "SetFormat", .query = ":NUM:FORM?",
-                         .set = ":NUM:FORM %s",
-                         .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Format; }, kFormats,
-                                                           "Format")},
-                         .setError = "::Error"};
+const Setting<CNumeric> kFormat{
+    .queryName = "QueryFormat",
+    .setName = "SetFormat",
+    .query = ":NUM:FORM?",
+    .set = ":NUM:FORM %s",
+    .fields = {groups::ChoiceField<CNumeric>([](CNumeric& r, int) -> int& { return r.Format; }, kFormats, "Format")},
+    .setError = "::Error"};
 
 }  // namespace
 
@@ -94,8 +93,8 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, int harmonicOn
   }
   const Ctx c(eq, id);
   Item& item = NormalItems[std::size_t(index - 1)];
-  const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", index),
-                                    QStringLiteral("QueryNumericItem::Error"));
+  const QString reply =
+      groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", index), QStringLiteral("QueryNumericItem::Error"));
   const bool harmonic = harmonicOnly == 1 && IsHarmonicRow(item.function);
   const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, harmonic) : Item{};
   // An element the connected instrument has not (a file from a larger
@@ -127,8 +126,8 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
   // is not read back again.
   for (int i = first; i <= last; ++i) {
     Item& item = NormalItems[std::size_t(i - 1)];
-    const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", i),
-                                      QStringLiteral("SetNumericItem::Error"));
+    const QString reply =
+        groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", i), QStringLiteral("SetNumericItem::Error"));
     const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, false) : Item{};
     if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) continue;
     StoreItem(item, parsed);
@@ -137,46 +136,47 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
 }
 
 int CNumeric::QueryListNumber(CEquipment& eq, int id) {
-  if (!HasHarmonics(eq)) return 0;
+  if (!eq.IsHarmonicsEnable()) return 0;
   ListNumber = CountOf(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?"), QStringLiteral("QueryListNumber::Error")),
                        kListItems, "QueryListNumber::Error");
   return 0;
 }
 
 int CNumeric::SetListNumber(CEquipment& eq, int id) {
-  if (!HasHarmonics(eq)) return 0;
+  if (!eq.IsHarmonicsEnable()) return 0;
   groups::Send(eq, id, CountCommand(":NUM:LIST:NUM", ListNumber), QStringLiteral("SetListNumber::Error"));
   return QueryListNumber(eq, id);
 }
 
 int CNumeric::QueryListOrder(CEquipment& eq, int id) {
-  if (!HasHarmonics(eq)) return 0;
-  ListOrder = groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:ORD?"), QStringLiteral("QueryListOrder::Error")));
+  if (!eq.IsHarmonicsEnable()) return 0;
+  ListOrder =
+      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:ORD?"), QStringLiteral("QueryListOrder::Error")));
   return 0;
 }
 
 int CNumeric::SetListOrder(CEquipment& eq, int id) {
-  if (!HasHarmonics(eq)) return 0;
+  if (!eq.IsHarmonicsEnable()) return 0;
   groups::Send(eq, id, QString::asprintf(":NUM:LIST:ORD %d", ListOrder), QStringLiteral("SetListOrder::Error"));
   return QueryListOrder(eq, id);
 }
 
 int CNumeric::QueryListItem(CEquipment& eq, int id, int index) {
-  if (!HasHarmonics(eq)) return 0;
+  if (!eq.IsHarmonicsEnable()) return 0;
   CheckIndex("QueryListItem", index, kListItems);
   const Ctx c(eq, id);
   const int first = index == 0 ? 1 : index;
   const int last = index == 0 ? kListItems : index;
   for (int i = first; i <= last; ++i) {
-    const QString reply = groups::Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", i),
-                                      QStringLiteral("QueryListItem::Error"));
+    const QString reply =
+        groups::Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", i), QStringLiteral("QueryListItem::Error"));
     ListItems[std::size_t(i - 1)] = c.items != nullptr ? c.items->ParseItem(reply, kHarmonicList, false) : Item{};
   }
   return 0;
 }
 
 int CNumeric::SetListItem(CEquipment& eq, int id, int index) {
-  if (!HasHarmonics(eq)) return 0;
+  if (!eq.IsHarmonicsEnable()) return 0;
   CheckIndex("SetListItem", index, kListItems);
   const Ctx c(eq, id);
   const int first = index == 0 ? 1 : index;
@@ -206,7 +206,7 @@ int CNumeric::Load(CEquipment& eq, int id) {
 
 int CNumeric::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
-    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x1, &kFormat}}, 0, 0x1, kClassName);
+    groups::SaveMasked<CNumeric>(Ctx(eq, id), *this, {{0x1, &kFormat}}, 0, 0x1, kClassName);
     SetNumericNumber(eq, id);
     SetListNumber(eq, id);
     SetListOrder(eq, id);
@@ -221,15 +221,15 @@ int CNumeric::Save(CEquipment& eq, int id) {
 }
 
 void CNumeric::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  models::numericfile::EquipmentToFile({Format, NormalNumber, ListNumber, ListOrder, CycleStart, CycleEnd,
-                                        CycleFunction, CycleElement, CycleOrder},
-                                       file, section, map);
+  models::numericfile::EquipmentToFile(
+      {Format, NormalNumber, ListNumber, ListOrder, CycleStart, CycleEnd, CycleFunction, CycleElement, CycleOrder},
+      file, section, map);
 }
 
 void CNumeric::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  models::numericfile::FileToEquipment({Format, NormalNumber, ListNumber, ListOrder, CycleStart, CycleEnd,
-                                        CycleFunction, CycleElement, CycleOrder},
-                                       file, section);
+  models::numericfile::FileToEquipment(
+      {Format, NormalNumber, ListNumber, ListOrder, CycleStart, CycleEnd, CycleFunction, CycleElement, CycleOrder},
+      file, section);
 }
 
 }  // namespace qx600

@@ -8,7 +8,6 @@ namespace qx600 {
 
 namespace {
 
-using R = CRate;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -17,17 +16,19 @@ constexpr Token kRateTokens[] = {{"100.0E-03", "100ms"}, {"200.0E-03", "200ms"},
                                  {"1.0E+00", "1s"},      {"2.0E+00", "2s"},      {"5.0E+00", "5s"}};
 constexpr double kPeriods[] = {0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
 
-int& Rate(R& r, int) { return r.UpdateRate; }
+int& Rate(CRate& r, int) { return r.UpdateRate; }
 
 // The instrument fits the wave time per division to the new rate.
-void RereadTdiv(const Ctx& c, R&, int) {
+void RereadTdiv(const Ctx& c, CRate&, int) {
   if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->Display.QueryWaveTdiv(c.eq, c.id);
 }
 
-const Setting<R> kRate{.queryName = "QueryUpdateRate", .setName = "SetUpdateRate", .query = ":RATE?",
-                       .set = ":RATE %s",
-                       .fields = {groups::ChoiceField<R>(Rate, kRateTokens, "UpdateRate", true)},
-                       .after = RereadTdiv};
+const Setting<CRate> kRate{.queryName = "QueryUpdateRate",
+                           .setName = "SetUpdateRate",
+                           .query = ":RATE?",
+                           .set = ":RATE %s",
+                           .fields = {groups::ChoiceField<CRate>(Rate, kRateTokens, "UpdateRate", true)},
+                           .after = RereadTdiv};
 
 }  // namespace
 
@@ -42,7 +43,7 @@ int CRate::Load(CEquipment& eq, int id) {
 
 int CRate::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x2, &kRate}}, 0, static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CRate>(Ctx(eq, id), *this, {{0x2, &kRate}}, 0, static_cast<unsigned>(mask), kClassName);
   });
 }
 

@@ -9,6 +9,9 @@ class CIniFileMap;
 
 namespace qx600 {
 
+// The command tokens of the waveform traces, in trace order.
+inline constexpr const char* kWaveTraceTokens[] = {"U1", "I1", "U2", "I2", "U3", "I3"};
+
 // The waveform data output: format, sampling rate, trace, start and end
 // point and length (1002 points).
 class CWave : public records::WaveRecord {

@@ -30,6 +30,8 @@ inline QStringList Numbers(int from, int to) {
   return out;
 }
 
+inline const QStringList kOnOff = Labels({"OFF", "ON"});
+
 // A row's list that is a fixed table.
 template <const QStringList& L, class C>
 QStringList Fixed(const C&) {
