@@ -5,12 +5,10 @@
 #include "models/common/CopySteps.h"
 #include "models/qx600/CEqQX600.h"
 
-using copysteps::CopyStep;
-namespace steps = copysteps::common;
-
 namespace {
 
-std::vector<CopyStep> BuildTable() {
+std::vector<copysteps::CopyStep> BuildTable() {
+  namespace steps = copysteps::common;
   return {
       steps::UtilityCrestFactor(),
       steps::Wiring(),
@@ -40,6 +38,6 @@ std::vector<CopyStep> BuildTable() {
 }  // namespace
 
 int CEqQX600::CopyData(int targetRegistryIndex, int settingKey) {
-  static const std::vector<CopyStep> table = BuildTable();
+  static const std::vector<copysteps::CopyStep> table = BuildTable();
   return copysteps::RunCopySteps(table, *this, targetRegistryIndex, settingKey, "CEqQX600");
 }
