@@ -9,48 +9,61 @@ namespace qx8500 {
 
 namespace {
 
-using R = CACQuisition;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
 constexpr Token kByteOrders[] = {{"LSBF"}, {"MSBF"}};
 constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
-constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},    {"U4"},
-                             {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}, {"FFT1"}, {"FFT2"}};
 
-bool HasG6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
-
-template <int R::*M>
-int& At(R& r, int) {
+template <int CACQuisition::*M>
+int& AcquisitionAt(CACQuisition& r, int) {
   return r.*M;
 }
 
-int ParseRate(const Ctx&, R& r, int, const QString& reply) {
+int ParseRate(const Ctx&, CACQuisition& r, int, const QString& reply) {
   if (reply.trimmed() == QLatin1String("NAN")) return 1;
   r.SampleRate = groups::ReplyReal(reply);
   return 0;
 }
 
-const Setting<R> kByteOrder{.queryName = "QueryByteOrder", .query = ":ACQ:BYT?",
-                            .fields = {groups::ChoiceField<R>(At<&R::ByteOrder>, kByteOrders)}, .gate = HasG6};
-const Setting<R> kStart{.queryName = "QueryStart", .query = ":ACQ:STAR?",
-                        .fields = {groups::IntField<R>(At<&R::Start>)}, .gate = HasG6};
-const Setting<R> kEnd{.queryName = "QueryEnd", .query = ":ACQ:END?", .fields = {groups::IntField<R>(At<&R::End>)},
-                      .gate = HasG6};
-const Setting<R> kFormat{.queryName = "QueryFormat", .query = ":ACQ:FORM?",
-                         .fields = {groups::ChoiceField<R>(At<&R::Format>, kFormats)}, .gate = HasG6};
-const Setting<R> kHold{.queryName = "QueryHold", .query = ":ACQ:HOLD?", .fields = {groups::IntField<R>(At<&R::Hold>)},
-                       .gate = HasG6};
-const Setting<R> kSampleRate{.queryName = "QuerySampleRate", .query = ":ACQ:SRAT?", .gate = HasG6,
-                             .parse = ParseRate};
-const Setting<R> kTrace{.queryName = "QueryTrace", .query = ":ACQ:TRAC?",
-                        .fields = {groups::ChoiceField<R>(At<&R::Trace>, kTraces)}, .gate = HasG6};
-const Setting<R> kDataAvailable{.queryName = "QueryDataAvailable", .query = ":ACQ:DAV?",
-                                .fields = {groups::IntField<R>(At<&R::DataAvailable>)}, .gate = HasG6};
+const Setting<CACQuisition> kByteOrder{
+    .queryName = "QueryByteOrder",
+    .query = ":ACQ:BYT?",
+    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::ByteOrder>, kByteOrders)},
+    .gate = HasG6};
+const Setting<CACQuisition> kStart{.queryName = "QueryStart",
+                                   .query = ":ACQ:STAR?",
+                                   .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::Start>)},
+                                   .gate = HasG6};
+const Setting<CACQuisition> kEnd{.queryName = "QueryEnd",
+                                 .query = ":ACQ:END?",
+                                 .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::End>)},
+                                 .gate = HasG6};
+const Setting<CACQuisition> kFormat{
+    .queryName = "QueryFormat",
+    .query = ":ACQ:FORM?",
+    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::Format>, kFormats)},
+    .gate = HasG6};
+const Setting<CACQuisition> kHold{.queryName = "QueryHold",
+                                  .query = ":ACQ:HOLD?",
+                                  .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::Hold>)},
+                                  .gate = HasG6};
+const Setting<CACQuisition> kSampleRate{
+    .queryName = "QuerySampleRate", .query = ":ACQ:SRAT?", .gate = HasG6, .parse = ParseRate};
+const Setting<CACQuisition> kTrace{
+    .queryName = "QueryTrace",
+    .query = ":ACQ:TRAC?",
+    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::Trace>, kTracesWithFft)},
+    .gate = HasG6};
+const Setting<CACQuisition> kDataAvailable{
+    .queryName = "QueryDataAvailable",
+    .query = ":ACQ:DAV?",
+    .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::DataAvailable>)},
+    .gate = HasG6};
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void AcquisitionIniFields(IO& io, CACQuisition& r) {
   io.Int("ByteOrder", r.ByteOrder, 0);
   io.Int("Start", r.Start, 0);
   io.Int("End", r.End, 0);
@@ -71,7 +84,7 @@ int CACQuisition::Load(CEquipment& eq, int id) {
   if (!HasG6(eq)) return 0;
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    for (const Setting<R>* s : {&kByteOrder, &kStart, &kEnd, &kFormat, &kHold}) groups::Query(c, *this, *s);
+    for (const Setting<CACQuisition>* s : {&kByteOrder, &kStart, &kEnd, &kFormat, &kHold}) groups::Query(c, *this, *s);
     const int mode = Model(eq).Display.Mode;
     if (mode >= 11 && mode <= 15) groups::Query(c, *this, kSampleRate);
     groups::Query(c, *this, kTrace);
@@ -81,12 +94,12 @@ int CACQuisition::Load(CEquipment& eq, int id) {
 
 void CACQuisition::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CACQuisition", HasG6(eq), "Not /G6", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { AcquisitionIniFields(io, *this); });
 }
 
 void CACQuisition::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CACQuisition", HasG6(eq), "Not /G6", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { AcquisitionIniFields(io, *this); });
 }
 
 }  // namespace qx8500

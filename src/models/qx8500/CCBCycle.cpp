@@ -11,23 +11,22 @@ namespace qx8500 {
 
 namespace {
 
-using R = CCBCycle;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
 constexpr Token kStatus[] = {{"RES"}, {"STAR"}, {"COMP"}, {"TIME"}, {"ERRF"}};
-constexpr Token kSlopes[] = {{"RISE"}, {"FALL"}};
+constexpr Token kCycleSlopes[] = {{"RISE"}, {"FALL"}};
 constexpr Token kLineFilters[] = {{"OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}, {"50.0E+03", "50kHz"}};
 constexpr Token kMotorFilters[] = {{"OFF"}, {"100.0E+00"}, {"50.0E+03"}};
 constexpr int kCycleItemList = 1;
 
-int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
+int CycleElements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
 
 // "U1", "I1" .. "Un", "In", "EXT", then "NONE" for the trigger source.
 int SourcePosition(const CEquipment& eq, const QString& reply, bool withNone) {
   const QString t = reply.trimmed();
-  const int n = Row(eq);
+  const int n = CycleElements(eq);
   for (int e = 1; e <= n; ++e) {
     if (t.compare(QStringLiteral("U%1").arg(e), Qt::CaseInsensitive) == 0) return 2 * (e - 1);
     if (t.compare(QStringLiteral("I%1").arg(e), Qt::CaseInsensitive) == 0) return 2 * (e - 1) + 1;
@@ -38,49 +37,49 @@ int SourcePosition(const CEquipment& eq, const QString& reply, bool withNone) {
   return t.isEmpty() ? 2 * n + (withNone ? 2 : 1) : 0;
 }
 
-template <int R::*M>
-int& I(R& r, int) {
+template <int CCBCycle::*M>
+int& CycleAt(CCBCycle& r, int) {
   return r.*M;
 }
-int& Filter(R& r, int entry) { return r.LineFilter[std::size_t(entry)]; }
+int& Filter(CCBCycle& r, int entry) { return r.LineFilter[std::size_t(entry)]; }
 
-int ParseCursor(const Ctx& c, R& r, int, const QString& reply) {
+int ParseCursor(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.Cursor = groups::ReplyInt(reply);
   Model(c.eq).Display.CbcCursor = r.Cursor;
   return 0;
 }
-int ParsePage(const Ctx& c, R& r, int, const QString& reply) {
+int ParsePage(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.Page = groups::ReplyInt(reply);
   Model(c.eq).Display.CbcPage = r.Page;
   return 0;
 }
-int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
+int ParseSyncSource(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.Source = SourcePosition(c.eq, reply, false);
   return 0;
 }
-int ParseLevel(const Ctx& c, R& r, int, const QString& reply) {
+int ParseLevel(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.TrigLevel = groups::ReplyReal(reply);
   Model(c.eq).Display.WaveTriggerLavel = r.TrigLevel;
   return 0;
 }
-int ParseTrigMode(const Ctx& c, R& r, int, const QString& reply) {
+int ParseTrigMode(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   // "OFF" exists on a QX8500E or in Advance Mode; elsewhere the third cell is empty.
   const bool off = c.eq.GetEquipmentKind() == 15 || c.eq.IsOption93();
   const Token modes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {off ? "OFF" : ""}};
   r.TrigMode = groups::ReplyToken(reply.trimmed(), modes);
   return 0;
 }
-int ParseTrigSlope(const Ctx& c, R& r, int, const QString& reply) {
-  r.TrigSlope = groups::ReplyToken(reply.trimmed(), kSlopes);
+int ParseTrigSlope(const Ctx& c, CCBCycle& r, int, const QString& reply) {
+  r.TrigSlope = groups::ReplyToken(reply.trimmed(), kCycleSlopes);
   Model(c.eq).Display.WaveTriggerSlope = r.TrigSlope;
   return 0;
 }
-int ParseTrigSource(const Ctx& c, R& r, int, const QString& reply) {
+int ParseTrigSource(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.TrigSource = SourcePosition(c.eq, reply, true);
   Model(c.eq).Display.WaveTriggerSource = r.TrigSource;
   return 0;
 }
-int ParseItem(const Ctx& c, R& r, int entry, const QString& reply) {
+int ParseItem(const Ctx& c, CCBCycle& r, int entry, const QString& reply) {
   models::ItemCode code{-1, -1, -1};
   if (c.items != nullptr) code = c.items->ParseItem(reply.trimmed(), kCycleItemList, false);
   r.Items[std::size_t(entry)] = code;
@@ -89,30 +88,41 @@ int ParseItem(const Ctx& c, R& r, int entry, const QString& reply) {
 
 bool HasCC(const CEquipment& eq) { return eq.IsOptionCC(); }
 
-const Setting<R> kCount{.queryName = "QueryCount", .query = ":CBC:COUN?", .fields = {groups::IntField<R>(I<&R::Count>)}};
-const Setting<R> kCursor{.queryName = "QueryCursor", .query = ":CBC:DISP:CURS?", .parse = ParseCursor};
-const Setting<R> kItem{.queryName = "QueryItem", .query = ":CBC:DISP:ITEM%d?", .index = {.max = 5}, .parse = ParseItem};
-const Setting<R> kPage{.queryName = "QueryPage", .query = ":CBC:DISP:PAGE?", .parse = ParsePage};
-const Setting<R> kStatusRow{.queryName = "QueryStatus", .query = ":CBC:STAT?",
-                            .fields = {groups::ChoiceField<R>(I<&R::Status>, kStatus)}};
-const Setting<R> kSlope{.queryName = "QuerySlope", .query = ":CBC:SYNC:SLOP?",
-                        .fields = {groups::ChoiceField<R>(I<&R::Slope>, kSlopes)}};
-const Setting<R> kSource{.queryName = "QuerySynchronize", .query = ":CBC:SYNC:SOUR?", .parse = ParseSource};
-const Setting<R> kTimeout{.queryName = "QueryTimeout", .query = ":CBC:TIME?",
-                          .fields = {groups::IntField<R>(I<&R::Timeout>)}};
-const Setting<R> kLevel{.queryName = "QueryTriggerLevel", .query = ":CBC:TRIG:LEV?", .parse = ParseLevel};
-const Setting<R> kTrigMode{.queryName = "QueryTriggerMode", .query = ":CBC:TRIG:MODE?", .parse = ParseTrigMode};
-const Setting<R> kTrigSlope{.queryName = "QueryTriggerSlope", .query = ":CBC:TRIG:SLOP?", .parse = ParseTrigSlope};
-const Setting<R> kTrigSource{.queryName = "QueryTriggerSource", .query = ":CBC:TRIG:SOUR?", .parse = ParseTrigSource};
-const Setting<R> kLineFilter{.queryName = "QueryLineFilter", .query = ":CBC:FILT:LINE:ELEM%d?",
-                             .fields = {groups::ChoiceField<R>(Filter, kLineFilters)},
-                             .index = {.max = 4, .all = false, .element = true}};
-const Setting<R> kMotorFilter{.queryName = "QueryLineFilterMotor", .query = ":CBC:FILT:LINE:MOT?",
-                              .fields = {groups::ChoiceField<R>(I<&R::LineFilterMotor>, kMotorFilters)},
-                              .gate = [](const CEquipment& eq) { return eq.IsMotorEnable(); }};
+const Setting<CCBCycle> kCount{.queryName = "QueryCount",
+                               .query = ":CBC:COUN?",
+                               .fields = {groups::IntField<CCBCycle>(CycleAt<&CCBCycle::Count>)}};
+const Setting<CCBCycle> kCursor{.queryName = "QueryCursor", .query = ":CBC:DISP:CURS?", .parse = ParseCursor};
+const Setting<CCBCycle> kItem{
+    .queryName = "QueryItem", .query = ":CBC:DISP:ITEM%d?", .index = {.max = 5}, .parse = ParseItem};
+const Setting<CCBCycle> kPage{.queryName = "QueryPage", .query = ":CBC:DISP:PAGE?", .parse = ParsePage};
+const Setting<CCBCycle> kStatusRow{.queryName = "QueryStatus",
+                                   .query = ":CBC:STAT?",
+                                   .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::Status>, kStatus)}};
+const Setting<CCBCycle> kSlope{.queryName = "QuerySlope",
+                               .query = ":CBC:SYNC:SLOP?",
+                               .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::Slope>, kCycleSlopes)}};
+const Setting<CCBCycle> kSource{.queryName = "QuerySynchronize", .query = ":CBC:SYNC:SOUR?", .parse = ParseSyncSource};
+const Setting<CCBCycle> kTimeout{.queryName = "QueryTimeout",
+                                 .query = ":CBC:TIME?",
+                                 .fields = {groups::IntField<CCBCycle>(CycleAt<&CCBCycle::Timeout>)}};
+const Setting<CCBCycle> kLevel{.queryName = "QueryTriggerLevel", .query = ":CBC:TRIG:LEV?", .parse = ParseLevel};
+const Setting<CCBCycle> kTrigMode{.queryName = "QueryTriggerMode", .query = ":CBC:TRIG:MODE?", .parse = ParseTrigMode};
+const Setting<CCBCycle> kTrigSlope{
+    .queryName = "QueryTriggerSlope", .query = ":CBC:TRIG:SLOP?", .parse = ParseTrigSlope};
+const Setting<CCBCycle> kTrigSource{
+    .queryName = "QueryTriggerSource", .query = ":CBC:TRIG:SOUR?", .parse = ParseTrigSource};
+const Setting<CCBCycle> kLineFilter{.queryName = "QueryLineFilter",
+                                    .query = ":CBC:FILT:LINE:ELEM%d?",
+                                    .fields = {groups::ChoiceField<CCBCycle>(Filter, kLineFilters)},
+                                    .index = {.max = 4, .all = false, .element = true}};
+const Setting<CCBCycle> kMotorFilter{
+    .queryName = "QueryLineFilterMotor",
+    .query = ":CBC:FILT:LINE:MOT?",
+    .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::LineFilterMotor>, kMotorFilters)},
+    .gate = [](const CEquipment& eq) { return eq.IsMotorEnable(); }};
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void CycleIniFields(IO& io, CCBCycle& r) {
   using inifields::Key;
   io.Int("Count", r.Count, 0);
   io.Int("Cursor", r.Cursor, 0);
@@ -150,8 +160,8 @@ int CCBCycle::Load(CEquipment& eq, int id) {
     groups::Query(c, *this, kCount);
     groups::Query(c, *this, kCursor);
     groups::Query(c, *this, kItem, 0);
-    for (const Setting<R>* s : {&kPage, &kStatusRow, &kSlope, &kSource, &kTimeout, &kLevel, &kTrigMode, &kTrigSlope,
-                                &kTrigSource})
+    for (const Setting<CCBCycle>* s :
+         {&kPage, &kStatusRow, &kSlope, &kSource, &kTimeout, &kLevel, &kTrigMode, &kTrigSlope, &kTrigSource})
       groups::Query(c, *this, *s);
     for (int e = 1; e <= std::min(eq.GetElementNum(false), 4); ++e) groups::Query(c, *this, kLineFilter, e);
     groups::Query(c, *this, kMotorFilter);
@@ -160,12 +170,12 @@ int CCBCycle::Load(CEquipment& eq, int id) {
 
 void CCBCycle::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CCBCycle", HasCC(eq), "Not /CC", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { CycleIniFields(io, *this); });
 }
 
 void CCBCycle::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CCBCycle", HasCC(eq), "Not /CC", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { CycleIniFields(io, *this); });
 }
 
 }  // namespace qx8500

@@ -5,41 +5,36 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
 
 namespace {
 
-using R = CCursor;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},    {"U4"},
-                             {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}, {"FFT1"}, {"FFT2"}};
 constexpr Token kPaths[] = {{"MAX"}, {"MIN"}, {"MID"}};
-constexpr groups::Index<R> kBoth{.max = 2};
+constexpr groups::Index<CCursor> kBoth{.max = 2};
 
 template <int K>
-int& State(R& r, int) {
+int& State(CCursor& r, int) {
   return r.Cursors[K].State;
 }
 template <int K>
-int& Trace(R& r, int entry) {
+int& TraceOf(CCursor& r, int entry) {
   return r.Cursors[K].Trace[std::size_t(entry)];
 }
 template <int K>
-double& Position(R& r, int entry) {
+double& Position(CCursor& r, int entry) {
   return r.Cursors[K].Position[std::size_t(entry)];
 }
-int& Path(R& r, int) { return r.Cursors[R::kWave].Path; }
-
-bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
-bool HasG6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
+int& Path(CCursor& r, int) { return r.Cursors[CCursor::kWave].Path; }
 
 // The operations of one cursor kind, named after it ("QueryWaveState").
 struct KindRows {
-  Setting<R> state, trace, position;
+  Setting<CCursor> state, trace, position;
 };
 
 template <int K>
@@ -52,47 +47,61 @@ KindRows Rows(const char* name, const char* header, bool choiceTrace, bool (*gat
   const QString n = QString::fromLatin1(name);
   const QString h = QString::fromLatin1(header);
   KindRows k;
-  k.state = {.queryName = keep("Query" + n + "State"), .setName = keep("Set" + n + "State"),
-             .query = keep(h + ":STAT?"), .set = keep(h + ":STAT %d"),
-             .fields = {groups::IntField<R>(State<K>)}, .gate = gate};
-  k.trace = {.queryName = keep("Query" + n + "Trace"), .setName = keep("Set" + n + "Trace"),
-             .query = keep(h + ":TRAC%d?"), .set = keep(h + (choiceTrace ? ":TRAC%d %s" : ":TRAC%d %d")),
-             .fields = {choiceTrace ? groups::ChoiceField<R>(Trace<K>, kTraces, "Trace") : groups::IntField<R>(Trace<K>)},
-             .index = kBoth, .gate = gate};
-  k.position = {.queryName = keep("Query" + n + "Position"), .setName = keep("Set" + n + "Position"),
-                .query = keep(h + ":POS%d?"), .set = keep(h + ":POS%d %f"),
-                .fields = {groups::RealField<R>(Position<K>)}, .index = kBoth, .gate = gate};
+  k.state = {.queryName = keep("Query" + n + "State"),
+             .setName = keep("Set" + n + "State"),
+             .query = keep(h + ":STAT?"),
+             .set = keep(h + ":STAT %d"),
+             .fields = {groups::IntField<CCursor>(State<K>)},
+             .gate = gate};
+  k.trace = {.queryName = keep("Query" + n + "Trace"),
+             .setName = keep("Set" + n + "Trace"),
+             .query = keep(h + ":TRAC%d?"),
+             .set = keep(h + (choiceTrace ? ":TRAC%d %s" : ":TRAC%d %d")),
+             .fields = {choiceTrace ? groups::ChoiceField<CCursor>(TraceOf<K>, kTracesWithFft, "Trace")
+                                    : groups::IntField<CCursor>(TraceOf<K>)},
+             .index = kBoth,
+             .gate = gate};
+  k.position = {.queryName = keep("Query" + n + "Position"),
+                .setName = keep("Set" + n + "Position"),
+                .query = keep(h + ":POS%d?"),
+                .set = keep(h + ":POS%d %f"),
+                .fields = {groups::RealField<CCursor>(Position<K>)},
+                .index = kBoth,
+                .gate = gate};
   return k;
 }
 
 const KindRows& Wave() {
-  static const KindRows k = Rows<R::kWave>("Wave", ":CURS:WAVE", true, nullptr);
+  static const KindRows k = Rows<CCursor::kWave>("Wave", ":CURS:WAVE", true, nullptr);
   return k;
 }
 const KindRows& Trend() {
-  static const KindRows k = Rows<R::kTrend>("Trend", ":CURS:TREN", false, nullptr);
+  static const KindRows k = Rows<CCursor::kTrend>("Trend", ":CURS:TREN", false, nullptr);
   return k;
 }
 const KindRows& Bar() {
-  static const KindRows k = Rows<R::kBar>("Bar", ":CURS:BAR", false, HasHarmonics);
+  static const KindRows k = Rows<CCursor::kBar>("Bar", ":CURS:BAR", false, HasHarmonics);
   return k;
 }
 const KindRows& Fft() {
-  static const KindRows k = Rows<R::kFft>("Fft", ":CURS:FFT", true, HasG6);
+  static const KindRows k = Rows<CCursor::kFft>("Fft", ":CURS:FFT", true, HasG6);
   return k;
 }
 
-const Setting<R> kPath{.queryName = "QueryWavePath", .setName = "SetWavePath", .query = ":CURS:WAVE:PATH?",
-                       .set = ":CURS:WAVE:PATH %s", .fields = {groups::ChoiceField<R>(Path, kPaths, "Path")}};
+const Setting<CCursor> kPath{.queryName = "QueryWavePath",
+                             .setName = "SetWavePath",
+                             .query = ":CURS:WAVE:PATH?",
+                             .set = ":CURS:WAVE:PATH %s",
+                             .fields = {groups::ChoiceField<CCursor>(Path, kPaths, "Path")}};
 
 // The settings in their order; the bar has no trace setting.
-std::vector<const Setting<R>*> Order() {
-  return {&Wave().state, &kPath,          &Wave().trace,     &Wave().position, &Trend().state, &Trend().trace,
-          &Trend().position, &Bar().state, &Bar().position,  &Fft().state,     &Fft().trace,   &Fft().position};
+std::vector<const Setting<CCursor>*> Order() {
+  return {&Wave().state,     &kPath,       &Wave().trace,   &Wave().position, &Trend().state, &Trend().trace,
+          &Trend().position, &Bar().state, &Bar().position, &Fft().state,     &Fft().trace,   &Fft().position};
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void CursorIniFields(IO& io, CCursor& r) {
   using inifields::Key;
   for (int k = 0; k < 4; ++k) {
     CCursor::Cursor& c = r.Cursors[std::size_t(k)];
@@ -111,24 +120,25 @@ void IniFields(IO& io, R& r) {
 int CCursor::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    for (const Setting<R>* s : Order()) groups::Query(c, *this, *s);
+    for (const Setting<CCursor>* s : Order()) groups::Query(c, *this, *s);
   });
 }
 
 int CCursor::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    for (const Setting<R>* s : Order()) groups::Set(c, *this, *s, 0, kClassName);
+    for (const Setting<CCursor>* s : Order()) groups::Set(c, *this, *s, 0, kClassName);
   });
 }
 
 void CCursor::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CCursor", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CCursor", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { CursorIniFields(io, *this); });
 }
 
 void CCursor::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CCursor", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
-                   {.text = 0, .real = 201});
+  groups::FromFile("CCursor", true, "", file, section,
+                   [this](inifields::FieldReader& io) { CursorIniFields(io, *this); }, {.text = 0, .real = 201});
 }
 
 }  // namespace qx8500

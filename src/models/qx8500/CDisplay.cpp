@@ -14,12 +14,10 @@ namespace qx8500 {
 
 namespace {
 
-using R = CDisplay;
 using Item = CDisplay::Item;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
-constexpr const char* kClass = CDisplay::kClassName;
 
 // Item lists of the codec.
 constexpr int kNumericList = 0;
@@ -34,12 +32,13 @@ struct ModeRow {
   int first;  // view kind shown first
 };
 constexpr ModeRow kModeRows[CDisplay::kModes] = {
-    {"NUM", kAny, 1},   {"WAVE", kAny, 2},  {"BAR", kHarm, 3},  {"VECT", kHarm, 4}, {"TREN", kAny, 5},
-    {"NWAV", kAny, 1},  {"NBAR", kHarm, 1}, {"NTR", kAny, 1},   {"WBAR", kHarm, 2}, {"WTR", kAny, 2},
-    {"BTR", kHarm, 3},  {"MATH", kG6, 6},   {"NMAT", kG6, 1},   {"FFT", kG6, 7},    {"NFFT", kG6, 1},
-    {"WFFT", kG6, 2},   {"IECH", kG6, 8},   {"CBC", kCC, 10},   {"FLIC", kFL, 11}};
+    {"NUM", kAny, 1},  {"WAVE", kAny, 2},  {"BAR", kHarm, 3}, {"VECT", kHarm, 4}, {"TREN", kAny, 5},
+    {"NWAV", kAny, 1}, {"NBAR", kHarm, 1}, {"NTR", kAny, 1},  {"WBAR", kHarm, 2}, {"WTR", kAny, 2},
+    {"BTR", kHarm, 3}, {"MATH", kG6, 6},   {"NMAT", kG6, 1},  {"FFT", kG6, 7},    {"NFFT", kG6, 1},
+    {"WFFT", kG6, 2},  {"IECH", kG6, 8},   {"CBC", kCC, 10},  {"FLIC", kFL, 11}};
 
-constexpr Token kNumericFormats[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
+constexpr Token kNumericFormats[] = {{"VAL4"},       {"VAL8"},           {"VAL16"},
+                                     {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
 // Without harmonics the single and dual formats do not exist.
 constexpr Token kNumericFormatsBasic[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"ALL", "All"}, {""}, {""}};
 constexpr int kFormatItems[] = {36, 72, 144};
@@ -48,8 +47,8 @@ constexpr Token kSplitFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI",
 constexpr Token kScaleModes[] = {{"AUTO"}, {"MAN"}};
 constexpr Token kVectorObjects[] = {{"SIGMA"}, {"SIGMB"}};
 constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
-constexpr Token kFftObjects[] = {{"U1"}, {"I1"}, {"P1"}, {"Q1"}, {"U2"}, {"I2"}, {"P2"}, {"Q2"},
-                                 {"U3"}, {"I3"}, {"P3"}, {"Q3"}, {"U4"}, {"I4"}, {"P4"}, {"Q4"},
+constexpr Token kFftObjects[] = {{"U1"}, {"I1"}, {"P1"}, {"Q1"}, {"U2"},  {"I2"},  {"P2"}, {"Q2"},
+                                 {"U3"}, {"I3"}, {"P3"}, {"Q3"}, {"U4"},  {"I4"},  {"P4"}, {"Q4"},
                                  {"PA"}, {"QA"}, {"PB"}, {"QB"}, {"SPE"}, {"TORQ"}};
 constexpr Token kFftFormats[] = {{"SING"}, {"DUAL"}};
 constexpr Token kFftPoints[] = {{"200000"}, {"20000"}};
@@ -77,8 +76,8 @@ struct Trace {
   const char* token;
   int needs;
 };
-constexpr Trace kTraces[CDisplay::kWaveTraces] = {{"U1", 1},  {"I1", 1},    {"U2", 2},     {"I2", 2},
-                                                  {"U3", 3},  {"I3", 3},    {"U4", 4},     {"I4", 4},
+constexpr Trace kTraces[CDisplay::kWaveTraces] = {{"U1", 1},   {"I1", 1},    {"U2", 2},     {"I2", 2},
+                                                  {"U3", 3},   {"I3", 3},    {"U4", 4},     {"I4", 4},
                                                   {"SPE", -1}, {"TORQ", -1}, {"MATH1", -2}, {"MATH2", -2}};
 
 bool Harm(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
@@ -114,7 +113,8 @@ groups::Tokens TriggerModes(const CEquipment& eq) {
 // empty cell) is never sent: a ValueError before anything goes out.
 QString TokenOf(const char* setName, groups::Tokens tokens, int position, const char* field) {
   const char* token = groups::TokenAt(tokens, position);
-  if (token == nullptr || *token == '\0') groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(position));
+  if (token == nullptr || *token == '\0')
+    groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(position));
   return QString::fromLatin1(token);
 }
 
@@ -124,35 +124,35 @@ Item ItemOf(const Ctx& c, const QString& reply, int list) {
   return c.items->ParseItem(text, list, false);
 }
 
-template <int R::*M>
-int& I(R& r, int) {
+template <int CDisplay::*M>
+int& I(CDisplay& r, int) {
   return r.*M;
 }
-template <double R::*M>
-double& D(R& r, int) {
+template <double CDisplay::*M>
+double& D(CDisplay& r, int) {
   return r.*M;
 }
-template <std::size_t N, std::array<int, N> R::*M>
-int& IA(R& r, int e) {
+template <std::size_t N, std::array<int, N> CDisplay::*M>
+int& IA(CDisplay& r, int e) {
   return (r.*M)[std::size_t(e)];
 }
-template <std::size_t N, std::array<double, N> R::*M>
-double& DA(R& r, int e) {
+template <std::size_t N, std::array<double, N> CDisplay::*M>
+double& DA(CDisplay& r, int e) {
   return (r.*M)[std::size_t(e)];
 }
-template <std::array<QString, 2> R::*M>
-QString& SA(R& r, int e) {
+template <std::array<QString, 2> CDisplay::*M>
+QString& SA(CDisplay& r, int e) {
   return (r.*M)[std::size_t(e)];
 }
-template <std::size_t N, std::array<Item, N> R::*M, int List>
-int ParseItemAt(const Ctx& c, R& r, int e, const QString& reply) {
+template <std::size_t N, std::array<Item, N> CDisplay::*M, int List>
+int ParseItemAt(const Ctx& c, CDisplay& r, int e, const QString& reply) {
   (r.*M)[std::size_t(e)] = ItemOf(c, reply, List);
   return 0;
 }
 
 // ---- Mode, bar, numeric, trend, vector ----------------------------------------
 
-int ParseMode(const Ctx& c, R& r, int, const QString& reply) {
+int ParseMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.Mode = 0;
   const QString text = reply.trimmed();
   for (int row = 0; row < CDisplay::kModes; ++row) {
@@ -164,53 +164,72 @@ int ParseMode(const Ctx& c, R& r, int, const QString& reply) {
   }
   return 0;
 }
-QString ModeCommand(const Ctx&, R& r, int) {
-  if (r.Mode < 0 || r.Mode >= CDisplay::kModes) groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
+QString ModeCommand(const Ctx&, CDisplay& r, int) {
+  if (r.Mode < 0 || r.Mode >= CDisplay::kModes)
+    groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
   return QStringLiteral(":DISP:MODE ") + QLatin1String(kModeRows[r.Mode].token);
 }
-const Setting<R> kMode{.queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?", .parse = ParseMode,
-                       .command = ModeCommand};
+const Setting<CDisplay> kMode{
+    .queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?", .parse = ParseMode, .command = ModeCommand};
 
-const Setting<R> kBarFormat{.queryName = "QueryBarFormat", .setName = "SetBarFormat", .query = ":DISP:BAR:FORM?",
-                            .set = ":DISP:BAR:FORM %s",
-                            .fields = {groups::ChoiceField<R>(I<&R::BarFormat>, kBarFormats, "BarFormat")},
-                            .gate = Harm};
-int ParseBarOrder(const Ctx&, R& r, int, const QString& reply) {
+const Setting<CDisplay> kBarFormat{
+    .queryName = "QueryBarFormat",
+    .setName = "SetBarFormat",
+    .query = ":DISP:BAR:FORM?",
+    .set = ":DISP:BAR:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
+    .gate = Harm};
+int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
   r.BarOrder = {0, 10};
   groups::ReplyInts(reply, {&r.BarOrder[0], &r.BarOrder[1]});
   return 0;
 }
-const Setting<R> kBarOrder{.queryName = "QueryBarOrder", .setName = "SetBarOrder", .query = ":DISP:BAR:ORD?",
-                           .set = ":DISP:BAR:ORD %d,%d",
-                           .fields = {groups::IntField<R>(IA<2, &R::BarOrder>),
-                                      groups::IntField<R>([](R& r, int) -> int& { return r.BarOrder[1]; })},
-                           .gate = Harm, .parse = ParseBarOrder};
-const Setting<R> kBarItem{.queryName = "QueryBarItem", .query = ":DISP:BAR:ITEM%d?", .index = {.max = 3},
-                          .gate = Harm, .parse = ParseItemAt<3, &R::MeasBar, kBarList>};
+const Setting<CDisplay> kBarOrder{
+    .queryName = "QueryBarOrder",
+    .setName = "SetBarOrder",
+    .query = ":DISP:BAR:ORD?",
+    .set = ":DISP:BAR:ORD %d,%d",
+    .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>),
+               groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; })},
+    .gate = Harm,
+    .parse = ParseBarOrder};
+const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
+                                 .query = ":DISP:BAR:ITEM%d?",
+                                 .index = {.max = 3},
+                                 .gate = Harm,
+                                 .parse = ParseItemAt<3, &CDisplay::MeasBar, kBarList>};
 
-int ParseNumericFormat(const Ctx& c, R& r, int, const QString& reply) {
+int ParseNumericFormat(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.MathNumericFormat = groups::ReplyToken(reply.trimmed(), NumericFormats(c.eq));
   return 0;
 }
-QString NumericFormatCommand(const Ctx& c, R& r, int) {
+QString NumericFormatCommand(const Ctx& c, CDisplay& r, int) {
   return QStringLiteral(":DISP:NUM:NORM:FORM ") +
          TokenOf("SetNumericFormat", NumericFormats(c.eq), r.MathNumericFormat, "MathNumericFormat");
 }
-void NumericFormatBack(const Ctx& c, R& r, int) {
+void NumericFormatBack(const Ctx& c, CDisplay& r, int) {
   r.QueryNumericFormat(c.eq, c.id);
   r.QueryNumericPage(c.eq, c.id, r.MathNumericFormat);
 }
-const Setting<R> kNumericFormat{.queryName = "QueryNumericFormat", .setName = "SetNumericFormat",
-                                .query = ":DISP:NUM:NORM:FORM?", .parse = ParseNumericFormat,
-                                .command = NumericFormatCommand, .readBack = NumericFormatBack};
-const Setting<R> kNumericListItem{.queryName = "QueryNumericListItem", .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
-                                  .index = {.max = 2}, .gate = Harm,
-                                  .parse = ParseItemAt<2, &R::MathNumericList, kNumericList>};
+const Setting<CDisplay> kNumericFormat{.queryName = "QueryNumericFormat",
+                                       .setName = "SetNumericFormat",
+                                       .query = ":DISP:NUM:NORM:FORM?",
+                                       .parse = ParseNumericFormat,
+                                       .command = NumericFormatCommand,
+                                       .readBack = NumericFormatBack};
+const Setting<CDisplay> kNumericListItem{.queryName = "QueryNumericListItem",
+                                         .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
+                                         .index = {.max = 2},
+                                         .gate = Harm,
+                                         .parse = ParseItemAt<2, &CDisplay::MathNumericList, kNumericList>};
 
-const Setting<R> kTrendFormat{.queryName = "QueryTrendFormat", .setName = "SetTrendFormat",
-                              .query = ":DISP:TREN:FORM?", .set = ":DISP:TREN:FORM %s",
-                              .fields = {groups::ChoiceField<R>(I<&R::TrendFormat>, kSplitFormats, "TrendFormat")}};
-int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
+const Setting<CDisplay> kTrendFormat{
+    .queryName = "QueryTrendFormat",
+    .setName = "SetTrendFormat",
+    .query = ":DISP:TREN:FORM?",
+    .set = ":DISP:TREN:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::TrendFormat>, kSplitFormats, "TrendFormat")}};
+int ParseTrendTdiv(const Ctx&, CDisplay& r, int, const QString& reply) {
   int h = 0, m = 0, s = 0;
   if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
   const long long total = 3600LL * h + 60LL * m + s;
@@ -223,161 +242,256 @@ int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
   }
   return 0;
 }
-QString TrendTdivCommand(const Ctx&, R& r, int) {
+QString TrendTdivCommand(const Ctx&, CDisplay& r, int) {
   if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendTdivSeconds)))
     groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
   const int s = kTrendTdivSeconds[r.TrendTdiv];
   return groups::FormatCommand(":DISP:TREN:TDIV %d,%d,%d", {s / 3600, s % 3600 / 60, s % 60});
 }
-const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv", .setName = "SetTrendTdiv", .query = ":DISP:TREN:TDIV?",
-                            .parse = ParseTrendTdiv, .command = TrendTdivCommand};
-const Setting<R> kTrendItem{.queryName = "QueryTrendItem", .query = ":DISP:TREN:ITEM%d:FUNC?", .index = {.max = 16},
-                            .parse = ParseItemAt<16, &R::Trend, kNumericList>};
-const Setting<R> kTrendScaleMode{.queryName = "QueryTrendScaleMode", .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
-                                 .fields = {groups::ChoiceField<R>(IA<16, &R::TrendScaleMode>, kScaleModes)},
-                                 .index = {.max = 16}};
-const Setting<R> kTrendScaleValue{
-    .queryName = "QueryTrendScaleValue", .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
-    .fields = {groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][0]; }),
-               groups::RealField<R>([](R& r, int e) -> double& { return r.TrendScaleValue[std::size_t(e)][1]; })},
-    .form = groups::Form::List, .index = {.max = 16}};
-const Setting<R> kTrendTrace{.queryName = "QueryTrendTrace", .query = ":DISP:TREN:T%d?",
-                             .fields = {groups::IntField<R>(IA<16, &R::TrendTrace>)}, .index = {.max = 16}};
+const Setting<CDisplay> kTrendTdiv{.queryName = "QueryTrendTdiv",
+                                   .setName = "SetTrendTdiv",
+                                   .query = ":DISP:TREN:TDIV?",
+                                   .parse = ParseTrendTdiv,
+                                   .command = TrendTdivCommand};
+const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
+                                   .query = ":DISP:TREN:ITEM%d:FUNC?",
+                                   .index = {.max = 16},
+                                   .parse = ParseItemAt<16, &CDisplay::Trend, kNumericList>};
+const Setting<CDisplay> kTrendScaleMode{
+    .queryName = "QueryTrendScaleMode",
+    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
+    .fields = {groups::ChoiceField<CDisplay>(IA<16, &CDisplay::TrendScaleMode>, kScaleModes)},
+    .index = {.max = 16}};
+const Setting<CDisplay> kTrendScaleValue{.queryName = "QueryTrendScaleValue",
+                                         .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
+                                         .fields = {groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
+                                                      return r.TrendScaleValue[std::size_t(e)][0];
+                                                    }),
+                                                    groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
+                                                      return r.TrendScaleValue[std::size_t(e)][1];
+                                                    })},
+                                         .form = groups::Form::List,
+                                         .index = {.max = 16}};
+const Setting<CDisplay> kTrendTrace{.queryName = "QueryTrendTrace",
+                                    .query = ":DISP:TREN:T%d?",
+                                    .fields = {groups::IntField<CDisplay>(IA<16, &CDisplay::TrendTrace>)},
+                                    .index = {.max = 16}};
 
-const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric", .setName = "SetVectorNumeric",
-                                .query = ":DISP:VECT:NUM?", .set = ":DISP:VECT:NUM %d",
-                                .fields = {groups::IntField<R>(I<&R::VectorNumeric>)}, .gate = Harm,
-                                .setError = "::Error"};
-const Setting<R> kVectorObject{.queryName = "QueryVectorObject", .query = ":DISP:VECT:OBJ?",
-                               .fields = {groups::ChoiceField<R>(I<&R::VectorObject>, kVectorObjects)}, .gate = Harm};
+const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
+                                       .setName = "SetVectorNumeric",
+                                       .query = ":DISP:VECT:NUM?",
+                                       .set = ":DISP:VECT:NUM %d",
+                                       .fields = {groups::IntField<CDisplay>(I<&CDisplay::VectorNumeric>)},
+                                       .gate = Harm,
+                                       .setError = "::Error"};
+const Setting<CDisplay> kVectorObject{
+    .queryName = "QueryVectorObject",
+    .query = ":DISP:VECT:OBJ?",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::VectorObject>, kVectorObjects)},
+    .gate = Harm};
 // Magnifications are read as reals ("0.500" is 0.5).
-const Setting<R> kVectorUMag{.queryName = "QueryVectorMag", .query = ":DISP:VECT:UMAG?",
-                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.VectorMag[0]; })},
-                             .gate = Harm};
-const Setting<R> kVectorIMag{.queryName = "QueryVectorMag", .query = ":DISP:VECT:IMAG?",
-                             .fields = {groups::RealField<R>([](R& r, int) -> double& { return r.VectorMag[1]; })},
-                             .gate = Harm};
+const Setting<CDisplay> kVectorUMag{
+    .queryName = "QueryVectorMag",
+    .query = ":DISP:VECT:UMAG?",
+    .fields = {groups::RealField<CDisplay>([](CDisplay& r, int) -> double& { return r.VectorMag[0]; })},
+    .gate = Harm};
+const Setting<CDisplay> kVectorIMag{
+    .queryName = "QueryVectorMag",
+    .query = ":DISP:VECT:IMAG?",
+    .fields = {groups::RealField<CDisplay>([](CDisplay& r, int) -> double& { return r.VectorMag[1]; })},
+    .gate = Harm};
 
 // ---- Cycle-by-cycle, FFT, math -------------------------------------------------
 
-const Setting<R> kCbcCursor{.queryName = "QueryCbcCursor", .query = ":DISP:CBC:CURS?",
-                            .fields = {groups::IntField<R>(I<&R::CbcCursor>)}, .gate = CC};
-const Setting<R> kCbcPage{.queryName = "QueryCbcPage", .query = ":DISP:CBC:PAGE?",
-                          .fields = {groups::IntField<R>(I<&R::CbcPage>)}, .gate = CC};
-const Setting<R> kCbcItem{.queryName = "QueryCbcItem", .query = ":DISP:CBC:ITEM%d?", .index = {.max = 5}, .gate = CC,
-                          .parse = ParseItemAt<5, &R::Cbc, kCycleList>};
+const Setting<CDisplay> kCbcCursor{.queryName = "QueryCbcCursor",
+                                   .query = ":DISP:CBC:CURS?",
+                                   .fields = {groups::IntField<CDisplay>(I<&CDisplay::CbcCursor>)},
+                                   .gate = CC};
+const Setting<CDisplay> kCbcPage{.queryName = "QueryCbcPage",
+                                 .query = ":DISP:CBC:PAGE?",
+                                 .fields = {groups::IntField<CDisplay>(I<&CDisplay::CbcPage>)},
+                                 .gate = CC};
+const Setting<CDisplay> kCbcItem{.queryName = "QueryCbcItem",
+                                 .query = ":DISP:CBC:ITEM%d?",
+                                 .index = {.max = 5},
+                                 .gate = CC,
+                                 .parse = ParseItemAt<5, &CDisplay::Cbc, kCycleList>};
 
-const Setting<R> kFftLabel{.queryName = "QueryFftLabel", .query = ":DISP:FFT:FFT%d:LAB?",
-                           .fields = {groups::TextField<R>(SA<&R::FftLabel>)}, .index = {.max = 2}, .gate = G6};
-const Setting<R> kFftObject{.queryName = "QueryFftObject", .query = ":DISP:FFT:FFT%d:OBJ?",
-                            .fields = {groups::ChoiceField<R>(IA<2, &R::FftObject>, kFftObjects)},
-                            .index = {.max = 2}, .gate = G6};
-const Setting<R> kFftState{.queryName = "QueryFftState", .query = ":DISP:FFT:FFT%d:STAT?",
-                           .fields = {groups::IntField<R>(IA<2, &R::FftState>)}, .index = {.max = 2}, .gate = G6};
-const Setting<R> kFftFormat{.queryName = "QueryFftFormat", .query = ":DISP:FFT:FORM?",
-                            .fields = {groups::ChoiceField<R>(I<&R::FftFormat>, kFftFormats)}, .gate = G6};
-const Setting<R> kFftPoint{.queryName = "QueryFftPoint", .query = ":DISP:FFT:POIN?",
-                           .fields = {groups::ChoiceField<R>(I<&R::FftPoint>, kFftPoints)}, .gate = G6};
-const Setting<R> kFftScope{.queryName = "QueryFftScope", .query = ":DISP:FFT:SCOP?",
-                           .fields = {groups::IntField<R>(IA<2, &R::FftScope>),
-                                      groups::IntField<R>([](R& r, int) -> int& { return r.FftScope[1]; })},
-                           .form = groups::Form::List, .gate = G6};
-const Setting<R> kFftSpectrum{.queryName = "QueryFftSpectrum", .query = ":DISP:FFT:SPEC?",
-                              .fields = {groups::ChoiceField<R>(I<&R::FftSpectrum>, kFftSpectra)}, .gate = G6};
-const Setting<R> kFftVscale{.queryName = "QueryFftVscale", .query = ":DISP:FFT:VSC?",
-                            .fields = {groups::ChoiceField<R>(I<&R::FftScale>, kFftScales)}, .gate = G6};
-const Setting<R> kFftWindow{.queryName = "QueryFftWindow", .query = ":DISP:FFT:WIND?",
-                            .fields = {groups::ChoiceField<R>(I<&R::FftWindow>, kFftWindows)}, .gate = G6};
-
-const Setting<R> kMathConstant{.queryName = "QueryMathConstant", .query = ":DISP:MATH:CONS%d?",
-                               .fields = {groups::RealField<R>(DA<8, &R::MathConstant>)}, .index = {.max = 8},
-                               .gate = G6};
-const Setting<R> kMathExpression{.queryName = "QueryMathExpression", .query = ":DISP:MATH:MATH%d:EXPR?",
-                                 .fields = {groups::TextField<R>(SA<&R::MathExpression>)}, .index = {.max = 2},
-                                 .gate = G6};
-const Setting<R> kMathLabel{.queryName = "QueryMathLabel", .query = ":DISP:MATH:MATH%d:LAB?",
-                            .fields = {groups::TextField<R>(SA<&R::MathLabel>)}, .index = {.max = 2}, .gate = G6};
-const Setting<R> kMathScaleCenter{.queryName = "QueryMathScaleCenter", .query = ":DISP:MATH:MATH%d:SCAL:CENT?",
-                                  .fields = {groups::RealField<R>(DA<2, &R::MathScaleCenter>)}, .index = {.max = 2},
+const Setting<CDisplay> kFftLabel{.queryName = "QueryFftLabel",
+                                  .query = ":DISP:FFT:FFT%d:LAB?",
+                                  .fields = {groups::TextField<CDisplay>(SA<&CDisplay::FftLabel>)},
+                                  .index = {.max = 2},
                                   .gate = G6};
-const Setting<R> kMathScaleMode{.queryName = "QueryMathScaleMode", .query = ":DISP:MATH:MATH%d:SCAL:MODE?",
-                                .fields = {groups::ChoiceField<R>(IA<2, &R::MathScaleMode>, kScaleModes)},
-                                .index = {.max = 2}, .gate = G6};
-const Setting<R> kMathScaleSdiv{.queryName = "QueryMathScaleSdiv", .query = ":DISP:MATH:MATH%d:SCAL:SDIV?",
-                                .fields = {groups::RealField<R>(DA<2, &R::MathScaleSdiv>)}, .index = {.max = 2},
-                                .gate = G6};
-const Setting<R> kMathUnit{.queryName = "QueryMathUnit", .query = ":DISP:MATH:MATH%d:UNIT?",
-                           .fields = {groups::TextField<R>(SA<&R::MathScaleUnit>)}, .index = {.max = 2}, .gate = G6};
+const Setting<CDisplay> kFftObject{.queryName = "QueryFftObject",
+                                   .query = ":DISP:FFT:FFT%d:OBJ?",
+                                   .fields = {groups::ChoiceField<CDisplay>(IA<2, &CDisplay::FftObject>, kFftObjects)},
+                                   .index = {.max = 2},
+                                   .gate = G6};
+const Setting<CDisplay> kFftState{.queryName = "QueryFftState",
+                                  .query = ":DISP:FFT:FFT%d:STAT?",
+                                  .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::FftState>)},
+                                  .index = {.max = 2},
+                                  .gate = G6};
+const Setting<CDisplay> kFftFormat{.queryName = "QueryFftFormat",
+                                   .query = ":DISP:FFT:FORM?",
+                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftFormat>, kFftFormats)},
+                                   .gate = G6};
+const Setting<CDisplay> kFftPoint{.queryName = "QueryFftPoint",
+                                  .query = ":DISP:FFT:POIN?",
+                                  .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftPoint>, kFftPoints)},
+                                  .gate = G6};
+const Setting<CDisplay> kFftScope{
+    .queryName = "QueryFftScope",
+    .query = ":DISP:FFT:SCOP?",
+    .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::FftScope>),
+               groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.FftScope[1]; })},
+    .form = groups::Form::List,
+    .gate = G6};
+const Setting<CDisplay> kFftSpectrum{.queryName = "QueryFftSpectrum",
+                                     .query = ":DISP:FFT:SPEC?",
+                                     .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftSpectrum>, kFftSpectra)},
+                                     .gate = G6};
+const Setting<CDisplay> kFftVscale{.queryName = "QueryFftVscale",
+                                   .query = ":DISP:FFT:VSC?",
+                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftScale>, kFftScales)},
+                                   .gate = G6};
+const Setting<CDisplay> kFftWindow{.queryName = "QueryFftWindow",
+                                   .query = ":DISP:FFT:WIND?",
+                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftWindow>, kFftWindows)},
+                                   .gate = G6};
+
+const Setting<CDisplay> kMathConstant{.queryName = "QueryMathConstant",
+                                      .query = ":DISP:MATH:CONS%d?",
+                                      .fields = {groups::RealField<CDisplay>(DA<8, &CDisplay::MathConstant>)},
+                                      .index = {.max = 8},
+                                      .gate = G6};
+const Setting<CDisplay> kMathExpression{.queryName = "QueryMathExpression",
+                                        .query = ":DISP:MATH:MATH%d:EXPR?",
+                                        .fields = {groups::TextField<CDisplay>(SA<&CDisplay::MathExpression>)},
+                                        .index = {.max = 2},
+                                        .gate = G6};
+const Setting<CDisplay> kMathLabel{.queryName = "QueryMathLabel",
+                                   .query = ":DISP:MATH:MATH%d:LAB?",
+                                   .fields = {groups::TextField<CDisplay>(SA<&CDisplay::MathLabel>)},
+                                   .index = {.max = 2},
+                                   .gate = G6};
+const Setting<CDisplay> kMathScaleCenter{.queryName = "QueryMathScaleCenter",
+                                         .query = ":DISP:MATH:MATH%d:SCAL:CENT?",
+                                         .fields = {groups::RealField<CDisplay>(DA<2, &CDisplay::MathScaleCenter>)},
+                                         .index = {.max = 2},
+                                         .gate = G6};
+const Setting<CDisplay> kMathScaleMode{
+    .queryName = "QueryMathScaleMode",
+    .query = ":DISP:MATH:MATH%d:SCAL:MODE?",
+    .fields = {groups::ChoiceField<CDisplay>(IA<2, &CDisplay::MathScaleMode>, kScaleModes)},
+    .index = {.max = 2},
+    .gate = G6};
+const Setting<CDisplay> kMathScaleSdiv{.queryName = "QueryMathScaleSdiv",
+                                       .query = ":DISP:MATH:MATH%d:SCAL:SDIV?",
+                                       .fields = {groups::RealField<CDisplay>(DA<2, &CDisplay::MathScaleSdiv>)},
+                                       .index = {.max = 2},
+                                       .gate = G6};
+const Setting<CDisplay> kMathUnit{.queryName = "QueryMathUnit",
+                                  .query = ":DISP:MATH:MATH%d:UNIT?",
+                                  .fields = {groups::TextField<CDisplay>(SA<&CDisplay::MathScaleUnit>)},
+                                  .index = {.max = 2},
+                                  .gate = G6};
 
 // ---- Waveform and trigger ------------------------------------------------------
 
-const Setting<R> kWaveFormat{.queryName = "QueryWaveFormat", .setName = "SetWaveFormat", .query = ":DISP:WAVE:FORM?",
-                             .set = ":DISP:WAVE:FORM %s",
-                             .fields = {groups::ChoiceField<R>(I<&R::WaveFormat>, kSplitFormats, "WaveFormat")}};
-const Setting<R> kWaveGraticule{.queryName = "QueryWaveGraticule", .setName = "SetWaveGraticule",
-                                .query = ":DISP:WAVE:GRAT?", .set = ":DISP:WAVE:GRAT %s",
-                                .fields = {groups::ChoiceField<R>(I<&R::WaveGraticule>, kGraticules, "WaveGraticule")}};
-const Setting<R> kWaveInterpolate{
-    .queryName = "QueryWaveInterpolate", .setName = "SetWaveInterpolate", .query = ":DISP:WAVE:INT?",
+const Setting<CDisplay> kWaveFormat{
+    .queryName = "QueryWaveFormat",
+    .setName = "SetWaveFormat",
+    .query = ":DISP:WAVE:FORM?",
+    .set = ":DISP:WAVE:FORM %s",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveFormat>, kSplitFormats, "WaveFormat")}};
+const Setting<CDisplay> kWaveGraticule{
+    .queryName = "QueryWaveGraticule",
+    .setName = "SetWaveGraticule",
+    .query = ":DISP:WAVE:GRAT?",
+    .set = ":DISP:WAVE:GRAT %s",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
+const Setting<CDisplay> kWaveInterpolate{
+    .queryName = "QueryWaveInterpolate",
+    .setName = "SetWaveInterpolate",
+    .query = ":DISP:WAVE:INT?",
     .set = ":DISP:WAVE:INT %s",
-    .fields = {groups::ChoiceField<R>(I<&R::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
-const Setting<R> kWaveMapMode{.queryName = "QueryWaveMappingMode", .query = ":DISP:WAVE:MAPP:MODE?",
-                              .fields = {groups::ChoiceField<R>(I<&R::WaveMapMode>, kMapModes)}};
-const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue", .setName = "SetWaveScaleValue",
-                                 .query = ":DISP:WAVE:SVAL?", .set = ":DISP:WAVE:SVAL %d",
-                                 .fields = {groups::IntField<R>(I<&R::WaveSValue>)}};
-const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel", .setName = "SetWaveTraceLabel",
-                                 .query = ":DISP:WAVE:TLAB?", .set = ":DISP:WAVE:TLAB %d",
-                                 .fields = {groups::IntField<R>(I<&R::WaveLabel>)}};
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
+const Setting<CDisplay> kWaveMapMode{.queryName = "QueryWaveMappingMode",
+                                     .query = ":DISP:WAVE:MAPP:MODE?",
+                                     .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveMapMode>, kMapModes)}};
+const Setting<CDisplay> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
+                                        .setName = "SetWaveScaleValue",
+                                        .query = ":DISP:WAVE:SVAL?",
+                                        .set = ":DISP:WAVE:SVAL %d",
+                                        .fields = {groups::IntField<CDisplay>(I<&CDisplay::WaveSValue>)}};
+const Setting<CDisplay> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
+                                        .setName = "SetWaveTraceLabel",
+                                        .query = ":DISP:WAVE:TLAB?",
+                                        .set = ":DISP:WAVE:TLAB %d",
+                                        .fields = {groups::IntField<CDisplay>(I<&CDisplay::WaveLabel>)}};
 
 // The sets of the time base and the trigger send nothing, and read nothing
 // back, while the FFT band is WIDE.
-QString TdivCommand(const Ctx& c, R& r, int) {
+QString TdivCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TDIV ") + TokenOf("SetWaveTdiv", kWaveTdivs, r.WaveTdiv, "WaveTdiv");
 }
-const Setting<R> kWaveTdiv{.queryName = "QueryWaveTdiv", .setName = "SetWaveTdiv", .query = ":DISP:WAVE:TDIV?",
-                           .fields = {groups::ChoiceField<R>(I<&R::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
-                           .command = TdivCommand, .sendName = "QueryWaveTdiv"};
-QString LevelCommand(const Ctx& c, R& r, int) {
+const Setting<CDisplay> kWaveTdiv{
+    .queryName = "QueryWaveTdiv",
+    .setName = "SetWaveTdiv",
+    .query = ":DISP:WAVE:TDIV?",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
+    .command = TdivCommand,
+    .sendName = "QueryWaveTdiv"};
+QString LevelCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLavel});
 }
-const Setting<R> kWaveTriggerLevel{.queryName = "QueryWaveTriggerLevel", .setName = "SetWaveTriggerLevel",
-                                   .query = ":DISP:WAVE:TRIG:LEV?",
-                                   .fields = {groups::RealField<R>(D<&R::WaveTriggerLavel>)}, .command = LevelCommand};
-int ParseTriggerMode(const Ctx& c, R& r, int, const QString& reply) {
+const Setting<CDisplay> kWaveTriggerLevel{.queryName = "QueryWaveTriggerLevel",
+                                          .setName = "SetWaveTriggerLevel",
+                                          .query = ":DISP:WAVE:TRIG:LEV?",
+                                          .fields = {groups::RealField<CDisplay>(D<&CDisplay::WaveTriggerLavel>)},
+                                          .command = LevelCommand};
+int ParseTriggerMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), TriggerModes(c.eq));
   return 0;
 }
-QString TriggerModeCommand(const Ctx& c, R& r, int) {
+QString TriggerModeCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TRIG:MODE ") +
          TokenOf("SetWaveTriggerMode", TriggerModes(c.eq), r.WaveTriggerMode, "WaveTriggerMode");
 }
-const Setting<R> kWaveTriggerMode{.queryName = "QueryWaveTriggerMode", .setName = "SetWaveTriggerMode",
-                                  .query = ":DISP:WAVE:TRIG:MODE?", .parse = ParseTriggerMode,
-                                  .command = TriggerModeCommand};
-QString SlopeCommand(const Ctx& c, R& r, int) {
+const Setting<CDisplay> kWaveTriggerMode{.queryName = "QueryWaveTriggerMode",
+                                         .setName = "SetWaveTriggerMode",
+                                         .query = ":DISP:WAVE:TRIG:MODE?",
+                                         .parse = ParseTriggerMode,
+                                         .command = TriggerModeCommand};
+QString SlopeCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TRIG:SLOP ") +
          TokenOf("SetWaveTriggerSlope", kSlopes, r.WaveTriggerSlope, "WaveTriggerSlope");
 }
-const Setting<R> kWaveTriggerSlope{.queryName = "QueryWaveTriggerSlope", .setName = "SetWaveTriggerSlope",
-                                   .query = ":DISP:WAVE:TRIG:SLOP?",
-                                   .fields = {groups::ChoiceField<R>(I<&R::WaveTriggerSlope>, kSlopes)},
-                                   .command = SlopeCommand};
-int ParseSource(const Ctx& c, R& r, int, const QString& reply) {
+const Setting<CDisplay> kWaveTriggerSlope{
+    .queryName = "QueryWaveTriggerSlope",
+    .setName = "SetWaveTriggerSlope",
+    .query = ":DISP:WAVE:TRIG:SLOP?",
+    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveTriggerSlope>, kSlopes)},
+    .command = SlopeCommand};
+int ParseSource(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Sources(c.eq));
   return 0;
 }
-QString SourceCommand(const Ctx& c, R& r, int) {
+QString SourceCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
          TokenOf("SetTriggerSource", Sources(c.eq), r.WaveTriggerSource, "WaveTriggerSource");
 }
-const Setting<R> kTriggerSource{.queryName = "QueryTriggerSource", .setName = "SetTriggerSource",
-                                .query = ":DISP:WAVE:TRIG:SOUR?", .parse = ParseSource, .command = SourceCommand};
+const Setting<CDisplay> kTriggerSource{.queryName = "QueryTriggerSource",
+                                       .setName = "SetTriggerSource",
+                                       .query = ":DISP:WAVE:TRIG:SOUR?",
+                                       .parse = ParseSource,
+                                       .command = SourceCommand};
 
 // Voltage then current of each element into the pairs.
 void QueryPairs(CEquipment& eq, int id, const char* voltage, const char* current, const char* error,
@@ -425,7 +539,7 @@ void PairKeys(IO& io, const char* first, const char* second, std::array<CDisplay
 // The section's keys in their order: item triples count from 0 (and
 // VectorMag), every other indexed key from 1.
 template <class IO>
-void IniFields(IO& io, R& r) {
+void DisplayIniFields(IO& io, CDisplay& r) {
   io.Int("Mode", r.Mode, 0);
   io.Int("BarFormat", r.BarFormat, 0);
   IntKeys(io, "BarOrder", r.BarOrder);
@@ -613,15 +727,15 @@ int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
 
 int CDisplay::QueryFft(CEquipment& eq, int id) {
   const Ctx c(eq, id);
-  for (const Setting<R>* s : {&kFftLabel, &kFftObject, &kFftState, &kFftFormat, &kFftPoint, &kFftScope, &kFftSpectrum,
-                              &kFftVscale, &kFftWindow})
+  for (const Setting<CDisplay>* s : {&kFftLabel, &kFftObject, &kFftState, &kFftFormat, &kFftPoint, &kFftScope,
+                                     &kFftSpectrum, &kFftVscale, &kFftWindow})
     groups::Query(c, *this, *s, 0);
   return 0;
 }
 
 int CDisplay::QueryMath(CEquipment& eq, int id) {
   const Ctx c(eq, id);
-  for (const Setting<R>* s :
+  for (const Setting<CDisplay>* s :
        {&kMathExpression, &kMathLabel, &kMathScaleCenter, &kMathScaleMode, &kMathScaleSdiv, &kMathUnit})
     groups::Query(c, *this, *s, 0);
   return 0;
@@ -634,8 +748,8 @@ int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
     WaveMapItem[std::size_t(k)] = -1;
     const bool exists = t.needs > 0 ? t.needs <= elements : t.needs == -1 ? eq.IsMotorEnable() : G6(eq);
     if (!exists) continue;
-    WaveMapItem[std::size_t(k)] = groups::ReplyInt(
-        groups::Ask(eq, id, groups::FormatCommand(":DISP:WAVE:MAPP:%s?", {t.token}), QStringLiteral("QueryWaveMapping::Error")));
+    WaveMapItem[std::size_t(k)] = groups::ReplyInt(groups::Ask(
+        eq, id, groups::FormatCommand(":DISP:WAVE:MAPP:%s?", {t.token}), QStringLiteral("QueryWaveMapping::Error")));
   }
   return 0;
 }
@@ -653,7 +767,7 @@ int CDisplay::QueryWaveVzoom(CEquipment& eq, int id) {
 // ---- Load and Save ---------------------------------------------------------------
 
 int CDisplay::Load(CEquipment& eq, int id) {
-  return groups::Guard(kClass, "Load", groups::Post::Yes, [&] {
+  return groups::Guard(CDisplay::kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     QueryMode(eq, id);
     QueryBarFormat(eq, id);
@@ -672,7 +786,7 @@ int CDisplay::Load(CEquipment& eq, int id) {
     QueryTrendFormat(eq, id);
     QueryTrendTdiv(eq, id);
     for (int n = 1; n <= kTrendItems; ++n) {
-      for (const Setting<R>* s : {&kTrendItem, &kTrendScaleMode, &kTrendScaleValue, &kTrendTrace})
+      for (const Setting<CDisplay>* s : {&kTrendItem, &kTrendScaleMode, &kTrendScaleValue, &kTrendTrace})
         groups::Query(c, *this, *s, n);
     }
     QueryVectorNumeric(eq, id);
@@ -696,14 +810,14 @@ int CDisplay::Load(CEquipment& eq, int id) {
 }
 
 int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
-  return groups::Guard(kClass, "Save", groups::Post::Yes, [&] {
+  return groups::Guard(CDisplay::kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     const auto bits = static_cast<unsigned>(mask);
     const auto runs = [part](Part block) { return part == kAllParts || part == block; };
     // A value with no place in the instrument's lists (from a settings file
     // or another instrument) is skipped with a warning and read back.
-    const auto step = [&](unsigned select, const Setting<R>& s) {
-      if ((bits & select) != 0) groups::Set(c, *this, s, 0, kClass);
+    const auto step = [&](unsigned select, const Setting<CDisplay>& s) {
+      if ((bits & select) != 0) groups::Set(c, *this, s, 0, CDisplay::kClassName);
     };
     if (runs(kModePart)) step(0x4 | 0x8, kMode);
     if (runs(kBarPart)) {
@@ -750,13 +864,14 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
 }
 
 void CDisplay::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CDisplay", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CDisplay", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { DisplayIniFields(io, *this); });
 }
 
 void CDisplay::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   // Texts are cut to 259 characters, as the file's text buffer holds.
   groups::FromFile(
-      "CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); },
+      "CDisplay", true, "", file, section, [this](inifields::FieldReader& io) { DisplayIniFields(io, *this); },
       inifields::TextSizes{260, 200});
 }
 

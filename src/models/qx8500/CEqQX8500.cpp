@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX8500";
-
-constexpr const char* kBasicNames[] = {"U",  "I",  "P",  "S",  "Q",    "PF",   "Phi",  "PhiU", "PhiI",
-                                       "Z",  "Rs", "Xs", "Rp", "Xp",   "Uhdf", "Ihdf", "Phdf"};
+constexpr const char* kBasicNames[] = {"U", "I",  "P",  "S",  "Q",  "PF",   "Phi",  "PhiU", "PhiI",
+                                       "Z", "Rs", "Xs", "Rp", "Xp", "Uhdf", "Ihdf", "Phdf"};
 constexpr const char* kHarmonicNames[] = {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf",
                                           "Utif", "Itif", "hvf",  "hcf",  "FreqPLL"};
 constexpr const char* kWaveChannelNames[] = {"U1", "I1", "U2",    "I2",     "U3",    "I3",
@@ -94,9 +92,7 @@ double CEqQX8500::UpdateRateSeconds(int index) const {
   return index >= 0 && index < int(std::size(kUpdateRates)) ? fw::atof(QByteArray(kUpdateRates[index])) : 0.0;
 }
 
-double CEqQX8500::GetUpdateRateValue() const {
-  return CDisplay::WaveTdivSeconds(Display.WaveTdiv);
-}
+double CEqQX8500::GetUpdateRateValue() const { return CDisplay::WaveTdivSeconds(Display.WaveTdiv); }
 
 int CEqQX8500::GetMeasureStep() const {
   if (!HasWaveWindow(Display.Mode)) return 1;
@@ -179,7 +175,9 @@ int CEqQX8500::GetMotorChannel(int channel) const {
   return row >= 0 && row < int(std::size(kWaveChannelNames)) ? row : 0;
 }
 
-QString CEqQX8500::GetMotorChannelName(int channel) const { return NameAt(kWaveChannelNames, GetMotorChannel(channel)); }
+QString CEqQX8500::GetMotorChannelName(int channel) const {
+  return NameAt(kWaveChannelNames, GetMotorChannel(channel));
+}
 
 void CEqQX8500::GetMotorChannelNameList(QString& out, int channel) const {
   if (channel >= 0 && channel < 2 * GetElementNum(false)) {
@@ -223,7 +221,9 @@ int CEqQX8500::GetCurrentRangeByName(const QString& token, bool* external, int k
 }
 int CEqQX8500::GetVoltageRangeMax(int) const { return qx8500::GetVoltageRangeMax(Input.CrestFactor); }
 int CEqQX8500::GetVoltageRangeMin(int) const { return qx8500::GetVoltageRangeMin(Input.CrestFactor); }
-int CEqQX8500::GetVoltageRangeByValue(float value) const { return qx8500::GetVoltageRangeByValue(Input.CrestFactor, value); }
+int CEqQX8500::GetVoltageRangeByValue(float value) const {
+  return qx8500::GetVoltageRangeByValue(Input.CrestFactor, value);
+}
 int CEqQX8500::GetVoltageRangeByName(const QString& token) const {
   return qx8500::GetVoltageRangeByName(Input.CrestFactor, token);
 }
@@ -326,15 +326,15 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
     const char* unit;
     int flags;
   };
-  static constexpr Short kBasic[] = {{"U", "U", "V", 0},   {"I", "I", "A", 0},      {"P", "P", "W", 0},
-                                     {"S", "S", "VA", 0},  {"Q", "Q", "var", 0},    {"PF", "LAMB", "", 0},
+  static constexpr Short kBasic[] = {{"U", "U", "V", 0},       {"I", "I", "A", 0},       {"P", "P", "W", 0},
+                                     {"S", "S", "VA", 0},      {"Q", "Q", "var", 0},     {"PF", "LAMB", "", 0},
                                      {"Phi", "PHI", "deg", 0}, {"FreqU", "FU", "Hz", 0}, {"FreqI", "FI", "Hz", 0}};
   static constexpr Short kOrders[] = {
-      {"U", "U", "V", 0x40},        {"I", "I", "A", 0x40},        {"P", "P", "W", 0x40},
-      {"S", "S", "VA", 0x40},       {"Q", "Q", "var", 0x40},      {"PF", "LAMB", "", 0x40},
-      {"Phi", "PHI", "deg", 0x40},  {"PhiU", "PHIU", "deg", 0x40}, {"PhiI", "PHII", "deg", 0x40},
-      {"Z", "Z", "ohm", 0x40},      {"Rs", "RS", "ohm", 0x40},    {"Xs", "XS", "ohm", 0x40},
-      {"Rp", "RP", "ohm", 0x40},    {"Xp", "XP", "ohm", 0x40},    {"Uhdf", "UHDF", "%", 0x40000},
+      {"U", "U", "V", 0x40},          {"I", "I", "A", 0x40},         {"P", "P", "W", 0x40},
+      {"S", "S", "VA", 0x40},         {"Q", "Q", "var", 0x40},       {"PF", "LAMB", "", 0x40},
+      {"Phi", "PHI", "deg", 0x40},    {"PhiU", "PHIU", "deg", 0x40}, {"PhiI", "PHII", "deg", 0x40},
+      {"Z", "Z", "ohm", 0x40},        {"Rs", "RS", "ohm", 0x40},     {"Xs", "XS", "ohm", 0x40},
+      {"Rp", "RP", "ohm", 0x40},      {"Xp", "XP", "ohm", 0x40},     {"Uhdf", "UHDF", "%", 0x40000},
       {"Ihdf", "IHDF", "%", 0x40000}, {"Phdf", "PHDF", "%", 0x40000}};
   static constexpr Short kDistortion[] = {{"FreqPLL", "FPLL", "Hz", 0x81040}, {"Uthd", "UTHD", "%", 0x1040},
                                           {"Ithd", "ITHD", "%", 0x1040},      {"Pthd", "PTHD", "%", 0x1040},
@@ -373,9 +373,12 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
       const int d = token.back().digitValue() - 1;  // DELTA1 to DELTA4
       const int modeA = Measure.DeltaModeSigma[0];
       const int modeB = Measure.DeltaModeSigma[1];
-      if (d == 0) unit = QLatin1String(DeltaUnit(modeA, 0));
-      else if (modeB == 1 || modeB == 2) unit = QLatin1String(DeltaUnit(modeB, d - 2));
-      else unit = QLatin1String(DeltaUnit(modeA, d));
+      if (d == 0)
+        unit = QLatin1String(DeltaUnit(modeA, 0));
+      else if (modeB == 1 || modeB == 2)
+        unit = QLatin1String(DeltaUnit(modeB, d - 2));
+      else
+        unit = QLatin1String(DeltaUnit(modeA, d));
     }
     int flags = static_cast<int>(row.flags);
     if ((row.form & 0xff) == 0) flags |= 0x80000;
@@ -385,8 +388,8 @@ void CEqQX8500::GetFunctionList(std::vector<FunctionListItem>& out, int selector
 }
 
 void CEqQX8500::GetFunctionName(QStringList& names, QStringList& units) const {
-  static constexpr const char* kUnits[] = {"V", "A", "W", "VA", "var", "", "deg", "deg", "deg",
-                                           "ohm", "ohm", "ohm", "ohm", "ohm"};
+  static constexpr const char* kUnits[] = {"V",   "A",   "W",   "VA",  "var", "",    "deg",
+                                           "deg", "deg", "ohm", "ohm", "ohm", "ohm", "ohm"};
   for (std::size_t k = 0; k < std::size(kUnits); ++k) {
     names.append(QLatin1String(kBasicNames[k]));
     units.append(QLatin1String(kUnits[k]));

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX8500";
 constexpr int kNoKind = 19;
 constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
 
@@ -75,8 +74,8 @@ int CEqQX8500::IdentifiedKind() {
 void CEqQX8500::ReadOptions(int kind) {
   const auto has = [this](const char* option) { return OptionText.contains(QLatin1String(option)); };
   // A reconnected object keeps nothing of the instrument it served before.
-  for (bool* flag : {&OptionG5, &OptionG6, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2,
-                     &OptionC7, &OptionCC, &OptionFL, &MotorOption, &AdvanceMode, &EmulateMode})
+  for (bool* flag : {&OptionG5, &OptionG6, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2, &OptionC7,
+                     &OptionCC, &OptionFL, &MotorOption, &AdvanceMode, &EmulateMode})
     *flag = false;
   const bool edition = kind == kKindQX8500E;
   OptionG5 = has("G5");
@@ -107,8 +106,8 @@ void CEqQX8500::ReadOptions(int kind) {
 void CEqQX8500::SetStatusRegisters(bool readBack) {
   int qmes = 1;
   if (readBack)
-    qmes = groups::ReplyInt(groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"),
-                                        QStringLiteral(":STAT:QMES? Error")));
+    qmes = groups::ReplyInt(
+        groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"), QStringLiteral(":STAT:QMES? Error")));
   groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
                QStringLiteral(":STAT:EESE Error"));
   for (const models::StatusFilter& f : kFilters)
@@ -139,8 +138,10 @@ void CEqQX8500::StopIntegration() {
 void CEqQX8500::ResetDisplayMeasurement() {
   Display.QueryMode(*this, DeviceId);
   const int view = CDisplay::FirstView(Display.Mode);
-  if (OptionFL && view == 11) CDisplay::ResetFlicker(*this, DeviceId);
-  else if (OptionCC && view == 10) CDisplay::ResetCycleByCycle(*this, DeviceId);
+  if (OptionFL && view == 11)
+    CDisplay::ResetFlicker(*this, DeviceId);
+  else if (OptionCC && view == 10)
+    CDisplay::ResetCycleByCycle(*this, DeviceId);
 }
 
 int CEqQX8500::Initialize(int) {
@@ -193,7 +194,8 @@ int CEqQX8500::InitializeColor(int equipmentIndex, int) {
   const int n = GetElementNum(false);
   // The first two channels after the elements' voltage and current channels
   // (keys Color2n+1 and Color2n+2, counted from 1).
-  for (WaveViewSetting* wave : {&config->MeasureViews.Wave[equipmentIndex], &config->AnalyzeViews.Wave[equipmentIndex]}) {
+  for (WaveViewSetting* wave :
+       {&config->MeasureViews.Wave[equipmentIndex], &config->AnalyzeViews.Wave[equipmentIndex]}) {
     if (2 * n + 1 < kWaveChannels) {
       wave->Color[2 * n] = 0x0000A0FF;
       wave->Color[2 * n + 1] = 0x00FFA000;

@@ -5,13 +5,6 @@
 #include "models/common/CopySteps.h"
 #include "models/qx8500/CEqQX8500.h"
 
-using copysteps::AllFields;
-using copysteps::CopyElements;
-using copysteps::CopyStep;
-using copysteps::Masked;
-using copysteps::Pair;
-namespace steps = copysteps::common;
-
 namespace {
 
 // Wiring: every field once, then the wiring compensation per element.
@@ -24,11 +17,17 @@ constexpr int kScalingSwitch = FieldBit(panel::scaling::ScalingOn);
 // pulse ranges (fields 32 to 37) travel with the rest.
 void MotorFields(MotorParam& r) { r.Mask = MotorParam::kAll; }
 
-std::vector<CopyStep> BuildTable() {
+std::vector<copysteps::CopyStep> BuildTable() {
+  using copysteps::AllFields;
+  using copysteps::CopyElements;
+  using copysteps::Masked;
+  using copysteps::Pair;
+  namespace steps = copysteps::common;
   using E = CEquipment;
   return {
       steps::UtilityCrestFactor(),
-      {SettingKey::Wiring, "Copying Wiring",
+      {SettingKey::Wiring,
+       "Copying Wiring",
        {Pair(&E::GetWiringParam, &E::SetWiringParam, AllFields<WiringParam>),
         Pair(&E::GetWiringParam, &E::SetWiringParam, Masked<WiringParam>(kWiringCompensation), CopyElements::Each)}},
       steps::Range(),
@@ -36,7 +35,8 @@ std::vector<CopyStep> BuildTable() {
       steps::Delta(),
       steps::Efficiency(),
       steps::Integration(),
-      {SettingKey::Scaling, "Copying Scaling",
+      {SettingKey::Scaling,
+       "Copying Scaling",
        {Pair(&E::GetScalingParam, &E::SetScalingParam, Masked<ScalingParam>(kScalingSwitch)),
         Pair(&E::GetScalingParam, &E::SetScalingParam, AllFields<ScalingParam>, CopyElements::Each)}},
       steps::Filter(),
@@ -56,6 +56,6 @@ std::vector<CopyStep> BuildTable() {
 }  // namespace
 
 int CEqQX8500::CopyData(int targetRegistryIndex, int settingKey) {
-  static const std::vector<CopyStep> table = BuildTable();
+  static const std::vector<copysteps::CopyStep> table = BuildTable();
   return copysteps::RunCopySteps(table, *this, targetRegistryIndex, settingKey, "CEqQX8500");
 }

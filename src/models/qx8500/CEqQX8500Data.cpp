@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX8500";
 constexpr int kListValues = 102;  // Total, DC and orders 1 to 100 per list item
 constexpr int kElements = CEqQX8500::kMaxElements;
 constexpr int kLastWavePoint = 1001;
@@ -36,7 +35,7 @@ const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},
                                       {"U4"}, {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}};
 
 int Guard(const char* method, const std::function<void()>& body) {
-  return groups::Guard(kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX8500::kClass, method, groups::Post::No, body);
 }
 
 using groups::Ask;
@@ -164,9 +163,8 @@ int CEqQX8500::SetListNumber() { return records::numeric::SetListNumber(*this, D
 // ---- Fetches -----------------------------------------------------------------------------
 
 int CEqQX8500::QueryNumVal(std::vector<float>* out) {
-  return Guard("QueryNumVal", [&] {
-    Fetch(*this, QStringLiteral(":NUM:NORM:VAL?"), out, Numeric.NormalNumber, "QueryNumVal Error");
-  });
+  return Guard("QueryNumVal",
+               [&] { Fetch(*this, QStringLiteral(":NUM:NORM:VAL?"), out, Numeric.NormalNumber, "QueryNumVal Error"); });
 }
 
 int CEqQX8500::QueryNumListVal(std::vector<float>* out, int listItem, int count) {
@@ -177,8 +175,8 @@ int CEqQX8500::QueryNumListVal(std::vector<float>* out, int listItem, int count)
     } catch (const CQxException&) {
       // The count's answer is not what the fetch depends on.
     }
-    const QString command = count == 1 ? groups::FormatCommand(":NUM:LIST:VAL? %d", {listItem + 1})
-                                       : QStringLiteral(":NUM:LIST:VAL?");
+    const QString command =
+        count == 1 ? groups::FormatCommand(":NUM:LIST:VAL? %d", {listItem + 1}) : QStringLiteral(":NUM:LIST:VAL?");
     Fetch(*this, command, out, kListValues * std::max(count, 0), "QueryNumListVal Error");
   });
 }
@@ -233,8 +231,8 @@ int CEqQX8500::UpdateRangeFromData(std::vector<float>* block, int) {
 
 // ---- The vector views' values ------------------------------------------------------------
 
-double CEqQX8500::GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text,
-                                  int dataSide, int recordIndex) {
+double CEqQX8500::GetDisplayValue(int itemCode, int element, int unit, int firstElement, QString* text, int dataSide,
+                                  int recordIndex) {
   const double noValue = double(models::FloatFromBits(models::kNaNBits));
   if (itemCode < 0 || itemCode > 11) return noValue;
   CConfigData* config = AppServices::Get().Config();
@@ -247,8 +245,8 @@ double CEqQX8500::GetDisplayValue(int itemCode, int element, int unit, int first
   // The vector items lie above the numeric items' start: first five per
   // sum group, then seven per element.
   const long long base = static_cast<long long>(VectorItemStart) - 1 + models::DataOffset(layout, 3, 0, 0);
-  const long long at = itemCode <= 6 ? base + 5LL * GetSigmaNum() + 7LL * element + itemCode
-                                     : base + 5LL * unit + (itemCode - 7);
+  const long long at =
+      itemCode <= 6 ? base + 5LL * GetSigmaNum() + 7LL * element + itemCode : base + 5LL * unit + (itemCode - 7);
 
   // One copy of the record, taken under the engine's lock; the text is
   // made from the copy.

@@ -26,7 +26,6 @@ namespace {
 
 namespace exchange = models::exchange;
 
-constexpr const char* kClass = "CEqQX8500";
 // The motor's analog input ranges in volts, by the motor group's range index.
 constexpr const char* kMotorRanges[] = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
 
@@ -34,8 +33,8 @@ using Item = models::ItemCode;
 using Element = qx8500::CInputElement;
 
 void Log(const char* method, const char* description) {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QString::fromLatin1(description),
-              QString(), LogDebug);
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX8500::kClass), QString::fromLatin1(method),
+              QString::fromLatin1(description), QString(), LogDebug);
 }
 
 // A set's frame: runs `body` and answers its result; a failure is logged
@@ -43,7 +42,7 @@ void Log(const char* method, const char* description) {
 // to the main window.
 int Exchange(const char* method, const std::function<int()>& body, groups::Post post = groups::Post::No) {
   int result = 0;
-  const int failed = groups::Guard(kClass, method, post, [&] { result = body(); });
+  const int failed = groups::Guard(CEqQX8500::kClass, method, post, [&] { result = body(); });
   return failed != 0 ? failed : result;
 }
 

@@ -17,8 +17,6 @@ namespace {
 namespace frame = models::settingsfile;
 using E = CEqQX8500;
 
-constexpr const char* kClass = "CEqQX8500";
-
 // The input group and its elements: NULL goes last, on the settings now in
 // place.
 int ReadAndSendInput(E& eq, int id, const QString& f, const QString& s) {

@@ -24,48 +24,44 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX8500";
 constexpr int kListOrder = 100;
 constexpr int kFundamental = 2;  // "1" in the order list "Total", "DC", "1", ...
 constexpr const char* kPhaseTokens[] = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U1I2", "PHI_U1I3"};
 constexpr const char* kVectorTokens[] = {"U", "I", "P", "S", "Q", "LAMB", "PHI"};
 
 using Item = models::ItemCode;
-using Row = models::DisplayTableRow;
+using DisplayRow = models::DisplayTableRow;
 
 // The numeric-display table: {display group, function row, element mode,
 // order bits}, in the order the default view takes its items.
-constexpr Row kDisplayRows[] = {
-    {9, 0, 3, 0},           {9, 89, 1, 0},          {9, 13, 1, 0},          {10, 1, 3, 0},
-    {10, 90, 1, 0},         {10, 14, 1, 0},         {11, 9, 1, 0},          {11, 10, 1, 0},
-    {11, 11, 1, 0},         {11, 12, 1, 0},         {12, 2, 3, 0},          {12, 3, 3, 0},
-    {12, 4, 3, 0},          {12, 5, 3, 0},          {12, 6, 3, 0},          {12, 15, 3, 0},
-    {13, 7, 1, 0},          {13, 8, 1, 0},          {14, 16, 1, 0},         {14, 17, 3, 0},
-    {14, 18, 3, 0},         {14, 19, 3, 0},         {14, 20, 3, 0},         {14, 21, 3, 0},
-    {14, 22, 3, 0},         {14, 23, 3, 0},         {14, 24, 3, 0},         {15, 25, 0, 0},
-    {15, 26, 0, 0},         {15, 27, 0, 0},         {15, 28, 0, 0},         {20, 49, 3, 0xF0005},
-    {20, 50, 3, 0xF0005},   {20, 51, 3, 0xF0005},   {20, 52, 3, 0xF0005},   {20, 53, 3, 0xF0005},
-    {20, 54, 3, 0xF0005},   {21, 55, 1, 0xD0001},   {21, 56, 1, 0x80000},   {21, 57, 1, 0x80000},
-    {21, 58, 1, 0xE0000},   {21, 59, 1, 0xE0000},   {21, 60, 1, 0xE0000},   {22, 61, 1, 0xE0000},
-    {22, 62, 1, 0xE0000},   {22, 63, 1, 0xE0000},   {22, 64, 1, 0xE0000},   {22, 65, 1, 0xE0000},
-    {23, 66, 1, 0},         {23, 67, 1, 0},         {23, 68, 1, 0},         {23, 69, 1, 0},
-    {23, 70, 1, 0},         {24, 71, 1, 0},         {24, 72, 1, 0},         {24, 73, 1, 0},
-    {24, 74, 1, 0},         {25, 75, 2, 0},         {25, 76, 2, 0},         {25, 77, 2, 0},
-    {25, 78, 2, 0},         {25, 79, 2, 0},         {31, 84, 0, 0},         {31, 85, 0, 0},
-    {31, 86, 0, 0},         {31, 87, 0, 0},         {31, 88, 0, 0},         {39, 80, 0, 0},
-    {39, 81, 0, 0},         {39, 82, 0, 0},         {39, 83, 0, 0},         {43, 29, 0, 0},
-    {43, 30, 0, 0},         {43, 31, 0, 0},         {43, 32, 0, 0},         {43, 33, 0, 0},
-    {43, 34, 0, 0},         {43, 35, 0, 0},         {43, 36, 0, 0},         {43, 37, 0, 0},
-    {43, 38, 0, 0},         {44, 39, 0, 0},         {44, 40, 0, 0},         {44, 41, 0, 0},
-    {44, 42, 0, 0},         {44, 43, 0, 0},         {44, 44, 0, 0},         {44, 45, 0, 0},
-    {44, 46, 0, 0},         {44, 47, 0, 0},         {44, 48, 0, 0},
+constexpr DisplayRow kDisplayRows[] = {
+    {9, 0, 3, 0},         {9, 89, 1, 0},        {9, 13, 1, 0},        {10, 1, 3, 0},        {10, 90, 1, 0},
+    {10, 14, 1, 0},       {11, 9, 1, 0},        {11, 10, 1, 0},       {11, 11, 1, 0},       {11, 12, 1, 0},
+    {12, 2, 3, 0},        {12, 3, 3, 0},        {12, 4, 3, 0},        {12, 5, 3, 0},        {12, 6, 3, 0},
+    {12, 15, 3, 0},       {13, 7, 1, 0},        {13, 8, 1, 0},        {14, 16, 1, 0},       {14, 17, 3, 0},
+    {14, 18, 3, 0},       {14, 19, 3, 0},       {14, 20, 3, 0},       {14, 21, 3, 0},       {14, 22, 3, 0},
+    {14, 23, 3, 0},       {14, 24, 3, 0},       {15, 25, 0, 0},       {15, 26, 0, 0},       {15, 27, 0, 0},
+    {15, 28, 0, 0},       {20, 49, 3, 0xF0005}, {20, 50, 3, 0xF0005}, {20, 51, 3, 0xF0005}, {20, 52, 3, 0xF0005},
+    {20, 53, 3, 0xF0005}, {20, 54, 3, 0xF0005}, {21, 55, 1, 0xD0001}, {21, 56, 1, 0x80000}, {21, 57, 1, 0x80000},
+    {21, 58, 1, 0xE0000}, {21, 59, 1, 0xE0000}, {21, 60, 1, 0xE0000}, {22, 61, 1, 0xE0000}, {22, 62, 1, 0xE0000},
+    {22, 63, 1, 0xE0000}, {22, 64, 1, 0xE0000}, {22, 65, 1, 0xE0000}, {23, 66, 1, 0},       {23, 67, 1, 0},
+    {23, 68, 1, 0},       {23, 69, 1, 0},       {23, 70, 1, 0},       {24, 71, 1, 0},       {24, 72, 1, 0},
+    {24, 73, 1, 0},       {24, 74, 1, 0},       {25, 75, 2, 0},       {25, 76, 2, 0},       {25, 77, 2, 0},
+    {25, 78, 2, 0},       {25, 79, 2, 0},       {31, 84, 0, 0},       {31, 85, 0, 0},       {31, 86, 0, 0},
+    {31, 87, 0, 0},       {31, 88, 0, 0},       {39, 80, 0, 0},       {39, 81, 0, 0},       {39, 82, 0, 0},
+    {39, 83, 0, 0},       {43, 29, 0, 0},       {43, 30, 0, 0},       {43, 31, 0, 0},       {43, 32, 0, 0},
+    {43, 33, 0, 0},       {43, 34, 0, 0},       {43, 35, 0, 0},       {43, 36, 0, 0},       {43, 37, 0, 0},
+    {43, 38, 0, 0},       {44, 39, 0, 0},       {44, 40, 0, 0},       {44, 41, 0, 0},       {44, 42, 0, 0},
+    {44, 43, 0, 0},       {44, 44, 0, 0},       {44, 45, 0, 0},       {44, 46, 0, 0},       {44, 47, 0, 0},
+    {44, 48, 0, 0},
 };
 static_assert(std::size(kDisplayRows) == 91);
 
 CConfigData* Config() { return AppServices::Get().Config(); }
 
 void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->StepWithText(QString::fromLatin1(text));
+  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
+    bar->StepWithText(QString::fromLatin1(text));
 }
 
 // The first function-table row whose token is `token`; -1 when none.
@@ -211,14 +207,14 @@ int CEqQX8500::ResetTrendParam(int trace, int function, int elementCount, int or
 }
 
 int CEqQX8500::TrendToNumeric(int equipmentIndex) {
-  return models::TrendToNumeric(
-      *this, kClass, equipmentIndex, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
-        int element = GetElementIndexByCount(trend.Element[t]);
-        if (!IsElementValid(element, true)) element = 0;
-        const int n = GetNumNormItemNum() + t;
-        Numeric.NumericItem[std::size_t(n - 1)] = Item{function, element, trend.Order[t]};
-        return Numeric.SetNumericItem(*this, DeviceId, n);
-      });
+  return models::TrendToNumeric(*this, kClass, equipmentIndex, kTrendTraces,
+                                [&](int t, int function, const TrendViewSetting& trend) {
+                                  int element = GetElementIndexByCount(trend.Element[t]);
+                                  if (!IsElementValid(element, true)) element = 0;
+                                  const int n = GetNumNormItemNum() + t;
+                                  Numeric.NumericItem[std::size_t(n - 1)] = Item{function, element, trend.Order[t]};
+                                  return Numeric.SetNumericItem(*this, DeviceId, n);
+                                });
 }
 
 int CEqQX8500::ResetNumericListParam(int position, int function, int element) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kClass = "CEqQX8500";
-
 using E = CEqQX8500;
 
 // One group of the whole-instrument load: its progress text and its Load.

@@ -34,7 +34,7 @@ const QStringList kPoles = Numbers(1, 99);
 
 // clang-format off
 template <ParamItem MotorParam::*F>
-ParamItem& Item(M& c, int) {
+ParamItem& MotorItem(M& c, int) {
   return c.r.*F;
 }
 template <QString MotorParam::*F>
@@ -101,32 +101,32 @@ const Pair<MotorParam>& MotorRows() {
           return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 0, static_cast<std::int64_t>(bits));
         }};
     auto& rows = p.rows;
-    AddScaled(rows, f::SpeedScaling, Item<&MotorParam::SpeedScaling>, Member<&Motor::SpeedScaling>,
+    AddScaled(rows, f::SpeedScaling, MotorItem<&MotorParam::SpeedScaling>, Member<&Motor::SpeedScaling>,
               Text<&MotorParam::SpeedUnit>, Member<&Motor::SpeedUnit>);
-    AddScaled(rows, f::TorqueScaling, Item<&MotorParam::TorqueScaling>, Member<&Motor::TorqueScaling>,
+    AddScaled(rows, f::TorqueScaling, MotorItem<&MotorParam::TorqueScaling>, Member<&Motor::TorqueScaling>,
               Text<&MotorParam::TorqueUnit>, Member<&Motor::TorqueUnit>);
-    AddScaled(rows, f::PmScaling, Item<&MotorParam::PMScaling>, Member<&Motor::PmScaling>, Text<&MotorParam::PMUnit>,
+    AddScaled(rows, f::PmScaling, MotorItem<&MotorParam::PMScaling>, Member<&Motor::PmScaling>, Text<&MotorParam::PMUnit>,
               Member<&Motor::PmUnit>);
-    rows.push_back(ListRow(f::SenseTypeSpeed, Item<&MotorParam::SenseTypeSpeed>, Member<&Motor::SpeedType>,
+    rows.push_back(ListRow(f::SenseTypeSpeed, MotorItem<&MotorParam::SenseTypeSpeed>, Member<&Motor::SpeedType>,
                            Fixed<kTypes, M>, "SpeedType"));
-    rows.push_back(ListRow(f::SenseTypeTorque, Item<&MotorParam::SenseTypeTorque>, Member<&Motor::TorqueType>,
+    rows.push_back(ListRow(f::SenseTypeTorque, MotorItem<&MotorParam::SenseTypeTorque>, Member<&Motor::TorqueType>,
                            Fixed<kTypes, M>, "TorqueType"));
-    rows.push_back(ListRow(f::AutoRangeSpeed, Item<&MotorParam::AnalogAutoRangeSpeed>, Member<&Motor::SpeedAuto>,
+    rows.push_back(ListRow(f::AutoRangeSpeed, MotorItem<&MotorParam::AnalogAutoRangeSpeed>, Member<&Motor::SpeedAuto>,
                            Fixed<kOnOff, M>, "SpeedAuto"));
-    rows.push_back(ListRow(f::AutoRangeTorque, Item<&MotorParam::AnalogAutoRangeTorque>, Member<&Motor::TorqueAuto>,
+    rows.push_back(ListRow(f::AutoRangeTorque, MotorItem<&MotorParam::AnalogAutoRangeTorque>, Member<&Motor::TorqueAuto>,
                            Fixed<kOnOff, M>, "TorqueAuto"));
-    rows.push_back(ListRow(f::RangeSpeed, Item<&MotorParam::AnalogRangeSpeed>, Member<&Motor::SpeedRange>,
+    rows.push_back(ListRow(f::RangeSpeed, MotorItem<&MotorParam::AnalogRangeSpeed>, Member<&Motor::SpeedRange>,
                            Fixed<kRanges, M>, "SpeedRange"));
-    rows.push_back(ListRow(f::RangeTorque, Item<&MotorParam::AnalogRangeTorque>, Member<&Motor::TorqueRange>,
+    rows.push_back(ListRow(f::RangeTorque, MotorItem<&MotorParam::AnalogRangeTorque>, Member<&Motor::TorqueRange>,
                            Fixed<kRanges, M>, "TorqueRange"));
     // Without the option the line filter shows its first choice.
-    MotorRow filter = ListRow(f::LineFilter, Item<&MotorParam::LineFilter>, Member<&Motor::LineFilter>,
+    MotorRow filter = ListRow(f::LineFilter, MotorItem<&MotorParam::LineFilter>, Member<&Motor::LineFilter>,
                               Fixed<kFilters, M>, "LineFilter");
     filter.fill = [](M& c, const MotorRow&) {
       FillTexts(c.r.LineFilter, kFilters, c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : 0);
     };
     rows.push_back(filter);
-    rows.push_back({.field = f::SyncSource, .take = Take::Listed, .item = Item<&MotorParam::SyncSource>,
+    rows.push_back({.field = f::SyncSource, .take = Take::Listed, .item = MotorItem<&MotorParam::SyncSource>,
                     .i = Member<&Motor::Synchronize>,
                     .list = [](const M& c) { return SyncSourceTexts(c.eq.GetElementNum(false)); },
                     .name = "Synchronize"});

@@ -4,12 +4,12 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
 
 namespace {
 
-using R = CHarmonics;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -19,11 +19,10 @@ constexpr Token kGroupings[] = {{"OFF"}, {"TYPE1"}, {"TYPE2"}};
 constexpr Token kThd[] = {{"TOT", "1/Total"}, {"FUND", "1/Fundamental"}};
 
 // The element count's rows; cells after the last token are empty.
-constexpr Token kObjects[4][7] = {
-    {{"ELEM1"}, {""}, {""}, {""}, {""}, {""}, {""}},
-    {{"ELEM1"}, {"ELEM2"}, {"SIGM"}, {""}, {""}, {""}, {""}},
-    {{"ELEM1"}, {"ELEM2"}, {"ELEM3"}, {"SIGM"}, {""}, {""}, {""}},
-    {{"ELEM1"}, {"ELEM2"}, {"ELEM3"}, {"ELEM4"}, {"SIGM"}, {"SIGMB"}, {""}}};
+constexpr Token kObjects[4][7] = {{{"ELEM1"}, {""}, {""}, {""}, {""}, {""}, {""}},
+                                  {{"ELEM1"}, {"ELEM2"}, {"SIGM"}, {""}, {""}, {""}, {""}},
+                                  {{"ELEM1"}, {"ELEM2"}, {"ELEM3"}, {"SIGM"}, {""}, {""}, {""}},
+                                  {{"ELEM1"}, {"ELEM2"}, {"ELEM3"}, {"ELEM4"}, {"SIGM"}, {"SIGMB"}, {""}}};
 constexpr Token kPll[4][11] = {
     {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"SAMP", "Samp Clk"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
     {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"SAMP", "Samp Clk"}, {""}, {""}, {""}, {""}, {""}},
@@ -32,52 +31,65 @@ constexpr Token kPll[4][11] = {
 
 int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
-bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
-bool HasG6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
-
-template <int R::*M>
-int& At(R& r, int) {
+template <int CHarmonics::*M>
+int& HarmonicsAt(CHarmonics& r, int) {
   return r.*M;
 }
-int& Grouping(R& r, int entry) { return r.Grouping[std::size_t(entry)]; }
-int& OrderLow(R& r, int) { return r.Order[0]; }
-int& OrderHigh(R& r, int) { return r.Order[1]; }
+int& Grouping(CHarmonics& r, int entry) { return r.Grouping[std::size_t(entry)]; }
+int& OrderLow(CHarmonics& r, int) { return r.Order[0]; }
+int& OrderHigh(CHarmonics& r, int) { return r.Order[1]; }
 
-int ParseObject(const Ctx& c, R& r, int, const QString& reply) {
+int ParseObject(const Ctx& c, CHarmonics& r, int, const QString& reply) {
   r.Object = groups::ReplyToken(reply, kObjects[Row(c.eq)]);
   return 0;
 }
-int ParsePll(const Ctx& c, R& r, int, const QString& reply) {
+int ParsePll(const Ctx& c, CHarmonics& r, int, const QString& reply) {
   r.PllSource = groups::ReplyToken(reply, kPll[Row(c.eq)]);
   return 0;
 }
 // A position with no token in the element count's row is never sent.
-QString PllCommand(const Ctx& c, R& r, int) {
+QString PllCommand(const Ctx& c, CHarmonics& r, int) {
   const char* token = groups::TokenAt(kPll[Row(c.eq)], r.PllSource);
   if (token == nullptr || *token == '\0')
     groups::ThrowValue("SetPllSource", QStringLiteral("PllSource"), QString::number(r.PllSource));
   return QStringLiteral(":HARM:PLLS ") + QLatin1String(token);
 }
 
-const Setting<R> kFband{.queryName = "QueryFband", .setName = "SetFband", .query = ":HARM:FBAN?",
-                        .set = ":HARM:FBAN %s", .fields = {groups::ChoiceField<R>(At<&R::Fband>, kBands, "Fband")}};
-const Setting<R> kObject{.queryName = "QueryHarmonicsObject", .query = ":HARM:IEC:OBJ?", .parse = ParseObject};
-const Setting<R> kUGrouping{.queryName = "QueryGrouping", .query = ":HARM:IEC:UGR?",
-                            .fields = {groups::ChoiceField<R>(Grouping, kGroupings)}};
-const Setting<R> kIGrouping{.queryName = "QueryGrouping", .query = ":HARM:IEC:IGR?",
-                            .fields = {groups::ChoiceField<R>(
-                                [](R& r, int) -> int& { return r.Grouping[1]; }, kGroupings)}};
-const Setting<R> kOrder{.queryName = "QueryOrder", .setName = "SetOrder", .query = ":HARM:ORD?",
-                        .set = ":HARM:ORD %d,%d",
-                        .fields = {groups::IntField<R>(OrderLow), groups::IntField<R>(OrderHigh)},
-                        .form = groups::Form::List};
-const Setting<R> kPllSource{.queryName = "QueryPllSource", .setName = "SetPllSource", .query = ":HARM:PLLS?",
-                            .parse = ParsePll, .command = PllCommand};
-const Setting<R> kThdRow{.queryName = "QueryThd", .setName = "SetThd", .query = ":HARM:THD?", .set = ":HARM:THD %s",
-                         .fields = {groups::ChoiceField<R>(At<&R::Thd>, kThd, "Thd")}};
+const Setting<CHarmonics> kFband{
+    .queryName = "QueryFband",
+    .setName = "SetFband",
+    .query = ":HARM:FBAN?",
+    .set = ":HARM:FBAN %s",
+    .fields = {groups::ChoiceField<CHarmonics>(HarmonicsAt<&CHarmonics::Fband>, kBands, "Fband")}};
+const Setting<CHarmonics> kObject{.queryName = "QueryHarmonicsObject", .query = ":HARM:IEC:OBJ?", .parse = ParseObject};
+const Setting<CHarmonics> kUGrouping{.queryName = "QueryGrouping",
+                                     .query = ":HARM:IEC:UGR?",
+                                     .fields = {groups::ChoiceField<CHarmonics>(Grouping, kGroupings)}};
+const Setting<CHarmonics> kIGrouping{
+    .queryName = "QueryGrouping",
+    .query = ":HARM:IEC:IGR?",
+    .fields = {groups::ChoiceField<CHarmonics>([](CHarmonics& r, int) -> int& { return r.Grouping[1]; }, kGroupings)}};
+const Setting<CHarmonics> kOrder{
+    .queryName = "QueryOrder",
+    .setName = "SetOrder",
+    .query = ":HARM:ORD?",
+    .set = ":HARM:ORD %d,%d",
+    .fields = {groups::IntField<CHarmonics>(OrderLow), groups::IntField<CHarmonics>(OrderHigh)},
+    .form = groups::Form::List};
+const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
+                                     .setName = "SetPllSource",
+                                     .query = ":HARM:PLLS?",
+                                     .parse = ParsePll,
+                                     .command = PllCommand};
+const Setting<CHarmonics> kThdRow{
+    .queryName = "QueryThd",
+    .setName = "SetThd",
+    .query = ":HARM:THD?",
+    .set = ":HARM:THD %s",
+    .fields = {groups::ChoiceField<CHarmonics>(HarmonicsAt<&CHarmonics::Thd>, kThd, "Thd")}};
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void HarmonicsIniFields(IO& io, CHarmonics& r) {
   io.Int("FBand", r.Fband, 0);
   io.Int("Object", r.Object, 0);
   io.Int("Grouping0", r.Grouping[0], 0);
@@ -121,19 +133,19 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
   if (!HasHarmonics(eq)) return 0;
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThdRow}}, 0,
-                          static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CHarmonics>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThdRow}}, 0,
+                                   static_cast<unsigned>(mask), kClassName);
   });
 }
 
 void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CHarmonics", HasHarmonics(eq), "Not /G6 and /G5", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { HarmonicsIniFields(io, *this); });
 }
 
 void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CHarmonics", HasHarmonics(eq), "Not /G6 and /G5", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { HarmonicsIniFields(io, *this); });
 }
 
 }  // namespace qx8500

@@ -12,39 +12,38 @@ namespace qx8500 {
 
 namespace {
 
-using R = CInput;
 using groups::Ctx;
 using groups::Setting;
 
-int& Crest(R& r, int) { return r.CrestFactor; }
-int& Independent(R& r, int) { return r.Independent; }
-int& Null(R& r, int) { return r.Null; }
+int& Crest(CInput& r, int) { return r.CrestFactor; }
+int& Independent(CInput& r, int) { return r.Independent; }
+int& Null(CInput& r, int) { return r.Null; }
 
 int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, 4); }
 
 template <class F>
-void EachElement(CEquipment& eq, R& r, F&& f) {
+void EachElement(CEquipment& eq, CInput& r, F&& f) {
   for (int e = 0; e < Elements(eq); ++e) f(r.Elements[std::size_t(e)]);
 }
 
-void RereadRanges(const Ctx& c, R& r, int) {
+void RereadRanges(const Ctx& c, CInput& r, int) {
   EachElement(c.eq, r, [&](CInputElement& e) { e.RereadRanges(c.eq, c.id); });
 }
 
-void AfterIndependent(const Ctx& c, R& r, int) {
+void AfterIndependent(const Ctx& c, CInput& r, int) {
   if (r.Independent == 0 && r.PreviousIndependent == 1)
     EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
 }
 
 // Exact replies: "ON" and "1" switch NULL on, anything else off.
-int ParseNull(const Ctx&, R& r, int, const QString& reply) {
+int ParseNull(const Ctx&, CInput& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
   return 0;
 }
 
 // A wiring position outside the table names no wiring: never sent.
-QString WiringCommand(const Ctx& c, R& r, int) {
+QString WiringCommand(const Ctx& c, CInput& r, int) {
   CEqQX8500& model = Model(c.eq);
   QStringList table = model.WiringTable();
   if (table.isEmpty()) {
@@ -56,7 +55,7 @@ QString WiringCommand(const Ctx& c, R& r, int) {
   return QStringLiteral(":INP:WIR ") + table[r.Wiring];
 }
 
-void AfterWiring(const Ctx& c, R& r, int) {
+void AfterWiring(const Ctx& c, CInput& r, int) {
   r.QueryWiring(c.eq, c.id);
   // The sum groups' delta modes follow the new units.
   Model(c.eq).Measure.QueryDeltaSigmaMode(c.eq, c.id, -1);
@@ -64,28 +63,34 @@ void AfterWiring(const Ctx& c, R& r, int) {
 }
 
 // The instrument's crest factors are 3 and 6 only.
-void CheckCrest(const Ctx&, R& r, int) {
+void CheckCrest(const Ctx&, CInput& r, int) {
   if (r.CrestFactor != 3 && r.CrestFactor != 6)
     groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
 }
 
-const Setting<R> kCrest{.queryName = "QueryMiscCrestFactor",
-                        .setName = "SetMiscCrestFactor",
-                        .query = ":INP:CFAC?",
-                        .set = ":INP:CFAC %d",
-                        .fields = {groups::IntField<R>(Crest, "CrestFactor")},
-                        .check = CheckCrest,
-                        .after = RereadRanges};
-const Setting<R> kIndependent{.queryName = "QueryMiscIndependent",
-                              .setName = "SetMiscIndependent",
-                              .query = ":INP:IND?",
-                              .set = ":INP:IND %d",
-                              .fields = {groups::Limited(groups::IntField<R>(Independent, "Independent"), 0, 1)},
-                              .after = AfterIndependent};
-const Setting<R> kNull{.queryName = "QueryNull", .setName = "SetNull", .query = ":INP:NULL?", .set = ":INP:NULL %s",
-                       .fields = {groups::OnOffField<R>(Null)}, .parse = ParseNull, .sendName = "SetScaling"};
-const Setting<R> kWiring{.queryName = "QueryWiring", .setName = "SetWiring", .command = WiringCommand,
-                         .readBack = AfterWiring};
+const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
+                             .setName = "SetMiscCrestFactor",
+                             .query = ":INP:CFAC?",
+                             .set = ":INP:CFAC %d",
+                             .fields = {groups::IntField<CInput>(Crest, "CrestFactor")},
+                             .check = CheckCrest,
+                             .after = RereadRanges};
+const Setting<CInput> kIndependent{
+    .queryName = "QueryMiscIndependent",
+    .setName = "SetMiscIndependent",
+    .query = ":INP:IND?",
+    .set = ":INP:IND %d",
+    .fields = {groups::Limited(groups::IntField<CInput>(Independent, "Independent"), 0, 1)},
+    .after = AfterIndependent};
+const Setting<CInput> kNull{.queryName = "QueryNull",
+                            .setName = "SetNull",
+                            .query = ":INP:NULL?",
+                            .set = ":INP:NULL %s",
+                            .fields = {groups::OnOffField<CInput>(Null)},
+                            .parse = ParseNull,
+                            .sendName = "SetScaling"};
+const Setting<CInput> kWiring{
+    .queryName = "QueryWiring", .setName = "SetWiring", .command = WiringCommand, .readBack = AfterWiring};
 
 bool Several(const CEquipment& eq) { return eq.GetElementNum(false) > 1; }
 

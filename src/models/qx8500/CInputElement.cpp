@@ -12,7 +12,6 @@ namespace qx8500 {
 
 namespace {
 
-using R = CInputElement;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -21,38 +20,33 @@ constexpr Token kTerminals[] = {{"DIR"}, {"SENS"}};
 constexpr Token kLineFilters[] = {{"OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}, {"50.0E+03", "50kHz"}};
 constexpr Token kZeroCross[] = {{"OFF"}, {"500.0E+00"}};
 constexpr Token kModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}};
-constexpr Token kSync[4][11] = {
-    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
 
-constexpr groups::Index<R> kElement{.max = 4, .all = false, .element = true};
+constexpr groups::Index<CInputElement> kElement{.max = 4, .all = false, .element = true};
 
-template <int R::*M>
-int& I(R& r, int) {
+template <int CInputElement::*M>
+int& ElementInt(CInputElement& r, int) {
   return r.*M;
 }
-template <double R::*M>
-double& D(R& r, int) {
+template <double CInputElement::*M>
+double& ElementReal(CInputElement& r, int) {
   return r.*M;
 }
 
 // Exact on/off replies: "ON" and "1" are on, anything else off.
-template <int R::*M>
-int ExactOnOff(const Ctx&, R& r, int, const QString& reply) {
+template <int CInputElement::*M>
+int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
   return 0;
 }
-int ParseVoltageRange(const Ctx& c, R& r, int, const QString& reply) {
+int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = reply.trimmed();
   r.VoltageRange = c.eq.GetVoltageRangeByName(text);
   r.VoltageRangeValue = groups::ReplyReal(text);
   return 0;
 }
 
-int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
+int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   QString text = reply.trimmed();
   const qsizetype comma = text.indexOf(QLatin1Char(','));
   if (comma >= 0) text = text.mid(comma + 1);
@@ -63,108 +57,171 @@ int ParseCurrentRange(const Ctx& c, R& r, int, const QString& reply) {
 }
 
 // A row outside the table has no token: it is never sent.
-QString VoltageRangeCommand(const Ctx&, R& r, int) {
+QString VoltageRangeCommand(const Ctx&, CInputElement& r, int) {
   const RangeEntry& row = VoltageRow(r.VoltageRange);
-  if (row.command.isEmpty()) groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
+  if (row.command.isEmpty())
+    groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", r.Element) + row.command;
 }
 
-QString CurrentRangeCommand(const Ctx&, R& r, int) {
+QString CurrentRangeCommand(const Ctx&, CInputElement& r, int) {
   const RangeEntry& row = CurrentRow(r.CurrentRange);
-  if (row.command.isEmpty()) groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
+  if (row.command.isEmpty())
+    groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
   return QString::asprintf(r.Terminal == 0 ? ":INP:CURR:RANG:ELEM%d " : ":INP:CURR:RANG:ELEM%d EXT,", r.Element) +
          row.command;
 }
 
 int SyncRow(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
-int ParseSync(const Ctx& c, R& r, int, const QString& reply) {
-  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSync[SyncRow(c.eq)]);
+int ParseSync(const Ctx& c, CInputElement& r, int, const QString& reply) {
+  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSyncSourceRows[SyncRow(c.eq)]);
   return 0;
 }
 
-QString SyncCommand(const Ctx& c, R& r, int) {
-  const char* token = groups::TokenAt(kSync[SyncRow(c.eq)], r.Synchronize);
+QString SyncCommand(const Ctx& c, CInputElement& r, int) {
+  const char* token = groups::TokenAt(kSyncSourceRows[SyncRow(c.eq)], r.Synchronize);
   if (token == nullptr || *token == '\0')
     groups::ThrowValue("SetSynchronize", QStringLiteral("Synchronize"), QString::number(r.Synchronize));
   return QString::asprintf(":INP:SYNC:ELEM%d %s", r.Element, token);
 }
 
 // Rows. Sets read back with their own query unless they say otherwise.
-const Setting<R> kTerminal{.queryName = "QueryTerminal", .setName = ":INP:CURR:TERM",
-                           .query = ":INP:CURR:TERM:ELEM%d?", .set = ":INP:CURR:TERM:ELEM%d %s",
-                           .fields = {groups::ChoiceField<R>(I<&R::Terminal>, kTerminals, "Terminal")},
-                           .index = kElement, .setError = " Error"};
-const Setting<R> kModule{.queryName = "QueryModule", .query = ":INP:MODU? %d",
-                         .fields = {groups::IntField<R>(I<&R::Module>)}, .index = kElement};
-const Setting<R> kLineFilter{.queryName = "QueryLineFilter", .setName = "SetLineFilter",
-                             .query = ":INP:FILT:LINE:ELEM%d?", .set = ":INP:FILT:LINE:ELEM%d %s",
-                             .fields = {groups::ChoiceField<R>(I<&R::LineFilter>, kLineFilters, "LineFilter")},
-                             .index = kElement};
-const Setting<R> kFreqFilter{.queryName = "QueryFreqFilter", .setName = "SetFreqFilter",
-                             .query = ":INP:FILT:FREQ:ELEM%d?", .set = ":INP:FILT:FREQ:ELEM%d %s",
-                             .fields = {groups::OnOffField<R>(I<&R::FreqFilter>)}, .index = kElement,
-                             .parse = ExactOnOff<&R::FreqFilter>, .sendName = "SetZeroCrossFilter"};
-const Setting<R> kZeroCrossFilter{.queryName = "QueryZeroCrossFilter", .query = ":INP:FILT:ZCR:ELEM%d?",
-                                  .fields = {groups::ChoiceField<R>(I<&R::ZeroCrossFilter>, kZeroCross)},
-                                  .index = kElement};
-const Setting<R> kVoltageRangeAuto{.queryName = "QueryVoltageRangeAuto", .setName = "SetVoltageRangeAuto",
-                                   .query = ":INP:VOLT:AUTO:ELEM%d?", .set = ":INP:VOLT:AUTO:ELEM%d %s",
-                                   .fields = {groups::OnOffField<R>(I<&R::VoltageRangeAuto>)}, .index = kElement,
-                                   .parse = ExactOnOff<&R::VoltageRangeAuto>};
-const Setting<R> kCurrentRangeAuto{.queryName = "QueryCurrentRangeAuto", .setName = "SetCurrentRangeAuto",
-                                   .query = ":INP:CURR:AUTO:ELEM%d?", .set = ":INP:CURR:AUTO:ELEM%d %s",
-                                   .fields = {groups::OnOffField<R>(I<&R::CurrentRangeAuto>)}, .index = kElement,
-                                   .parse = ExactOnOff<&R::CurrentRangeAuto>};
-void ReadVoltageBack(const Ctx& c, R& r, int index);
-void ReadCurrentBack(const Ctx& c, R& r, int index);
-const Setting<R> kVoltageRange{.queryName = "QueryVoltageRange", .setName = "SetVoltageRange",
-                               .query = ":INP:VOLT:RANG:ELEM%d?", .index = kElement, .parse = ParseVoltageRange,
-                               .command = VoltageRangeCommand, .readBack = ReadVoltageBack};
-const Setting<R> kCurrentRange{.queryName = "QueryCurrentRange", .setName = "SetCurrentRange",
-                               .query = ":INP:CURR:RANG:ELEM%d?", .index = kElement, .parse = ParseCurrentRange,
-                               .command = CurrentRangeCommand, .readBack = ReadCurrentBack};
-const Setting<R> kCurrentMode{.queryName = "QueryCurrentMode", .setName = "SetCurrentMode",
-                              .query = ":INP:CURR:MODE:ELEM%d?", .set = ":INP:CURR:MODE:ELEM%d %s",
-                              .fields = {groups::ChoiceField<R>(I<&R::CurrentMode>, kModes, "CurrentMode")},
-                              .index = kElement};
-const Setting<R> kVoltageMode{.queryName = "QueryVoltageMode", .setName = "SetVoltageMode",
-                              .query = ":INP:VOLT:MODE:ELEM%d?", .set = ":INP:VOLT:MODE:ELEM%d %s",
-                              .fields = {groups::ChoiceField<R>(I<&R::VoltageMode>, kModes, "VoltageMode")},
-                              .index = kElement};
-const Setting<R> kScalingRow{.queryName = "QueryScaling", .setName = "SetScaling", .query = ":INP:SCAL:STAT:ELEM%d?",
-                          .set = ":INP:SCAL:STAT:ELEM%d %d", .fields = {groups::IntField<R>(I<&R::Scaling>)},
-                          .index = kElement};
-const Setting<R> kPtRatio{.queryName = "QueryPtRatio", .setName = "SetPtRatio", .query = ":INP:SCAL:PT:ELEM%d?",
-                          .set = ":INP:SCAL:PT:ELEM%d %.4f", .fields = {groups::RealField<R>(D<&R::PtRatio>)},
-                          .index = kElement};
-const Setting<R> kCtRatio{.queryName = "QueryCtRatio", .setName = "SetCtRatio", .query = ":INP:SCAL:CT:ELEM%d?",
-                          .set = ":INP:SCAL:CT:ELEM%d %.4f", .fields = {groups::RealField<R>(D<&R::CtRatio>)},
-                          .index = kElement};
-const Setting<R> kScalingFactor{.queryName = "QueryScalingFactor", .setName = "SetScalingFactor",
-                                .query = ":INP:SCAL:SFAC:ELEM%d?", .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-                                .fields = {groups::RealField<R>(D<&R::ScalingFactor>)}, .index = kElement};
-const Setting<R> kSensorRatio{.queryName = "QueryCurrentSensorRatio", .setName = "SetCurrentSensorRatio",
-                              .query = ":INP:CURR:SRAT:ELEM%d?", .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-                              .fields = {groups::RealField<R>(D<&R::CurrentSensorRatio>)}, .index = kElement,
-                              .sendName = "SetScaling"};
-const Setting<R> kSynchronize{.queryName = "QuerySynchronize", .setName = "SetSynchronize",
-                              .query = ":INP:SYNC:ELEM%d?", .index = kElement, .parse = ParseSync,
-                              .command = SyncCommand};
+const Setting<CInputElement> kTerminal{
+    .queryName = "QueryTerminal",
+    .setName = ":INP:CURR:TERM",
+    .query = ":INP:CURR:TERM:ELEM%d?",
+    .set = ":INP:CURR:TERM:ELEM%d %s",
+    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::Terminal>, kTerminals, "Terminal")},
+    .index = kElement,
+    .setError = " Error"};
+const Setting<CInputElement> kModule{.queryName = "QueryModule",
+                                     .query = ":INP:MODU? %d",
+                                     .fields = {groups::IntField<CInputElement>(ElementInt<&CInputElement::Module>)},
+                                     .index = kElement};
+const Setting<CInputElement> kLineFilter{
+    .queryName = "QueryLineFilter",
+    .setName = "SetLineFilter",
+    .query = ":INP:FILT:LINE:ELEM%d?",
+    .set = ":INP:FILT:LINE:ELEM%d %s",
+    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::LineFilter>, kLineFilters, "LineFilter")},
+    .index = kElement};
+const Setting<CInputElement> kFreqFilter{
+    .queryName = "QueryFreqFilter",
+    .setName = "SetFreqFilter",
+    .query = ":INP:FILT:FREQ:ELEM%d?",
+    .set = ":INP:FILT:FREQ:ELEM%d %s",
+    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::FreqFilter>)},
+    .index = kElement,
+    .parse = ExactOnOff<&CInputElement::FreqFilter>,
+    .sendName = "SetZeroCrossFilter"};
+const Setting<CInputElement> kZeroCrossFilter{
+    .queryName = "QueryZeroCrossFilter",
+    .query = ":INP:FILT:ZCR:ELEM%d?",
+    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::ZeroCrossFilter>, kZeroCross)},
+    .index = kElement};
+const Setting<CInputElement> kVoltageRangeAuto{
+    .queryName = "QueryVoltageRangeAuto",
+    .setName = "SetVoltageRangeAuto",
+    .query = ":INP:VOLT:AUTO:ELEM%d?",
+    .set = ":INP:VOLT:AUTO:ELEM%d %s",
+    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::VoltageRangeAuto>)},
+    .index = kElement,
+    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+const Setting<CInputElement> kCurrentRangeAuto{
+    .queryName = "QueryCurrentRangeAuto",
+    .setName = "SetCurrentRangeAuto",
+    .query = ":INP:CURR:AUTO:ELEM%d?",
+    .set = ":INP:CURR:AUTO:ELEM%d %s",
+    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::CurrentRangeAuto>)},
+    .index = kElement,
+    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
+void ReadVoltageBack(const Ctx& c, CInputElement& r, int index);
+void ReadCurrentBack(const Ctx& c, CInputElement& r, int index);
+const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
+                                           .setName = "SetVoltageRange",
+                                           .query = ":INP:VOLT:RANG:ELEM%d?",
+                                           .index = kElement,
+                                           .parse = ParseVoltageRange,
+                                           .command = VoltageRangeCommand,
+                                           .readBack = ReadVoltageBack};
+const Setting<CInputElement> kCurrentRange{.queryName = "QueryCurrentRange",
+                                           .setName = "SetCurrentRange",
+                                           .query = ":INP:CURR:RANG:ELEM%d?",
+                                           .index = kElement,
+                                           .parse = ParseCurrentRange,
+                                           .command = CurrentRangeCommand,
+                                           .readBack = ReadCurrentBack};
+const Setting<CInputElement> kCurrentMode{
+    .queryName = "QueryCurrentMode",
+    .setName = "SetCurrentMode",
+    .query = ":INP:CURR:MODE:ELEM%d?",
+    .set = ":INP:CURR:MODE:ELEM%d %s",
+    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::CurrentMode>, kModes, "CurrentMode")},
+    .index = kElement};
+const Setting<CInputElement> kVoltageMode{
+    .queryName = "QueryVoltageMode",
+    .setName = "SetVoltageMode",
+    .query = ":INP:VOLT:MODE:ELEM%d?",
+    .set = ":INP:VOLT:MODE:ELEM%d %s",
+    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::VoltageMode>, kModes, "VoltageMode")},
+    .index = kElement};
+const Setting<CInputElement> kScalingRow{
+    .queryName = "QueryScaling",
+    .setName = "SetScaling",
+    .query = ":INP:SCAL:STAT:ELEM%d?",
+    .set = ":INP:SCAL:STAT:ELEM%d %d",
+    .fields = {groups::IntField<CInputElement>(ElementInt<&CInputElement::Scaling>)},
+    .index = kElement};
+const Setting<CInputElement> kPtRatio{
+    .queryName = "QueryPtRatio",
+    .setName = "SetPtRatio",
+    .query = ":INP:SCAL:PT:ELEM%d?",
+    .set = ":INP:SCAL:PT:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::PtRatio>)},
+    .index = kElement};
+const Setting<CInputElement> kCtRatio{
+    .queryName = "QueryCtRatio",
+    .setName = "SetCtRatio",
+    .query = ":INP:SCAL:CT:ELEM%d?",
+    .set = ":INP:SCAL:CT:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::CtRatio>)},
+    .index = kElement};
+const Setting<CInputElement> kScalingFactor{
+    .queryName = "QueryScalingFactor",
+    .setName = "SetScalingFactor",
+    .query = ":INP:SCAL:SFAC:ELEM%d?",
+    .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::ScalingFactor>)},
+    .index = kElement};
+const Setting<CInputElement> kSensorRatio{
+    .queryName = "QueryCurrentSensorRatio",
+    .setName = "SetCurrentSensorRatio",
+    .query = ":INP:CURR:SRAT:ELEM%d?",
+    .set = ":INP:CURR:SRAT:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::CurrentSensorRatio>)},
+    .index = kElement,
+    .sendName = "SetScaling"};
+const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",
+                                          .setName = "SetSynchronize",
+                                          .query = ":INP:SYNC:ELEM%d?",
+                                          .index = kElement,
+                                          .parse = ParseSync,
+                                          .command = SyncCommand};
 
-void ReadVoltageBack(const Ctx& c, R& r, int index) {
+void ReadVoltageBack(const Ctx& c, CInputElement& r, int index) {
   r.VoltageRangeValue = VoltageRow(r.VoltageRange).value;
   groups::Query(c, r, kVoltageRange, index);
   groups::Query(c, r, kVoltageRangeAuto, index);
 }
 
-void ReadCurrentBack(const Ctx& c, R& r, int index) {
+void ReadCurrentBack(const Ctx& c, CInputElement& r, int index) {
   groups::Query(c, r, kCurrentRange, index);
   groups::Query(c, r, kCurrentRangeAuto, index);
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void ElementIniFields(IO& io, CInputElement& r) {
   const int n = r.Element;
   using inifields::Key;
   if constexpr (!IO::kReading) io.Int(Key("Element", n), r.Element, 0);
@@ -195,7 +252,9 @@ void IniFields(IO& io, R& r) {
 
 }  // namespace
 
-int CInputElement::QueryTerminal(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTerminal, Element); }
+int CInputElement::QueryTerminal(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kTerminal, Element);
+}
 int CInputElement::QueryModule(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kModule, Element); }
 int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, kVoltageRange, Element);
@@ -229,8 +288,12 @@ int CInputElement::SetVoltageRangeAuto(CEquipment& eq, int id) {
 int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), *this, kCurrentRangeAuto, Element);
 }
-int CInputElement::SetLineFilter(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kLineFilter, Element); }
-int CInputElement::SetFreqFilter(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kFreqFilter, Element); }
+int CInputElement::SetLineFilter(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kLineFilter, Element);
+}
+int CInputElement::SetFreqFilter(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kFreqFilter, Element);
+}
 int CInputElement::SetScaling(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kScalingRow, Element); }
 int CInputElement::SetPtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPtRatio, Element); }
 int CInputElement::SetCtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCtRatio, Element); }
@@ -245,11 +308,15 @@ int CInputElement::QueryCurrentMode(CEquipment& eq, int id) {
   if (Element < 1 || Element > kElement.max) groups::Throw("QueryCurrentRangeAuto", "::Element Num Error");
   return groups::Query(Ctx(eq, id), *this, kCurrentMode, Element);
 }
-int CInputElement::SetCurrentMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCurrentMode, Element); }
+int CInputElement::SetCurrentMode(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kCurrentMode, Element);
+}
 int CInputElement::QueryVoltageMode(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, kVoltageMode, Element);
 }
-int CInputElement::SetVoltageMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kVoltageMode, Element); }
+int CInputElement::SetVoltageMode(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kVoltageMode, Element);
+}
 
 int CInputElement::GetCurrentType(CEquipment& eq) const {
   if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
@@ -269,18 +336,20 @@ void CInputElement::RereadRanges(CEquipment& eq, int id) {
 void CInputElement::RereadAll(CEquipment& eq, int id) {
   groups::Query(Ctx(eq, id), *this, kTerminal, Element);
   RereadRanges(eq, id);
-  for (const Setting<R>* s : {&kCurrentMode, &kVoltageMode, &kSynchronize}) groups::Query(Ctx(eq, id), *this, *s, Element);
+  for (const Setting<CInputElement>* s : {&kCurrentMode, &kVoltageMode, &kSynchronize})
+    groups::Query(Ctx(eq, id), *this, *s, Element);
 }
 
 int CInputElement::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    for (const Setting<R>* s : {&kTerminal, &kModule, &kLineFilter, &kFreqFilter, &kZeroCrossFilter, &kVoltageRange,
-                                &kVoltageRangeAuto})
+    for (const Setting<CInputElement>* s :
+         {&kTerminal, &kModule, &kLineFilter, &kFreqFilter, &kZeroCrossFilter, &kVoltageRange, &kVoltageRangeAuto})
       groups::Query(c, *this, *s, Element);
     GetCurrentType(eq);
-    for (const Setting<R>* s : {&kCurrentRange, &kCurrentRangeAuto, &kScalingRow, &kPtRatio, &kCtRatio, &kScalingFactor,
-                                &kSensorRatio, &kSynchronize, &kCurrentMode, &kVoltageMode})
+    for (const Setting<CInputElement>* s :
+         {&kCurrentRange, &kCurrentRangeAuto, &kScalingRow, &kPtRatio, &kCtRatio, &kScalingFactor, &kSensorRatio,
+          &kSynchronize, &kCurrentMode, &kVoltageMode})
       groups::Query(c, *this, *s, Element);
   });
 }
@@ -289,7 +358,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     const auto m = static_cast<unsigned>(mask);
-    const auto set = [&](unsigned bits, const Setting<R>& s) {
+    const auto set = [&](unsigned bits, const Setting<CInputElement>& s) {
       if ((m & bits) != 0) groups::Set(c, *this, s, Element, kClassName);
     };
     const auto in = [part](int p) { return part == kAll || part == p; };
@@ -332,7 +401,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
 void CInputElement::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   const auto write = [&](inifields::FieldWriter& io) {
     io.Section(section);
-    IniFields(io, *this);
+    ElementIniFields(io, *this);
   };
   if (map != nullptr) {
     inifields::FieldWriter io(*map, file);
@@ -346,7 +415,7 @@ void CInputElement::EquipmentToFile(CEquipment&, const QString& file, const QStr
 void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   inifields::FieldReader io(file);
   io.Section(section);
-  IniFields(io, *this);
+  ElementIniFields(io, *this);
 }
 
 }  // namespace qx8500

@@ -13,17 +13,17 @@ namespace qx8500 {
 
 namespace {
 
-using R = CIntegrate;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kModes[] = {{"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
+constexpr Token kIntegModes[] = {
+    {"NORM", "Normal"}, {"CONT", "Continuous"}, {"RNOR", "R-Normal"}, {"RCON", "R-Continuous"}};
 constexpr Token kStates[] = {{"RES"}, {"READ"}, {"STAR"}, {"STOP"}, {"ERR"}, {"TIM"}};
 constexpr int kStartRefusedError = 846;
 
-int& Mode(R& r, int) { return r.Mode; }
-int& State(R& r, int) { return r.State; }
+int& Mode(CIntegrate& r, int) { return r.Mode; }
+int& State(CIntegrate& r, int) { return r.State; }
 
 bool RealTime(int mode) { return mode == 2 || mode == 3; }
 bool Continuous(int mode) { return mode == 1 || mode == 3; }
@@ -48,46 +48,56 @@ QString DateTimeArgs(const fw::SYSTEMTIME& t) {
   return QString::asprintf("%d,%d,%d,%d,%d,%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
-int ParseStart(const Ctx&, R& r, int, const QString& reply) {
+int ParseStart(const Ctx&, CIntegrate& r, int, const QString& reply) {
   ReadDateTime(reply, r.RtimeStart);
   return 0;
 }
-int ParseEnd(const Ctx&, R& r, int, const QString& reply) {
+int ParseEnd(const Ctx&, CIntegrate& r, int, const QString& reply) {
   ReadDateTime(reply, r.RtimeEnd);
   return 0;
 }
-int ParseTimer(const Ctx&, R& r, int, const QString& reply) {
+int ParseTimer(const Ctx&, CIntegrate& r, int, const QString& reply) {
   int f[3] = {};
   groups::ReplyIntList(reply, {&f[0], &f[1], &f[2]});
   r.TimerHour = fw::WORD(f[0]), r.TimerMinute = fw::WORD(f[1]), r.TimerSecond = fw::WORD(f[2]);
   return 0;
 }
 
-void ReadRtimeBack(const Ctx& c, R& r, int) { r.QueryRtime(c.eq, c.id); }
+void ReadRtimeBack(const Ctx& c, CIntegrate& r, int) { r.QueryRtime(c.eq, c.id); }
 
-const Setting<R> kMode{.queryName = "QueryMode", .setName = "SetMode", .query = ":INTEG:MODE?",
-                       .set = ":INTEG:MODE %s", .fields = {groups::ChoiceField<R>(Mode, kModes, "Mode")}};
-const Setting<R> kStateRow{.queryName = "QueryState", .query = ":INTEG:STAT?",
-                           .fields = {groups::ChoiceField<R>(State, kStates)}};
-const Setting<R> kRtimeStart{.queryName = "QueryRtime", .query = ":INTEG:RTIM:STAR?", .parse = ParseStart};
-const Setting<R> kRtimeEnd{.queryName = "QueryRtime", .query = ":INTEG:RTIM:END?", .parse = ParseEnd};
-const Setting<R> kRtime{.queryName = "QueryRtime", .setName = "SetRtime",
-                        .commands = [](const Ctx&, R& r, int) {
-                          return std::vector<QString>{QStringLiteral(":INTEG:RTIM:STAR ") + DateTimeArgs(r.RtimeStart),
-                                                      QStringLiteral(":INTEG:RTIM:END ") + DateTimeArgs(r.RtimeEnd)};
-                        },
-                        .readBack = ReadRtimeBack};
-const Setting<R> kTimer{.queryName = "QueryTimer", .setName = "SetTimer", .query = ":INTEG:TIM?",
-                        .parse = ParseTimer, .command = [](const Ctx&, R& r, int) {
-                          return QString::asprintf(":INTEG:TIM %d,%d,%d", r.TimerHour, r.TimerMinute, r.TimerSecond);
-                        }};
+const Setting<CIntegrate> kMode{.queryName = "QueryMode",
+                                .setName = "SetMode",
+                                .query = ":INTEG:MODE?",
+                                .set = ":INTEG:MODE %s",
+                                .fields = {groups::ChoiceField<CIntegrate>(Mode, kIntegModes, "Mode")}};
+const Setting<CIntegrate> kStateRow{
+    .queryName = "QueryState", .query = ":INTEG:STAT?", .fields = {groups::ChoiceField<CIntegrate>(State, kStates)}};
+const Setting<CIntegrate> kRtimeStart{.queryName = "QueryRtime", .query = ":INTEG:RTIM:STAR?", .parse = ParseStart};
+const Setting<CIntegrate> kRtimeEnd{.queryName = "QueryRtime", .query = ":INTEG:RTIM:END?", .parse = ParseEnd};
+const Setting<CIntegrate> kRtime{.queryName = "QueryRtime",
+                                 .setName = "SetRtime",
+                                 .commands =
+                                     [](const Ctx&, CIntegrate& r, int) {
+                                       return std::vector<QString>{
+                                           QStringLiteral(":INTEG:RTIM:STAR ") + DateTimeArgs(r.RtimeStart),
+                                           QStringLiteral(":INTEG:RTIM:END ") + DateTimeArgs(r.RtimeEnd)};
+                                     },
+                                 .readBack = ReadRtimeBack};
+const Setting<CIntegrate> kTimer{.queryName = "QueryTimer",
+                                 .setName = "SetTimer",
+                                 .query = ":INTEG:TIM?",
+                                 .parse = ParseTimer,
+                                 .command = [](const Ctx&, CIntegrate& r, int) {
+                                   return QString::asprintf(":INTEG:TIM %d,%d,%d", r.TimerHour, r.TimerMinute,
+                                                            r.TimerSecond);
+                                 }};
 
 void SendControl(CEquipment& eq, int id, const char* command, const char* name) {
   if (eq.Set(id, QLatin1String(command)) != 0) groups::Throw(name, "::SendData Error");
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void IntegrateIniFields(IO& io, CIntegrate& r) {
   using inifields::Key;
   io.Int("AutoCal", r.AutoCal, 0);
   io.Int("AutoMode", r.Mode, 0);
@@ -194,19 +204,19 @@ int CIntegrate::Save(CEquipment& eq, int id, int mask) {
     const auto m = static_cast<unsigned>(mask);
     if ((m & 0x8) != 0) SetAutoCal(eq, id);
     const Ctx c(eq, id);
-    groups::SaveMasked<R>(c, *this, {{0x4, &kMode}, {0x20 | 0x40 | 0x80 | 0x100, &kRtime}, {0x10, &kTimer}}, 0, m,
-                          kClassName);
+    groups::SaveMasked<CIntegrate>(c, *this, {{0x4, &kMode}, {0x20 | 0x40 | 0x80 | 0x100, &kRtime}, {0x10, &kTimer}}, 0,
+                                   m, kClassName);
   });
 }
 
 void CIntegrate::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CIntegrate", true, "", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { IntegrateIniFields(io, *this); });
 }
 
 void CIntegrate::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   groups::FromFile("CIntegrate", true, "", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { IntegrateIniFields(io, *this); });
 }
 
 }  // namespace qx8500

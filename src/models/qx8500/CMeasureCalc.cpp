@@ -12,7 +12,6 @@ namespace qx8500 {
 
 namespace {
 
-using R = CMeasureCalc;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -93,10 +92,10 @@ constexpr Token kPcIec[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}
 constexpr Token kPhase[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
 constexpr Token kSampling[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
 constexpr Token kSQFormula[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
-constexpr Token kSync[] = {{"MAST"}, {"SLAV"}};
+constexpr Token kSyncModes[] = {{"MAST"}, {"SLAV"}};
 constexpr Token kFrequency[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}};
 
-int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
+int MeasureElements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
 
 groups::Tokens CountRow(int type) {
   if (type == 0) return kCountExp;
@@ -106,7 +105,7 @@ groups::Tokens CountRow(int type) {
 // "TYPE3" exists only with the harmonics option.
 groups::Tokens SQRow(const CEquipment& eq) { return groups::Tokens(kSQFormula).first(eq.IsHarmonicsEnable() ? 3 : 2); }
 groups::Tokens FrequencyRow(const CEquipment& eq) {
-  return groups::Tokens(kFrequency).first(static_cast<std::size_t>(2 * Elements(eq)));
+  return groups::Tokens(kFrequency).first(static_cast<std::size_t>(2 * MeasureElements(eq)));
 }
 
 // The token at a position of a row; a position without one is never sent.
@@ -122,96 +121,101 @@ QString RowToken(groups::Tokens row, int position, const char* name, const char*
 bool DeltaAllowed(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
 bool UnitExists(const CEquipment& eq, int unit) { return eq.GetElementNum(false) >= (unit == 0 ? 2 : 4); }
 
-template <int R::*M>
-int& I(R& r, int) {
+template <int CMeasureCalc::*M>
+int& MeasureInt(CMeasureCalc& r, int) {
   return r.*M;
 }
 
-Setting<R> Choice(const char* q, const char* s, const char* query, const char* set, int& (*at)(R&, int),
-                  groups::Tokens tokens, const char* field, const char* setError = "::Error") {
+Setting<CMeasureCalc> Choice(const char* q, const char* s, const char* query, const char* set,
+                             int& (*at)(CMeasureCalc&, int), groups::Tokens tokens, const char* field,
+                             const char* setError = "::Error") {
   return {.queryName = q,
           .setName = s,
           .query = query,
           .set = set,
-          .fields = {groups::ChoiceField<R>(at, tokens, field)},
+          .fields = {groups::ChoiceField<CMeasureCalc>(at, tokens, field)},
           .setError = setError};
 }
 
 // ---- Rows -------------------------------------------------------------------------
 
-const Setting<R> kAveCount{.queryName = "QueryAverageCount",
-                           .setName = "SetAverageCount",
-                           .query = ":MEAS:AVER:COUN?",
-                           .parse =
-                               [](const Ctx&, R& r, int, const QString& reply) {
-                                 r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
-                                 return 0;
-                               },
-                           .command =
-                               [](const Ctx&, R& r, int) {
-                                 return QStringLiteral(":MEAS:AVER:COUN ") +
-                                        RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount", "AveCount");
-                               }};
+const Setting<CMeasureCalc> kAveCount{.queryName = "QueryAverageCount",
+                                      .setName = "SetAverageCount",
+                                      .query = ":MEAS:AVER:COUN?",
+                                      .parse =
+                                          [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
+                                            r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
+                                            return 0;
+                                          },
+                                      .command =
+                                          [](const Ctx&, CMeasureCalc& r, int) {
+                                            return QStringLiteral(":MEAS:AVER:COUN ") +
+                                                   RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount",
+                                                            "AveCount");
+                                          }};
 // The count token depends on the type: a new type reads the count back too.
-const Setting<R> kAveType{
+const Setting<CMeasureCalc> kAveType{
     .queryName = "QueryAverageType",
     .setName = "SetAverageType",
     .query = ":MEAS:AVER:TYPE?",
     .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.AveType; }, kAveTypes, "AveType")},
-    .after = [](const Ctx& c, R& r, int) { groups::Query(c, r, kAveCount); }};
-const Setting<R> kCompEfficiency{.queryName = "QueryCompensationEfficiency",
-                                 .setName = "SetCompensationEfficiency",
-                                 .query = ":MEAS:COMP:EFF?",
-                                 .set = ":MEAS:COMP:EFF %d",
-                                 .fields = {groups::IntField<R>(I<&R::CompEfficiency>, "CompEfficiency")}};
-const Setting<R> kCompWiringRow{
+    .fields = {groups::ChoiceField<CMeasureCalc>([](CMeasureCalc& r, int) -> int& { return r.AveType; }, kAveTypes,
+                                                 "AveType")},
+    .after = [](const Ctx& c, CMeasureCalc& r, int) { groups::Query(c, r, kAveCount); }};
+const Setting<CMeasureCalc> kCompEfficiency{
+    .queryName = "QueryCompensationEfficiency",
+    .setName = "SetCompensationEfficiency",
+    .query = ":MEAS:COMP:EFF?",
+    .set = ":MEAS:COMP:EFF %d",
+    .fields = {groups::IntField<CMeasureCalc>(MeasureInt<&CMeasureCalc::CompEfficiency>, "CompEfficiency")}};
+const Setting<CMeasureCalc> kCompWiringRow{
     .queryName = "QueryCompensationWiring",
     .setName = "SetCompensationWiring",
     .query = ":MEAS:COMP:WIR:ELEM%d?",
     .set = ":MEAS:COMP:WIR:ELEM%d %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.CompWiring[std::size_t(k + 1)]; }, kCompWiring,
-                                      "CompWiring")},
-    .index = {.maxOf = [](const CEquipment& eq, const R&) { return Elements(eq); }},
+    .fields = {groups::ChoiceField<CMeasureCalc>(
+        [](CMeasureCalc& r, int k) -> int& { return r.CompWiring[std::size_t(k + 1)]; }, kCompWiring, "CompWiring")},
+    .index = {.maxOf = [](const CEquipment& eq, const CMeasureCalc&) { return MeasureElements(eq); }},
     .setError = "::Error"};
-const Setting<R> kDelta{
-    .queryName = "QueryDeltaSigmaMode",
-    .setName = "SetDeltaSigmaMode",
-    .query = ":MEAS:DM:%s?",
-    .set = ":MEAS:DM:%s %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int k) -> int& { return r.DeltaModeSigma[std::size_t(k)]; }, kDeltaModes,
-                                      "DeltaModeSigma")},
-    .index = {.max = 2, .all = false, .names = kUnits}};
-const Setting<R> kPcIecRow =
-    Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s", I<&R::PcIec>, kPcIec, "PcIec");
-const Setting<R> kPhaseRow{.queryName = "QueryPhase",
-                           .setName = "SetPhase",
-                           .query = ":MEAS:PHAS?",
-                           .set = ":MEAS:PHAS %s",
-                           .fields = {groups::ChoiceField<R>(I<&R::Phase>, kPhase, "Phase")},
-                           .setError = "::Error",
-                           .sendName = "SetPcIec"};
-const Setting<R> kSamplingRow =
-    Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s", I<&R::Sampling>, kSampling, "Sampling");
-const Setting<R> kSQRow{.queryName = "QuerySQFormula",
-                        .setName = "SetSQFormula",
-                        .query = ":MEAS:SQF?",
-                        .setError = "::Error",
-                        .parse =
-                            [](const Ctx& c, R& r, int, const QString& reply) {
-                              r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
-                              return 0;
-                            },
-                        .command =
-                            [](const Ctx& c, R& r, int) {
-                              return QStringLiteral(":MEAS:SQF ") +
-                                     RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
-                            }};
-const Setting<R> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
-                                   I<&R::Synchronize>, kSync, "Synchronize");
+const Setting<CMeasureCalc> kDelta{.queryName = "QueryDeltaSigmaMode",
+                                   .setName = "SetDeltaSigmaMode",
+                                   .query = ":MEAS:DM:%s?",
+                                   .set = ":MEAS:DM:%s %s",
+                                   .fields = {groups::ChoiceField<CMeasureCalc>(
+                                       [](CMeasureCalc& r, int k) -> int& { return r.DeltaModeSigma[std::size_t(k)]; },
+                                       kDeltaModes, "DeltaModeSigma")},
+                                   .index = {.max = 2, .all = false, .names = kUnits}};
+const Setting<CMeasureCalc> kPcIecRow = Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s",
+                                               MeasureInt<&CMeasureCalc::PcIec>, kPcIec, "PcIec");
+const Setting<CMeasureCalc> kPhaseRow{
+    .queryName = "QueryPhase",
+    .setName = "SetPhase",
+    .query = ":MEAS:PHAS?",
+    .set = ":MEAS:PHAS %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureInt<&CMeasureCalc::Phase>, kPhase, "Phase")},
+    .setError = "::Error",
+    .sendName = "SetPcIec"};
+const Setting<CMeasureCalc> kSamplingRow = Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s",
+                                                  MeasureInt<&CMeasureCalc::Sampling>, kSampling, "Sampling");
+const Setting<CMeasureCalc> kSQRow{.queryName = "QuerySQFormula",
+                                   .setName = "SetSQFormula",
+                                   .query = ":MEAS:SQF?",
+                                   .setError = "::Error",
+                                   .parse =
+                                       [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
+                                         r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+                                         return 0;
+                                       },
+                                   .command =
+                                       [](const Ctx& c, CMeasureCalc& r, int) {
+                                         return QStringLiteral(":MEAS:SQF ") +
+                                                RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+                                       }};
+const Setting<CMeasureCalc> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
+                                              MeasureInt<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize");
 
 // The frequency items: nothing on an instrument with the add-on option.
-const Setting<R> kFrequencyRow{
+const Setting<CMeasureCalc> kFrequencyRow{
     .queryName = "QueryFrequencyItem",
     .setName = "SetFrequencyItem",
     .query = ":MEAS:FREQ:ITEM%d?",
@@ -219,60 +223,59 @@ const Setting<R> kFrequencyRow{
     .gate = [](const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); },
     .setError = "::Error",
     .parse =
-        [](const Ctx& c, R& r, int k, const QString& reply) {
+        [](const Ctx& c, CMeasureCalc& r, int k, const QString& reply) {
           r.Frequency[std::size_t(k)] = groups::ReplyToken(reply, FrequencyRow(c.eq));
           return 0;
         },
     .command =
-        [](const Ctx& c, R& r, int n) {
+        [](const Ctx& c, CMeasureCalc& r, int n) {
           return groups::FormatCommand(
               ":MEAS:FREQ:ITEM%d %s",
               {n, RowToken(FrequencyRow(c.eq), r.Frequency[std::size_t(n - 1)], "SetFrequencyItem", "Frequency")});
         }};
 
 // Efficiency formulas: positions in the lists the last query built.
-int QueryEta(const Ctx& c, R& r, int k);
-int QueryUdef(const Ctx& c, R& r, int u);
+int QueryEta(const Ctx& c, CMeasureCalc& r, int k);
+int QueryUdef(const Ctx& c, CMeasureCalc& r, int u);
 
-const Setting<R> kEtaRow{.queryName = "QueryEfficiencyEta",
-                         .setName = "SetEfficiencyEta",
-                         .query = ":MEAS:EFF:ETA%d?",
-                         .index = {.max = 4},
-                         .setError = "::Error",
-                         .parse =
-                             [](const Ctx&, R& r, int k, const QString& reply) {
-                               const QStringList parts = reply.split(QLatin1Char(','));
-                               R::Eta& eta = r.EfficiencyEta[std::size_t(k)];
-                               eta.Numerator = Position(r.EtaNumeratorList(), parts.value(0));
-                               eta.Denominator =
-                                   Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
-                               return 0;
-                             },
-                         .command =
-                             [](const Ctx&, R& r, int k) {
-                               const R::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
-                               const EfficiencyItems numerators = r.EtaNumeratorList();
-                               const EfficiencyItems denominators = r.EtaDenominatorList();
-                               if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
-                                   static_cast<std::size_t>(eta.Denominator) >= denominators.size())
-                                 groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
-                                                    QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
-                               const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
-                               const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
-                               if (qstrcmp(denominator, "1") == 0)
-                                 return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
-                               return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
-                             },
-                         .readBack = [](const Ctx& c, R& r, int k) { QueryEta(c, r, k); }};
+const Setting<CMeasureCalc> kEtaRow{
+    .queryName = "QueryEfficiencyEta",
+    .setName = "SetEfficiencyEta",
+    .query = ":MEAS:EFF:ETA%d?",
+    .index = {.max = 4},
+    .setError = "::Error",
+    .parse =
+        [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
+          const QStringList parts = reply.split(QLatin1Char(','));
+          CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k)];
+          eta.Numerator = Position(r.EtaNumeratorList(), parts.value(0));
+          eta.Denominator = Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
+          return 0;
+        },
+    .command =
+        [](const Ctx&, CMeasureCalc& r, int k) {
+          const CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
+          const EfficiencyItems numerators = r.EtaNumeratorList();
+          const EfficiencyItems denominators = r.EtaDenominatorList();
+          if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
+              static_cast<std::size_t>(eta.Denominator) >= denominators.size())
+            groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
+                               QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
+          const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
+          const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
+          if (qstrcmp(denominator, "1") == 0) return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
+          return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
+        },
+    .readBack = [](const Ctx& c, CMeasureCalc& r, int k) { QueryEta(c, r, k); }};
 
-const Setting<R> kUdefRow{
+const Setting<CMeasureCalc> kUdefRow{
     .queryName = "QueryEfficiencyUdef",
     .setName = "SetEfficiencyUdef",
     .query = ":MEAS:EFF:UDEF%d?",
     .index = {.max = 2},
     .setError = "::Error",
     .parse =
-        [](const Ctx&, R& r, int k, const QString& reply) {
+        [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
           const QStringList parts = reply.split(QLatin1Char(','));
           const EfficiencyItems list = r.UdefItemList();
           for (int j = 0; j < 4; ++j)
@@ -280,7 +283,7 @@ const Setting<R> kUdefRow{
           return 0;
         },
     .command =
-        [](const Ctx&, R& r, int u) {
+        [](const Ctx&, CMeasureCalc& r, int u) {
           const EfficiencyItems list = r.UdefItemList();
           std::vector<groups::Arg> args{u};
           for (const int position : r.EfficiencyUdef[std::size_t(u - 1)]) {
@@ -290,20 +293,20 @@ const Setting<R> kUdefRow{
           }
           return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
         },
-    .readBack = [](const Ctx& c, R& r, int u) { QueryUdef(c, r, u); }};
+    .readBack = [](const Ctx& c, CMeasureCalc& r, int u) { QueryUdef(c, r, u); }};
 
 // Numbers are checked as unsigned: a negative one fails as well.
 void CheckNumber(const char* name, int number, int max) {
   if (static_cast<unsigned>(number) > static_cast<unsigned>(max)) groups::Throw(name, "::Parameter Error");
 }
 
-int QueryEta(const Ctx& c, R& r, int k) {
+int QueryEta(const Ctx& c, CMeasureCalc& r, int k) {
   CheckNumber("QueryEfficiencyEta", k, 4);
   r.RebuildEtaLists(c.eq);
   return groups::Query(c, r, kEtaRow, k);
 }
 
-int QueryUdef(const Ctx& c, R& r, int u) {
+int QueryUdef(const Ctx& c, CMeasureCalc& r, int u) {
   CheckNumber("QueryEfficiencyUdef", u, 2);
   r.RebuildUdefList(c.eq);
   return groups::Query(c, r, kUdefRow, u);
@@ -312,30 +315,30 @@ int QueryUdef(const Ctx& c, R& r, int u) {
 // ---- Sets as the group's operations and its Save call them ----------------------
 
 // `skip`: inside a Save, a value with no place is skipped with a warning.
-int SetBanded(const Ctx& c, R& r, const Setting<R>& s, int index, const char* skip) {
+int SetBanded(const Ctx& c, CMeasureCalc& r, const Setting<CMeasureCalc>& s, int index, const char* skip) {
   if (BandWide(c.eq)) return 0;
   return groups::Set(c, r, s, index, skip);
 }
 
-int SetEta(const Ctx& c, R& r, int k, const char* skip) {
+int SetEta(const Ctx& c, CMeasureCalc& r, int k, const char* skip) {
   if (BandWide(c.eq)) return 0;
   CheckNumber("SetEfficiencyEta", k, 4);
   return groups::Set(c, r, kEtaRow, k, skip);
 }
 
-int SetUdef(const Ctx& c, R& r, int u, const char* skip) {
+int SetUdef(const Ctx& c, CMeasureCalc& r, int u, const char* skip) {
   if (BandWide(c.eq)) return 0;
   CheckNumber("SetEfficiencyUdef", u, 2);
   return groups::Set(c, r, kUdefRow, u, skip);
 }
 
-int SetPcParam(const Ctx& c, R& r, int p, const char* skip) {
+int SetPcParam(const Ctx& c, CMeasureCalc& r, int p, const char* skip) {
   if (BandWide(c.eq)) return 0;
   if (p != 1 && p != 2) groups::Throw("SetPcParameter", "::Parameter Error");
   return groups::Set<records::PcParamRecord>(c, r, shared::kPcParam, p, skip);
 }
 
-int QueryDelta(const Ctx& c, R& r, int unit) {
+int QueryDelta(const Ctx& c, CMeasureCalc& r, int unit) {
   if (!DeltaAllowed(c.eq)) return 0;
   for (int u = 0; u < 2; ++u) {
     if (unit != -1 && unit != u) continue;
@@ -350,7 +353,7 @@ int QueryDelta(const Ctx& c, R& r, int unit) {
 
 // Both units (-1): each sent in turn; the first the instrument lacks ends
 // it without a read-back; both sent are read back together.
-int SetDelta(const Ctx& c, R& r, int unit, const char* skip) {
+int SetDelta(const Ctx& c, CMeasureCalc& r, int unit, const char* skip) {
   if (!DeltaAllowed(c.eq)) return 0;
   if (unit == 0 || unit == 1) return UnitExists(c.eq, unit) ? groups::Set(c, r, kDelta, unit + 1, skip) : 0;
   if (unit != -1) return 0;
@@ -399,7 +402,7 @@ struct UnitForm {
 };
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void MeasureCalcIniFields(IO& io, CMeasureCalc& r) {
   using inifields::Key;
   io.Int("AveCount", r.AveCount, 0);
   io.Int("AveState", r.AveState, 0);
@@ -418,7 +421,7 @@ void IniFields(IO& io, R& r) {
       io.Int(QStringLiteral("EfficiencyUdef%1%2").arg(j).arg(u),
              r.EfficiencyUdef[std::size_t(u - 1)][std::size_t(j - 1)], 0);
   for (int f = 1; f <= 2; ++f) io.Int(Key("Frequency", f), r.Frequency[std::size_t(f - 1)], 0);
-  for (int n = 1; n <= R::kFunctionCount; ++n) {
+  for (int n = 1; n <= CMeasureCalc::kFunctionCount; ++n) {
     records::UserFunction& f = r.Functions[std::size_t(n - 1)];
     io.template Value<ExpressionForm>(Key("FunctionExpression", n), f.FunctionExpression, "");
     io.Int(Key("FunctionState", n), f.FunctionState, 0);
@@ -460,15 +463,15 @@ EfficiencyItems CMeasureCalc::UdefItemList() const {
 }
 
 void CMeasureCalc::RebuildEtaLists(const CEquipment& eq) {
-  EfficiencyItems numerators = BuildEtaNumeratorList(Elements(eq), eq.IsMotorEnable());
-  EfficiencyItems denominators = BuildEtaDenominatorList(Elements(eq), eq.IsMotorEnable());
+  EfficiencyItems numerators = BuildEtaNumeratorList(MeasureElements(eq), eq.IsMotorEnable());
+  EfficiencyItems denominators = BuildEtaDenominatorList(MeasureElements(eq), eq.IsMotorEnable());
   std::lock_guard lock(listMutex_);
   etaNumerators_.swap(numerators);
   etaDenominators_.swap(denominators);
 }
 
 void CMeasureCalc::RebuildUdefList(const CEquipment& eq) {
-  EfficiencyItems items = BuildUdefItemList(Elements(eq), eq.IsMotorEnable());
+  EfficiencyItems items = BuildUdefItemList(MeasureElements(eq), eq.IsMotorEnable());
   std::lock_guard lock(listMutex_);
   udefItems_.swap(items);
 }
@@ -579,7 +582,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, *this, kPcIecRow);
     groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 1);
     groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 2);
-    for (const Setting<R>* s : {&kPhaseRow, &kSamplingRow, &kSQRow, &kSyncRow}) groups::Query(c, *this, *s);
+    for (const Setting<CMeasureCalc>* s : {&kPhaseRow, &kSamplingRow, &kSQRow, &kSyncRow}) groups::Query(c, *this, *s);
   });
 }
 
@@ -658,13 +661,13 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
 
 void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CMeasureCalc", true, "", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { MeasureCalcIniFields(io, *this); });
 }
 
 void CMeasureCalc::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   // The reader's longest texts: 259 characters, reals 199.
   groups::FromFile("CMeasureCalc", true, "", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); }, {.text = 260, .real = 200});
+                   [this](inifields::FieldReader& io) { MeasureCalcIniFields(io, *this); }, {.text = 260, .real = 200});
 }
 
 }  // namespace qx8500

@@ -2,10 +2,6 @@
 #include "models/common/GroupOps.h"
 #include "models/qx8500/CEqQX8500.h"
 
-namespace {
-constexpr const char* kClass = "CEqQX8500";
-}  // namespace
-
 // Type 0 or 1 the averaging state, type 0 or 2 the NULL state, averaging
 // first; the flag says whether a failed query counts as a failure (logged
 // and reported once; nothing escapes the slot).

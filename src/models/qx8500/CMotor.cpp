@@ -4,156 +4,186 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
 
 namespace {
 
-using R = CMotor;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kLineFilters[] = {{"OFF"}, {"100.0E+00", "100Hz"}, {"50.0E+03", "50kHz"}};
-constexpr Token kRanges[] = {{"1.0E+00", "1V"}, {"2.0E+00", "2V"}, {"5.0E+00", "5V"}, {"10.0E+00", "10V"}, {"20.0E+00", "20V"}};
+constexpr Token kMotorLineFilters[] = {{"OFF"}, {"100.0E+00", "100Hz"}, {"50.0E+03", "50kHz"}};
+constexpr Token kRanges[] = {
+    {"1.0E+00", "1V"}, {"2.0E+00", "2V"}, {"5.0E+00", "5V"}, {"10.0E+00", "10V"}, {"20.0E+00", "20V"}};
 constexpr Token kTypes[] = {{"ANAL", "Analog"}, {"PULS", "Pulse"}};
-constexpr Token kSyncSpeedRows[4][9] = {
-    {{"U1"}, {"I1"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {""}}};
-constexpr Token kSync[4][11] = {
-    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
-    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
+constexpr Token kSyncSpeedRows[4][9] = {{{"U1"}, {"I1"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
+                                        {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {""}, {""}, {""}, {""}, {""}},
+                                        {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {""}, {""}, {""}},
+                                        {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {""}}};
 
 bool HasMotor(const CEquipment& eq) { return eq.IsMotorEnable(); }
 int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
-template <int R::*M>
-int& I(R& r, int) {
+template <int CMotor::*M>
+int& I(CMotor& r, int) {
   return r.*M;
 }
-template <double R::*M>
-double& D(R& r, int) {
+template <double CMotor::*M>
+double& D(CMotor& r, int) {
   return r.*M;
 }
-template <QString R::*M>
-QString& S(R& r, int) {
+template <QString CMotor::*M>
+QString& S(CMotor& r, int) {
   return r.*M;
 }
-template <std::array<double, 2> R::*M, int K>
-double& A(R& r, int) {
+template <std::array<double, 2> CMotor::*M, int K>
+double& A(CMotor& r, int) {
   return (r.*M)[K];
 }
 
-template <int R::*M>
-int ExactOnOff(const Ctx&, R& r, int, const QString& reply) {
+template <int CMotor::*M>
+int MotorExactOnOff(const Ctx&, CMotor& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
   return 0;
 }
 
 // A position with no token in the element count's row is never sent.
-template <int R::*M, std::size_t N>
+template <int CMotor::*M, std::size_t N>
 QString RowCommand(const Token (&row)[N], const char* name, const char* head, int value) {
   const char* token = groups::TokenAt(row, value);
   if (token == nullptr || *token == '\0') groups::ThrowValue(name, QString::fromLatin1(name), QString::number(value));
   return QLatin1String(head) + QLatin1String(token);
 }
 
-int ParseSyncSpeed(const Ctx& c, R& r, int, const QString& reply) {
+int ParseSyncSpeed(const Ctx& c, CMotor& r, int, const QString& reply) {
   r.SyncSpeed = groups::ReplyToken(reply.trimmed(), kSyncSpeedRows[Row(c.eq)]);
   return 0;
 }
-int ParseSync(const Ctx& c, R& r, int, const QString& reply) {
-  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSync[Row(c.eq)]);
+int ParseMotorSync(const Ctx& c, CMotor& r, int, const QString& reply) {
+  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSyncSourceRows[Row(c.eq)]);
   return 0;
 }
 
-Setting<R> Plain(const char* q, const char* s, const char* query, const char* set, groups::Field<R> f,
-                 const char* sendName = nullptr) {
-  return {.queryName = q, .setName = s, .query = query, .set = set, .fields = {f}, .gate = HasMotor,
-          .sendName = sendName};
+Setting<CMotor> Plain(const char* q, const char* s, const char* query, const char* set, groups::Field<CMotor> f,
+                      const char* sendName = nullptr) {
+  return {
+      .queryName = q, .setName = s, .query = query, .set = set, .fields = {f}, .gate = HasMotor, .sendName = sendName};
 }
 
-const Setting<R> kLineFilter = Plain("QueryLineFilter", "SetLineFilter", ":MOT:FILT:LINE?", ":MOT:FILT:LINE %s",
-                                     groups::ChoiceField<R>(I<&R::LineFilter>, kLineFilters, "LineFilter"));
-const Setting<R> kPmScaling = Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
-                                    groups::RealField<R>(D<&R::PmScaling>));
-const Setting<R> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
-                                 groups::TextField<R>(S<&R::PmUnit>, "PmUnit"));
-const Setting<R> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d", groups::IntField<R>(I<&R::Pole>));
-const Setting<R> kSpeedAuto{.queryName = "QuerySpeedAuto", .setName = "SetSpeedAuto", .query = ":MOT:SPE:AUTO?",
-                            .set = ":MOT:SPE:AUTO %s", .fields = {groups::OnOffField<R>(I<&R::SpeedAuto>)},
-                            .gate = HasMotor, .parse = ExactOnOff<&R::SpeedAuto>};
-const Setting<R> kSpeedPulseRange{
-    .queryName = "QuerySpeedRange", .setName = "SetSpeedPulseRange", .query = ":MOT:SPE:PRAN?",
-    .set = ":MOT:SPE:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<R>(A<&R::SpeedPulseRange, 0>), groups::RealField<R>(A<&R::SpeedPulseRange, 1>)},
-    .form = groups::Form::List, .gate = HasMotor};
-const Setting<R> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
-                                     groups::IntField<R>(I<&R::SpeedPulse>));
-const Setting<R> kSpeedRange = Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
-                                     groups::ChoiceField<R>(I<&R::SpeedRange>, kRanges, "SpeedRange", true));
-const Setting<R> kSpeedScaling = Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?", ":MOT:SPE:SCAL %.4f",
-                                       groups::RealField<R>(D<&R::SpeedScaling>));
-const Setting<R> kSpeedType = Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
-                                    groups::ChoiceField<R>(I<&R::SpeedType>, kTypes, "SpeedType"));
-const Setting<R> kSpeedUnit = Plain("QuerySpeedUnit", "SetSpeedUnit", ":MOT:SPE:UNIT?", ":MOT:SPE:UNIT %s",
-                                    groups::TextField<R>(S<&R::SpeedUnit>, "SpeedUnit"));
-const Setting<R> kSyncSpeed{.queryName = "QuerySyncSpeed", .setName = "SetSyncSpeed", .query = ":MOT:SSP?",
-                            .gate = HasMotor, .parse = ParseSyncSpeed,
-                            .command = [](const Ctx& c, R& r, int) {
-                              return RowCommand<&R::SyncSpeed>(kSyncSpeedRows[Row(c.eq)], "SetSyncSpeed", ":MOT:SSP ",
-                                                               r.SyncSpeed);
-                            },
-                            .sendName = "SetSpeedType"};
-const Setting<R> kSynchronize{.queryName = "QuerySynchronize", .setName = "SetSynchronize", .query = ":MOT:SYNC?",
-                              .gate = HasMotor, .parse = ParseSync,
-                              .command = [](const Ctx& c, R& r, int) {
-                                return RowCommand<&R::Synchronize>(kSync[Row(c.eq)], "SetSynchronize", ":MOT:SYNC ",
-                                                                   r.Synchronize);
-                              }};
-const Setting<R> kTorqueAuto{.queryName = "QueryTorqueAuto", .setName = "SetTorqueAuto", .query = ":MOT:TORQ:AUTO?",
-                             .set = ":MOT:TORQ:AUTO %s", .fields = {groups::OnOffField<R>(I<&R::TorqueAuto>)},
-                             .gate = HasMotor, .parse = ExactOnOff<&R::TorqueAuto>};
-const Setting<R> kTorquePulseRange{
-    .queryName = "QueryTorquePulseRange", .setName = "SetTorquePulseRange", .query = ":MOT:TORQ:PRAN?",
-    .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<R>(A<&R::TorquePulseRange, 0>), groups::RealField<R>(A<&R::TorquePulseRange, 1>)},
-    .form = groups::Form::List, .gate = HasMotor};
-const Setting<R> kTorqueRange = Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
-                                      groups::ChoiceField<R>(I<&R::TorqueRange>, kRanges, "TorqueRange", true));
-const Setting<R> kRateUpper{.queryName = "QueryTorqueRate", .query = ":MOT:TORQ:RATE:UPP?",
-                            .fields = {groups::RealField<R>(D<&R::TorqueRateUpper>),
-                                       groups::RealField<R>(D<&R::TorqueRateFreqUpper>)},
-                            .form = groups::Form::List, .gate = HasMotor};
-const Setting<R> kRateLower{.queryName = "QueryTorqueRate", .query = ":MOT:TORQ:RATE:LOW?",
-                            .fields = {groups::RealField<R>(D<&R::TorqueRateLower>),
-                                       groups::RealField<R>(D<&R::TorqueRateFreqLower>)},
-                            .form = groups::Form::List, .gate = HasMotor};
-const Setting<R> kRate{.queryName = "QueryTorqueRate", .setName = "SetTorqueRate",
-                       .gate = HasMotor,
-                       .commands = [](const Ctx&, R& r, int) {
-                         return std::vector<QString>{
-                             groups::FormatCommand(":MOT:TORQ:RATE:UPP %.4f,%.4f", {r.TorqueRateUpper, r.TorqueRateFreqUpper}),
-                             groups::FormatCommand(":MOT:TORQ:RATE:LOW %.4f,%.4f", {r.TorqueRateLower, r.TorqueRateFreqLower})};
-                       },
-                       .readBack = [](const Ctx& c, R& r, int) {
-                         groups::Query(c, r, kRateUpper);
-                         groups::Query(c, r, kRateLower);
-                       }};
-const Setting<R> kTorqueScaling = Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?",
-                                        ":MOT:TORQ:SCAL %.4f", groups::RealField<R>(D<&R::TorqueScaling>));
-const Setting<R> kTorqueType = Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
-                                     groups::ChoiceField<R>(I<&R::TorqueType>, kTypes, "TorqueType"));
-const Setting<R> kTorqueUnit = Plain("QueryTorqueUnit", "SetTorqueUnit", ":MOT:TORQ:UNIT?", ":MOT:TORQ:UNIT %s",
-                                     groups::TextField<R>(S<&R::TorqueUnit>, "TorqueUnit"));
+const Setting<CMotor> kMotorLineFilter =
+    Plain("QueryLineFilter", "SetLineFilter", ":MOT:FILT:LINE?", ":MOT:FILT:LINE %s",
+          groups::ChoiceField<CMotor>(I<&CMotor::LineFilter>, kMotorLineFilters, "LineFilter"));
+const Setting<CMotor> kPmScaling = Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
+                                         groups::RealField<CMotor>(D<&CMotor::PmScaling>));
+const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
+                                      groups::TextField<CMotor>(S<&CMotor::PmUnit>, "PmUnit"));
+const Setting<CMotor> kPole =
+    Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d", groups::IntField<CMotor>(I<&CMotor::Pole>));
+const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
+                                 .setName = "SetSpeedAuto",
+                                 .query = ":MOT:SPE:AUTO?",
+                                 .set = ":MOT:SPE:AUTO %s",
+                                 .fields = {groups::OnOffField<CMotor>(I<&CMotor::SpeedAuto>)},
+                                 .gate = HasMotor,
+                                 .parse = MotorExactOnOff<&CMotor::SpeedAuto>};
+const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
+                                       .setName = "SetSpeedPulseRange",
+                                       .query = ":MOT:SPE:PRAN?",
+                                       .set = ":MOT:SPE:PRAN %.4f,%.4f",
+                                       .fields = {groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>),
+                                                  groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>)},
+                                       .form = groups::Form::List,
+                                       .gate = HasMotor};
+const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
+                                          groups::IntField<CMotor>(I<&CMotor::SpeedPulse>));
+const Setting<CMotor> kSpeedRange =
+    Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
+          groups::ChoiceField<CMotor>(I<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
+const Setting<CMotor> kSpeedScaling = Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?",
+                                            ":MOT:SPE:SCAL %.4f", groups::RealField<CMotor>(D<&CMotor::SpeedScaling>));
+const Setting<CMotor> kSpeedType = Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
+                                         groups::ChoiceField<CMotor>(I<&CMotor::SpeedType>, kTypes, "SpeedType"));
+const Setting<CMotor> kSpeedUnit = Plain("QuerySpeedUnit", "SetSpeedUnit", ":MOT:SPE:UNIT?", ":MOT:SPE:UNIT %s",
+                                         groups::TextField<CMotor>(S<&CMotor::SpeedUnit>, "SpeedUnit"));
+const Setting<CMotor> kSyncSpeed{.queryName = "QuerySyncSpeed",
+                                 .setName = "SetSyncSpeed",
+                                 .query = ":MOT:SSP?",
+                                 .gate = HasMotor,
+                                 .parse = ParseSyncSpeed,
+                                 .command =
+                                     [](const Ctx& c, CMotor& r, int) {
+                                       return RowCommand<&CMotor::SyncSpeed>(kSyncSpeedRows[Row(c.eq)], "SetSyncSpeed",
+                                                                             ":MOT:SSP ", r.SyncSpeed);
+                                     },
+                                 .sendName = "SetSpeedType"};
+const Setting<CMotor> kMotorSynchronize{.queryName = "QuerySynchronize",
+                                        .setName = "SetSynchronize",
+                                        .query = ":MOT:SYNC?",
+                                        .gate = HasMotor,
+                                        .parse = ParseMotorSync,
+                                        .command = [](const Ctx& c, CMotor& r, int) {
+                                          return RowCommand<&CMotor::Synchronize>(kSyncSourceRows[Row(c.eq)],
+                                                                                  "SetSynchronize", ":MOT:SYNC ",
+                                                                                  r.Synchronize);
+                                        }};
+const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
+                                  .setName = "SetTorqueAuto",
+                                  .query = ":MOT:TORQ:AUTO?",
+                                  .set = ":MOT:TORQ:AUTO %s",
+                                  .fields = {groups::OnOffField<CMotor>(I<&CMotor::TorqueAuto>)},
+                                  .gate = HasMotor,
+                                  .parse = MotorExactOnOff<&CMotor::TorqueAuto>};
+const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
+                                        .setName = "SetTorquePulseRange",
+                                        .query = ":MOT:TORQ:PRAN?",
+                                        .set = ":MOT:TORQ:PRAN %.4f,%.4f",
+                                        .fields = {groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>),
+                                                   groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>)},
+                                        .form = groups::Form::List,
+                                        .gate = HasMotor};
+const Setting<CMotor> kTorqueRange =
+    Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
+          groups::ChoiceField<CMotor>(I<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
+const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
+                                 .query = ":MOT:TORQ:RATE:UPP?",
+                                 .fields = {groups::RealField<CMotor>(D<&CMotor::TorqueRateUpper>),
+                                            groups::RealField<CMotor>(D<&CMotor::TorqueRateFreqUpper>)},
+                                 .form = groups::Form::List,
+                                 .gate = HasMotor};
+const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
+                                 .query = ":MOT:TORQ:RATE:LOW?",
+                                 .fields = {groups::RealField<CMotor>(D<&CMotor::TorqueRateLower>),
+                                            groups::RealField<CMotor>(D<&CMotor::TorqueRateFreqLower>)},
+                                 .form = groups::Form::List,
+                                 .gate = HasMotor};
+const Setting<CMotor> kRate{
+    .queryName = "QueryTorqueRate",
+    .setName = "SetTorqueRate",
+    .gate = HasMotor,
+    .commands =
+        [](const Ctx&, CMotor& r, int) {
+          return std::vector<QString>{
+              groups::FormatCommand(":MOT:TORQ:RATE:UPP %.4f,%.4f", {r.TorqueRateUpper, r.TorqueRateFreqUpper}),
+              groups::FormatCommand(":MOT:TORQ:RATE:LOW %.4f,%.4f", {r.TorqueRateLower, r.TorqueRateFreqLower})};
+        },
+    .readBack =
+        [](const Ctx& c, CMotor& r, int) {
+          groups::Query(c, r, kRateUpper);
+          groups::Query(c, r, kRateLower);
+        }};
+const Setting<CMotor> kTorqueScaling =
+    Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?", ":MOT:TORQ:SCAL %.4f",
+          groups::RealField<CMotor>(D<&CMotor::TorqueScaling>));
+const Setting<CMotor> kTorqueType = Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
+                                          groups::ChoiceField<CMotor>(I<&CMotor::TorqueType>, kTypes, "TorqueType"));
+const Setting<CMotor> kTorqueUnit = Plain("QueryTorqueUnit", "SetTorqueUnit", ":MOT:TORQ:UNIT?", ":MOT:TORQ:UNIT %s",
+                                          groups::TextField<CMotor>(S<&CMotor::TorqueUnit>, "TorqueUnit"));
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void MotorIniFields(IO& io, CMotor& r) {
   using inifields::Key;
   io.Int("LineFilter", r.LineFilter, 0);
   io.Real("PmScaling", r.PmScaling, "1.0", "%f");
@@ -193,10 +223,11 @@ void IniFields(IO& io, R& r) {
 int CMotor::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    for (const Setting<R>* s :
-         {&kLineFilter, &kPmScaling, &kPmUnit, &kPole, &kSpeedAuto, &kSpeedPulseRange, &kSpeedPulse, &kSpeedRange,
-          &kSpeedScaling, &kSpeedType, &kSpeedUnit, &kSyncSpeed, &kSynchronize, &kTorqueAuto, &kTorquePulseRange,
-          &kTorqueRange, &kRateUpper, &kRateLower, &kTorqueScaling, &kTorqueType, &kTorqueUnit})
+    for (const Setting<CMotor>* s :
+         {&kMotorLineFilter,  &kPmScaling,  &kPmUnit,           &kPole,        &kSpeedAuto, &kSpeedPulseRange,
+          &kSpeedPulse,       &kSpeedRange, &kSpeedScaling,     &kSpeedType,   &kSpeedUnit, &kSyncSpeed,
+          &kMotorSynchronize, &kTorqueAuto, &kTorquePulseRange, &kTorqueRange, &kRateUpper, &kRateLower,
+          &kTorqueScaling,    &kTorqueType, &kTorqueUnit})
       groups::Query(c, *this, *s);
   });
 }
@@ -219,10 +250,10 @@ int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
     const Ctx c(eq, id);
     const auto low = static_cast<std::uint32_t>(mask);
     const auto high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(mask) >> 32);
-    const auto set = [&](bool selected, const Setting<R>& s) {
+    const auto set = [&](bool selected, const Setting<CMotor>& s) {
       if (selected) groups::Set(c, *this, s, 0, kClassName);
     };
-    set(low & 0x2000, kLineFilter);
+    set(low & 0x2000, kMotorLineFilter);
     set(low & 0x20, kPmScaling);
     set(low & 0x40, kPmUnit);
     set(low & 0x800000, kPole);
@@ -234,7 +265,7 @@ int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
     set(low & 0x80, kSpeedType);
     set(low & 0x4, kSpeedUnit);
     set(low & 0x1000000, kSyncSpeed);
-    set(low & 0x4000, kSynchronize);
+    set(low & 0x4000, kMotorSynchronize);
     set(high & 0x30, kTorquePulseRange);
     set(low & 0x400, kTorqueAuto);
     set(low & 0x1000, kTorqueRange);
@@ -248,12 +279,12 @@ int CMotor::Save(CEquipment& eq, int id, int, std::int64_t mask) {
 
 void CMotor::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) {
   groups::ToFile("CMotor", HasMotor(eq), "Not -MV", file, section, map,
-                 [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+                 [this](inifields::FieldWriter& io) { MotorIniFields(io, *this); });
 }
 
 void CMotor::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CMotor", HasMotor(eq), "Not -MV", file, section,
-                   [this](inifields::FieldReader& io) { IniFields(io, *this); });
+                   [this](inifields::FieldReader& io) { MotorIniFields(io, *this); });
 }
 
 }  // namespace qx8500

@@ -9,28 +9,31 @@ namespace qx8500 {
 
 namespace {
 
-using R = CRate;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kRates[] = {{"50.0E-03"},  {"100.0E-03"}, {"250.0E-03"}, {"500.0E-03"}, {"1.00E+00"},
-                            {"2.00E+00"},  {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
-int& Rate(R& r, int) { return r.UpdateRate; }
+constexpr Token kRates[] = {{"50.0E-03"}, {"100.0E-03"}, {"250.0E-03"}, {"500.0E-03"}, {"1.00E+00"},
+                            {"2.00E+00"}, {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
+int& Rate(CRate& r, int) { return r.UpdateRate; }
 
 // The instrument clamps the wave time base to the new rate: read it again.
-void RereadTdiv(const Ctx& c, R&, int) { Model(c.eq).Display.QueryWaveTdiv(c.eq, c.id); }
+void RereadTdiv(const Ctx& c, CRate&, int) { Model(c.eq).Display.QueryWaveTdiv(c.eq, c.id); }
 
-QString RateCommand(const Ctx& c, R& r, int) {
+QString RateCommand(const Ctx& c, CRate& r, int) {
   if (BandWide(c.eq)) return {};
   const char* token = groups::TokenAt(kRates, r.UpdateRate);
-  if (token == nullptr) groups::ThrowValue("SetUpdateRate", QStringLiteral("UpdateRate"), QString::number(r.UpdateRate));
+  if (token == nullptr)
+    groups::ThrowValue("SetUpdateRate", QStringLiteral("UpdateRate"), QString::number(r.UpdateRate));
   return QStringLiteral(":RATE ") + QLatin1String(token);
 }
 
-const Setting<R> kRate{.queryName = "QueryUpdateRate", .setName = "SetUpdateRate", .query = ":RATE?",
-                       .fields = {groups::ChoiceField<R>(Rate, kRates, "UpdateRate", true)},
-                       .command = RateCommand, .after = RereadTdiv};
+const Setting<CRate> kRate{.queryName = "QueryUpdateRate",
+                           .setName = "SetUpdateRate",
+                           .query = ":RATE?",
+                           .fields = {groups::ChoiceField<CRate>(Rate, kRates, "UpdateRate", true)},
+                           .command = RateCommand,
+                           .after = RereadTdiv};
 
 }  // namespace
 
@@ -48,7 +51,7 @@ int CRate::Load(CEquipment& eq, int id) {
 int CRate::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     if (BandWide(eq)) return;
-    groups::SaveMasked<R>(Ctx(eq, id), *this, {{0x2, &kRate}}, 0, static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CRate>(Ctx(eq, id), *this, {{0x2, &kRate}}, 0, static_cast<unsigned>(mask), kClassName);
   });
 }
 

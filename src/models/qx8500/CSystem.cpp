@@ -9,7 +9,6 @@ namespace qx8500 {
 
 namespace {
 
-using R = CSystem;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
@@ -17,11 +16,13 @@ using groups::Token;
 constexpr Token kModes[] = {{"DEF"}, {"USER"}};
 constexpr const char* kColorNames[] = {"BACK", "GRAT", "CURS", "U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4"};
 
-int& Mode(R& r, int) { return r.GraphColorMode; }
+int& Mode(CSystem& r, int) { return r.GraphColorMode; }
 
-const Setting<R> kMode{.queryName = "QueryLcdColorGraphMode", .setName = "SetLcdColorGraphMode",
-                       .query = ":SYST:LCD:COL:GRAP:MODE?", .set = ":SYST:LCD:COL:GRAP:MODE %s",
-                       .fields = {groups::ChoiceField<R>(Mode, kModes, "GraphColorMode")}};
+const Setting<CSystem> kMode{.queryName = "QueryLcdColorGraphMode",
+                             .setName = "SetLcdColorGraphMode",
+                             .query = ":SYST:LCD:COL:GRAP:MODE?",
+                             .set = ":SYST:LCD:COL:GRAP:MODE %s",
+                             .fields = {groups::ChoiceField<CSystem>(Mode, kModes, "GraphColorMode")}};
 
 // "r,g,b" into a colour; a missing component is 0.
 int ColorOf(const QString& text) {
@@ -42,7 +43,7 @@ void ClockParts(QString reply, QChar separator, int out[3]) {
 }
 
 template <class IO>
-void IniFields(IO& io, R& r) {
+void SystemIniFields(IO& io, CSystem& r) {
   io.Int("GraphColorMode", r.GraphColorMode, 0);
   for (int i = 0; i < CSystem::kColors; ++i) {
     QString text = TextOf(r.GraphColor[std::size_t(i)]);
@@ -116,11 +117,13 @@ int CSystem::Save(CEquipment& eq, int id) {
 }
 
 void CSystem::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CSystem", true, "", file, section, map, [this](inifields::FieldWriter& io) { IniFields(io, *this); });
+  groups::ToFile("CSystem", true, "", file, section, map,
+                 [this](inifields::FieldWriter& io) { SystemIniFields(io, *this); });
 }
 
 void CSystem::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
-  groups::FromFile("CSystem", true, "", file, section, [this](inifields::FieldReader& io) { IniFields(io, *this); });
+  groups::FromFile("CSystem", true, "", file, section,
+                   [this](inifields::FieldReader& io) { SystemIniFields(io, *this); });
 }
 
 }  // namespace qx8500

@@ -8,49 +8,55 @@ namespace qx8500 {
 
 namespace {
 
-using R = records::WaveRecord;
 using groups::Ctx;
 using groups::Setting;
 using groups::Token;
+using records::WaveRecord;
 
 constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
 constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},
                              {"U4"}, {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}};
 
-int& Format(R& r, int) { return r.Format; }
-int& Trace(R& r, int) { return r.Trace; }
+int& Format(WaveRecord& r, int) { return r.Format; }
+int& Trace(WaveRecord& r, int) { return r.Trace; }
 
-int ParseRate(const Ctx&, R& r, int, const QString& reply) {
+int ParseRate(const Ctx&, WaveRecord& r, int, const QString& reply) {
   if (reply.trimmed() == QLatin1String("NAN")) return 1;
   r.SamplingRate = groups::ReplyReal(reply);
   return 0;
 }
 
-int ParseLength(const Ctx&, R& r, int, const QString& reply) {
+int ParseLength(const Ctx&, WaveRecord& r, int, const QString& reply) {
   // A length beyond the record would size the next waveform block.
   const int length = groups::ReplyIntIn(reply, 0, CWave::kDefaultLength);
   r.Length = length == 0 ? CWave::kDefaultLength : length;
   return 0;
 }
 
-const Setting<R> kFormat{.queryName = "QueryFormat", .setName = "SetFormat", .query = ":WAV:FORM?",
-                         .set = ":WAV:FORM %s", .fields = {groups::ChoiceField<R>(Format, kFormats, "Format")},
-                         .setError = "::Error"};
-const Setting<R> kTrace{.queryName = "QueryTrace", .setName = "SetTrace", .query = ":WAV:TRAC?",
-                        .set = ":WAV:TRAC %s", .fields = {groups::ChoiceField<R>(Trace, kTraces, "Trace")},
-                        .setError = "::Error"};
-const Setting<R> kRate{.queryName = "QuerySampleRate", .query = ":WAV:SRAT?", .parse = ParseRate};
-const Setting<R> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = ParseLength};
+const Setting<WaveRecord> kFormat{.queryName = "QueryFormat",
+                                  .setName = "SetFormat",
+                                  .query = ":WAV:FORM?",
+                                  .set = ":WAV:FORM %s",
+                                  .fields = {groups::ChoiceField<WaveRecord>(Format, kFormats, "Format")},
+                                  .setError = "::Error"};
+const Setting<WaveRecord> kTrace{.queryName = "QueryTrace",
+                                 .setName = "SetTrace",
+                                 .query = ":WAV:TRAC?",
+                                 .set = ":WAV:TRAC %s",
+                                 .fields = {groups::ChoiceField<WaveRecord>(Trace, kTraces, "Trace")},
+                                 .setError = "::Error"};
+const Setting<WaveRecord> kRate{.queryName = "QuerySampleRate", .query = ":WAV:SRAT?", .parse = ParseRate};
+const Setting<WaveRecord> kLength{.queryName = "QueryLength", .query = ":WAV:LENG?", .parse = ParseLength};
 
 }  // namespace
 
-int CWave::QueryFormat(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kFormat); }
-int CWave::QueryTrace(CEquipment& eq, int id) { return groups::Query<R>(Ctx(eq, id), *this, kTrace); }
+int CWave::QueryFormat(CEquipment& eq, int id) { return groups::Query<WaveRecord>(Ctx(eq, id), *this, kFormat); }
+int CWave::QueryTrace(CEquipment& eq, int id) { return groups::Query<WaveRecord>(Ctx(eq, id), *this, kTrace); }
 int CWave::QuerySampleRate(CEquipment& eq, int id) {
-  return BandWide(eq) ? 0 : groups::Query<R>(Ctx(eq, id), *this, kRate);
+  return BandWide(eq) ? 0 : groups::Query<WaveRecord>(Ctx(eq, id), *this, kRate);
 }
 int CWave::QueryLength(CEquipment& eq, int id) {
-  return BandWide(eq) ? 0 : groups::Query<R>(Ctx(eq, id), *this, kLength);
+  return BandWide(eq) ? 0 : groups::Query<WaveRecord>(Ctx(eq, id), *this, kLength);
 }
 
 int CWave::Load(CEquipment& eq, int id) {
@@ -67,8 +73,8 @@ int CWave::Load(CEquipment& eq, int id) {
 int CWave::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
     const Ctx c(eq, id);
-    groups::Set<R>(c, *this, kFormat, 0, kClassName);
-    groups::Set<R>(c, *this, kTrace, 0, kClassName);
+    groups::Set<WaveRecord>(c, *this, kFormat, 0, kClassName);
+    groups::Set<WaveRecord>(c, *this, kTrace, 0, kClassName);
     records::wave::SetStart(eq, id, *this);
     records::wave::SetEnd(eq, id, *this);
   });

@@ -7,6 +7,9 @@ namespace qx8500 {
 CEqQX8500& Model(CEquipment& eq) { return static_cast<CEqQX8500&>(eq); }
 const CEqQX8500& Model(const CEquipment& eq) { return static_cast<const CEqQX8500&>(eq); }
 
+bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+bool HasG6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
+
 bool BandWide(const CEquipment& eq) {
   const auto* model = dynamic_cast<const CEqQX8500*>(&eq);
   return model != nullptr && model->Harmonics.Fband == 1;

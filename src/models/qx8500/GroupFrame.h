@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/common/GroupReply.h"
+
 class CEqQX8500;
 class CEquipment;
 
@@ -15,5 +17,22 @@ bool BandWide(const CEquipment& eq);
 // ever called with their own model).
 CEqQX8500& Model(CEquipment& eq);
 const CEqQX8500& Model(const CEquipment& eq);
+
+// The option gates of the groups' settings: the harmonics option and
+// option G6.
+bool HasHarmonics(const CEquipment& eq);
+bool HasG6(const CEquipment& eq);
+
+// The traces of the acquisition and the waveform cursor, FFT traces included.
+inline constexpr groups::Token kTracesWithFft[] = {{"U1"}, {"I1"},  {"U2"},   {"I2"},    {"U3"},    {"I3"},   {"U4"},
+                                                   {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}, {"FFT1"}, {"FFT2"}};
+
+// The synchronization sources of each element count: U1, I1 .. Un, In, then
+// "EXT" and "NONE"; 11 positions, empty after NONE.
+inline constexpr groups::Token kSyncSourceRows[4][11] = {
+    {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
+    {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
 
 }  // namespace qx8500
