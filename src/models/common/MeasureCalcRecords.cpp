@@ -94,9 +94,7 @@ const Setting<PcParamRecord> kPcParam{
 
 namespace {
 
-using namespace measurecalc::rows;
-
-void AveTypeBack(const Ctx& c, A& r, int) { groups::Query(c, r, kAveCount); }
+void AveTypeBack(const Ctx& c, A& r, int) { groups::Query(c, r, measurecalc::rows::kAveCount); }
 
 }  // namespace
 
@@ -104,28 +102,28 @@ void AveTypeBack(const Ctx& c, A& r, int) { groups::Query(c, r, kAveCount); }
 
 namespace measurecalc {
 
-int QueryAverageCount(CEquipment& eq, int id, A& r) { return groups::Query(Ctx(eq, id), r, kAveCount); }
-int SetAverageCount(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, kAveCount); }
+int QueryAverageCount(CEquipment& eq, int id, A& r) { return groups::Query(Ctx(eq, id), r, rows::kAveCount); }
+int SetAverageCount(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, rows::kAveCount); }
 
 int QueryAverageState(CEquipment& eq, int id, A& r, bool throwOnFailure) {
-  if (throwOnFailure) return groups::Query(Ctx(eq, id), r, kAveState);
+  if (throwOnFailure) return groups::Query(Ctx(eq, id), r, rows::kAveState);
   QString reply;
-  const int result = eq.Query(id, QString::fromLatin1(kAveState.query), reply);
+  const int result = eq.Query(id, QString::fromLatin1(rows::kAveState.query), reply);
   r.AveState = groups::ReplyInt(reply);
   return result;
 }
 
-int SetAverageState(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, kAveState); }
-int QueryMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Query(Ctx(eq, id), r, kMaxHold); }
-int SetMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Set(Ctx(eq, id), r, kMaxHold); }
+int SetAverageState(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, rows::kAveState); }
+int QueryMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Query(Ctx(eq, id), r, rows::kMaxHold); }
+int SetMaxHold(CEquipment& eq, int id, MaxHoldRecord& r) { return groups::Set(Ctx(eq, id), r, rows::kMaxHold); }
 
 int QueryPcParameter(CEquipment& eq, int id, PcParamRecord& r, int number) {
-  return groups::Query(Ctx(eq, id), r, kPcParam, number);
+  return groups::Query(Ctx(eq, id), r, rows::kPcParam, number);
 }
 
 int SetPcParameter(CEquipment& eq, int id, PcParamRecord& r, int number) {
   CheckSetNumber("SetPcParameter", number, 2);
-  return groups::Set(Ctx(eq, id), r, kPcParam, number);
+  return groups::Set(Ctx(eq, id), r, rows::kPcParam, number);
 }
 
 }  // namespace measurecalc
