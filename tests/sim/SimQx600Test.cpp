@@ -80,7 +80,7 @@ TEST(SimQx600, OptionsAndElementsGateTheirCommands) {
   Client& c = f.client;
   for (const char* q : {":HARM:ORD?", ":DISP:BAR:FORM?", ":DISP:VECT:NUM?", ":DISP:NUM:NORM:LIST:ITEM1?",
                         ":NUM:LIST:NUM?", ":CURS:BAR:STAT?", ":MEAS:DM:MODE?", ":INP:CURR:SRAT:ELEM1?", ":INP:IND?"})
-    c.query(q, 300);
+    c.send(q);  // refused without a reply, else that reply is read below as the count
   EXPECT_EQ(c.query(":SIM:UNKN?").split(',').value(0), "9");
   ExpectRefused(c, ":INP:CURR:RANG:ELEM1 EXT,5", ":INP:CURR:RANG:ELEM1?", "40.0E+00");
   ExpectRefused(c, ":DISP:MODE BAR", ":DISP:MODE?", "NUM");

@@ -62,8 +62,10 @@ TEST(SimQx8500Settings, OptionsGateTheirCommands) {
   ASSERT_TRUE(f.started);
   Client& c = f.client;
   EXPECT_EQ(c.query(":CBC:STAT?"), "RES");  // a QX8500E has cycle-by-cycle
+  // Refused without a reply: a reply to any of them would be read below in
+  // place of the count.
   for (const char* q : {":AOUT:NORM:IRT?", ":HARM:FBAN?", ":ACQ:BYT?", ":FLICK:STAT?", ":HARM:ORD?"}) {
-    c.query(q);
+    c.send(q);
   }
   EXPECT_EQ(c.query(":SIM:UNKN?").split(',').value(0), "5");
 }
