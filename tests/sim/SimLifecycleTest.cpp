@@ -105,6 +105,8 @@ TEST(SimLifecycle, TakenPortEndsWithExitCode3) {
   SimProcess first;
   ASSERT_TRUE(first.start({"/EQ:QX7300", "/PORT:0"}));
   SimProcess second;
-  EXPECT_FALSE(second.start({"/EQ:QX7300", QString("/PORT:%1").arg(first.simPort())}));
+  // The port stays taken, so the start is not tried again for long: each
+  // try ends the same way.
+  EXPECT_FALSE(second.start({"/EQ:QX7300", QString("/PORT:%1").arg(first.simPort())}, 1000));
   EXPECT_EQ(second.waitExit(), 3);
 }
