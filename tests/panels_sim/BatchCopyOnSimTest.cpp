@@ -158,10 +158,12 @@ TEST_F(BatchCopyOnSim, ToAllABlankLineBetweenDestinationsAndAChoiceTheTargetLack
 
 TEST_F(BatchCopyOnSim, AHeaderFaultGivesOneFailureLineAndARedLog) {
   ASSERT_TRUE(Connect({":MEAS:AVER:STAT 1"})) << sim.errors().toStdString();
-  // The destination gives up on a missing answer after half a second.
+  // The destination gives up on a missing answer after half a second, the
+  // first time.
   ASSERT_EQ(BlkSetTimeout(cfg.EquipmentRegistry[2].Equipment->DeviceId, 5), 0);
   Control(2).send(":SIMulator:FAULt FAIL,\":MEAS:AVER:STAT?\"");
   ASSERT_FALSE(Control(2).query(":SIMulator:FAULt?").isEmpty());
+  const CommRetryPause once;
   D& d = Open(1, 3);
   Execute(d);
   ASSERT_TRUE(Ends(d));

@@ -268,9 +268,10 @@ TEST_F(CopyAgainstSim, AFailedWiringSetStillLetsTheRangeRun) {
     source.Set(source.DeviceId, QString::fromLatin1(command));
   ASSERT_EQ(source.Load(), 0);
   // The wiring's read-back after its set goes unanswered; the link waits
-  // one second for it.
+  // one second for it, once.
   ASSERT_EQ(BlkSetTimeout(target.DeviceId, 10), 0);
   target.Set(target.DeviceId, QStringLiteral(":SIM:FAUL FAIL,2"));
+  const CommRetryPause once;
   Mark();
   EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);
   const QStringList received = Received(1);

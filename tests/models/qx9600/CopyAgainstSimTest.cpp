@@ -166,9 +166,10 @@ TEST_F(CopyAgainstSim, AFailedStepLetsTheLaterStepsRunAndItsResultIsKept) {
   for (const char* command : {":INP:CFAC 6", ":MEAS:PHAS 360"}) source.Set(source.DeviceId, QString::fromLatin1(command));
   ASSERT_EQ(source.Load(), 0);
   // The crest factor's read-back goes unanswered; the link waits one
-  // second for it.
+  // second for it, once.
   ASSERT_EQ(BlkSetTimeout(target.DeviceId, 10), 0);
   target.Set(target.DeviceId, QStringLiteral(":SIM:FAUL FAIL,2"));
+  const CommRetryPause once;
   Mark();
   EXPECT_EQ(source.CopyData(1, kEveryGroup), 1);
   const QStringList received = Received(1);
