@@ -121,6 +121,34 @@ class RawClient {
     }
     return sent;
   }
+  // sendUntilHeldBack for several clients side by side, so that the second
+  // without progress is waited once for all of them: until the server has
+  // taken nothing from any of them for a second, or each sent cap bytes.
+  // The bytes each one sent, -1 for one whose connection failed.
+  static std::vector<qint64> sendUntilHeldBack(const std::vector<std::unique_ptr<RawClient>>& clients,
+                                               const std::string& text, qint64 cap) {
+    std::vector<qint64> sent(clients.size(), 0);
+    std::vector<std::size_t> at(clients.size(), 0);
+    for (;;) {
+      std::vector<pollfd> full;
+      bool took = false;
+      for (std::size_t i = 0; i < clients.size(); ++i) {
+        if (sent[i] < 0 || sent[i] >= cap) continue;
+        const qint64 n = clients[i]->sendSome(text.substr(at[i]));
+        if (n < 0) {
+          sent[i] = -1;
+          continue;
+        }
+        sent[i] += n;
+        at[i] = (at[i] + std::size_t(n)) % text.size();
+        took = took || n > 0;
+        if (n == 0) full.push_back({clients[i]->fd_, POLLOUT, 0});
+      }
+      if (took) continue;
+      if (full.empty() || ::poll(full.data(), full.size(), 1000) <= 0) break;
+    }
+    return sent;
+  }
   bool readUntil(const std::string& text, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (received_.find(text) == std::string::npos) {
@@ -218,9 +246,8 @@ TEST(SimLimits, HeldSessionsReadABoundedAmountTogetherAndAreFreedWhenTheirClient
     clients.push_back(std::make_unique<RawClient>());
     ASSERT_TRUE(clients.back()->open(quint16(f.sim.simPort())));
     ASSERT_TRUE(clients.back()->sendAll(":COMM:WAIT 1\n"));
-    std::size_t at = 0;
-    EXPECT_GT(clients.back()->sendUntilHeldBack(line, cap, &at), 0);
   }
+  for (const qint64 sent : RawClient::sendUntilHeldBack(clients, line, cap)) EXPECT_GT(sent, 0);
   EXPECT_EQ(c.query(":SIM:SESS?"), QByteArray::number(kClients + 1));
   // Together they hold what the held sessions may, not each its own bound.
   const qint64 held = ResidentBytes(f.sim.process().processId()) - before;
@@ -249,9 +276,8 @@ TEST(SimLimits, HeldSessionsWhoseClientsCloseWithAFullSendQueueAreFreed) {
     clients.push_back(std::make_unique<RawClient>());
     ASSERT_TRUE(clients.back()->open(quint16(f.sim.simPort())));
     ASSERT_TRUE(clients.back()->sendAll(":COMM:WAIT 1\n"));
-    std::size_t at = 0;
-    EXPECT_GT(clients.back()->sendUntilHeldBack(line, cap, &at), 0);
   }
+  for (const qint64 sent : RawClient::sendUntilHeldBack(clients, line, cap)) EXPECT_GT(sent, 0);
   ASSERT_EQ(c.query(":SIM:SESS?"), QByteArray::number(kClosing + 2));
   for (int i = 0; i < kClosing; ++i) clients[std::size_t(i)]->closePlain();
   // Their ends reach the sessions once the bounded hold at the input bound
