@@ -218,7 +218,7 @@ TEST_F(Primitives, AWatchedWaitForALostReplyEndsAtTheCancelAndSendsNothingMore) 
 TEST_F(Primitives, AWatchedWaitReadsALateReplyAndTellsTheWatch) {
   BlkSetTimeout(eq_.DeviceId, 150);
   RecordingWatch watch;
-  inst_.DelayReply(kReplyLateMs + 2000);
+  inst_.DelayReply(kReplyLateMs + 1000);
   QString reply;
   {
     ReplyWaitWatchScope scope(&watch);

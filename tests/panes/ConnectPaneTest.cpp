@@ -272,7 +272,7 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
 // by itself and the instrument is loaded.
 TEST(ConnectPane, ALateReplyThatComesTakesTheNoticeDownAgain) {
   testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.4"),
-                           QStringLiteral("/FAULT:DELAY,6000,\":NUM:LIST:NUM?\"")});
+                           QStringLiteral("/FAULT:DELAY,4000,\":NUM:LIST:NUM?\"")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   PaneFixture f;
   ConnectionSetting row = NetRow("QX7300", 7, 0x7F170004, "NET0001");
