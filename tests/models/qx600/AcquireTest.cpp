@@ -63,6 +63,7 @@ TEST_F(AcquireTest, ListBlocksAskOneItemOrAllAndHoldFiftyTwoValuesEach) {
 }
 
 TEST_F(AcquireTest, AFailedNumericBlockLeavesTheVectorEmpty) {
+  const CommRetryPause once;
   std::vector<float> out(5, 1.0f);
   inst.NoReplyTo(1);
   EXPECT_EQ(eq.QueryNumVal(&out), 1);

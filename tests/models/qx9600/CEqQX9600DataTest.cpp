@@ -48,6 +48,7 @@ TEST_F(DataTest, HoldFormatsAndByteOrderCommands) {
 }
 
 TEST_F(DataTest, AFailedCommandAnswersOneAndThrowsNothing) {
+  const CommRetryPause once;
   inst.NoReplyTo(1);
   int state = 5;
   EXPECT_EQ(eq.QueryWaveHold(&state), 1);
