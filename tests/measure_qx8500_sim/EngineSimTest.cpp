@@ -32,7 +32,7 @@ class Qx8500EngineRun : public SimRunWorld {
 TEST_F(Qx8500EngineRun, BothInstrumentsAreLaidOutAcquiredAndTheirValuesRead) {
   ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX8504,QX8502E"), QStringLiteral("/OPT:G6,DA,MTR|"),
                                QStringLiteral("/STRICT"), QStringLiteral("/PORT:0")},
-                              2, "500.0E-03"))
+                              2, "100.0E-03"))
       << sim.errors().toStdString();
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
