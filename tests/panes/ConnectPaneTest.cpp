@@ -173,7 +173,7 @@ TEST(ConnectPane, ReEnteringRestoresRowsTicksAndSort) {
 // diagram; a load that repaired a setting warns once after the connect.
 TEST(ConnectPane, ShowsTheBarWhileConnectingAndWarnsOnceOfARepairedLoad) {
   testsim::SimProcess sim(
-      {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/BIND:127.23.0.2"), QStringLiteral("/FAULT:DELAY,100,40")});
+      {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/BIND:127.23.0.2"), QStringLiteral("/FAULT:DELAY,100,20")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
   PaneFixture f;
   RegisterModelDriver(14, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<RepairingQX7300>(); });
