@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include "app/AppClassLog.h"
 #include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
 #include "base/AppState.h"
@@ -35,8 +36,6 @@
 #include "shell/ViewManagerFrame.h"
 
 namespace {
-
-const QString kClass = QStringLiteral("CPelmoraApp");
 
 // A path this long no longer names a folder the chooser can start from.
 constexpr int kMaxPath = 260;
@@ -75,8 +74,8 @@ bool CPelmoraApp::SelectFolder(fw::HWND owner, QString& path) {
     dialog.setDirectory(start);
     // A language without one of these texts keeps the dialog's own.
     dialog.setWindowTitle(GetLangTextOr(12, 857, dialog.windowTitle()));
-    for (const auto& [label, group, id] : {std::tuple{QFileDialog::LookIn, 12, 858}, {QFileDialog::Accept, 16, 912},
-                                           {QFileDialog::Reject, 16, 913}})
+    for (const auto& [label, group, id] :
+         {std::tuple{QFileDialog::LookIn, 12, 858}, {QFileDialog::Accept, 16, 912}, {QFileDialog::Reject, 16, 913}})
       dialog.setLabelText(label, GetLangTextOr(group, id, dialog.labelText(label)));
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
@@ -113,7 +112,7 @@ void CPelmoraApp::EnumSerialPorts(std::vector<int>& ports) {
 
 bool CPelmoraApp::GetHostIpInfo(HostIpInfo& record) {
   auto log = [](const QString& text) {
-    WriteAppLog(QString(), kClass, QStringLiteral("GetHostIpInfo"), text, QString(), LogDebug);
+    WriteAppLog(QString(), kAppClass, QStringLiteral("GetHostIpInfo"), text, QString(), LogDebug);
   };
   log(QStringLiteral("Start"));
   log(QStringLiteral("Get OwnIP Address Start"));
@@ -223,7 +222,7 @@ void CPelmoraApp::stopAutoRangeLocked() {
   AutoRangeThread->RequestStop();
   if (!AutoRangeThread->WaitForEnd(AutoRangeStopWaitMs)) {
     // Never deleted under the running thread: kept until it has ended.
-    WriteAppLog(QString(), kClass, QStringLiteral("StopAutoRange"), QStringLiteral("Time Out"),
+    WriteAppLog(QString(), kAppClass, QStringLiteral("StopAutoRange"), QStringLiteral("Time Out"),
                 QStringLiteral("CAutoRangeThread"), LogError);
     lingeringAutoRange_.push_back(std::move(AutoRangeThread));
   }
@@ -239,7 +238,7 @@ bool CPelmoraApp::PauseAutoRange() {
   std::lock_guard lock(autoRangeMutex_);
   if (!AutoRangeThread) return true;
   if (AutoRangeThread->Pause(AutoRangePauseWaitMs)) return true;
-  WriteAppLog(QString(), kClass, QStringLiteral("PauseAutoRange"), QStringLiteral("Time Out"),
+  WriteAppLog(QString(), kAppClass, QStringLiteral("PauseAutoRange"), QStringLiteral("Time Out"),
               QStringLiteral("CAutoRangeThread"), LogError);
   return false;
 }
@@ -282,7 +281,7 @@ void CPelmoraApp::StopMeasureDataThread() {
     return;
   }
   // Never deleted under the running thread: kept until it has ended.
-  WriteAppLog(QString(), kClass, QStringLiteral("StopMeasureDataThread"), QStringLiteral("Time Out"),
+  WriteAppLog(QString(), kAppClass, QStringLiteral("StopMeasureDataThread"), QStringLiteral("Time Out"),
               QStringLiteral("CMeasureDataThread"), LogError);
   lingeringDataThreads_.push_back(std::move(MeasureDataThread));
 }
@@ -306,7 +305,7 @@ void CPelmoraApp::StopCpuCheckThread() {
     return;
   }
   // Never deleted under the running thread: kept until it has ended.
-  WriteAppLog(QString(), kClass, QStringLiteral("StopCpuCheckThread"), QStringLiteral("Time Out"),
+  WriteAppLog(QString(), kAppClass, QStringLiteral("StopCpuCheckThread"), QStringLiteral("Time Out"),
               QStringLiteral("CCPUCheckThread"), LogError);
   lingeringCpuThreads_.push_back(std::move(CpuCheckThread));
 }
@@ -353,18 +352,19 @@ bool CPelmoraApp::CreateShareParameter() {
     switch (ShareBlock->Create(name, kShareParameterSize)) {
       case fw::SharedBlock::CreateResult::Created: break;
       case fw::SharedBlock::CreateResult::TakenOver:
-        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Taken over"),
+        WriteAppLog(QString(), kAppClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Taken over"),
                     ShareBlock->Path(), LogWarning);
         break;
       case fw::SharedBlock::CreateResult::OwnedElsewhere:
         // Another running program publishes it: this one neither publishes
         // nor polls.
-        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Already exists"),
+        WriteAppLog(QString(), kAppClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Already exists"),
                     QString::number(fw::SharedBlock::OwnerProcessId(name)), LogWarning);
         releaseShareParameter();
         return false;
       case fw::SharedBlock::CreateResult::Failed:
-        WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"), name, LogError);
+        WriteAppLog(QString(), kAppClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"), name,
+                    LogError);
         releaseShareParameter();
         return false;
     }
@@ -372,7 +372,7 @@ bool CPelmoraApp::CreateShareParameter() {
     ShareParamRecv = std::make_unique<fw::NamedSemaphore>();
     if (!ShareParamSend->Open(QString::fromLatin1(kShareParamSendName)) ||
         !ShareParamRecv->Open(QString::fromLatin1(kShareParamRecvName))) {
-      WriteAppLog(QString(), kClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"),
+      WriteAppLog(QString(), kAppClass, QStringLiteral("CreateShareParameter"), QStringLiteral("Error"),
                   QStringLiteral("ShareParamSend/ShareParamRecv"), LogError);
       releaseShareParameter();
       return false;

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/AppClassLog.h"
 #include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
 #include "base/LangText.h"
@@ -13,8 +14,6 @@
 #include "shell/ViewManagerFrame.h"
 
 namespace {
-
-const QString kClass = QStringLiteral("CPelmoraApp");
 
 // Application text id -> language key (group, id), in this order.
 struct ResourceTextRow {
@@ -128,7 +127,8 @@ bool CPelmoraApp::GetAppText(QString& out, int id) const {
 }
 
 void CPelmoraApp::ResetLanguage(bool mapOnly) {
-  WriteAppLog(QString(), kClass, QStringLiteral("ResetLanguage"), QStringLiteral("Start"), QString(), LogInformation);
+  WriteAppLog(QString(), kAppClass, QStringLiteral("ResetLanguage"), QStringLiteral("Start"), QString(),
+              LogInformation);
   ViewManagerFrame* frame = mapOnly ? nullptr : GetMainFrame();
   bool locked = false;
   try {
@@ -163,5 +163,5 @@ void CPelmoraApp::ResetLanguage(bool mapOnly) {
   if (locked) {
     if (ViewManagerFrame* again = GetMainFrame()) again->UnlockWindowUpdate();
   }
-  WriteAppLog(QString(), kClass, QStringLiteral("ResetLanguage"), QStringLiteral("End"), QString(), LogInformation);
+  WriteAppLog(QString(), kAppClass, QStringLiteral("ResetLanguage"), QStringLiteral("End"), QString(), LogInformation);
 }

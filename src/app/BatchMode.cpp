@@ -8,6 +8,7 @@
 
 #include <exception>
 
+#include "app/AppClassLog.h"
 #include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
 #include "base/CQxException.h"
@@ -24,14 +25,13 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("CPelmoraApp");
 const QString kRun = QStringLiteral("UpdateEquipmentParameter");
 
 // Values of the parameter file are read into a buffer of this many
 // characters (at most one less arrive).
 constexpr fw::DWORD kValueBuffer = 260;
 
-void LogRun(const QString& text, LogLevel level) { WriteAppLog(QString(), kClass, kRun, text, QString(), level); }
+void LogRun(const QString& text, LogLevel level) { WriteAppLog(QString(), kAppClass, kRun, text, QString(), level); }
 
 QString ReadValue(const char* section, const char* key, const QString& file) {
   QString value;
@@ -174,7 +174,7 @@ void CPelmoraApp::RunBatch() {
       text = QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
-    WriteAppLog(QString(), kClass, kRun, QStringLiteral("Exception"), text, LogError);
+    WriteAppLog(QString(), kAppClass, kRun, QStringLiteral("Exception"), text, LogError);
     BatchResultCode = batch::CodeBadRequest;
     WriteResult(batch::StepError);
   }
@@ -200,7 +200,7 @@ bool CPelmoraApp::UpdateEquipmentParameter() {
   const bool noIp = target.WireKind == 1 && target.IP == 0;
   const bool noGpib = target.WireKind == 2 && target.Gpib < 0;
   if (noIp || noGpib || !ConnectRegistry::Connect(target.WireKind)) {
-    WriteAppLog(QString(), kClass, kRun, QStringLiteral("Connect Error"),
+    WriteAppLog(QString(), kAppClass, kRun, QStringLiteral("Connect Error"),
                 noIp     ? QStringLiteral("no IPv4 address")
                 : noGpib ? QStringLiteral("no GP-IB address")
                          : QString(),
@@ -232,7 +232,7 @@ bool CPelmoraApp::UpdateEquipmentParameter() {
 }
 
 void CPelmoraApp::WriteResult(int step) {
-  WriteAppLog(QString(), kClass, QStringLiteral("WriteResult"),
+  WriteAppLog(QString(), kAppClass, QStringLiteral("WriteResult"),
               QString::asprintf("Write Status(%d)(LastError=%d)", step, BatchResultCode), QString(), LogInformation);
   if (!ResultPath.isEmpty()) {
     bool written = false;
@@ -249,7 +249,7 @@ void CPelmoraApp::WriteResult(int step) {
         written = file.commit();
       }
     }
-    if (!written) WriteAppLog(QString(), kClass, QStringLiteral("WriteResult"), QString(), QString(), LogError);
+    if (!written) WriteAppLog(QString(), kAppClass, QStringLiteral("WriteResult"), QString(), QString(), LogError);
   }
   if (ResultWindow != 0)
     fw::PostMessage(ResultWindow, fw::WM_BATCH_RESULT, static_cast<fw::WPARAM>(BatchResultCode),

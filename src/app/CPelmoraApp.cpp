@@ -19,6 +19,7 @@
 
 #include <sys/utsname.h>
 
+#include "app/AppClassLog.h"
 #include "app/CPelmoraDoc.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
@@ -55,8 +56,6 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("CPelmoraApp");
-
 // The program file's version (the about box says 1.71).
 constexpr int kFileVersion[4] = {1, 7, 1, 0};
 
@@ -76,10 +75,6 @@ constexpr fw::UINT ID_FILE_NEW = 0xE100;
 constexpr fw::UINT ID_FILE_OPEN = 0xE101;
 constexpr fw::UINT ID_APP_ABOUT = 0xE140;
 
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
-}
-
 // The framework's threads, handles and message boxes write to the program log.
 void ForwardIpcLog(const QString& prefix, const QString& className, const QString& method, const QString& description,
                    const QString& details, int level) {
@@ -93,12 +88,12 @@ void ReportDispatchedException(std::exception_ptr error, unsigned int message) {
   try {
     std::rethrow_exception(error);
   } catch (const CQxException& e) {
-    Log("DispatchException", QStringLiteral("Exception"), e.message + where, LogError);
+    LogApp("DispatchException", QStringLiteral("Exception"), e.message + where, LogError);
     AppServices::Get().PostEquipmentException(0);
   } catch (const std::exception& e) {
-    Log("DispatchException", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()) + where, LogError);
+    LogApp("DispatchException", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()) + where, LogError);
   } catch (...) {
-    Log("DispatchException", QStringLiteral("Exception"), QStringLiteral("unknown") + where, LogError);
+    LogApp("DispatchException", QStringLiteral("Exception"), QStringLiteral("unknown") + where, LogError);
   }
 }
 
@@ -246,7 +241,7 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
     frame = nullptr;
   }
   if (!frame) {
-    Log("InitInstance", QStringLiteral("new CMainFrame Error"), QString(), LogError);
+    LogApp("InitInstance", QStringLiteral("new CMainFrame Error"), QString(), LogError);
     return false;
   }
   if (frame->LoadFrame(128, fw::WS_OVERLAPPEDWINDOW | ViewManagerFrame::FWS_ADDTOTITLE)) {
@@ -255,9 +250,9 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
     AppState::Get().MainWindow = mainWnd_;
     // The simulator reports to this window from its own process.
     if (!frame->Publish())
-      Log("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", mainWnd_), LogError);
+      LogApp("InitInstance", QStringLiteral("Publish Error"), QString::asprintf("%08X", mainWnd_), LogError);
   } else {
-    Log("InitInstance", QStringLiteral("LoadFrame Error"), QString(), LogError);
+    LogApp("InitInstance", QStringLiteral("LoadFrame Error"), QString(), LogError);
     frameWithoutWindow_.reset(frame);
   }
 
@@ -269,14 +264,14 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
   // must exist (the document reads nothing from it).
   if (commandLine.m_nShellCommand == CCommandLineInfo::FileOpen && !commandLine.m_strFileName.isEmpty() &&
       !QFileInfo(commandLine.m_strFileName).isFile()) {
-    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), commandLine.m_strFileName, LogError);
+    LogApp("InitInstance", QStringLiteral("ProcessShellCommand Error"), commandLine.m_strFileName, LogError);
     ShowMessageBox(QStringLiteral("The file %1 cannot be opened.").arg(commandLine.m_strFileName),
                    fw::MB_OK | fw::MB_ICONSTOP);
     return false;
   }
   fw::DocTemplate* connect = GetTemplate(TemplateConnect);
   if (!connect || !connect->OpenDocumentFile(QString(), true)) {
-    Log("InitInstance", QStringLiteral("ProcessShellCommand Error"), QString(), LogError);
+    LogApp("InitInstance", QStringLiteral("ProcessShellCommand Error"), QString(), LogError);
     return false;
   }
   if (!createDocTemplate(false)) return false;
@@ -301,7 +296,7 @@ bool CPelmoraApp::initWindowed(const CCommandLineInfoEx& commandLine) {
 }
 
 bool CPelmoraApp::createDocTemplate(bool connectOnly) {
-  Log("createDocTemplate", QStringLiteral("Start"), QString(), LogInformation);
+  LogApp("createDocTemplate", QStringLiteral("Start"), QString(), LogInformation);
   const ViewManagerClasses& classes = GetViewManagerClasses();
   auto make = [&](int slot) {
     const ViewManagerClasses::Template& c = classes.Templates[slot];
@@ -346,7 +341,7 @@ void CPelmoraApp::initializeAppl() {
   demoAtStart_ = s.StartDemo != 0;
 
   InitAppLog(s.LogLevel, ConfigData.LogFolder, QStringLiteral("Pelmora"), 10485760);
-  WriteAppLog(QString(), kClass, QStringLiteral("initializeAppl"), ConfigData.ProgramName, QStringLiteral("Start"),
+  WriteAppLog(QString(), kAppClass, QStringLiteral("initializeAppl"), ConfigData.ProgramName, QStringLiteral("Start"),
               LogInformation);
   const QString rule = QStringLiteral("==================================================");
   const QString lines[] = {
@@ -362,15 +357,15 @@ void CPelmoraApp::initializeAppl() {
       rule,
   };
   for (const QString& line : lines)
-    WriteAppLog(QString(), kClass, QStringLiteral("initializeAppl"), line, QString(), LogInformation);
+    WriteAppLog(QString(), kAppClass, QStringLiteral("initializeAppl"), line, QString(), LogInformation);
   ResetLanguage(true);
 }
 
 bool CPelmoraApp::startSimurator() {
-  Log("startSimurator", QStringLiteral("Start"), QString(), LogInformation);
+  LogApp("startSimurator", QStringLiteral("Start"), QString(), LogInformation);
   const SystemSettings& s = ConfigData.Settings;
   if (s.StartDemo == 0) {
-    Log("startSimurator", QStringLiteral("Demo Off"), QString(), LogInformation);
+    LogApp("startSimurator", QStringLiteral("Demo Off"), QString(), LogInformation);
     return true;
   }
   QDir().mkpath(ConfigData.SimDataFolder);
@@ -382,8 +377,8 @@ bool CPelmoraApp::startSimurator() {
 
   // An entry whose model is not one the simulator knows starts nothing.
   if (choice.ModelIndex < 0 || choice.ModelIndex >= kSimulatorModelCount) {
-    Log("startSimurator", QStringLiteral("Fail"), QString::asprintf("model index %d", choice.ModelIndex),
-        LogInformation);
+    LogApp("startSimurator", QStringLiteral("Fail"), QString::asprintf("model index %d", choice.ModelIndex),
+           LogInformation);
     return true;
   }
   const QString program = ConfigData.ProgramFolder + QStringLiteral("QXSim");
@@ -401,8 +396,8 @@ bool CPelmoraApp::startSimurator() {
   SimulatorProcess = std::make_unique<fw::Process>();
   const bool started = SimulatorProcess->Start(program, args, ConfigData.ProgramFolder);
   if (started) SimulatorProcess->SetFinishedHandler([this] { onSimulatorEnded(); });
-  Log("startSimurator", started ? QStringLiteral("Success") : QStringLiteral("Fail"),
-      SimulatorCommandLine.join(QLatin1Char(' ')), LogInformation);
+  LogApp("startSimurator", started ? QStringLiteral("Success") : QStringLiteral("Fail"),
+         SimulatorCommandLine.join(QLatin1Char(' ')), LogInformation);
   return true;
 }
 
@@ -410,14 +405,14 @@ void CPelmoraApp::onSimulatorEnded() {
   // A simulator that reported ready ends with the program.
   if (!SimulatorProcess || SimulatorWindow != 0) return;
   const int code = SimulatorProcess->ExitCode();
-  Log("startSimurator", QStringLiteral("Simulator Ended"), QString::asprintf("exit code %d", code), LogError);
+  LogApp("startSimurator", QStringLiteral("Simulator Ended"), QString::asprintf("exit code %d", code), LogError);
   if (code != kSimulatorListenFailed) return;
   // Its ports are taken: the demo cannot run, and the search would only
   // find the other simulator. The operator learns why and what to do, and
   // the program ends.
   int port = takenSimulatorPort();
   if (port == 0) port = kSimulatorFirstPort;
-  Log("startSimurator", QStringLiteral("Port In Use"), QString::number(port), LogError);
+  LogApp("startSimurator", QStringLiteral("Port In Use"), QString::number(port), LogError);
   ShowMessageBox(FillTextArgument(GetLangText(kLangGroupMessage, kTextDemoPortInUse), QString::number(port)),
                  fw::MB_OK | fw::MB_ICONSTOP);
   if (ViewManagerFrame* frame = GetMainFrame())
@@ -451,7 +446,7 @@ void CPelmoraApp::endSimulator() {
   SimulatorWindow = 0;
   if (!SimulatorProcess) return;
   if (SimulatorProcess->IsRunning() && !SimulatorProcess->Wait(kSimulatorEndWaitMs)) {
-    Log("ExitInstance", QStringLiteral("Simulator"), QStringLiteral("did not end on WM_CLOSE"), LogWarning);
+    LogApp("ExitInstance", QStringLiteral("Simulator"), QStringLiteral("did not end on WM_CLOSE"), LogWarning);
     SimulatorProcess->Terminate(2000);
   }
   SimulatorProcess.reset();
@@ -492,16 +487,16 @@ void CPelmoraApp::FinishApplication() {
   StopMeasureDataThread();
   endAutoRangeThread();
   if (foldersReady_) {
-    Log("FinishApplication", QStringLiteral("Disconnect"), QString(), LogDebug);
+    LogApp("FinishApplication", QStringLiteral("Disconnect"), QString(), LogDebug);
     ConnectRegistry::SaveAndDisconnectAll(false);
-    Log("FinishApplication", QStringLiteral("WriteConfigData"), QString(), LogDebug);
+    LogApp("FinishApplication", QStringLiteral("WriteConfigData"), QString(), LogDebug);
     ConfigData.WriteConfigData();
   }
-  Log("FinishApplication", QStringLiteral("ClearEquipmentParam"), QString(), LogDebug);
+  LogApp("FinishApplication", QStringLiteral("ClearEquipmentParam"), QString(), LogDebug);
   ConfigData.ClearEquipments();
   FinishPending = false;
   if (GetAppLogLevel() < 5) {
-    WriteAppLog(QString(), kClass, QStringLiteral("ExitInstance"), QStringLiteral("Pelmora"), QStringLiteral("Stop"),
+    WriteAppLog(QString(), kAppClass, QStringLiteral("ExitInstance"), QStringLiteral("Pelmora"), QStringLiteral("Stop"),
                 LogInformation);
     FinishAppLog();
   }
@@ -526,7 +521,7 @@ void CPelmoraApp::OnFileNew() {
 }
 
 void CPelmoraApp::EndSession() {
-  Log("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  LogApp("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
   // A dialog waiting for the operator (the demo start) is closed as its
   // close button would close it.
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "app/AppClassLog.h"
 #include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
 #include "framework/Messages.h"
@@ -14,12 +15,6 @@
 #include "shell/ViewManagerFrame.h"
 
 namespace {
-
-const QString kClass = QStringLiteral("CPelmoraApp");
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
-}
 
 // The template slot of a mode and view slot, or -1.
 int SlotOf(int mode, int slot) {
@@ -174,13 +169,13 @@ void CPelmoraApp::CloseOtherGraphView(int mode) {
     }
     for (fw::DocTemplate* tpl : toClose) closeTemplate(tpl, false);
   } catch (const std::exception&) {
-    Log("CloseOtherGraphView", QStringLiteral("Exception"), QString(), LogError);
+    LogApp("CloseOtherGraphView", QStringLiteral("Exception"), QString(), LogError);
   }
 }
 
 void CPelmoraApp::SetSettingEquipment() {
-  Log("SetSettingEquipment", QStringLiteral("EqChange"), QString::asprintf("Equipment %d -> %d", SettingEquipment, 0),
-      LogDebug);
+  LogApp("SetSettingEquipment", QStringLiteral("EqChange"),
+         QString::asprintf("Equipment %d -> %d", SettingEquipment, 0), LogDebug);
   SettingEquipment = 0;
   if (fw::View* view = GetModeView(AppModeSetting, 0, 0)) view->SendMessage(fw::WM_EQUIPMENT_CHANGED, 0, 0);
 }
@@ -202,7 +197,7 @@ struct EquipmentSide {
 
 void ChangeEquipment(CPelmoraApp& app, const EquipmentSide& side, int index) {
   const int old = *side.current;
-  Log(side.method, QStringLiteral("EqChange"), QString::asprintf("Equipment %d -> %d", old, index), LogDebug);
+  LogApp(side.method, QStringLiteral("EqChange"), QString::asprintf("Equipment %d -> %d", old, index), LogDebug);
   if (index == old) return;
   ViewManagerFrame* frame = app.GetMainFrame();
   if (frame) (frame->*side.saveLayout)(*side.layoutPath);
