@@ -18,24 +18,24 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("CConfigData");
-const QString kSystem = QStringLiteral("SYSTEM");
+const QString kLangFileLogClass = QStringLiteral("CConfigData");
+const QString kLangFileSystem = QStringLiteral("SYSTEM");
 const QString kMenuKeyPrefix = QStringLiteral("HelpMenuChangeLanguage");
 const QString kDemoKeyPrefix = QStringLiteral("DemoItemTitle");
 const char* const kManualKeys[5] = {"ManualUsersConnectPage", "ManualUsersSettingPage", "ManualUsersMeasurePage",
                                     "ManualUsersFilePage", "ManualUsersExitPage"};
 
 // A value read is at most 1025 characters; longer values are cut there.
-constexpr fw::DWORD kValueBuffer = 1026;
+constexpr fw::DWORD kLangFileValueBuffer = 1026;
 
 QString ReadValue(const fw::ProfileSnapshot& file, const QString& section, const QString& key) {
   QString value;
-  file.GetString(section, key, QString(), value, kValueBuffer);
+  file.GetString(section, key, QString(), value, kLangFileValueBuffer);
   return value;
 }
 
 bool IsDefaultFile(const fw::ProfileSnapshot& file) {
-  return file.GetInt(kSystem, QStringLiteral("LanguageDefault"), 0) != 0;
+  return file.GetInt(kLangFileSystem, QStringLiteral("LanguageDefault"), 0) != 0;
 }
 
 QString Quoted(const QString& text) { return u'"' + text + u'"'; }
@@ -59,7 +59,7 @@ bool WriteLanguageDocument(const QString& path, const std::vector<IniWrite>& wri
   const QString temp = target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".part"));
   auto fail = [&](const QString& why) {
     QFile::remove(temp);
-    WriteAppLog(QString(), kClass, QStringLiteral("SaveLanguageFile"), why, path, LogError);
+    WriteAppLog(QString(), kLangFileLogClass, QStringLiteral("SaveLanguageFile"), why, path, LogError);
     return false;
   };
 
@@ -94,9 +94,9 @@ bool SaveDefaultFile(const QString& folder, const QString& fileName, const QStri
                      bool english) {
   std::vector<IniWrite> writes;
   writes.reserve(kLangTextRowCount + 3);
-  writes.push_back({kSystem, QStringLiteral("LanguageDefault"), QStringLiteral("1")});
-  writes.push_back({kSystem, QStringLiteral("Language"), language});
-  writes.push_back({kSystem, QStringLiteral("LanguageSign"), sign});
+  writes.push_back({kLangFileSystem, QStringLiteral("LanguageDefault"), QStringLiteral("1")});
+  writes.push_back({kLangFileSystem, QStringLiteral("Language"), language});
+  writes.push_back({kLangFileSystem, QStringLiteral("LanguageSign"), sign});
   // The manual pages belong to the manuals beside the program, which
   // recorded them in the file replaced here.
   const QString path = QDir(folder).filePath(fileName);
@@ -216,16 +216,16 @@ bool SaveLanguageFile(const QString& path, const LanguageFileContext& context, L
   // LanguageDefault value beyond 0 (the reader takes every such file as a
   // default one).
   if (QFileInfo::exists(path) && IsDefaultLanguageFile(path)) {
-    WriteAppLog(QString(), kClass, QStringLiteral("SaveLanguageFile"), QStringLiteral("Original language file"), path,
-                LogWarning);
+    WriteAppLog(QString(), kLangFileLogClass, QStringLiteral("SaveLanguageFile"),
+                QStringLiteral("Original language file"), path, LogWarning);
     return false;
   }
 
   const std::shared_ptr<const LangTextMap> texts = store.Snapshot();
   std::vector<IniWrite> writes;
   writes.reserve(texts->size() + 8);
-  writes.push_back({kSystem, QStringLiteral("Language"), context.Language});
-  writes.push_back({kSystem, QStringLiteral("LanguageSign"), context.LanguageSign});
+  writes.push_back({kLangFileSystem, QStringLiteral("Language"), context.Language});
+  writes.push_back({kLangFileSystem, QStringLiteral("LanguageSign"), context.LanguageSign});
   const QString helpMenu = LangSectionName(kLangGroupHelpMenu);
   const QString demo = LangSectionName(kLangGroupDemo);
   for (const auto& [key, text] : *texts) {
@@ -246,7 +246,7 @@ bool SaveLanguageFile(const QString& path, const LanguageFileContext& context, L
       writes.push_back({section, name, EscapeLangText(value)});
     }
   }
-  writes.push_back({kSystem, QStringLiteral("LanguageDefault"), QStringLiteral("0")});
+  writes.push_back({kLangFileSystem, QStringLiteral("LanguageDefault"), QStringLiteral("0")});
   const QString manual = LangSectionName(kLangGroupManual);
   for (int i = 0; i < 5; ++i)
     writes.push_back({manual, QString::fromLatin1(kManualKeys[i]), QString::number(context.ManualPages[i])});

@@ -1,29 +1,29 @@
 #include "core/LanguageList.h"
 
-#include "base/CIniFileMap.h"
-#include "framework/Profile.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
+#include "base/CIniFileMap.h"
+#include "framework/Profile.h"
+
 namespace {
 
-const QString kSystem = QStringLiteral("SYSTEM");
+const QString kLanguageListSystem = QStringLiteral("SYSTEM");
 const QString kEnglishFile = QStringLiteral("English.lang");
 const QString kJapaneseFile = QStringLiteral("Japanese.lang");
 
 // Values read from settings and language files are at most this long.
-constexpr fw::DWORD kValueBuffer = 1026;
+constexpr fw::DWORD kLanguageListValueBuffer = 1026;
 
 QString ReadSystemString(const QString& key, const QString& file) {
   QString value;
-  fw::GetPrivateProfileString(kSystem, key, QString(), value, kValueBuffer, file);
+  fw::GetPrivateProfileString(kLanguageListSystem, key, QString(), value, kLanguageListValueBuffer, file);
   return value;
 }
 
 int ReadLanguageDefault(const QString& file) {
-  return fw::GetPrivateProfileInt(kSystem, QStringLiteral("LanguageDefault"), 0, file);
+  return fw::GetPrivateProfileInt(kLanguageListSystem, QStringLiteral("LanguageDefault"), 0, file);
 }
 
 QString ReadLanguageSign(const QString& file) {
@@ -158,9 +158,10 @@ QString SelectedLanguageSign(const LanguageList& list, const LanguageSelection& 
 
 bool SaveLanguageSelection(const QString& iniFile, const LanguageList& list, const LanguageSelection& selection) {
   CIniFileMap map;
-  bool ok = map.WriteProfileString(kSystem, QStringLiteral("LanguageSelected"), SelectedLanguageName(list, selection),
-                                   iniFile) != 0;
-  ok = map.WriteProfileString(kSystem, QStringLiteral("LanguageFile"), selection.CurrentLanguageFile, iniFile) != 0 &&
+  bool ok = map.WriteProfileString(kLanguageListSystem, QStringLiteral("LanguageSelected"),
+                                   SelectedLanguageName(list, selection), iniFile) != 0;
+  ok = map.WriteProfileString(kLanguageListSystem, QStringLiteral("LanguageFile"), selection.CurrentLanguageFile,
+                              iniFile) != 0 &&
        ok;
   return map.Unload() && ok;
 }

@@ -20,7 +20,7 @@ namespace {
 
 using namespace inifields;
 
-const QString kClass = QStringLiteral("CConfigData");
+const QString kTransferLogClass = QStringLiteral("CConfigData");
 
 constexpr unsigned kIconStop = 0x10;
 constexpr unsigned kIconQuestion = 0x20;
@@ -44,7 +44,7 @@ constexpr int kMaxDAOutputs = 32;
 struct TransferFailure {};
 
 void log(const QString& method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), kClass, method, description, details, level);
+  WriteAppLog(QString(), kTransferLogClass, method, description, details, level);
 }
 
 // The settings of an instrument as the transfer file holds them.
@@ -55,8 +55,8 @@ struct TransferSettings {
   FilterGroup Filter;
   ScalingGroup Scaling;
   double Ratios[4][3] = {};  // the ratio fields of groupmask::kRatios, elements 1 to 3
-  DisplayGroup Display;       // the page-independent fields
-  DisplayGroup Items[2][4];   // the items of the normal page and of the harmonics page
+  DisplayGroup Display;      // the page-independent fields
+  DisplayGroup Items[2][4];  // the items of the normal page and of the harmonics page
   MemoryGroup Memory;
   HarmonicsGroup Harmonics;
   DAOutputGroup Rated;
@@ -79,7 +79,9 @@ void itemFields(IO& io, std::vector<NumericGroup>& items, int limit) {
   fresh.Function = fresh.Element = fresh.Order = -1;
   List(
       io, items, limit, fresh,
-      [&](NumericGroup& r, int n) { io.Ints(Key("Items", n), {&r.Function, &r.Element, &r.Order}, "-1,-1,-1"); },
+      [&](NumericGroup& r, int n) {
+        io.Ints(Key("Items", n), {&r.Function, &r.Element, &r.Order}, "-1,-1,-1");
+      },
       [](const NumericGroup& r) { return r.Function < 0 && r.Element < 0 && r.Order < 0; });
 }
 
@@ -421,7 +423,9 @@ void toEquipment(CEquipment& eq, int index, TransferSettings& s) {
 bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessages) {
   const QString method = QStringLiteral("FileToEquipment");
   const QString source = TargetFile(file);
-  auto message = [&](int id, unsigned flags) { return showMessages ? ShowMessageBox(CAppInterface::AppText(id), flags) : 0; };
+  auto message = [&](int id, unsigned flags) {
+    return showMessages ? ShowMessageBox(CAppInterface::AppText(id), flags) : 0;
+  };
 
   const FileHeader header = ReadFileHeader(source);
   if (header.IsNewer()) {
