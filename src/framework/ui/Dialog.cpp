@@ -11,12 +11,12 @@
 namespace fw {
 namespace {
 
-std::mutex g_mutex;
-ModalHook g_hook;
+std::mutex g_modalMutex;
+ModalHook g_modalHook;
 std::deque<ModalRecord> g_records;
 
 void record(const ModalRecord& r) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_modalMutex);
   g_records.push_back(r);
   while (g_records.size() > 200) g_records.pop_front();
 }
@@ -24,12 +24,12 @@ void record(const ModalRecord& r) {
 }  // namespace
 
 void SetModalHook(ModalHook hook) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  std::lock_guard<std::mutex> lock(g_modalMutex);
+  g_modalHook = std::move(hook);
 }
 
 std::vector<ModalRecord> TakeModalRecords() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_modalMutex);
   std::vector<ModalRecord> out(g_records.begin(), g_records.end());
   g_records.clear();
   return out;
@@ -95,8 +95,8 @@ INT_PTR Dialog::DoModal() {
   if (!ended_) {
     ModalHook hook;
     {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      hook = g_hook;
+      std::lock_guard<std::mutex> lock(g_modalMutex);
+      hook = g_modalHook;
     }
     if (hook) {
       std::optional<INT_PTR> answer;

@@ -19,8 +19,8 @@
 namespace fw {
 namespace {
 
-std::mutex g_mutex;
-PopupMenuHook g_hook;
+std::mutex g_popupMutex;
+PopupMenuHook g_popupHook;
 
 std::map<int, const MenuTemplate*>& menuTemplates() {
   static std::map<int, const MenuTemplate*> table;
@@ -57,8 +57,14 @@ class OwnerDrawnEntry : public QWidget {
     QPainter p(this);
     p.drawImage(0, 0, menu_.RenderEntry(position_, hover_ && enabled_));
   }
-  void enterEvent(QEnterEvent*) override { hover_ = true; update(); }
-  void leaveEvent(QEvent*) override { hover_ = false; update(); }
+  void enterEvent(QEnterEvent*) override {
+    hover_ = true;
+    update();
+  }
+  void leaveEvent(QEvent*) override {
+    hover_ = false;
+    update();
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (enabled_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) choose_();
   }
@@ -88,8 +94,8 @@ void build(QMenu* qmenu, Menu& menu, std::map<QAction*, UINT>& ids, const std::f
     if (item.flags & MF_OWNERDRAW) {
       auto* action = new QWidgetAction(qmenu);
       const UINT id = item.id;
-      action->setDefaultWidget(new OwnerDrawnEntry(menu, position, !(item.flags & (MF_GRAYED | MF_DISABLED)),
-                                                   [choose, id] { choose(id); }));
+      action->setDefaultWidget(
+          new OwnerDrawnEntry(menu, position, !(item.flags & (MF_GRAYED | MF_DISABLED)), [choose, id] { choose(id); }));
       qmenu->addAction(action);
       continue;
     }
@@ -124,8 +130,7 @@ void DrawMenuCheckMark(DC* dc, const RECT& rect, COLORREF color) {
   pen.setCapStyle(Qt::SquareCap);
   p->setPen(pen);
   p->setRenderHint(QPainter::Antialiasing, false);
-  const QPoint origin = QPoint(rect.left, rect.top) +
-                        QPoint(dc->GetViewportOrg().x, dc->GetViewportOrg().y);
+  const QPoint origin = QPoint(rect.left, rect.top) + QPoint(dc->GetViewportOrg().x, dc->GetViewportOrg().y);
   const QPoint a = origin + QPoint(w * 2 / 10, h * 5 / 10);
   const QPoint b = origin + QPoint(w * 4 / 10, h * 7 / 10);
   const QPoint c = origin + QPoint(w * 8 / 10, h * 3 / 10);
@@ -135,13 +140,13 @@ void DrawMenuCheckMark(DC* dc, const RECT& rect, COLORREF color) {
 }
 
 void RegisterMenuTemplate(const MenuTemplate& tpl) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_popupMutex);
   menuTemplates()[tpl.id] = &tpl;
 }
 
 void SetPopupMenuHook(PopupMenuHook hook) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  std::lock_guard<std::mutex> lock(g_popupMutex);
+  g_popupHook = std::move(hook);
 }
 
 bool Menu::CreatePopupMenu() {
@@ -153,7 +158,7 @@ bool Menu::CreatePopupMenu() {
 bool Menu::LoadMenu(int id) {
   const MenuTemplate* tpl = nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_popupMutex);
     auto it = menuTemplates().find(id);
     if (it != menuTemplates().end()) tpl = it->second;
   }
@@ -361,8 +366,8 @@ UINT Menu::TrackPopupMenu(UINT flags, int x, int y, Wnd* owner) {
   UpdateMenuCommandStates(*this, owner);
   PopupMenuHook hook;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard<std::mutex> lock(g_popupMutex);
+    hook = g_popupHook;
   }
   UINT chosen = 0;
   if (hook) {

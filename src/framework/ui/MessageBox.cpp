@@ -22,13 +22,13 @@ namespace {
 std::atomic<bool> g_windowless{false};
 std::atomic<bool> g_shutdown{false};
 
-std::mutex g_mutex;  // guards everything below
-MessageBoxHook g_hook;
+std::mutex g_boxMutex;  // guards everything below
+MessageBoxHook g_boxHook;
 QString g_caption = QStringLiteral("PelmoraEfree");
 std::deque<MessageBoxRecord> g_records;
 
 void record(const MessageBoxRecord& r) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_boxMutex);
   g_records.push_back(r);
   while (g_records.size() > 200) g_records.pop_front();
 }
@@ -43,8 +43,7 @@ std::vector<int> buttonsOf(UINT type) { return MessageBoxButtons(type); }
 
 void logBox(const MessageBoxRequest& r, int answer, const QString& how) {
   IpcLog(QStringLiteral("MessageBox"), QStringLiteral("Show"), r.text,
-         QString::asprintf("type 0x%X answered %d (", r.type, answer) + how + QLatin1Char(')'),
-         IpcLogInformation);
+         QString::asprintf("type 0x%X answered %d (", r.type, answer) + how + QLatin1Char(')'), IpcLogInformation);
 }
 
 int showReal(const MessageBoxRequest& r) {
@@ -96,8 +95,8 @@ int showReal(const MessageBoxRequest& r) {
 int answerOnUiThread(const MessageBoxRequest& r) {
   MessageBoxHook hook;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    hook = g_boxHook;
   }
   MessageBoxRecord rec;
   rec.request = r;
@@ -129,15 +128,15 @@ void ensureShutdownHook() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (QCoreApplication* app = QCoreApplication::instance())
-      QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { ShutdownMessageBoxes(); },
-                       Qt::DirectConnection);
+      QObject::connect(
+          app, &QCoreApplication::aboutToQuit, app, [] { ShutdownMessageBoxes(); }, Qt::DirectConnection);
   });
 }
 
 }  // namespace
 
 void SetMessageBoxCaption(const QString& caption) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_boxMutex);
   g_caption = caption;
 }
 
@@ -152,12 +151,12 @@ bool IsHeadless() {
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_hook = std::move(hook);
+  std::lock_guard<std::mutex> lock(g_boxMutex);
+  g_boxHook = std::move(hook);
 }
 
 std::vector<MessageBoxRecord> TakeMessageBoxRecords() {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(g_boxMutex);
   std::vector<MessageBoxRecord> out(g_records.begin(), g_records.end());
   g_records.clear();
   return out;
@@ -176,14 +175,14 @@ int MessageBox(const QString& text, const QString& caption, UINT type, HWND owne
   r.type = type;
   r.owner = owner;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
     r.caption = caption.isEmpty() ? g_caption : caption;
   }
   // Windowless: never show, never wait.
   bool hooked = false;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    hooked = static_cast<bool>(g_hook);
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    hooked = static_cast<bool>(g_boxHook);
   }
   if (g_windowless.load() && !hooked) {
     const int answer = DefaultMessageBoxAnswer(type);
