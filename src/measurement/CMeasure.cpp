@@ -44,7 +44,7 @@ std::atomic<fw::DWORD>& ThreadStopWait() {
   return wait;
 }
 
-fw::CriticalSection& Lock(int element) { return AppState::Get().LockTable[element]; }
+fw::CriticalSection& TableLock(int element) { return AppState::Get().LockTable[element]; }
 
 bool Valid(float v) { return std::fabs(v) <= CMeasure::kValidLimit; }
 
@@ -233,8 +233,8 @@ void CMeasure::reapThreads() {
 // ---- Stores -------------------------------------------------------------------
 
 void CMeasure::ClearMeasureData(int flag) {
-  std::lock_guard acquisition(Lock(measurelock::kAcquisition));
-  std::lock_guard data(Lock(measurelock::kMeasureData));
+  std::lock_guard acquisition(TableLock(measurelock::kAcquisition));
+  std::lock_guard data(TableLock(measurelock::kMeasureData));
   numericInputQueue_.clear();
   waveInputQueue_.clear();
   if (flag == 1) return;
@@ -245,12 +245,12 @@ void CMeasure::ClearMeasureData(int flag) {
 }
 
 void CMeasure::AddNumericData(CMeasureData data) {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   numericInputQueue_.push_back(std::move(data));
 }
 
 void CMeasure::AddWaveData(int traceNumber, CMeasureData data) {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   waveInputQueue_.push_back(QueuedWave{traceNumber, std::move(data)});
 }
 
@@ -261,42 +261,42 @@ void CMeasure::AddPlainNumericData(CMeasureData) {}
 void CMeasure::AddPlainHarmonicData(CMeasureData) {}
 
 void CMeasure::SetWaveRequest(std::vector<int> traceNumbers) {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   waveRequest_ = std::move(traceNumbers);
 }
 
 void CMeasure::ClearWaveInputQueue() {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   waveInputQueue_.clear();
 }
 
 void CMeasure::ClearWaveStore() {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   waveStore_.clear();
 }
 
 int CMeasure::WaveInputCount() const {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   return static_cast<int>(waveInputQueue_.size());
 }
 
 int CMeasure::NumericInputCount() const {
-  std::lock_guard lock(Lock(measurelock::kAcquisition));
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
   return static_cast<int>(numericInputQueue_.size());
 }
 
 int CMeasure::GetDataCount() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return static_cast<int>(MeasureDataStore.size());
 }
 
 CMeasureData CMeasure::GetLatestData() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return MeasureDataStore.empty() ? CMeasureData() : MeasureDataStore.back();
 }
 
 bool CMeasure::CopyData(int index, CMeasureData& out) const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   if (index < 0) {
     if (MeasureDataStore.empty()) return false;
     out = MeasureDataStore.back();
@@ -308,62 +308,62 @@ bool CMeasure::CopyData(int index, CMeasureData& out) const {
 }
 
 std::uint64_t CMeasure::NewestTimeMs() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return MeasureDataStore.empty() ? 0 : TimeToMilliseconds(MeasureDataStore.back().time);
 }
 
 bool CMeasure::NewestValues(std::vector<float>& values) const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   if (MeasureDataStore.empty()) return false;
   values = MeasureDataStore.back().values;
   return true;
 }
 
 std::vector<CMeasureData> CMeasure::GetWaveStore() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return waveStore_;
 }
 
 std::vector<std::pair<float, float>> CMeasure::GetExtremes() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return extremes_;
 }
 
 DataLayout CMeasure::GetDataLayout() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return dataLayout_;
 }
 
 void CMeasure::SetDataLayout(const DataLayout* layout, PrimeRequest request) {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   if (layout) dataLayout_ = *layout;
   hasLayout_ = layout != nullptr;
   primeRequest_ = request;
 }
 
 bool CMeasure::HasDataLayout() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return hasLayout_;
 }
 
 models::DataLayout CMeasure::GetModelLayoutTable() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return hasLayout_ ? dataLayout_.ToModelTable() : models::DataLayout{};
 }
 
 PrimeRequest CMeasure::GetPrimeRequest() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return primeRequest_;
 }
 
 std::array<int, CMeasure::kParameterCount> CMeasure::GetParameters() const {
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   return parameters_;
 }
 
 void CMeasure::SetParameter(int index, int value) {
   if (index < 0 || index >= kParameterCount) return;
-  std::lock_guard lock(Lock(measurelock::kMeasureData));
+  std::lock_guard lock(TableLock(measurelock::kMeasureData));
   parameters_[static_cast<std::size_t>(index)] = value;
 }
 
@@ -386,8 +386,8 @@ void CMeasure::NotifyArrival(int equipment, bool wave, std::int64_t number) {
 
 void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   {
-    std::lock_guard acquisition(Lock(measurelock::kAcquisition));
-    std::lock_guard data(Lock(measurelock::kMeasureData));
+    std::lock_guard acquisition(TableLock(measurelock::kAcquisition));
+    std::lock_guard data(TableLock(measurelock::kMeasureData));
     try {
       if (code == static_cast<int>(fw::WM_MEASURE_NUMERIC)) {
         convertNumeric();
