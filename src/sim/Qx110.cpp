@@ -32,10 +32,10 @@ struct Function {
   const char* token;
   int mask;
 };
-const Function kNormal[] = {{"V", 0x37},    {"A", 0x37},   {"W", 0x37},   {"VA", 0x31},  {"VAR", 0x31},
-                            {"PF", 0x32},   {"DEGR", 0x32}, {"VHZ", 0x34}, {"AHZ", 0x34}, {"WH", 0x34},
-                            {"WHP", 0x34},  {"WHM", 0x34}, {"AH", 0x34},  {"AHP", 0x34}, {"AHM", 0x34},
-                            {"VPK", 0x34},  {"APK", 0x34}, {"TIME", 0x21}, {"MATH", 0x34}};
+const Function kNormal[] = {{"V", 0x37},   {"A", 0x37},    {"W", 0x37},    {"VA", 0x31},  {"VAR", 0x31},
+                            {"PF", 0x32},  {"DEGR", 0x32}, {"VHZ", 0x34},  {"AHZ", 0x34}, {"WH", 0x34},
+                            {"WHP", 0x34}, {"WHM", 0x34},  {"AH", 0x34},   {"AHP", 0x34}, {"AHM", 0x34},
+                            {"VPK", 0x34}, {"APK", 0x34},  {"TIME", 0x21}, {"MATH", 0x34}};
 const Function kHarmonic[] = {{"V", 0x27},    {"A", 0x27},    {"W", 0x27},    {"PF", 0x22},   {"VHZ", 0x24},
                               {"AHZ", 0x24},  {"VTHD", 0x22}, {"ATHD", 0x22}, {"VCON", 0x22}, {"ACON", 0x22},
                               {"WCON", 0x22}, {"VDEG", 0x22}, {"ADEG", 0x22}, {"ORD", 0x01}};
@@ -52,7 +52,7 @@ QList<QByteArray> Tokens(const Function (&rows)[N], int bit) {
 // and "EXT2".
 const QList<QByteArray> kVoltage3 = {"15.0E+00", "30.0E+00", "60.0E+00", "150.0E+00", "300.0E+00", "600.0E+00"};
 const QList<QByteArray> kVoltage6 = {"7.5E+00", "15.0E+00", "30.0E+00", "75.0E+00", "150.0E+00", "300.0E+00"};
-const QList<QByteArray> kCurrent3 = {"0.005E+00", "0.010E+00", "0.020E+00", "0.050E+00", "0.100E+00", "0.200E+00",
+const QList<QByteArray> kCurrent3 = {"0.005E+00", "0.010E+00", "0.020E+00", "0.050E+00", "0.100E+00",  "0.200E+00",
                                      "0.500E+00", "1.000E+00", "2.000E+00", "5.000E+00", "10.000E+00", "20.000E+00"};
 const QList<QByteArray> kCurrent6 = {"2.5E-03",   "0.005E+00", "0.010E+00", "0.025E+00", "0.050E+00", "0.100E+00",
                                      "0.250E+00", "0.5E+00",   "1.0E+00",   "2.5E+00",   "5.0E+00",   "10.0E+00"};
@@ -67,18 +67,12 @@ QList<QByteArray> sensorRows(const Model& m) {
   return {};
 }
 
-int rowOf(const QList<QByteArray>& rows, const QByteArray& word) {
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    if (word == rows[i] || qx7300::SameNumber(word, rows[i])) return int(i);
-  return -1;
-}
-
 // One word of a list, with the words of the list as the instrument answers them.
 Parse oneOf(QList<QByteArray> (*rows)(const Model&)) {
   return [rows](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() != 1) return false;
     const QList<QByteArray> list = rows(m);
-    const int row = rowOf(list, cmd.args[0].trimmed().toUpper());
+    const int row = qx7300::RowOf(list, cmd.args[0].trimmed().toUpper());
     if (row < 0) return false;
     *reply = list[row];
     return true;
@@ -100,8 +94,12 @@ Parse tokenAndElement(std::function<QList<QByteArray>(const Model&)> tokens) {
 
 QList<QByteArray> wirings(const Model& m) {
   QList<QByteArray> out = {"P1W2"};
-  if (m.elements() >= 2) out << "P1W3" << "P3W3";
-  if (m.elements() >= 3) out << "P3W4" << "V3A3";
+  if (m.elements() >= 2)
+    out << "P1W3"
+        << "P3W3";
+  if (m.elements() >= 3)
+    out << "P3W4"
+        << "V3A3";
   return out;
 }
 
@@ -128,7 +126,7 @@ void installSettings(Model& m, const StoredList& stored) {
     QByteArray word = cmd.args[0].trimmed().toUpper();
     if (!word.endsWith('S')) return false;
     word.chop(1);
-    const int row = rowOf(rates, word);
+    const int row = qx7300::RowOf(rates, word);
     if (row < 0) return false;
     *reply = rates[row];
     return true;
@@ -229,27 +227,26 @@ void installSettings(Model& m, const StoredList& stored) {
     s.pattern = pattern;
     s.fallback = fallback;
     s.parse = std::move(parse);
-    s.after = [autoName](Model& model, int, const QByteArray&, const QByteArray&) {
-      model.setValue(autoName, 0, "0");
-    };
+    s.after = [autoName](Model& model, int, const QByteArray&, const QByteArray&) { model.setValue(autoName, 0, "0"); };
     qx7300::Register(mm, s);
     stored->append({pattern, {}, fallback});
   };
-  range(m, "CONF:VOLT:RANG", "600.0E+00",
-        oneOf([](const Model& mm) { return crest6(mm) ? kVoltage6 : kVoltage3; }), "CONF:VOLT:AUTO");
-  range(m, "CONF:CURR:RANG", "20.000E+00",
-        [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
-          QList<QByteArray> args = cmd.args;
-          const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
-          if (sensor) args.removeFirst();
-          if (args.size() != 1) return false;
-          const QList<QByteArray> rows = sensor ? sensorRows(mm) : crest6(mm) ? kCurrent6 : kCurrent3;
-          const int row = rowOf(rows, args[0].trimmed().toUpper());
-          if (row < 0) return false;
-          *reply = sensor ? "EXT," + rows[row] : rows[row];
-          return true;
-        },
-        "CONF:CURR:AUTO");
+  range(m, "CONF:VOLT:RANG", "600.0E+00", oneOf([](const Model& mm) { return crest6(mm) ? kVoltage6 : kVoltage3; }),
+        "CONF:VOLT:AUTO");
+  range(
+      m, "CONF:CURR:RANG", "20.000E+00",
+      [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
+        QList<QByteArray> args = cmd.args;
+        const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
+        if (sensor) args.removeFirst();
+        if (args.size() != 1) return false;
+        const QList<QByteArray> rows = sensor ? sensorRows(mm) : crest6(mm) ? kCurrent6 : kCurrent3;
+        const int row = qx7300::RowOf(rows, args[0].trimmed().toUpper());
+        if (row < 0) return false;
+        *reply = sensor ? "EXT," + rows[row] : rows[row];
+        return true;
+      },
+      "CONF:CURR:AUTO");
   plain(m, "CONF:VOLT:AUTO", "0", qx7300::BoolValue());
   plain(m, "CONF:CURR:AUTO", "0", qx7300::BoolValue());
 }

@@ -31,13 +31,13 @@ int modelBit(const Model& m) {
     default: return 1;
   }
 }
-bool crest6(const Model& m) { return m.value("INP:CFAC", 0, "3") != "3"; }
+bool qx410Crest6(const Model& m) { return m.value("INP:CFAC", 0, "3") != "3"; }
 bool hasEX(const Model& m) { return m.option("EX1") || m.option("EX2"); }
-int daChannels(const Model& m) { return m.option("DA12") ? 12 : m.option("DA4") ? 4 : 0; }
-const qx7300::Gate kG5 = [](const Model& m) { return m.option("G5"); };
-const qx7300::Gate kDA = [](const Model& m) { return daChannels(m) != 0; };
+int qx410DaChannels(const Model& m) { return m.option("DA12") ? 12 : m.option("DA4") ? 4 : 0; }
+const qx7300::Gate kQx410G5 = [](const Model& m) { return m.option("G5"); };
+const qx7300::Gate kQx410DA = [](const Model& m) { return qx410DaChannels(m) != 0; };
 const qx7300::Gate kE = eEdition;
-const qx7300::Gate kEX = hasEX;
+const qx7300::Gate kQx410EX = hasEX;
 
 // The ranges of the variant: voltage by crest factor; direct current by
 // model and crest factor; sensor by option and crest factor.
@@ -45,44 +45,38 @@ struct CurrentRow {
   const char* token;
   int models;
 };
-const QList<QByteArray> kVoltage3 = {"15.0E+00", "30.0E+00", "60.0E+00", "150.0E+00", "300.0E+00", "600.0E+00"};
-const QList<QByteArray> kVoltage6 = {"7.5E+00", "15.0E+00", "30.0E+00", "75.0E+00", "150.0E+00", "300.0E+00"};
-const CurrentRow kDirect3[] = {{"0.005E+00", 1},  {"0.010E+00", 1},  {"0.020E+00", 1},   {"0.050E+00", 1},
-                               {"0.100E+00", 1},  {"0.200E+00", 1},  {"0.500E+00", 13},  {"1.000E+00", 15},
-                               {"2.000E+00", 15}, {"5.000E+00", 15}, {"10.000E+00", 15}, {"20.000E+00", 15},
-                               {"40.000E+00", 2}};
-const CurrentRow kDirect6[] = {{"2.5E-03", 1},   {"0.005E+00", 1}, {"0.010E+00", 1},  {"0.025E+00", 1},
-                               {"0.050E+00", 1}, {"0.100E+00", 1}, {"0.250E+00", 13}, {"0.5E+00", 15},
-                               {"1.0E+00", 15},  {"2.5E+00", 15},  {"5.0E+00", 15},   {"10.0E+00", 15},
-                               {"20.0E+00", 2}};
+const QList<QByteArray> kQx410Voltage3 = {"15.0E+00", "30.0E+00", "60.0E+00", "150.0E+00", "300.0E+00", "600.0E+00"};
+const QList<QByteArray> kQx410Voltage6 = {"7.5E+00", "15.0E+00", "30.0E+00", "75.0E+00", "150.0E+00", "300.0E+00"};
+const CurrentRow kQx410Direct3[] = {{"0.005E+00", 1},  {"0.010E+00", 1},  {"0.020E+00", 1},   {"0.050E+00", 1},
+                                    {"0.100E+00", 1},  {"0.200E+00", 1},  {"0.500E+00", 13},  {"1.000E+00", 15},
+                                    {"2.000E+00", 15}, {"5.000E+00", 15}, {"10.000E+00", 15}, {"20.000E+00", 15},
+                                    {"40.000E+00", 2}};
+const CurrentRow kQx410Direct6[] = {{"2.5E-03", 1},   {"0.005E+00", 1}, {"0.010E+00", 1},  {"0.025E+00", 1},
+                                    {"0.050E+00", 1}, {"0.100E+00", 1}, {"0.250E+00", 13}, {"0.5E+00", 15},
+                                    {"1.0E+00", 15},  {"2.5E+00", 15},  {"5.0E+00", 15},   {"10.0E+00", 15},
+                                    {"20.0E+00", 2}};
 const QList<QByteArray> kSensorEX2_3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00"};
 const QList<QByteArray> kSensorEX2_6 = {"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
 const QList<QByteArray> kSensorEX1_3 = {"2.5E+00", "5.0E+00", "10.0E+00"};
 const QList<QByteArray> kSensorEX1_6 = {"1.25E+00", "2.5E+00", "5.0E+00"};
 
-QList<QByteArray> voltageRows(const Model& m) { return crest6(m) ? kVoltage6 : kVoltage3; }
+QList<QByteArray> voltageRows(const Model& m) { return qx410Crest6(m) ? kQx410Voltage6 : kQx410Voltage3; }
 QList<QByteArray> directRows(const Model& m) {
   QList<QByteArray> out;
-  for (const CurrentRow& r : crest6(m) ? kDirect6 : kDirect3)
+  for (const CurrentRow& r : qx410Crest6(m) ? kQx410Direct6 : kQx410Direct3)
     if (r.models & modelBit(m)) out << r.token;
   return out;
 }
-QList<QByteArray> sensorRows(const Model& m) {
-  if (m.option("EX1")) return crest6(m) ? kSensorEX1_6 : kSensorEX1_3;
-  return crest6(m) ? kSensorEX2_6 : kSensorEX2_3;
-}
-
-int rowOf(const QList<QByteArray>& rows, const QByteArray& word) {
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    if (word == rows[i] || qx7300::SameNumber(word, rows[i])) return int(i);
-  return -1;
+QList<QByteArray> qx410SensorRows(const Model& m) {
+  if (m.option("EX1")) return qx410Crest6(m) ? kSensorEX1_6 : kSensorEX1_3;
+  return qx410Crest6(m) ? kSensorEX2_6 : kSensorEX2_3;
 }
 
 // A range value of the rows the model has now; "AUTO" switches auto on.
 Parse rangeValue(QList<QByteArray> (*rows)(const Model&)) {
   return [rows](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() != 1) return false;
-    const int row = rowOf(rows(m), cmd.args[0].trimmed().toUpper());
+    const int row = qx7300::RowOf(rows(m), cmd.args[0].trimmed().toUpper());
     if (row < 0) return false;
     *reply = rows(m)[row];
     return true;
@@ -96,8 +90,8 @@ Parse currentValue() {
     const bool ext = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
     if (ext) args.removeFirst();
     if (args.size() != 1 || (ext && !hasEX(m))) return false;
-    const QList<QByteArray> rows = ext ? sensorRows(m) : directRows(m);
-    const int row = rowOf(rows, args[0].trimmed().toUpper());
+    const QList<QByteArray> rows = ext ? qx410SensorRows(m) : directRows(m);
+    const int row = qx7300::RowOf(rows, args[0].trimmed().toUpper());
     if (row < 0) return false;
     *reply = ext ? "EXT," + rows[row] : rows[row];
     return true;
@@ -114,7 +108,7 @@ Parse rangeList(QList<QByteArray> (*rows)(const Model&)) {
     if (cmd.args.isEmpty()) return false;
     QList<QByteArray> out;
     for (const QByteArray& a : cmd.args) {
-      const int row = rowOf(rows(m), a.trimmed().toUpper());
+      const int row = qx7300::RowOf(rows(m), a.trimmed().toUpper());
       if (row < 0) return false;
       out << rows(m)[row];
     }
@@ -160,7 +154,7 @@ QList<QByteArray> sources(const Model& m) {
   }
 }
 
-QList<QByteArray> wirings(const Model& m) {
+QList<QByteArray> qx410Wirings(const Model& m) {
   switch (m.elements()) {
     case 2: return {"P1W3", "P3W3"};
     case 3: return {"P1W3", "P3W3", "P3W4", "V3A3"};
@@ -168,7 +162,7 @@ QList<QByteArray> wirings(const Model& m) {
   }
 }
 
-void installSettings(Model& m, const StoredList& stored) {
+void installQx410Settings(Model& m, const StoredList& stored) {
   using qx7300::TokenValue;
   const auto AddPlain = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
                                  qx7300::Gate gate = {}) {
@@ -184,8 +178,8 @@ void installSettings(Model& m, const StoredList& stored) {
 
   // Setup, averaging, filters.
   AddPlain(m, "INP:MODE", "RMS", TokenValue(QList<QByteArray>{"RMS", "VME", "DC"}));
-  AddPlain(m, "INP:WIR", "P1W2", TokenValue(qx7300::Tokens(wirings)));
-  m.setValue("INP:WIR", 0, wirings(m).value(0));
+  AddPlain(m, "INP:WIR", "P1W2", TokenValue(qx7300::Tokens(qx410Wirings)));
+  m.setValue("INP:WIR", 0, qx410Wirings(m).value(0));
   qx7300::Setting rate;
   rate.pattern = "RATE";
   rate.fallback = "250.0E-03";
@@ -196,7 +190,7 @@ void installSettings(Model& m, const StoredList& stored) {
            << "20.00E+00"
            << "AUTO";
     if (cmd.args.size() != 1) return false;
-    const int row = rowOf(rows, cmd.args[0].trimmed().toUpper());
+    const int row = qx7300::RowOf(rows, cmd.args[0].trimmed().toUpper());
     if (row < 0) return false;
     *reply = rows[row];
     return true;
@@ -221,35 +215,35 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "INP:SCAL:STAT", "0", qx7300::BoolValue());
   for (const char* kind : {"VT", "CT", "SFAC"})
     AddIndexed(m, QByteArray("INP:SCAL:") + kind + ":ELEM#", 3, elementSlots, "1.0000E+00", ratio);
-  AddIndexed(m, "INP:CURR:SRAT:ELEM#", 3, elementSlots, "1.0000E+00", ratio, kEX);
+  AddIndexed(m, "INP:CURR:SRAT:ELEM#", 3, elementSlots, "1.0000E+00", ratio, kQx410EX);
 
   // Display.
   const qx7300::Count four = [](const Model&) { return 4; };
-  AddPlain(m, "HARM:DISP:STAT", "0", qx7300::BoolValue(), kG5);
+  AddPlain(m, "HARM:DISP:STAT", "0", qx7300::BoolValue(), kQx410G5);
   AddIndexed(m, "DISP:NORM:ITEM#", 2, four, "U,1", itemValue());
-  AddIndexed(m, "DISP:HARM:ITEM#", 2, four, "U,1", itemValue(), kG5);
-  AddPlain(m, "HARM:DISP:ORD", "1", qx7300::IntValue(1, 50), kG5);
+  AddIndexed(m, "DISP:HARM:ITEM#", 2, four, "U,1", itemValue(), kQx410G5);
+  AddPlain(m, "HARM:DISP:ORD", "1", qx7300::IntValue(1, 50), kQx410G5);
   AddPlain(m, "SYST:RES", "5", qx7300::NumberToken({"5", "4"}));
 
   // Harmonics, D/A output, crest factor.
-  AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 1, 50), kG5);
-  AddPlain(m, "HARM:PLLS", "U1", TokenValue(qx7300::Tokens(sources)), kG5);
-  AddPlain(m, "HARM:THD", "TOT", TokenValue(QList<QByteArray>{"TOT", "FUND"}), kG5);
-  const qx7300::Count channels = daChannels;
-  AddPlain(m, "AOUT:IRT", "1,0,0", qx7300::TimeValue(), kDA);
-  AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", itemValue(), kDA);
-  AddIndexed(m, "AOUT:NORM:MODE#", 2, channels, "FIX", TokenValue(QList<QByteArray>{"FIX", "MAN", "COMP"}), kDA);
-  AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), kDA);
+  AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 1, 50), kQx410G5);
+  AddPlain(m, "HARM:PLLS", "U1", TokenValue(qx7300::Tokens(sources)), kQx410G5);
+  AddPlain(m, "HARM:THD", "TOT", TokenValue(QList<QByteArray>{"TOT", "FUND"}), kQx410G5);
+  const qx7300::Count channels = qx410DaChannels;
+  AddPlain(m, "AOUT:IRT", "1,0,0", qx7300::TimeValue(), kQx410DA);
+  AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", itemValue(), kQx410DA);
+  AddIndexed(m, "AOUT:NORM:MODE#", 2, channels, "FIX", TokenValue(QList<QByteArray>{"FIX", "MAN", "COMP"}), kQx410DA);
+  AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), kQx410DA);
   Model* model = &m;
   qx7300::RegisterHandlers(
       m.instrument, "AOUT:PRES",
       [model](CommandContext& c) {
-        if (!qx7300::Admit(*model, c, kDA)) return;
+        if (!qx7300::Admit(*model, c, kQx410DA)) return;
         if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
         const QByteArray preset = c.cmd.args[0].trimmed().toUpper();
         if (preset != "NORM" && preset != "INTEG") return c.error(-224, "Illegal parameter value");
         // A preset puts every channel's item back.
-        for (int ch = 1; ch <= daChannels(*model); ++ch)
+        for (int ch = 1; ch <= qx410DaChannels(*model); ++ch)
           model->setValue("AOUT:NORM:CHAN#", ch, preset == "NORM" ? QByteArray("U,1") : QByteArray("WH,1"));
       },
       nullptr);
@@ -282,10 +276,10 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "INP:RCON", "0", qx7300::BoolValue());
   AddPlain(m, "INP:VOLT:CONF", "ALL", rangeList(voltageRows));
   AddPlain(m, "INP:CURR:CONF", "ALL", rangeList(directRows));
-  AddPlain(m, "INP:CURR:EXTS:CONF", "ALL", rangeList(sensorRows), kEX);
+  AddPlain(m, "INP:CURR:EXTS:CONF", "ALL", rangeList(qx410SensorRows), kQx410EX);
   AddPlain(m, "INP:VOLT:POJ", "OFF", offOrRange(voltageRows));
   AddPlain(m, "INP:CURR:POJ", "OFF", offOrRange(directRows));
-  AddPlain(m, "INP:CURR:EXTS:POJ", "OFF", offOrRange(sensorRows), kEX);
+  AddPlain(m, "INP:CURR:EXTS:POJ", "OFF", offOrRange(qx410SensorRows), kQx410EX);
 
   // Numeric and waveform output.
   const auto countOrAll = [](qint64 max) {
@@ -302,18 +296,18 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "NUM:NORM:NUM", "ALL", countOrAll(255));
   AddIndexed(
       m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", itemValue());
-  AddPlain(m, "NUM:LIST:NUM", "64", countOrAll(64), kG5);
+  AddPlain(m, "NUM:LIST:NUM", "64", countOrAll(64), kQx410G5);
   AddIndexed(
-      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", itemValue(), kG5);
+      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", itemValue(), kQx410G5);
   AddPlain(m, "HOLD", "0", qx7300::BoolValue());
-  AddPlain(m, "WAV:OBS", "0", qx7300::IntValue(0, 10), kG5);
-  AddPlain(m, "WAV:HOLD", "0", qx7300::BoolValue(), kG5);
-  AddPlain(m, "WAV:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}), kG5);
-  AddPlain(m, "WAV:BYT", "MSBF", TokenValue(QList<QByteArray>{"MSBF", "LSBF"}), kG5);
-  AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001), kG5);
-  AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001), kG5);
+  AddPlain(m, "WAV:OBS", "0", qx7300::IntValue(0, 10), kQx410G5);
+  AddPlain(m, "WAV:HOLD", "0", qx7300::BoolValue(), kQx410G5);
+  AddPlain(m, "WAV:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}), kQx410G5);
+  AddPlain(m, "WAV:BYT", "MSBF", TokenValue(QList<QByteArray>{"MSBF", "LSBF"}), kQx410G5);
+  AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001), kQx410G5);
+  AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001), kQx410G5);
   AddPlain(m, "WAV:TRAC", "U1", TokenValue(qx7300::Tokens([](const Model&) { return qx7300::ElementSignals(4); })),
-           kG5);
+           kQx410G5);
 
   // Memory store settings.
   AddPlain(m, "STOR:STAT", "0", qx7300::BoolValue());
@@ -354,7 +348,7 @@ void installSettings(Model& m, const StoredList& stored) {
   AddPlain(m, "SYST:COMM:RS232:TERM", "LF", TokenValue(QList<QByteArray>{"LF"}), c2);
 }
 
-void installIntegration(Model& model) {
+void installQx410Integration(Model& model) {
   Model* m = &model;
   IntegrationHost h;
   h.instrument = &m->instrument;
@@ -381,10 +375,10 @@ void InstallQx410(Instrument& instrument) {
   auto model = std::make_shared<Model>(instrument);
   instrument.addResetHook([model] { model->reset(); });
   auto stored = std::make_shared<QList<StoredSetting>>();
-  installSettings(*model, stored);
+  installQx410Settings(*model, stored);
   InstallMemoryPanels(*model, stored);
   InstallQx410Data(*model);
-  installIntegration(*model);
+  installQx410Integration(*model);
 }
 
 }  // namespace sim

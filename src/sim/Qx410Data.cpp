@@ -40,8 +40,6 @@ constexpr qint64 kListBit = 0x1000;
 const QList<QByteArray> kElementFunctions = {"URMS", "IRMS", "P", "S", "Q", "LAMB", "PHI", "FU", "FI"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "UK", "IK"};
 
-quint32 floatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<quint32>(float(v)); }
-
 // An item's fields as the signal rule names them: the family's "U" and "I"
 // are the values of the measuring mode (RMS here), "SIGM" the sigma group.
 struct Item {
@@ -119,7 +117,7 @@ struct Data {
     }
     std::vector<quint32> words;
     words.reserve(values.size());
-    for (double v : values) words.push_back(floatWord(v));
+    for (double v : values) words.push_back(qx7300::FloatWord(v));
     sendWords(c, words, lsbf);
   }
   static void sendWords(CommandContext& c, const std::vector<quint32>& words, bool lsbf = false) {
@@ -190,9 +188,9 @@ struct Data {
     QByteArray range = m.value(prefix + ":RANG", 0, fallback);
     const bool sensor = range.startsWith("EXT,");
     if (sensor) range = range.mid(4);
-    out.push_back(floatWord(m.value(prefix + ":AUTO", 0, "0") == "1" ? 1 : 0));
-    out.push_back(floatWord(sensor ? 1 : 0));
-    out.push_back(floatWord(std::strtod(range.constData(), nullptr)));
+    out.push_back(qx7300::FloatWord(m.value(prefix + ":AUTO", 0, "0") == "1" ? 1 : 0));
+    out.push_back(qx7300::FloatWord(sensor ? 1 : 0));
+    out.push_back(qx7300::FloatWord(std::strtod(range.constData(), nullptr)));
   }
 
   // One update as the request mask asks for it: the range words, then the
@@ -206,7 +204,7 @@ struct Data {
     rangeWords("VOLT", "600.0E+00", words);
     rangeWords("CURR", "20.000E+00", words);
     const auto group = [&](const QList<QByteArray>& functions, const QByteArray& element, const QByteArray& order) {
-      for (const QByteArray& f : functions) words.push_back(floatWord(s.item(f, element, order)));
+      for (const QByteArray& f : functions) words.push_back(qx7300::FloatWord(s.item(f, element, order)));
     };
     for (int e = 0; e < 3; ++e)
       if (mask & (kElementBit << e)) group(kElementFunctions, Qx410SignalElement(m, QByteArray::number(e + 1)), {});
@@ -214,17 +212,17 @@ struct Data {
     if (mask & kItemsBit) {
       std::vector<double> items;
       normalItems(s, items);
-      for (double v : items) words.push_back(floatWord(v));
+      for (double v : items) words.push_back(qx7300::FloatWord(v));
     }
     const bool g5 = m.option("G5");
     for (int e = 0; e < 3; ++e)
       if (g5 && (mask & (kHarmonicBit << e)))
         group(kHarmonicFunctions, Qx410SignalElement(m, QByteArray::number(e + 1)), "1");
-    if (g5 && (mask & kPllBit)) words.push_back(floatWord(s.item("FU", "1", {})));
+    if (g5 && (mask & kPllBit)) words.push_back(qx7300::FloatWord(s.item("FU", "1", {})));
     if (g5 && (mask & kListBit)) {
       std::vector<double> list;
       for (int k = 1; k <= count("NUM:LIST:NUM", 64); ++k) listItem(s, k, list);
-      for (double v : list) words.push_back(floatWord(v));
+      for (double v : list) words.push_back(qx7300::FloatWord(v));
     }
     sendWords(c, words);
   }

@@ -25,15 +25,12 @@ QList<QByteArray> List(std::initializer_list<const char*> texts) {
   return out;
 }
 Parse Tokens(std::initializer_list<const char*> texts) { return qx7300::TokenValue(List(texts)); }
-Count Fixed(int n) {
-  return [n](const Model&) { return n; };
-}
 
-const Gate kG5 = qx7300::HasOption("G5");
-const Gate kEX = [](const Model& m) { return m.option("EX1") || m.option("EX2") || m.option("EX3"); };
+const Gate kQx600G5 = qx7300::HasOption("G5");
+const Gate kQx600EX = [](const Model& m) { return m.option("EX1") || m.option("EX2") || m.option("EX3"); };
 const Gate kSeveral = [](const Model& m) { return m.elements() > 1; };
 const Gate kDelta = [](const Model& m) { return m.option("DT") && m.elements() > 1; };
-const Count kElements = [](const Model& m) { return m.elements(); };
+const Count kQx600Elements = [](const Model& m) { return m.elements(); };
 
 // "U1", "I1", ... of the element count, then the given tokens.
 qx7300::Tokens SignalsAnd(QList<QByteArray> more) {
@@ -44,25 +41,23 @@ qx7300::Tokens SignalsAnd(QList<QByteArray> more) {
 
 // Each range group in range order; the crest factor 6 rows stand at the
 // same positions as those of crest factor 3.
-const QList<QByteArray> kVoltage3 =
+const QList<QByteArray> kQx600Voltage3 =
     List({"15.0E+00", "30.0E+00", "60.0E+00", "100.0E+00", "150.0E+00", "300.0E+00", "600.0E+00", "1.0E+03"});
-const QList<QByteArray> kVoltage6 =
+const QList<QByteArray> kQx600Voltage6 =
     List({"7.5E+00", "15.0E+00", "30.0E+00", "50.0E+00", "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"});
-const QList<QByteArray> kDirect3 =
+const QList<QByteArray> kQx600Direct3 =
     List({"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "40.0E+00"});
-const QList<QByteArray> kDirect6 =
+const QList<QByteArray> kQx600Direct6 =
     List({"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "20.0E+00"});
-const QList<QByteArray> kSensor3 =
+const QList<QByteArray> kQx600Sensor3 =
     List({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00"});
-const QList<QByteArray> kSensor6 =
+const QList<QByteArray> kQx600Sensor6 =
     List({"25.0E-03", "50.0E-03", "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00"});
 
-using Ranges = Qx600Ranges;
-
-const QList<QByteArray>& VoltageRows(const Model& m) { return m.crest6() ? kVoltage6 : kVoltage3; }
+const QList<QByteArray>& VoltageRows(const Model& m) { return m.crest6() ? kQx600Voltage6 : kQx600Voltage3; }
 const QList<QByteArray>& CurrentRows(const Model& m, bool sensor) {
-  if (sensor) return m.crest6() ? kSensor6 : kSensor3;
-  return m.crest6() ? kDirect6 : kDirect3;
+  if (sensor) return m.crest6() ? kQx600Sensor6 : kQx600Sensor3;
+  return m.crest6() ? kQx600Direct6 : kQx600Direct3;
 }
 
 }  // namespace
@@ -76,16 +71,16 @@ QByteArray Qx600CurrentRange(const Model& m, const Qx600Ranges& r, int e) {
 
 namespace {
 
-void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
+void InstallRanges(Model& m, const std::shared_ptr<Qx600Ranges>& r) {
   Model* model = &m;
-  m.instrument.addResetHook([r] { *r = Ranges{}; });
+  m.instrument.addResetHook([r] { *r = Qx600Ranges{}; });
   // A range set switches the auto range off, over the wiring unit while
   // the elements are not independent.
   qx7300::RegisterHandlers(
       m.instrument, "INP:VOLT:RANG:ELEM#",
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx600Elements, &e)) return;
         if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
         const int row = qx7300::RangePosition(VoltageRows(*model), c.cmd.args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
@@ -96,19 +91,19 @@ void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
       },
       [model, r](CommandContext& c) {
         int e = 0;
-        if (qx7300::IndexOf(*model, c, 3, kElements, &e)) c.reply(Qx600VoltageRange(*model, *r, e));
+        if (qx7300::IndexOf(*model, c, 3, kQx600Elements, &e)) c.reply(Qx600VoltageRange(*model, *r, e));
       });
   // The current range: a direct range, or "EXT," and a sensor range (EX).
   qx7300::RegisterHandlers(
       m.instrument, "INP:CURR:RANG:ELEM#",
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx600Elements, &e)) return;
         QList<QByteArray> args = c.cmd.args;
         const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
         if (sensor) args.removeFirst();
         if (args.size() != 1) return c.error(-109, "Missing parameter");
-        if (sensor && !kEX(*model)) return c.error(-224, "Illegal parameter value");
+        if (sensor && !kQx600EX(*model)) return c.error(-224, "Illegal parameter value");
         const int row = qx7300::RangePosition(CurrentRows(*model, sensor), args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
         for (int t : model->rangeTargets(e)) {
@@ -118,7 +113,7 @@ void InstallRanges(Model& m, const std::shared_ptr<Ranges>& r) {
       },
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx600Elements, &e)) return;
         const QByteArray range = Qx600CurrentRange(*model, *r, e);
         c.reply(Qx600SensorTerminal(*model, e) ? "EXT," + range : range);
       });
@@ -146,7 +141,7 @@ void PerElement(Model& m, const char* pattern, const char* fallback, Parse parse
   Setting s;
   s.pattern = pattern;
   s.indexNode = QByteArray(pattern).count(':');  // the last node carries the element
-  s.maxIndex = kElements;
+  s.maxIndex = kQx600Elements;
   s.fallback = fallback;
   s.parse = std::move(parse);
   s.unitWide = unitWide;
@@ -180,7 +175,7 @@ void InstallInput(Model& m) {
     Setting line;
     line.pattern = "INP:FILT:LINE:ELEM#";
     line.indexNode = 3;
-    line.maxIndex = kElements;
+    line.maxIndex = kQx600Elements;
     line.fallback = "OFF";
     line.parse = qx7300::NumberToken(List({"OFF", "500.0E+00", "5.5E+03"}));
     line.after = [](Model& mm, int e, const QByteArray&, const QByteArray& reply) {
@@ -196,30 +191,30 @@ void InstallInput(Model& m) {
   PerElement(m, "INP:SCAL:PT:ELEM#", "1.0000E+00", ratio);
   PerElement(m, "INP:SCAL:CT:ELEM#", "1.0000E+00", ratio);
   PerElement(m, "INP:SCAL:SFAC:ELEM#", "1.0000E+00", ratio);
-  PerElement(m, "INP:CURR:SRAT:ELEM#", "1.0000E+00", ratio, false, kEX);
+  PerElement(m, "INP:CURR:SRAT:ELEM#", "1.0000E+00", ratio, false, kQx600EX);
   PerElement(m, "INP:SYNC:ELEM#", "I1", qx7300::TokenValue(SignalsAnd(List({"EXT", "NONE"}))), true);
 }
 
 // ---- Update rate ----
 
-const QList<QByteArray> kRates = List({"100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00"});
-constexpr int kRateMs[] = {100, 200, 500, 1000, 2000, 5000};
-const QList<QByteArray> kWaveTdivs =
+const QList<QByteArray> kQx600Rates = List({"100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00"});
+constexpr int kQx600RateMs[] = {100, 200, 500, 1000, 2000, 5000};
+const QList<QByteArray> kQx600WaveTdivs =
     List({"1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03", "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03"});
 
 // A new update rate leaves the wave time base at most a tenth of it.
 void ClampWaveTdiv(Model& m, const QByteArray& rate) {
   const double limit = rate.toDouble() / 10.0 * (1 + 1e-9);
-  if (m.value("DISP:WAVE:TDIV", 0, kWaveTdivs.front()).toDouble() <= limit) return;
-  QByteArray clamped = kWaveTdivs.front();
-  for (const QByteArray& t : kWaveTdivs)
+  if (m.value("DISP:WAVE:TDIV", 0, kQx600WaveTdivs.front()).toDouble() <= limit) return;
+  QByteArray clamped = kQx600WaveTdivs.front();
+  for (const QByteArray& t : kQx600WaveTdivs)
     if (t.toDouble() <= limit) clamped = t;
   m.setValue("DISP:WAVE:TDIV", 0, clamped);
 }
 
 void InstallRate(Model& m) {
   Model* model = &m;
-  const Parse parse = qx7300::NumberToken(kRates);
+  const Parse parse = qx7300::NumberToken(kQx600Rates);
   qx7300::RegisterHandlers(
       m.instrument, "RATE",
       [model, parse](CommandContext& c) {
@@ -227,14 +222,14 @@ void InstallRate(Model& m) {
         QByteArray reply;
         if (!parse(*model, c.cmd, &reply)) return c.error(-224, "Illegal parameter value");
         model->setValue("RATE", 0, reply);
-        c.instrument.setUpdatePeriod(kRateMs[kRates.indexOf(reply)]);
+        c.instrument.setUpdatePeriod(kQx600RateMs[kQx600Rates.indexOf(reply)]);
         ClampWaveTdiv(*model, reply);
       },
       [model](CommandContext& c) {
         QByteArray reply = model->value("RATE", 0, {});
-        for (qsizetype i = 0; reply.isEmpty() && i < kRates.size(); ++i)
-          if (kRateMs[i] == c.instrument.updatePeriod()) reply = kRates[i];
-        c.reply(reply.isEmpty() ? kRates[2] : reply);
+        for (qsizetype i = 0; reply.isEmpty() && i < kQx600Rates.size(); ++i)
+          if (kQx600RateMs[i] == c.instrument.updatePeriod()) reply = kQx600Rates[i];
+        c.reply(reply.isEmpty() ? kQx600Rates[2] : reply);
       });
 }
 
@@ -248,9 +243,9 @@ void InstallDisplay(Model& m) {
                          << "VECT";
                      return t;
                    })));
-  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", Tokens({"SING", "DUAL", "TRI"}), kG5);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::IntList(2, 0, 50), kG5);
-  qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, Fixed(3), "U,1", qx7300::ItemValue(), kG5);
+  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", Tokens({"SING", "DUAL", "TRI"}), kQx600G5);
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::IntList(2, 0, 50), kQx600G5);
+  qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, qx7300::FixedCount(3), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Numeric display: the formats, their items and pages; the list items
   // with G5.
@@ -261,7 +256,7 @@ void InstallDisplay(Model& m) {
                          << "DUAL";
                      return t;
                    })));
-  qx7300::AddIndexed(m, "DISP:NUM:NORM:MATR:ITEM#", 4, Fixed(81), "URMS,1", qx7300::ItemValue());
+  qx7300::AddIndexed(m, "DISP:NUM:NORM:MATR:ITEM#", 4, qx7300::FixedCount(81), "URMS,1", qx7300::ItemValue());
   qx7300::AddPlain(m, "DISP:NUM:NORM:MATR:PAGE", "1", qx7300::IntValue(1, 9));
   // VAL4, VAL8 and VAL16 (36, 72 and 144 items): the format is a header
   // suffix; each keeps its own items and page.
@@ -289,25 +284,26 @@ void InstallDisplay(Model& m) {
       [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", true); },
       [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", false); });
   qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", qx7300::IntValue(1, 7));
-  qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, Fixed(2), "U,1", qx7300::ItemValue(), kG5);
+  qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, qx7300::FixedCount(2), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Trend: eight traces, the time per division as hours, minutes, seconds.
   const Parse quad = Tokens({"SING", "DUAL", "TRI", "QUAD"});
   qx7300::AddPlain(m, "DISP:TREN:FORM", "SING", quad);
   qx7300::AddPlain(m, "DISP:TREN:TDIV", "0,0,3",
                    qx7300::TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, Fixed(8), "URMS,1", qx7300::ItemValue());
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, Fixed(8), "AUTO", Tokens({"AUTO", "MAN"}));
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, Fixed(8), "1.0000E+00,-1.0000E+00", qx7300::RealList(2, "%.4E"));
-  qx7300::AddIndexed(m, "DISP:TREN:T#", 2, Fixed(8), "1", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, qx7300::FixedCount(8), "URMS,1", qx7300::ItemValue());
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, qx7300::FixedCount(8), "AUTO", Tokens({"AUTO", "MAN"}));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, qx7300::FixedCount(8), "1.0000E+00,-1.0000E+00",
+                     qx7300::RealList(2, "%.4E"));
+  qx7300::AddIndexed(m, "DISP:TREN:T#", 2, qx7300::FixedCount(8), "1", qx7300::BoolValue());
   qx7300::RegisterHandlers(
       m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
 
   // Vector (G5).
-  qx7300::AddPlain(m, "DISP:VECT:NUM", "1", qx7300::BoolValue(), kG5);
-  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", Tokens({"SIGMA"}), kG5);
-  qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kG5);
-  qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kG5);
+  qx7300::AddPlain(m, "DISP:VECT:NUM", "1", qx7300::BoolValue(), kQx600G5);
+  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", Tokens({"SIGMA"}), kQx600G5);
+  qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kQx600G5);
+  qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kQx600G5);
 
   // Waveform display and trigger.
   qx7300::AddPlain(m, "DISP:WAVE:FORM", "SING", quad);
@@ -317,11 +313,11 @@ void InstallDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   Setting tdiv;
   tdiv.pattern = "DISP:WAVE:TDIV";
-  tdiv.fallback = kWaveTdivs.front();
+  tdiv.fallback = kQx600WaveTdivs.front();
   tdiv.parse = [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
     // At most a tenth of the update rate.
-    if (!qx7300::NumberToken(kWaveTdivs)(mm, cmd, reply)) return false;
-    return reply->toDouble() <= mm.value("RATE", 0, kRates[2]).toDouble() / 10.0 * (1 + 1e-9);
+    if (!qx7300::NumberToken(kQx600WaveTdivs)(mm, cmd, reply)) return false;
+    return reply->toDouble() <= mm.value("RATE", 0, kQx600Rates[2]).toDouble() / 10.0 * (1 + 1e-9);
   };
   qx7300::Register(m, tdiv);
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:LEV", "0.0", qx7300::RealValue("%.1f", -100.0, 100.0));
@@ -331,18 +327,18 @@ void InstallDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:MODE", "AUTO", Tokens({"AUTO", "FIX", "USER"}));
   for (const char* trace : {"U", "I"}) {
     const QByteArray t(trace);
-    qx7300::AddIndexed(m, "DISP:WAVE:MAPP:" + t + "#", 3, kElements, "0", qx7300::IntValue(0, 3));
-    qx7300::AddIndexed(m, "DISP:WAVE:POS:" + t + "#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
-    qx7300::AddIndexed(m, "DISP:WAVE:VZ:" + t + "#", 3, kElements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+    qx7300::AddIndexed(m, "DISP:WAVE:MAPP:" + t + "#", 3, kQx600Elements, "0", qx7300::IntValue(0, 3));
+    qx7300::AddIndexed(m, "DISP:WAVE:POS:" + t + "#", 3, kQx600Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+    qx7300::AddIndexed(m, "DISP:WAVE:VZ:" + t + "#", 3, kQx600Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
   }
 }
 
 // ---- Harmonics, computation, cursors, output ----
 
 // The averaging counts of the two types.
-const QList<QByteArray> kExpCounts = List({"2", "4", "8", "16", "32", "64"});
-const QList<QByteArray> kLinCounts = List({"8", "16", "32", "64"});
-const QList<QByteArray>& CountRow(const QByteArray& type) { return type == "LIN" ? kLinCounts : kExpCounts; }
+const QList<QByteArray> kQx600ExpCounts = List({"2", "4", "8", "16", "32", "64"});
+const QList<QByteArray> kQx600LinCounts = List({"8", "16", "32", "64"});
+const QList<QByteArray>& CountRow(const QByteArray& type) { return type == "LIN" ? kQx600LinCounts : kQx600ExpCounts; }
 
 QList<QByteArray> Powers(const Model& m) {
   QList<QByteArray> t;
@@ -377,9 +373,9 @@ Parse UdefValue() {
 }
 
 void InstallGroups(Model& m) {
-  qx7300::AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 0, 50), kG5);
-  qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(SignalsAnd(List({"EXT"}))), kG5);
-  qx7300::AddPlain(m, "HARM:THD", "TOT", Tokens({"TOT", "FUND"}), kG5);
+  qx7300::AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 0, 50), kQx600G5);
+  qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(SignalsAnd(List({"EXT"}))), kQx600G5);
+  qx7300::AddPlain(m, "HARM:THD", "TOT", Tokens({"TOT", "FUND"}), kQx600G5);
 
   // Computation.
   qx7300::AddPlain(m, "MEAS:AVER:STAT", "0", qx7300::BoolValue());
@@ -401,12 +397,12 @@ void InstallGroups(Model& m) {
                    })));
   qx7300::AddPlain(m, "MEAS:DM:MODE", "RMS", Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}), kDelta);
   qx7300::AddPlain(m, "MEAS:DM:SIGMA", "OFF", Tokens({"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"}), kDelta);
-  qx7300::AddIndexed(m, "MEAS:EFF:ETA#", 2, Fixed(2), "OFF,OFF", EtaValue());
-  qx7300::AddIndexed(m, "MEAS:EFF:UDEF#", 2, Fixed(2), "NONE,NONE,NONE,NONE", UdefValue());
-  qx7300::AddIndexed(m, "MEAS:FREQ:ITEM#", 2, Fixed(2), "U1", qx7300::TokenValue(SignalsAnd({})));
-  qx7300::AddIndexed(m, "MEAS:FUNC#:EXPR", 1, Fixed(8), "\"\"", qx7300::TextValue(60));
-  qx7300::AddIndexed(m, "MEAS:FUNC#:STAT", 1, Fixed(8), "0", qx7300::BoolValue());
-  qx7300::AddIndexed(m, "MEAS:FUNC#:UNIT", 1, Fixed(8), "\"\"", qx7300::TextValue(8));
+  qx7300::AddIndexed(m, "MEAS:EFF:ETA#", 2, qx7300::FixedCount(2), "OFF,OFF", EtaValue());
+  qx7300::AddIndexed(m, "MEAS:EFF:UDEF#", 2, qx7300::FixedCount(2), "NONE,NONE,NONE,NONE", UdefValue());
+  qx7300::AddIndexed(m, "MEAS:FREQ:ITEM#", 2, qx7300::FixedCount(2), "U1", qx7300::TokenValue(SignalsAnd({})));
+  qx7300::AddIndexed(m, "MEAS:FUNC#:EXPR", 1, qx7300::FixedCount(8), "\"\"", qx7300::TextValue(60));
+  qx7300::AddIndexed(m, "MEAS:FUNC#:STAT", 1, qx7300::FixedCount(8), "0", qx7300::BoolValue());
+  qx7300::AddIndexed(m, "MEAS:FUNC#:UNIT", 1, qx7300::FixedCount(8), "\"\"", qx7300::TextValue(8));
   qx7300::AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "MEAS:PHAS", "180", qx7300::NumberToken(List({"180", "360"})));
   qx7300::AddPlain(m, "MEAS:SFOR", "RMS", Tokens({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
@@ -421,21 +417,21 @@ void InstallGroups(Model& m) {
   const Parse position = qx7300::RealValue("%.4E");
   qx7300::AddPlain(m, "CURS:WAVE:STAT", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "CURS:WAVE:PATH", "MAX", Tokens({"MAX", "MIN", "MID"}));
-  qx7300::AddIndexed(m, "CURS:WAVE:TRAC#", 2, Fixed(2), "U1", qx7300::TokenValue(SignalsAnd({})));
-  qx7300::AddIndexed(m, "CURS:WAVE:POS#", 2, Fixed(2), "0.0000E+00", position);
+  qx7300::AddIndexed(m, "CURS:WAVE:TRAC#", 2, qx7300::FixedCount(2), "U1", qx7300::TokenValue(SignalsAnd({})));
+  qx7300::AddIndexed(m, "CURS:WAVE:POS#", 2, qx7300::FixedCount(2), "0.0000E+00", position);
   qx7300::AddPlain(m, "CURS:TREN:STAT", "0", qx7300::BoolValue());
-  qx7300::AddIndexed(m, "CURS:TREN:TRAC#", 2, Fixed(2), "1", qx7300::IntValue(1, 8));
-  qx7300::AddIndexed(m, "CURS:TREN:POS#", 2, Fixed(2), "0.0000E+00", position);
-  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kG5);
-  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, Fixed(2), "1.0000E+00", position, kG5);
+  qx7300::AddIndexed(m, "CURS:TREN:TRAC#", 2, qx7300::FixedCount(2), "1", qx7300::IntValue(1, 8));
+  qx7300::AddIndexed(m, "CURS:TREN:POS#", 2, qx7300::FixedCount(2), "0.0000E+00", position);
+  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kQx600G5);
+  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, qx7300::FixedCount(2), "1.0000E+00", position, kQx600G5);
 
   // Numeric output: 255 normal items; the harmonic list with G5.
   qx7300::AddPlain(m, "NUM:FORM", "ASC", Tokens({"ASC", "FLO"}));
   qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
-  qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, Fixed(255), "NONE", qx7300::ItemValue());
-  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kG5);
-  qx7300::AddPlain(m, "NUM:LIST:ORD", "50", qx7300::IntValue(1, 50), kG5);
-  qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, Fixed(64), "NONE", qx7300::ItemValue(), kG5);
+  qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, qx7300::FixedCount(255), "NONE", qx7300::ItemValue());
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kQx600G5);
+  qx7300::AddPlain(m, "NUM:LIST:ORD", "50", qx7300::IntValue(1, 50), kQx600G5);
+  qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, qx7300::FixedCount(64), "NONE", qx7300::ItemValue(), kQx600G5);
 
   // Waveform output: 1002 points of the traces of the element count.
   qx7300::AddPlain(m, "WAV:FORM", "ASC", Tokens({"ASC", "FLO"}));
@@ -468,7 +464,7 @@ void SetStartWiring(Model& m) {
 
 void InstallQx600(Instrument& instrument) {
   auto model = std::make_shared<Model>(instrument);
-  auto ranges = std::make_shared<Ranges>();
+  auto ranges = std::make_shared<Qx600Ranges>();
   instrument.addResetHook([model] { model->reset(); });
   InstallRanges(*model, ranges);
   InstallInput(*model);

@@ -24,33 +24,32 @@ using qx7300::Model;
 using qx7300::Moment;
 using qx7300::Signals;
 
-constexpr qint64 kCounterWrap = 0x10000;
-constexpr int kElements = 3;
-constexpr int kListValues = 52;  // total, DC, orders 1 to 50
-constexpr int kWavePoints = 1002;
+constexpr qint64 kQx600CounterWrap = 0x10000;
+constexpr int kQx600DataElements = 3;
+constexpr int kQx600ListValues = 52;  // total, DC, orders 1 to 50
+constexpr int kQx600WavePoints = 1002;
 
 // Request bits of the prime block.
-constexpr qint64 kElementBit = 0x1;  // to 0x4, elements 1 to 3
-constexpr qint64 kSigmaBit = 0x8;
-constexpr qint64 kItemsBit = 0x10;
-constexpr qint64 kHarmonicBit = 0x100;  // to 0x400, elements 1 to 3
-constexpr qint64 kPllBit = 0x800;
+constexpr qint64 kQx600ElementBit = 0x1;  // to 0x4, elements 1 to 3
+constexpr qint64 kQx600SigmaBit = 0x8;
+constexpr qint64 kQx600ItemsBit = 0x10;
+constexpr qint64 kQx600HarmonicBit = 0x100;  // to 0x400, elements 1 to 3
+constexpr qint64 kQx600PllBit = 0x800;
 constexpr qint64 kStatusBit = 0x1000;
-constexpr qint64 kListBit = 0x2000;
+constexpr qint64 kQx600ListBit = 0x2000;
 
-const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
-                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
-const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD"};
+const QList<QByteArray> kQx600ElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
+                                                  "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
+const QList<QByteArray> kQx600HarmonicFunctions = {"UTHD", "ITHD", "PTHD"};
 const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
 const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U1I2", "PHI_U1I3"};
 
-quint32 FloatWord(double v) { return std::isnan(v) ? qx7300::kNoData : std::bit_cast<quint32>(float(v)); }
 quint32 RangeWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
 
-struct Item {
+struct Qx600Item {
   QByteArray function, element, order;
   bool none = false;
-  explicit Item(const QByteArray& text) {
+  explicit Qx600Item(const QByteArray& text) {
     const QList<QByteArray> f = text.split(',');
     function = f.value(0);
     element = f.value(1);
@@ -72,12 +71,12 @@ void SendValues(CommandContext& c, const Model& m, const QList<double>& values, 
   }
   std::vector<quint32> words;
   words.reserve(size_t(values.size()));
-  for (double v : values) words.push_back(FloatWord(v));
+  for (double v : values) words.push_back(qx7300::FloatWord(v));
   SendWords(c, words, lsbf);
 }
 
-struct Data {
-  Data(Model& model, std::shared_ptr<const Qx600Ranges> r)
+struct Qx600Data {
+  Qx600Data(Model& model, std::shared_ptr<const Qx600Ranges> r)
       : m(model), ranges(std::move(r)), held(qx7300::InstallHolds(model)) {}
 
   Model& m;
@@ -87,21 +86,21 @@ struct Data {
   Moment numeric() const { return held->numeric(); }
   Moment wave() const { return held->wave(); }
 
-  std::vector<Item> normalItems() const {
+  std::vector<Qx600Item> normalItems() const {
     const QByteArray count = m.value("NUM:NORM:NUM", 0, "ALL");
     const int n = count == "ALL" ? 255 : count.toInt();
-    std::vector<Item> items;
+    std::vector<Qx600Item> items;
     for (int i = 1; i <= n; ++i) items.emplace_back(m.value("NUM:NORM:ITEM#", i, "NONE"));
     return items;
   }
-  double value(const Signals& s, const Item& item) const {
+  double value(const Signals& s, const Qx600Item& item) const {
     return item.none ? std::nan("") : s.item(item.function, item.element, item.order);
   }
 
   void normalValues(CommandContext& c) const {
     const Signals s(m, numeric());
     QList<double> values;
-    for (const Item& item : normalItems()) values << value(s, item);
+    for (const Qx600Item& item : normalItems()) values << value(s, item);
     SendValues(c, m, values, "NUM:FORM", false);
   }
 
@@ -113,7 +112,7 @@ struct Data {
     for (int i = k ? k : 1; i <= (k ? k : n); ++i) {
       QList<double> all;
       s.listValues(m.value("NUM:LIST:ITEM#", i, "NONE"), order, all);
-      for (int j = 0; j < kListValues; ++j) out << (j < all.size() ? all[j] : std::nan(""));
+      for (int j = 0; j < kQx600ListValues; ++j) out << (j < all.size() ? all[j] : std::nan(""));
     }
   }
 
@@ -133,23 +132,23 @@ struct Data {
     const int start = m.value("WAV:STAR", 0, "0").toInt();
     const int end = m.value("WAV:END", 0, "1001").toInt();
     QList<double> values;
-    for (int p = qMin(start, end); p <= qMax(start, end) && p < kWavePoints; ++p) values << s.sample(trace, p);
+    for (int p = qMin(start, end); p <= qMax(start, end) && p < kQx600WavePoints; ++p) values << s.sample(trace, p);
     SendValues(c, m, values, "WAV:FORM", m.value("WAV:BYT", 0, "MSBF") == "LSBF");
   }
 
   // The range records: voltage {auto, 0, range}, current {auto, terminal,
   // range}, element 1 to 3 (an absent element sends zeros).
   void rangeRecords(std::vector<quint32>& w) const {
-    for (int e = 1; e <= kElements; ++e) {
+    for (int e = 1; e <= kQx600DataElements; ++e) {
       const bool present = e <= m.elements();
-      w.push_back(present ? FloatWord(m.value("INP:VOLT:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
+      w.push_back(present ? qx7300::FloatWord(m.value("INP:VOLT:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
       w.push_back(0);
       w.push_back(present ? RangeWord(Qx600VoltageRange(m, *ranges, e)) : 0);
     }
-    for (int e = 1; e <= kElements; ++e) {
+    for (int e = 1; e <= kQx600DataElements; ++e) {
       const bool present = e <= m.elements();
-      w.push_back(present ? FloatWord(m.value("INP:CURR:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
-      w.push_back(present ? FloatWord(Qx600SensorTerminal(m, e) ? 1 : 0) : 0);
+      w.push_back(present ? qx7300::FloatWord(m.value("INP:CURR:AUTO:ELEM#", e, "0") == "1" ? 1 : 0) : 0);
+      w.push_back(present ? qx7300::FloatWord(Qx600SensorTerminal(m, e) ? 1 : 0) : 0);
       w.push_back(present ? RangeWord(Qx600CurrentRange(m, *ranges, e)) : 0);
     }
   }
@@ -161,7 +160,7 @@ struct Data {
     const Moment x = numeric();
     const int integration = x.integration[1].state;
     std::vector<quint32> w;
-    w.push_back(quint32(qint32(x.update % kCounterWrap)));
+    w.push_back(quint32(qint32(x.update % kQx600CounterWrap)));
     rangeRecords(w);
     if (mask == 0) {
       // The range status: the integration code as an integer, then a spare word.
@@ -172,28 +171,29 @@ struct Data {
     const Signals s(m, x);
     const auto values = [&](const QList<QByteArray>& functions, const QByteArray& element,
                             const QByteArray& order = {}) {
-      for (const QByteArray& f : functions) w.push_back(FloatWord(s.item(f, element, order)));
+      for (const QByteArray& f : functions) w.push_back(qx7300::FloatWord(s.item(f, element, order)));
     };
-    for (int e = 1; e <= kElements; ++e)
-      if (mask & (kElementBit << (e - 1))) values(kElementFunctions, QByteArray::number(e));
-    if (mask & kSigmaBit) values(kElementFunctions, "SIGMA");
-    if (mask & kItemsBit)
-      for (const Item& item : normalItems()) w.push_back(item.none ? qx7300::kNoData : FloatWord(value(s, item)));
+    for (int e = 1; e <= kQx600DataElements; ++e)
+      if (mask & (kQx600ElementBit << (e - 1))) values(kQx600ElementFunctions, QByteArray::number(e));
+    if (mask & kQx600SigmaBit) values(kQx600ElementFunctions, "SIGMA");
+    if (mask & kQx600ItemsBit)
+      for (const Qx600Item& item : normalItems())
+        w.push_back(item.none ? qx7300::kNoData : qx7300::FloatWord(value(s, item)));
     const bool g5 = m.option("G5");
     if (g5) {
-      for (int e = 1; e <= kElements; ++e)
-        if (mask & (kHarmonicBit << (e - 1))) values(kHarmonicFunctions, QByteArray::number(e));
+      for (int e = 1; e <= kQx600DataElements; ++e)
+        if (mask & (kQx600HarmonicBit << (e - 1))) values(kQx600HarmonicFunctions, QByteArray::number(e));
       // The harmonic groups' extra word: the PLL frequency.
-      if (mask & kPllBit) w.push_back(FloatWord(s.item("FPLL", {}, {})));
+      if (mask & kQx600PllBit) w.push_back(qx7300::FloatWord(s.item("FPLL", {}, {})));
     }
     if (mask & kStatusBit) {
-      for (int e = 1; e <= kElements; ++e) values(kVectorFunctions, QByteArray::number(e), "1");
+      for (int e = 1; e <= kQx600DataElements; ++e) values(kVectorFunctions, QByteArray::number(e), "1");
       values(kPhaseFunctions, "SIGMA");
     }
-    if (g5 && (mask & kListBit)) {
+    if (g5 && (mask & kQx600ListBit)) {
       QList<double> list;
       listValues(s, 0, list);
-      for (double v : list) w.push_back(FloatWord(v));
+      for (double v : list) w.push_back(qx7300::FloatWord(v));
     }
     SendWords(c, w, false);
   }
@@ -210,18 +210,19 @@ void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
                              current && Qx600SensorTerminal(*m, e)};
   };
   model.overRangeInfinity = false;
-  model.wavePoints = kWavePoints;
+  model.wavePoints = kQx600WavePoints;
   model.waveTdivDefault = "1.0E-03";
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
-  auto d = std::make_shared<Data>(model, std::move(ranges));
+  auto d = std::make_shared<Qx600Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;
   qx7300::AddPlain(model, "WAV:BYT", "MSBF", qx7300::TokenValue(QList<QByteArray>{"MSBF", "LSBF"}));
   qx7300::RegisterHandlers(inst, "NUM:NORM:VAL", nullptr, [d](CommandContext& c) { d->normalValues(c); });
   qx7300::RegisterHandlers(inst, "NUM:LIST:VAL", nullptr, [d](CommandContext& c) { d->listQuery(c); });
   qx7300::RegisterHandlers(inst, "NUM:PRIM", nullptr, [d](CommandContext& c) { d->prime(c); });
   qx7300::RegisterHandlers(inst, "WAV:SEND", nullptr, [d](CommandContext& c) { d->waveSend(c); });
-  qx7300::RegisterHandlers(inst, "WAV:DAT", nullptr,
-                           [d](CommandContext& c) { c.reply(QByteArray::number(d->wave().update % kCounterWrap)); });
+  qx7300::RegisterHandlers(inst, "WAV:DAT", nullptr, [d](CommandContext& c) {
+    c.reply(QByteArray::number(d->wave().update % kQx600CounterWrap));
+  });
 }
 
 }  // namespace sim

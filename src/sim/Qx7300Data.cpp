@@ -23,8 +23,8 @@ constexpr qint64 kCounterWrap = 0x10000;
 constexpr int kHighSpeedSamples = 30;
 
 // Request bits of the prime block.
-constexpr qint64 kElementBit = 0x1;     // to 0x20, elements 1 to 6
-constexpr qint64 kSigmaBit = 0x40;      // to 0x100, ΣA to ΣC
+constexpr qint64 kElementBit = 0x1;  // to 0x20, elements 1 to 6
+constexpr qint64 kSigmaBit = 0x40;   // to 0x100, ΣA to ΣC
 constexpr qint64 kItemsBit = 0x400;
 constexpr qint64 kHarmonicBit = 0x1000;  // to 0x20000, elements 1 to 6
 constexpr qint64 kPllBit = 0x40000;
@@ -33,8 +33,8 @@ constexpr qint64 kListBit = 0x100000;
 
 // The functions of the element and sum-group words, and of the per-element
 // harmonic words, in word order.
-const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC", "IRMS", "IMN", "IDC", "IRMN",
-                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",  "FI"};
+const QList<QByteArray> kElementFunctions = {"URMS", "UMN", "UDC", "URMN", "UAC",  "IRMS", "IMN", "IDC", "IRMN",
+                                             "IAC",  "P",   "S",   "Q",    "LAMB", "PHI",  "FU",  "FI"};
 // The vector words of an element (at order 1) and of a sum group.
 const QList<QByteArray> kVectorFunctions = {"PHIK", "UK", "IK", "PK", "SK", "QK", "LAMBDAK"};
 const QList<QByteArray> kPhaseFunctions = {"PHI_U1U2", "PHI_U1U3", "PHI_U1I1", "PHI_U2I2", "PHI_U3I3"};
@@ -54,11 +54,10 @@ const QByteArray& sigmaName(int g) {
 const QByteArray kFirstOrder = "1";
 const QList<QByteArray> kPllFunctions = {"FPLL", "FPLL2"};
 
-quint32 floatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<quint32>(float(v)); }
 quint32 intWord(qint64 v) { return quint32(qint32(v)); }
 // A range value as the range table writes it, rounded to single precision.
 quint32 rangeWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
-quint32 flagWord(bool on) { return floatWord(on ? 1.0 : 0.0); }
+quint32 flagWord(bool on) { return FloatWord(on ? 1.0 : 0.0); }
 
 // Values to send, with the words a test pinned in place of some of them.
 struct Readings {
@@ -70,9 +69,9 @@ struct Readings {
     values.append(v);
   }
   quint32 word(qsizetype i) const {
-    if (pins.isEmpty()) return floatWord(values[i]);
+    if (pins.isEmpty()) return FloatWord(values[i]);
     const auto it = pins.constFind(i);
-    return it != pins.constEnd() ? it.value() : floatWord(values[i]);
+    return it != pins.constEnd() ? it.value() : FloatWord(values[i]);
   }
   qsizetype size() const { return values.size(); }
   // Empty again, keeping the memory for the next block.
@@ -173,13 +172,11 @@ struct Data {
   std::optional<quint32> itemPin(const Item& item) const {
     return item.none ? std::nullopt : pin(item.function, item.element, item.order);
   }
-  double itemValue(const Signals& s, const Item& item) const {
-    return s.item(item.function, item.element, item.order);
-  }
+  double itemValue(const Signals& s, const Item& item) const { return s.item(item.function, item.element, item.order); }
   quint32 itemWord(const Signals& s, const QByteArray& f, const QByteArray& element,
                    const QByteArray& order = {}) const {
     const std::optional<quint32> p = pin(f, element, order);
-    return p ? *p : floatWord(s.item(f, element, order));
+    return p ? *p : FloatWord(s.item(f, element, order));
   }
 
   void normalValues(CommandContext& c) {
@@ -267,7 +264,8 @@ struct Data {
       rangeRecord(w, e <= m.elements(), r.currentAuto, r.sensorTerminal, range);
     }
     const bool motor = m.option("MTR"), aux = m.option("AUX");
-    for (int k = motor ? 0 : 2; k < (aux ? 4 : 2); ++k) rangeRecord(w, true, set.inputs[k].autoOn, false, set.inputs[k].range);
+    for (int k = motor ? 0 : 2; k < (aux ? 4 : 2); ++k)
+      rangeRecord(w, true, set.inputs[k].autoOn, false, set.inputs[k].range);
     if (!motor && !aux) w.insert(w.end(), 6, quint32(0));
     for (int e = 1; e <= Model::kMaxElements; ++e) w.push_back(intWord(x.integration[e].state));
 
@@ -285,7 +283,7 @@ struct Data {
           continue;
         }
         const std::optional<quint32> p = itemPin(item);
-        w.push_back(p ? *p : floatWord(itemValue(s, item)));
+        w.push_back(p ? *p : FloatWord(itemValue(s, item)));
       }
     }
     if (m.harmonics()) {
@@ -392,6 +390,8 @@ bool OptionalNumber(CommandContext& c, qint64 min, qint64 max, qint64* value) {
   return false;
 }
 
-QByteArray WordText(quint32 word) { return word == kNoData ? QByteArray("NAN") : ValueText(std::bit_cast<float>(word)); }
+QByteArray WordText(quint32 word) {
+  return word == kNoData ? QByteArray("NAN") : ValueText(std::bit_cast<float>(word));
+}
 
 }  // namespace sim::qx7300

@@ -10,18 +10,12 @@
 namespace sim::qx7300 {
 namespace {
 
-const char* const kReal = "%.4E";
+const char* const kMeasureReal = "%.4E";
 constexpr int kEvents = 8;
 constexpr int kFunctions = 20;
 constexpr int kTextLength = 256;
 
-Count fixed(int n) {
-  return [n](const Model&) { return n; };
-}
-Gate both(Gate a, Gate b) {
-  return [a, b](const Model& m) { return a(m) && b(m); };
-}
-const Gate kHarmonics = [](const Model& m) { return m.harmonics(); };
+const Gate kMeasureHarmonics = [](const Model& m) { return m.harmonics(); };
 
 // Items an efficiency formula (or, with udef, a user-defined efficiency
 // item) may name on this instrument: every element's power, the sum groups
@@ -32,7 +26,9 @@ QList<QByteArray> efficiencyItems(const Model& m, bool udef) {
   const QList<QByteArray> sums = {"PA", "PB", "PC"};
   out += sums.mid(0, m.sumGroups());
   if (m.option("MTR")) out.append("PM");
-  if (!udef) out << "UDEF1" << "UDEF2";
+  if (!udef)
+    out << "UDEF1"
+        << "UDEF2";
   return out;
 }
 
@@ -104,8 +100,8 @@ QByteArray expressionText(const Model& m, int event) {
   }
   const QByteArray item = m.value(name + "ITEM", event, "NONE");
   if (item == "NONE") return {};
-  static const QHash<QByteArray, QByteArray> symbols = {{"EQ", "="},  {"NEQ", "!="}, {"GR", ">"},
-                                                         {"GEQ", ">="}, {"LESS", "<"}, {"LEQ", "<="}};
+  static const QHash<QByteArray, QByteArray> symbols = {{"EQ", "="},   {"NEQ", "!="}, {"GR", ">"},
+                                                        {"GEQ", ">="}, {"LESS", "<"}, {"LEQ", "<="}};
   QList<QByteArray> parts;
   for (int limit = 1; limit <= 2; ++limit) {
     const QList<QByteArray> f = m.value(name + "LIM" + QByteArray::number(limit), event, "OFF,0.0000E+00").split(',');
@@ -125,7 +121,7 @@ void averaging(Model& m) {
 }
 
 void events(Model& m) {
-  const Count events = fixed(kEvents);
+  const Count events = FixedCount(kEvents);
   AddIndexed(m, "MEAS:EVEN#:STAT", 1, events, "0", BoolValue());
   for (const char* text : {"NAME", "TLAB", "FLAB"})
     AddIndexed(m, "MEAS:EVEN#:" + QByteArray(text), 1, events, "\"\"", TextValue(kTextLength));
@@ -168,7 +164,7 @@ void events(Model& m) {
 }
 
 void functions(Model& m) {
-  const Count functions = fixed(kFunctions);
+  const Count functions = FixedCount(kFunctions);
   AddIndexed(m, "MEAS:FUNC#:EXPR", 1, functions, "\"\"", TextValue(kTextLength));
   AddIndexed(m, "MEAS:FUNC#:NAME", 1, functions, "\"\"", TextValue(kTextLength));
   AddIndexed(m, "MEAS:FUNC#:STAT", 1, functions, "0", BoolValue());
@@ -178,20 +174,20 @@ void functions(Model& m) {
 void measure(Model& m) {
   averaging(m);
   AddPlain(m, "MEAS:DM:MODE", "RMS", TokenValue({"RMS", "MEAN", "DC", "RMEAN", "AC"}), HasOption("DT"));
-  AddIndexed(m, "MEAS:EFF:ETA#", 2, fixed(4), "OFF,OFF",
+  AddIndexed(m, "MEAS:EFF:ETA#", 2, FixedCount(4), "OFF,OFF",
              TokenList([](const Model& m) { return efficiencyItems(m, false); }, 2, 2));
-  AddIndexed(m, "MEAS:EFF:UDEF#", 2, fixed(2), "NONE,NONE,NONE,NONE",
+  AddIndexed(m, "MEAS:EFF:UDEF#", 2, FixedCount(2), "NONE,NONE,NONE,NONE",
              TokenList([](const Model& m) { return efficiencyItems(m, true); }, 1, 4, "NONE"));
   events(m);
   functions(m);
   // Frequency items exist only where not every frequency is measured
   // anyway: the plain kind without the added-frequency option.
-  AddIndexed(m, "MEAS:FREQ:ITEM#", 2, fixed(3), "U1",
+  AddIndexed(m, "MEAS:FREQ:ITEM#", 2, FixedCount(3), "U1",
              TokenValue(Tokens([](const Model& m) { return ElementSignals(m.elements()); })),
              [](const Model& m) { return !m.kindER() && !m.option("FQ"); });
   AddPlain(m, "MEAS:MHOL", "0", BoolValue());
   AddPlain(m, "MEAS:PC:IEC", "1976", TokenValue({"1976", "1993"}));
-  AddIndexed(m, "MEAS:PC:P#", 2, fixed(2), "0.0000E+00", RealValue(kReal));
+  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "0.0000E+00", RealValue(kMeasureReal));
   AddPlain(m, "MEAS:PHAS", "180", TokenValue({"180", "360"}));
   AddPlain(m, "MEAS:SFOR", "RMS", TokenValue({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   AddPlain(m, "MEAS:SQF", "TYPE1", TokenValue(Tokens([](const Model& m) {
@@ -229,21 +225,21 @@ void motor(Model& m) {
     const QByteArray p = "MOT:" + QByteArray(input) + ':';
     const bool speed = QByteArray(input) == "SPE";
     AddPlain(m, p + "AUTO", "0", BoolValue(), mtr);
-    AddPlain(m, p + "PRAN", "0.0000E+00,0.0000E+00", RealList(2, kReal), mtr);
+    AddPlain(m, p + "PRAN", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
     AddPlain(m, p + "RANG", ranges[0], NumberToken(ranges), mtr);
     AddPlain(m, p + "SCAL", speed ? "1.0000" : "0.0000", RealValue("%.4f", -99999.9999, 99999.9999), mtr);
     AddPlain(m, p + "TYPE", "ANAL", TokenValue({"ANAL", "PULS"}), mtr);
     AddPlain(m, p + "UNIT", "\"\"", TextValue(kTextLength), mtr);
-    AddPlain(m, p + "LSC:AVAL", "0.0000E+00", RealValue(kReal), mtr);
-    AddPlain(m, p + "LSC:BVAL", "0.0000E+00", RealValue(kReal), mtr);
+    AddPlain(m, p + "LSC:AVAL", "0.0000E+00", RealValue(kMeasureReal), mtr);
+    AddPlain(m, p + "LSC:BVAL", "0.0000E+00", RealValue(kMeasureReal), mtr);
     for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-      AddPlain(m, p + "LSC:CALC:" + point, "0.0000E+00", RealValue(kReal), mtr);
+      AddPlain(m, p + "LSC:CALC:" + point, "0.0000E+00", RealValue(kMeasureReal), mtr);
   }
   AddPlain(m, "MOT:SPE:PULS", "0", IntValue(0, 99999), mtr);
-  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,0.0000E+00", RealList(2, kReal), mtr);
-  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", RealList(2, kReal), mtr);
+  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
+  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
   // The electrical angle is measured from the harmonics.
-  const Gate angle = both(mtr, kHarmonics);
+  const Gate angle = BothGates(mtr, kMeasureHarmonics);
   AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(elementSignals), angle);
   AddPlain(m, "MOT:EANG:CORR:VAL", "0.00", RealValue("%.2f", -180, 180), angle);
   AddPlain(m, "MOT:EANG:STAT", "0", BoolValue(), angle);

@@ -37,7 +37,7 @@ bool toReal(const QByteArray& text, double* v) {
   return ok && std::isfinite(*v);
 }
 
-QByteArray format(const char* fmt, double v) {
+QByteArray formatReal(const char* fmt, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, v);
   return buf;
@@ -223,6 +223,14 @@ Gate HasOption(const char* name) {
   return [name](const Model& m) { return m.option(name); };
 }
 
+Gate BothGates(Gate a, Gate b) {
+  return [a, b](const Model& m) { return a(m) && b(m); };
+}
+
+Count FixedCount(int n) {
+  return [n](const Model&) { return n; };
+}
+
 // ---- Values ----
 
 QByteArray Quoted(const QByteArray& text) {
@@ -298,7 +306,7 @@ Parse RealValue(const char* fmt, double min, double max) {
   return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     double v = 0;
     if (cmd.args.size() != 1 || !toReal(cmd.args[0], &v) || v < min || v > max) return false;
-    *reply = format(fmt, v);
+    *reply = formatReal(fmt, v);
     return true;
   };
 }
@@ -310,7 +318,7 @@ Parse RealList(int count, const char* fmt) {
     for (const QByteArray& a : cmd.args) {
       double v = 0;
       if (!toReal(a, &v)) return false;
-      parts.append(format(fmt, v));
+      parts.append(formatReal(fmt, v));
     }
     *reply = parts.join(',');
     return true;
@@ -386,7 +394,7 @@ Parse OffOrNumber(const char* fmt, double min, double max) {
     }
     double v = 0;
     if (!toReal(cmd.args[0], &v) || v < min || v > max) return false;
-    *reply = format(fmt, v);
+    *reply = formatReal(fmt, v);
     return true;
   };
 }
@@ -395,6 +403,12 @@ int RangePosition(const QList<QByteArray>& rows, const QByteArray& value) {
   const QByteArray v = value.trimmed().toUpper();
   for (int i = 0; i < rows.size(); ++i)
     if (v == rows[i] || SameNumber(v, rows[i])) return i;
+  return -1;
+}
+
+int RowOf(const QList<QByteArray>& rows, const QByteArray& word) {
+  for (qsizetype i = 0; i < rows.size(); ++i)
+    if (word == rows[i] || SameNumber(word, rows[i])) return int(i);
   return -1;
 }
 

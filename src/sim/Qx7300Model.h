@@ -209,6 +209,10 @@ bool IndexOf(const Model& model, CommandContext& c, int node, const Count& max, 
 
 // The instrument has the "*OPT?" option name.
 Gate HasOption(const char* name);
+// Open where both gates are.
+Gate BothGates(Gate a, Gate b);
+// The same count on every model.
+Count FixedCount(int n);
 
 // Value parsers.
 Parse TokenValue(QList<QByteArray> tokens);
@@ -243,6 +247,9 @@ bool SameNumber(const QByteArray& a, const QByteArray& b);
 // A range value's position in its rows, matched by number (any written form
 // of the value) or by its exact text; -1 when it is none of them.
 int RangePosition(const QList<QByteArray>& rows, const QByteArray& value);
+// A word's position in its rows, matched by its exact text or by number; -1
+// when it is none of them.
+int RowOf(const QList<QByteArray>& rows, const QByteArray& word);
 // "ALL" (answered "ALL") or a count from 1 to max.
 Parse AllOrCount(qint64 max);
 

@@ -11,10 +11,6 @@ constexpr int kNormalItems = 1000;
 constexpr int kHighSpeedItems = 30;
 constexpr int kListItems = 64;
 
-Count fixed(int n) {
-  return [n](const Model&) { return n; };
-}
-
 // An item without harmonic order ("URMS,1"); motor and AUX functions only
 // with their options.
 Parse ItemWithoutOrder() {
@@ -44,20 +40,24 @@ void numeric(Model& m) {
   const Gate harmonics = [](const Model& m) { return m.harmonics(); };
   AddPlain(m, "NUM:FORM", "ASC", TokenValue({"ASC", "FLO"}));
   AddPlain(m, "NUM:NORM:NUM", QByteArray::number(kNormalItems), CountOrAll(kNormalItems));
-  AddIndexed(m, "NUM:NORM:ITEM#", 2, fixed(kNormalItems), "NONE", ItemValue());
+  AddIndexed(m, "NUM:NORM:ITEM#", 2, FixedCount(kNormalItems), "NONE", ItemValue());
   AddPlain(m, "NUM:HSP:NUM", QByteArray::number(kHighSpeedItems), IntValue(0, kHighSpeedItems), hs);
-  AddIndexed(m, "NUM:HSP:ITEM#", 2, fixed(kHighSpeedItems), "NONE", ItemWithoutOrder(), hs);
+  AddIndexed(m, "NUM:HSP:ITEM#", 2, FixedCount(kHighSpeedItems), "NONE", ItemWithoutOrder(), hs);
   AddPlain(m, "NUM:LIST:NUM", QByteArray::number(kListItems), CountOrAll(kListItems), harmonics);
   AddPlain(m, "NUM:LIST:ORD", "100", IntValue(1, 500), harmonics);
-  AddIndexed(m, "NUM:LIST:ITEM#", 2, fixed(kListItems), "NONE", ItemWithoutOrder(), harmonics);
+  AddIndexed(m, "NUM:LIST:ITEM#", 2, FixedCount(kListItems), "NONE", ItemWithoutOrder(), harmonics);
 }
 
 // Waveform traces: the elements' voltages and currents, the motor signals
 // with the MTR option and the AUX inputs with the AUX option.
 QList<QByteArray> traces(const Model& m) {
   QList<QByteArray> out = ElementSignals(m.elements());
-  if (m.option("MTR")) out << "SPE" << "TORQ";
-  if (m.option("AUX")) out << "AUX1" << "AUX2";
+  if (m.option("MTR"))
+    out << "SPE"
+        << "TORQ";
+  if (m.option("AUX"))
+    out << "AUX1"
+        << "AUX2";
   return out;
 }
 

@@ -17,7 +17,7 @@
 namespace sim::qx7300 {
 namespace {
 
-constexpr qint64 kCounterWrap = 0x10000;
+constexpr qint64 kReplayCounterWrap = 0x10000;
 
 // The waveform tokens in the order of the channel name table: the
 // elements' voltages and currents, then speed, torque, AUX1 and AUX2.
@@ -53,8 +53,10 @@ struct Replay {
   // update it comes in, so each new trace set sees a newer recorded set.
   void syncNumericHold() {
     const bool held = m.value("HOLD", 0, "0") == "1" || m.value("NUM:HOLD", 0, "0") == "1";
-    if (!held) numericHold.reset();
-    else if (!numericHold) numericHold = m.instrument.updateCount();
+    if (!held)
+      numericHold.reset();
+    else if (!numericHold)
+      numericHold = m.instrument.updateCount();
   }
   void syncWaveHold() {
     if (m.value("WAV:HOLD", 0, "0") == "1")
@@ -100,7 +102,8 @@ struct Replay {
     }
     // The instrument's own counter, not the recorded one, so that the
     // numbering runs on across the loop.
-    sendWords(c, r->words(rec.at), rec.count, quint32(update % kCounterWrap), m.value("NUM:BYT", 0, "MSBF") == "LSBF");
+    sendWords(c, r->words(rec.at), rec.count, quint32(update % kReplayCounterWrap),
+              m.value("NUM:BYT", 0, "MSBF") == "LSBF");
   }
 
   // The recorded slot of a waveform token: the elements' channels first,
@@ -180,14 +183,12 @@ void InstallReplay(Model& model) {
   d->prime = Previous(inst, "NUM:PRIM");
   d->waveSend = Previous(inst, "WAV:SEND");
   d->setupBlock = Previous(inst, "SYST:SET");
-  if (d->prime.query)
-    inst.modelCommands().add("NUM:PRIM", nullptr, [d](CommandContext& c) { d->primeQuery(c); });
-  if (d->waveSend.query)
-    inst.modelCommands().add("WAV:SEND", nullptr, [d](CommandContext& c) { d->waveQuery(c); });
+  if (d->prime.query) inst.modelCommands().add("NUM:PRIM", nullptr, [d](CommandContext& c) { d->primeQuery(c); });
+  if (d->waveSend.query) inst.modelCommands().add("WAV:SEND", nullptr, [d](CommandContext& c) { d->waveQuery(c); });
   // The waveform's update number follows the replayed waveform.
   if (Previous(inst, "WAV:DAT").query)
     inst.modelCommands().add("WAV:DAT", nullptr, [d](CommandContext& c) {
-      c.reply(QByteArray::number(d->waveUpdate() % kCounterWrap));
+      c.reply(QByteArray::number(d->waveUpdate() % kReplayCounterWrap));
     });
   for (const char* key : {"HOLD", "NUM:HOLD", "WAV:HOLD"}) {
     const CommandEntry hold = Previous(inst, key);

@@ -15,17 +15,11 @@ const char* const kReal = "%.4E";  // replies of plain real settings
 Gate option(const char* name) {
   return [name](const Model& m) { return m.option(name); };
 }
-Gate both(Gate a, Gate b) {
-  return [a, b](const Model& m) { return a(m) && b(m); };
-}
 const Gate kHarmonics = [](const Model& m) { return m.harmonics(); };
 const Gate kKindER = [](const Model& m) { return m.kindER(); };
 const Gate kHs = option("HS");
 const Gate kEx = option("EX");
 
-Count fixed(int n) {
-  return [n](const Model&) { return n; };
-}
 const Count kElements = [](const Model& m) { return m.elements(); };
 
 // Registration shorthands over one model.
@@ -51,8 +45,7 @@ struct Table {
     s.gate = std::move(gate);
     Register(m, s);
   }
-  void queryOnly(const QByteArray& pattern, const QByteArray& fallback, Gate gate = {}, int node = -1,
-                 Count max = {}) {
+  void queryOnly(const QByteArray& pattern, const QByteArray& fallback, Gate gate = {}, int node = -1, Count max = {}) {
     indexed(pattern, node, std::move(max), fallback, nullptr, std::move(gate));
   }
   void add(const Setting& s) { Register(m, s); }
@@ -85,22 +78,26 @@ Tokens sources(QList<QByteArray> trailing) {
 // signals with the MTR option and the AUX inputs with the AUX option.
 QList<QByteArray> waveTraces(const Model& m) {
   QList<QByteArray> out = ElementSignals(m.elements());
-  if (m.option("MTR")) out << "SPE" << "TORQ";
-  if (m.option("AUX")) out << "AUX1" << "AUX2";
+  if (m.option("MTR"))
+    out << "SPE"
+        << "TORQ";
+  if (m.option("AUX"))
+    out << "AUX1"
+        << "AUX2";
   return out;
 }
 
 void dAOutput(Table& t) {
   const Gate da = option("DA");
   t.plain("AOUT:NORM:IRT", "0,0,0", TimeValue(), da);
-  t.indexed("AOUT:NORM:CHAN#", 2, fixed(20), "NONE", ItemValue(), da);
-  t.indexed("AOUT:NORM:MODE#", 2, fixed(20), "FIX", TokenValue({"FIX", "MAN"}), da);
-  t.indexed("AOUT:NORM:RATE#", 2, fixed(20), "0.000E+00,0.000E+00", RealList(2, "%.3E"), da);
+  t.indexed("AOUT:NORM:CHAN#", 2, FixedCount(20), "NONE", ItemValue(), da);
+  t.indexed("AOUT:NORM:MODE#", 2, FixedCount(20), "FIX", TokenValue({"FIX", "MAN"}), da);
+  t.indexed("AOUT:NORM:RATE#", 2, FixedCount(20), "0.000E+00,0.000E+00", RealList(2, "%.3E"), da);
 }
 
 void aux(Table& t) {
   const Gate a = option("AUX");
-  const Count two = fixed(2);
+  const Count two = FixedCount(2);
   t.indexed("AUX#:NAME", 0, two, "\"\"", TextValue(), a);
   t.indexed("AUX#:UNIT", 0, two, "\"\"", TextValue(), a);
   t.indexed("AUX#:SCAL", 0, two, "1.0000", RealValue("%.4f", -99999.9999, 99999.9999), a);
@@ -117,7 +114,7 @@ void aux(Table& t) {
 }
 
 void cursors(Table& t) {
-  const Count two = fixed(2);
+  const Count two = FixedCount(2);
   t.plain("CURS:WAVE:STAT", "0", BoolValue());
   t.plain("CURS:WAVE:PATH", "MAX", TokenValue({"MAX", "MIN", "MID"}));
   t.indexed("CURS:WAVE:TRAC#", 2, two, "U1", TokenValue(Tokens(waveTraces)));
@@ -153,7 +150,7 @@ void numericItems(Model& m) {
       return false;
     }
     *name = "DISP:NUM:NORM:VAL" + QByteArray::number(format) + ":ITEM";
-    return IndexOf(*model, c, 4, fixed(12 * format), index);
+    return IndexOf(*model, c, 4, FixedCount(12 * format), index);
   };
   const Parse item = ItemValue();
   RegisterHandlers(
@@ -178,7 +175,14 @@ void display(Table& t) {
   t.plain("DISP:MODE", "NUM", TokenValue(Tokens([](const Model& model) {
             QList<QByteArray> modes = {"NUM", "WAVE", "TREN", "NWAV", "NTR", "WNUM", "WTR", "TNUM", "TWAV"};
             if (model.harmonics())
-              modes << "BAR" << "VECT" << "NBAR" << "NVEC" << "WBAR" << "WVEC" << "TBAR" << "TVEC";
+              modes << "BAR"
+                    << "VECT"
+                    << "NBAR"
+                    << "NVEC"
+                    << "WBAR"
+                    << "WVEC"
+                    << "TBAR"
+                    << "TVEC";
             if (model.option("HS")) modes << "HSP";
             return modes;
           })));
@@ -194,19 +198,18 @@ void display(Table& t) {
     if (before != now && !page.isEmpty()) m.setValue(page, 0, "1");
   };
   t.add(format);
-  for (const char* f : {"VAL4", "VAL8", "VAL16", "MATR"})
-    t.plain(numericPageName(f), "1", IntValue(1, 999));
+  for (const char* f : {"VAL4", "VAL8", "VAL16", "MATR"}) t.plain(numericPageName(f), "1", IntValue(1, 999));
   t.plain(numericPageName("ALL"), "1", IntValue(0, 12));
   t.plain(numericPageName("CUST"), "1", IntValue(1, 999));
   numericItems(m);
-  t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, fixed(2), "NONE", ItemValue(), kHarmonics);
+  t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, FixedCount(2), "NONE", ItemValue(), kHarmonics);
   t.plain("DISP:NUM:CUST:PERP", "192", IntValue(1, 192));
   t.plain("DISP:NUM:CUST:TOT", "192", IntValue(1, 192));
 
   // Bar page (harmonics).
   t.plain("DISP:BAR:FORM", "SING", TokenValue({"SING", "DUAL", "TRI"}), kHarmonics);
   t.plain("DISP:BAR:ORD", "1,100", orderRange(), kHarmonics);
-  const Count three = fixed(3);
+  const Count three = FixedCount(3);
   t.indexed("DISP:BAR:ITEM#", 2, three, "NONE", ItemValue(), kHarmonics);
   t.indexed("DISP:BAR:ITEM#:SCAL:MODE", 2, three, "FIX", TokenValue({"FIX", "MAN"}), kHarmonics);
   t.indexed("DISP:BAR:ITEM#:SCAL:VERT", 2, three, "LIN", TokenValue({"LIN", "LOG"}), kHarmonics);
@@ -214,7 +217,7 @@ void display(Table& t) {
   t.indexed("DISP:BAR:ITEM#:SCAL:VAL", 2, three, "1.0000E+00", RealValue(kReal), kHarmonics);
 
   // Trend page.
-  const Count sixteen = fixed(16);
+  const Count sixteen = FixedCount(16);
   t.plain("DISP:TREN:FORM", "SING", TokenValue({"SING", "DUAL", "TRI", "QUAD"}));
   t.plain("DISP:TREN:TDIV", "0,0,3",
           TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
@@ -223,14 +226,15 @@ void display(Table& t) {
   t.indexed("DISP:TREN:ITEM#:SCAL:VAL", 2, sixteen, "1.0000E+00,-1.0000E+00", RealList(2, kReal));
   t.indexed("DISP:TREN:T#", 2, sixteen, "0", BoolValue());
   // Clearing the trend is an action without a query.
-  RegisterHandlers(m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
+  RegisterHandlers(
+      m.instrument, "DISP:TREN:CLE", [](CommandContext&) {}, nullptr);
 
   // Vector page (harmonics).
   t.plain("DISP:VECT:FORM", "SING", TokenValue({"SING", "DUAL"}), kHarmonics);
   t.plain("DISP:VECT:NUM", "0", BoolValue(), kHarmonics);
-  t.indexed("DISP:VECT:ITEM#:OBJ", 2, fixed(2), "1", TokenValue(elementObjects()), kHarmonics);
-  t.indexed("DISP:VECT:ITEM#:UMAG", 2, fixed(2), "1.0000E+00", RealValue(kReal, 0.001, 1000), kHarmonics);
-  t.indexed("DISP:VECT:ITEM#:IMAG", 2, fixed(2), "1.0000E+00", RealValue(kReal, 0.001, 1000), kHarmonics);
+  t.indexed("DISP:VECT:ITEM#:OBJ", 2, FixedCount(2), "1", TokenValue(elementObjects()), kHarmonics);
+  t.indexed("DISP:VECT:ITEM#:UMAG", 2, FixedCount(2), "1.0000E+00", RealValue(kReal, 0.001, 1000), kHarmonics);
+  t.indexed("DISP:VECT:ITEM#:IMAG", 2, FixedCount(2), "1.0000E+00", RealValue(kReal, 0.001, 1000), kHarmonics);
 
   // Waveform page.
   t.plain("DISP:WAVE:FORM", "SING", TokenValue({"SING", "DUAL", "TRI", "QUAD", "HEX"}));
@@ -239,10 +243,10 @@ void display(Table& t) {
   t.plain("DISP:WAVE:MAPP:MODE", "AUTO", TokenValue({"AUTO", "FIX", "USER"}));
   t.plain("DISP:WAVE:SVAL", "0", BoolValue());
   t.plain("DISP:WAVE:TLAB", "0", BoolValue());
-  t.plain("DISP:WAVE:TDIV", "50.0E-06",
-          NumberToken({"50.0E-06", "100.0E-06", "200.0E-06", "500.0E-06", "1.00E-03", "2.00E-03", "5.00E-03",
-                       "10.00E-03", "20.00E-03", "50.00E-03", "100.00E-03", "200.00E-03", "500.00E-03",
-                       "1.00000E+00", "2.00000E+00"}));
+  t.plain(
+      "DISP:WAVE:TDIV", "50.0E-06",
+      NumberToken({"50.0E-06", "100.0E-06", "200.0E-06", "500.0E-06", "1.00E-03", "2.00E-03", "5.00E-03", "10.00E-03",
+                   "20.00E-03", "50.00E-03", "100.00E-03", "200.00E-03", "500.00E-03", "1.00000E+00", "2.00000E+00"}));
   const Gate mtr = option("MTR");
   const Gate auxOption = option("AUX");
   // Traces: on/off and window per trace, position and zoom per element.
@@ -256,8 +260,8 @@ void display(Table& t) {
     t.plain(QByteArray("DISP:WAVE:") + motor, "0", BoolValue(), mtr);
     t.plain(QByteArray("DISP:WAVE:MAPP:") + motor, "0", IntValue(0, 5), mtr);
   }
-  t.indexed("DISP:WAVE:AUX#", 2, fixed(2), "0", BoolValue(), auxOption);
-  t.indexed("DISP:WAVE:MAPP:AUX#", 3, fixed(2), "0", IntValue(0, 5), auxOption);
+  t.indexed("DISP:WAVE:AUX#", 2, FixedCount(2), "0", BoolValue(), auxOption);
+  t.indexed("DISP:WAVE:MAPP:AUX#", 3, FixedCount(2), "0", IntValue(0, 5), auxOption);
 }
 
 // The trigger is one setting of the instrument that the waveform page and
@@ -292,31 +296,32 @@ void harmonics(Table& t) {
     for (int e : m.unitOf(element)) m.setValue("HARM:CONF:ELEM#", e, group);
   };
   t.add(config);
-  const Count two = fixed(2);
+  const Count two = FixedCount(2);
   t.indexed("HARM#:ORD", 0, two, "1,100", orderRange(), kHarmonics);
   t.indexed("HARM#:PLLS", 0, two, "U1", TokenValue(sources({"EXT"})), kHarmonics);
   t.indexed("HARM#:THD", 0, two, "TOT", TokenValue({"TOT", "FUND"}), kHarmonics);
-  t.indexed("HARM#:POIN", 0, two, "8192", NumberToken({"8192", "1024"}), both(kHarmonics, kKindER));
+  t.indexed("HARM#:POIN", 0, two, "8192", NumberToken({"8192", "1024"}), BothGates(kHarmonics, kKindER));
 }
 
 void highSpeed(Table& t) {
   const Gate hs = kHs;
   t.queryOnly("HSP:CAPT", "0", hs);
-  t.plain("HSP:COUN", "INF",
-          [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
-            qint64 n = 0;
-            if (cmd.args.size() != 1) return false;
-            if (cmd.args[0].trimmed().toUpper() == "INF") {
-              *reply = "INF";
-              return true;
-            }
-            if (!ParseInteger(cmd.args[0], 1, 99999999, &n)) return false;
-            *reply = QByteArray::number(n);
-            return true;
-          },
-          hs);
+  t.plain(
+      "HSP:COUN", "INF",
+      [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+        qint64 n = 0;
+        if (cmd.args.size() != 1) return false;
+        if (cmd.args[0].trimmed().toUpper() == "INF") {
+          *reply = "INF";
+          return true;
+        }
+        if (!ParseInteger(cmd.args[0], 1, 99999999, &n)) return false;
+        *reply = QByteArray::number(n);
+        return true;
+      },
+      hs);
   t.plain("HSP:DISP:COL:NUM", "4", TokenValue({"4", "6"}), hs);
-  t.indexed("HSP:DISP:COL:ITEM#", 3, fixed(6), "NONE", TokenValue(elementObjects({"NONE"})), hs);
+  t.indexed("HSP:DISP:COL:ITEM#", 3, FixedCount(6), "NONE", TokenValue(elementObjects({"NONE"})), hs);
   t.plain("HSP:DISP:PAGE", "1", IntValue(1, 999), hs);
   t.plain("HSP:EXTS", "0", BoolValue(), hs);
   t.plain("HSP:FILT:HS", "OFF", OffOrNumber(kReal, 0, 1e6), hs);
@@ -336,13 +341,13 @@ void highSpeed(Table& t) {
   for (const char* quantity : {"U", "I", "P"}) {
     t.indexed(QByteArray("HSP:REC:ITEM:") + quantity + '#', 3, kElements, "0", BoolValue(), hs);
     for (int g = 0; g < 3; ++g) {
-      const Gate sum = both(hs, [g](const Model& m) { return m.sumGroups() > g; });
+      const Gate sum = BothGates(hs, [g](const Model& m) { return m.sumGroups() > g; });
       t.plain(QByteArray("HSP:REC:ITEM:") + quantity + char('A' + g), "0", BoolValue(), sum);
     }
   }
   for (const char* motor : {"SPE", "TORQ", "PM"})
-    t.plain(QByteArray("HSP:REC:ITEM:") + motor, "0", BoolValue(), both(hs, option("MTR")));
-  t.indexed("HSP:REC:ITEM:AUX#", 3, fixed(2), "0", BoolValue(), both(hs, option("AUX")));
+    t.plain(QByteArray("HSP:REC:ITEM:") + motor, "0", BoolValue(), BothGates(hs, option("MTR")));
+  t.indexed("HSP:REC:ITEM:AUX#", 3, FixedCount(2), "0", BoolValue(), BothGates(hs, option("AUX")));
   t.plain("HSP:REC:STAT", "0", BoolValue(), hs);
   t.queryOnly("HSP:STAT", "INIT", hs);
   trigger(t, "HSP:TRIG:", hs);
@@ -402,7 +407,7 @@ void inputGroup(Table& t) {
   t.plain("INP:NULL:TARG:MODE", "ALL", TokenValue({"ALL", "SEL"}));
   t.plain("INP:NULL:TARG:SPE", "ON", TokenValue(targets), mtr);
   t.plain("INP:NULL:TARG:TORQ", "ON", TokenValue(targets), mtr);
-  t.indexed("INP:NULL:TARG:AUX#", 3, fixed(2), "ON", TokenValue(targets), auxOption);
+  t.indexed("INP:NULL:TARG:AUX#", 3, FixedCount(2), "ON", TokenValue(targets), auxOption);
   t.indexed("INP:NULL:TARG:U#", 3, kElements, "ON", TokenValue(targets));
   t.indexed("INP:NULL:TARG:I#", 3, kElements, "ON", TokenValue(targets));
   // UALL and IALL set the target of every element.
@@ -421,7 +426,7 @@ void inputGroup(Table& t) {
   }
   t.queryOnly("INP:NULL:COND:SPE", "0", mtr);
   t.queryOnly("INP:NULL:COND:TORQ", "0", mtr);
-  t.queryOnly("INP:NULL:COND:AUX#", "0", auxOption, 3, fixed(2));
+  t.queryOnly("INP:NULL:COND:AUX#", "0", auxOption, 3, FixedCount(2));
   t.queryOnly("INP:NULL:COND:U#", "0", Gate{}, 3, kElements);
   t.queryOnly("INP:NULL:COND:I#", "0", Gate{}, 3, kElements);
   InstallNullConditionHooks(*m);
@@ -596,7 +601,7 @@ void inputElements(Table& t) {
   sync.unitWide = true;
   t.add(sync);
   for (const char* quantity : {"VOLT", "CURR", "EXTS"}) {
-    const Gate gate = QByteArray(quantity) == "EXTS" ? both(kKindER, kEx) : kKindER;
+    const Gate gate = QByteArray(quantity) == "EXTS" ? BothGates(kKindER, kEx) : kKindER;
     t.indexed(QByteArray("INP:SYNC:RECT:") + quantity + ":ELEM#", 4, kElements, "0", BoolValue(), gate);
     t.indexed(QByteArray("INP:SYNC:LEV:") + quantity + ":ELEM#", 4, kElements, "0.0", RealValue("%.1f", -100, 100),
               gate);

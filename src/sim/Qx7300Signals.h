@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <bit>
+#include <cmath>
 #include <limits>
 
 #include "sim/Qx7300Model.h"
@@ -17,6 +19,8 @@ namespace sim::qx7300 {
 
 // The float pattern the instrument sends where it has no value (9.91E+37).
 inline constexpr quint32 kNoData = 0x7E951BEE;
+// A value as the float word the instrument sends; no value is kNoData.
+inline quint32 FloatWord(double v) { return std::isnan(v) ? kNoData : std::bit_cast<quint32>(float(v)); }
 // The value the QX8500 and QX600 send for a value beyond the range (the
 // float 0x7E94F56A).
 inline constexpr double kOverRangeValue = 9.9E+37;

@@ -19,7 +19,7 @@ constexpr quint32 kInfWord = 0x7F800000;
 constexpr quint32 kMinusInfWord = 0xFF800000;
 
 // "<prefix><n>" with n from 1 to max.
-bool numbered(const QByteArray& f, const char* prefix, int max) {
+bool isNumbered(const QByteArray& f, const char* prefix, int max) {
   const QByteArray p(prefix);
   if (!f.startsWith(p) || f.size() == p.size()) return false;
   bool ok = false;
@@ -30,7 +30,7 @@ bool numbered(const QByteArray& f, const char* prefix, int max) {
 // The functions the value rule answers whatever the element.
 bool elementless(const QByteArray& f) {
   static const QList<QByteArray> plain = {"FPLL", "FPLL2", "SPE", "TORQ", "SYNC", "SLIP", "PM", "AUX1", "AUX2"};
-  return plain.contains(f) || numbered(f, "ETA", 4) || numbered(f, "F", 20) || numbered(f, "EV", 8);
+  return plain.contains(f) || isNumbered(f, "ETA", 4) || isNumbered(f, "F", 20) || isNumbered(f, "EV", 8);
 }
 
 void illegal(CommandContext& c) { c.error(-224, "Illegal parameter value"); }

@@ -27,61 +27,63 @@ qx7300::Gate option(const char* name) {
 bool hasCC(const Model& m) { return m.option("CC") || m.kind() == 15; }
 // Motor evaluation: the option, or a model whose identification ends "-MV".
 bool hasMotor(const Model& m) { return m.option("MTR") || m.instrument.modelSuffix() == "-MV"; }
-const qx7300::Gate kHarmonics = [](const Model& m) { return m.option("G5") || m.option("G6"); };
+const qx7300::Gate kQx8500Harmonics = [](const Model& m) { return m.option("G5") || m.option("G6"); };
 const qx7300::Gate kG6 = option("G6");
-const qx7300::Count kElements = [](const Model& m) { return m.elements(); };
+const qx7300::Count kQx8500Elements = [](const Model& m) { return m.elements(); };
 
 // ---- Ranges ----
 
-const QList<QByteArray> kVoltage3 = {"15.0E+00",  "30.0E+00",  "60.0E+00",  "100.0E+00",
-                                     "150.0E+00", "300.0E+00", "600.0E+00", "1.0E+03"};
-const QList<QByteArray> kVoltage6 = {"7.5E+00",  "15.0E+00",  "30.0E+00",  "50.0E+00",
-                                     "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"};
-const QList<QByteArray> kDirect3 = {"500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00", "30.0E+00"};
-const QList<QByteArray> kDirect6 = {"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00", "5.0E+00", "10.0E+00", "15.0E+00"};
+const QList<QByteArray> kQx8500Voltage3 = {"15.0E+00",  "30.0E+00",  "60.0E+00",  "100.0E+00",
+                                           "150.0E+00", "300.0E+00", "600.0E+00", "1.0E+03"};
+const QList<QByteArray> kQx8500Voltage6 = {"7.5E+00",  "15.0E+00",  "30.0E+00",  "50.0E+00",
+                                           "75.0E+00", "150.0E+00", "300.0E+00", "500.0E+00"};
+const QList<QByteArray> kQx8500Direct3 = {"500.0E-03", "1.0E+00",  "2.0E+00", "5.0E+00",
+                                          "10.0E+00",  "20.0E+00", "30.0E+00"};
+const QList<QByteArray> kQx8500Direct6 = {"250.0E-03", "500.0E-03", "1.0E+00", "2.5E+00",
+                                          "5.0E+00",   "10.0E+00",  "15.0E+00"};
 const QList<QByteArray> kLow3 = {"5.0E-03",   "10.0E-03",  "20.0E-03", "50.0E-03", "100.0E-03",
                                  "200.0E-03", "500.0E-03", "1.0E+00",  "2.0E+00"};
 const QList<QByteArray> kLow6 = {"2.5E-03",   "5.0E-03",   "10.0E-03",  "25.0E-03", "50.0E-03",
                                  "100.0E-03", "250.0E-03", "500.0E-03", "1.0E+00"};
-const QList<QByteArray> kSensor3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03",
-                                    "1.0E+00",  "2.0E+00",   "5.0E+00",   "10.0E+00"};
-const QList<QByteArray> kSensor6 = {"25.0E-03",  "50.0E-03", "100.0E-03", "250.0E-03",
-                                    "500.0E-03", "1.0E+00",  "2.5E+00",   "5.0E+00"};
+const QList<QByteArray> kQx8500Sensor3 = {"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03",
+                                          "1.0E+00",  "2.0E+00",   "5.0E+00",   "10.0E+00"};
+const QList<QByteArray> kQx8500Sensor6 = {"25.0E-03",  "50.0E-03", "100.0E-03", "250.0E-03",
+                                          "500.0E-03", "1.0E+00",  "2.5E+00",   "5.0E+00"};
 
-const QList<QByteArray>& voltageRanges(const Model& m) { return m.crest6() ? kVoltage6 : kVoltage3; }
+const QList<QByteArray>& voltageRanges(const Model& m) { return m.crest6() ? kQx8500Voltage6 : kQx8500Voltage3; }
 bool sensorTerminal(const Model& m, int e) { return m.value("INP:CURR:TERM:ELEM#", e, "DIR") == "SENS"; }
 const QList<QByteArray>& currentRanges(const Model& m, int e, bool sensor) {
-  if (sensor) return m.crest6() ? kSensor6 : kSensor3;
+  if (sensor) return m.crest6() ? kQx8500Sensor6 : kQx8500Sensor3;
   if (m.moduleCode(e) == 2) return m.crest6() ? kLow6 : kLow3;
-  return m.crest6() ? kDirect6 : kDirect3;
+  return m.crest6() ? kQx8500Direct6 : kQx8500Direct3;
 }
 
 // Element ranges are kept as positions, so a crest-factor or terminal
 // change moves each to the same position of its new rows.
-struct Ranges {
+struct Qx8500Ranges {
   int voltage[5] = {};
   int direct[5] = {};
   int sensor[5] = {};
 };
 
-QByteArray currentReply(const Model& m, const Ranges& r, int e) {
+QByteArray currentReply(const Model& m, const Qx8500Ranges& r, int e) {
   const bool sensor = sensorTerminal(m, e);
   const QList<QByteArray>& list = currentRanges(m, e, sensor);
   const QByteArray value = list.value(qMin(sensor ? r.sensor[e] : r.direct[e], int(list.size()) - 1));
   return sensor ? "EXT," + value : value;
 }
 
-void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
+void installRanges(Model& m, const std::shared_ptr<Qx8500Ranges>& r) {
   Model* model = &m;
   Instrument& inst = m.instrument;
-  inst.addResetHook([r] { *r = Ranges{}; });
+  inst.addResetHook([r] { *r = Qx8500Ranges{}; });
   // Voltage: a set switches the element's auto range off, over the unit
   // while the elements are not set independently.
   qx7300::RegisterHandlers(
       inst, "INP:VOLT:RANG:ELEM#",
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx8500Elements, &e)) return;
         if (c.cmd.args.size() != 1) return c.error(-109, "Missing parameter");
         const int row = qx7300::RangePosition(voltageRanges(*model), c.cmd.args[0].trimmed().toUpper());
         if (row < 0) return c.error(-224, "Illegal parameter value");
@@ -92,14 +94,14 @@ void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
       },
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx8500Elements, &e)) return;
         c.reply(voltageRanges(*model).value(r->voltage[e]));
       });
   qx7300::RegisterHandlers(
       inst, "INP:CURR:RANG:ELEM#",
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx8500Elements, &e)) return;
         QList<QByteArray> args = c.cmd.args;
         const bool sensor = args.size() == 2 && args[0].trimmed().toUpper() == "EXT";
         if (sensor) args.removeFirst();
@@ -113,7 +115,7 @@ void installRanges(Model& m, const std::shared_ptr<Ranges>& r) {
       },
       [model, r](CommandContext& c) {
         int e = 0;
-        if (!qx7300::IndexOf(*model, c, 3, kElements, &e)) return;
+        if (!qx7300::IndexOf(*model, c, 3, kQx8500Elements, &e)) return;
         c.reply(currentReply(*model, *r, e));
       });
   // The crest factor: every range keeps its position in the other rows.
@@ -193,7 +195,7 @@ void installInput(Model& m) {
     s.pattern = pattern;
     s.indexNode = 3;
     if (QByteArray(pattern).count(':') == 2) s.indexNode = 2;
-    s.maxIndex = kElements;
+    s.maxIndex = kQx8500Elements;
     s.fallback = fallback;
     s.parse = std::move(parse);
     s.unitWide = unitWide;
@@ -235,17 +237,18 @@ void installInput(Model& m) {
 
 // ---- Display ----
 
-const QList<QByteArray> kWaveTdivs = {"500.0E-06", "1.0E-03",   "2.0E-03",   "5.0E-03",   "10.0E-03",   "20.0E-03",
-                                      "50.0E-03",  "100.0E-03", "200.0E-03", "500.0E-03", "1.0000E+00", "2.0000E+00"};
+const QList<QByteArray> kQx8500WaveTdivs = {"500.0E-06", "1.0E-03",   "2.0E-03",    "5.0E-03",
+                                            "10.0E-03",  "20.0E-03",  "50.0E-03",   "100.0E-03",
+                                            "200.0E-03", "500.0E-03", "1.0000E+00", "2.0000E+00"};
 
 // A new update rate leaves the wave time base at most a tenth of it.
 void clampWaveTdiv(Model& m, const QByteArray& rate) {
   const double limit = rate.toDouble() / 10.0;
   if (limit <= 0.0) return;
-  const QByteArray now = m.value("DISP:WAVE:TDIV", 0, kWaveTdivs.front());
+  const QByteArray now = m.value("DISP:WAVE:TDIV", 0, kQx8500WaveTdivs.front());
   if (now.toDouble() <= limit * (1 + 1e-9)) return;
-  QByteArray clamped = kWaveTdivs.front();
-  for (const QByteArray& t : kWaveTdivs)
+  QByteArray clamped = kQx8500WaveTdivs.front();
+  for (const QByteArray& t : kQx8500WaveTdivs)
     if (t.toDouble() <= limit * (1 + 1e-9)) clamped = t;
   m.setValue("DISP:WAVE:TDIV", 0, clamped);
 }
@@ -312,7 +315,7 @@ void installDisplay(Model& m) {
   // Display mode: the rows the options offer.
   qx7300::AddPlain(m, "DISP:MODE", "NUM", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"NUM", "WAVE", "TREN", "NWAV", "NTR", "WTR"};
-                     if (kHarmonics(mm))
+                     if (kQx8500Harmonics(mm))
                        t << "BAR"
                          << "VECT"
                          << "NBAR"
@@ -331,9 +334,9 @@ void installDisplay(Model& m) {
                    })));
 
   // Bar graph (G5 or G6).
-  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kHarmonics);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,0", qx7300::IntList(2, 0, 100), kHarmonics);
-  qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, count(3), "U,1", qx7300::ItemValue(), kHarmonics);
+  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kQx8500Harmonics);
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,0", qx7300::IntList(2, 0, 100), kQx8500Harmonics);
+  qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, count(3), "U,1", qx7300::ItemValue(), kQx8500Harmonics);
 
   // Cycle-by-cycle screen (CC).
   qx7300::AddPlain(m, "DISP:CBC:CURS", "0", qx7300::IntValue(0, 3000), cc);
@@ -366,13 +369,13 @@ void installDisplay(Model& m) {
   // Numeric display; the single and dual formats with G5 or G6.
   qx7300::AddPlain(m, "DISP:NUM:NORM:FORM", "VAL4", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"VAL4", "VAL8", "VAL16", "ALL"};
-                     if (kHarmonics(mm))
+                     if (kQx8500Harmonics(mm))
                        t << "SING"
                          << "DUAL";
                      return t;
                    })));
   installNumericDisplay(m);
-  qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, two, "NONE", qx7300::ItemValue(), kHarmonics);
+  qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, two, "NONE", qx7300::ItemValue(), kQx8500Harmonics);
 
   // Trend.
   qx7300::AddPlain(m, "DISP:TREN:FORM", "SING", split);
@@ -384,10 +387,10 @@ void installDisplay(Model& m) {
   qx7300::AddIndexed(m, "DISP:TREN:T#", 2, count(16), "0", qx7300::BoolValue());
 
   // Vector (G5 or G6).
-  qx7300::AddPlain(m, "DISP:VECT:NUM", "0", qx7300::BoolValue(), kHarmonics);
-  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", tokens({"SIGMA", "SIGMB"}), kHarmonics);
-  qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kHarmonics);
-  qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kHarmonics);
+  qx7300::AddPlain(m, "DISP:VECT:NUM", "0", qx7300::BoolValue(), kQx8500Harmonics);
+  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", tokens({"SIGMA", "SIGMB"}), kQx8500Harmonics);
+  qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kQx8500Harmonics);
+  qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100), kQx8500Harmonics);
 
   // Waveform and trigger.
   qx7300::AddPlain(m, "DISP:WAVE:FORM", "SING", split);
@@ -395,15 +398,15 @@ void installDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:INT", "OFF", tokens({"OFF", "LINE"}));
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:MODE", "AUTO", tokens({"AUTO", "FIX", "USER"}));
   const Parse slot = qx7300::IntValue(0, 11);
-  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:U#", 3, kElements, "0", slot);
-  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:I#", 3, kElements, "0", slot);
+  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:U#", 3, kQx8500Elements, "0", slot);
+  qx7300::AddIndexed(m, "DISP:WAVE:MAPP:I#", 3, kQx8500Elements, "0", slot);
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:SPE", "0", slot, hasMotor);
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:TORQ", "0", slot, hasMotor);
   qx7300::AddIndexed(m, "DISP:WAVE:MAPP:MATH#", 3, two, "0", slot, kG6);
-  qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
-  qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kElements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
   qx7300::AddPlain(m, "DISP:WAVE:SVAL", "0", qx7300::BoolValue());
-  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-06", qx7300::NumberToken(kWaveTdivs));
+  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-06", qx7300::NumberToken(kQx8500WaveTdivs));
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100));
   // "OFF" on a QX8500E, or a QX8500 in Advance Mode.
@@ -416,8 +419,8 @@ void installDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:SOUR", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      return qx7300::ElementSignals(mm.elements()) + QList<QByteArray>{"EXT", "NONE"};
                    })));
-  qx7300::AddIndexed(m, "DISP:WAVE:VZ:U#", 3, kElements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
-  qx7300::AddIndexed(m, "DISP:WAVE:VZ:I#", 3, kElements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:U#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:I#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
 }
 
 // ---- Other groups ----
@@ -471,15 +474,15 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "HARM:IEC:OBJ", "ELEM1", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:IEC:UGR", "OFF", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:IEC:IGR", "OFF", nullptr, kG6);
-  qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::IntList(2, 0, 100), kHarmonics);
+  qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::IntList(2, 0, 100), kQx8500Harmonics);
   qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
                      t << "EXT"
                        << "SAMP";
                      return t;
                    })),
-                   kHarmonics);
-  qx7300::AddPlain(m, "HARM:THD", "TOT", qx7300::TokenValue(QList<QByteArray>{"TOT", "FUND"}), kHarmonics);
+                   kQx8500Harmonics);
+  qx7300::AddPlain(m, "HARM:THD", "TOT", qx7300::TokenValue(QList<QByteArray>{"TOT", "FUND"}), kQx8500Harmonics);
 
   // Communication status.
   qx7300::AddPlain(m, "COMM:STAT", "0", nullptr);
@@ -496,8 +499,8 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "CURS:TREN:STAT", "0", qx7300::BoolValue());
   qx7300::AddIndexed(m, "CURS:TREN:TRAC#", 2, two, "1", qx7300::IntValue(1, 16));
   qx7300::AddIndexed(m, "CURS:TREN:POS#", 2, two, "0.0000E+00", position);
-  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kHarmonics);
-  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, two, "1.0000E+00", position, kHarmonics);
+  qx7300::AddPlain(m, "CURS:BAR:STAT", "0", qx7300::BoolValue(), kQx8500Harmonics);
+  qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, two, "1.0000E+00", position, kQx8500Harmonics);
   qx7300::AddPlain(m, "CURS:FFT:STAT", "0", qx7300::BoolValue(), kG6);
   qx7300::AddIndexed(m, "CURS:FFT:TRAC#", 2, two, "U1", qx7300::TokenValue(traces), kG6);
   qx7300::AddIndexed(m, "CURS:FFT:POS#", 2, two, "0.0000E+00", position, kG6);
@@ -554,7 +557,7 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "CBC:TRIG:MODE", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "NORM"}), cc);
   qx7300::AddPlain(m, "CBC:TRIG:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
   qx7300::AddPlain(m, "CBC:TRIG:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT", "NONE"})), cc);
-  qx7300::AddIndexed(m, "CBC:FILT:LINE:ELEM#", 3, kElements, "OFF", qx7300::NumberToken(lineFilters), cc);
+  qx7300::AddIndexed(m, "CBC:FILT:LINE:ELEM#", 3, kQx8500Elements, "OFF", qx7300::NumberToken(lineFilters), cc);
   qx7300::AddPlain(m, "CBC:FILT:LINE:MOT", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}),
                    [](const Model& mm) { return hasCC(mm) && hasMotor(mm); });
 
@@ -563,10 +566,10 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
   qx7300::AddIndexed(
       m, "NUM:NORM:ITEM#", 2, [](const Model&) { return 255; }, "NONE", qx7300::ItemValue());
-  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kHarmonics);
-  qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kHarmonics);
+  qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kQx8500Harmonics);
+  qx7300::AddPlain(m, "NUM:LIST:ORD", "100", qx7300::IntValue(1, 100), kQx8500Harmonics);
   qx7300::AddIndexed(
-      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(), kHarmonics);
+      m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", qx7300::ItemValue(), kQx8500Harmonics);
 
   // Waveform data output: the sampling rate and length are read only.
   qx7300::AddPlain(m, "WAV:FORM", "ASC", qx7300::TokenValue(QList<QByteArray>{"ASC", "FLO"}));
@@ -580,9 +583,11 @@ void installGroups(Model& m) {
 // ---- Measure calculation ----
 
 // The averaging count rows of the two types.
-const QList<QByteArray> kExpCounts = {"2", "4", "8", "16", "32", "64"};
-const QList<QByteArray> kLinCounts = {"8", "16", "32", "64", "128", "256"};
-const QList<QByteArray>& countRow(const QByteArray& type) { return type == "LIN" ? kLinCounts : kExpCounts; }
+const QList<QByteArray> kQx8500ExpCounts = {"2", "4", "8", "16", "32", "64"};
+const QList<QByteArray> kQx8500LinCounts = {"8", "16", "32", "64", "128", "256"};
+const QList<QByteArray>& countRow(const QByteArray& type) {
+  return type == "LIN" ? kQx8500LinCounts : kQx8500ExpCounts;
+}
 
 // The powers the efficiency settings name: elements, sum groups A (from two
 // elements) and B (four).
@@ -655,7 +660,7 @@ void installMeasure(Model& m) {
                      return countRow(mm.value("MEAS:AVER:TYPE", 0, "EXP"));
                    })));
   qx7300::AddPlain(m, "MEAS:COMP:EFF", "0", qx7300::BoolValue());
-  qx7300::AddIndexed(m, "MEAS:COMP:WIR:ELEM#", 3, kElements, "OFF",
+  qx7300::AddIndexed(m, "MEAS:COMP:WIR:ELEM#", 3, kQx8500Elements, "OFF",
                      qx7300::TokenValue(QList<QByteArray>{"OFF", "U_I", "I_U"}));
   const QList<QByteArray> deltaModes = {"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"};
   qx7300::AddPlain(m, "MEAS:DM:SIGMA", "OFF", qx7300::TokenValue(deltaModes),
@@ -681,13 +686,13 @@ void installMeasure(Model& m) {
   qx7300::AddPlain(m, "MEAS:SAMP", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "CLKA", "CLKB", "CLKC"}));
   qx7300::AddPlain(m, "MEAS:SQF", "TYPE1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = {"TYPE1", "TYPE2"};
-                     if (kHarmonics(mm)) t << "TYPE3";
+                     if (kQx8500Harmonics(mm)) t << "TYPE3";
                      return t;
                    })));
   qx7300::AddPlain(m, "MEAS:SYNC", "MAST", qx7300::TokenValue(QList<QByteArray>{"MAST", "SLAV"}));
 }
 
-void installIntegration(Model& model) {
+void installQx8500Integration(Model& model) {
   Model* m = &model;
   IntegrationHost h = qx7300::IntegrationHostOf(model);
   h.setValue = [m, store = h.setValue](const QByteArray& name, int index, const QByteArray& reply) {
@@ -731,7 +736,7 @@ void installIntegration(Model& model) {
 
 void InstallQx8500(Instrument& instrument) {
   auto model = std::make_shared<Model>(instrument);
-  auto ranges = std::make_shared<Ranges>();
+  auto ranges = std::make_shared<Qx8500Ranges>();
   instrument.addResetHook([model] { model->reset(); });
   installRanges(*model, ranges);
   installInput(*model);
@@ -739,7 +744,7 @@ void InstallQx8500(Instrument& instrument) {
   installDisplay(*model);
   installGroups(*model);
   installMeasure(*model);  // measure calculation
-  installIntegration(*model);
+  installQx8500Integration(*model);
   // Measured data: the blocks read the present ranges.
   InstallQx8500Blocks(*model, {[model, ranges](int e) { return voltageRanges(*model).value(ranges->voltage[e]); },
                                [model, ranges](int e) { return currentReply(*model, *ranges, e); }});

@@ -22,18 +22,18 @@ using qx7300::Model;
 using qx7300::Moment;
 using qx7300::Signals;
 
-constexpr int kElements = 4;
-constexpr int kListValues = 102;  // Total, DC, orders 1 to 100
+constexpr int kQx8500BlockElements = 4;
+constexpr int kQx8500ListValues = 102;  // Total, DC, orders 1 to 100
 constexpr int kNormalItems = 255;
 constexpr int kListItems = 64;
 
 // Request bits of the prime block.
-constexpr qint64 kElementBit = 0x1;  // to 0x8, elements 1 to 4
-constexpr qint64 kSigmaBit = 0x10;   // and 0x20, sum groups A and B
-constexpr qint64 kItemsBit = 0x40;
-constexpr qint64 kHarmonicBit = 0x100;  // to 0x800, elements 1 to 4
-constexpr qint64 kPllBit = 0x1000;
-constexpr qint64 kListBit = 0x4000;
+constexpr qint64 kQx8500ElementBit = 0x1;  // to 0x8, elements 1 to 4
+constexpr qint64 kQx8500SigmaBit = 0x10;   // and 0x20, sum groups A and B
+constexpr qint64 kQx8500ItemsBit = 0x40;
+constexpr qint64 kQx8500HarmonicBit = 0x100;  // to 0x800, elements 1 to 4
+constexpr qint64 kQx8500PllBit = 0x1000;
+constexpr qint64 kQx8500ListBit = 0x4000;
 
 // The values of an element or sum-group word group, and of an element's
 // harmonic group, in word order. The group is read by list column: U and
@@ -41,18 +41,18 @@ constexpr qint64 kListBit = 0x4000;
 // five, then P, S, Q, PF, Phi, FreqU and FreqI.
 const QList<QByteArray> kGroupFunctions = {"U",    "URMS", "UMN", "UDC", "URMN", "UAC",  "I",   "IRMS", "IMN", "IDC",
                                            "IRMN", "IAC",  "P",   "S",   "Q",    "LAMB", "PHI", "FU",   "FI"};
-const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF"};
+const QList<QByteArray> kQx8500HarmonicFunctions = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF",
+                                                    "UTIF", "ITIF", "HVF",  "HCF"};
 
-quint32 floatWord(double v) { return std::isnan(v) ? qx7300::kNoData : std::bit_cast<quint32>(float(v)); }
 quint32 textWord(const QByteArray& text) { return std::bit_cast<quint32>(std::strtof(text.constData(), nullptr)); }
 
 // A measurement item of this command set in the value rule's terms: "U"
 // and "I" are the true rms values, and a function with a harmonic order is
 // that order's value.
-struct Item {
+struct Qx8500Item {
   QByteArray function, element, order;
   bool none = false;
-  explicit Item(const QByteArray& text) {
+  explicit Qx8500Item(const QByteArray& text) {
     const QList<QByteArray> f = text.split(',');
     function = f.value(0);
     element = f.value(1);
@@ -92,7 +92,7 @@ struct Blocks {
 
   void normalItems(const Signals& s) {
     for (int i = 1; i <= ItemCount(m, "NUM:NORM:NUM", kNormalItems); ++i)
-      words.push_back(floatWord(Item(m.value("NUM:NORM:ITEM#", i, "NONE")).value(s)));
+      words.push_back(qx7300::FloatWord(Qx8500Item(m.value("NUM:NORM:ITEM#", i, "NONE")).value(s)));
   }
 
   // List item k, or every item up to the list count: 102 values each.
@@ -102,7 +102,8 @@ struct Blocks {
       values.clear();
       const QByteArray item = m.value("NUM:LIST:ITEM#", i, "NONE");
       if (item != "NONE") s.listValues(item, m.value("NUM:LIST:ORD", 0, "100").toInt(), values);
-      for (int j = 0; j < kListValues; ++j) words.push_back(floatWord(j < values.size() ? values[j] : qx7300::kNone));
+      for (int j = 0; j < kQx8500ListValues; ++j)
+        words.push_back(qx7300::FloatWord(j < values.size() ? values[j] : qx7300::kNone));
     }
   }
 
@@ -124,10 +125,10 @@ struct Blocks {
   // One value of the cycle-by-cycle item per cycle.
   void cycleQuery(CommandContext& c) {
     const Signals s(m, numeric());
-    const double base = Item("U,1").value(s);
+    const double base = Qx8500Item("U,1").value(s);
     words.clear();
     const int cycles = m.value("CBC:COUN", 0, "100").toInt();
-    for (int k = 0; k < cycles; ++k) words.push_back(floatWord(base * (1 + 0.001 * std::sin(0.1 * k))));
+    for (int k = 0; k < cycles; ++k) words.push_back(qx7300::FloatWord(base * (1 + 0.001 * std::sin(0.1 * k))));
     send(c, "NUM:FORM");
   }
 
@@ -147,7 +148,7 @@ struct Blocks {
     const int start = m.value("WAV:STAR", 0, "0").toInt();
     const int end = m.value("WAV:END", 0, "1001").toInt();
     words.clear();
-    for (int p = qMin(start, end); p <= qMax(start, end); ++p) words.push_back(floatWord(sample(s, trace, p)));
+    for (int p = qMin(start, end); p <= qMax(start, end); ++p) words.push_back(qx7300::FloatWord(sample(s, trace, p)));
     send(c, "WAV:FORM");
   }
 
@@ -159,13 +160,13 @@ struct Blocks {
     const Signals s(m, numeric());
     words.clear();
     const float off = 0.0f;
-    for (int e = 1; e <= kElements; ++e) {
+    for (int e = 1; e <= kQx8500BlockElements; ++e) {
       const bool present = e <= m.elements();
       words.push_back(present && m.value("INP:VOLT:AUTO:ELEM#", e, "0") == "1" ? std::bit_cast<quint32>(1.0f) : 0);
       words.push_back(std::bit_cast<quint32>(off));
       words.push_back(present ? textWord(ranges.voltage(e)) : 0);
     }
-    for (int e = 1; e <= kElements; ++e) {
+    for (int e = 1; e <= kQx8500BlockElements; ++e) {
       const bool present = e <= m.elements();
       const bool sensor = m.value("INP:CURR:TERM:ELEM#", e, "DIR") == "SENS";
       QByteArray range = present ? ranges.current(e) : QByteArray();
@@ -176,18 +177,18 @@ struct Blocks {
     }
     const auto group = [&](const QList<QByteArray>& functions, const QByteArray& element) {
       for (const QByteArray& f : functions)
-        words.push_back(floatWord(s.item(Item(f + ',' + element).function, element, {})));
+        words.push_back(qx7300::FloatWord(s.item(Qx8500Item(f + ',' + element).function, element, {})));
     };
-    for (int e = 1; e <= kElements; ++e)
-      if (mask & (kElementBit << (e - 1))) group(kGroupFunctions, QByteArray::number(e));
+    for (int e = 1; e <= kQx8500BlockElements; ++e)
+      if (mask & (kQx8500ElementBit << (e - 1))) group(kGroupFunctions, QByteArray::number(e));
     for (int g = 0; g < 2; ++g)
-      if (mask & (kSigmaBit << g)) group(kGroupFunctions, g == 0 ? "SIGMA" : "SIGMB");
-    if (mask & kItemsBit) normalItems(s);
+      if (mask & (kQx8500SigmaBit << g)) group(kGroupFunctions, g == 0 ? "SIGMA" : "SIGMB");
+    if (mask & kQx8500ItemsBit) normalItems(s);
     if (m.harmonics()) {
-      for (int e = 1; e <= kElements; ++e)
-        if (mask & (kHarmonicBit << (e - 1))) group(kHarmonicFunctions, QByteArray::number(e));
-      if (mask & kPllBit) words.push_back(floatWord(s.item("FPLL", {}, {})));
-      if (mask & kListBit) listItems(s, 0);
+      for (int e = 1; e <= kQx8500BlockElements; ++e)
+        if (mask & (kQx8500HarmonicBit << (e - 1))) group(kQx8500HarmonicFunctions, QByteArray::number(e));
+      if (mask & kQx8500PllBit) words.push_back(qx7300::FloatWord(s.item("FPLL", {}, {})));
+      if (mask & kQx8500ListBit) listItems(s, 0);
     }
     SendWords(c, words, false);
   }

@@ -7,7 +7,7 @@ namespace sim::qx9600 {
 
 namespace {
 
-Setting Plain(const QByteArray& pattern, const QByteArray& fallback, Parse parse) {
+Setting PlainSetting(const QByteArray& pattern, const QByteArray& fallback, Parse parse) {
   Setting s;
   s.pattern = pattern;
   s.fallback = Fixed(fallback);
@@ -20,7 +20,7 @@ Setting Plain(const QByteArray& pattern, const QByteArray& fallback, Parse parse
 void InstallDataSettings(Model& model, std::function<void(bool wave)> holdChanged) {
   // ":HOLD" and ":NUM:HOLD" hold the values, ":WAV:HOLD" the waveform.
   for (const QByteArray& hold : {QByteArray("HOLD"), QByteArray("NUM:HOLD"), QByteArray("WAV:HOLD")}) {
-    Setting s = Plain(hold, "0", qx9600::Plain(values::Boolean()));
+    Setting s = PlainSetting(hold, "0", qx9600::Plain(values::Boolean()));
     const bool wave = hold == "WAV:HOLD";
     s.after = [holdChanged, wave](Model&, int, const QByteArray&) {
       if (holdChanged) holdChanged(wave);
@@ -28,8 +28,8 @@ void InstallDataSettings(Model& model, std::function<void(bool wave)> holdChange
     Register(model, s);
   }
   const QList<QByteArray> orders = {"MSBF", "LSBF"};
-  Register(model, Plain("NUM:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
-  Register(model, Plain("WAV:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
+  Register(model, PlainSetting("NUM:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
+  Register(model, PlainSetting("WAV:BYT", "MSBF", qx9600::Plain(values::NumberTokens(orders))));
 }
 
 }  // namespace sim::qx9600

@@ -10,15 +10,12 @@ namespace {
 
 using Tokens = QList<QByteArray>;
 
-const char* const kReal = "%.4E";
-const Count kElements = [](const Model& m) { return m.elements(); };
-Count fixed(int n) {
-  return [n](const Model&) { return n; };
-}
+const char* const kInputReal = "%.4E";
+const Count kInputElements = [](const Model& m) { return m.elements(); };
 const Gate kSensorModule = [](const Model& m, int e) { return m.currentSensorModule(e); };
 const Gate kOtherModule = [](const Model& m, int e) { return !m.currentSensorModule(e); };
-const Gate kMotor = [](const Model& m, int motor) { return m.hasMotor(motor); };
-const Gate kAux = [](const Model& m, int channel) { return m.hasAux(channel); };
+const Gate kInputMotor = [](const Model& m, int motor) { return m.hasMotor(motor); };
+const Gate kInputAux = [](const Model& m, int channel) { return m.hasAux(channel); };
 const Tokens kTargets = {"ON", "HOLD", "OFF"};
 const Tokens kSensorPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "CUST"};
 const Tokens kResistances = {"1.0E+00", "1.5E+00", "5.0E+00", "10.0E+00"};
@@ -31,7 +28,7 @@ Setting elementSetting(const QByteArray& pattern, int node, const QByteArray& fa
   Setting s;
   s.pattern = pattern;
   s.node = node;
-  s.count = kElements;
+  s.count = kInputElements;
   s.fallback = Fixed(fallback);
   s.parse = std::move(parse);
   s.gate = std::move(gate);
@@ -47,7 +44,7 @@ void elementCommand(Model& m, const QByteArray& pattern, int node, Gate gate,
   Model* model = &m;
   auto admit = [model, node, gate](CommandContext& c, int* e) {
     *e = 0;
-    if (!IndexOk(*model, c, node, kElements, e)) return false;
+    if (!IndexOk(*model, c, node, kInputElements, e)) return false;
     if (gate && !gate(*model, *e)) {
       Refuse(c);
       return false;
@@ -283,15 +280,15 @@ void inputGroup(Model& m) {
   plain("INP:POV", "0", nullptr);
   const Parse target = Plain(values::Tokens(kTargets));
   for (const char* motor : {"SPE", "TORQ"}) {
-    indexed(QByteArray("INP:NULL:TARG:") + motor + '#', 3, fixed(4), "ON", target, kMotor);
-    indexed(QByteArray("INP:NULL:COND:") + motor + '#', 3, fixed(4), "0", nullptr, kMotor);
+    indexed(QByteArray("INP:NULL:TARG:") + motor + '#', 3, FixedCount(4), "ON", target, kInputMotor);
+    indexed(QByteArray("INP:NULL:COND:") + motor + '#', 3, FixedCount(4), "0", nullptr, kInputMotor);
   }
-  indexed("INP:NULL:TARG:AUX#", 3, fixed(8), "ON", target, kAux);
-  indexed("INP:NULL:COND:AUX#", 3, fixed(8), "0", nullptr, kAux);
+  indexed("INP:NULL:TARG:AUX#", 3, FixedCount(8), "ON", target, kInputAux);
+  indexed("INP:NULL:COND:AUX#", 3, FixedCount(8), "0", nullptr, kInputAux);
   for (const char* quantity : {"U", "I"}) {
     const QByteArray name = QByteArray("INP:NULL:TARG:") + quantity + '#';
-    indexed(name, 3, kElements, "ON", target, {});
-    indexed(QByteArray("INP:NULL:COND:") + quantity + '#', 3, kElements, "0", nullptr, {});
+    indexed(name, 3, kInputElements, "ON", target, {});
+    indexed(QByteArray("INP:NULL:COND:") + quantity + '#', 3, kInputElements, "0", nullptr, {});
     // UALL and IALL set the target of every element.
     Setting all = elementSetting(QByteArray("INP:NULL:TARG:") + quantity + "ALL", -1, "ON", target);
     all.queryable = false;
@@ -301,8 +298,9 @@ void inputGroup(Model& m) {
     Register(m, all);
   }
   // Motor input pairs: "AUX" turns the pair into AUX channels.
-  indexed("INP:MTR#:CONF", 1, fixed(2), "SING,PULS",
-          Joined([](const Model&) { return Tokens{"SING,PULS", "SING,ANAL", "DOUB", "AUX"}; }),
+  indexed("INP:MTR#:CONF", 1, FixedCount(2), "SING,PULS", Joined([](const Model&) {
+            return Tokens{"SING,PULS", "SING,ANAL", "DOUB", "AUX"};
+          }),
           [](const Model& m, int pair) { return m.hasMotor(pair == 1 ? 1 : 3); });
   plain("INP:FILT:LINE:ADV", "0", Plain(values::Boolean()));
   plain("INP:FILT:LINE:TYPE", "BUTT", Plain(values::Tokens({"BUTT", "BESS"})));
@@ -313,7 +311,7 @@ void inputGroup(Model& m) {
 
 void elementSettings(Model& m) {
   const Parse ratio = Plain(values::Reals(1, "%.4f", 0.0001, 99999.9999));
-  const Parse offOrReal = Plain(values::OffOrReal(kReal, 0, 1e7));
+  const Parse offOrReal = Plain(values::OffOrReal(kInputReal, 0, 1e7));
   auto add = [&m](const QByteArray& pattern, int node, const QByteArray& fallback, Parse parse, Gate gate = {},
                   bool wholeUnit = false) {
     Register(m, elementSetting(pattern, node, fallback, std::move(parse), std::move(gate), wholeUnit));
@@ -340,8 +338,8 @@ void elementSettings(Model& m) {
   add("INP:FILT:LINE:DLF:HARM:ELEM#", 5, "OFF", offOrReal, {}, true);
   add("INP:FILT:LINE:AAF:ELEM#", 4, "0", Plain(values::Boolean()), {}, true);
   add("INP:FILT:FAUT:ELEM#", 3, "OFF",
-      Plain(values::NumberTokens({"OFF", "100.0E+00", "200.0E+00", "400.0E+00", "800.0E+00", "1.6000E+03",
-                                  "3.2000E+03", "6.4000E+03", "12.8000E+03", "25.6000E+03"})),
+      Plain(values::NumberTokens({"OFF", "100.0E+00", "200.0E+00", "400.0E+00", "800.0E+00", "1.6000E+03", "3.2000E+03",
+                                  "6.4000E+03", "12.8000E+03", "25.6000E+03"})),
       {}, true);
   const Parse level = Plain(values::Reals(1, "%.1f", -100, 100));
   // The second frequency measurement: "FREQ2" is the node FREQ with its
@@ -350,7 +348,7 @@ void elementSettings(Model& m) {
   auto freq2 = [&m](const QByteArray& pattern, int elementNode, const QByteArray& fallback, Parse parse) {
     Setting s = elementSetting(pattern, elementNode, fallback, std::move(parse));
     s.node2 = 1;
-    s.count2 = fixed(2);
+    s.count2 = FixedCount(2);
     s.gate = [](const Model&, int index) { return index % 1000 == 2; };
     s.targets = [](const Model& model, int index) {
       QList<int> out;

@@ -133,15 +133,15 @@ using Count = std::function<int(const Model&)>;
 using Default = std::function<QByteArray(const Model&, int index)>;
 
 struct Setting {
-  QByteArray pattern;   // canonical header, "#" for each numeric suffix
-  int node = -1;        // node whose suffix is the index; -1: none
-  Count count;          // highest index
-  int node2 = -1;       // a second index (page and item): index = first * 1000 + second
+  QByteArray pattern;  // canonical header, "#" for each numeric suffix
+  int node = -1;       // node whose suffix is the index; -1: none
+  Count count;         // highest index
+  int node2 = -1;      // a second index (page and item): index = first * 1000 + second
   Count count2;
-  Default fallback;     // default reply
-  Parse parse;          // null: query only
+  Default fallback;  // default reply
+  Parse parse;       // null: query only
   bool queryable = true;
-  Gate gate;            // null: always there
+  Gate gate;  // null: always there
   // The indexes a set reaches (a wiring unit); null: the index alone.
   std::function<QList<int>(const Model&, int index)> targets;
   std::function<void(Model&, int index, const QByteArray& reply)> after;
@@ -166,6 +166,8 @@ Parse Joined(std::function<QList<QByteArray>(const Model&)> tokens);
 // A measurement item: "NONE" or function[,element[,order]].
 Parse Item();
 Default Fixed(const QByteArray& reply);
+// The same count on every model.
+Count FixedCount(int n);
 
 }  // namespace qx9600
 }  // namespace sim

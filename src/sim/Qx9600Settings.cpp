@@ -10,9 +10,6 @@ namespace {
 const char* const kReal = "%.4E";  // replies of plain real settings
 using Tokens = QList<QByteArray>;
 
-Count fixed(int n) {
-  return [n](const Model&) { return n; };
-}
 const Count kElements = [](const Model& m) { return m.elements(); };
 Gate option(const char* name) {
   return [name](const Model& m, int) { return m.option(name); };
@@ -74,7 +71,7 @@ struct Table {
     Setting s;
     s.pattern = pattern;
     s.node = node;
-    s.count = fixed(pages);
+    s.count = FixedCount(pages);
     s.node2 = node2;
     s.count2 = std::move(items);
     s.fallback = Fixed(fallback);
@@ -104,7 +101,7 @@ struct Table {
 
 void dAOutput(Table& t) {
   const Gate da = option("DA20");
-  const Count twenty = fixed(20);
+  const Count twenty = FixedCount(20);
   t.plain("AOUT:NORM:IRT", "0,0,0", Plain(values::Time()), da);
   t.indexed("AOUT:NORM:CHAN#", 2, twenty, "NONE", Item(), da);
   t.indexed("AOUT:NORM:MODE#", 2, twenty, "FIX", tokens({"FIX", "MAN"}), da);
@@ -115,9 +112,9 @@ void dAOutput(Table& t) {
 
 void numeric(Table& t) {
   t.plain("NUM:FORM", "ASC", tokens({"ASC", "FLO"}));
-  t.indexed("NUM:NORM:ITEM#", 2, fixed(1000), "NONE", Item());
-  t.indexed("NUM:LIST:ITEM#", 2, fixed(64), "NONE", Item());
-  t.indexed("NUM:HSP:ITEM#", 2, fixed(30), "NONE", Item());
+  t.indexed("NUM:NORM:ITEM#", 2, FixedCount(1000), "NONE", Item());
+  t.indexed("NUM:LIST:ITEM#", 2, FixedCount(64), "NONE", Item());
+  t.indexed("NUM:HSP:ITEM#", 2, FixedCount(30), "NONE", Item());
   // Item counts: "ALL" or a number.
   auto count = [](int max) {
     return Parse([max](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
@@ -194,13 +191,12 @@ void wave(Table& t) {
 // ---- Auxiliary inputs ----
 
 void aux(Table& t) {
-  const Count eight = fixed(8);
+  const Count eight = FixedCount(8);
   t.indexed("AUX#:NAME", 0, eight, "\"\"", text(), kAux);
   t.indexed("AUX#:UNIT", 0, eight, "\"\"", text(), kAux);
   t.indexed("AUX#:SCAL", 0, eight, "1.0000", Plain(values::Reals(1, "%.4f", -99999.9999, 99999.9999)), kAux);
   t.indexed("AUX#:AUTO", 0, eight, "0", boolean(), kAux);
-  t.indexed("AUX#:RANG", 0, eight, "1.0E+00", tokens({"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"}),
-            kAux);
+  t.indexed("AUX#:RANG", 0, eight, "1.0E+00", tokens({"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"}), kAux);
   t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", real(), kAux);
   t.indexed("AUX#:LSC:BVAL", 0, eight, "0.0000E+00", real(), kAux);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
@@ -214,12 +210,16 @@ void aux(Table& t) {
 // ---- Cursors ----
 
 void cursors(Table& t) {
-  const Count two = fixed(2);
+  const Count two = FixedCount(2);
   t.plain("CURS:WAVE:STAT", "0", boolean());
   t.plain("CURS:WAVE:PATH", "MAX", tokens({"MAX", "MIN", "MID"}));
   t.indexed("CURS:WAVE:TRAC#", 2, two, "U1", TokensOf([](const Model& m) {
               Tokens out = m.signalTokens();
-              if (m.hasMotor(1)) out << "SPE" << "TORQ" << "AUX1" << "AUX2";
+              if (m.hasMotor(1))
+                out << "SPE"
+                    << "TORQ"
+                    << "AUX1"
+                    << "AUX2";
               return out;
             }));
   t.indexed("CURS:WAVE:POS#", 2, two, "0.0000E+00", real());
@@ -239,8 +239,8 @@ void cursors(Table& t) {
 // a page 1 to 4 (1 when none is given); short or long words.
 bool configPart(QByteArray part, QByteArray* out) {
   static const QHash<QByteArray, QByteArray> kinds = {
-      {"NUM", "NUM"},   {"NUMERIC", "NUM"}, {"HSP", "HSP"},   {"HSPEED", "HSP"}, {"WAVE", "WAVE"},
-      {"TREN", "TREN"}, {"TREND", "TREN"},  {"BAR", "BAR"},   {"VECT", "VECT"},  {"VECTOR", "VECT"}};
+      {"NUM", "NUM"},   {"NUMERIC", "NUM"}, {"HSP", "HSP"}, {"HSPEED", "HSP"}, {"WAVE", "WAVE"},
+      {"TREN", "TREN"}, {"TREND", "TREN"},  {"BAR", "BAR"}, {"VECT", "VECT"},  {"VECTOR", "VECT"}};
   part = part.trimmed().toUpper();
   qsizetype digits = part.size();
   while (digits > 0 && part[digits - 1] >= '0' && part[digits - 1] <= '9') --digits;
@@ -259,8 +259,24 @@ bool configPart(QByteArray part, QByteArray* out) {
 // The wave traces a display page shows, as their header words.
 Tokens waveTraceWords(const Model& m) {
   Tokens out = m.signalTokens();
-  if (m.hasMotor(1)) out << "SPE" << "TORQ" << "SPE2" << "TORQ2" << "AUX1" << "AUX2" << "AUX3" << "AUX4";
-  if (m.hasMotor(3)) out << "SPE3" << "TORQ3" << "SPE4" << "TORQ4" << "AUX5" << "AUX6" << "AUX7" << "AUX8";
+  if (m.hasMotor(1))
+    out << "SPE"
+        << "TORQ"
+        << "SPE2"
+        << "TORQ2"
+        << "AUX1"
+        << "AUX2"
+        << "AUX3"
+        << "AUX4";
+  if (m.hasMotor(3))
+    out << "SPE3"
+        << "TORQ3"
+        << "SPE4"
+        << "TORQ4"
+        << "AUX5"
+        << "AUX6"
+        << "AUX7"
+        << "AUX8";
   return out;
 }
 
@@ -276,45 +292,44 @@ void display(Table& t) {
     *reply = parts.join(',');
     return true;
   });
-  t.plain("DISP:MODE", "NUM",
-          tokens({"NUM", "WAVE", "TREN", "BAR", "VECT", "NWAV", "NTR", "NBAR", "NVEC", "WNUM", "WTR", "WBAR", "WVEC",
-                  "TNUM", "TWAV", "TBAR", "TVEC", "HSP", "IECH", "FLIC"}));
+  t.plain("DISP:MODE", "NUM", tokens({"NUM", "WAVE", "TREN", "BAR",  "VECT", "NWAV", "NTR",  "NBAR", "NVEC", "WNUM",
+                                      "WTR", "WBAR", "WVEC", "TNUM", "TWAV", "TBAR", "TVEC", "HSP",  "IECH", "FLIC"}));
   // Numeric pages of the two windows.
   const Tokens formats = {"VAL4", "VAL8", "VAL16", "MATR", "ALL", "SING", "DUAL"};
   Setting format;
   format.pattern = "DISP:NUM#:NORM:FORM";
   format.node = 1;
-  format.count = fixed(2);
+  format.count = FixedCount(2);
   format.fallback = Fixed("VAL4");
   format.parse = tokens(formats);
   t.add(format);
-  t.paged("DISP:NUM#:NORM:VAL#:PAGE", 1, 2, 3, fixed(16), "1", integer(1, 999), [](const Model&, int index) {
+  t.paged("DISP:NUM#:NORM:VAL#:PAGE", 1, 2, 3, FixedCount(16), "1", integer(1, 999), [](const Model&, int index) {
     const int v = index % 1000;
     return v == 4 || v == 8 || v == 16;
   });
-  t.indexed("DISP:NUM#:NORM:MATR:PAGE", 1, fixed(2), "1", integer(1, 999));
-  t.indexed("DISP:NUM#:NORM:ALL:PAGE", 1, fixed(2), "1", integer(1, 999));
-  t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, fixed(2), "NONE", Item());
+  t.indexed("DISP:NUM#:NORM:MATR:PAGE", 1, FixedCount(2), "1", integer(1, 999));
+  t.indexed("DISP:NUM#:NORM:ALL:PAGE", 1, FixedCount(2), "1", integer(1, 999));
+  t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, FixedCount(2), "NONE", Item());
 
   // Trend pages.
-  t.indexed("DISP:TREN#:FORM", 1, fixed(4), "SING", tokens({"SING", "DUAL", "TRI", "QUAD"}));
-  t.indexed("DISP:TREN:VAL#", 2, fixed(2), "0", boolean());
+  t.indexed("DISP:TREN#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL", "TRI", "QUAD"}));
+  t.indexed("DISP:TREN:VAL#", 2, FixedCount(2), "0", boolean());
   const QList<int> tdivs = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
   t.plain("DISP:TREN:TDIV", "0,0,3", [tdivs](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     if (!values::Time()(cmd, reply)) return false;
     const QList<QByteArray> f = reply->split(',');
     return tdivs.contains((f[0].toInt() * 60 + f[1].toInt()) * 60 + f[2].toInt());
   });
-  const Count sixteen = fixed(16);
+  const Count sixteen = FixedCount(16);
   t.paged("DISP:TREN#:ITEM#:FUNC", 1, 4, 2, sixteen, "NONE", Item());
   t.paged("DISP:TREN#:ITEM#:SCAL:MODE", 1, 4, 2, sixteen, "AUTO", tokens({"AUTO", "MAN"}));
   t.paged("DISP:TREN#:ITEM#:SCAL:VAL", 1, 4, 2, sixteen, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal)));
   t.paged("DISP:TREN#:T#", 1, 4, 2, sixteen, "0", boolean());
 
   // Bar pages.
-  const Count three = fixed(3);
-  t.indexed("DISP:BAR#:FORM", 1, fixed(4), "SING", tokens({"SING", "DUAL", "TRI"}));
-  t.indexed("DISP:BAR#:ORD", 1, fixed(4), "0,0", orderRange());
+  const Count three = FixedCount(3);
+  t.indexed("DISP:BAR#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL", "TRI"}));
+  t.indexed("DISP:BAR#:ORD", 1, FixedCount(4), "0,0", orderRange());
   t.paged("DISP:BAR#:ITEM#", 1, 4, 2, three, "NONE", Item());
   t.paged("DISP:BAR#:ITEM#:SCAL:MODE", 1, 4, 2, three, "FIX", tokens({"FIX", "MAN"}));
   t.paged("DISP:BAR#:ITEM#:SCAL:VERT", 1, 4, 2, three, "LIN", tokens({"LIN", "LOG"}));
@@ -322,18 +337,18 @@ void display(Table& t) {
   t.paged("DISP:BAR#:ITEM#:SCAL:VAL", 1, 4, 2, three, "0.0000E+00", real());
 
   // Vector pages: objects are elements 1 to 6 and the sum groups.
-  t.indexed("DISP:VECT#:FORM", 1, fixed(4), "SING", tokens({"SING", "DUAL"}));
-  t.indexed("DISP:VECT#:NUM", 1, fixed(4), "0", boolean());
-  t.paged("DISP:VECT#:ITEM#:OBJ", 1, 4, 2, fixed(2), "1", TokensOf([](const Model& m) {
+  t.indexed("DISP:VECT#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL"}));
+  t.indexed("DISP:VECT#:NUM", 1, FixedCount(4), "0", boolean());
+  t.paged("DISP:VECT#:ITEM#:OBJ", 1, 4, 2, FixedCount(2), "1", TokensOf([](const Model& m) {
             Tokens out;
             for (int e = 1; e <= qMin(6, m.elements()); ++e) out.append(QByteArray::number(e));
             return out + Tokens{"SIGMA", "SIGMB", "SIGMC"}.mid(0, m.sumGroups());
           }));
-  t.paged("DISP:VECT#:ITEM#:UMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
-  t.paged("DISP:VECT#:ITEM#:IMAG", 1, 4, 2, fixed(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
+  t.paged("DISP:VECT#:ITEM#:UMAG", 1, 4, 2, FixedCount(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
+  t.paged("DISP:VECT#:ITEM#:IMAG", 1, 4, 2, FixedCount(2), "1.0000E+00", Plain(values::Reals(1, kReal, 0, 1000)));
 
   // Wave pages: one on/off per trace the instrument has.
-  t.indexed("DISP:WAVE#:FORM", 1, fixed(4), "SING", tokens({"SING", "DUAL", "TRI", "QUAD", "HEX"}));
+  t.indexed("DISP:WAVE#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL", "TRI", "QUAD", "HEX"}));
   Model* m = &t.m;
   auto traceState = [m](const ScpiCommand& cmd) {
     // DISP:WAVEp:<trace>: the trace word with its suffix as the command wrote it.
@@ -383,7 +398,7 @@ void harmonics(Table& t) {
   // A wiring unit is analysed in one harmonic group.
   config.targets = [](const Model& m, int element) { return m.unitOf(element); };
   t.add(config);
-  const Count two = fixed(2);
+  const Count two = FixedCount(2);
   t.indexed("HARM#:ORD", 0, two, "0,0", orderRange());
   t.indexed("HARM#:PLLS", 0, two, "U1", TokensOf([](const Model& m) { return m.signalTokens() << "EXT"; }));
   t.indexed("HARM#:THD", 0, two, "TOT", tokens({"TOT", "FUND"}));
@@ -398,9 +413,15 @@ Tokens efficiencyRows(const Model& m, bool udef) {
   Tokens out = {udef ? "NONE" : "OFF"};
   for (int e = 1; e <= m.elements(); ++e) out.append("P" + QByteArray::number(e));
   out += Tokens{"PA", "PB", "PC"}.mid(0, m.sumGroups());
-  if (m.hasMotor(1)) out << "PM" << "PM2";
-  if (m.hasMotor(3)) out << "PM3" << "PM4";
-  if (!udef) out << "UDEF1" << "UDEF2";
+  if (m.hasMotor(1))
+    out << "PM"
+        << "PM2";
+  if (m.hasMotor(3))
+    out << "PM3"
+        << "PM4";
+  if (!udef)
+    out << "UDEF1"
+        << "UDEF2";
   return out;
 }
 
@@ -441,7 +462,7 @@ Parse eventCondition() {
 // ":MEAS:EVENn:EXPR:STR?": the event's expression as the instrument shows it
 // (the rule docs/simulator.md gives).
 QByteArray eventString(const Model& m, int event) {
-  static const QHash<QByteArray, QByteArray> symbols = {{"EQ", "="}, {"NEQ", "!="}, {"GR", ">"},
+  static const QHash<QByteArray, QByteArray> symbols = {{"EQ", "="},   {"NEQ", "!="}, {"GR", ">"},
                                                         {"GEQ", ">="}, {"LESS", "<"}, {"LEQ", "<="}};
   QByteArray text;
   if (m.value("MEAS:EVEN#:EXPR:TYPE", event, "RANG") == "COND") {
@@ -471,26 +492,26 @@ void measure(Table& t) {
   for (int g = 0; g < 3; ++g)
     t.plain("MEAS:DM:" + groups[g], "OFF", tokens({"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"}),
             [g](const Model& m, int) { return m.sumGroups() > g; });
-  t.indexed("MEAS:EFF:ETA#", 2, fixed(4), "OFF,OFF", tokenList(2, false));
-  t.indexed("MEAS:EFF:UDEF#", 2, fixed(2), "NONE,NONE,NONE,NONE", tokenList(4, true));
-  t.indexed("MEAS:FREQ:ITEM#", 2, fixed(3), "U1", TokensOf([](const Model& m) { return m.signalTokens(); }));
+  t.indexed("MEAS:EFF:ETA#", 2, FixedCount(4), "OFF,OFF", tokenList(2, false));
+  t.indexed("MEAS:EFF:UDEF#", 2, FixedCount(2), "NONE,NONE,NONE,NONE", tokenList(4, true));
+  t.indexed("MEAS:FREQ:ITEM#", 2, FixedCount(3), "U1", TokensOf([](const Model& m) { return m.signalTokens(); }));
   t.plain("MEAS:PC:FORM", "TYPE1", tokens({"TYPE1", "TYPE2"}));
-  t.indexed("MEAS:PC:P#", 2, fixed(2), "0.0000E+00", real());
+  t.indexed("MEAS:PC:P#", 2, FixedCount(2), "0.0000E+00", real());
   t.plain("MEAS:PHAS", "180", tokens({"180", "360"}));
   t.plain("MEAS:SFOR", "RMS", tokens({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   t.plain("MEAS:SQF", "TYPE1", tokens({"TYPE1", "TYPE2", "TYPE3"}));
   t.plain("MEAS:SYNC", "MAST", tokens({"MAST", "SLAV"}));
   t.plain("MEAS:MHOL", "0", boolean());
-  const Count twenty = fixed(20);
+  const Count twenty = FixedCount(20);
   t.indexed("MEAS:FUNC#:EXPR", 1, twenty, "\"\"", text(256));
   t.indexed("MEAS:FUNC#:NAME", 1, twenty, "\"\"", text());
   t.indexed("MEAS:FUNC#:UNIT", 1, twenty, "\"\"", text());
   t.indexed("MEAS:FUNC#:STAT", 1, twenty, "0", boolean());
-  const Count eight = fixed(8);
+  const Count eight = FixedCount(8);
   t.indexed("MEAS:EVEN#:EXPR:TYPE", 1, eight, "RANG", tokens({"RANG", "COND"}));
   t.indexed("MEAS:EVEN#:EXPR:COND", 1, eight, "1", eventCondition());
   t.indexed("MEAS:EVEN#:EXPR:ITEM", 1, eight, "NONE", Item());
-  t.paged("MEAS:EVEN#:EXPR:LIM#", 1, 8, 3, fixed(2), "OFF,0.0000E+00", tokenAndReal(kOperands));
+  t.paged("MEAS:EVEN#:EXPR:LIM#", 1, 8, 3, FixedCount(2), "OFF,0.0000E+00", tokenAndReal(kOperands));
   t.indexed("MEAS:EVEN#:EXPR:INV", 1, eight, "0", boolean());
   Setting str;
   str.pattern = "MEAS:EVEN#:EXPR:STR";
@@ -508,7 +529,7 @@ void measure(Table& t) {
 // ---- Motors ----
 
 void motors(Table& t) {
-  const Count four = fixed(4);
+  const Count four = FixedCount(4);
   auto motor = [&t, four](const QByteArray& word, const QByteArray& fallback, Parse parse) {
     t.indexed("MOT#:" + word, 0, four, fallback, std::move(parse), kMotor);
   };
@@ -569,8 +590,7 @@ void motors(Table& t) {
   t.action("MOT#:EANG:CORR:CLE", 0, four, kAngle);
   // The harmonics trigger is kept as its row; the motors' angle states pick
   // the token set it is read in.
-  static const Tokens sets[3] = {
-      {"Z1,Z1", "Z1,NONE", "NONE,Z1"}, {"Z3,Z3", "Z3,NONE", "NONE,Z3"}, {"Z1,Z3", "Z3,Z1"}};
+  static const Tokens sets[3] = {{"Z1,Z1", "Z1,NONE", "NONE,Z1"}, {"Z3,Z3", "Z3,NONE", "NONE,Z3"}, {"Z1,Z3", "Z3,Z1"}};
   Setting trigger;
   trigger.pattern = "MOT#:EANG:TRIG";
   trigger.node = 0;
