@@ -36,7 +36,9 @@ using LangTextMap = std::map<LangKey, LangText>;
 
 // Groups with a fixed role.
 enum LangGroup : int {
+  kLangGroupMeasure = 4,
   kLangGroupHelpMenu = 15,
+  kLangGroupButton = 16,
   kLangGroupMessage = 17,
   kLangGroupSystem = 19,
   kLangGroupManual = 20,

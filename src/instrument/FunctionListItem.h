@@ -6,6 +6,8 @@
 // Attributes: the function's option bits, plus 0x80000 when it takes no
 // element and 0x100000 when it takes a harmonic order.
 struct FunctionListItem {
+  static constexpr int kNoElement = 0x80000;
+
   QString name;
   QString token;
   QString unit;

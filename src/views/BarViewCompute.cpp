@@ -11,17 +11,13 @@
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "views/ListIndex.h"
 
 namespace barview {
 
 namespace {
 
 constexpr std::uint32_t kNoDataWord = 0x7E951BEEu;
-
-template <class List>
-bool InRange(const List& list, long long index) {
-  return index >= 0 && index < static_cast<long long>(list.size());
-}
 
 // The value of the range row whose index is `index`; nothing when the list
 // has no such row.

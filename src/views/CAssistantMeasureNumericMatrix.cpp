@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-
 const fw::DlgTemplate kMatrixTemplate{
     CAssistantMeasureNumericMatrix::kTemplateId,
     fw::WS_CHILD,
@@ -81,7 +79,7 @@ QString CAssistantMeasureNumericMatrix::CellText(int row, int column) const {
 
 void CAssistantMeasureNumericMatrix::setCaptions() {
   const auto text = [](int id, const QString& fallback) {
-    const QString t = GetLangText(kTextGroup, id);
+    const QString t = GetLangText(kLangGroupMeasure, id);
     return t.isEmpty() ? fallback : t;
   };
   functionTitle = text(703, QStringLiteral("Function"));

@@ -20,6 +20,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "views/CTrendSetupDlg.h"
+#include "views/ListIndex.h"
 #include "views/ViewModelKinds.h"
 
 // ---- Pieces without a window ------------------------------------------------------------
@@ -109,11 +110,6 @@ const fw::DlgTemplate kTrend155{
         {CAssistantMeasureTrend::kFrameStaticId, fw::CtlKind::Static, fw::SS_LEFT, "", 4, 4, 392, 252},
     },
 };
-
-template <class List>
-bool InRange(const List& list, long long index) {
-  return index >= 0 && index < static_cast<long long>(list.size());
-}
 
 // A fixed scale limit of an integer-valued function: the word holds the
 // integer (as the graph window reads it), saturated to 32 bits.

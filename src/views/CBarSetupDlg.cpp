@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-constexpr int kButtonGroup = 16;
 constexpr fw::DWORD kCombo = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
 
 // Column kinds of the setup list: check box, function, element, zoom, scale
@@ -112,15 +110,16 @@ bool CBarSetupDlg::OnInitDialog() {
              QStringLiteral(" Zoom"),
              QStringLiteral("Y Scale Type"),
              QStringLiteral("Color")};
-  for (int c = 1; c < ColCount; ++c) titles_[c] = GetLangTextOr(kTextGroup, 729 + c, titles_[c]);
-  scaleNames_ = {GetLangTextOr(kTextGroup, 736, QStringLiteral("Linear")),
-                 GetLangTextOr(kTextGroup, 735, QStringLiteral("Logarithm"))};
-  const QString title = GetLangText(kTextGroup, 726);
+  for (int c = 1; c < ColCount; ++c) titles_[c] = GetLangTextOr(kLangGroupMeasure, 729 + c, titles_[c]);
+  scaleNames_ = {GetLangTextOr(kLangGroupMeasure, 736, QStringLiteral("Linear")),
+                 GetLangTextOr(kLangGroupMeasure, 735, QStringLiteral("Logarithm"))};
+  const QString title = GetLangText(kLangGroupMeasure, 726);
   if (!title.isEmpty()) SetWindowText(title);
   const struct {
     int control, group, id;
-  } captions[] = {{kOrderFrame, kTextGroup, 727}, {kStartLabel, kTextGroup, 728},    {kEndLabel, kTextGroup, 729},
-                  {fw::IDOK, kButtonGroup, 912},  {fw::IDCANCEL, kButtonGroup, 913}, {kApply, kButtonGroup, 914}};
+  } captions[] = {{kOrderFrame, kLangGroupMeasure, 727}, {kStartLabel, kLangGroupMeasure, 728},
+                  {kEndLabel, kLangGroupMeasure, 729},   {fw::IDOK, kLangGroupButton, 912},
+                  {fw::IDCANCEL, kLangGroupButton, 913}, {kApply, kLangGroupButton, 914}};
   for (const auto& c : captions) {
     const QString text = GetLangText(c.group, c.id);
     if (!text.isEmpty()) SetDlgItemText(c.control, text);

@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr int kMaxSeconds = 86400;
+constexpr int kDetailMaxSeconds = 86400;
 constexpr int kLangGroup = 4;
 constexpr int kOpenFolderIcon = 610;
 constexpr int kItemCounts[] = {12, 24, 48, 200, 900};
 
-constexpr fw::DWORD kList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+constexpr fw::DWORD kDropListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kDropDown = fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEdit = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
 constexpr fw::DWORD kNumber = kEdit | fw::ES_NUMBER;
@@ -43,7 +43,7 @@ const fw::DlgTemplate kNumericDetail221{
     {
         {1447, fw::CtlKind::GroupBox, 0, "Config", 7, 4, 323, 50},
         {1444, fw::CtlKind::Static, 0, "Items", 16, 19, 42, 8},
-        {P::kItems, fw::CtlKind::ComboBox, kList, nullptr, 60, 17, 50, 80},
+        {P::kItems, fw::CtlKind::ComboBox, kDropListStyle, nullptr, 60, 17, 50, 80},
         {1445, fw::CtlKind::Static, 0, "Font", 136, 19, 46, 8},
         {P::kFont, fw::CtlKind::ComboBox, kDropDown, nullptr, 184, 17, 40, 120},
         {1443, fw::CtlKind::Static, 0, "Text", 16, 37, 42, 8},
@@ -51,9 +51,9 @@ const fw::DlgTemplate kNumericDetail221{
         {1446, fw::CtlKind::Static, 0, "Background", 136, 37, 46, 8},
         {P::kBackColor, fw::CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 184, 35, 30, 12},
         {1448, fw::CtlKind::GroupBox, 0, "Auto Saving", 7, 58, 323, 86},
-        {P::kSaveMode, fw::CtlKind::ComboBox, kList, nullptr, 16, 71, 94, 60},
+        {P::kSaveMode, fw::CtlKind::ComboBox, kDropListStyle, nullptr, 16, 71, 94, 60},
         {1449, fw::CtlKind::Static, 0, "Interval", 16, 91, 42, 8},
-        {P::kIntervalMode, fw::CtlKind::ComboBox, kList, nullptr, 60, 89, 62, 40},
+        {P::kIntervalMode, fw::CtlKind::ComboBox, kDropListStyle, nullptr, 60, 89, 62, 40},
         {P::kIntervalH, fw::CtlKind::Edit, kNumber, nullptr, 136, 89, 22, 12},
         {1342, fw::CtlKind::Spin, kSpin, nullptr, 158, 89, 9, 12},
         {P::kIntervalM, fw::CtlKind::Edit, kNumber, nullptr, 172, 89, 22, 12},
@@ -98,13 +98,13 @@ bool OpenWithDesktop(const QString& folder) {
   return fw::Process::StartDetached(QStringLiteral("xdg-open"), {folder}) != 0;
 }
 
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+void LogDetailPage(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CNumericDetailPage"), QString::fromLatin1(method), description, details,
               level);
 }
 
 // The number of the text's leading digits; 0 when it starts with none.
-int LeadingNumber(const QString& text) {
+int DetailLeadingNumber(const QString& text) {
   int value = 0;
   for (QChar c : text.trimmed()) {
     if (!c.isDigit() || c.unicode() > '9') break;
@@ -335,12 +335,12 @@ bool CNumericDetailPage::StoreSettings() {
     }
   }
   const int interval = IntervalH * 3600 + IntervalM * 60 + IntervalS;
-  if (interval < 1 || interval > kMaxSeconds) {
+  if (interval < 1 || interval > kDetailMaxSeconds) {
     failMessage(kIntervalH, 20003);
     return false;
   }
   const int stop = StopH * 3600 + StopM * 60 + StopS;
-  if (stop > kMaxSeconds) {
+  if (stop > kDetailMaxSeconds) {
     failMessage(kStopH, 20004);
     return false;
   }
@@ -360,7 +360,7 @@ bool CNumericDetailPage::StoreSettings() {
   r->TextColor = int(TextColor);
   r->BackColor = int(BackColor);
   if (ItemsIndex >= 0) r->Items = ItemsIndex;
-  int size = LeadingNumber(FontText);
+  int size = DetailLeadingNumber(FontText);
   if (size == 0) {
     size = 12;
     FontText = QStringLiteral("12");
@@ -463,7 +463,7 @@ void CNumericDetailPage::onOpenFolder() {
   if (SavePath.trimmed().isEmpty()) return;
   const QFileInfo info(SavePath.trimmed());
   if (!info.isDir()) {
-    Log("OnOpenFolder", QStringLiteral("Not a folder"), SavePath, LogError);
+    LogDetailPage("OnOpenFolder", QStringLiteral("Not a folder"), SavePath, LogError);
     return;
   }
   const QString folder = QDir::cleanPath(info.absoluteFilePath());
@@ -473,8 +473,8 @@ void CNumericDetailPage::onOpenFolder() {
     open = Opener();
   }
   const bool opened = open ? open(folder) : OpenWithDesktop(folder);
-  Log("OnOpenFolder", opened ? QStringLiteral("Open") : QStringLiteral("Open Error"), folder,
-      opened ? LogInformation : LogError);
+  LogDetailPage("OnOpenFolder", opened ? QStringLiteral("Open") : QStringLiteral("Open Error"), folder,
+                opened ? LogInformation : LogError);
 }
 
 void CNumericDetailPage::refill(fw::UINT id) {

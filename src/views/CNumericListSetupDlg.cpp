@@ -30,11 +30,8 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-constexpr int kButtonGroup = 16;
 constexpr int kDataRows = 5;
 constexpr int kOrderRows = 2;
-constexpr int kNoElementFlag = 0x80000;
 constexpr int kDataFunctions = 0x8000041;
 constexpr int kOrderFunctions = 0x8000040;
 // Setup-list column kinds: trace tick, function choice, element choice.
@@ -51,7 +48,8 @@ constexpr int kCustomCellWidth = 80;
 constexpr int kCustomColumns = 10;
 
 constexpr fw::DWORD kDropList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kList = fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP;
+constexpr fw::DWORD kReportListStyle =
+    fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kNumericListSetup224{
     224,
@@ -61,9 +59,9 @@ const fw::DlgTemplate kNumericListSetup224{
     "Numeric List Detail",
     {
         {1712, fw::CtlKind::Static, 0, "Harmonics Data", 7, 7, 150, 8},
-        {CNumericListSetupDlg::kDataList, fw::CtlKind::List, kList, nullptr, 7, 17, 160, 96},
+        {CNumericListSetupDlg::kDataList, fw::CtlKind::List, kReportListStyle, nullptr, 7, 17, 160, 96},
         {1455, fw::CtlKind::Static, 0, "Harmonics List", 175, 7, 148, 8},
-        {CNumericListSetupDlg::kOrderList, fw::CtlKind::List, kList, nullptr, 175, 17, 148, 42},
+        {CNumericListSetupDlg::kOrderList, fw::CtlKind::List, kReportListStyle, nullptr, 175, 17, 148, 42},
         {1445, fw::CtlKind::Static, 0, "Font", 175, 66, 42, 8},
         {CNumericListSetupDlg::kFontCombo, fw::CtlKind::ComboBox, fw::CBS_DROPDOWN | fw::WS_VSCROLL | fw::WS_TABSTOP,
          "", 220, 64, 45, 100},
@@ -121,7 +119,7 @@ CNumericListSetupDlg*& RegisteredDialog() {
   return dialog;
 }
 
-void Log(const char* method, const QString& description, const QString& details) {
+void LogListSetup(const char* method, const QString& description, const QString& details) {
   WriteAppLog(QString(), QStringLiteral("CNumericListSetupDlg"), QString::fromLatin1(method), description, details,
               LogError);
 }
@@ -130,14 +128,14 @@ void Call(const char* method, const std::function<void()>& body) {
   try {
     body();
   } catch (const CQxException& e) {
-    Log(method, QStringLiteral("Exception"), e.message);
+    LogListSetup(method, QStringLiteral("Exception"), e.message);
   } catch (const std::exception& e) {
-    Log(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
+    LogListSetup(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()));
   }
 }
 
 // The leading whole number of a text (0 when it does not begin with one).
-int LeadingNumber(const QString& text) {
+int ListLeadingNumber(const QString& text) {
   const QString t = text.trimmed();
   int end = 0;
   if (end < t.size() && (t[end] == u'+' || t[end] == u'-')) ++end;
@@ -201,7 +199,7 @@ void CNumericListSetupDlg::OnDestroy() {
 }
 
 void CNumericListSetupDlg::logError(const char* method) const {
-  Log(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"));
+  LogListSetup(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"));
 }
 
 NumericListViewSetting* CNumericListSetupDlg::record() const {
@@ -268,12 +266,12 @@ bool CNumericListSetupDlg::OnInitDialog() {
 }
 
 void CNumericListSetupDlg::updateCaptions() {
-  const QString trace = GetLangTextOr(kTextGroup, 634, QStringLiteral("Trace"));
-  const QString function = GetLangTextOr(kTextGroup, 635, QStringLiteral("Function"));
-  const QString element = GetLangTextOr(kTextGroup, 636, QStringLiteral("Element"));
+  const QString trace = GetLangTextOr(kLangGroupMeasure, 634, QStringLiteral("Trace"));
+  const QString function = GetLangTextOr(kLangGroupMeasure, 635, QStringLiteral("Function"));
+  const QString element = GetLangTextOr(kLangGroupMeasure, 636, QStringLiteral("Element"));
   dataHeaders_ = {trace, function, element};
   listHeaders_ = dataHeaders_;
-  const QString title = GetLangText(kTextGroup, 627);
+  const QString title = GetLangText(kLangGroupMeasure, 627);
   if (!title.isEmpty()) SetWindowText(title);
   const struct {
     int control;
@@ -294,9 +292,9 @@ void CNumericListSetupDlg::updateCaptions() {
                {1797, 4, 644},
                {1798, 4, 645},
                {1792, 4, 646},
-               {fw::IDOK, kButtonGroup, 912},
-               {fw::IDCANCEL, kButtonGroup, 913},
-               {kApply, kButtonGroup, 914}};
+               {fw::IDOK, kLangGroupButton, 912},
+               {fw::IDCANCEL, kLangGroupButton, 913},
+               {kApply, kLangGroupButton, 914}};
   for (const auto& t : texts) {
     const QString text = GetLangText(t.group, t.id);
     if (!text.isEmpty()) SetDlgItemText(t.control, text);
@@ -410,7 +408,7 @@ void CNumericListSetupDlg::getParam() {
     eq->GetElementSigmaNameList(elementNames_, true);
     eq->GetOrderNameList(orderNames_, true);
   });
-  const QString trace = GetLangTextOr(kTextGroup, 634, QStringLiteral("Trace"));
+  const QString trace = GetLangTextOr(kLangGroupMeasure, 634, QStringLiteral("Trace"));
   const auto element = [&](int stored) {
     if (eq->IsElementValid(stored, true) == 0) return QStringLiteral("1");
     const int index = eq->GetElementIndex(stored);
@@ -512,8 +510,8 @@ void CNumericListSetupDlg::enableControl() {
     for (int r = 0; r < l.GetItemCount(); ++r) {
       fw::DWORD mask = 0xFFFFFFFF;
       const int f = FindFunction(rows, l.GetItemText(r, 1));
-      const bool noElement =
-          f < static_cast<int>(rows.size()) && (rows[static_cast<std::size_t>(f)].attributes & kNoElementFlag) != 0;
+      const bool noElement = f < static_cast<int>(rows.size()) &&
+                             (rows[static_cast<std::size_t>(f)].attributes & FunctionListItem::kNoElement) != 0;
       if (noElement) {
         l.SetItemText(r, 2, NoElementText());
         mask &= ~(1u << 2);
@@ -540,7 +538,7 @@ void CNumericListSetupDlg::setParam() {
   UpdateData(true);
   r->TextColor = static_cast<int>(textColor);
   r->BackColor = static_cast<int>(backColor);
-  int size = LeadingNumber(fontText);
+  int size = ListLeadingNumber(fontText);
   if (size == 0) {
     size = 12;
     fontText = QStringLiteral("12");
@@ -756,7 +754,7 @@ QString CNumericListSetupDlg::CreateSubItem(int r) const {
   if (r < 0 || r >= static_cast<int>(table.rows.size())) return QString();
   const OrderCustomRow& row = table.rows[static_cast<std::size_t>(r)];
   // A language without the range labels shows the row's own label.
-  QString text = row.textId != 0 ? GetLangText(kTextGroup, row.textId) : QString();
+  QString text = row.textId != 0 ? GetLangText(kLangGroupMeasure, row.textId) : QString();
   if (text.isEmpty()) text = row.text;
   if (row.block) return text;
   for (const OrderCustomSubItem& s : table.subItems)
@@ -855,7 +853,7 @@ void CNumericListSetupDlg::fitOrderCustomColumn(int column) {
 fw::INT_PTR OpenNumericListSetup(bool analyze, int equipment, fw::Wnd* owner) {
   CConfigData* config = AppServices::Get().Config();
   if (!config || equipment < 0 || equipment >= kViewEquipments) {
-    Log("OpenNumericListSetup", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"));
+    LogListSetup("OpenNumericListSetup", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"));
     return fw::IDCANCEL;
   }
   NumericListViewSetting& setting = (analyze ? config->AnalyzeViews : config->MeasureViews).NumericList[equipment];

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-constexpr int kButtonGroup = 16;
 constexpr int kFontTextLimit = 3;
 
 using Dlg = CNumericMatrixSetupDlg;
@@ -50,7 +48,7 @@ const fw::DlgTemplate kMatrixSetup225{
 
 // The leading decimal number of a text, as the font field is read; 0 when
 // the text does not begin with one.
-int LeadingNumber(const QString& text) {
+int MatrixLeadingNumber(const QString& text) {
   const QString t = text.trimmed();
   int i = 0;
   if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
@@ -137,13 +135,14 @@ bool CNumericMatrixSetupDlg::OnInitDialog() {
 }
 
 void CNumericMatrixSetupDlg::updateCaptions() {
-  const QString title = GetLangText(kTextGroup, 706);
+  const QString title = GetLangText(kLangGroupMeasure, 706);
   if (!title.isEmpty()) SetWindowText(title);
   const struct {
     int control, group, id;
-  } captions[] = {{kFontLabel, kTextGroup, 707}, {kTextLabel, kTextGroup, 708}, {kBackLabel, kTextGroup, 709},
-                  {kModeFrame, kTextGroup, 710}, {fw::IDOK, kButtonGroup, 912}, {fw::IDCANCEL, kButtonGroup, 913},
-                  {kApply, kButtonGroup, 914}};
+  } captions[] = {{kFontLabel, kLangGroupMeasure, 707}, {kTextLabel, kLangGroupMeasure, 708},
+                  {kBackLabel, kLangGroupMeasure, 709}, {kModeFrame, kLangGroupMeasure, 710},
+                  {fw::IDOK, kLangGroupButton, 912},    {fw::IDCANCEL, kLangGroupButton, 913},
+                  {kApply, kLangGroupButton, 914}};
   for (const auto& c : captions) {
     const QString text = GetLangText(c.group, c.id);
     if (!text.isEmpty()) SetDlgItemText(c.control, text);
@@ -198,7 +197,7 @@ void CNumericMatrixSetupDlg::setParam() {
   if (!s) return;
   s->TextColor = static_cast<int>(textColor);
   s->BackColor = static_cast<int>(backColor);
-  int size = LeadingNumber(fontText);
+  int size = MatrixLeadingNumber(fontText);
   // A text that is no size (or a size below one pixel) becomes the default.
   if (size <= 0) {
     size = kDefaultFontSize;

@@ -14,6 +14,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "views/ListIndex.h"
 #include "views/TraceColorTable.h"
 #include "views/TrendFunctionRuleTable.h"
 
@@ -22,7 +23,7 @@ namespace {
 constexpr int kNoElement = 0x80000;
 constexpr int kHasOrder = 0x100000;
 constexpr int kMaxWindows = 6;
-constexpr int kAllColumns = (1 << CTrendSetupDlg::ColCount) - 1;
+constexpr int kTrendAllColumns = (1 << CTrendSetupDlg::ColCount) - 1;
 
 const fw::DlgTemplate kTrendDetail{
     CTrendSetupDlg::kTemplateId,
@@ -47,26 +48,21 @@ const fw::DlgTemplate kTrendDetail{
     },
 };
 
-CTrendSetupDlg*& CurrentDialog() {
+CTrendSetupDlg*& CurrentTrendDialog() {
   static CTrendSetupDlg* dialog = nullptr;
   return dialog;
 }
 
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+void LogTrendSetup(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CTrendSetupDlg"), QString::fromLatin1(method), description, details, level);
 }
 
 // The model object of registry entry `index`, or null.
-CEquipment* Model(int index) {
+CEquipment* ModelAt(int index) {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(index, entry)) return nullptr;
   return entry.Equipment;
-}
-
-template <class List>
-bool InRange(const List& list, long long index) {
-  return index >= 0 && index < static_cast<long long>(list.size());
 }
 
 // Position of a cell's text in a name list: the "no element/order" text is
@@ -88,7 +84,7 @@ const QString CTrendSetupDlg::kNone = QStringLiteral("---------");
 
 const fw::DlgTemplate& CTrendSetupDlg::Template() { return kTrendDetail; }
 
-CTrendSetupDlg* CTrendSetupDlg::Current() { return CurrentDialog(); }
+CTrendSetupDlg* CTrendSetupDlg::Current() { return CurrentTrendDialog(); }
 
 CTrendSetupDlg::CTrendSetupDlg(fw::Wnd* parent) : fw::Dialog(kTrendDetail, parent), parentView_(parent) {
   MapCommand(kAutoScale, fw::BN_CLICKED, &CTrendSetupDlg::onAutoScale);
@@ -99,12 +95,12 @@ CTrendSetupDlg::CTrendSetupDlg(fw::Wnd* parent) : fw::Dialog(kTrendDetail, paren
 }
 
 CTrendSetupDlg::~CTrendSetupDlg() {
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentTrendDialog() == this) CurrentTrendDialog() = nullptr;
 }
 
 void CTrendSetupDlg::OnDestroy() {
   List.callback = nullptr;
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentTrendDialog() == this) CurrentTrendDialog() = nullptr;
   fw::Dialog::OnDestroy();
 }
 
@@ -183,7 +179,7 @@ void CTrendSetupDlg::initializeList() {
   List.columnKinds = {1, 10, 11, 13, 8, 4, 5, 7};
   List.numericColumns = (1u << ColUpper) | (1u << ColLower);
   for (int c = 0; c < ColCount; ++c) List.InsertColumn(c, titles_[c], fw::LVCFMT_RIGHT, 10);
-  CurrentDialog() = this;
+  CurrentTrendDialog() = this;
 }
 
 CEquipment* CTrendSetupDlg::loadLists(const char* method) {
@@ -192,9 +188,9 @@ CEquipment* CTrendSetupDlg::loadLists(const char* method) {
   orderNames_.clear();
   availableMap_.clear();
   availableIds_.clear();
-  CEquipment* model = Model(0);
+  CEquipment* model = ModelAt(0);
   if (!model) {
-    Log(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    LogTrendSetup(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return nullptr;
   }
   model->GetFunctionList(functions_, 32, 1);
@@ -218,7 +214,7 @@ void CTrendSetupDlg::getParam() {
   if (model) {
     for (int n = 0; n < kTrendTraces; ++n) {
       List.InsertItem(n, QStringLiteral("%1%2").arg(titles_[ColTrace]).arg(n + 1));
-      List.SetItemData(n, kAllColumns);
+      List.SetItemData(n, kTrendAllColumns);
       // A record from another model or a damaged file may hold positions
       // outside the lists: such a cell stays empty (an element shows "1")
       // and the record keeps its value unless the cell is edited.
@@ -253,7 +249,7 @@ const FunctionListItem* CTrendSetupDlg::rowFunction(int row) const {
 void CTrendSetupDlg::updateEnable() {
   UpdateData(true);
   for (int row = 0; row < List.GetItemCount(); ++row) {
-    fw::DWORD mask = kAllColumns;
+    fw::DWORD mask = kTrendAllColumns;
     if (autoScale) mask &= ~((1u << ColUpper) | (1u << ColLower));
     if (windows == 0) mask &= ~(1u << ColWindow);
     const FunctionListItem* f = rowFunction(row);
@@ -297,7 +293,7 @@ void CTrendSetupDlg::onListNotify(fw::UINT message, fw::WPARAM wParam, fw::LPARA
   if (message == fw::WM_LISTEDIT_COMMIT && lParam) {
     const auto& item = *reinterpret_cast<const fw::LVITEM*>(lParam);
     if (item.iSubItem == ColFunction) updateEnable();
-    CEquipment* model = Model(0);
+    CEquipment* model = ModelAt(0);
     if (!model) return;
     const int kind = item.iSubItem == ColFunction ? 10 : item.iSubItem == ColElement ? 11 : 0;
     if ((kind == 10 || kind == 11) && item.iItem >= 0 && item.iItem < List.GetItemCount())
@@ -416,9 +412,9 @@ void CTrendSetupDlg::setParam() {
   s->Windows = windows;
   s->Graticule = graticule;
   s->YScale = scaleValue;
-  CEquipment* model = Model(0);
+  CEquipment* model = ModelAt(0);
   if (!model) {
-    Log("setParam", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    LogTrendSetup("setParam", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
   QStringList elementNames, orderNames;

@@ -19,11 +19,9 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-constexpr int kButtonGroup = 16;
 // The title the list shows over the row check boxes for the header's check.
-const QString kHeaderUnchecked = QStringLiteral("\u2610");
-const QString kHeaderChecked = QStringLiteral("\u2611");
+const QString kVectorHeaderUnchecked = QStringLiteral("\u2610");
+const QString kVectorHeaderChecked = QStringLiteral("\u2611");
 
 const fw::DlgTemplate kVector1594{
     CVectorSetupDlg::kTemplateId,
@@ -42,12 +40,12 @@ const fw::DlgTemplate kVector1594{
     },
 };
 
-CVectorSetupDlg*& CurrentDialog() {
+CVectorSetupDlg*& CurrentVectorDialog() {
   static CVectorSetupDlg* dialog = nullptr;
   return dialog;
 }
 
-void Log(const char* method) {
+void LogVectorSetup(const char* method) {
   WriteAppLog(QString(), QStringLiteral("CVectorSetupDlg"), QString::fromLatin1(method), QStringLiteral("Error"),
               QStringLiteral("GetEquipmentParam"), LogError);
 }
@@ -56,17 +54,17 @@ void Log(const char* method) {
 
 const fw::DlgTemplate& CVectorSetupDlg::Template() { return kVector1594; }
 
-CVectorSetupDlg* CVectorSetupDlg::Current() { return CurrentDialog(); }
+CVectorSetupDlg* CVectorSetupDlg::Current() { return CurrentVectorDialog(); }
 
 CVectorSetupDlg::CVectorSetupDlg(fw::Wnd* view, int equipment, int isAnalyze)
     : fw::Dialog(kVector1594, view), ParentView(view), IsAnalyze(isAnalyze), Equipment(equipment) {}
 
 CVectorSetupDlg::~CVectorSetupDlg() {
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentVectorDialog() == this) CurrentVectorDialog() = nullptr;
 }
 
 void CVectorSetupDlg::OnDestroy() {
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentVectorDialog() == this) CurrentVectorDialog() = nullptr;
   List.callback = nullptr;
   fw::Dialog::OnDestroy();
 }
@@ -81,7 +79,7 @@ CEquipment* CVectorSetupDlg::model(const char* method) const {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(Equipment, entry) || !entry.Equipment) {
-    Log(method);
+    LogVectorSetup(method);
     return nullptr;
   }
   return entry.Equipment;
@@ -114,23 +112,23 @@ bool CVectorSetupDlg::OnInitDialog() {
 }
 
 void CVectorSetupDlg::setCaptions() {
-  const QString caption = GetLangText(kTextGroup, 750);
+  const QString caption = GetLangText(kLangGroupMeasure, 750);
   if (!caption.isEmpty()) SetWindowText(caption);
-  const QString numeric = GetLangText(kTextGroup, 751);
+  const QString numeric = GetLangText(kLangGroupMeasure, 751);
   if (!numeric.isEmpty()) SetDlgItemText(kNumericLabel, numeric);
-  titles_ = {QString(), GetLangTextOr(kTextGroup, 752, QStringLiteral("Object")),
-             GetLangTextOr(kTextGroup, 753, QStringLiteral("U Mag")),
-             GetLangTextOr(kTextGroup, 754, QStringLiteral("I Mag"))};
-  SetDlgItemText(fw::IDOK, GetLangTextOr(kButtonGroup, 912, QStringLiteral("OK")));
-  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kButtonGroup, 913, QStringLiteral("Cancel")));
-  SetDlgItemText(kApply, GetLangTextOr(kButtonGroup, 914, QStringLiteral("Apply")));
+  titles_ = {QString(), GetLangTextOr(kLangGroupMeasure, 752, QStringLiteral("Object")),
+             GetLangTextOr(kLangGroupMeasure, 753, QStringLiteral("U Mag")),
+             GetLangTextOr(kLangGroupMeasure, 754, QStringLiteral("I Mag"))};
+  SetDlgItemText(fw::IDOK, GetLangTextOr(kLangGroupButton, 912, QStringLiteral("OK")));
+  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kLangGroupButton, 913, QStringLiteral("Cancel")));
+  SetDlgItemText(kApply, GetLangTextOr(kLangGroupButton, 914, QStringLiteral("Apply")));
 }
 
 void CVectorSetupDlg::initializeControl() {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(Equipment, entry) || !entry.Equipment) {
-    Log("initializeControl");
+    LogVectorSetup("initializeControl");
     return;
   }
   traces_ = viewkinds::VectorTraceCount(entry.EqID);
@@ -144,7 +142,7 @@ void CVectorSetupDlg::initializeControl() {
     combo->AddString(QStringLiteral("OFF"));
     combo->AddString(QStringLiteral("ON"));
   }
-  CurrentDialog() = this;
+  CurrentVectorDialog() = this;
 }
 
 void CVectorSetupDlg::getParam() {
@@ -197,7 +195,7 @@ void CVectorSetupDlg::updateHeaderCheck() {
   bool all = true;
   for (int i = 0; i < List.GetItemCount(); ++i) all = all && List.GetCheck(i);
   headerCheck_ = all;
-  List.SetColumnTitle(ColTrace, headerCheck_ ? kHeaderChecked : kHeaderUnchecked);
+  List.SetColumnTitle(ColTrace, headerCheck_ ? kVectorHeaderChecked : kVectorHeaderUnchecked);
 }
 
 void CVectorSetupDlg::setAllChecks(bool check) {
@@ -261,7 +259,7 @@ void CVectorSetupDlg::setParam() {
     CConfigData* config = AppServices::Get().Config();
     EquipmentEntry entry;
     if (!config || !config->GetEquipmentEntry(Equipment, entry) || !entry.Equipment) {
-      Log("getTargetPosition");
+      LogVectorSetup("getTargetPosition");
       s->Object[n] = 0;
     } else {
       const int at = static_cast<int>(names.indexOf(List.GetItemText(n, ColObject)));

@@ -27,14 +27,12 @@
 
 namespace {
 
-constexpr int kTextGroup = 4;
-constexpr int kButtonGroup = 16;
 constexpr int kGraphWindows = 6;
 constexpr double kPositionLower = CWaveChannelList::kPositionLower;
 constexpr double kPositionUpper = CWaveChannelList::kPositionUpper;
-constexpr int kAllColumns = 0xFF;
-const QString kHeaderUnchecked = QStringLiteral("\u2610");
-const QString kHeaderChecked = QStringLiteral("\u2611");
+constexpr int kWaveAllColumns = 0xFF;
+const QString kWaveHeaderUnchecked = QStringLiteral("\u2610");
+const QString kWaveHeaderChecked = QStringLiteral("\u2611");
 
 // The colours the Color column offers, as the trace colours of the views.
 constexpr fw::COLORREF kTraceColors[16] = {0x00FFFF, 0x00FF00, 0xFF00FF, 0xFFFF00, 0x0000FF, 0x00A0FF,
@@ -68,12 +66,12 @@ const fw::DlgTemplate kWave226{
     },
 };
 
-CWaveSetupDlg*& CurrentDialog() {
+CWaveSetupDlg*& CurrentWaveDialog() {
   static CWaveSetupDlg* dialog = nullptr;
   return dialog;
 }
 
-void Log(const char* method) {
+void LogWaveSetup(const char* method) {
   WriteAppLog(QString(), QStringLiteral("CWaveSetupDlg"), QString::fromLatin1(method), QStringLiteral("Error"),
               QStringLiteral("GetEquipmentParam"), LogError);
 }
@@ -106,17 +104,17 @@ void CWaveChannelList::OnLButtonDown(fw::UINT flags, fw::POINT point) {
 
 const fw::DlgTemplate& CWaveSetupDlg::Template() { return kWave226; }
 
-CWaveSetupDlg* CWaveSetupDlg::Current() { return CurrentDialog(); }
+CWaveSetupDlg* CWaveSetupDlg::Current() { return CurrentWaveDialog(); }
 
 CWaveSetupDlg::CWaveSetupDlg(fw::Wnd* view, int equipment, int isAnalyze)
     : fw::Dialog(kWave226, view), ParentView(view), IsAnalyze(isAnalyze), Equipment(equipment) {}
 
 CWaveSetupDlg::~CWaveSetupDlg() {
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentWaveDialog() == this) CurrentWaveDialog() = nullptr;
 }
 
 void CWaveSetupDlg::OnDestroy() {
-  if (CurrentDialog() == this) CurrentDialog() = nullptr;
+  if (CurrentWaveDialog() == this) CurrentWaveDialog() = nullptr;
   List.callback = nullptr;
   armed_ = false;
   fw::Dialog::OnDestroy();
@@ -152,7 +150,7 @@ CEquipment* CWaveSetupDlg::model(const char* method) const {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(Equipment, entry) || !entry.Equipment) {
-    Log(method);
+    LogWaveSetup(method);
     return nullptr;
   }
   return entry.Equipment;
@@ -224,27 +222,27 @@ bool CWaveSetupDlg::OnInitDialog() {
 }
 
 void CWaveSetupDlg::setCaptions() {
-  const QString caption = GetLangText(kTextGroup, 737);
+  const QString caption = GetLangText(kLangGroupMeasure, 737);
   if (!caption.isEmpty()) SetWindowText(caption);
   const struct {
     int control, id;
   } controls[] = {
       {kAutoScale, 738}, {kScaleValue, 739}, {kWindowsLabel, 740}, {kGraticuleLabel, 741}, {kObservationGroup, 742}};
   for (const auto& c : controls) {
-    const QString text = GetLangText(kTextGroup, c.id);
+    const QString text = GetLangText(kLangGroupMeasure, c.id);
     if (!text.isEmpty()) SetDlgItemText(c.control, text);
   }
   titles_ = {QString(),
-             GetLangTextOr(kTextGroup, 743, QStringLiteral("Ch")),
-             GetLangTextOr(kTextGroup, 744, QStringLiteral("Window")),
-             GetLangTextOr(kTextGroup, 745, QStringLiteral(" Zoom")),
-             GetLangTextOr(kTextGroup, 746, QStringLiteral("Upper")),
-             GetLangTextOr(kTextGroup, 747, QStringLiteral("Lower")),
-             GetLangTextOr(kTextGroup, 748, QStringLiteral(" Position")),
-             GetLangTextOr(kTextGroup, 749, QStringLiteral("Color"))};
-  SetDlgItemText(fw::IDOK, GetLangTextOr(kButtonGroup, 912, QStringLiteral("OK")));
-  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kButtonGroup, 913, QStringLiteral("Cancel")));
-  SetDlgItemText(kApply, GetLangTextOr(kButtonGroup, 914, QStringLiteral("Apply")));
+             GetLangTextOr(kLangGroupMeasure, 743, QStringLiteral("Ch")),
+             GetLangTextOr(kLangGroupMeasure, 744, QStringLiteral("Window")),
+             GetLangTextOr(kLangGroupMeasure, 745, QStringLiteral(" Zoom")),
+             GetLangTextOr(kLangGroupMeasure, 746, QStringLiteral("Upper")),
+             GetLangTextOr(kLangGroupMeasure, 747, QStringLiteral("Lower")),
+             GetLangTextOr(kLangGroupMeasure, 748, QStringLiteral(" Position")),
+             GetLangTextOr(kLangGroupMeasure, 749, QStringLiteral("Color"))};
+  SetDlgItemText(fw::IDOK, GetLangTextOr(kLangGroupButton, 912, QStringLiteral("OK")));
+  SetDlgItemText(fw::IDCANCEL, GetLangTextOr(kLangGroupButton, 913, QStringLiteral("Cancel")));
+  SetDlgItemText(kApply, GetLangTextOr(kLangGroupButton, 914, QStringLiteral("Apply")));
 }
 
 void CWaveSetupDlg::layoutByModel() {
@@ -285,8 +283,8 @@ void CWaveSetupDlg::initializeControl() {
   ObservationSpin.SetStep(step);
   ObservationSpin.minimum = ObservationMin;
   ObservationSpin.maximum = ObservationMax;
-  List.SetColumnTitle(ColCheck, kHeaderUnchecked);
-  CurrentDialog() = this;
+  List.SetColumnTitle(ColCheck, kWaveHeaderUnchecked);
+  CurrentWaveDialog() = this;
 }
 
 void CWaveSetupDlg::getParam() {
@@ -302,7 +300,7 @@ void CWaveSetupDlg::getParam() {
   List.DeleteAllItems();
   for (int n = 0; n < names.size(); ++n) {
     const int item = List.InsertItem(n, QString());
-    List.SetItemData(item, kAllColumns);
+    List.SetItemData(item, kWaveAllColumns);
     List.SetItemText(item, ColName, names[n]);
     // A record from another model may hold a window the view does not have.
     const int window = s->Window[n] >= 0 && s->Window[n] < kGraphWindows ? s->Window[n] : 0;
@@ -366,7 +364,7 @@ void CWaveSetupDlg::updateHeaderCheck() {
   for (int i = 0; i < List.GetItemCount(); ++i)
     if ((List.GetItemData(i) & 1u) && !List.GetCheck(i)) all = false;
   headerCheck_ = all;
-  List.SetColumnTitle(ColCheck, headerCheck_ ? kHeaderChecked : kHeaderUnchecked);
+  List.SetColumnTitle(ColCheck, headerCheck_ ? kWaveHeaderChecked : kWaveHeaderUnchecked);
 }
 
 void CWaveSetupDlg::setAllChecks(bool check) {

@@ -15,18 +15,14 @@
 #include "instrument/QuantityRow.h"
 #include "measurement/ValueText.h"
 #include "views/CGraphWindow.h"
+#include "views/ListIndex.h"
 
 namespace {
 
 constexpr fw::COLORREF kRed = 0x0000FF;
 constexpr fw::COLORREF kWhite = 0xFFFFFF;
 constexpr double kNoData = 9.9e36;  // beyond this a bar value means "no data"
-const QString kPlotProbe = QStringLiteral("9999.9999WWW");
-
-template <class List>
-bool InRange(const List& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size());
-}
+const QString kBarPlotProbe = QStringLiteral("9999.9999WWW");
 
 bool IsBarTrace(int key) { return key >= 0 && key < kBarTraces; }
 
@@ -37,7 +33,7 @@ fw::RECT PlotRect(const fw::RECT& c, fw::SIZE probe) {
 
 fw::SIZE ProbeExtent(fw::DC* dc, fw::Font* font) {
   fw::Font* old = dc->SelectObject(font);
-  const fw::SIZE size = dc->GetTextExtent(kPlotProbe);
+  const fw::SIZE size = dc->GetTextExtent(kBarPlotProbe);
   dc->SelectObject(old);
   return size;
 }
@@ -254,7 +250,7 @@ void CGraphWindow::drawBarLabel(fw::DC* dc) {
   const std::vector<QuantityRow>& quantities = answers.quantities;
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
-  const fw::RECT p = PlotRect(PaintRect(), dc->GetTextExtent(kPlotProbe));
+  const fw::RECT p = PlotRect(PaintRect(), dc->GetTextExtent(kBarPlotProbe));
   for (const auto& entryOfTrace : CopyTraces()) {
     const int key = entryOfTrace.first;
     if (!IsBarTrace(key) || !InRange(quantities, record->Function[key])) continue;
@@ -275,7 +271,7 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
   const fw::RECT c = PaintRect();
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->SetTextColor(textColor);
-  const int th = dc->GetTextExtent(kPlotProbe).cy;
+  const int th = dc->GetTextExtent(kBarPlotProbe).cy;
   const int h = p.bottom - p.top;
 
   for (const auto& entryOfTrace : CopyTraces()) {

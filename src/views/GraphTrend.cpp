@@ -15,16 +15,15 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "views/CGraphWindow.h"
 #include "views/GraphDrawing.h"
+#include "views/ListIndex.h"
 
 namespace {
-
-constexpr int kNoElementFlag = 0x80000;  // a function that takes no element
 
 // The trace's padded scale (5 % beyond each limit).
 struct TrendScale {
   bool integer = false;
-  float high = 0.0f, low = 0.0f;           // float mode
-  std::int64_t iHigh = 0, iLow = 0;        // integer mode
+  float high = 0.0f, low = 0.0f;     // float mode
+  std::int64_t iHigh = 0, iLow = 0;  // integer mode
 };
 
 TrendScale PaddedScale(const TraceInfo& trace, bool integer) {
@@ -90,11 +89,6 @@ QString ReplaceSigmaNames(QString text) {
   return text;
 }
 
-template <class List>
-bool InRange(const List& list, int index) {
-  return index >= 0 && index < static_cast<int>(list.size());
-}
-
 }  // namespace
 
 void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windowEntry) {
@@ -136,12 +130,11 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
     const FunctionListItem& item = functionList_[function];
     TrendTraceAnswer& t = a.trend[key];
     QString element;
-    if (!(item.attributes & kNoElementFlag)) {
+    if (!(item.attributes & FunctionListItem::kNoElement)) {
       const int index = model.GetElementIndex(record.Element[key]);
       if (InRange(elementNames_[qx], index)) element = ReplaceSigmaNames(elementNames_[qx][index]);
     }
-    const QString order =
-        InRange(orderNames_[qx], record.Order[key]) ? orderNames_[qx][record.Order[key]] : QString();
+    const QString order = InRange(orderNames_[qx], record.Order[key]) ? orderNames_[qx][record.Order[key]] : QString();
     const bool bracket = !order.isEmpty() && order != QStringLiteral("Total");
     t.label = element.isEmpty() ? item.name
               : bracket         ? QStringLiteral("%1%2(%3)").arg(item.name, element, order)
@@ -149,7 +142,7 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
     if (a.severalInstruments) t.label = QStringLiteral("QX%1:").arg(qx + 1) + t.label;
 
     if (CEquipment* owner = entries[qx].Equipment) {
-      const int code = availableFunctions_.empty()                ? 0
+      const int code = availableFunctions_.empty()              ? 0
                        : InRange(availableFunctions_, function) ? availableFunctions_[function]
                                                                 : -1;
       if (code >= 0) {

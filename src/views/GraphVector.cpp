@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kPlotProbe = QStringLiteral("9999.9999WWW");
+const QString kVectorPlotProbe = QStringLiteral("9999.9999WWW");
 
 // The palette holds fifteen colours (1-15); a vector whose colour index
 // runs past them (the seventh element of a QX9600 reaches 16, the centre's
@@ -63,23 +63,19 @@ SegmentColour SegmentColourOf(int k, int wiring, int a, int b, bool qx7300Family
     }
   };
   switch (wiring) {
-    case 1:
-      return k < 2 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 2), true};
+    case 1: return k < 2 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 2), true};
     case 2: {
       const int limitU = qx7300Family ? 13 : 9, limitI = qx7300Family ? 14 : 10;
       const int wrapU = qx7300Family ? 3 : 4, wrapI = qx7300Family ? 4 : 5;
-      return k < 3 ? SegmentColour{run(a, k, limitU, wrapU), false}
-                   : SegmentColour{run(b, k - 3, limitI, wrapI), true};
+      return k < 3 ? SegmentColour{run(a, k, limitU, wrapU), false} : SegmentColour{run(b, k - 3, limitI, wrapI), true};
     }
-    case 3:
-      return k < 3 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 3), true};
+    case 3: return k < 3 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 3), true};
     case 4: {
       static constexpr int kOffset[] = {0, 0, 4, 2, 2, 4};
       const int m = k > 5 ? 5 : k;
       return m % 2 == 0 ? SegmentColour{a + kOffset[m], false} : SegmentColour{b + kOffset[m], true};
     }
-    default:
-      return k == 1 ? SegmentColour{b, true} : SegmentColour{a, false};
+    default: return k == 1 ? SegmentColour{b, true} : SegmentColour{a, false};
   }
 }
 
@@ -216,7 +212,7 @@ void CGraphWindow::drawVectorText(fw::DC* dc, const fw::RECT& f) {
   const fw::RECT c = PaintRect();
   fw::Font* oldFont = dc->SelectObject(&font);
   const fw::COLORREF oldColor = dc->GetTextColor();
-  const fw::SIZE probe = dc->GetTextExtent(kPlotProbe);
+  const fw::SIZE probe = dc->GetTextExtent(kVectorPlotProbe);
   const int tw = probe.cx, th = probe.cy;
 
   const int x = f.left + (f.right - f.left) / 2 - tw / 4;
