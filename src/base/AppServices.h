@@ -123,3 +123,6 @@ class AppServices {
   std::function<std::pair<int, int>()> activeTarget_;    // guarded by mutex_
   FilePaneHooks filePaneHooks_;                          // guarded by mutex_
 };
+
+// The configuration store of the run, as AppServices::Config.
+inline CConfigData* AppConfig() { return AppServices::Get().Config(); }

@@ -30,8 +30,6 @@
 
 namespace {
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 void Log(const QString& method, const QString& text, LogLevel level = LogInformation) {
   WriteAppLog(QString(), QStringLiteral("CAssistantFile"), method, text, QString(), level);
 }
@@ -169,7 +167,7 @@ void CAssistantFile::OnBnClickedButtonSave() {
 }
 
 void CAssistantFile::saveFileThread() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   const QString path = targetPath_;
   AppServices& services = AppServices::Get();
@@ -223,7 +221,7 @@ void CAssistantFile::OnBnClickedButtonLoad() {
   if (CAppInterface* app = CAppInterface::Get()) app->CloseModeViews(AppModeSetting, 0);
   AppServices& services = AppServices::Get();
   services.ReleaseSettingViews();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const bool connected = cfg && cfg->IsAnyEquipmentConnected();
   bool viewerLoaded = false;
 
@@ -264,7 +262,7 @@ void CAssistantFile::OnBnClickedButtonLoad() {
 }
 
 void CAssistantFile::loadViewerSettingsThread() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   const QString path = targetPath_;
   // The views' message boxes get the main window as owner: the worker
@@ -279,7 +277,7 @@ void CAssistantFile::loadViewerSettingsThread() {
 }
 
 void CAssistantFile::loadEquipmentSettingsThread() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   const QString path = targetPath_;
   const int count = cfg->GetEquipmentCount();

@@ -98,7 +98,6 @@ const fw::DlgTemplate kConnect147{
 };
 
 CAppInterface& App() { return *CAppInterface::Get(); }
-CConfigData* Config() { return AppServices::Get().Config(); }
 
 void Log(const QString& method, const QString& text, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), method, text, QString(), level);
@@ -111,7 +110,7 @@ QString Dotted(std::uint32_t ip) {
 
 // The registered model object of a key, or null.
 CEquipment* RegisteredObject(int key) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return nullptr;
   const auto it = cfg->EquipmentRegistry.find(key);
   return it == cfg->EquipmentRegistry.end() ? nullptr : it->second.Equipment;
@@ -356,7 +355,7 @@ void CAssistantConnect::storeRows() {
 void CAssistantConnect::reloadRowsFromRegistry() {
   rows_.clear();
   if (PaneRestorePending) SameConditionRows.clear();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   for (int key = 0; key < kMaxEquipments; ++key) {
     ConnectionSetting record;
@@ -387,7 +386,7 @@ void CAssistantConnect::updateEquipmentList(bool fitColumns) {
   CAppInterface& app = App();
   app.ConnectInterface = interfaceRadio_;
   list_.DeleteAllItems();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (PaneRestorePending) {
     PaneRestorePending = false;
     online_ = false;
@@ -445,7 +444,7 @@ void CAssistantConnect::updateStatusColumn(bool online) {
 void CAssistantConnect::updateControls() {
   const bool offline = !online_;
   const bool fresh = conditionRadio_ == 0;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   EnableDlgItem(kRadioNew, offline);
   if (fw::Wnd* w = GetDlgItem(kRadioLoaded)) w->ShowWindow(fw::SW_HIDE);
   EnableDlgItem(kRadioLast, offline && !(cfg && cfg->NoSavedEquipment.load()));
@@ -485,7 +484,7 @@ void CAssistantConnect::OnBnClickedRadioNewConnection() {
 }
 
 void CAssistantConnect::loadRowsFromFile(const QString& file) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   rows_.clear();
   if (!cfg) return;
   cfg->ReadEquipmentSection(file);
@@ -504,7 +503,7 @@ void CAssistantConnect::loadRowsFromFile(const QString& file) {
 void CAssistantConnect::OnBnClickedRadioLoadedFile() {
   const QString file = AppServices::Get().LoadedConfigFile();
   loadRowsFromFile(file);
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const bool flag = cfg && cfg->ReadSyncMeasure(file);
   CAppInterface& app = App();
   app.ConnectCondition = 1;
@@ -520,7 +519,7 @@ void CAssistantConnect::OnBnClickedRadioLoadedFile() {
 }
 
 void CAssistantConnect::OnBnClickedRadioLastExecution() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   QString file;
   if (cfg)
     file = !cfg->LastConditionFilePath.isEmpty() && cfg->LastIniExists() ? cfg->LastConditionFilePath
@@ -570,7 +569,7 @@ void CAssistantConnect::OnBnClickedButtonSearch() {
   }
   searchDevices();
   previousInterface_ = interfaceRadio_;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (cfg && cfg->DebugSetting.Equipment != modelkind::None) {
     cfg->ReadDebugEquipments();
     AppServices::Get().DestroySettingDialogs();
@@ -588,7 +587,7 @@ void CAssistantConnect::searchDevices() {
     }
   }
   UpdateData(true);
-  if (CConfigData* cfg = Config()) cfg->ClearEquipments();
+  if (CConfigData* cfg = AppConfig()) cfg->ClearEquipments();
   rows_.clear();
   std::vector<ConnectionSetting> found;
   if (interfaceRadio_ == 1) {
@@ -652,7 +651,7 @@ void CAssistantConnect::OnTimer(fw::UINT_PTR id) {
     return;
   }
   if (id != kSearchTimer) return;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const bool demo = cfg && cfg->Settings.DemoActive != 0;
   if (demo && !AppState::Get().SimulatorStarted.load()) return;
   KillTimer(kSearchTimer);
@@ -678,7 +677,7 @@ void CAssistantConnect::OnBnClickedButtonManualSearch() {
   dialog.Params = manualParams_;
   if (dialog.DoModal() != fw::IDOK) return;
   manualParams_ = dialog.Params;
-  if (CConfigData* cfg = Config()) cfg->ClearEquipments();
+  if (CConfigData* cfg = AppConfig()) cfg->ClearEquipments();
   list_.DeleteAllItems();
   rows_.clear();
   syncCheck_ = dialog.SyncCheck;
@@ -700,7 +699,7 @@ void CAssistantConnect::OnBnClickedButtonManualSearch() {
 }
 
 void CAssistantConnect::OnBnClickedButtonCommSetting() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (cfg && !(cfg->Settings.ConnectMsg & 1)) {
     CConnectMessageBox box(this);
     if (box.DoModal() == fw::IDOK) cfg->Settings.ConnectMsg |= 1;

@@ -28,8 +28,6 @@ namespace {
 
 constexpr unsigned kNoCap = UINT_MAX;
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 void LogOnline(const QString& text) {
   WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("OnBnClickedButtonOnline"), text,
               QString(), LogDebug);
@@ -93,7 +91,7 @@ void CAssistantConnect::OnReplyWaiting(const QString& text) {
 }
 
 void CAssistantConnect::registerCheckedRows() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   cfg->ClearEquipments();
   int k = 0;
@@ -103,7 +101,7 @@ void CAssistantConnect::registerCheckedRows() {
 
 bool CAssistantConnect::resolveEtherAddresses() {
   if (conditionRadio_ == 0 || rows_.empty() || rows_.front().WireKind != 1) return false;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return false;
   registerCheckedRows();
   const bool answered = ConnectRegistry::PreConnect();
@@ -170,7 +168,7 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
   }
   if (anyItemChecked()) {
     online_ = !online_;
-    if (CConfigData* cfg = Config()) cfg->DebugSetting.Equipment = modelkind::None;
+    if (CConfigData* cfg = AppConfig()) cfg->DebugSetting.Equipment = modelkind::None;
     CAppInterface::Get()->SetConnectCursorFlag(true);
     EnableWindow(false);
     HoldMainWindow(true);
@@ -213,7 +211,7 @@ void CAssistantConnect::ConnectThreadProc() {
       WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("ConnectThreadProc"),
                   QStringLiteral("Exception"), QStringLiteral("SaveAndDisconnectAll"), LogError);
     }
-    if (CConfigData* cfg = Config()) cfg->ClearEquipments();
+    if (CConfigData* cfg = AppConfig()) cfg->ClearEquipments();
     result = true;
   }
   fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, result ? 1 : 0);
@@ -233,7 +231,7 @@ void CAssistantConnect::OnConnectDone(bool result) {
   if (progress_) progress_->ShowWaitText(QString());
   HoldMainWindow(false);
   CAppInterface& app = *CAppInterface::Get();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   updateStatusColumn(online_);
   if (!result) {
     online_ = !online_;

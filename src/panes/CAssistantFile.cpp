@@ -132,8 +132,6 @@ const fw::DlgTemplate kFile151{
     },
 };
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 void Log(const QString& method, const QString& text, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CAssistantFile"), method, text, QString(), level);
 }
@@ -305,7 +303,7 @@ const ConfigFileEntry* CAssistantFile::RowEntry(int row) const {
 }
 
 QString CAssistantFile::entryFolder(const ConfigFileEntry& entry) const {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   return entry.IsSample ? WithoutTrailingSeparators(cfg ? cfg->SampleFolder : QString()) : location_;
 }
 
@@ -380,7 +378,7 @@ void CAssistantFile::UpdateCaptions() {
 
 int CAssistantFile::getEquipmentIconId(bool on) const {
   int kind = -1;
-  if (CConfigData* cfg = Config()) {
+  if (CConfigData* cfg = AppConfig()) {
     const auto it = cfg->EquipmentRegistry.find(AppServices::Get().SettingEquipment());
     if (it != cfg->EquipmentRegistry.end() && it->second.Equipment) kind = it->second.EqID;
   }
@@ -412,14 +410,14 @@ void CAssistantFile::applyMethodPictures() {
 
 void CAssistantFile::updateSaveControls() {
   if (auto* name = dynamic_cast<fw::Edit*>(GetDlgItem(kEditName))) name->SetReadOnly(autoNaming_ != 0);
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   EnableDlgItem(kButtonSave, cfg && cfg->IsAnyEquipmentConnected());
 }
 
 // ---- File setup ---------------------------------------------------------------------------
 
 void CAssistantFile::loadFileSetup() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   cfg->LoadFileLocation(QString());
   location_ = cfg->FileLocation.isEmpty() ? cfg->DataFolder : cfg->FileLocation;
@@ -436,7 +434,7 @@ void CAssistantFile::loadFileSetup() {
 
 bool CAssistantFile::saveFileSetup(bool withWidths) {
   if (!UpdateData(true)) return false;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return true;
   cfg->FileLocation = location_;
   // The edit's lines are stored with CR LF, the settings files' form.
@@ -456,7 +454,7 @@ bool CAssistantFile::saveFileSetup(bool withWidths) {
 bool CAssistantFile::checkEquipment(const ConfigFileEntry& entry) const {
   const QString method = QStringLiteral("checkEquipment");
   Log(method, entry.Name, LogDebug);
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const int count = cfg ? cfg->GetEquipmentCount() : 0;
   if (entry.EquipmentNum >= 2 && entry.EquipmentNum != count) {
     Log(method, QStringLiteral("Equipment Number Error"), LogDebug);
@@ -492,7 +490,7 @@ bool CAssistantFile::checkEquipment(const ConfigFileEntry& entry) const {
 }
 
 void CAssistantFile::scanSampleFolder(int method, std::vector<ConfigFileEntry>& list) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg || cfg->SampleFolder.isEmpty()) return;
   const QDir dir(WithoutTrailingSeparators(cfg->SampleFolder));
   for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.cfg")}, QDir::Files, QDir::Name)) {

@@ -70,8 +70,6 @@ bool g_sortDescending = false;
 std::mutex g_hookMutex;
 std::function<void()> g_resetLanguage;
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 // The language list entry at the selected position, or null.
 const LanguageEntry* SelectedEntry(const CConfigData& cfg) {
   if (cfg.Settings.SelectedLanguage < 0) return nullptr;
@@ -387,7 +385,7 @@ void CLanguageEditorEx::afterLanguageChange() {
 }
 
 void CLanguageEditorEx::OnLoad() {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return;
   fw::FileDialog dialog(true, kExtension, QString(), fw::OFN_HIDEREADONLY | fw::OFN_FILEMUSTEXIST | fw::OFN_NOCHANGEDIR,
                         kFilter, this);
@@ -403,7 +401,7 @@ void CLanguageEditorEx::OnLoad() {
 }
 
 bool CLanguageEditorEx::chooseSaveFile(QString& path, QString& fileName) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   fw::FileDialog dialog(false, kExtension, QString(),
                         fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT | fw::OFN_NOCHANGEDIR, kFilter, this);
   if (cfg) dialog.Request().initialDir = cfg->UserLanguageFolder;
@@ -414,7 +412,7 @@ bool CLanguageEditorEx::chooseSaveFile(QString& path, QString& fileName) {
 }
 
 bool CLanguageEditorEx::writeFile(const QString& path) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   // An empty path would make the writer regenerate the default files.
   if (!cfg || path.isEmpty() || IsDefaultLanguageFile(path)) {
     ShowMessageBox(MessageText(kMsgOriginalLanguageFile, 17, 956), fw::MB_ICONERROR, this);
@@ -434,7 +432,7 @@ bool CLanguageEditorEx::saveAs() {
   if (!chooseSaveFile(path, fileName)) return false;
   applyEdits();
   if (!writeFile(path)) return false;
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   cfg->Settings.CurrentLanguageFile = path;
   RegisterLanguageFile(cfg->Languages, path);
   cfg->Settings.SelectedLanguage = FindLanguageIndex(cfg->Languages, path);
@@ -449,7 +447,7 @@ void CLanguageEditorEx::OnSaveAs() {
 
 void CLanguageEditorEx::OnApply() {
   syncEdits();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const LanguageEntry* entry = cfg ? SelectedEntry(*cfg) : nullptr;
   if (!entry) return;
   if (entry->LanguageDefault == 0) {
@@ -462,7 +460,7 @@ void CLanguageEditorEx::OnApply() {
 
 void CLanguageEditorEx::OnOK() {
   syncEdits();
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   const LanguageEntry* entry = cfg ? SelectedEntry(*cfg) : nullptr;
   if (!entry) return;
   if (modified_) {

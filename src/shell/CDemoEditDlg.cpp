@@ -56,11 +56,6 @@ const fw::DlgTemplate kDemoEdit384{
     },
 };
 
-QString DemoFolder() {
-  const CConfigData* config = AppServices::Get().Config();
-  return config ? config->SimDataFolder : QString();
-}
-
 fw::ComboBox* Combo(fw::Dialog& d, int id) { return dynamic_cast<fw::ComboBox*>(d.GetDlgItem(id)); }
 
 bool Readable(const QString& path) {
@@ -123,7 +118,7 @@ bool CDemoEditDlg::OnInitDialog() {
 }
 
 void CDemoEditDlg::scanFolder() {
-  for (const QString& path : demopackage::ListPackages(DemoFolder())) {
+  for (const QString& path : demopackage::ListPackages(demopackage::DemoFolder())) {
     DemoEntry entry;
     demopackage::ReadDemoHeader(path, entry);
     entry.PackagePath = path;
@@ -205,7 +200,7 @@ void CDemoEditDlg::OnAdd() {
   }
   // The name is a file of the demo folder, nothing else.
   if (OutputName.contains(QLatin1Char('/')) || OutputName == QStringLiteral("..")) return;
-  const QString path = QDir(DemoFolder()).filePath(OutputName);
+  const QString path = QDir(demopackage::DemoFolder()).filePath(OutputName);
   if (QFile f(path); f.open(QIODevice::ReadOnly) &&
                      ShowMessageBox(CAppInterface::AppText(602), fw::MB_YESNO | fw::MB_ICONQUESTION, this) == fw::IDNO)
     return;

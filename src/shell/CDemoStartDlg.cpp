@@ -33,13 +33,6 @@ const fw::DlgTemplate kDemoStart383{
     },
 };
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
-QString DemoFolder() {
-  const CConfigData* config = Config();
-  return config ? config->SimDataFolder : QString();
-}
-
 // The row's text: the language's title of the entry's title index, else the
 // title stored in the package.
 QString RowText(const DemoEntry& entry) {
@@ -84,7 +77,7 @@ void CDemoStartDlg::fillList() {
   list_.DeleteAllButtons();
   list_.DeleteAllItems();
   Entries.clear();
-  Entries = demopackage::ScanAndExtract(DemoFolder());
+  Entries = demopackage::ScanAndExtract(demopackage::DemoFolder());
   // Only demos that can connect are offered: a package of a simulated
   // model that the device search never identifies would start a simulator
   // that the program cannot find. A package whose header could not be read
@@ -149,14 +142,14 @@ bool CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   }
   if (id == kDemoManual) {
     // The demo manual, from its first page; nothing when it is not there.
-    const CConfigData* config = Config();
+    const CConfigData* config = AppConfig();
     CAppInterface* app = CAppInterface::Get();
     if (config && app && !config->ManualFiles[kDemoManualIndex].isEmpty())
       app->OpenManual(config->ManualFolder + config->ManualFiles[kDemoManualIndex], -1);
     return true;
   }
   if (id >= kLanguageMenuIdBase && id <= kLanguageMenuIdBase + 100) {
-    CConfigData* config = Config();
+    CConfigData* config = AppConfig();
     if (!config) return true;
     LanguageSelection selection{config->Settings.SelectedLanguage, config->Settings.CurrentLanguageFile};
     if (SelectLanguageCommand(id, config->Languages, selection)) {
@@ -170,4 +163,4 @@ bool CDemoStartDlg::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   return fw::Dialog::OnCommand(wParam, lParam);
 }
 
-void CDemoStartDlg::DeleteDemoDataFiles() { demopackage::DeleteDemoDataFiles(DemoFolder()); }
+void CDemoStartDlg::DeleteDemoDataFiles() { demopackage::DeleteDemoDataFiles(demopackage::DemoFolder()); }

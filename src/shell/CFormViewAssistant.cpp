@@ -66,8 +66,6 @@ void Log(const char* method, const QString& description, const QString& details,
               level);
 }
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 // Stops one update thread of a view: clears its run flag and wakes it until
 // it ends, at most `waitMs`; a thread that does not end is kept running
 // (never destroyed under itself) and logged.
@@ -215,7 +213,7 @@ void CFormViewAssistant::StepClicked(int mode) {
 void CFormViewAssistant::UpdateStepButtons(bool measuring) {
   bool anyConnected = false;
   bool allMeasurable = true;
-  const CConfigData* config = Config();
+  const CConfigData* config = AppConfig();
   if (config) {
     for (int i = 0; i < 4; ++i) {
       const auto it = config->EquipmentRegistry.find(i);
@@ -309,7 +307,7 @@ void CFormViewAssistant::ClickedAssist(int mode) {
     switch (mode) {
       case AppModeSetting: break;
       case AppModeMeasure: {
-        CConfigData* config = Config();
+        CConfigData* config = AppConfig();
         if (config) {
           for (int i = 0; i < 4; ++i) {
             const auto it = config->EquipmentRegistry.find(i);

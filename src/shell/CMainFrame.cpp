@@ -14,15 +14,10 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
 #include "panes/CMeasureIntegrate.h"
+#include "shell/MainFrameShared.h"
 #include "views/CAssistantMeasureVector.h"
 
 namespace {
-
-const QString kClass = QStringLiteral("CMainFrame");
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
-}
 
 constexpr fw::UINT kVkF4 = 0x73;
 constexpr fw::UINT kSysKeyDown = 0x0104;
@@ -103,14 +98,15 @@ bool CMainFrame::LoadFrame(fw::UINT, fw::DWORD) {
   if (!CreateAssistantBar()) return false;
   mainToolBar_.ShowWindow(fw::SW_HIDE);
   // A bar pair that cannot be made leaves the frame without it.
-  if (!CreateModeBars()) Log("OnCreate", QStringLiteral("CreateModeBars"), QStringLiteral("Error"), LogError);
+  if (!CreateModeBars()) LogMainFrame("OnCreate", QStringLiteral("CreateModeBars"), QStringLiteral("Error"), LogError);
   ShowModeBar(AppModeConnect, true);
   for (int i = 0; i < MeasureFrame::kControllers; ++i)
     if (CMeasure* m = MeasureFrame::Get().Measure(i)) m->SetEquipmentIndex(i);
-  Log("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
+  LogMainFrame("OnCreate", QStringLiteral("Create Detai Main"), QString(), LogDebug);
   // A frame without its setting window lives on (the setting mode then
   // shows the tree alone).
-  if (!createSettingWindow()) Log("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
+  if (!createSettingWindow())
+    LogMainFrame("OnCreate", QStringLiteral("Create Detail Main"), QStringLiteral("Error"), LogError);
   integPanel_ = std::make_unique<CMeasureIntegrate>();
   integPanel_->CreatePanel(this);
   return true;
@@ -136,7 +132,7 @@ bool CMainFrame::onCoreMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARAM l
   }
   switch (message) {
     case fw::WM_DEMO_STARTED:
-      Log("WindowProc", QStringLiteral("===StartDemo==="), QString(), LogInformation);
+      LogMainFrame("WindowProc", QStringLiteral("===StartDemo==="), QString(), LogInformation);
       if (CAppInterface* app = CAppInterface::Get()) app->SimulatorWindow = static_cast<fw::HWND>(wParam);
       AppState::Get().SimulatorStarted = lParam != 0;
       SetWindowText(QStringLiteral("PelmoraEfree") + QStringLiteral("(DEMO)"));
@@ -216,16 +212,16 @@ bool CMainFrame::OnSetCursor() {
 }
 
 fw::LRESULT CMainFrame::OnPowerBroadcast(fw::WPARAM event, fw::LPARAM data) {
-  Log("OnPowerBroadcast",
-      QString::asprintf("nPowerEvent=0x%08x nEventData=0x%08x", static_cast<unsigned>(event),
-                        static_cast<unsigned>(data)),
-      QString(), LogDebug);
+  LogMainFrame("OnPowerBroadcast",
+               QString::asprintf("nPowerEvent=0x%08x nEventData=0x%08x", static_cast<unsigned>(event),
+                                 static_cast<unsigned>(data)),
+               QString(), LogDebug);
   for (const PowerEvent& e : kPowerEvents) {
     if (e.event != event) continue;
-    Log(e.name, QString::fromLatin1(e.text), QString(), LogDebug);
+    LogMainFrame(e.name, QString::fromLatin1(e.text), QString(), LogDebug);
     return e.deny ? kBroadcastQueryDeny : 0;
   }
-  Log("default", QStringLiteral("Unknown Event"), QString(), LogDebug);
+  LogMainFrame("default", QStringLiteral("Unknown Event"), QString(), LogDebug);
   return event == kQueryStandby ? kBroadcastQueryDeny : 0;
 }
 

@@ -69,12 +69,12 @@ CNullSetupDlgInd*& CurrentDialog() {
   return dialog;
 }
 
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
+void LogNullSetup(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CNullSetupDlgInd"), QString::fromLatin1(method), description, details, level);
 }
 
 // The model object of a registered instrument, or null.
-CEquipment* Model(int index) {
+CEquipment* NullSetupModel(int index) {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(index, entry)) return nullptr;
@@ -88,13 +88,13 @@ int RegistryCount() {
 
 // Runs an instrument operation; failures of the instrument layer are logged
 // (that layer reports a lost link itself).
-void InstrumentCall(const char* method, const std::function<void()>& body) {
+void NullSetupInstrumentCall(const char* method, const std::function<void()>& body) {
   try {
     body();
   } catch (const CQxException& e) {
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
+    LogNullSetup(method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    LogNullSetup(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
 }
 
@@ -143,7 +143,7 @@ void CNullSetupDlgInd::DoDataExchange(fw::DataExchange* pDX) {
 
 bool CNullSetupDlgInd::OnInitDialog() {
   fw::Dialog::OnInitDialog();
-  if (CEquipment* eq = Model(Equipment)) {
+  if (CEquipment* eq = NullSetupModel(Equipment)) {
     ElementCount = std::clamp(eq->GetElementNum(false), 0, kMaxElements);
     HasMotor = eq->IsMotorEnable();
     HasAux = eq->IsAuxEnable();
@@ -196,12 +196,12 @@ void CNullSetupDlgInd::setupList(CSetupListCtrl& list, const QStringList& captio
 }
 
 void CNullSetupDlgInd::Load() {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = NullSetupModel(Equipment);
   if (!eq) return;
   SetupGroup read;
   read.Mask = kMaskAll;
   read.Element = kAllElements;
-  InstrumentCall("Load", [&] { eq->GetSetup(&read); });
+  NullSetupInstrumentCall("Load", [&] { eq->GetSetup(&read); });
   Fields.NullState = read.NullState;
   Fields.NullTargetMode = read.NullTargetMode;
   if (eq->IsMotorEnable()) {
@@ -300,10 +300,10 @@ void CNullSetupDlgInd::onCommit(fw::Wnd* from, const fw::LVITEM& item) {
   if (!elements && from != &InputList) return;
   const int count = RegistryCount();
   for (int i = 0; i < count; ++i) {
-    CEquipment* eq = Model(i);
+    CEquipment* eq = NullSetupModel(i);
     // A gap in the registry ends the changes; what was shown stays.
     if (!eq) return;
-    InstrumentCall("SetSetup", [&] {
+    NullSetupInstrumentCall("SetSetup", [&] {
       SetupGroup record;
       if (elements) {
         if (item.iItem != 0 && item.iItem != 1) return;
@@ -344,9 +344,9 @@ void CNullSetupDlgInd::onTargetElement() {
   UpdateData(true);
   const int count = RegistryCount();
   for (int i = 0; i < count; ++i) {
-    CEquipment* eq = Model(i);
+    CEquipment* eq = NullSetupModel(i);
     if (!eq) continue;
-    InstrumentCall("SetSetup", [&] {
+    NullSetupInstrumentCall("SetSetup", [&] {
       SetupGroup record;
       record.Mask = kMaskTargetMode;
       record.Element = kAllElements;

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "base/AppInterface.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
 #include "framework/Archive.h"
 #include "instrument/ModelIdentTable.h"
 
@@ -235,6 +237,11 @@ void DeleteDemoDataFiles(const QString& folder) {
       dir.entryList({QStringLiteral("~$demodata*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : names)
     if (!Skipped(name)) dir.remove(name);
+}
+
+QString DemoFolder() {
+  const CConfigData* config = AppConfig();
+  return config ? config->SimDataFolder : QString();
 }
 
 }  // namespace demopackage

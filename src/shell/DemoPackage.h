@@ -87,4 +87,7 @@ void DeleteDemoDataFiles(const QString& folder);
 // The entries sorted by title index (ties keep their order).
 void SortByTitle(std::vector<DemoEntry>& entries);
 
+// The demo folder of the configuration (empty while there is none).
+QString DemoFolder();
+
 }  // namespace demopackage

@@ -9,6 +9,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
 #include "shell/CReBarEx.h"
+#include "shell/MainFrameShared.h"
 #include "views/CAssistantMeasureVector.h"
 
 namespace {
@@ -94,10 +95,6 @@ const TextTable& textTable(CMainFrame::TextMap map) {
            {33035, 772}, {33036, 773}, {33037, 774}, {33038, 775}, {33039, 776}, {33040, 777}}},
   };
   return tables[map];
-}
-
-void Log(const char* method, const QString& description, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QString::fromLatin1(method), description, QString(), level);
 }
 
 // Builds one toolbar of a pair: a child of the frame with the toolbar id,
@@ -186,7 +183,7 @@ bool CMainFrame::CreateModeBars() {
     if (bar->Create(this)) {
       SetModeBar(mode, bar);
     } else {
-      Log("CreateModeBars", QString::asprintf("mode bar %d could not be made", mode), LogError);
+      LogMainFrame("CreateModeBars", QString::asprintf("mode bar %d could not be made", mode), QString(), LogError);
       bars = false;
     }
   }
@@ -223,7 +220,8 @@ int CMainFrame::AnalyzeDisabledStrip() {
 
 bool CMainFrame::CreateMeasureToolBars() {
   if (!buildPair(this, measureBars_, measureReBar_, 214, 216, 217, MeasureDisabledStrip())) {
-    Log("CreateMeasureToolBars", QStringLiteral("the measure toolbars could not be made"), LogError);
+    LogMainFrame("CreateMeasureToolBars", QStringLiteral("the measure toolbars could not be made"), QString(),
+                 LogError);
     destroyPair(measureBars_, measureReBar_);
     return false;
   }
@@ -233,7 +231,8 @@ bool CMainFrame::CreateMeasureToolBars() {
 
 bool CMainFrame::CreateAnalyzeToolBars() {
   if (!buildPair(this, analyzeBars_, analyzeReBar_, 215, 427, 430, AnalyzeDisabledStrip())) {
-    Log("CreateAnalyzeToolBars", QStringLiteral("the analyze toolbars could not be made"), LogError);
+    LogMainFrame("CreateAnalyzeToolBars", QStringLiteral("the analyze toolbars could not be made"), QString(),
+                 LogError);
     destroyPair(analyzeBars_, analyzeReBar_);
     return false;
   }

@@ -26,17 +26,11 @@
 #include "panes/CMeasureIntegrate.h"
 #include "shell/CMainFrame.h"
 #include "shell/CNullSetupDlgInd.h"
+#include "shell/MainFrameShared.h"
 
 namespace {
 
-const QString kClass = QStringLiteral("CMainFrame");
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
-}
-
 // The Setup record's fields these commands use.
-constexpr int kSetupUpdateRate = 0x4;
 constexpr int kSetupNullState = 0x400;
 // The update-rate index of AUTO.
 constexpr int kUpdateRateAuto = 9;
@@ -53,20 +47,16 @@ constexpr ResultText kResultTexts[] = {
     {10, 1016}, {11, 1017}, {12, 1018}, {13, 1019}, {14, 963}, {15, 964}, {17, 965},
 };
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
-int MeasureState() { return AppState::Get().MeasureState.load(); }
-
 // The model object of a registered instrument, or null.
-CEquipment* Model(int index) {
-  CConfigData* config = Config();
+CEquipment* IntegModel(int index) {
+  CConfigData* config = AppConfig();
   EquipmentEntry entry;
   if (!config || !config->GetEquipmentEntry(index, entry)) return nullptr;
   return entry.Equipment;
 }
 
 int EquipmentCount() {
-  CConfigData* config = Config();
+  CConfigData* config = AppConfig();
   return config ? config->GetEquipmentCount() : 0;
 }
 
@@ -74,7 +64,7 @@ int EquipmentCount() {
 // the selection names none).
 int MeasureBarIndex() {
   const int index = MeasureFrame::Get().MeasureBarEquipment.load() - 1;
-  return Model(index) ? index : 0;
+  return IntegModel(index) ? index : 0;
 }
 
 // The application's measure-side and setting-side instruments.
@@ -86,14 +76,14 @@ int AppEquipment(int mode) {
 // Runs an instrument operation; a failure of the instrument layer is
 // logged (that layer reports communication failures itself) and answers
 // false.
-bool InstrumentCall(const char* method, const std::function<void()>& body) {
+bool IntegInstrumentCall(const char* method, const std::function<void()>& body) {
   try {
     body();
     return true;
   } catch (const CQxException& e) {
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
+    LogMainFrame(method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    LogMainFrame(method, QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
   return false;
 }
@@ -104,7 +94,7 @@ int NullStateOf(CEquipment& eq) {
   setup.Mask = kSetupNullState;
   setup.Element = 1;
   int state = -1;
-  InstrumentCall("GetSetup", [&] {
+  IntegInstrumentCall("GetSetup", [&] {
     if (eq.GetSetup(&setup) == 0) state = setup.NullState;
   });
   return state;
@@ -114,7 +104,7 @@ void SetNullState(CEquipment& eq, int state) {
   SetupGroup setup;
   setup.Mask = kSetupNullState;
   setup.Element = 1;
-  InstrumentCall("SetSetup", [&] {
+  IntegInstrumentCall("SetSetup", [&] {
     eq.GetSetup(&setup);
     setup.Mask = kSetupNullState;
     setup.NullState = state;
@@ -123,7 +113,7 @@ void SetNullState(CEquipment& eq, int state) {
 }
 
 void ReloadWarningMaskCount() {
-  CConfigData* config = Config();
+  CConfigData* config = AppConfig();
   MeasureFrame::Get().WarningMaskCount = config ? config->Settings.MeasureWarningMessageMask : 0;
 }
 
@@ -133,7 +123,7 @@ int Integrate(int index, const std::function<int(CMeasure&)>& call) {
   CMeasure* m = MeasureFrame::Get().Measure(index);
   if (!m) return 1;
   int code = 1;
-  if (!InstrumentCall("SetIntegrate", [&] { code = call(*m); })) return -1;
+  if (!IntegInstrumentCall("SetIntegrate", [&] { code = call(*m); })) return -1;
   return code;
 }
 
@@ -173,9 +163,9 @@ bool CMainFrame::OnIntegUpdate(fw::CmdUI& ui) {
     case kCmdIntegStart: ui.Enable(!(status == 6 && state != 5) && state != 4); return true;
     case kCmdIntegStop: ui.Enable(status != 6 && state == 4); return true;
     case kCmdIntegReset: ui.Enable(status == 6 || state == 5); return true;
-    case kCmdIntegSetup: ui.Enable(MeasureState() == 0 && state == 0); return true;
+    case kCmdIntegSetup: ui.Enable(CurrentMeasureState() == 0 && state == 0); return true;
     case kCmdNullToggle: {
-      CEquipment* eq = Model(MeasureBarIndex());
+      CEquipment* eq = IntegModel(MeasureBarIndex());
       if (!eq) {
         ui.SetCheck(0);
         ui.Enable(state == 0);
@@ -197,14 +187,15 @@ bool CMainFrame::OnIntegUpdate(fw::CmdUI& ui) {
     }
     case kCmdNullOn:
     case kCmdNullOff: {
-      CEquipment* eq = Model(MeasureBarIndex());
+      CEquipment* eq = IntegModel(MeasureBarIndex());
       ui.Enable(state == 0 && (!eq || eq->IsNullEnable()));
       return true;
     }
     case kCmdSettingCopy: ui.Enable(AppEquipment(AppModeSetting) != 0); return true;
     case kCmdMeasureCopy:
       // With one instrument the button keeps whatever state it has.
-      if (EquipmentCount() > 1) ui.Enable(AppEquipment(AppModeMeasure) != 0 && MeasureState() != 1 && state != 4);
+      if (EquipmentCount() > 1)
+        ui.Enable(AppEquipment(AppModeMeasure) != 0 && CurrentMeasureState() != 1 && state != 4);
       return true;
     default: return false;
   }
@@ -228,7 +219,7 @@ QString CMainFrame::GetIntegrateErrorText(int code) {
 }
 
 bool CMainFrame::IsTargetedIntegrationAvailable() {
-  CConfigData* config = Config();
+  CConfigData* config = AppConfig();
   if (!config) return false;
   for (const auto& [index, entry] : config->EquipmentRegistry) {
     (void)index;
@@ -260,20 +251,20 @@ void CMainFrame::updateMeasureWave() {
 }
 
 void CMainFrame::queryNullAverage(int type, int flag) {
-  CEquipment* eq = Model(MeasureBarIndex());
+  CEquipment* eq = IntegModel(MeasureBarIndex());
   if (!eq) return;
-  InstrumentCall("QueryNullAverageState", [&] { eq->QueryNullAverageState(type, flag); });
+  IntegInstrumentCall("QueryNullAverageState", [&] { eq->QueryNullAverageState(type, flag); });
 }
 
 void CMainFrame::OnIntegrateStart() {
   if (IntegrateState == 4) return;
   // A stopped integration cannot go on while the update rate is AUTO.
-  if (CEquipment* eq = Model(AppEquipment(AppModeMeasure))) {
+  if (CEquipment* eq = IntegModel(AppEquipment(AppModeMeasure))) {
     SetupGroup setup;
     setup.Mask = kSetupUpdateRate;
     setup.Element = 1;
     int rate = -1;
-    InstrumentCall("OnIntegrateStart", [&] {
+    IntegInstrumentCall("OnIntegrateStart", [&] {
       if (eq->GetSetup(&setup) == 0) rate = setup.UpdateRate;
     });
     if (AppState::Get().IntegrationStatus.load() == 5 && rate == kUpdateRateAuto) {
@@ -286,11 +277,11 @@ void CMainFrame::OnIntegrateStart() {
 
 void CMainFrame::integrationStart(int target, bool command) {
   if (target < 0 && IntegrateState == 4) return;
-  if (!NotifyMasureStart(MeasureState(), 4)) return;
+  if (!NotifyMasureStart(CurrentMeasureState(), 4)) return;
   ReloadWarningMaskCount();
   const int first = target < 0 ? 0 : target;
   if (!acceptIntegrateResult(Integrate(first, StartOf))) {
-    if (MeasureState() != 1) UpdateStepButtons(false);
+    if (CurrentMeasureState() != 1) UpdateStepButtons(false);
     IntegrateState = 0;
     AppState::Get().IntegrationStatus = 0;
   } else {
@@ -300,7 +291,7 @@ void CMainFrame::integrationStart(int target, bool command) {
     armIntegTimer(kTimerIntegAlign, 2000);
     stopIntegTimer(kTimerIntegStates);
     stopIntegTimer(kTimerIntegStates2);
-    integStatesPeriod_ = MeasureState() == 1 ? 3000 : 100;
+    integStatesPeriod_ = CurrentMeasureState() == 1 ? 3000 : 100;
     armIntegTimer(kTimerIntegStates, integStatesPeriod_);
     AppState::Get().IntegrationStatus = IntegrateState;
   }
@@ -320,7 +311,7 @@ void CMainFrame::integrationStop(int target, bool) {
     AppState::Get().IntegrationStatus = 5;
     if (target < 0)
       for (int i = 1; i < EquipmentCount(); ++i) Integrate(i, StopOf);
-    if (MeasureState() != 1) UpdateStepButtons(false);
+    if (CurrentMeasureState() != 1) UpdateStepButtons(false);
   }
   queryNullAverage(0, 1);
 }
@@ -337,7 +328,7 @@ void CMainFrame::integrationReset(int target, bool command) {
     // The panel's reset leaves the display idle; the toolbar's marks it reset.
     IntegrateState = command ? 6 : 0;
     AppState::Get().IntegrationStatus = IntegrateState;
-    if (MeasureState() != 1) UpdateStepButtons(false);
+    if (CurrentMeasureState() != 1) UpdateStepButtons(false);
   }
   if (command) updateMeasureWave();
 }
@@ -363,17 +354,17 @@ void CMainFrame::OnIntegResetRequest(int target) {
 }
 
 void CMainFrame::OnMeasureSetup() {
-  if (!Model(AppEquipment(AppModeMeasure))) {
-    Log("OnMeasureSetup", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+  if (!IntegModel(AppEquipment(AppModeMeasure))) {
+    LogMainFrame("OnMeasureSetup", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (MeasureState() == 1) return;
+  if (CurrentMeasureState() == 1) return;
   CIntegSetupDlg dialog(this, MeasureBarIndex());
   dialog.DoModal();
 }
 
 void CMainFrame::showIntegrationPanel(const fw::NMTOOLBAR& nm) {
-  CEquipment* eq = Model(MeasureBarIndex());
+  CEquipment* eq = IntegModel(MeasureBarIndex());
   if (!integPanel_ || !eq || !eq->IsIntegTimerExtend()) return;
   integPanel_->createElementButtons(MeasureBarIndex());
   fw::RECT rc = nm.rcButton;
@@ -392,7 +383,7 @@ void CMainFrame::showIntegrationPanel(const fw::NMTOOLBAR& nm) {
 void CMainFrame::setNullAll(int state, bool always) {
   // Every instrument up to the first gap in the registry.
   for (int i = 0;; ++i) {
-    CEquipment* eq = Model(i);
+    CEquipment* eq = IntegModel(i);
     if (!eq) break;
     if (always || NullStateOf(*eq) != state) SetNullState(*eq, state);
   }
@@ -400,7 +391,7 @@ void CMainFrame::setNullAll(int state, bool always) {
 }
 
 void CMainFrame::OnNullToggle() {
-  CEquipment* eq = Model(MeasureBarIndex());
+  CEquipment* eq = IntegModel(MeasureBarIndex());
   if (!eq) return;
   // Every instrument takes the opposite of the measure bar's state.
   setNullAll(NullStateOf(*eq) != 1 ? 1 : 0, true);
@@ -418,7 +409,7 @@ void CMainFrame::OnNullSetup() {
 // ---- Settings copy ----------------------------------------------------------------
 
 QString CMainFrame::CopySettingsFile() {
-  CConfigData* config = Config();
+  CConfigData* config = AppConfig();
   const QString folder = config ? config->LogFolder : QString();
   return QString::asprintf("%s%s.%s", folder.toUtf8().constData(), "EquipmentSetting", "cfg");
 }
@@ -426,10 +417,10 @@ QString CMainFrame::CopySettingsFile() {
 void CMainFrame::OnBnClickedButtonCopy() {
   fw::WaitCursor wait;
   const int target = AppEquipment(AppModeSetting);
-  Log("OnBnClickedButtonCopy", QString::asprintf("Copy Equipment 1 -> %d", target), QString(), LogDebug);
-  CConfigData* config = Config();
-  if (!config || !Model(target)) {
-    Log("OnBnClickedButtonCopy", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+  LogMainFrame("OnBnClickedButtonCopy", QString::asprintf("Copy Equipment 1 -> %d", target), QString(), LogDebug);
+  CConfigData* config = AppConfig();
+  if (!config || !IntegModel(target)) {
+    LogMainFrame("OnBnClickedButtonCopy", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
   const QString file = CopySettingsFile();
@@ -439,7 +430,7 @@ void CMainFrame::OnBnClickedButtonCopy() {
       QString path;
       ~Remove() { QFile::remove(path); }
     } remove{file};
-    InstrumentCall("OnBnClickedButtonCopy", [&] {
+    IntegInstrumentCall("OnBnClickedButtonCopy", [&] {
       // A copy whose file was not written in full sends nothing.
       if (config->EquipmentToFile(file)) config->FileToEquipment(target, file, true);
     });
@@ -452,9 +443,9 @@ void CMainFrame::OnBnClickedButtonCopy() {
 void CMainFrame::OnBnClickedButtonMeasCopy() {
   fw::WaitCursor wait;
   const int target = AppEquipment(AppModeMeasure);
-  Log("OnBnClickedButtonMeasCopy", QString::asprintf("Copy Equipment 1 -> %d", target), QString(), LogDebug);
-  if (!Model(target)) {
-    Log("OnBnClickedButtonMeasCopy", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+  LogMainFrame("OnBnClickedButtonMeasCopy", QString::asprintf("Copy Equipment 1 -> %d", target), QString(), LogDebug);
+  if (!IntegModel(target)) {
+    LogMainFrame("OnBnClickedButtonMeasCopy", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
   CAppInterface* app = CAppInterface::Get();
@@ -532,7 +523,7 @@ bool CMainFrame::OnIntegTimer(fw::UINT_PTR id) {
         IntegrateState = 5;
       } else if (IntegrateState == 4) {
         UpdateStepButtons(true);
-      } else if (IntegrateState == 0 && MeasureState() != 1) {
+      } else if (IntegrateState == 0 && CurrentMeasureState() != 1) {
         UpdateStepButtons(false);
       }
       return true;

@@ -26,12 +26,9 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CMainFrame.h"
+#include "shell/MainFrameShared.h"
 
 namespace {
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QString::fromLatin1(method), description, details, level);
-}
 
 std::atomic<int>& StartSettleWait() {
   static std::atomic<int> ms{500};
@@ -45,14 +42,9 @@ constexpr int kTextPllSync = 519;
 constexpr int kTextCommStop = 521;
 constexpr int kTextResetIntegration = 603;
 
-// The update-rate field of the setup record.
-constexpr int kSetupUpdateRate = 4;
-
 CMeasure* Controller0() { return MeasureFrame::Get().Measure(0); }
 
-int MeasureState() { return AppState::Get().MeasureState.load(); }
-
-bool Model(CConfigData* config, int index, EquipmentEntry& entry) {
+bool RegisteredEntry(CConfigData* config, int index, EquipmentEntry& entry) {
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
 }
 
@@ -81,7 +73,7 @@ bool CMainFrame::OnMeasureCommand(fw::UINT id) {
 }
 
 bool CMainFrame::OnMeasureUpdate(fw::CmdUI& ui) {
-  const int state = MeasureState();
+  const int state = CurrentMeasureState();
   switch (ui.Id()) {
     case kCmdMeasureStart:
     case kCmdMeasureUpdate: ui.Enable(state != 1 && state != 3); return true;
@@ -112,7 +104,7 @@ void CMainFrame::reloadViewsOnTrigger(const char* method) {
   // The thread sets TriggerMode while it initialises, concurrently with the
   // start: the views clear what they show.
   if (MeasureFrame::Get().TriggerMode.load() == 0) return;
-  Log(method, QStringLiteral("Trigger mode"), QStringLiteral("View clear"), LogDebug);
+  LogMainFrame(method, QStringLiteral("Trigger mode"), QStringLiteral("View clear"), LogDebug);
   tellMeasureViews(fw::WM_RELOAD_SETTINGS, 0, 0, true, false);
   // The numeric list's item pane as well.
   if (const std::optional<MeasureViewSlot> list = MeasureViewSlots::Get().Find(ModeViewNumericList))
@@ -135,34 +127,34 @@ bool CMainFrame::tellMeasureViews(fw::UINT message, fw::WPARAM wParam, fw::LPARA
 }
 
 void CMainFrame::OnMeasureStart() {
-  if (MeasureState() == 1) return;
+  if (CurrentMeasureState() == 1) return;
   MeasureFrame& frame = MeasureFrame::Get();
   frame.TriggerMode = 0;
   CConfigData* config = AppServices::Get().Config();
   for (int i = 0; i < kMaxEquipments; ++i) {
     EquipmentEntry entry;
-    if (Model(config, i, entry)) {
+    if (RegisteredEntry(config, i, entry)) {
       try {
         entry.Equipment->SetStatusClear();
       } catch (const CQxException& e) {
-        Log("OnMeasureStart", QStringLiteral("Exception"), e.message, LogError);
+        LogMainFrame("OnMeasureStart", QStringLiteral("Exception"), e.message, LogError);
       }
     }
   }
   // Several instruments at the fastest rate of a QX422 or QX423: the
   // operator is warned once per answer that readings may be missed.
   EquipmentEntry first;
-  if (config && config->GetEquipmentCount() > 1 && Model(config, 0, first) &&
+  if (config && config->GetEquipmentCount() > 1 && RegisteredEntry(config, 0, first) &&
       CEquipment::IsKindMissingReadingsAtFastestRate(first.EqID)) {
     try {
       if (ReadUpdateRate(*first.Equipment).UpdateRate == 0 && !frame.WarningBoxPending.exchange(true))
         PostMessage(fw::WM_MEASURE_WARNING, 0, 0);
     } catch (const CQxException& e) {
-      Log("OnMeasureStart", QStringLiteral("Exception"), e.message, LogError);
+      LogMainFrame("OnMeasureStart", QStringLiteral("Exception"), e.message, LogError);
     }
   }
   if (CAppInterface* app = CAppInterface::Get()) app->RefreshEquipmentUpdateRates();
-  const int previous = MeasureState();
+  const int previous = CurrentMeasureState();
   AppState::Get().MeasureState = 1;
   startOfRun(true);
   if (!NotifyMasureStart(previous, 1)) {
@@ -178,8 +170,8 @@ void CMainFrame::OnMeasureStart() {
 }
 
 void CMainFrame::OnMeasureUpdate() {
-  Log("OnMeasureUpdate", QStringLiteral("Start"), QString(), LogDebug);
-  const int previous = MeasureState();
+  LogMainFrame("OnMeasureUpdate", QStringLiteral("Start"), QString(), LogDebug);
+  const int previous = CurrentMeasureState();
   if (previous == 1 || previous == 3) return;
   if (CAppInterface* app = CAppInterface::Get()) app->RefreshEquipmentUpdateRates();
   AppState::Get().MeasureState = 3;
@@ -191,11 +183,11 @@ void CMainFrame::OnMeasureUpdate() {
   MeasureFrame::Get().ClearMeasureData(0);
   if (CMeasure* m = Controller0()) m->StartMeasure(3);
   reloadViewsOnTrigger("OnMeasureUpdate");
-  Log("OnMeasureUpdate", QStringLiteral("End"), QString(), LogDebug);
+  LogMainFrame("OnMeasureUpdate", QStringLiteral("End"), QString(), LogDebug);
 }
 
 void CMainFrame::OnMeasureStop() {
-  const int state = MeasureState();
+  const int state = CurrentMeasureState();
   if (state != 1 && !(state == 3 && MeasureFrame::Get().TriggerMode.load() != 0)) return;
   ClearViewToggleGuards();
   // The end of the thread reaches the frame as WM_MEASURE_END, which ends
@@ -204,13 +196,13 @@ void CMainFrame::OnMeasureStop() {
 }
 
 void CMainFrame::OnMeasureStop_NoEvent() {
-  Log("OnMeasureStop_NoEvent", QStringLiteral("Start"), QString(), LogDebug);
+  LogMainFrame("OnMeasureStop_NoEvent", QStringLiteral("Start"), QString(), LogDebug);
   CMeasure* m = Controller0();
   if (m && m->HasMeasureThread()) m->StopMeasure(2);
   AppState::Get().MeasureState = 0;
   tellMeasureViews(fw::WM_MEASURE_STOPPED, 0, 0, true, false);
   if (IntegrateState != 4) UpdateStepButtons();
-  Log("OnMeasureStop_NoEvent", QStringLiteral("End"), QString(), LogDebug);
+  LogMainFrame("OnMeasureStop_NoEvent", QStringLiteral("End"), QString(), LogDebug);
 }
 
 bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
@@ -223,15 +215,16 @@ bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
   CConfigData* config = AppServices::Get().Config();
   try {
     EquipmentEntry first;
-    if (!Model(config, 0, first)) {
-      Log("NotifyMasureStart", QStringLiteral("GetEquipmentParam(Master)"), QStringLiteral("Error"), LogError);
+    if (!RegisteredEntry(config, 0, first)) {
+      LogMainFrame("NotifyMasureStart", QStringLiteral("GetEquipmentParam(Master)"), QStringLiteral("Error"), LogError);
       return false;
     }
     const int rate = ReadUpdateRate(*first.Equipment).UpdateRate;
     for (int i = 1; i < config->GetEquipmentCount(); ++i) {
       EquipmentEntry other;
-      if (!Model(config, i, other)) {
-        Log("NotifyMasureStart", QStringLiteral("GetEquipmentParam(Client)"), QStringLiteral("Error"), LogError);
+      if (!RegisteredEntry(config, i, other)) {
+        LogMainFrame("NotifyMasureStart", QStringLiteral("GetEquipmentParam(Client)"), QStringLiteral("Error"),
+                     LogError);
         return false;
       }
       SetupGroup setup = ReadUpdateRate(*other.Equipment);
@@ -240,10 +233,10 @@ bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
       other.Equipment->SetSetup(&setup);
     }
   } catch (const CQxException& e) {
-    Log("NotifyMasureStart", QStringLiteral("Exception"), e.message, LogError);
+    LogMainFrame("NotifyMasureStart", QStringLiteral("Exception"), e.message, LogError);
     return false;
   } catch (const std::exception& e) {
-    Log("NotifyMasureStart", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    LogMainFrame("NotifyMasureStart", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     return false;
   }
   if (kind == 1 && StartSettleWait().load() > 0) QThread::msleep(static_cast<unsigned long>(StartSettleWait().load()));
@@ -294,7 +287,7 @@ bool CMainFrame::OnMeasureMessage(fw::UINT message, fw::WPARAM wParam, fw::LPARA
       break;
     case fw::WM_RECONNECT_EXCEPTION: EquipmentException(static_cast<int>(wParam), 1); break;
     case fw::WM_COMM_RETRY:
-      Log("WindowProc", QString::asprintf("Retry Count=%d", static_cast<int>(lParam)), QString(), LogError);
+      LogMainFrame("WindowProc", QString::asprintf("Retry Count=%d", static_cast<int>(lParam)), QString(), LogError);
       EquipmentException(static_cast<int>(wParam), 0);
       break;
     case fw::WM_MEASURE_WARNING: {
@@ -318,15 +311,15 @@ bool CMainFrame::OnMeasureTimer(fw::UINT_PTR) { return false; }
 // ---- Failures and the reconnect ---------------------------------------------------
 
 void CMainFrame::EquipmentException(int kind, int fromReconnect) {
-  Log("EquipmentException", QString::asprintf("Exception(%d)", kind), QString(), LogError);
+  LogMainFrame("EquipmentException", QString::asprintf("Exception(%d)", kind), QString(), LogError);
   CConfigData* config = AppServices::Get().Config();
-  if (!fromReconnect && (kind == 0 || kind == 3) && MeasureState() == 1) {
+  if (!fromReconnect && (kind == 0 || kind == 3) && CurrentMeasureState() == 1) {
     // The measurement thread reconnects when every instrument can.
     bool capable = true;
     const int count = config ? config->GetEquipmentCount() : 0;
     for (int i = 0; i < count; ++i) {
       EquipmentEntry entry;
-      if (!Model(config, i, entry)) break;
+      if (!RegisteredEntry(config, i, entry)) break;
       if (!entry.Equipment->IsCapability352()) {
         capable = false;
         break;
@@ -336,7 +329,7 @@ void CMainFrame::EquipmentException(int kind, int fromReconnect) {
       if (!reconnectInProgress_) {
         reconnectInProgress_ = true;
         showReconnectDialog();
-        Log("EquipmentException", QStringLiteral("Reconnect"), QString(), LogInformation);
+        LogMainFrame("EquipmentException", QStringLiteral("Reconnect"), QString(), LogInformation);
       }
       return;
     }

@@ -20,12 +20,9 @@
 #include "framework/Messages.h"
 #include "framework/ui/GdiObjects.h"
 #include "shell/CMainFrame.h"
+#include "shell/MainFrameShared.h"
 
 namespace {
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QString::fromLatin1(method), description, details, level);
-}
 
 // The names of the targets in the file names.
 constexpr const char* kTargetNames[] = {"Numeric", "NumericList", "NumericMatrix", "Trend",
@@ -158,7 +155,7 @@ bool CMainFrame::StartScreenSave(fw::Wnd* window) {
     SetTimer(kTimerScreenSave, kRepaintWaitMs);
     return true;
   } catch (const std::exception& e) {
-    Log("StartScreenSave", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    LogMainFrame("StartScreenSave", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     KillTimer(kTimerScreenSave);
     endScreenCapture(window);
     return false;
@@ -197,7 +194,7 @@ void CMainFrame::saveScreen(int target) {
   // The frame goes back and the mouse is free whatever happens next.
   endScreenCapture(window);
   if (!captured) {
-    Log("WindowProc", QStringLiteral("CaptureRect"), QStringLiteral("Error"), LogError);
+    LogMainFrame("WindowProc", QStringLiteral("CaptureRect"), QStringLiteral("Error"), LogError);
     ShowMessageBox(GetLangText(17, kTextSaveFailed), fw::MB_ICONERROR, this);
     return;
   }
@@ -213,7 +210,7 @@ void CMainFrame::saveScreen(int target) {
   const QString path = folder.isEmpty() ? QString() : ReserveFile(base);
   if (path.isEmpty() || !CImageTool::SaveBitmapFile(this, &bitmap, path)) {
     if (!path.isEmpty()) QFile::remove(path);
-    Log("WindowProc", QStringLiteral("SaveBitmapFile"), path.isEmpty() ? base : path, LogError);
+    LogMainFrame("WindowProc", QStringLiteral("SaveBitmapFile"), path.isEmpty() ? base : path, LogError);
     ShowMessageBox(GetLangText(17, kTextSaveFailed), fw::MB_ICONERROR, this);
     return;
   }
@@ -242,6 +239,6 @@ void CMainFrame::StopShareParameterPoller() {
   if (!sharePoller_) return;
   // A poller that does not end in time is left to end on its own.
   if (!sharePoller_->Stop(kSharePollerStopMs))
-    Log("OnClose", QStringLiteral("ShareParameter"), QStringLiteral("Thread Stop Timeout"), LogWarning);
+    LogMainFrame("OnClose", QStringLiteral("ShareParameter"), QStringLiteral("Thread Stop Timeout"), LogWarning);
   sharePoller_.reset();
 }

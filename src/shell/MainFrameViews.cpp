@@ -26,6 +26,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CMainFrame.h"
 #include "shell/CSplitterFrame.h"
+#include "shell/MainFrameShared.h"
 
 namespace {
 
@@ -39,10 +40,6 @@ constexpr fw::DWORD kLayoutDialogFlags = 0x28100E;
 std::atomic<fw::DWORD>& EndThreadWait() {
   static std::atomic<fw::DWORD> wait{kDefaultEndThreadWaitMs};
   return wait;
-}
-
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CMainFrame"), QString::fromLatin1(method), description, details, level);
 }
 
 CAppInterface* App() { return CAppInterface::Get(); }
@@ -196,7 +193,8 @@ fw::MDIChildWnd* CMainFrame::viewFrame(int mode, int slot) const {
 }
 
 void CMainFrame::ClearViewToggleGuards() {
-  if (CAppInterface* app = App()) std::fill(std::begin(app->ViewTogglePending), std::end(app->ViewTogglePending), false);
+  if (CAppInterface* app = App())
+    std::fill(std::begin(app->ViewTogglePending), std::end(app->ViewTogglePending), false);
 }
 
 // ---- Commands and their states ---------------------------------------------------------------
@@ -387,7 +385,7 @@ bool CMainFrame::EndThreadOfView(fw::Wnd*, int slot) {
     for (MeasureViewThread& t : entry->threads) {
       if (!t.thread) continue;
       const QString part = ThreadPartName(t.name);
-      Log("EndThreadOfView", part, QStringLiteral("Start"), LogDebug);
+      LogMainFrame("EndThreadOfView", part, QStringLiteral("Start"), LogDebug);
       if (t.runFlag) *t.runFlag = false;
       // Bounded: a thread that ignores its run flag is logged and kept
       // until it ends, and the window closes without it.
@@ -401,10 +399,10 @@ bool CMainFrame::EndThreadOfView(fw::Wnd*, int slot) {
         if (waited >= bound) break;
       }
       if (!ended) {
-        Log("EndThreadOfView", part, QStringLiteral("Time Out"), LogError);
+        LogMainFrame("EndThreadOfView", part, QStringLiteral("Time Out"), LogError);
         MeasureViewSlots::Get().KeepRunning(t);
       }
-      Log("EndThreadOfView", part, QStringLiteral("End"), LogDebug);
+      LogMainFrame("EndThreadOfView", part, QStringLiteral("End"), LogDebug);
     }
   }
   if (CAppInterface* app = App()) app->CloseModeViews(AppModeMeasure, slot);
@@ -509,7 +507,7 @@ void CMainFrame::saveLayout(int mode, const QString& path) {
     file.cancelWriting();
     return;
   }
-  if (!file.commit()) Log("SaveLayout", QStringLiteral("Write Error"), path, LogError);
+  if (!file.commit()) LogMainFrame("SaveLayout", QStringLiteral("Write Error"), path, LogError);
 }
 
 void CMainFrame::loadLayout(int mode, const QString& path) {
@@ -583,7 +581,7 @@ void CMainFrame::loadLayout(int mode, const QString& path) {
     }
   }
   if (truncated) {
-    Log("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
+    LogMainFrame("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
     layoutFallback(mode);
     return;
   }
@@ -626,7 +624,7 @@ void CMainFrame::loadLayout(int mode, const QString& path) {
     if (ViewOf(mode, ModeViewNumericList) && !noSplitterData)
       ReadSplitterRows(in, SplitterOf(viewFrame(mode, ModeViewNumericList)));
   } catch (const LayoutFileEnded&) {
-    Log("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
+    LogMainFrame("LoadLayout", QStringLiteral("Truncated"), path, LogWarning);
     layoutFallback(mode);
     return;
   }

@@ -107,10 +107,8 @@ ModeBarPopupFactory& PopupFactory() {
   return factory;
 }
 
-CConfigData* Config() { return AppServices::Get().Config(); }
-
 int RegisteredCount() {
-  const CConfigData* config = Config();
+  const CConfigData* config = AppConfig();
   return config ? config->GetEquipmentCount() : 0;
 }
 
@@ -383,7 +381,7 @@ void CDialogBarMeasure::dropCache() {
 
 void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnly) {
   EquipmentEntry entry;
-  const CConfigData* config = Config();
+  const CConfigData* config = AppConfig();
   if (!config || !config->GetEquipmentEntry(equipment, entry) || !entry.Equipment) {
     WriteAppLog(QString(), QStringLiteral("CDialogBarMeasure"), QStringLiteral("updateControl"),
                 QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
@@ -475,7 +473,7 @@ void CDialogBarMeasure::modeColumn() {
   if (modeColumnWidth_ == 0) modeColumnWidth_ = ChildRect(rangeBox).left - ChildRect(modeImage).left;
 
   bool wanted = false;
-  if (const CConfigData* config = Config()) {
+  if (const CConfigData* config = AppConfig()) {
     const int count = config->GetEquipmentCount();
     for (int i = 0; i < count && !wanted; ++i) {
       EquipmentEntry entry;

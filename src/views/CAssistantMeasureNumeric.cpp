@@ -26,16 +26,10 @@
 #include "views/CNumericSetupSheet.h"
 #include "views/ListColumnFit.h"
 
-namespace {
-
-CConfigData* Config() { return AppServices::Get().Config(); }
-
-}  // namespace
-
 namespace numview {
 
 CEquipment* Model(int index, int* kind) {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return nullptr;
   EquipmentEntry entry;
   if (!cfg->GetEquipmentEntry(index, entry)) return nullptr;
@@ -109,7 +103,7 @@ CAssistantMeasureNumeric::~CAssistantMeasureNumeric() = default;
 const fw::DlgTemplate& CAssistantMeasureNumeric::Template() { return kNumeric153; }
 
 NumericViewSetting* CAssistantMeasureNumeric::Setting() const {
-  CConfigData* cfg = Config();
+  CConfigData* cfg = AppConfig();
   if (!cfg) return nullptr;
   return isAnalyze ? &cfg->AnalyzeViews.Numeric : &cfg->MeasureViews.Numeric;
 }
@@ -536,7 +530,7 @@ bool CAssistantMeasureNumeric::OpenSetupSheet(int page) {
   const NumericViewSetting untouched = *s;
   pendingFlags_ = 0;
   int registered = 0;
-  if (const CConfigData* cfg = Config()) registered = int(cfg->EquipmentRegistry.size());
+  if (const CConfigData* cfg = AppConfig()) registered = int(cfg->EquipmentRegistry.size());
 
   CNumericSetupSheet sheet(this, page == 1 ? 1 : 0);
   sheet.SetAnalyze(isAnalyze);
