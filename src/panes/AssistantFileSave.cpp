@@ -27,16 +27,12 @@
 #include "instrument/CEquipment.h"
 #include "panes/CAssistantFile.h"
 #include "panes/CDlgWait.h"
+#include "panes/PaneShared.h"
 
 namespace {
 
-void Log(const QString& method, const QString& text, LogLevel level = LogInformation) {
-  WriteAppLog(QString(), QStringLiteral("CAssistantFile"), method, text, QString(), level);
-}
-
 int Ask(int id) { return ShowMessageBox(CAppInterface::AppText(id), fw::MB_YESNO | fw::MB_ICONQUESTION, nullptr); }
 void Error(int id) { ShowMessageBox(CAppInterface::AppText(id), fw::MB_OK | fw::MB_ICONERROR, nullptr); }
-std::int32_t DataStatus(fw::UINT_PTR data) { return std::int32_t(fw::LPARAM(data)); }
 
 void FileAccessError() { ShowMessageBox(QStringLiteral("File Access Error"), fw::MB_OK | fw::MB_ICONERROR, nullptr); }
 
@@ -95,10 +91,10 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
       (this->*body)();
     } catch (const std::exception& e) {
       workerFailed_ = true;
-      Log(QStringLiteral("Worker"), QString::fromLocal8Bit(e.what()), LogError);
+      LogAssistantFile(QStringLiteral("Worker"), QString::fromLocal8Bit(e.what()), LogError);
     } catch (...) {
       workerFailed_ = true;
-      Log(QStringLiteral("Worker"), QStringLiteral("Exception"), LogError);
+      LogAssistantFile(QStringLiteral("Worker"), QStringLiteral("Exception"), LogError);
     }
     // The end goes to the pane, which ends the dialog on its own thread.
     fw::PostMessage(self, body == &CAssistantFile::saveFileThread ? fw::WM_FILE_SAVED : fw::WM_FILE_LOADED, 0, 0);
@@ -137,7 +133,7 @@ void CAssistantFile::OnBnClickedButtonSave() {
     }
     path = QDir(location_).filePath(fileName_ + QStringLiteral(".cfg"));
   }
-  Log(QStringLiteral("OnBnClickedButtonSave"), QStringLiteral("File Name %1").arg(path));
+  LogAssistantFile(QStringLiteral("OnBnClickedButtonSave"), QStringLiteral("File Name %1").arg(path));
   {
     QFile probe(path);
     if (QFileInfo(path).isFile() && probe.open(QIODevice::ReadOnly)) {
@@ -160,7 +156,7 @@ void CAssistantFile::OnBnClickedButtonSave() {
   const QByteArray to = QFile::encodeName(path);
   if (workerFailed_ || std::rename(from.constData(), to.constData()) != 0) {
     QFile::remove(work);
-    Log(QStringLiteral("OnBnClickedButtonSave"), QStringLiteral("Save Error %1").arg(path), LogError);
+    LogAssistantFile(QStringLiteral("OnBnClickedButtonSave"), QStringLiteral("Save Error %1").arg(path), LogError);
     FileAccessError();
   }
   UpdateFileList(location_, fileMethod_, entries_, true, QFileInfo(path).completeBaseName());
@@ -202,7 +198,7 @@ void CAssistantFile::OnBnClickedButtonLoad() {
   if (!saveFileSetup(false)) return;
   QString name;
   const int row = getSelectedFileName(name);
-  Log(QStringLiteral("OnBnClickedButtonLoad"), QStringLiteral("File Name %1").arg(name));
+  LogAssistantFile(QStringLiteral("OnBnClickedButtonLoad"), QStringLiteral("File Name %1").arg(name));
   const ConfigFileEntry* shown = RowEntry(row);
   if (!shown) return;
   if (DataStatus(list_.GetItemData(row)) == ConfigFileEntry::kMismatch) {
@@ -291,7 +287,7 @@ void CAssistantFile::loadEquipmentSettingsThread() {
       eq.SetStatusClear();
       eq.SystemEClear();
     } catch (...) {
-      Log(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Load Error %1").arg(i), LogError);
+      LogAssistantFile(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Load Error %1").arg(i), LogError);
     }
   }
 }

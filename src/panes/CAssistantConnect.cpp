@@ -28,6 +28,7 @@
 #include "panes/CSelectBaudrate.h"
 #include "panes/CWaitSearch.h"
 #include "panes/ConnectProgressWindows.h"
+#include "panes/PaneShared.h"
 
 std::vector<ConnectionSetting> CAssistantConnect::NewConnectionRows;
 std::vector<ConnectionSetting> CAssistantConnect::SameConditionRows;
@@ -60,7 +61,6 @@ enum : int {
 };
 
 constexpr fw::UINT_PTR kSearchTimer = 1;
-constexpr unsigned kNoCap = UINT_MAX;
 
 const fw::DlgTemplate kConnect147{
     147,
@@ -99,13 +99,8 @@ const fw::DlgTemplate kConnect147{
 
 CAppInterface& App() { return *CAppInterface::Get(); }
 
-void Log(const QString& method, const QString& text, LogLevel level) {
+void LogAssistantConnect(const QString& method, const QString& text, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), method, text, QString(), level);
-}
-
-QString Dotted(std::uint32_t ip) {
-  return QString::asprintf("%d.%d.%d.%d", int(ip >> 24 & 0xFF), int(ip >> 16 & 0xFF), int(ip >> 8 & 0xFF),
-                           int(ip & 0xFF));
 }
 
 // The registered model object of a key, or null.
@@ -114,13 +109,6 @@ CEquipment* RegisteredObject(int key) {
   if (!cfg) return nullptr;
   const auto it = cfg->EquipmentRegistry.find(key);
   return it == cfg->EquipmentRegistry.end() ? nullptr : it->second.Equipment;
-}
-
-fw::RECT ItemRect(fw::Wnd* item, fw::Wnd* parent) {
-  fw::RECT r;
-  item->GetWindowRect(&r);
-  parent->ScreenToClient(&r);
-  return r;
 }
 
 }  // namespace
@@ -168,7 +156,7 @@ CAssistantConnect::CAssistantConnect() : fw::FormView(kConnect147) {
   MapCommand(kCheckSync, fw::BN_CLICKED, &CAssistantConnect::OnBnClickedCheckSyncMeasure);
   MapNotify(kList, fw::LVN_ITEMCHANGED, &CAssistantConnect::OnLvnItemchangedListEquipment);
   MapNotify(kList, fw::LVN_COLUMNCLICK, &CAssistantConnect::OnLvnColumnclickListEquipment);
-  Log(QStringLiteral("CAssistantConnect"), QStringLiteral("Construct"), LogInformation);
+  LogAssistantConnect(QStringLiteral("CAssistantConnect"), QStringLiteral("Construct"), LogInformation);
 }
 
 CAssistantConnect::~CAssistantConnect() {
@@ -215,7 +203,7 @@ void CAssistantConnect::OnInitialUpdate() {
 
   // The diagram takes the place of control 1013.
   if (fw::Wnd* area = GetDlgItem(kGraphArea)) {
-    const fw::RECT r = ItemRect(area, this);
+    const fw::RECT r = ChildRect(area, this);
     area->ShowWindow(fw::SW_HIDE);
     graph_.Create(fw::WS_CHILD | fw::WS_VISIBLE, r, this, kGraphArea);
   }
@@ -291,12 +279,12 @@ void CAssistantConnect::layoutControls() {
   fw::Wnd* loaded = GetDlgItem(kRadioLoaded);
   fw::Wnd* sync = GetDlgItem(kCheckSync);
   if (!loaded || !sync) return;
-  const int h1 = fw::Height(ItemRect(loaded, this));
-  const int h2 = h1 + fw::Height(ItemRect(sync, this)) + 8;
+  const int h1 = fw::Height(ChildRect(loaded, this));
+  const int h2 = h1 + fw::Height(ChildRect(sync, this)) + 8;
   auto move = [this](int id, int dy, int shrink) {
     fw::Wnd* w = GetDlgItem(id);
     if (!w) return;
-    fw::RECT r = ItemRect(w, this);
+    fw::RECT r = ChildRect(w, this);
     r.top -= dy;
     r.bottom -= dy + shrink;
     w->MoveWindow(r);
@@ -316,7 +304,7 @@ void CAssistantConnect::layoutControls() {
 void CAssistantConnect::OnSize(fw::UINT type, int cx, int cy) {
   fw::FormView::OnSize(type, cx, cy);
   if (type == fw::SIZE_MINIMIZED || !graph_.GetSafeHwnd()) return;
-  const fw::RECT r = ItemRect(&graph_, this);
+  const fw::RECT r = ChildRect(&graph_, this);
   if (cx > r.left && cy > r.top) graph_.MoveWindow(r.left, r.top, cx - r.left, cy - r.top);
 }
 
@@ -372,7 +360,7 @@ QString CAssistantConnect::addressText(const ConnectionSetting& row) const {
   if (row.IP == kSimulatorIp) return QString();
   switch (interfaceRadio_) {
     case 0: return row.Wire == 3 ? QString::number(row.USB) : QString();
-    case 1: return Dotted(row.IP);
+    case 1: return DottedAddress(row.IP);
     case 2: return QString::number(row.Gpib + 1);
     case 3: return QStringLiteral("COM%1").arg(row.Port + 1);
     default: return QString();
@@ -597,7 +585,7 @@ void CAssistantConnect::searchDevices() {
     found = wait.Results;
   } else {
     CEquipment scratch;
-    scratch.SearchEquipment(found, interfaceRadio_, false, kNoCap);
+    scratch.SearchEquipment(found, interfaceRadio_, false, kNoSearchCap);
   }
   int count = 0;
   if (found.size() < 5) {

@@ -23,10 +23,9 @@
 #include "panes/CAssistantConnect.h"
 #include "panes/CConnectWaitDlg.h"
 #include "panes/ConnectProgressWindows.h"
+#include "panes/PaneShared.h"
 
 namespace {
-
-constexpr unsigned kNoCap = UINT_MAX;
 
 void LogOnline(const QString& text) {
   WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("OnBnClickedButtonOnline"), text,
@@ -115,7 +114,7 @@ bool CAssistantConnect::resolveEtherAddresses() {
   std::vector<ConnectionSetting> found;
   waitCmd_.Run(waitCmd_.ShowAbort, [&found] {
     CEquipment scratch;
-    scratch.SearchEquipment(found, 1, false, kNoCap);
+    scratch.SearchEquipment(found, 1, false, kNoSearchCap);
   });
   for (ConnectionSetting& row : rows_) {
     const auto it =

@@ -28,6 +28,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelIdentTable.h"
 #include "panes/CDlgWait.h"
+#include "panes/PaneShared.h"
 
 int CAssistantFile::SortColumn = 0;
 bool CAssistantFile::SortDescending = false;
@@ -56,11 +57,11 @@ enum : int {
   kEditName = 1372,
   kButtonSave = 1110,
   kButtonLoad = 1111,
-  kBackground = 1055,
+  kFileBackground = 1055,
   kLabelRightLocation = 1375,
   kEditRightLocation = 1373,
   kButtonFolderRight = 1370,
-  kList = 1374,
+  kFileList = 1374,
 };
 
 // The identity of instrument n as a settings file records it.
@@ -85,10 +86,10 @@ bool readFileEquipment(int n, const QString& path, FileEquipment& eq) {
 
 constexpr fw::UINT kCommandLoad = 32834;
 constexpr int kCommentLimit = 100;
-constexpr int kColumnCount = 8;
-constexpr int kDefaultWidths[kColumnCount] = {120, 100, 115, 115, 115, 100, 100, 200};
-const char* const kDefaultHeads[kColumnCount] = {"Date",     "Comment",   "Pelmora Setting", "Equipment Setting",
-                                                 "QX Model", "Serial No", "File Name",       "Module"};
+constexpr int kFileColumnCount = 8;
+constexpr int kDefaultWidths[kFileColumnCount] = {120, 100, 115, 115, 115, 100, 100, 200};
+const char* const kFileDefaultHeads[kFileColumnCount] = {
+    "Date", "Comment", "Pelmora Setting", "Equipment Setting", "QX Model", "Serial No", "File Name", "Module"};
 
 const fw::DlgTemplate kFile151{
     151,
@@ -120,11 +121,11 @@ const fw::DlgTemplate kFile151{
         {kEditName, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 15, 282, 235, 14},
         {kButtonSave, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Save", 15, 304, 70, 16},
         {kButtonLoad, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Load", 92, 304, 70, 16},
-        {kBackground, fw::CtlKind::Static, fw::SS_LEFT, "", 264, 7, 406, 366},
+        {kFileBackground, fw::CtlKind::Static, fw::SS_LEFT, "", 264, 7, 406, 366},
         {kLabelRightLocation, fw::CtlKind::Static, fw::SS_LEFT, "Location", 271, 15, 40, 10},
         {kEditRightLocation, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 313, 13, 292, 14},
         {kButtonFolderRight, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Folder...", 610, 13, 54, 14},
-        {kList, fw::CtlKind::List,
+        {kFileList, fw::CtlKind::List,
          // Drawn by the list itself: model and module pictures instead of codes.
          fw::LVS_REPORT | fw::LVS_OWNERDRAWFIXED | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER |
              fw::WS_TABSTOP,
@@ -132,24 +133,12 @@ const fw::DlgTemplate kFile151{
     },
 };
 
-void Log(const QString& method, const QString& text, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CAssistantFile"), method, text, QString(), level);
-}
-
 QString ModelName(int kind) {
   return modelkind::IsModel(kind) ? QString::fromLatin1(GetModelKindName(kind)) : QString();
 }
 
-fw::RECT ItemRect(fw::Wnd* item, fw::Wnd* parent) {
-  fw::RECT r;
-  item->GetWindowRect(&r);
-  parent->ScreenToClient(&r);
-  return r;
-}
-
 // The row's item data as the list keeps it (the status sign-extended).
 fw::UINT_PTR StatusData(std::int32_t status) { return fw::UINT_PTR(fw::LPARAM(status)); }
-std::int32_t DataStatus(fw::UINT_PTR data) { return std::int32_t(fw::LPARAM(data)); }
 
 QString WithoutTrailingSeparators(QString folder) {
   while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))) folder.chop(1);
@@ -255,7 +244,7 @@ int ShiftJisByteCount(const QString& text) {
 const fw::DlgTemplate& CAssistantFile::Template() { return kFile151; }
 
 CAssistantFile::CAssistantFile() : fw::FormView(kFile151) {
-  for (int c = 0; c < kColumnCount; ++c) heads_[c] = QString::fromLatin1(kDefaultHeads[c]);
+  for (int c = 0; c < kFileColumnCount; ++c) heads_[c] = QString::fromLatin1(kFileDefaultHeads[c]);
   MapCommand(kButtonFolderLeft, fw::BN_CLICKED, &CAssistantFile::OnBnClickedButtonFolderLeft);
   MapCommand(kButtonFolderRight, fw::BN_CLICKED, &CAssistantFile::OnBnClickedButtonFolderRight);
   MapCommand(kCheckAutoNaming, fw::BN_CLICKED, &CAssistantFile::OnBnClickedCheckAutoNaming);
@@ -268,10 +257,10 @@ CAssistantFile::CAssistantFile() : fw::FormView(kFile151) {
   MapCommandRange(kEditRightLocation, kEditRightLocation, fw::EN_KILLFOCUS, &CAssistantFile::OnEnKillfocusLocation);
   MapCommandRange(kEditLocation, kEditLocation, fw::EN_KILLFOCUS, &CAssistantFile::OnEnKillfocusLocation);
   MapCommand(kEditComment, fw::EN_UPDATE, &CAssistantFile::OnEnUpdateComment);
-  MapNotify(kList, fw::LVN_COLUMNCLICK, &CAssistantFile::OnLvnColumnclick);
-  MapNotify(kList, fw::LVN_ITEMCHANGED, &CAssistantFile::OnLvnItemchanged);
-  MapNotify(kList, fw::NM_DBLCLK, &CAssistantFile::OnNmDblclk);
-  MapNotify(kList, fw::NM_RCLICK, &CAssistantFile::OnNmRclick);
+  MapNotify(kFileList, fw::LVN_COLUMNCLICK, &CAssistantFile::OnLvnColumnclick);
+  MapNotify(kFileList, fw::LVN_ITEMCHANGED, &CAssistantFile::OnLvnItemchanged);
+  MapNotify(kFileList, fw::NM_DBLCLK, &CAssistantFile::OnNmDblclk);
+  MapNotify(kFileList, fw::NM_RCLICK, &CAssistantFile::OnNmRclick);
 }
 
 CAssistantFile::~CAssistantFile() {
@@ -287,13 +276,13 @@ void CAssistantFile::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Check(pDX, kCheckAutoNaming, autoNaming_);
   fw::DDX_Text(pDX, kEditName, fileName_);
   fw::DDX_Text(pDX, kEditComment, comment_);
-  fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_Control(pDX, kFileList, list_);
   fw::DDX_Control(pDX, kTitleMethod, titles_[0]);
   fw::DDX_Control(pDX, kTitleInfo, titles_[1]);
   fw::DDX_Control(pDX, kGroupMethod, groups_[0]);
   fw::DDX_Control(pDX, kGroupInfo, groups_[1]);
   fw::DDX_Control(pDX, kGroupPictures, groups_[2]);
-  fw::DDX_Control(pDX, kBackground, background_);
+  fw::DDX_Control(pDX, kFileBackground, background_);
 }
 
 const ConfigFileEntry* CAssistantFile::RowEntry(int row) const {
@@ -319,7 +308,7 @@ void CAssistantFile::OnInitialUpdate() {
   }
   SetBackgroundColor(fw::RGB(0x8C, 0xCC, 0xCB));
   list_.SetExtendedStyle(fw::LVS_EX_DOUBLEBUFFER | fw::LVS_EX_FULLROWSELECT | fw::LVS_EX_GRIDLINES);
-  for (int c = 0; c < kColumnCount; ++c)
+  for (int c = 0; c < kFileColumnCount; ++c)
     list_.InsertColumn(c, heads_[c], c == 2 || c == 3 ? fw::LVCFMT_CENTER : fw::LVCFMT_LEFT, 100);
   list_.listKind = CListCtrlEx::kFilePane;
   list_.iconColumn = 4;
@@ -331,13 +320,13 @@ void CAssistantFile::OnInitialUpdate() {
 
   // The two method pictures, each centred in its half of their frame.
   if (fw::Wnd* frame = GetDlgItem(kGroupPictures)) {
-    const fw::RECT f = ItemRect(frame, this);
+    const fw::RECT f = ChildRect(frame, this);
     const int half = fw::Width(f) / 2;
     const int ids[2] = {kPictureViewer, kPictureEquipment};
     for (int i = 0; i < 2; ++i) {
       fw::Wnd* picture = GetDlgItem(ids[i]);
       if (!picture) continue;
-      const fw::RECT p = ItemRect(picture, this);
+      const fw::RECT p = ChildRect(picture, this);
       const int x = f.left + i * half + (half - fw::Width(p)) / 2;
       const int y = f.top + (fw::Height(f) - fw::Height(p)) / 2;
       picture->MoveWindow(x, y, fw::Width(p), fw::Height(p));
@@ -348,9 +337,9 @@ void CAssistantFile::OnInitialUpdate() {
 }
 
 void CAssistantFile::UpdateCaptions() {
-  for (int c = 0; c < kColumnCount; ++c) heads_[c] = QString::fromLatin1(kDefaultHeads[c]);
-  static const int kHeadTexts[kColumnCount] = {859, 860, 861, 862, 864, 865, 866, 867};
-  for (int c = 0; c < kColumnCount; ++c)
+  for (int c = 0; c < kFileColumnCount; ++c) heads_[c] = QString::fromLatin1(kFileDefaultHeads[c]);
+  static const int kHeadTexts[kFileColumnCount] = {859, 860, 861, 862, 864, 865, 866, 867};
+  for (int c = 0; c < kFileColumnCount; ++c)
     if (const QString t = GetLangText(12, kHeadTexts[c]); !t.isEmpty()) heads_[c] = t;
   struct Caption {
     int id, group, text;
@@ -427,7 +416,7 @@ void CAssistantFile::loadFileSetup() {
   comment_.replace(QLatin1Char('\t'), QLatin1Char('\n'));
   const int* w = cfg->ColumnWidths;
   const bool defaults = std::all_of(w, w + 10, [](int v) { return v == 0; }) || w[0] < 0;
-  for (int c = 0; c < kColumnCount && c < list_.GetColumnCount(); ++c)
+  for (int c = 0; c < kFileColumnCount && c < list_.GetColumnCount(); ++c)
     list_.SetColumnWidth(c, defaults ? kDefaultWidths[c] : w[c]);
   UpdateData(false);
 }
@@ -444,7 +433,8 @@ bool CAssistantFile::saveFileSetup(bool withWidths) {
   cfg->FileComment = comment;
   cfg->AutoNaming = autoNaming_;
   if (withWidths)
-    for (int c = 0; c < kColumnCount && c < list_.GetColumnCount(); ++c) cfg->ColumnWidths[c] = list_.GetColumnWidth(c);
+    for (int c = 0; c < kFileColumnCount && c < list_.GetColumnCount(); ++c)
+      cfg->ColumnWidths[c] = list_.GetColumnWidth(c);
   cfg->WriteFileSetup(QString());
   return true;
 }
@@ -453,11 +443,11 @@ bool CAssistantFile::saveFileSetup(bool withWidths) {
 
 bool CAssistantFile::checkEquipment(const ConfigFileEntry& entry) const {
   const QString method = QStringLiteral("checkEquipment");
-  Log(method, entry.Name, LogDebug);
+  LogAssistantFile(method, entry.Name, LogDebug);
   CConfigData* cfg = AppConfig();
   const int count = cfg ? cfg->GetEquipmentCount() : 0;
   if (entry.EquipmentNum >= 2 && entry.EquipmentNum != count) {
-    Log(method, QStringLiteral("Equipment Number Error"), LogDebug);
+    LogAssistantFile(method, QStringLiteral("Equipment Number Error"), LogDebug);
     return false;
   }
   if (count == 0) return true;
@@ -482,7 +472,7 @@ bool CAssistantFile::checkEquipment(const ConfigFileEntry& entry) const {
         }
     }
     if (!failure.isEmpty()) {
-      Log(method, failure, LogDebug);
+      LogAssistantFile(method, failure, LogDebug);
       return false;
     }
   }
@@ -714,7 +704,7 @@ void CAssistantFile::OnEnUpdateComment() {
 void CAssistantFile::OnLvnColumnclick(fw::NMHDR* header, fw::LRESULT* result) {
   *result = 0;
   const int column = reinterpret_cast<const fw::NMLISTVIEW*>(header)->iSubItem;
-  if (column < 0 || column >= kColumnCount) return;
+  if (column < 0 || column >= kFileColumnCount) return;
   SortDescending = column == SortColumn && !SortDescending;
   SortColumn = column;
   QString name;
@@ -788,7 +778,7 @@ void CAssistantFile::OnSize(fw::UINT type, int cx, int cy) {
   if (type == fw::SIZE_MINIMIZED) return;
   for (fw::Wnd* w : {static_cast<fw::Wnd*>(&background_), static_cast<fw::Wnd*>(&list_)}) {
     if (!w->GetSafeHwnd()) continue;
-    const fw::RECT r = ItemRect(w, this);
+    const fw::RECT r = ChildRect(w, this);
     const int margin = w == &list_ ? 10 : 0;
     if (cx - margin > r.left && cy - margin > r.top)
       w->MoveWindow(r.left, r.top, cx - margin - r.left, cy - margin - r.top);
@@ -815,7 +805,7 @@ fw::LRESULT CAssistantFile::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::
   switch (message) {
     case fw::WM_LANGUAGE_CHANGED:
       UpdateCaptions();
-      for (int c = 0; c < kColumnCount && c < list_.GetColumnCount(); ++c) list_.SetColumnTitle(c, heads_[c]);
+      for (int c = 0; c < kFileColumnCount && c < list_.GetColumnCount(); ++c) list_.SetColumnTitle(c, heads_[c]);
       return 1;
     case fw::WM_FILE_LOADED:
     case fw::WM_FILE_SAVED: endWaitDialog(); return 1;

@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int kList = 1018;
+constexpr int kCommList = 1018;
 constexpr int kTab = 1300;
 constexpr int kWarning = 1302;
-constexpr int kButtonSearch = 1025;
-constexpr fw::UINT_PTR kSearchTimer = 1;
-constexpr fw::DWORD kCombo = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
+constexpr int kCommSearch = 1025;
+constexpr fw::UINT_PTR kCommSearchTimer = 1;
+constexpr fw::DWORD kCommComboStyle = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
 
 const fw::DlgTemplate kCommSett167{
     167,
@@ -33,10 +33,10 @@ const fw::DlgTemplate kCommSett167{
     263,
     "Communication Setting",
     {
-        {kButtonSearch, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Device Search", 7, 7, 70, 14},
-        {kList, fw::CtlKind::List,
-         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 7, 25,
-         181, 66},
+        {kCommSearch, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Device Search", 7, 7, 70, 14},
+        {kCommList, fw::CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 7, 25, 181,
+         66},
         {kTab, fw::CtlKind::Tab, fw::WS_TABSTOP, "", 7, 96, 181, 132, nullptr},
         {kWarning, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "View the warning message.", 7, 232, 120, 10},
         {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_GROUP | fw::WS_TABSTOP, "OK", 84, 244, 50, 14},
@@ -59,10 +59,10 @@ const fw::DlgTemplate kCommSettTab231{
         {1028, fw::CtlKind::IpAddress, fw::WS_TABSTOP, "", 60, 26, 90, 13, nullptr},
         {32841, fw::CtlKind::GroupBox, 0, "GPIB", 4, 48, 158, 30},
         {0, fw::CtlKind::Static, fw::SS_LEFT, "Address", 10, 61, 45, 10},
-        {1033, fw::CtlKind::ComboBox, kCombo, "", 60, 59, 60, 100},
+        {1033, fw::CtlKind::ComboBox, kCommComboStyle, "", 60, 59, 60, 100},
         {1469, fw::CtlKind::GroupBox, 0, "RS-232", 4, 82, 158, 30},
         {0, fw::CtlKind::Static, fw::SS_LEFT, "BaudRate", 10, 95, 45, 10},
-        {1038, fw::CtlKind::ComboBox, kCombo, "", 60, 93, 60, 100},
+        {1038, fw::CtlKind::ComboBox, kCommComboStyle, "", 60, 93, 60, 100},
     },
 };
 
@@ -160,16 +160,16 @@ CCommSettDlg::CCommSettDlg(fw::Wnd* parent) : fw::Dialog(kCommSett167, parent) {
   titles_[0] = QStringLiteral("No");
   titles_[1] = QStringLiteral("Serial");
   titles_[2] = QStringLiteral("Model");
-  MapCommand(kButtonSearch, fw::BN_CLICKED, &CCommSettDlg::OnBnClickedButtonSearch);
+  MapCommand(kCommSearch, fw::BN_CLICKED, &CCommSettDlg::OnBnClickedButtonSearch);
   MapCommand(kWarning, fw::BN_CLICKED, &CCommSettDlg::OnBnClickedCheckWarning);
-  MapNotify(kList, fw::LVN_ITEMCHANGED, &CCommSettDlg::OnLvnItemchangedList);
+  MapNotify(kCommList, fw::LVN_ITEMCHANGED, &CCommSettDlg::OnLvnItemchangedList);
   MapNotify(kTab, fw::TCN_SELCHANGE, &CCommSettDlg::OnTcnSelchangeTab);
 }
 
 CCommSettDlg::~CCommSettDlg() = default;
 
 void CCommSettDlg::DoDataExchange(fw::DataExchange* pDX) {
-  fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_Control(pDX, kCommList, list_);
   fw::DDX_Control(pDX, kTab, tab_);
   fw::DDX_Check(pDX, kWarning, WarningCheck);
 }
@@ -179,7 +179,7 @@ bool CCommSettDlg::OnInitDialog() {
   if (const QString t = GetLangText(2, 50); !t.isEmpty()) SetWindowText(t);
   for (int c = 0; c < 3; ++c)
     if (const QString t = GetLangText(2, 51 + c); !t.isEmpty()) titles_[c] = t;
-  if (const QString t = GetLangText(2, 33); !t.isEmpty()) SetDlgItemText(kButtonSearch, t);
+  if (const QString t = GetLangText(2, 33); !t.isEmpty()) SetDlgItemText(kCommSearch, t);
   if (const QString t = GetLangText(2, 54); !t.isEmpty()) SetDlgItemText(kWarning, t);
   if (const QString t = GetLangText(16, 912); !t.isEmpty()) SetDlgItemText(fw::IDOK, t);
   if (const QString t = GetLangText(16, 913); !t.isEmpty()) SetDlgItemText(fw::IDCANCEL, t);
@@ -198,16 +198,16 @@ bool CCommSettDlg::OnInitDialog() {
   }
   fillList();
   if (!cfg || cfg->Settings.ConnectMsg == 0) EnableDlgItem(kWarning, false);
-  SetTimer(kSearchTimer, 10);
+  SetTimer(kCommSearchTimer, 10);
   return true;
 }
 
 void CCommSettDlg::OnTimer(fw::UINT_PTR id) {
-  if (id != kSearchTimer) {
+  if (id != kCommSearchTimer) {
     fw::Dialog::OnTimer(id);
     return;
   }
-  KillTimer(kSearchTimer);
+  KillTimer(kCommSearchTimer);
   OnBnClickedButtonSearch();
 }
 

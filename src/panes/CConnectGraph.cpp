@@ -8,20 +8,16 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "panes/PaneShared.h"
 
 namespace {
 
-constexpr fw::COLORREF kBackground = fw::RGB(255, 255, 255);
+constexpr fw::COLORREF kGraphBackground = fw::RGB(255, 255, 255);
 constexpr fw::COLORREF kTransparent = fw::RGB(255, 0, 255);
 constexpr int kComputerIcon = 168;
 
 const char* const kDefaultLabels[CConnectGraph::LabelCount] = {"Serial",  "Model",   "Option", "Version",
                                                                "Connect", "Address", "Port"};
-
-QString DottedAddress(std::uint32_t ip) {
-  return QString::asprintf("%d.%d.%d.%d", int(ip >> 24 & 0xFF), int(ip >> 16 & 0xFF), int(ip >> 8 & 0xFF),
-                           int(ip & 0xFF));
-}
 
 // The picture of an id with the transparent colour left out; null when the
 // id has no art.
@@ -42,8 +38,7 @@ bool RussianSelected() {
 
 CConnectGraph::CConnectGraph() { refreshLabels(); }
 
-bool CConnectGraph::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id,
-                           const QString& text) {
+bool CConnectGraph::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id, const QString& text) {
   for (int i = 0; i < 4; ++i) items_[i] = empty_;
   return fw::Wnd::Create(style | fw::WS_CHILD, rect, parent, id, text);
 }
@@ -131,14 +126,9 @@ QStringList CConnectGraph::TextLines(const ConnectionSetting& item) const {
     case 1:
       lines << line(LabelAddress, item.SimPort == 0 ? DottedAddress(item.IP) : QStringLiteral("Simulator"));
       break;
-    case 2:
-      lines << line(LabelAddress, QString::number(item.Gpib + 1));
-      break;
-    case 3:
-      lines << line(LabelPort, QStringLiteral("COM%1").arg(item.Port + 1));
-      break;
-    default:
-      break;
+    case 2: lines << line(LabelAddress, QString::number(item.Gpib + 1)); break;
+    case 3: lines << line(LabelPort, QStringLiteral("COM%1").arg(item.Port + 1)); break;
+    default: break;
   }
   return lines;
 }
@@ -168,8 +158,8 @@ void CConnectGraph::drawDiagram(QImage& image) {
   mem.CreateCompatibleDC(nullptr);
   fw::Bitmap* old = mem.SelectObject(&bitmap);
   mem.SetBkMode(fw::OPAQUE);
-  mem.SetBkColor(kBackground);
-  mem.FillSolidRect(0, 0, image.width(), image.height(), kBackground);
+  mem.SetBkColor(kGraphBackground);
+  mem.FillSolidRect(0, 0, image.width(), image.height(), kGraphBackground);
 
   const QImage computer = Picture(kComputerIcon);
   if (!computer.isNull()) {
@@ -224,8 +214,7 @@ void CConnectGraph::drawDiagram(QImage& image) {
         ty += ch;
       }
       const int textBottom = bottom + 4 * ch;
-      AppServices::Get().SetConnectProgressRect(
-          k, fw::RECT{x, textBottom - 5, x + picture.width(), textBottom + 10});
+      AppServices::Get().SetConnectProgressRect(k, fw::RECT{x, textBottom - 5, x + picture.width(), textBottom + 10});
       y += picture.height() + 70;
       ++k;
     }

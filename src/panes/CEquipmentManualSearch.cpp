@@ -23,9 +23,9 @@ constexpr InterfaceIds kUsb{1532, 1533, 1534, 1538, 1539, 32842};
 constexpr InterfaceIds kEther{1509, 1510, 1028, 1032, 1033, 32840};
 constexpr InterfaceIds kGpib{1511, 1516, 1512, 1517, 1518, 32841};
 constexpr InterfaceIds kRs232{1519, 1520, 1521, 1525, 1526, 1469};
-constexpr int kButtonSearch = 1025;
+constexpr int kManualSearchButton = 1025;
 
-constexpr fw::DWORD kCombo = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
+constexpr fw::DWORD kManualComboStyle = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
 
 // The hidden direct rows 2 to 4 lie under the first one: nothing needs to
 // move up when they are hidden.
@@ -58,13 +58,13 @@ const fw::DlgTemplate kManualSearch396{
         {kUsb.frame, fw::CtlKind::GroupBox, 0, "USB-TMC", 7, 73, 316, 40},
         {kUsb.direct, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Direct Setting", 14, 83, 80, 10},
         {kUsb.range, fw::CtlKind::RadioButton, 0, "Range Setting", 14, 98, 80, 10},
-        {kUsb.entry, fw::CtlKind::ComboBox, kCombo | fw::WS_GROUP, "", 100, 81, 60, 100},
-        {1535, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
-        {1536, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
-        {1537, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
-        {kUsb.from, fw::CtlKind::ComboBox, kCombo, "", 100, 96, 60, 100},
+        {kUsb.entry, fw::CtlKind::ComboBox, kManualComboStyle | fw::WS_GROUP, "", 100, 81, 60, 100},
+        {1535, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
+        {1536, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
+        {1537, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 81, 60, 100},
+        {kUsb.from, fw::CtlKind::ComboBox, kManualComboStyle, "", 100, 96, 60, 100},
         {0, fw::CtlKind::Static, fw::SS_LEFT, "~", 166, 98, 8, 10},
-        {kUsb.to, fw::CtlKind::ComboBox, kCombo, "", 178, 96, 60, 100},
+        {kUsb.to, fw::CtlKind::ComboBox, kManualComboStyle, "", 178, 96, 60, 100},
 
         {kEther.frame, fw::CtlKind::GroupBox, 0, "Ether", 7, 116, 316, 40},
         {kEther.direct, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Direct Setting", 14, 126, 80, 10},
@@ -80,26 +80,27 @@ const fw::DlgTemplate kManualSearch396{
         {kGpib.frame, fw::CtlKind::GroupBox, 0, "GPIB", 7, 159, 316, 40},
         {kGpib.direct, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Direct Setting", 14, 169, 80, 10},
         {kGpib.range, fw::CtlKind::RadioButton, 0, "Range Setting", 14, 184, 80, 10},
-        {kGpib.entry, fw::CtlKind::ComboBox, kCombo | fw::WS_GROUP, "", 100, 167, 60, 100},
-        {1513, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
-        {1514, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
-        {1515, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
-        {kGpib.from, fw::CtlKind::ComboBox, kCombo, "", 100, 182, 60, 100},
+        {kGpib.entry, fw::CtlKind::ComboBox, kManualComboStyle | fw::WS_GROUP, "", 100, 167, 60, 100},
+        {1513, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
+        {1514, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
+        {1515, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 167, 60, 100},
+        {kGpib.from, fw::CtlKind::ComboBox, kManualComboStyle, "", 100, 182, 60, 100},
         {0, fw::CtlKind::Static, fw::SS_LEFT, "~", 166, 184, 8, 10},
-        {kGpib.to, fw::CtlKind::ComboBox, kCombo, "", 178, 182, 60, 100},
+        {kGpib.to, fw::CtlKind::ComboBox, kManualComboStyle, "", 178, 182, 60, 100},
 
         {kRs232.frame, fw::CtlKind::GroupBox, 0, "RS232", 7, 202, 316, 40},
         {kRs232.direct, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Direct Setting", 14, 212, 80, 10},
         {kRs232.range, fw::CtlKind::RadioButton, 0, "Range Setting", 14, 227, 80, 10},
-        {kRs232.entry, fw::CtlKind::ComboBox, kCombo | fw::WS_GROUP, "", 100, 210, 60, 100},
-        {1522, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
-        {1523, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
-        {1524, fw::CtlKind::ComboBox, kCombo | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
-        {kRs232.from, fw::CtlKind::ComboBox, kCombo, "", 100, 225, 60, 100},
+        {kRs232.entry, fw::CtlKind::ComboBox, kManualComboStyle | fw::WS_GROUP, "", 100, 210, 60, 100},
+        {1522, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
+        {1523, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
+        {1524, fw::CtlKind::ComboBox, kManualComboStyle | fw::DLG_HIDDEN, "", 100, 210, 60, 100},
+        {kRs232.from, fw::CtlKind::ComboBox, kManualComboStyle, "", 100, 225, 60, 100},
         {0, fw::CtlKind::Static, fw::SS_LEFT, "~", 166, 227, 8, 10},
-        {kRs232.to, fw::CtlKind::ComboBox, kCombo, "", 178, 225, 60, 100},
+        {kRs232.to, fw::CtlKind::ComboBox, kManualComboStyle, "", 178, 225, 60, 100},
 
-        {kButtonSearch, fw::CtlKind::PushButton, fw::WS_GROUP | fw::WS_TABSTOP, "Device Search", 200, 248, 60, 14},
+        {kManualSearchButton, fw::CtlKind::PushButton, fw::WS_GROUP | fw::WS_TABSTOP, "Device Search", 200, 248, 60,
+         14},
         {fw::IDOK, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Close", 263, 248, 60, 14},
     },
 };
@@ -126,7 +127,7 @@ CEquipmentManualSearch::CEquipmentManualSearch() : fw::Dialog(kManualSearch396, 
     MapCommand(ids.direct, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
     MapCommand(ids.range, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
   }
-  MapCommand(kButtonSearch, fw::BN_CLICKED, &CEquipmentManualSearch::OnBnClickedButtonSearch);
+  MapCommand(kManualSearchButton, fw::BN_CLICKED, &CEquipmentManualSearch::OnBnClickedButtonSearch);
 }
 
 void CEquipmentManualSearch::DoDataExchange(fw::DataExchange* pDX) {
@@ -140,8 +141,8 @@ void CEquipmentManualSearch::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Radio(pDX, kEther.direct, Modes[1]);
   fw::DDX_Radio(pDX, kGpib.direct, Modes[2]);
   fw::DDX_Radio(pDX, kRs232.direct, Modes[3]);
-  const int rows[3][3] = {{kUsb.entry, kUsb.from, kUsb.to}, {kGpib.entry, kGpib.from, kGpib.to},
-                          {kRs232.entry, kRs232.from, kRs232.to}};
+  const int rows[3][3] = {
+      {kUsb.entry, kUsb.from, kUsb.to}, {kGpib.entry, kGpib.from, kGpib.to}, {kRs232.entry, kRs232.from, kRs232.to}};
   for (int r = 0; r < 3; ++r) {
     fw::DDX_CBIndex(pDX, rows[0][r], UsbIndex[r]);
     fw::DDX_CBIndex(pDX, rows[1][r], GpibIndex[r]);
@@ -161,7 +162,7 @@ bool CEquipmentManualSearch::OnInitDialog() {
     text(ids.direct, 2, 60);
     text(ids.range, 2, 61);
   }
-  text(kButtonSearch, 16, 922);
+  text(kManualSearchButton, 16, 922);
   text(fw::IDOK, 16, 923);
 
   for (int id : {kUsb.entry, 1535, 1536, 1537, kUsb.from, kUsb.to})
@@ -237,12 +238,12 @@ void CEquipmentManualSearch::applyEnabling() {
     EnableDlgItem(all[i].to, range);
     someAddress = someAddress || direct || range;
   }
-  const bool anyInterface = std::any_of(std::begin(InterfaceChecks), std::end(InterfaceChecks),
-                                        [](int c) { return c != 0; });
+  const bool anyInterface =
+      std::any_of(std::begin(InterfaceChecks), std::end(InterfaceChecks), [](int c) { return c != 0; });
   std::uint32_t models = 0;
   for (int i = 0; i < 12; ++i)
     if (ModelChecks[i]) models |= 1u << i;
-  EnableDlgItem(kButtonSearch, anyInterface && models != 0 && (InterfaceChecks[0] || someAddress));
+  EnableDlgItem(kManualSearchButton, anyInterface && models != 0 && (InterfaceChecks[0] || someAddress));
 }
 
 void CEquipmentManualSearch::storeParams() {
@@ -276,7 +277,8 @@ void CEquipmentManualSearch::storeParams() {
   Params.Ether.From = a;
   ip_[5].GetAddress(a);
   Params.Ether.To = a;
-  for (int i = 1; i < 4; ++i) Params.Usb.Direct[i] = Params.Ether.Direct[i] = Params.Gpib.Direct[i] = Params.Rs232.Direct[i] = 0;
+  for (int i = 1; i < 4; ++i)
+    Params.Usb.Direct[i] = Params.Ether.Direct[i] = Params.Gpib.Direct[i] = Params.Rs232.Direct[i] = 0;
 }
 
 int CEquipmentManualSearch::checkInput() {

@@ -11,10 +11,11 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
+#include "panes/PaneShared.h"
 
 namespace {
 
-constexpr int kList = 1496;
+constexpr int kResultList = 1496;
 constexpr int kSyncCheck = 1509;
 constexpr int kButtonColumn = 4;
 constexpr int kMinColumnWidth = 30;
@@ -44,29 +45,17 @@ const fw::DlgTemplate kSearchResult395{
         {1530, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX420E", 182, 54, 55, 10},
         {1531, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX410E", 238, 54, 55, 10},
         {2027, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300R", 294, 54, 55, 10},
-        {kSyncCheck, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "Use the synchronous measurement(Master/Slave)", 7, 73,
-         250, 10},
-        {kList, fw::CtlKind::List,
-         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 7, 87,
-         326, 136},
+        {kSyncCheck, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "Use the synchronous measurement(Master/Slave)", 7, 73, 250,
+         10},
+        {kResultList, fw::CtlKind::List,
+         fw::LVS_REPORT | fw::LVS_SHOWSELALWAYS | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, "", 7, 87, 326,
+         136},
         {1131, fw::CtlKind::PushButton, fw::WS_TABSTOP, "", 337, 87, 16, 16},
         {1133, fw::CtlKind::PushButton, fw::WS_TABSTOP, "", 337, 106, 16, 16},
         {fw::IDOK, fw::CtlKind::DefPushButton, fw::WS_GROUP | fw::WS_TABSTOP, "OK", 240, 229, 54, 14},
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 299, 229, 54, 14},
     },
 };
-
-QString Dotted(std::uint32_t ip) {
-  return QString::asprintf("%d.%d.%d.%d", int(ip >> 24 & 0xFF), int(ip >> 16 & 0xFF), int(ip >> 8 & 0xFF),
-                           int(ip & 0xFF));
-}
-
-fw::RECT ChildRect(fw::Wnd* item, fw::Wnd* parent) {
-  fw::RECT r;
-  item->GetWindowRect(&r);
-  parent->ScreenToClient(&r);
-  return r;
-}
 
 }  // namespace
 
@@ -174,13 +163,13 @@ CEquipmentSearchResult::CEquipmentSearchResult(const std::vector<ConnectionSetti
   for (int id : kModelIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentSearchResult::OnFilterClicked);
   MapCommand(1131, fw::BN_CLICKED, &CEquipmentSearchResult::OnBnClickedButtonUp);
   MapCommand(1133, fw::BN_CLICKED, &CEquipmentSearchResult::OnBnClickedButtonDown);
-  MapNotify(kList, fw::LVN_COLUMNCLICK, &CEquipmentSearchResult::OnColumnClick);
+  MapNotify(kResultList, fw::LVN_COLUMNCLICK, &CEquipmentSearchResult::OnColumnClick);
 }
 
 CEquipmentSearchResult::~CEquipmentSearchResult() = default;
 
 void CEquipmentSearchResult::DoDataExchange(fw::DataExchange* pDX) {
-  fw::DDX_Control(pDX, kList, list_);
+  fw::DDX_Control(pDX, kResultList, list_);
   fw::DDX_Control(pDX, 1131, up_);
   fw::DDX_Control(pDX, 1133, down_);
   for (int i = 0; i < 4; ++i) fw::DDX_Check(pDX, kInterfaceIds[i], InterfaceChecks[i]);
@@ -200,7 +189,7 @@ bool CEquipmentSearchResult::OnInitDialog() {
   if (fw::Wnd* sync = GetDlgItem(kSyncCheck)) {
     const int dy = fw::Height(ChildRect(sync, this)) + 5;
     sync->ShowWindow(fw::SW_HIDE);
-    for (int id : {kList, 1131, 1133, int(fw::IDOK), int(fw::IDCANCEL)}) {
+    for (int id : {kResultList, 1131, 1133, int(fw::IDOK), int(fw::IDCANCEL)}) {
       if (fw::Wnd* w = GetDlgItem(id)) {
         fw::RECT r = ChildRect(w, this);
         fw::OffsetRect(r, 0, -dy);
@@ -261,12 +250,13 @@ void CEquipmentSearchResult::fillResultList(bool fit) {
     list_.InsertItem(item, s.Model);
     list_.SetItemText(item, 1, s.Serial);
     static const char* const kWires[4] = {"USB-TMC", "Ether", "GPIB", "RS232"};
-    list_.SetItemText(item, 2, s.WireKind == 0 && s.Wire == 10 ? QStringLiteral("USB-VISA")
-                                                               : QString::fromLatin1(kWires[s.WireKind]));
+    list_.SetItemText(
+        item, 2,
+        s.WireKind == 0 && s.Wire == 10 ? QStringLiteral("USB-VISA") : QString::fromLatin1(kWires[s.WireKind]));
     QString address;
     switch (s.WireKind) {
       case 0: address = s.Wire == 3 ? QString::number(s.USB) : QString(); break;
-      case 1: address = s.IP == kSimulatorIp ? QString() : Dotted(s.IP); break;
+      case 1: address = s.IP == kSimulatorIp ? QString() : DottedAddress(s.IP); break;
       case 2: address = QString::number(s.Gpib + 1); break;
       default: address = QStringLiteral("COM%1").arg(s.Port + 1); break;
     }
@@ -377,13 +367,11 @@ int CEquipmentSearchResult::Callback(int code, int value, int row) {
         }
       }
       return 0;
-    case fw::WM_RESULTLIST_QUERY:
-      return valid ? Rows[size_t(row)].remote : 0;
+    case fw::WM_RESULTLIST_QUERY: return valid ? Rows[size_t(row)].remote : 0;
     case fw::WM_RESULTLIST_SETCHECK:
       if (valid) Rows[size_t(row)].remote = value;
       return 0;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Images.h"
+#include "panes/PaneShared.h"
 
 namespace {
 
@@ -90,13 +91,6 @@ LanguageFileContext FileContext(const CConfigData& cfg) {
   const int pages[5] = {0, 1, 2, 4, 5};
   for (int i = 0; i < 5; ++i) context.ManualPages[i] = cfg.ManualPages[pages[i]];
   return context;
-}
-
-fw::RECT ChildRect(fw::Wnd* item, fw::Wnd* parent) {
-  fw::RECT r;
-  item->GetWindowRect(&r);
-  parent->ScreenToClient(&r);
-  return r;
 }
 
 }  // namespace

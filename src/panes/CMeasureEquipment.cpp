@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kMargin = 14;
-constexpr int kLeft = 7;
+constexpr int kEquipmentMargin = 14;
+constexpr int kEquipmentLeft = 7;
 constexpr int kTop = 7;
 
 }  // namespace
@@ -132,8 +132,8 @@ void CMeasureSelectorPanel::FinishLayout() {
       ScreenToClient(&r);
       bottom = std::max<int>(bottom, r.bottom);
     }
-  pageWidth = right + kMargin;
-  pageHeight = bottom + kMargin;
+  pageWidth = right + kEquipmentMargin;
+  pageHeight = bottom + kEquipmentMargin;
   for (CSettingBanner& band : bands_) {
     if (!band.GetSafeHwnd()) continue;
     fw::RECT r;
@@ -261,8 +261,8 @@ void CMeasureEquipment::createEquipmentButtons(int equipmentIndex, int elementIn
     for (int e = 0; e < count && index < kButtons; ++e, ++index) {
       const QString text = QStringLiteral("EL%1").arg(rowEntry.Equipment->ElementToDisplay(e + 1));
       const int icon = IconFor(modelKind, e);
-      MakeButton(index, r + 1, e + 1, text, row + QLatin1Char('-') + text, kLeft + e * (bw + 1), buttonTop, bw, bh,
-                 icon, icon, kLabelColor);
+      MakeButton(index, r + 1, e + 1, text, row + QLatin1Char('-') + text, kEquipmentLeft + e * (bw + 1), buttonTop, bw,
+                 bh, icon, icon, kLabelColor);
     }
     top = buttonTop + bh + 1 + kBandHeight + 1;
   }

@@ -26,13 +26,13 @@
 
 namespace {
 
-const QString kClass = QStringLiteral("CMeasureIntegrate");
+const QString kIntegrateClass = QStringLiteral("CMeasureIntegrate");
 
 // The integration record's fields: the object flags and the states.
 constexpr int kFieldSelect = 0x400;
 constexpr int kFieldState = 0x20;
 constexpr int kAllElements = -1;
-constexpr int kMaxElements = 7;
+constexpr int kIntegrateMaxElements = 7;
 // Instruments the panel can show (registry indexes 0 to 4).
 constexpr int kLastEquipment = 4;
 constexpr fw::UINT kRefreshPeriod = 1000;
@@ -74,20 +74,21 @@ constexpr StateRow kUnknownState = {0, 0, 0, 0};
 
 const StateRow& StateOf(int code) { return code >= 0 && code <= 5 ? kStates[code] : kUnknownState; }
 
-CEquipment* Model(int index) {
+CEquipment* IntegrateModel(int index) {
   CConfigData* config = AppServices::Get().Config();
   EquipmentEntry entry;
   if (index < 0 || !config || !config->GetEquipmentEntry(index, entry)) return nullptr;
   return entry.Equipment;
 }
 
-bool Call(const char* method, const std::function<int()>& body) {
+bool IntegrateCall(const char* method, const std::function<int()>& body) {
   try {
     return body() == 0;
   } catch (const CQxException& e) {
-    WriteAppLog(QString(), kClass, QString::fromLatin1(method), QStringLiteral("Exception"), e.message, LogError);
+    WriteAppLog(QString(), kIntegrateClass, QString::fromLatin1(method), QStringLiteral("Exception"), e.message,
+                LogError);
   } catch (const std::exception& e) {
-    WriteAppLog(QString(), kClass, QString::fromLatin1(method), QStringLiteral("Exception"),
+    WriteAppLog(QString(), kIntegrateClass, QString::fromLatin1(method), QStringLiteral("Exception"),
                 QString::fromLocal8Bit(e.what()), LogError);
   }
   return false;
@@ -123,7 +124,7 @@ bool CMeasureIntegrate::CreatePanel(fw::Wnd* parent) {
 }
 
 bool CMeasureIntegrate::OnInitDialog() {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = IntegrateModel(Equipment);
   if (!eq) return false;
   ElementCount = eq->GetElementNum(false);
   createElementButtons(-1);
@@ -189,11 +190,11 @@ void CMeasureIntegrate::stopTimer() {
 
 void CMeasureIntegrate::createElementButtons(int equipment) {
   destroyRows();
-  if (equipment > kLastEquipment || !Model(equipment)) return;
-  CEquipment* eq = Model(equipment);
+  if (equipment > kLastEquipment || !IntegrateModel(equipment)) return;
+  CEquipment* eq = IntegrateModel(equipment);
   for (auto& s : MeasureFrame::Get().ElementIntegrateStates) s = 0;
   Equipment = equipment;
-  ElementCount = std::clamp(eq->GetElementNum(false), 0, kMaxElements);
+  ElementCount = std::clamp(eq->GetElementNum(false), 0, kIntegrateMaxElements);
 
   const QImage icon = fw::LoadIconImage(538);
   ButtonWidth = (icon.isNull() ? 32 : icon.width()) + 4;
@@ -270,13 +271,13 @@ void CMeasureIntegrate::showStatus(int row) {
 }
 
 void CMeasureIntegrate::Refresh() {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = IntegrateModel(Equipment);
   if (!eq || ElementCount <= 0) return;
   IntegrateGroup r;
   r.Mask = kFieldState | kFieldSelect;
   r.Element = kAllElements;
-  Call("Refresh", [&] { return eq->GetIntegrate(&r); });
-  const int n = std::min(ElementCount, kMaxElements);
+  IntegrateCall("Refresh", [&] { return eq->GetIntegrate(&r); });
+  const int n = std::min(ElementCount, kIntegrateMaxElements);
   bool all = true;
   for (int e = 0; e < n; ++e) {
     const auto i = static_cast<size_t>(e);
@@ -301,9 +302,9 @@ void CMeasureIntegrate::Refresh() {
 }
 
 void CMeasureIntegrate::OnRefreshTick() {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = IntegrateModel(Equipment);
   if (eq && ElementCount > 0) {
-    const int n = std::min(ElementCount, kMaxElements);
+    const int n = std::min(ElementCount, kIntegrateMaxElements);
     if (AppState::Get().MeasureState.load() == 1) {
       for (int e = 0; e < n; ++e)
         States[static_cast<size_t>(e)] = MeasureFrame::Get().ElementIntegrateStates[static_cast<size_t>(e)].load();
@@ -311,7 +312,7 @@ void CMeasureIntegrate::OnRefreshTick() {
       IntegrateGroup r;
       r.Mask = kFieldState | kFieldSelect;
       r.Element = kAllElements;
-      Call("OnTimer", [&] { return eq->GetIntegrate(&r); });
+      IntegrateCall("OnTimer", [&] { return eq->GetIntegrate(&r); });
       for (int e = 0; e < n; ++e) States[static_cast<size_t>(e)] = r.States[static_cast<size_t>(e)];
     }
     for (int row = 0; row <= n && row < kRows; ++row) showStatus(row);
@@ -352,24 +353,24 @@ bool CMeasureIntegrate::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
 }
 
 void CMeasureIntegrate::sendObjects(int element) {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = IntegrateModel(Equipment);
   if (!eq) return;
   IntegrateGroup r;
   r.Mask = kFieldSelect;
   r.Element = element;
   r.ElementSelect = Objects;
-  Call("SetIntegrate", [&] { return eq->SetIntegrate(&r); });
+  IntegrateCall("SetIntegrate", [&] { return eq->SetIntegrate(&r); });
 }
 
 void CMeasureIntegrate::runCommand(fw::UINT message, int element) {
-  CEquipment* eq = Model(Equipment);
+  CEquipment* eq = IntegrateModel(Equipment);
   if (!eq) return;
   IntegrateGroup r;
   r.Mask = kFieldSelect;
   r.Element = kAllElements;
-  for (int e = 1; e <= std::min(ElementCount, kMaxElements); ++e)
+  for (int e = 1; e <= std::min(ElementCount, kIntegrateMaxElements); ++e)
     r.ElementSelect[static_cast<size_t>(e - 1)] = element == kAllElements || e == element ? 1 : 0;
-  Call("SetIntegrate", [&] { return eq->SetIntegrate(&r); });
+  IntegrateCall("SetIntegrate", [&] { return eq->SetIntegrate(&r); });
   if (const fw::HWND main = AppState::Get().MainWindow)
     fw::SendMessage(main, message, static_cast<fw::WPARAM>(Equipment), 0);
   // The objects chosen in the panel are marked again.
@@ -378,12 +379,12 @@ void CMeasureIntegrate::runCommand(fw::UINT message, int element) {
 
 void CMeasureIntegrate::onButton(const Button& b) {
   // Status buttons and a seventh element's row carry no command.
-  if (b.column == 0 || b.row >= kMaxElements || !Model(Equipment)) return;
+  if (b.column == 0 || b.row >= kIntegrateMaxElements || !IntegrateModel(Equipment)) return;
   const int element = b.row == 0 ? kAllElements : b.row;
   if (b.column == 1) {
     const std::uint8_t check = b.GetCheck() ? 1 : 0;
     if (b.row == 0) {
-      for (int e = 0; e < std::min(ElementCount, kMaxElements); ++e) Objects[static_cast<size_t>(e)] = check;
+      for (int e = 0; e < std::min(ElementCount, kIntegrateMaxElements); ++e) Objects[static_cast<size_t>(e)] = check;
     } else {
       Objects[static_cast<size_t>(b.row - 1)] = check;
     }
