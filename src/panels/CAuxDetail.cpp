@@ -18,24 +18,25 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kListStyle;
+using panelkit::Significant;
+
 using fw::CtlKind;
 namespace ma = motoraux;
 using ma::RealOf;
 
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
-
 constexpr int kNameIds[4] = {1725, 1726, 1734, 1735};
-constexpr int kScalingIds[4] = {1719, 1720, 1736, 1744};
-constexpr int kSpinIds[4] = {1721, 1722, 1737, 1752};
-constexpr int kUnitIds[4] = {1724, 1723, 1745, 1746};
+constexpr int kAuxDetailScalingIds[4] = {1719, 1720, 1736, 1744};
+constexpr int kAuxDetailSpinIds[4] = {1721, 1722, 1737, 1752};
+constexpr int kAuxDetailUnitIds[4] = {1724, 1723, 1745, 1746};
 constexpr int kHeads[4] = {1738, 1739, 1742, 1743};
 // The first item of each channel's group: name = group + 1.
 constexpr int kGroups[4] = {201, 218, 235, 249};
 
-constexpr panelkit::ListChoice kCombos[14] = {{1898, 205}, {1899, 222}, {1900, 239}, {1901, 253}, {1730, 206},
-                                              {1731, 223}, {1727, 207}, {1728, 224}, {1729, 208}, {1751, 225},
-                                              {1902, 209}, {1903, 226}, {1904, 240}, {1905, 254}};
+constexpr panelkit::ListChoice kAuxDetailCombos[14] = {{1898, 205}, {1899, 222}, {1900, 239}, {1901, 253}, {1730, 206},
+                                                       {1731, 223}, {1727, 207}, {1728, 224}, {1729, 208}, {1751, 225},
+                                                       {1902, 209}, {1903, 226}, {1904, 240}, {1905, 254}};
 
 const fw::DlgTemplate kAux10105 = [] {
   fw::DlgTemplate t{CAuxDetail::kTemplateId, fw::WS_CHILD, 300, 380, nullptr, {}};
@@ -49,14 +50,16 @@ const fw::DlgTemplate kAux10105 = [] {
   for (int k = 0; k < 4; ++k) {
     const int x = 75 + 55 * k;
     c.push_back({kNameIds[k], CtlKind::Edit, kEditStyle, nullptr, x, 17, 52, 14});
-    c.push_back({kScalingIds[k], CtlKind::Edit, kEditStyle, nullptr, x, 34, 42, 14});
-    c.push_back({kSpinIds[k], CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, x + 42, 34, 10, 14});
-    c.push_back({kUnitIds[k], CtlKind::Edit, kEditStyle, nullptr, x, 51, 52, 14});
+    c.push_back({kAuxDetailScalingIds[k], CtlKind::Edit, kEditStyle, nullptr, x, 34, 42, 14});
+    c.push_back(
+        {kAuxDetailSpinIds[k], CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, x + 42, 34, 10, 14});
+    c.push_back({kAuxDetailUnitIds[k], CtlKind::Edit, kEditStyle, nullptr, x, 51, 52, 14});
   }
   for (int i = 0; i < 14; ++i) {
     const int row = i < 4 ? 3 : i < 6 ? 4 : i < 8 ? 5 : i < 10 ? 6 : 7;
     const int channel = i < 4 ? i : i < 10 ? (i % 2) : i - 10;
-    c.push_back({kCombos[i].control, CtlKind::ComboBox, kListStyle, nullptr, 75 + 55 * channel, 18 + 17 * row, 52, 80});
+    c.push_back({kAuxDetailCombos[i].control, CtlKind::ComboBox, kListStyle, nullptr, 75 + 55 * channel, 18 + 17 * row,
+                 52, 80});
   }
   // Aux3 and Aux4 have no auto range and range: their places stay empty.
   for (int id : {1747, 1748, 1749, 1750})
@@ -68,13 +71,12 @@ const fw::DlgTemplate kAux10105 = [] {
   return t;
 }();
 
-QString Significant(double v) { return FormatSignificant(10, v); }
-
 }  // namespace
 
 CAuxDetail::CAuxDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
-  for (const panelkit::ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CAuxDetail::OnSelChangeCombo);
-  for (const int* ids : {kNameIds, kScalingIds, kUnitIds})
+  for (const panelkit::ListChoice& c : kAuxDetailCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CAuxDetail::OnSelChangeCombo);
+  for (const int* ids : {kNameIds, kAuxDetailScalingIds, kAuxDetailUnitIds})
     for (int k = 0; k < 4; ++k) MapCommand(ids[k], fw::EN_KILLFOCUS, &CAuxDetail::OnKillFocusEdit);
   MapNotify(kList, fw::NM_CLICK, &CAuxDetail::OnClickList);
 }
@@ -90,15 +92,15 @@ void CAuxDetail::DoDataExchange(fw::DataExchange* pDX) {
   for (size_t k = 0; k < 4; ++k) {
     fw::DDX_Control(pDX, kNameIds[k], nameEdits_[k]);
     fw::DDX_Text(pDX, kNameIds[k], NameText[k]);
-    fw::DDX_Control(pDX, kScalingIds[k], scalingEdits_[k]);
-    fw::DDX_Text(pDX, kScalingIds[k], ScalingText[k]);
-    fw::DDX_Control(pDX, kSpinIds[k], spins_[k]);
-    fw::DDX_Control(pDX, kUnitIds[k], unitEdits_[k]);
-    fw::DDX_Text(pDX, kUnitIds[k], UnitText[k]);
+    fw::DDX_Control(pDX, kAuxDetailScalingIds[k], scalingEdits_[k]);
+    fw::DDX_Text(pDX, kAuxDetailScalingIds[k], ScalingText[k]);
+    fw::DDX_Control(pDX, kAuxDetailSpinIds[k], spins_[k]);
+    fw::DDX_Control(pDX, kAuxDetailUnitIds[k], unitEdits_[k]);
+    fw::DDX_Text(pDX, kAuxDetailUnitIds[k], UnitText[k]);
   }
   for (size_t i = 0; i < 14; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, ComboSel[i]);
+    fw::DDX_Control(pDX, kAuxDetailCombos[i].control, combos_[i]);
+    fw::DDX_CBIndex(pDX, kAuxDetailCombos[i].control, ComboSel[i]);
   }
   fw::DDX_Control(pDX, kList, list_);
 }
@@ -121,7 +123,8 @@ bool CAuxDetail::OnInitDialog() {
 }
 
 void CAuxDetail::LoadControls() {
-  for (size_t i = 0; i < 14; ++i) FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].field), ComboSel[i]);
+  for (size_t i = 0; i < 14; ++i)
+    FillCombo(kAuxDetailCombos[i].control, *ma::ItemOf(record_, kAuxDetailCombos[i].field), ComboSel[i]);
   for (size_t k = 0; k < 4; ++k) {
     const int group = kGroups[k];
     const ParamItem& scaling = *ma::ItemOf(record_, group + 2);
@@ -208,22 +211,23 @@ void CAuxDetail::RefreshListCell(int row, int channel) {
 
 void CAuxDetail::OnSelChangeCombo() {
   UpdateData(true);
-  const int found = panelkit::SenderListChoice(kCombos);
+  const int found = panelkit::SenderListChoice(kAuxDetailCombos);
   if (found < 0) return;
   const size_t i = static_cast<size_t>(found);
-  ParamItem& item = *ma::ItemOf(record_, kCombos[i].field);
+  ParamItem& item = *ma::ItemOf(record_, kAuxDetailCombos[i].field);
   if (ComboSel[i] == item.current) return;
   item.current = ComboSel[i];
   BuildList();
   UpdateControlStates();
-  WriteBack({UnitItem(kCombos[i].field)});
+  WriteBack({UnitItem(kAuxDetailCombos[i].field)});
 }
 
 void CAuxDetail::OnKillFocusEdit() {
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
   for (size_t k = 0; k < 4; ++k) {
     const int group = kGroups[k];
-    const bool name = sender == kNameIds[k], scaling = sender == kScalingIds[k], unit = sender == kUnitIds[k];
+    const bool name = sender == kNameIds[k], scaling = sender == kAuxDetailScalingIds[k],
+               unit = sender == kAuxDetailUnitIds[k];
     if (!name && !scaling && !unit) continue;
     const int itemId = group + (name ? 1 : scaling ? 2 : 3);
     QString& member = name ? NameText[k] : scaling ? ScalingText[k] : UnitText[k];

@@ -1,8 +1,8 @@
 #include "panels/CCalculatorCtrlDlg.h"
 
-#include <algorithm>
-
 #include <QWidget>
+
+#include <algorithm>
 
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -21,7 +21,6 @@
 namespace {
 
 using fw::CtlKind;
-using D = CCalculatorCtrlDlg;
 
 constexpr int kMaxExpression = 255;
 
@@ -45,17 +44,21 @@ struct MenuButtonRow {
   const char* caption;
 };
 constexpr MenuButtonRow kMenuButtons[] = {
-    {D::kQxButton, CMFCMenuButtonEx::kInstrument, "QX1"},  {D::kElementButton, CMFCMenuButtonEx::kElement, "E1"},
-    {D::kOrderButton, CMFCMenuButtonEx::kOrder, "ORT"},    {D::kItemButton, CMFCMenuButtonEx::kItem, "Item"},
-    {D::kFunctionButton, CMFCMenuButtonEx::kFunction, "Function"},
-    {D::kWaveButton, CMFCMenuButtonEx::kWave, "Wave"},     {D::kTimeButton, CMFCMenuButtonEx::kTime, "Time"},
-    {D::kConstantButton, CMFCMenuButtonEx::kConstant, "K"}, {D::kMathButton, CMFCMenuButtonEx::kMath, "MATH"},
-    {D::kWfButton, CMFCMenuButtonEx::kWf, "WF"},
+    {CCalculatorCtrlDlg::kQxButton, CMFCMenuButtonEx::kInstrument, "QX1"},
+    {CCalculatorCtrlDlg::kElementButton, CMFCMenuButtonEx::kElement, "E1"},
+    {CCalculatorCtrlDlg::kOrderButton, CMFCMenuButtonEx::kOrder, "ORT"},
+    {CCalculatorCtrlDlg::kItemButton, CMFCMenuButtonEx::kItem, "Item"},
+    {CCalculatorCtrlDlg::kFunctionButton, CMFCMenuButtonEx::kFunction, "Function"},
+    {CCalculatorCtrlDlg::kWaveButton, CMFCMenuButtonEx::kWave, "Wave"},
+    {CCalculatorCtrlDlg::kTimeButton, CMFCMenuButtonEx::kTime, "Time"},
+    {CCalculatorCtrlDlg::kConstantButton, CMFCMenuButtonEx::kConstant, "K"},
+    {CCalculatorCtrlDlg::kMathButton, CMFCMenuButtonEx::kMath, "MATH"},
+    {CCalculatorCtrlDlg::kWfButton, CMFCMenuButtonEx::kWf, "WF"},
 };
 
 fw::DlgTemplate MakeTemplate() {
   fw::DlgTemplate t;
-  t.id = D::kTemplateId;
+  t.id = CCalculatorCtrlDlg::kTemplateId;
   t.style = fw::WS_POPUP | fw::WS_CAPTION | fw::WS_SYSMENU;
   t.cx = 350;
   t.cy = 325;
@@ -63,29 +66,29 @@ fw::DlgTemplate MakeTemplate() {
   auto add = [&t](int id, CtlKind kind, fw::DWORD style, const char* text, int x, int y, int cx, int cy) {
     t.items.push_back({id, kind, style, text, x, y, cx, cy});
   };
-  add(D::kDisplay, CtlKind::Edit, fw::ES_MULTILINE | fw::ES_READONLY, nullptr, 7, 7, 336, 18);
-  add(D::kExpression, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_TABSTOP, nullptr, 7, 28, 336, 24);
-  add(D::kConstantGroup, CtlKind::GroupBox, 0, "Constant", 7, 58, 150, 84);
+  add(CCalculatorCtrlDlg::kDisplay, CtlKind::Edit, fw::ES_MULTILINE | fw::ES_READONLY, nullptr, 7, 7, 336, 18);
+  add(CCalculatorCtrlDlg::kExpression, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_TABSTOP, nullptr, 7, 28, 336, 24);
+  add(CCalculatorCtrlDlg::kConstantGroup, CtlKind::GroupBox, 0, "Constant", 7, 58, 150, 84);
   static const char* kNames[] = {"K1", "K2", "K3", "K4", "K5"};
   for (int i = 0; i < 5; ++i) {
-    add(D::kFirstConstantLabel + i, CtlKind::Static, 0, kNames[i], 14, 72 + i * 13, 14, 8);
-    add(D::kFirstConstantEdit + i, CtlKind::Edit, fw::ES_READONLY | fw::ES_AUTOHSCROLL, nullptr, 32, 70 + i * 13,
-        118, 12);
+    add(CCalculatorCtrlDlg::kFirstConstantLabel + i, CtlKind::Static, 0, kNames[i], 14, 72 + i * 13, 14, 8);
+    add(CCalculatorCtrlDlg::kFirstConstantEdit + i, CtlKind::Edit, fw::ES_READONLY | fw::ES_AUTOHSCROLL, nullptr, 32,
+        70 + i * 13, 118, 12);
   }
-  add(D::kItemGroup, CtlKind::GroupBox, 0, "Item", 163, 58, 180, 34);
-  add(D::kItemButton, CtlKind::PushButton, kButton, "Item", 169, 70, 50, 16);
-  add(D::kQxButton, CtlKind::PushButton, kButton, "QX1", 223, 70, 38, 16);
-  add(D::kElementButton, CtlKind::PushButton, kButton, "E1", 263, 70, 38, 16);
-  add(D::kOrderButton, CtlKind::PushButton, kButton, "ORT", 303, 70, 36, 16);
-  add(D::kFunctionButton, CtlKind::PushButton, kButton, "Function", 163, 98, 58, 18);
-  add(D::kWaveButton, CtlKind::PushButton, kButton, "Wave", 224, 98, 58, 18);
-  add(D::kTimeButton, CtlKind::PushButton, kButton, "Time", 285, 98, 58, 18);
-  add(D::kConstantButton, CtlKind::PushButton, kButton, "K", 163, 120, 58, 18);
-  add(D::kMathButton, CtlKind::PushButton, kButton, "MATH", 224, 120, 58, 18);
-  add(D::kWfButton, CtlKind::PushButton, kButton, "WF", 285, 120, 58, 18);
+  add(CCalculatorCtrlDlg::kItemGroup, CtlKind::GroupBox, 0, "Item", 163, 58, 180, 34);
+  add(CCalculatorCtrlDlg::kItemButton, CtlKind::PushButton, kButton, "Item", 169, 70, 50, 16);
+  add(CCalculatorCtrlDlg::kQxButton, CtlKind::PushButton, kButton, "QX1", 223, 70, 38, 16);
+  add(CCalculatorCtrlDlg::kElementButton, CtlKind::PushButton, kButton, "E1", 263, 70, 38, 16);
+  add(CCalculatorCtrlDlg::kOrderButton, CtlKind::PushButton, kButton, "ORT", 303, 70, 36, 16);
+  add(CCalculatorCtrlDlg::kFunctionButton, CtlKind::PushButton, kButton, "Function", 163, 98, 58, 18);
+  add(CCalculatorCtrlDlg::kWaveButton, CtlKind::PushButton, kButton, "Wave", 224, 98, 58, 18);
+  add(CCalculatorCtrlDlg::kTimeButton, CtlKind::PushButton, kButton, "Time", 285, 98, 58, 18);
+  add(CCalculatorCtrlDlg::kConstantButton, CtlKind::PushButton, kButton, "K", 163, 120, 58, 18);
+  add(CCalculatorCtrlDlg::kMathButton, CtlKind::PushButton, kButton, "MATH", 224, 120, 58, 18);
+  add(CCalculatorCtrlDlg::kWfButton, CtlKind::PushButton, kButton, "WF", 285, 120, 58, 18);
   // The keypad in rows of four: ( ) / *, 7 8 9 -, 4 5 6 +, 1 2 3 ., 0 , C.
-  static const int kOrder[] = {1003, 1004, 1012, 1013, 1016, 1017, 1018, 1014, 1019, 1020,
-                               1021, 1015, 1022, 1023, 1024, 1026, 1025, 1065};
+  static const int kOrder[] = {1003, 1004, 1012, 1013, 1016, 1017, 1018, 1014, 1019,
+                               1020, 1021, 1015, 1022, 1023, 1024, 1026, 1025, 1065};
   for (int n = 0; n < 18; ++n) {
     const int id = kOrder[n];
     static char texts[18][2];
@@ -93,12 +96,12 @@ fw::DlgTemplate MakeTemplate() {
       if (k.id == id) texts[n][0] = k.text;
     add(id, CtlKind::PushButton, kButton, texts[n], 7 + (n % 4) * 38, 150 + (n / 4) * 22, 36, 20);
   }
-  add(D::kClearButton, CtlKind::PushButton, kButton, "C", 7 + 2 * 38, 150 + 4 * 22, 36, 20);
-  add(D::kBottomMarker, CtlKind::Static, 0, nullptr, 7, 262, 10, 2);
-  add(D::kDetailButton, CtlKind::PushButton, kButton, "Detail Setting", 7, 300, 80, 18);
+  add(CCalculatorCtrlDlg::kClearButton, CtlKind::PushButton, kButton, "C", 7 + 2 * 38, 150 + 4 * 22, 36, 20);
+  add(CCalculatorCtrlDlg::kBottomMarker, CtlKind::Static, 0, nullptr, 7, 262, 10, 2);
+  add(CCalculatorCtrlDlg::kDetailButton, CtlKind::PushButton, kButton, "Detail Setting", 7, 300, 80, 18);
   add(fw::IDOK, CtlKind::DefPushButton, kButton, "OK", 181, 300, 50, 18);
   add(fw::IDCANCEL, CtlKind::PushButton, kButton, "Cancel", 237, 300, 50, 18);
-  add(D::kApplyButton, CtlKind::PushButton, kButton, "Apply", 293, 300, 50, 18);
+  add(CCalculatorCtrlDlg::kApplyButton, CtlKind::PushButton, kButton, "Apply", 293, 300, 50, 18);
   return t;
 }
 
@@ -159,8 +162,7 @@ bool CCalculatorCtrlDlg::OnInitDialog() {
   modified_ = false;
   UpdateCaptions();
   auto make = [&](int index, int height, bool bold) {
-    fonts_[static_cast<size_t>(index)].CreateFont(height, 0, 0, 0, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  QString());
+    fonts_[static_cast<size_t>(index)].CreateFont(height, 0, 0, 0, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0, QString());
   };
   make(0, 12, true);
   make(1, 15, true);
@@ -333,13 +335,20 @@ void CCalculatorCtrlDlg::OnKeypad(fw::UINT id) {
 void CCalculatorCtrlDlg::OnKeyDown(fw::UINT vk, fw::UINT repeat, fw::UINT flags) {
   if (vk == fw::VK_RETURN || vk == fw::VK_ESCAPE || vk == fw::VK_OEM_PLUS) return;
   QString text;
-  if (vk >= '0' && vk <= '9') text = QString(QChar(static_cast<char16_t>(vk)));
-  else if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) text = QString::number(vk - kVkNumpad0);
-  else if (vk == fw::VK_MULTIPLY) text = QStringLiteral("*");
-  else if (vk == fw::VK_ADD) text = QStringLiteral("+");
-  else if (vk == fw::VK_SUBTRACT || vk == fw::VK_OEM_MINUS) text = QStringLiteral("-");
-  else if (vk == fw::VK_DECIMAL || vk == fw::VK_OEM_PERIOD) text = QStringLiteral(".");
-  else if (vk == fw::VK_DIVIDE || vk == fw::VK_OEM_5) text = QStringLiteral("/");
+  if (vk >= '0' && vk <= '9')
+    text = QString(QChar(static_cast<char16_t>(vk)));
+  else if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9)
+    text = QString::number(vk - kVkNumpad0);
+  else if (vk == fw::VK_MULTIPLY)
+    text = QStringLiteral("*");
+  else if (vk == fw::VK_ADD)
+    text = QStringLiteral("+");
+  else if (vk == fw::VK_SUBTRACT || vk == fw::VK_OEM_MINUS)
+    text = QStringLiteral("-");
+  else if (vk == fw::VK_DECIMAL || vk == fw::VK_OEM_PERIOD)
+    text = QStringLiteral(".");
+  else if (vk == fw::VK_DIVIDE || vk == fw::VK_OEM_5)
+    text = QStringLiteral("/");
   if (!text.isEmpty()) InsertText(text);
   fw::Dialog::OnKeyDown(vk, repeat, flags);
 }
@@ -408,8 +417,7 @@ bool CCalculatorCtrlDlg::CheckExpression() {
   // The instruments the expression will be written to: the one the
   // calculator was opened for, or every instrument under the
   // all-instrument target; each model checks it.
-  std::vector<int> instruments =
-      panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment_};
+  std::vector<int> instruments = panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment_};
   if (!ModelOf(equipment_)) return false;
   for (int index : instruments) {
     CEquipment* model = ModelOf(index);

@@ -27,20 +27,20 @@
 #include "panels/CSettingDetailList.h"
 #include "panels/CSettingTarget.h"
 #include "panels/ColumnChoices.h"
+#include "panels/PanelKit.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingInfo.h"
 
 namespace {
 
-const QString kClass = QStringLiteral("CDetailParameterMain");
-constexpr int kPanelRefreshLock = 3;
+const QString kParameterMainClass = QStringLiteral("CDetailParameterMain");
 constexpr int kFavoriteHeight = 350;
 constexpr int kPageGap = 3;
 
-std::atomic<CDetailParameterMain*> g_host{nullptr};
+std::atomic<CDetailParameterMain*> g_parameterMain{nullptr};
 
 void logDebug(const QString& method, const QString& text, const QString& details = QString()) {
-  WriteAppLog(QString(), kClass, method, text, details, LogDebug);
+  WriteAppLog(QString(), kParameterMainClass, method, text, details, LogDebug);
 }
 
 bool entryAt(int index, EquipmentEntry& out) {
@@ -58,13 +58,13 @@ bool onUiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
 }  // namespace
 
 CDetailParameterMain* GetDetailParameterMain() {
-  if (CDetailParameterMain* host = g_host.load()) return host;
+  if (CDetailParameterMain* host = g_parameterMain.load()) return host;
   // The default host holds no window; it is made where windows live.
   static std::once_flag once;
   static CDetailParameterMain* fallback = nullptr;
   if (!onUiThread()) return nullptr;
   std::call_once(once, [] { fallback = new CDetailParameterMain(); });
-  return g_host.load() ? g_host.load() : fallback;
+  return g_parameterMain.load() ? g_parameterMain.load() : fallback;
 }
 
 CDetailParameterMain::CDetailParameterMain(fw::Wnd* parent) : fw::Dialog(kTemplateId, parent) {
@@ -76,7 +76,7 @@ CDetailParameterMain::~CDetailParameterMain() {
   DestroySettingDialogs();
   CloseCalc();
   CDetailParameterMain* self = this;
-  g_host.compare_exchange_strong(self, nullptr);
+  g_parameterMain.compare_exchange_strong(self, nullptr);
   if (GetParameterTreeHost() == this) InstallParameterTreeHost(nullptr);
 }
 
@@ -136,7 +136,7 @@ int CDetailParameterMain::TargetElement() const { return SelectedTargetElement()
 bool CDetailParameterMain::OnInitDialog() {
   logDebug(QStringLiteral("OnInitDialog"), QStringLiteral("Start"));
   fw::Dialog::OnInitDialog();
-  g_host.store(this);
+  g_parameterMain.store(this);
   InstallSettingHostHooks(true);
   InstallParameterTreeHost(this);
   SetBackgroundColor(kBackColor);
@@ -173,8 +173,8 @@ void CDetailParameterMain::createPages() {
   const fw::DlgTemplate* favTpl = fw::FindDialogTemplate(CDetailFavorite::kTemplateId);
   const fw::DlgTemplate* setTpl = fw::FindDialogTemplate(CDetailSetting::kTemplateId);
   if (!favTpl || !setTpl || !favorite_->Create(*favTpl, this) || !setting_->Create(*setTpl, this)) {
-    WriteAppLog(QString(), kClass, QStringLiteral("createPages"), QStringLiteral("Error"), QStringLiteral("Create"),
-                LogError);
+    WriteAppLog(QString(), kParameterMainClass, QStringLiteral("createPages"), QStringLiteral("Error"),
+                QStringLiteral("Create"), LogError);
     favorite_.reset();
     setting_.reset();
     return;
@@ -267,7 +267,7 @@ bool CDetailParameterMain::createDialogEntry(PanelEntry& entry, CDetailChildDlg*
   if (!entry.panel) return false;
   entry.panel->SetDialogIdForCreate(row.dialogId);
   if (!entry.panel->Create(*tpl, page)) {
-    WriteAppLog(QString(), kClass, QStringLiteral("createDialogEntry"), QStringLiteral("Error"),
+    WriteAppLog(QString(), kParameterMainClass, QStringLiteral("createDialogEntry"), QStringLiteral("Error"),
                 QString::fromLatin1(row.className), LogError);
     entry.panel.reset();
     return false;
@@ -315,7 +315,7 @@ void CDetailParameterMain::ReloadSettingDialogs() {
   {
     // Only a full series counts its loads: later ones run no end-of-series
     // actions of their own.
-    std::lock_guard lock(AppState::Get().LockTable[kPanelRefreshLock]);
+    std::lock_guard lock(AppState::Get().LockTable[panelkit::kPanelRefreshLock]);
     PendingLoadCount() = full ? static_cast<int>(panels.size()) : 0;
   }
   for (CSettingBase* panel : panels) {
@@ -769,7 +769,8 @@ void CDetailParameterMain::SaveSettingInfo(const QString& path) {
     r.TreeItemStates = cfg->TreeExpandStates;
   }
   if (!WriteSettingInfo(file, r))
-    WriteAppLog(QString(), kClass, QStringLiteral("SaveSettingInfo"), QStringLiteral("Error"), file, LogError);
+    WriteAppLog(QString(), kParameterMainClass, QStringLiteral("SaveSettingInfo"), QStringLiteral("Error"), file,
+                LogError);
 }
 
 bool CDetailParameterMain::LoadSettingInfo(const QString& path) {

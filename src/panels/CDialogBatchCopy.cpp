@@ -43,10 +43,23 @@ const std::vector<int>& Groups(int modelKind) {
   static const std::vector<int> qx8500 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17, 19};
   static const std::vector<int> qx9600 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 10, 12, 13, 14, 16, 17, 23};
   switch (tableKind(modelKind)) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 9: case 10: case 11: case 12: return qx410;
-    case 6: case 13: return qx600;
-    case 7: case 14: return qx7300;
-    case 8: case 15: case 16: return qx8500;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return qx410;
+    case 6:
+    case 13: return qx600;
+    case 7:
+    case 14: return qx7300;
+    case 8:
+    case 15:
+    case 16: return qx8500;
     case 17: return qx9600;
     default: return none;
   }
@@ -54,30 +67,42 @@ const std::vector<int>& Groups(int modelKind) {
 
 int ModelIcon(int modelKind) {
   switch (tableKind(modelKind)) {
-    case 0: case 1: case 2: case 3: case 9: case 10: return 511;
-    case 4: case 5: case 11: case 12: return 512;
-    case 6: case 13: return 513;
-    case 7: case 14: case 17: return 514;
-    case 8: case 15: case 16: return 515;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10: return 511;
+    case 4:
+    case 5:
+    case 11:
+    case 12: return 512;
+    case 6:
+    case 13: return 513;
+    case 7:
+    case 14:
+    case 17: return 514;
+    case 8:
+    case 15:
+    case 16: return 515;
     default: return 0;
   }
 }
 
 QString ModelName(int modelKind) {
-  static const char* const names[] = {"QX110",  "QX130",   "QX410",   "QX410HC", "QX422", "QX423",
-                                      "QX600",  "QX7300",  "QX8500",  "QX410E",  "QX410EH", "QX422E",
-                                      "QX423E", "QX600E",  "QX7300E", "QX8500E", "QX8500", "QX9600"};
+  static const char* const names[] = {"QX110",  "QX130",  "QX410",   "QX410HC", "QX422",   "QX423",
+                                      "QX600",  "QX7300", "QX8500",  "QX410E",  "QX410EH", "QX422E",
+                                      "QX423E", "QX600E", "QX7300E", "QX8500E", "QX8500",  "QX9600"};
   const int kind = tableKind(modelKind);
   if (kind < 0 || kind >= static_cast<int>(std::size(names))) return QString();
   return QString::fromLatin1(names[kind]);
 }
 
 QString GroupName(int settingKey) {
-  static const char* const names[] = {"Wiring",      "Utility",    "Range",      "Scaling",   "SyncSrc",
-                                      "Filter",      "UpdateRate", "Averag",     "Integration", "UDefFunction",
-                                      "Harmonics",   "HarmGroup",  "DAOutput",   "Display",   "Wave",
-                                      "Delta",       "Measure",    "Frequency",  "Efficiency", "Motor",
-                                      "Aux",         "Display400", "UDefEvent",  "MotorAux"};
+  static const char* const names[] = {"Wiring",     "Utility", "Range",       "Scaling",      "SyncSrc",   "Filter",
+                                      "UpdateRate", "Averag",  "Integration", "UDefFunction", "Harmonics", "HarmGroup",
+                                      "DAOutput",   "Display", "Wave",        "Delta",        "Measure",   "Frequency",
+                                      "Efficiency", "Motor",   "Aux",         "Display400",   "UDefEvent", "MotorAux"};
   if (settingKey < 0 || settingKey >= static_cast<int>(std::size(names))) return QString();
   return QString::fromLatin1(names[settingKey]);
 }
@@ -172,9 +197,9 @@ struct BatchCopyJob {
         post({Event::Append, QStringLiteral("%1 -> %2...Copying\r\n").arg(sourceLabel, d.label)});
         for (int key : groups) {
           const int result = source->CopyData(d.index, key);
-          const QString line = QStringLiteral("[%1]...%2\r\n")
-                                   .arg(batchcopy::GroupName(key), result == 0 ? QStringLiteral("Success")
-                                                                               : QStringLiteral("Failure"));
+          const QString line =
+              QStringLiteral("[%1]...%2\r\n")
+                  .arg(batchcopy::GroupName(key), result == 0 ? QStringLiteral("Success") : QStringLiteral("Failure"));
           if (result != 0) post({Event::Failed});
           post({Event::Append, line});
           if (!running.load()) {
@@ -203,33 +228,33 @@ struct BatchCopyJob {
 namespace {
 
 using fw::CtlKind;
-using D = CDialogBatchCopy;
 
 const fw::DlgTemplate kBatchCopy528{
-    D::kTemplateId,
+    CDialogBatchCopy::kTemplateId,
     0,
     382,
     322,
     "Batch Copy",
     {
-        {D::kQuestion, CtlKind::Static, 0,
+        {CDialogBatchCopy::kQuestion, CtlKind::Static, 0,
          "Do you carry out the copying of the measuring instrument setting information?", 7, 7, 368, 10},
-        {D::kSourceBox, CtlKind::GroupBox, 0, "Source", 7, 22, 368, 40},
-        {D::kSourceIcon, CtlKind::Static, fw::SS_ICON, nullptr, 15, 34, 20, 20},
-        {D::kSourceLabel, CtlKind::Static, 0, nullptr, 40, 40, 150, 10},
-        {D::kDestinationBox, CtlKind::GroupBox, 0, "Destination", 7, 66, 368, 40},
-        {D::kDestIcon1, CtlKind::Static, fw::SS_ICON, nullptr, 15, 78, 20, 20},
-        {D::kDestLabel1, CtlKind::Static, 0, nullptr, 40, 84, 90, 10},
-        {D::kDestIcon2, CtlKind::Static, fw::SS_ICON, nullptr, 135, 78, 20, 20},
-        {D::kDestLabel2, CtlKind::Static, 0, nullptr, 160, 84, 90, 10},
-        {D::kDestIcon3, CtlKind::Static, fw::SS_ICON, nullptr, 255, 78, 20, 20},
-        {D::kDestLabel3, CtlKind::Static, 0, nullptr, 280, 84, 90, 10},
-        {D::kAnimation, CtlKind::Progress, 0, nullptr, 7, 112, 368, 8},
-        {D::kCopyResult, CtlKind::CheckBox, fw::WS_TABSTOP, "Display a copy result", 7, 126, 150, 10},
-        {D::kLogFrame, CtlKind::GroupBox, 0, nullptr, 7, 140, 368, 156},
-        {D::kLog, CtlKind::Edit, fw::ES_MULTILINE | fw::ES_READONLY | fw::WS_VSCROLL | fw::WS_BORDER | fw::ES_AUTOVSCROLL,
-         nullptr, 7, 140, 368, 156},
-        {D::kExecute, CtlKind::DefPushButton, fw::WS_TABSTOP, "Execute", 250, 302, 60, 14},
+        {CDialogBatchCopy::kSourceBox, CtlKind::GroupBox, 0, "Source", 7, 22, 368, 40},
+        {CDialogBatchCopy::kSourceIcon, CtlKind::Static, fw::SS_ICON, nullptr, 15, 34, 20, 20},
+        {CDialogBatchCopy::kSourceLabel, CtlKind::Static, 0, nullptr, 40, 40, 150, 10},
+        {CDialogBatchCopy::kDestinationBox, CtlKind::GroupBox, 0, "Destination", 7, 66, 368, 40},
+        {CDialogBatchCopy::kDestIcon1, CtlKind::Static, fw::SS_ICON, nullptr, 15, 78, 20, 20},
+        {CDialogBatchCopy::kDestLabel1, CtlKind::Static, 0, nullptr, 40, 84, 90, 10},
+        {CDialogBatchCopy::kDestIcon2, CtlKind::Static, fw::SS_ICON, nullptr, 135, 78, 20, 20},
+        {CDialogBatchCopy::kDestLabel2, CtlKind::Static, 0, nullptr, 160, 84, 90, 10},
+        {CDialogBatchCopy::kDestIcon3, CtlKind::Static, fw::SS_ICON, nullptr, 255, 78, 20, 20},
+        {CDialogBatchCopy::kDestLabel3, CtlKind::Static, 0, nullptr, 280, 84, 90, 10},
+        {CDialogBatchCopy::kAnimation, CtlKind::Progress, 0, nullptr, 7, 112, 368, 8},
+        {CDialogBatchCopy::kCopyResult, CtlKind::CheckBox, fw::WS_TABSTOP, "Display a copy result", 7, 126, 150, 10},
+        {CDialogBatchCopy::kLogFrame, CtlKind::GroupBox, 0, nullptr, 7, 140, 368, 156},
+        {CDialogBatchCopy::kLog, CtlKind::Edit,
+         fw::ES_MULTILINE | fw::ES_READONLY | fw::WS_VSCROLL | fw::WS_BORDER | fw::ES_AUTOVSCROLL, nullptr, 7, 140, 368,
+         156},
+        {CDialogBatchCopy::kExecute, CtlKind::DefPushButton, fw::WS_TABSTOP, "Execute", 250, 302, 60, 14},
         {fw::IDCANCEL, CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 315, 302, 60, 14},
     }};
 
@@ -272,8 +297,8 @@ bool CDialogBatchCopy::OnInitDialog() {
 void CDialogBatchCopy::applyCaptions() {
   const struct {
     int id, group, key;
-  } captions[] = {{kQuestion, 3, 554}, {kSourceBox, 3, 555}, {kDestinationBox, 3, 556},
-                  {kCopyResult, 3, 552}, {kExecute, 3, 557}, {fw::IDCANCEL, 16, 913}};
+  } captions[] = {{kQuestion, 3, 554},   {kSourceBox, 3, 555}, {kDestinationBox, 3, 556},
+                  {kCopyResult, 3, 552}, {kExecute, 3, 557},   {fw::IDCANCEL, 16, 913}};
   const QString title = GetLangText(3, 553);
   if (!title.isEmpty()) SetWindowText(title);
   for (const auto& c : captions) {
@@ -326,7 +351,8 @@ void CDialogBatchCopy::applyResultLayout() {
   cancel->MoveWindow(cancelRect_.left, cancelRect_.top - d, cancelRect_.right - cancelRect_.left,
                      cancelRect_.bottom - cancelRect_.top);
   // The dialog keeps a fixed size; only its height changes, by the frame.
-  if (QWidget* w = GetWidget()) w->setFixedSize(dialogRect_.right - dialogRect_.left, dialogRect_.bottom - dialogRect_.top - d);
+  if (QWidget* w = GetWidget())
+    w->setFixedSize(dialogRect_.right - dialogRect_.left, dialogRect_.bottom - dialogRect_.top - d);
 }
 
 bool CDialogBatchCopy::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
@@ -347,7 +373,6 @@ void CDialogBatchCopy::OnCopyResultClicked() {
   if (CConfigData* cfg = AppServices::Get().Config()) cfg->CopyResult = CopyResult;
   applyResultLayout();
 }
-
 
 void CDialogBatchCopy::OnExecute() {
   if (running_) {
@@ -473,8 +498,7 @@ void CDialogBatchCopy::stopWorker() {
   job->running = false;
   if (!job->thread.joinable()) return;
   std::unique_lock lock(job->mutex);
-  const bool ended =
-      job->ended.wait_for(lock, std::chrono::milliseconds(kCloseWaitMs), [&] { return job->finished; });
+  const bool ended = job->ended.wait_for(lock, std::chrono::milliseconds(kCloseWaitMs), [&] { return job->finished; });
   lock.unlock();
   // A worker still inside an instrument call keeps the job alive itself and
   // ends on its own; it posts only to windows that may be gone.

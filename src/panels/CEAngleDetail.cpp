@@ -14,15 +14,15 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kListStyle;
+
 // The drop-down arrow beside a combo's field.
 constexpr int kComboArrowWidth = 20;
 
 using fw::CtlKind;
 namespace ma = motoraux;
 using ma::RealOf;
-
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kEAngle10107 = [] {
   fw::DlgTemplate t{CEAngleDetail::kTemplateId, fw::WS_CHILD, 600, 380, nullptr, {}};
@@ -49,8 +49,8 @@ const fw::DlgTemplate kEAngle10107 = [] {
   c.push_back({1926, CtlKind::GroupBox, 0, "Harmonics Trigger", 8, 128, 300, 44});
   c.push_back({CEAngleDetail::kTrigger, CtlKind::ComboBox, kListStyle | fw::CBS_OWNERDRAWVARIABLE | fw::CBS_HASSTRINGS,
                nullptr, 14, 142, 200, 80});
-  c.push_back({CEAngleDetail::kList, CtlKind::List,
-               fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 8, 180, 300, 120});
+  c.push_back({CEAngleDetail::kList, CtlKind::List, fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::WS_BORDER | fw::WS_TABSTOP,
+               nullptr, 8, 180, 300, 120});
   return t;
 }();
 

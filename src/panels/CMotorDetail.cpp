@@ -19,27 +19,28 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kListStyle;
+using panelkit::kSpinStyle;
+using panelkit::Significant;
+
 using fw::CtlKind;
 namespace ma = motoraux;
 using ma::IntOf;
 using ma::RealOf;
 
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
-constexpr fw::DWORD kSpinStyle = fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT;
-
 // Speed, torque and PM of motors A and B: scaling edit, spin, unit edit,
 // and the field numbers of the scaling and the unit.
-constexpr int kScalingIds[6] = {1636, 1334, 1336, 1648, 1339, 1341};
-constexpr int kSpinIds[6] = {1637, 1592, 1593, 1649, 1594, 1595};
-constexpr int kUnitIds[6] = {1333, 1335, 1337, 1338, 1340, 1342};
+constexpr int kMotorDetailScalingIds[6] = {1636, 1334, 1336, 1648, 1339, 1341};
+constexpr int kMotorDetailSpinIds[6] = {1637, 1592, 1593, 1649, 1594, 1595};
+constexpr int kMotorDetailUnitIds[6] = {1333, 1335, 1337, 1338, 1340, 1342};
 constexpr int kScalingFields[3] = {3, 21, 42};
 
 // The combos: control and item (first-motor field + 51 for motor B).
-constexpr panelkit::ListChoice kCombos[22] = {{1641, 5},  {1643, 23}, {1652, 56}, {1653, 74}, {1623, 6},  {1644, 24},
-                                              {1624, 57}, {1650, 75}, {1620, 7},  {1642, 25}, {1625, 58}, {1651, 76},
-                                              {1621, 8},  {1628, 26}, {1626, 59}, {1629, 77}, {1816, 9},  {1895, 27},
-                                              {1817, 60}, {1896, 78}, {1622, 44}, {1627, 95}};
+constexpr panelkit::ListChoice kMotorDetailCombos[22] = {
+    {1641, 5}, {1643, 23}, {1652, 56}, {1653, 74}, {1623, 6},  {1644, 24}, {1624, 57}, {1650, 75},
+    {1620, 7}, {1642, 25}, {1625, 58}, {1651, 76}, {1621, 8},  {1628, 26}, {1626, 59}, {1629, 77},
+    {1816, 9}, {1895, 27}, {1817, 60}, {1896, 78}, {1622, 44}, {1627, 95}};
 
 constexpr int kRowLabels[15] = {364, 365, 368, 369, 370, 371, 372, 373, 374, 377, 378, 375, 376, 379, 380};
 constexpr int kSpeedRowField[15] = {10, 11, 12, 13, 14, 15, 16, 17, 34, 0, 0, 0, 0, 18, 19};
@@ -62,9 +63,9 @@ const fw::DlgTemplate kMotor10104 = [] {
     c.push_back({labels[q], CtlKind::Static, 0, names[q], 8, y + 3, 40, 8});
     for (int m = 0; m < 2; ++m) {
       const int x = m == 0 ? 50 : 195, i = 3 * m + q;
-      c.push_back({kScalingIds[i], CtlKind::Edit, kEditStyle, nullptr, x, y, 45, 14});
-      c.push_back({kSpinIds[i], CtlKind::Spin, kSpinStyle, nullptr, x + 45, y, 10, 14});
-      c.push_back({kUnitIds[i], CtlKind::Edit, kEditStyle, nullptr, x + 57, y, 38, 14});
+      c.push_back({kMotorDetailScalingIds[i], CtlKind::Edit, kEditStyle, nullptr, x, y, 45, 14});
+      c.push_back({kMotorDetailSpinIds[i], CtlKind::Spin, kSpinStyle, nullptr, x + 45, y, 10, 14});
+      c.push_back({kMotorDetailUnitIds[i], CtlKind::Edit, kEditStyle, nullptr, x + 57, y, 38, 14});
     }
   }
   const int heads[4] = {1888, 1889, 1067, 1068};
@@ -77,7 +78,8 @@ const fw::DlgTemplate kMotor10104 = [] {
   for (int i = 0; i < 22; ++i) {
     const int row = i < 20 ? i / 4 : 5;
     const int column = i < 20 ? (i % 4 == 0 ? 0 : i % 4 == 1 ? 1 : i % 4 == 2 ? 2 : 3) : (i == 20 ? 0 : 2);
-    c.push_back({kCombos[i].control, CtlKind::ComboBox, kListStyle, nullptr, 75 + 55 * column, 96 + 16 * row, 52, 80});
+    c.push_back({kMotorDetailCombos[i].control, CtlKind::ComboBox, kListStyle, nullptr, 75 + 55 * column, 96 + 16 * row,
+                 52, 80});
   }
   c.push_back({CMotorDetail::kList, CtlKind::List,
                fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 8,
@@ -85,16 +87,15 @@ const fw::DlgTemplate kMotor10104 = [] {
   return t;
 }();
 
-QString Significant(double v) { return FormatSignificant(10, v); }
 bool IsIntRow(int row) { return row == 8 || row == 10 || row == 12; }
 
 }  // namespace
 
 CMotorDetail::CMotorDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
-  for (const panelkit::ListChoice& c : kCombos)
+  for (const panelkit::ListChoice& c : kMotorDetailCombos)
     MapCommand(c.control, fw::CBN_SELCHANGE, &CMotorDetail::OnSelChangeCombo);
-  for (int id : kScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusScaling);
-  for (int id : kUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusUnit);
+  for (int id : kMotorDetailScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusScaling);
+  for (int id : kMotorDetailUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusUnit);
   MapNotify(kList, fw::NM_CLICK, &CMotorDetail::OnClickList);
 }
 
@@ -108,15 +109,15 @@ int CMotorDetail::CellItem(int row, int column) {
 void CMotorDetail::DoDataExchange(fw::DataExchange* pDX) {
   fw::Dialog::DoDataExchange(pDX);
   for (int i = 0; i < 6; ++i) {
-    fw::DDX_Control(pDX, kScalingIds[i], scalingEdits_[static_cast<size_t>(i)]);
-    fw::DDX_Text(pDX, kScalingIds[i], ScalingText[static_cast<size_t>(i)]);
-    fw::DDX_Control(pDX, kSpinIds[i], spins_[static_cast<size_t>(i)]);
-    fw::DDX_Control(pDX, kUnitIds[i], unitEdits_[static_cast<size_t>(i)]);
-    fw::DDX_Text(pDX, kUnitIds[i], UnitText[static_cast<size_t>(i)]);
+    fw::DDX_Control(pDX, kMotorDetailScalingIds[i], scalingEdits_[static_cast<size_t>(i)]);
+    fw::DDX_Text(pDX, kMotorDetailScalingIds[i], ScalingText[static_cast<size_t>(i)]);
+    fw::DDX_Control(pDX, kMotorDetailSpinIds[i], spins_[static_cast<size_t>(i)]);
+    fw::DDX_Control(pDX, kMotorDetailUnitIds[i], unitEdits_[static_cast<size_t>(i)]);
+    fw::DDX_Text(pDX, kMotorDetailUnitIds[i], UnitText[static_cast<size_t>(i)]);
   }
   for (int i = 0; i < 22; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[static_cast<size_t>(i)]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, ComboSel[static_cast<size_t>(i)]);
+    fw::DDX_Control(pDX, kMotorDetailCombos[i].control, combos_[static_cast<size_t>(i)]);
+    fw::DDX_CBIndex(pDX, kMotorDetailCombos[i].control, ComboSel[static_cast<size_t>(i)]);
   }
   fw::DDX_Control(pDX, kList, list_);
 }
@@ -141,7 +142,8 @@ bool CMotorDetail::OnInitDialog() {
 
 void CMotorDetail::LoadControls() {
   for (int i = 0; i < 22; ++i)
-    FillCombo(kCombos[i].control, *ma::ItemOf(record_, kCombos[i].field), ComboSel[static_cast<size_t>(i)]);
+    FillCombo(kMotorDetailCombos[i].control, *ma::ItemOf(record_, kMotorDetailCombos[i].field),
+              ComboSel[static_cast<size_t>(i)]);
   for (int i = 0; i < 6; ++i) {
     const int field = kScalingFields[i % 3] + 51 * (i / 3);
     const ParamItem& item = *ma::ItemOf(record_, field);
@@ -251,34 +253,34 @@ void CMotorDetail::RefreshListCell(int row, int column) {
 void CMotorDetail::OnSelChangeCombo() {
   UpdateData(true);
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
-  const int i = panelkit::ListChoiceIndex(kCombos, sender);
+  const int i = panelkit::ListChoiceIndex(kMotorDetailCombos, sender);
   if (i < 0) return;
-  ParamItem& item = *ma::ItemOf(record_, kCombos[i].field);
+  ParamItem& item = *ma::ItemOf(record_, kMotorDetailCombos[i].field);
   if (ComboSel[static_cast<size_t>(i)] == item.current) return;
   item.current = ComboSel[static_cast<size_t>(i)];
   // A motor has one line filter: its speed and torque rows show it alike.
   const int tie[4][2] = {{8, 26}, {26, 8}, {59, 77}, {77, 59}};
   int partner = 0;
   for (const auto& t : tie)
-    if (t[0] == kCombos[i].field) partner = t[1];
+    if (t[0] == kMotorDetailCombos[i].field) partner = t[1];
   if (partner) {
     *ma::ItemOf(record_, partner) = item;
     for (int k = 0; k < 22; ++k)
-      if (kCombos[k].field == partner) ComboSel[static_cast<size_t>(k)] = item.current;
+      if (kMotorDetailCombos[k].field == partner) ComboSel[static_cast<size_t>(k)] = item.current;
     UpdateData(false);
   }
   BuildList();
   if (sender != 1641 && sender != 1652) UpdateControlStates();
   if (partner)
-    WriteBack({UnitItem(kCombos[i].field), UnitItem(partner)});
+    WriteBack({UnitItem(kMotorDetailCombos[i].field), UnitItem(partner)});
   else
-    WriteBack({UnitItem(kCombos[i].field)});
+    WriteBack({UnitItem(kMotorDetailCombos[i].field)});
 }
 
 void CMotorDetail::OnKillFocusScaling() {
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
   int i = 0;
-  while (i < 6 && kScalingIds[i] != sender) ++i;
+  while (i < 6 && kMotorDetailScalingIds[i] != sender) ++i;
   if (i == 6) return;
   const size_t k = static_cast<size_t>(i);
   const int itemId = kScalingFields[i % 3] + 51 * (i / 3);
@@ -300,7 +302,7 @@ void CMotorDetail::OnKillFocusScaling() {
 void CMotorDetail::OnKillFocusUnit() {
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
   int i = 0;
-  while (i < 6 && kUnitIds[i] != sender) ++i;
+  while (i < 6 && kMotorDetailUnitIds[i] != sender) ++i;
   if (i == 6) return;
   const size_t k = static_cast<size_t>(i);
   const int itemId = kScalingFields[i % 3] + 1 + 51 * (i / 3);

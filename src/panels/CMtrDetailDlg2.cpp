@@ -25,22 +25,21 @@ void RegisterEAngleDetailTemplate();
 namespace {
 
 using fw::CtlKind;
-using D = CMtrDetailDlg2;
-const QString kClassName = QStringLiteral("CMtrDetailDlg2");
+const QString kMtrDetailClassName = QStringLiteral("CMtrDetailDlg2");
 // The pages stand this far below the top of the tab's display area.
 constexpr int kPageTop = 17;
 
 const fw::DlgTemplate kDetail10106{
-    D::kTemplateId,
+    CMtrDetailDlg2::kTemplateId,
     fw::WS_POPUP | fw::WS_CAPTION | fw::WS_SYSMENU,
     620,
     449,
     "MTR Detail Setting",
     {
-        {D::kTab, CtlKind::Tab, fw::WS_TABSTOP, nullptr, 7, 7, 606, 410},
+        {CMtrDetailDlg2::kTab, CtlKind::Tab, fw::WS_TABSTOP, nullptr, 7, 7, 606, 410},
         {fw::IDOK, CtlKind::DefPushButton, fw::WS_TABSTOP, "OK", 443, 427, 50, 14},
         {fw::IDCANCEL, CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 499, 427, 50, 14},
-        {D::kApply, CtlKind::PushButton, fw::WS_TABSTOP, "Apply", 555, 427, 50, 14},
+        {CMtrDetailDlg2::kApply, CtlKind::PushButton, fw::WS_TABSTOP, "Apply", 555, 427, 50, 14},
     }};
 
 }  // namespace
@@ -131,7 +130,10 @@ bool BeginListCellEdit(CListCtrlEx& list, int kind, int row, int column) {
 // ---- The dialog ----
 
 CMtrDetailDlg2::CMtrDetailDlg2(CSettingMotorAux* owner, int initialTab, std::array<MotorAuxParam, 2>* records)
-    : fw::Dialog(kTemplateId, owner), owner_(owner), initialTab_(initialTab), records_(records ? *records : ownRecords_) {
+    : fw::Dialog(kTemplateId, owner),
+      owner_(owner),
+      initialTab_(initialTab),
+      records_(records ? *records : ownRecords_) {
   MapNotify(kTab, fw::TCN_SELCHANGE, &CMtrDetailDlg2::OnSelChangeTab);
   MapCommand(kApply, fw::BN_CLICKED, &CMtrDetailDlg2::OnBnClickedApplyNow);
 }
@@ -146,7 +148,8 @@ void CMtrDetailDlg2::DoDataExchange(fw::DataExchange* pDX) {
 bool CMtrDetailDlg2::ReadRecords(const QString& method) {
   CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
   if (!model) {
-    WriteAppLog(QString(), kClassName, method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    WriteAppLog(QString(), kMtrDetailClassName, method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
+                LogError);
     return false;
   }
   for (int u = 0; u < 2; ++u) {
@@ -292,7 +295,7 @@ void CMtrDetailDlg2::FitToWorkArea() {
 
 void CMtrDetailDlg2::OnBnClickedApplyNow() {
   if (!panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) {
-    WriteAppLog(QString(), kClassName, QStringLiteral("OnBnClickedApplyNow"), QStringLiteral("Error"),
+    WriteAppLog(QString(), kMtrDetailClassName, QStringLiteral("OnBnClickedApplyNow"), QStringLiteral("Error"),
                 QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }

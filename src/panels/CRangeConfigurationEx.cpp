@@ -16,42 +16,43 @@
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
+#include "panels/CSettingRangeShared.h"
 #include "panels/PanelKit.h"
 
 namespace {
 
 using fw::CtlKind;
-using D = CRangeConfigurationEx;
 
-const QString kClass = QStringLiteral("CRangeConfigurationEx");
-constexpr fw::DWORD kList = fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_OWNERDRAWFIXED | fw::LVS_NOCOLUMNHEADER | fw::WS_TABSTOP | fw::WS_BORDER;
+const QString kRangeConfigClass = QStringLiteral("CRangeConfigurationEx");
+constexpr fw::DWORD kRangeConfigList = fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_OWNERDRAWFIXED |
+                                       fw::LVS_NOCOLUMNHEADER | fw::WS_TABSTOP | fw::WS_BORDER;
 constexpr fw::DWORD kDrop = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kRangeConfig1589{
-    D::kTemplateId,
+    CRangeConfigurationEx::kTemplateId,
     0,
     329,
     215,
     "Range Configuration",
     {
-        {D::kVoltageFrame, CtlKind::GroupBox, 0, "Voltage Range Configuration", 7, 7, 150, 180},
-        {D::kVoltageRanges, CtlKind::List, kList, nullptr, 14, 20, 136, 128},
+        {CRangeConfigurationEx::kVoltageFrame, CtlKind::GroupBox, 0, "Voltage Range Configuration", 7, 7, 150, 180},
+        {CRangeConfigurationEx::kVoltageRanges, CtlKind::List, kRangeConfigList, nullptr, 14, 20, 136, 128},
         {1439, CtlKind::Static, 0, "Peak Over Jump", 14, 158, 62, 8},
-        {D::kVoltageJump, CtlKind::ComboBox, kDrop, nullptr, 80, 156, 70, 80},
-        {D::kCurrentFrame, CtlKind::GroupBox, 0, "Current Range Configuration", 164, 7, 158, 180},
+        {CRangeConfigurationEx::kVoltageJump, CtlKind::ComboBox, kDrop, nullptr, 80, 156, 70, 80},
+        {CRangeConfigurationEx::kCurrentFrame, CtlKind::GroupBox, 0, "Current Range Configuration", 164, 7, 158, 180},
         {1437, CtlKind::Static, 0, "Direct Input", 170, 20, 72, 8},
-        {D::kDirectRanges, CtlKind::List, kList, nullptr, 170, 30, 72, 118},
+        {CRangeConfigurationEx::kDirectRanges, CtlKind::List, kRangeConfigList, nullptr, 170, 30, 72, 118},
         {1438, CtlKind::Static, 0, "Ext Sensor Input", 246, 20, 72, 8},
-        {D::kExternalRanges, CtlKind::List, kList, nullptr, 246, 30, 72, 118},
+        {CRangeConfigurationEx::kExternalRanges, CtlKind::List, kRangeConfigList, nullptr, 246, 30, 72, 118},
         {1440, CtlKind::Static, 0, "Peak Over Jump", 170, 152, 72, 8},
-        {D::kDirectJump, CtlKind::ComboBox, kDrop, nullptr, 170, 164, 72, 80},
+        {CRangeConfigurationEx::kDirectJump, CtlKind::ComboBox, kDrop, nullptr, 170, 164, 72, 80},
         {1441, CtlKind::Static, 0, "Peak Over Jump", 246, 152, 72, 8},
-        {D::kExternalJump, CtlKind::ComboBox, kDrop, nullptr, 246, 164, 72, 80},
-        {D::kCrestLabel, CtlKind::Static, 0, "CrestFactor", 7, 195, 42, 8},
-        {D::kCrestFactor, CtlKind::ComboBox, kDrop, nullptr, 50, 193, 46, 60},
-        {D::kLinkLabel, CtlKind::Static, 0, "Range \u03a3 Link", 102, 195, 52, 8},
-        {D::kRangeLink, CtlKind::ComboBox, kDrop, nullptr, 156, 193, 52, 60},
-        {D::kDefault, CtlKind::PushButton, fw::WS_TABSTOP, "Default", 212, 192, 34, 14},
+        {CRangeConfigurationEx::kExternalJump, CtlKind::ComboBox, kDrop, nullptr, 246, 164, 72, 80},
+        {CRangeConfigurationEx::kCrestLabel, CtlKind::Static, 0, "CrestFactor", 7, 195, 42, 8},
+        {CRangeConfigurationEx::kCrestFactor, CtlKind::ComboBox, kDrop, nullptr, 50, 193, 46, 60},
+        {CRangeConfigurationEx::kLinkLabel, CtlKind::Static, 0, "Range \u03a3 Link", 102, 195, 52, 8},
+        {CRangeConfigurationEx::kRangeLink, CtlKind::ComboBox, kDrop, nullptr, 156, 193, 52, 60},
+        {CRangeConfigurationEx::kDefault, CtlKind::PushButton, fw::WS_TABSTOP, "Default", 212, 192, 34, 14},
         {fw::IDOK, CtlKind::DefPushButton, fw::WS_TABSTOP, "OK", 250, 192, 34, 14},
         {fw::IDCANCEL, CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 288, 192, 34, 14},
     }};
@@ -61,41 +62,27 @@ struct Caption {
   int group;
   int id;
 };
-const Caption kCaptions[] = {{0, 3, 264},     {D::kVoltageFrame, 3, 266}, {1439, 3, 270},
-                             {D::kCurrentFrame, 3, 267}, {1437, 3, 268}, {1440, 3, 270},
-                             {1438, 3, 269},  {1441, 3, 270},             {D::kCrestLabel, 3, 199},
-                             {D::kLinkLabel, 3, 285}};
-
-bool Bit(int mask, int n) { return n >= 0 && ((static_cast<unsigned>(mask) >> (n % 32)) & 1u); }
-
-int MaskOf(const std::vector<RangeEntry>& rows, const QStringList& enabled) {
-  int mask = 0;
-  for (std::size_t n = 0; n < rows.size(); ++n) {
-    bool on = enabled.isEmpty();
-    for (const QString& t : enabled)
-      if (CompareNumericText(t, rows[n].command) == 0) on = true;
-    if (on) mask |= static_cast<int>(1u << (n % 32));
-  }
-  return mask;
-}
-
-int KindOf(int index) {
-  CConfigData* config = AppServices::Get().Config();
-  EquipmentEntry entry;
-  if (!config || !config->GetEquipmentEntry(index, entry)) return 0;
-  return entry.EqID;
-}
+const Caption kRangeConfigCaptions[] = {{0, 3, 264},
+                                        {CRangeConfigurationEx::kVoltageFrame, 3, 266},
+                                        {1439, 3, 270},
+                                        {CRangeConfigurationEx::kCurrentFrame, 3, 267},
+                                        {1437, 3, 268},
+                                        {1440, 3, 270},
+                                        {1438, 3, 269},
+                                        {1441, 3, 270},
+                                        {CRangeConfigurationEx::kCrestLabel, 3, 199},
+                                        {CRangeConfigurationEx::kLinkLabel, 3, 285}};
 
 }  // namespace
 
 CRangeConfigurationEx::CRangeConfigurationEx(int modeFlags, int /*arg*/, CSettingRange* owner)
     : fw::Dialog(kTemplateId, owner), modeFlags_(modeFlags) {
-  MapCommand(fw::IDOK, fw::BN_CLICKED, &D::OnOk);
-  MapCommand(kVoltageJump, fw::CBN_SELCHANGE, &D::OnVoltageJump);
-  MapCommand(kDirectJump, fw::CBN_SELCHANGE, &D::OnDirectJump);
-  MapCommand(kExternalJump, fw::CBN_SELCHANGE, &D::OnExternalJump);
-  MapCommand(kCrestFactor, fw::CBN_SELCHANGE, &D::OnCrestFactor);
-  MapCommand(kRangeLink, fw::CBN_SELCHANGE, &D::OnRangeLink);
+  MapCommand(fw::IDOK, fw::BN_CLICKED, &CRangeConfigurationEx::OnOk);
+  MapCommand(kVoltageJump, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnVoltageJump);
+  MapCommand(kDirectJump, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnDirectJump);
+  MapCommand(kExternalJump, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnExternalJump);
+  MapCommand(kCrestFactor, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnCrestFactor);
+  MapCommand(kRangeLink, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnRangeLink);
 }
 
 int CRangeConfigurationEx::TargetEquipment() const { return panelkit::CurrentTarget().equipment; }
@@ -139,7 +126,7 @@ bool CRangeConfigurationEx::OnInitDialog() {
 }
 
 void CRangeConfigurationEx::SetCaptions() {
-  for (const Caption& c : kCaptions) {
+  for (const Caption& c : kRangeConfigCaptions) {
     const QString text = GetLangText(c.group, c.id);
     if (text.isEmpty()) continue;
     if (c.control == 0)
@@ -159,12 +146,12 @@ void CRangeConfigurationEx::GetRangeList() {
   externalRows_.clear();
   voltageMask_ = directMask_ = externalMask_ = 0;
   const int target = TargetEquipment();
-  CEquipment* model = panelkit::EquipmentOrLog(target, kClass, QStringLiteral("getRangeList"));
+  CEquipment* model = panelkit::EquipmentOrLog(target, kRangeConfigClass, QStringLiteral("getRangeList"));
   if (!model) return;
   record_.Mask = -1;
   // The element whose configuration the panel shows.
   LoadRangeLists(*model, CSettingRange::CurrentElementIndex + 1);
-  kind_ = KindOf(target);
+  kind_ = rangepanel::KindOf(target);
 }
 
 void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
@@ -172,7 +159,7 @@ void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
   std::vector<int> indexes;
   model.GetVoltageRangeList(voltageRows_, indexes);
   indexes.clear();
-  if (model.IsKindQX7300OrQX9600(KindOf(TargetEquipment()))) {
+  if (model.IsKindQX7300OrQX9600(rangepanel::KindOf(TargetEquipment()))) {
     model.GetElementCurrentRangeList(element - 1, directRows_, indexes, false);
     indexes.clear();
     model.GetElementCurrentRangeList(element - 1, externalRows_, indexes, true);
@@ -181,9 +168,9 @@ void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
     indexes.clear();
     model.GetCurrentRangeList(externalRows_, indexes, true);
   }
-  voltageMask_ = MaskOf(voltageRows_, record_.VoltageEnable);
-  directMask_ = MaskOf(directRows_, record_.CurrentEnable);
-  externalMask_ = MaskOf(externalRows_, record_.ExSensorEnable);
+  voltageMask_ = rangepanel::MaskOf(voltageRows_, record_.VoltageEnable);
+  directMask_ = rangepanel::MaskOf(directRows_, record_.CurrentEnable);
+  externalMask_ = rangepanel::MaskOf(externalRows_, record_.ExSensorEnable);
 }
 
 void CRangeConfigurationEx::GetRangeList2() {
@@ -194,7 +181,7 @@ void CRangeConfigurationEx::GetRangeList2() {
   directMask_ = 1023;
   externalMask_ = 255;
   record_.VoltageJump = record_.CurrentJump = record_.ExSensorJump = -1;
-  CEquipment* model = panelkit::EquipmentOrLog(TargetEquipment(), kClass, QStringLiteral("getRangeList2"));
+  CEquipment* model = panelkit::EquipmentOrLog(TargetEquipment(), kRangeConfigClass, QStringLiteral("getRangeList2"));
   if (!model) return;
   std::vector<int> indexes;
   const int cf = record_.CrestFactor.current;
@@ -209,7 +196,9 @@ void CRangeConfigurationEx::GetRangeList2() {
 int& CRangeConfigurationEx::JumpOf(int list) {
   return list == 1 ? record_.VoltageJump : list == 2 ? record_.CurrentJump : record_.ExSensorJump;
 }
-int& CRangeConfigurationEx::MaskRef(int list) { return list == 1 ? voltageMask_ : list == 2 ? directMask_ : externalMask_; }
+int& CRangeConfigurationEx::MaskRef(int list) {
+  return list == 1 ? voltageMask_ : list == 2 ? directMask_ : externalMask_;
+}
 fw::ComboBox& CRangeConfigurationEx::JumpCombo(int list) {
   return list == 1 ? voltageJump_ : list == 2 ? directJump_ : externalJump_;
 }
@@ -251,7 +240,8 @@ void CRangeConfigurationEx::InitRangeList(int list) {
   ctl.SetColumnWidth(0, std::max(ctl.GetColumnWidth(0), 64));
   ctl.SetColumnWidth(1, std::max(ctl.GetColumnWidth(1), 24));
   ctl.notifyWnd = this;
-  for (std::size_t n = 0; n < rows.size(); ++n) ctl.SetTicked(static_cast<int>(n), Bit(MaskRef(list), static_cast<int>(n)));
+  for (std::size_t n = 0; n < rows.size(); ++n)
+    ctl.SetTicked(static_cast<int>(n), rangepanel::Bit(MaskRef(list), static_cast<int>(n)));
 }
 
 void CRangeConfigurationEx::InitCrestFactorCombos() {
@@ -270,20 +260,18 @@ void CRangeConfigurationEx::InitCrestFactorCombos() {
 
 void CRangeConfigurationEx::EnableControls() {
   const int target = TargetEquipment();
-  if (!panelkit::EquipmentOrLog(target, kClass, QStringLiteral("enableControls"))) return;
-  const std::pair<int, int> pairs[] = {{kVoltageRanges, 2}, {kVoltageJump, 2}, {kDirectRanges, 4},
+  if (!panelkit::EquipmentOrLog(target, kRangeConfigClass, QStringLiteral("enableControls"))) return;
+  const std::pair<int, int> pairs[] = {{kVoltageRanges, 2}, {kVoltageJump, 2},    {kDirectRanges, 4},
                                        {kDirectJump, 4},    {kExternalRanges, 8}, {kExternalJump, 8}};
   for (auto [id, flag] : pairs)
     if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow((modeFlags_ & flag) != 0);
-  const bool qx9600 = modelkind::IsQX9600(KindOf(target));
+  const bool qx9600 = modelkind::IsQX9600(rangepanel::KindOf(target));
   for (int id : {static_cast<int>(kCrestLabel), static_cast<int>(kCrestFactor), static_cast<int>(kLinkLabel),
                  static_cast<int>(kRangeLink)})
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(qx9600 ? fw::SW_SHOW : fw::SW_HIDE);
 }
 
-void CRangeConfigurationEx::OnTick(int list, int row) {
-  UpdateJumpCombos(list, list == 2 ? row : -1);
-}
+void CRangeConfigurationEx::OnTick(int list, int row) { UpdateJumpCombos(list, list == 2 ? row : -1); }
 
 void CRangeConfigurationEx::UpdateJumpCombos(int list, int row) {
   for (int l = 1; l <= 3; ++l) {
@@ -309,11 +297,12 @@ void CRangeConfigurationEx::UpdateJumpCombos(int list, int row) {
       // A jump whose range was unticked falls back to OFF; the bit tested
       // is the one the tick sets (the row's position in the list).
       for (std::size_t n = 0; n < rows.size(); ++n)
-        if (rows[n].row == JumpOf(l) && !Bit(mask, static_cast<int>(n))) JumpOf(l) = -1;
+        if (rows[n].row == JumpOf(l) && !rangepanel::Bit(mask, static_cast<int>(n))) JumpOf(l) = -1;
     } else {
       MaskRef(l) = old;
     }
-    for (std::size_t n = 0; n < rows.size(); ++n) ctl.SetTicked(static_cast<int>(n), Bit(MaskRef(l), static_cast<int>(n)));
+    for (std::size_t n = 0; n < rows.size(); ++n)
+      ctl.SetTicked(static_cast<int>(n), rangepanel::Bit(MaskRef(l), static_cast<int>(n)));
     fw::ComboBox& combo = JumpCombo(l);
     int position = 0;
     for (int i = 0; combo.GetSafeHwnd() && i < combo.GetCount(); ++i)
@@ -331,7 +320,7 @@ void CRangeConfigurationEx::OnJump(int list) {
   if (JumpOf(list) == -1) return;
   const std::vector<RangeEntry>& rows = Rows(list);
   for (std::size_t n = 0; n < rows.size(); ++n) {
-    if (rows[n].row != JumpOf(list) || Bit(MaskRef(list), static_cast<int>(n))) continue;
+    if (rows[n].row != JumpOf(list) || rangepanel::Bit(MaskRef(list), static_cast<int>(n))) continue;
     // Choosing a jump target enables its range.
     MaskRef(list) |= static_cast<int>(1u << (n % 32));
     List(list).SetTicked(static_cast<int>(n), true);
@@ -372,7 +361,7 @@ void CRangeConfigurationEx::OnOk() {
     QStringList out;
     const std::vector<RangeEntry>& rows = Rows(l);
     for (int n = static_cast<int>(rows.size()) - 1; n >= 0; --n)
-      if (Bit(MaskRef(l), n)) out << rows[static_cast<std::size_t>(n)].command;
+      if (rangepanel::Bit(MaskRef(l), n)) out << rows[static_cast<std::size_t>(n)].command;
     if (out.size() == static_cast<int>(rows.size())) out.clear();
     return out;
   };
@@ -397,8 +386,7 @@ fw::LRESULT CRangeConfigurationEx::WindowProc(fw::UINT message, fw::WPARAM wPara
   if (message == fw::WM_LIST_ITEMCLICK) {
     for (int l = 1; l <= 3; ++l) {
       CListCtrlEx& ctl = List(l);
-      if (lParam == reinterpret_cast<fw::LPARAM>(&ctl))
-        OnTick(l, static_cast<int>(wParam));
+      if (lParam == reinterpret_cast<fw::LPARAM>(&ctl)) OnTick(l, static_cast<int>(wParam));
     }
     return 0;
   }

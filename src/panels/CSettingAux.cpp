@@ -20,14 +20,15 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kListStyle;
+using panelkit::Significant;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingAux;
 
-const QString kClassName = QStringLiteral("CSettingAux");
+const QString kAuxClassName = QStringLiteral("CSettingAux");
 namespace ax = panel::aux;
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
 // Names and units hold at most this many characters.
 constexpr int kTextLimit = 8;
 // The list's rows: A, B, P1[X], P1[Y], P2[X], P2[Y].
@@ -36,7 +37,7 @@ constexpr int kFirstPointField = 14;
 constexpr int kListEditBox = 3;
 
 const fw::DlgTemplate kAux1595{
-    P::kTemplateId,
+    CSettingAux::kTemplateId,
     fw::WS_CHILD,
     200,
     245,
@@ -44,50 +45,50 @@ const fw::DlgTemplate kAux1595{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "AUX", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 233},
-        {P::kHeaderAux1, CtlKind::Static, 0, "AUX1", 72, 21, 50, 8},
-        {P::kHeaderAux2, CtlKind::Static, 0, "AUX2", 127, 21, 50, 8},
-        {P::kNameLabel, CtlKind::Static, 0, "Name", 10, 35, 60, 8},
-        {P::kName1, CtlKind::Edit, kEditStyle, nullptr, 72, 32, 50, 13},
-        {P::kName2, CtlKind::Edit, kEditStyle, nullptr, 127, 32, 50, 13},
-        {P::kScalingLabel, CtlKind::Static, 0, "Scaling", 10, 52, 60, 8},
-        {P::kScaling1, CtlKind::Edit, kEditStyle, nullptr, 72, 49, 50, 13},
-        {P::kSpin1, CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, 112, 49, 10, 13},
-        {P::kScaling2, CtlKind::Edit, kEditStyle, nullptr, 127, 49, 50, 13},
-        {P::kSpin2, CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, 167, 49, 10, 13},
-        {P::kUnitLabel, CtlKind::Static, 0, "Unit", 10, 69, 60, 8},
-        {P::kUnit1, CtlKind::Edit, kEditStyle, nullptr, 72, 66, 50, 13},
-        {P::kUnit2, CtlKind::Edit, kEditStyle, nullptr, 127, 66, 50, 13},
-        {P::kAutoRangeLabel, CtlKind::Static, 0, "Analog Auto Range", 10, 86, 62, 8},
-        {P::kAutoRange1, CtlKind::ComboBox, kListStyle, nullptr, 72, 83, 50, 60},
-        {P::kAutoRange2, CtlKind::ComboBox, kListStyle, nullptr, 127, 83, 50, 60},
-        {P::kRangeLabel, CtlKind::Static, 0, "Analog Range", 10, 103, 60, 8},
-        {P::kRange1, CtlKind::ComboBox, kListStyle, nullptr, 72, 100, 50, 80},
-        {P::kRange2, CtlKind::ComboBox, kListStyle, nullptr, 127, 100, 50, 80},
-        {P::kLineFilterLabel, CtlKind::Static, 0, "LineFilter", 10, 120, 60, 8},
-        {P::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 72, 117, 50, 60},
-        {P::kScalingList, CtlKind::List,
+        {CSettingAux::kHeaderAux1, CtlKind::Static, 0, "AUX1", 72, 21, 50, 8},
+        {CSettingAux::kHeaderAux2, CtlKind::Static, 0, "AUX2", 127, 21, 50, 8},
+        {CSettingAux::kNameLabel, CtlKind::Static, 0, "Name", 10, 35, 60, 8},
+        {CSettingAux::kName1, CtlKind::Edit, kEditStyle, nullptr, 72, 32, 50, 13},
+        {CSettingAux::kName2, CtlKind::Edit, kEditStyle, nullptr, 127, 32, 50, 13},
+        {CSettingAux::kScalingLabel, CtlKind::Static, 0, "Scaling", 10, 52, 60, 8},
+        {CSettingAux::kScaling1, CtlKind::Edit, kEditStyle, nullptr, 72, 49, 50, 13},
+        {CSettingAux::kSpin1, CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, 112, 49, 10, 13},
+        {CSettingAux::kScaling2, CtlKind::Edit, kEditStyle, nullptr, 127, 49, 50, 13},
+        {CSettingAux::kSpin2, CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT, nullptr, 167, 49, 10, 13},
+        {CSettingAux::kUnitLabel, CtlKind::Static, 0, "Unit", 10, 69, 60, 8},
+        {CSettingAux::kUnit1, CtlKind::Edit, kEditStyle, nullptr, 72, 66, 50, 13},
+        {CSettingAux::kUnit2, CtlKind::Edit, kEditStyle, nullptr, 127, 66, 50, 13},
+        {CSettingAux::kAutoRangeLabel, CtlKind::Static, 0, "Analog Auto Range", 10, 86, 62, 8},
+        {CSettingAux::kAutoRange1, CtlKind::ComboBox, kListStyle, nullptr, 72, 83, 50, 60},
+        {CSettingAux::kAutoRange2, CtlKind::ComboBox, kListStyle, nullptr, 127, 83, 50, 60},
+        {CSettingAux::kRangeLabel, CtlKind::Static, 0, "Analog Range", 10, 103, 60, 8},
+        {CSettingAux::kRange1, CtlKind::ComboBox, kListStyle, nullptr, 72, 100, 50, 80},
+        {CSettingAux::kRange2, CtlKind::ComboBox, kListStyle, nullptr, 127, 100, 50, 80},
+        {CSettingAux::kLineFilterLabel, CtlKind::Static, 0, "LineFilter", 10, 120, 60, 8},
+        {CSettingAux::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 72, 117, 50, 60},
+        {CSettingAux::kScalingList, CtlKind::List,
          fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 10, 136,
          168, 98},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kHeaderAux1, 3, 395},
-    {P::kHeaderAux2, 3, 396},
-    {P::kNameLabel, 3, 397},
-    {P::kScalingLabel, 3, 398},
-    {P::kUnitLabel, 3, 399},
-    {P::kAutoRangeLabel, 3, 400},
-    {P::kRangeLabel, 3, 401},
-    {P::kLineFilterLabel, 3, 394},
+const std::vector<PanelCaptionRow> kAuxCaptions = {
+    {kPanelTitleStripId, 3, CSettingAux::kTitleKey},
+    {CSettingAux::kHeaderAux1, 3, 395},
+    {CSettingAux::kHeaderAux2, 3, 396},
+    {CSettingAux::kNameLabel, 3, 397},
+    {CSettingAux::kScalingLabel, 3, 398},
+    {CSettingAux::kUnitLabel, 3, 399},
+    {CSettingAux::kAutoRangeLabel, 3, 400},
+    {CSettingAux::kRangeLabel, 3, 401},
+    {CSettingAux::kLineFilterLabel, 3, 394},
 };
 
 // The drop-down lists: control, field.
-constexpr panelkit::ListChoice kCombos[5] = {{P::kAutoRange1, ax::AutoRange1},
-                                             {P::kAutoRange2, ax::AutoRange2},
-                                             {P::kRange1, ax::Range1},
-                                             {P::kRange2, ax::Range2},
-                                             {P::kLineFilter, ax::LineFilter}};
+constexpr panelkit::ListChoice kAuxCombos[5] = {{CSettingAux::kAutoRange1, ax::AutoRange1},
+                                                {CSettingAux::kAutoRange2, ax::AutoRange2},
+                                                {CSettingAux::kRange1, ax::Range1},
+                                                {CSettingAux::kRange2, ax::Range2},
+                                                {CSettingAux::kLineFilter, ax::LineFilter}};
 
 bool IsTextField(int field) {
   return field == ax::Name1 || field == ax::Name2 || field == ax::Unit1 || field == ax::Unit2;
@@ -116,8 +117,6 @@ QString& TextOf(AuxParam& r, int f) { return f <= ax::Name2 ? r.Name[f - ax::Nam
 // Auto range is on for a channel when its choice is 1 ("ON").
 bool AutoRangeOn(const AuxParam& r, int channel) { return r.AutoRange[channel].current == 1; }
 
-QString Significant(double v) { return FormatSignificant(10, v); }
-
 }  // namespace
 
 panelkit::InstanceSlots<CSettingAux> CSettingAux::s_instances;
@@ -130,7 +129,7 @@ const panelkit::RowTable<AuxParam>& CSettingAux::Rows() {
     using R = Row<AuxParam>;
     panelkit::RowTable<AuxParam> t;
     t.settingKey = kSettingAux;
-    t.className = kClassName;
+    t.className = kAuxClassName;
     t.rows = {R{ax::LineFilter, 394, -1}, R{12, 395, -1},        R{ax::Name1, 397, 12},
               R{ax::Scaling1, 398, 12},   R{ax::Unit1, 399, 12}, R{ax::AutoRange1, 400, 12},
               R{ax::Range1, 401, 12}};
@@ -169,7 +168,7 @@ CSettingAux::CSettingAux(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingAux;
   s_autoRangeHighlight = true;
-  for (const panelkit::ListChoice& c : kCombos)
+  for (const panelkit::ListChoice& c : kAuxCombos)
     MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingAux::OnSelChangeCombo);
   MapCommand(kName1, fw::EN_KILLFOCUS, &CSettingAux::OnKillFocusName);
   MapCommand(kName2, fw::EN_KILLFOCUS, &CSettingAux::OnKillFocusName);
@@ -198,8 +197,8 @@ void CSettingAux::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, kScalingList, scalingList_);
   int* indexes[5] = {&AutoRangeIndex[0], &AutoRangeIndex[1], &RangeIndex[0], &RangeIndex[1], &LineFilterIndex};
   for (int i = 0; i < 5; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, *indexes[i]);
+    fw::DDX_Control(pDX, kAuxCombos[i].control, combos_[i]);
+    fw::DDX_CBIndex(pDX, kAuxCombos[i].control, *indexes[i]);
   }
 }
 
@@ -243,7 +242,7 @@ void CSettingAux::StartLoadData(int mode) {
 // ---- Record and tree ----
 
 int CSettingAux::LoadData(AuxParam* record, int equipment, int field, bool updateTree, bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kAuxClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   record->Mask = panelkit::FieldMask32(field);
   // An auto-range change also moves that channel's range.
@@ -292,7 +291,7 @@ int CSettingAux::SetData(AuxParam* record, int equipment, int channel, int field
     }
     UpdateData(false);
   }
-  const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+  const int result = panelkit::WriteToInstruments(kAuxClassName, panelkit::TargetsOf(equipment, 0, fromTree),
                                                   [&](CEquipment& model, int, int) {
                                                     record->Mask = panelkit::FieldMask32(field);
                                                     return model.SetAuxParam(record, channel, 0, 0);
@@ -378,7 +377,7 @@ bool CSettingAux::QueryLeave() {
 // ---- Controls ----
 
 void CSettingAux::FillChoiceControls(bool buildList) {
-  for (int i = 0; i < 5; ++i) panelkit::FillCombo(combos_[i], *ItemOf(record_, kCombos[i].field));
+  for (int i = 0; i < 5; ++i) panelkit::FillCombo(combos_[i], *ItemOf(record_, kAuxCombos[i].field));
   AutoRangeIndex = {record_.AutoRange[0].current, record_.AutoRange[1].current};
   RangeIndex = {record_.Range[0].current, record_.Range[1].current};
   LineFilterIndex = record_.LineFilter.current;
@@ -479,7 +478,7 @@ void CSettingAux::OnListEditEnd(int row, int column) {
 
 void CSettingAux::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kAuxCaptions);
   buildScalingList();
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
@@ -490,10 +489,10 @@ void CSettingAux::ReloadMeasurePanels(bool highlight) {
 
 void CSettingAux::OnSelChangeCombo() {
   UpdateData(true);
-  const int i = panelkit::SenderListChoice(kCombos);
+  const int i = panelkit::SenderListChoice(kAuxCombos);
   if (i < 0) return;
   s_autoRangeHighlight = true;
-  const int field = kCombos[i].field;
+  const int field = kAuxCombos[i].field;
   const int chosen = i < 2 ? AutoRangeIndex[i] : i < 4 ? RangeIndex[i - 2] : LineFilterIndex;
   ParamItem& item = *ItemOf(record_, field);
   if (chosen == item.current) return;
@@ -575,7 +574,7 @@ int CSettingAux::GetControlEditMode(int equipment, int, int, int itemId, Control
   UpdateData(true);
   AuxParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, false, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kAuxClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0 || !mode || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return 0;
   if (IsTextField(itemId)) {
     mode->kind = kEditColumnText;
@@ -591,7 +590,7 @@ int CSettingAux::GetControlEditMode(int equipment, int, int, int itemId, Control
 }
 
 void CSettingAux::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kAuxClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, false, false);
   UpdateControlValues();
@@ -600,7 +599,7 @@ void CSettingAux::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingAux::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kAuxClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, highlight != 0, false);
   UpdateControlValues();
@@ -622,7 +621,7 @@ fw::HWND CSettingAux::AutoRangeWindow() {
 }
 
 bool CSettingAux::_CheckAutoRange() {
-  WriteAppLog(QString(), kClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kAuxClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
   CAppInterface* app = CAppInterface::Get();
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     AuxParam r;
@@ -643,7 +642,7 @@ void CSettingAux::_UpdateAutoRange() {
   std::lock_guard lock(AppState::Get().LockTable[3]);
   CAppInterface* app = CAppInterface::Get();
   if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kAuxClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
   const int target = panelkit::CurrentTarget().equipment;
   // The channels to reread follow the panel's record, not the report bits.
   const bool on[2] = {AutoRangeOn(record_, 0), AutoRangeOn(record_, 1)};

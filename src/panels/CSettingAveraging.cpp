@@ -17,7 +17,7 @@ namespace {
 using fw::CtlKind;
 using panelkit::Row;
 
-const QString kClassName = QStringLiteral("CSettingAveraging");
+const QString kAveragingClassName = QStringLiteral("CSettingAveraging");
 
 // Tree masks of a change: the type also changes the count's label and list.
 constexpr int kMaskOnOff = FieldBit(panel::averaging::State);
@@ -44,13 +44,12 @@ const fw::DlgTemplate kAveraging405{
          nullptr, 69, 54, 80, 60},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
+const std::vector<PanelCaptionRow> kAveragingCaptions = {
     {kPanelTitleStripId, 3, CSettingAveraging::kTitleKey},
     {CSettingAveraging::kOnOffLabel, 3, 102},
     {CSettingAveraging::kTypeLabel, 3, 103},
     {CSettingAveraging::kCountLabel, 3, 104},
 };
-
 
 }  // namespace
 
@@ -60,7 +59,7 @@ const panelkit::RowTable<AveragingParam>& CSettingAveraging::Rows() {
   static const panelkit::RowTable<AveragingParam> table = [] {
     panelkit::RowTable<AveragingParam> t;
     t.settingKey = kSettingAverag;
-    t.className = kClassName;
+    t.className = kAveragingClassName;
     t.rows = {Row<AveragingParam>{1, 102, -1}, Row<AveragingParam>{2, 103, -1}, Row<AveragingParam>{3, 104, -1}};
     t.get = [](CEquipment& m, AveragingParam& r) { return m.GetAveragingParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, AveragingParam& r) { return m.SetAveragingParam(&r, 0, 0, 0); };
@@ -165,8 +164,7 @@ int CSettingAveraging::SetData(AveragingParam* record, int equipment, int field,
         record->AveragingCount.current = panelkit::TreeTextChoice(record->AveragingCount, text);
         treeMask = kMaskCount;
         break;
-      default:
-        return panelkit::kEntryRefused;  // not a row of this panel: nothing to write
+      default: return panelkit::kEntryRefused;  // not a row of this panel: nothing to write
     }
   }
   const int result = panelkit::WriteRecord(Rows(), *record, panelkit::TargetsOf(equipment, 0, fromTree), field);
@@ -216,7 +214,7 @@ void CSettingAveraging::UpdateControlValues() {
 
 void CSettingAveraging::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kAveragingCaptions);
   SetDlgItemText(kCountLabel, GetLangText(3, CountLabelId(record_)));
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
@@ -270,13 +268,13 @@ void CSettingAveraging::ApplyTreeEdit(int equipment, int, int, int itemId) {
 int CSettingAveraging::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
   AveragingParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kAveragingClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingAveraging::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kAveragingClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   UpdateControlValues();
@@ -286,7 +284,7 @@ void CSettingAveraging::SyncLoadData(int equipment, int, int, int) {
 
 void CSettingAveraging::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
   const bool updateTree = mode != 0;
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kAveragingClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   FillChoiceControls();

@@ -1,5 +1,7 @@
 #include "panels/CSettingBase.h"
 
+#include <QGuiApplication>
+
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -13,15 +15,13 @@
 #include "framework/ui/GdiObjects.h"
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
+#include "panels/PanelKit.h"
 #include "panels/ParameterTree.h"
-
-#include <QGuiApplication>
 
 namespace {
 
 constexpr int kTitleIcon = 397;
 constexpr int kLoadTimer = 1;
-constexpr int kPanelRefreshLock = 3;
 constexpr int kSettingMode = 1;
 // The strip sits this far right of the panel's left edge.
 constexpr int kStripOffsetX = 5;
@@ -137,14 +137,14 @@ void CSettingBase::AddTreeGroup() {
 }
 
 void CSettingBase::ScheduleLoad() {
-  const bool fast = settingKey_ == kSettingRange || settingKey_ == kSettingUDefFunction ||
-                    settingKey_ == kSettingDAOutput;
+  const bool fast =
+      settingKey_ == kSettingRange || settingKey_ == kSettingUDefFunction || settingKey_ == kSettingDAOutput;
   SetTimer(kLoadTimer, fast ? 2 : 5);
   setBusy(true);
 }
 
 void CSettingBase::FinishLoad() {
-  std::lock_guard lock(AppState::Get().LockTable[kPanelRefreshLock]);
+  std::lock_guard lock(AppState::Get().LockTable[panelkit::kPanelRefreshLock]);
   int& pending = PendingLoadCount();
   if (pending == 0) {
     setBusy(false);

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kLeft = 7;
-constexpr int kTop = 7;
+constexpr int kCopyLeft = 7;
+constexpr int kCopyTop = 7;
 constexpr int kIconSizeOf = 440;
 constexpr int kCheckBoxWidth = 150;
 constexpr int kCheckBoxHeight = 16;
@@ -98,12 +98,12 @@ void CSettingCopy::CreateButtons() {
   int lastBottom = 0;  // the bottom of the band created last
   for (int source = 1; source <= equipmentCount; ++source) {
     const QString row = QStringLiteral("W%1").arg(source);
-    const int top = source == 1 ? kTop : lastBottom + kTop;
+    const int top = source == 1 ? kCopyTop : lastBottom + kCopyTop;
     selector::MakeBand(bands_[static_cast<size_t>(source - 1)], this, row,
                        fw::RECT{0, top, size.cx, top + selector::kBandHeight}, kFirstBand + source - 1);
     lastBottom = top + selector::kBandHeight;
     const int buttonTop = lastBottom + 1;
-    int left = kLeft;
+    int left = kCopyLeft;
     int position = 0;  // the button's place in its row, for its tooltip
     for (int destination = 0; destination <= equipmentCount && index < kButtons; ++destination) {
       if (destination == source || (destination == 0 && equipmentCount <= 2)) continue;

@@ -19,21 +19,22 @@
 namespace {
 
 using fw::CtlKind;
-using P = CSettingDAOutput;
 
-const QString kClassName = QStringLiteral("CSettingDAOutput");
+const QString kDAOutputClassName = QStringLiteral("CSettingDAOutput");
 const QString kDashes = QStringLiteral("---");
 
 // Tree masks of a change (bit n: field n of the channel).
-constexpr int kMaskFunction = (1 << P::kFunction) | (1 << P::kElement) | (1 << P::kOrder);
-constexpr int kMaskRange = (1 << P::kRangeMode) | (1 << P::kMax) | (1 << P::kMin);
+constexpr int kMaskFunction =
+    (1 << CSettingDAOutput::kFunction) | (1 << CSettingDAOutput::kElement) | (1 << CSettingDAOutput::kOrder);
+constexpr int kMaskRange =
+    (1 << CSettingDAOutput::kRangeMode) | (1 << CSettingDAOutput::kMax) | (1 << CSettingDAOutput::kMin);
 
 // The list loses this many pixels for 4 and for 12 channels.
 constexpr int kShrink4 = 270;
 constexpr int kShrink12 = 136;
 
 const fw::DlgTemplate kDAOutput1575{
-    P::kTemplateId,
+    CSettingDAOutput::kTemplateId,
     fw::WS_CHILD,
     200,
     275,
@@ -41,18 +42,20 @@ const fw::DlgTemplate kDAOutput1575{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "D/A Output", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 262},
-        {P::kChannelList, CtlKind::List,
+        {CSettingDAOutput::kChannelList, CtlKind::List,
          fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 8, 22,
          172, 240},
     }};
 
 // Language ids of the field labels (group 3), by field number.
-constexpr int kFieldLabel[P::kFields + 1] = {0, 226, 227, 232, 233, 234, 235};
+constexpr int kFieldLabel[CSettingDAOutput::kFields + 1] = {0, 226, 227, 232, 233, 234, 235};
 
-int channelOf(int itemId) { return (itemId - 1) / P::kFields; }
-int fieldOf(int itemId) { return (itemId - 1) % P::kFields + 1; }
-bool isFieldItem(int itemId) { return itemId >= 1 && itemId <= P::kChannels * P::kFields; }
-int parentOf(int itemId) { return P::kFirstChannelNode + channelOf(itemId); }
+int channelOf(int itemId) { return (itemId - 1) / CSettingDAOutput::kFields; }
+int fieldOf(int itemId) { return (itemId - 1) % CSettingDAOutput::kFields + 1; }
+bool isFieldItem(int itemId) {
+  return itemId >= 1 && itemId <= CSettingDAOutput::kChannels * CSettingDAOutput::kFields;
+}
+int parentOf(int itemId) { return CSettingDAOutput::kFirstChannelNode + channelOf(itemId); }
 
 // The function entry of a channel; null when its index lies outside the
 // list (negative or past its end).
@@ -64,11 +67,11 @@ const DAFunctionEntry* functionOf(const DAOutputParam& r, int ch) {
 
 const ParamItem& fieldItem(const DAChannelParam& c, int field) {
   switch (field) {
-    case P::kFunction: return c.Function;
-    case P::kElement: return c.Element;
-    case P::kOrder: return c.Order;
-    case P::kRangeMode: return c.RangeMode;
-    case P::kMax: return c.Max;
+    case CSettingDAOutput::kFunction: return c.Function;
+    case CSettingDAOutput::kElement: return c.Element;
+    case CSettingDAOutput::kOrder: return c.Order;
+    case CSettingDAOutput::kRangeMode: return c.RangeMode;
+    case CSettingDAOutput::kMax: return c.Max;
     default: return c.Min;
   }
 }
@@ -132,17 +135,10 @@ bool CSettingDAOutput::OnInitDialog() {
 
 fw::LRESULT CSettingDAOutput::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_RELOAD_SETTINGS:
-      LoadTreeItems(2);
-      return 1;
-    case fw::WM_LISTEDIT_COMMIT:
-      OnListEditCommit(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
-    case fw::WM_LISTEDIT_END:
-      OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
+    case fw::WM_LISTEDIT_COMMIT: OnListEditCommit(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
+    case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -190,8 +186,10 @@ bool CSettingDAOutput::GetFieldText(int itemId, const DAOutputParam& r, int elem
       break;
     default: {
       const ParamItem& item = fieldItem(c, field);
-      if (!manualRange(c)) text = kDashes;
-      else if (item.kind != 0) text = FormatExponent(item.GetRealValue());
+      if (!manualRange(c))
+        text = kDashes;
+      else if (item.kind != 0)
+        text = FormatExponent(item.GetRealValue());
       break;
     }
   }
@@ -200,7 +198,7 @@ bool CSettingDAOutput::GetFieldText(int itemId, const DAOutputParam& r, int elem
 
 int CSettingDAOutput::LoadData(DAOutputParam* record, int equipment, int field, int treeMask, int channel,
                                bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kDAOutputClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   record->Mask = panelkit::FieldMask32(field);
   model->GetDAOutputParam(record, 0, 0, 0);
@@ -220,8 +218,8 @@ int CSettingDAOutput::LoadData(DAOutputParam* record, int equipment, int field, 
   return 0;
 }
 
-int CSettingDAOutput::SetData(DAOutputParam* record, int equipment, int channelNumber, int itemOrField,
-                              bool fromTree, bool highlight) {
+int CSettingDAOutput::SetData(DAOutputParam* record, int equipment, int channelNumber, int itemOrField, bool fromTree,
+                              bool highlight) {
   int treeMask = 0;
   int channel = channelNumber - 1;
   if (fromTree) {
@@ -266,8 +264,7 @@ int CSettingDAOutput::SetData(DAOutputParam* record, int equipment, int channelN
           // The cell shows the value again with its editor open; the next
           // leave query refuses once.
           pendingTreeEdit_.Set();
-          GetParameterTreeView()->SetItemValue(kSettingDAOutput, parentOf(itemOrField), itemOrField, equipment, 0,
-                                               old);
+          GetParameterTreeView()->SetItemValue(kSettingDAOutput, parentOf(itemOrField), itemOrField, equipment, 0, old);
           return panelkit::kEntryRefused;
         }
         fieldItem(c, field).SetRealValue(number);
@@ -279,11 +276,11 @@ int CSettingDAOutput::SetData(DAOutputParam* record, int equipment, int channelN
     channelNumber = ch + 1;
   }
   const int f = itemOrField == 0 ? 0 : (itemOrField % kFields == 0 ? kFields : itemOrField % kFields);
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, 0, fromTree), [&](CEquipment& model, int, int) {
-        record->Mask = panelkit::FieldMask32(f);
-        return model.SetDAOutputParam(record, channelNumber, 0, 0);
-      });
+  const int result = panelkit::WriteToInstruments(kDAOutputClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+                                                  [&](CEquipment& model, int, int) {
+                                                    record->Mask = panelkit::FieldMask32(f);
+                                                    return model.SetDAOutputParam(record, channelNumber, 0, 0);
+                                                  });
   if (result != 0) return result;
   LoadData(&record_, target(), 0, treeMask, channel, highlight);
   UpdateAllTreeItems(highlight);
@@ -297,8 +294,8 @@ int CSettingDAOutput::checkLimitValue(int itemId, const QString& newText, const 
   if (!panelkit::HasRealLimits(item)) return panelkit::kCheckValid;
   double value = 0, lower = 0, upper = 0;
   item.GetRealLimits(&value, &lower, &upper);
-  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return FormatExponent(v); },
-                               showMessage);
+  return panelkit::CheckLimits(
+      newText, oldText, lower, upper, [](double v) { return FormatExponent(v); }, showMessage);
 }
 
 void CSettingDAOutput::UpdateAllTreeItems(bool highlight) {
@@ -314,8 +311,8 @@ void CSettingDAOutput::UpdateAllTreeItems(bool highlight) {
       // record lacks the row.
       QString text;
       if (RowUsed(r, itemId)) GetFieldText(itemId, r, 0, text, nullptr);
-      tree->UpdateItemValue(kSettingDAOutput, parentOf(itemId), itemId, index, 0, text,
-                            &panelkit::CellStyle(highlight), false);
+      tree->UpdateItemValue(kSettingDAOutput, parentOf(itemId), itemId, index, 0, text, &panelkit::CellStyle(highlight),
+                            false);
     }
   }
   tree->SetRedraw(true);
@@ -380,7 +377,7 @@ void CSettingDAOutput::LoadTreeItems(int mode) {
 int CSettingDAOutput::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
   DAOutputParam r;
   const int loaded = LoadData(&r, equipment, 0, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kDAOutputClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   (void)element;
   if (loaded != 0 || !mode || !isFieldItem(itemId)) return 0;
   const int ch = channelOf(itemId);
@@ -424,14 +421,14 @@ void CSettingDAOutput::ApplyTreeEdit(int equipment, int, int, int itemId) {
 }
 
 void CSettingDAOutput::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kDAOutputClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   LoadData(&record_, equipment, 0, 0, 0, false);
   rebuildListIfShapeChanged();
   refreshListCells(-1, -1);
 }
 
 void CSettingDAOutput::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kDAOutputClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   LoadData(&record_, target(), 0, 0, 0, false);
   rebuildListIfShapeChanged();
   refreshListCells(-1, -1);
@@ -540,8 +537,10 @@ void CSettingDAOutput::buildChannelList() {
     if (n == kCh) format = fw::LVCFMT_RIGHT;
     for (int row = 0; row < rows; ++row) {
       const QString text = ListCellText(record_, row, n);
-      if (text == kDashes) format = fw::LVCFMT_CENTER;
-      else if ((n == kMax || n == kMin) && !text.isEmpty()) format = fw::LVCFMT_RIGHT;
+      if (text == kDashes)
+        format = fw::LVCFMT_CENTER;
+      else if ((n == kMax || n == kMin) && !text.isEmpty())
+        format = fw::LVCFMT_RIGHT;
     }
     const QString title = n == kCh ? QStringLiteral("Ch") : GetLangText(3, kFieldLabel[n]);
     list_.InsertColumn(list_.GetColumnCount(), title, format, 40);
@@ -564,8 +563,7 @@ void CSettingDAOutput::rebuildListIfShapeChanged() {
 }
 
 void CSettingDAOutput::updateListCell(int row, int column) {
-  if (row < 0 || row >= list_.GetItemCount() || column <= 0 || column >= static_cast<int>(columnKinds_.size()))
-    return;
+  if (row < 0 || row >= list_.GetItemCount() || column <= 0 || column >= static_cast<int>(columnKinds_.size())) return;
   list_.SetItemText(row, column, ListCellText(record_, row, columnKinds_[static_cast<size_t>(column)]));
 }
 
@@ -577,9 +575,8 @@ void CSettingDAOutput::refreshListCells(int row, int column) {
       for (int c = 1; c < static_cast<int>(columnKinds_.size()); ++c) updateListCell(r, c);
   } else {
     updateListCell(row, column);
-    const int kind = column >= 0 && column < static_cast<int>(columnKinds_.size())
-                         ? columnKinds_[static_cast<size_t>(column)]
-                         : -1;
+    const int kind =
+        column >= 0 && column < static_cast<int>(columnKinds_.size()) ? columnKinds_[static_cast<size_t>(column)] : -1;
     std::vector<int> also;
     if (kind == kFunction) also = {kElement, kOrder};
     if (kind == kRangeMode) also = {kMax, kMin};

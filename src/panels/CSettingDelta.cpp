@@ -15,15 +15,15 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingDelta;
 
-const QString kClassName = QStringLiteral("CSettingDelta");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+const QString kDeltaClassName = QStringLiteral("CSettingDelta");
 
 const fw::DlgTemplate kDelta1577{
-    P::kTemplateId,
+    CSettingDelta::kTemplateId,
     fw::WS_CHILD,
     200,
     143,
@@ -32,34 +32,37 @@ const fw::DlgTemplate kDelta1577{
         {kPanelTitleStripId, CtlKind::Static, 0, "Delta", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 130},
         {-1, CtlKind::GroupBox, 0, nullptr, 7, 17, 174, 34},
-        {P::kPatternHeader, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 24, 169, 8},
-        {P::kPatternWiring, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 32, 169, 8},
-        {P::kPatternSum, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 40, 169, 8},
-        {P::kLabelA, CtlKind::Static, 0, "SigmaA", 12, 60, 38, 8},
-        {P::kLabelB, CtlKind::Static, 0, "SigmaB", 12, 76, 38, 8},
-        {P::kLabelC, CtlKind::Static, 0, "SigmaC", 12, 92, 38, 8},
-        {P::kWiringA, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 58, 47, 12},
-        {P::kWiringB, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 74, 47, 12},
-        {P::kWiringC, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 91, 47, 12},
-        {P::kTypeA, CtlKind::ComboBox, kListStyle, nullptr, 110, 58, 60, 60},
-        {P::kTypeB, CtlKind::ComboBox, kListStyle, nullptr, 110, 74, 60, 60},
-        {P::kTypeC, CtlKind::ComboBox, kListStyle, nullptr, 110, 90, 60, 60},
-        {P::kSeparator, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 9, 108, 170, 1},
-        {P::kModeLabel, CtlKind::Static, 0, "Delta Measure Mode", 12, 116, 67, 8},
-        {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 84, 114, 51, 60},
+        {CSettingDelta::kPatternHeader, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 24, 169, 8},
+        {CSettingDelta::kPatternWiring, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 32, 169, 8},
+        {CSettingDelta::kPatternSum, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 40, 169, 8},
+        {CSettingDelta::kLabelA, CtlKind::Static, 0, "SigmaA", 12, 60, 38, 8},
+        {CSettingDelta::kLabelB, CtlKind::Static, 0, "SigmaB", 12, 76, 38, 8},
+        {CSettingDelta::kLabelC, CtlKind::Static, 0, "SigmaC", 12, 92, 38, 8},
+        {CSettingDelta::kWiringA, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 58, 47, 12},
+        {CSettingDelta::kWiringB, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 74, 47, 12},
+        {CSettingDelta::kWiringC, CtlKind::Static, fw::SS_CENTERIMAGE, nullptr, 51, 91, 47, 12},
+        {CSettingDelta::kTypeA, CtlKind::ComboBox, kListStyle, nullptr, 110, 58, 60, 60},
+        {CSettingDelta::kTypeB, CtlKind::ComboBox, kListStyle, nullptr, 110, 74, 60, 60},
+        {CSettingDelta::kTypeC, CtlKind::ComboBox, kListStyle, nullptr, 110, 90, 60, 60},
+        {CSettingDelta::kSeparator, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 9, 108, 170, 1},
+        {CSettingDelta::kModeLabel, CtlKind::Static, 0, "Delta Measure Mode", 12, 116, 67, 8},
+        {CSettingDelta::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 84, 114, 51, 60},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kLabelA, 3, 322},
-    {P::kLabelB, 3, 323},
-    {P::kLabelC, 3, 324},
-    {P::kModeLabel, 3, 326},
+const std::vector<PanelCaptionRow> kDeltaCaptions = {
+    {kPanelTitleStripId, 3, CSettingDelta::kTitleKey},
+    {CSettingDelta::kLabelA, 3, 322},
+    {CSettingDelta::kLabelB, 3, 323},
+    {CSettingDelta::kLabelC, 3, 324},
+    {CSettingDelta::kModeLabel, 3, 326},
 };
 
 // The combo table: control, field.
 using panelkit::ListChoice;
-constexpr ListChoice kCombos[4] = {{P::kTypeA, 4}, {P::kTypeB, 7}, {P::kTypeC, 10}, {P::kModeList, 11}};
+constexpr ListChoice kDeltaCombos[4] = {{CSettingDelta::kTypeA, 4},
+                                        {CSettingDelta::kTypeB, 7},
+                                        {CSettingDelta::kTypeC, 10},
+                                        {CSettingDelta::kModeList, 11}};
 
 bool HasBit(const DeltaParam& r, int bit) { return (r.Available >> bit) & 1; }
 bool HasB(const DeltaParam& r) { return HasBit(r, 6); }
@@ -84,7 +87,7 @@ const panelkit::RowTable<DeltaParam>& CSettingDelta::Rows() {
   static const panelkit::RowTable<DeltaParam> table = [] {
     panelkit::RowTable<DeltaParam> t;
     t.settingKey = kSettingDelta;
-    t.className = kClassName;
+    t.className = kDeltaClassName;
     t.rows = {Row<DeltaParam>{0},
               Row<DeltaParam>{2, 322, -1},
               Row<DeltaParam>{4, 325, 2},
@@ -134,14 +137,14 @@ CSettingDelta::CSettingDelta(fw::Wnd* parent) : CSettingBase(kTemplateId, parent
   // Something to draw before the first load.
   record_.ElementCount = 1;
   record_.WiringPattern = QStringLiteral("P1W2");
-  for (const ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingDelta::OnSelectChange);
+  for (const ListChoice& c : kDeltaCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingDelta::OnSelectChange);
 }
 
 CSettingBase::NotifyCallback CSettingDelta::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
 
 void CSettingDelta::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
-  deltawiring::ExchangeControls(pDX, pattern_, kCombos, combos_, ComboIndex);
+  deltawiring::ExchangeControls(pDX, pattern_, kDeltaCombos, combos_, ComboIndex);
 }
 
 bool CSettingDelta::OnInitDialog() {
@@ -231,11 +234,11 @@ int CSettingDelta::ReloadPanel(int, int highlight) {
 
 // ---- Controls ----
 
-void CSettingDelta::CopyChoices() { deltawiring::TakeChoices(kCombos, ComboIndex, record_, ItemOf); }
+void CSettingDelta::CopyChoices() { deltawiring::TakeChoices(kDeltaCombos, ComboIndex, record_, ItemOf); }
 
 void CSettingDelta::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  deltawiring::FillLists(kCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
+  deltawiring::FillLists(kDeltaCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(3)) SetDlgItemText(kWiringA, QLatin1Char(' ') + record_.WiringA);
   if (bit(6)) SetDlgItemText(kWiringB, QLatin1Char(' ') + record_.WiringB);
@@ -270,15 +273,15 @@ void CSettingDelta::fitToAvailableFields() {
 
 void CSettingDelta::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kDeltaCaptions);
   panelkit::ApplyRowCaptions(ShownRows(), GetLangText(3, kTitleKey), record_);
 }
 
 void CSettingDelta::OnSelectChange() {
-  const int i = panelkit::SenderListChoice(kCombos);
+  const int i = panelkit::SenderListChoice(kDeltaCombos);
   if (i < 0) return;
   UpdateData(true);
-  const int field = kCombos[i].field;
+  const int field = kDeltaCombos[i].field;
   ParamItem& item = *ItemOf(record_, field);
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
@@ -305,13 +308,13 @@ int CSettingDelta::GetControlEditMode(int equipment, int, int, int itemId, Contr
   UpdateData(true);
   DeltaParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kDeltaClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingDelta::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kDeltaClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   CopyChoices();
@@ -320,7 +323,7 @@ void CSettingDelta::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingDelta::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kDeltaClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight != 0);
   CopyChoices();

@@ -21,9 +21,11 @@
 
 namespace {
 
+using panelkit::TargetEquipment;
+
 using fw::CtlKind;
 
-const QString kClassName = QStringLiteral("CSettingDisplay");
+const QString kDisplayClassName = QStringLiteral("CSettingDisplay");
 
 constexpr fw::DWORD kModeComboStyle = fw::CBS_DROPDOWNLIST | fw::CBS_OWNERDRAWFIXED | fw::WS_VSCROLL | fw::WS_TABSTOP;
 
@@ -47,7 +49,8 @@ const fw::DlgTemplate kDisplay1583{
         {CSettingDisplay::kArea1Picture, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 54, 60, 20, 20},
         {CSettingDisplay::kArea2Radio, CtlKind::RadioButton, 0, nullptr, 84, 65, 8, 10},
         {CSettingDisplay::kArea2Picture, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 92, 60, 20, 20},
-        {CSettingDisplay::kTabControl, CtlKind::Tab, fw::TCS_OWNERDRAWFIXED | fw::WS_TABSTOP, nullptr, 10, 85, 170, 197},
+        {CSettingDisplay::kTabControl, CtlKind::Tab, fw::TCS_OWNERDRAWFIXED | fw::WS_TABSTOP, nullptr, 10, 85, 170,
+         197},
     }};
 
 // The icon strips of the mode combos, by the model's icon set.
@@ -55,17 +58,22 @@ constexpr int kIconStrips[4] = {414, 411, 412, 413};
 // The area pictures: whole screen, upper half, lower half; active, then
 // inactive.
 constexpr int kFirstAreaPicture = 122;
-enum AreaPicture { kWholeActive = 0, kUpperActive = 1, kLowerActive = 2, kWholeGrey = 3, kUpperGrey = 4, kLowerGrey = 5 };
+enum AreaPicture {
+  kWholeActive = 0,
+  kUpperActive = 1,
+  kLowerActive = 2,
+  kWholeGrey = 3,
+  kUpperGrey = 4,
+  kLowerGrey = 5
+};
 
 // The tab texts of the five pages (language group 3).
 constexpr int kTabTextIds[5] = {146, 149, 163, 175, 181};
 
-const std::vector<PanelCaptionRow> kCaptions = {
+const std::vector<PanelCaptionRow> kDisplayCaptions = {
     {kPanelTitleStripId, 3, CSettingDisplay::kTitleKey},
     {CSettingDisplay::kModeLabel, 3, 143},
 };
-
-int TargetEquipment() { return panelkit::CurrentTarget().equipment; }
 
 }  // namespace
 
@@ -105,12 +113,7 @@ void CDisplayModeCombo::DrawItem(fw::DRAWITEMSTRUCT* item) {
 // ---- The panel ----
 
 CSettingDisplay::CSettingDisplay(fw::Wnd* parent)
-    : CSettingBase(kTemplateId, parent),
-      numeric_(this),
-      wave_(this),
-      trend_(this),
-      bar_(this),
-      vector_(this) {
+    : CSettingBase(kTemplateId, parent), numeric_(this), wave_(this), trend_(this), bar_(this), vector_(this) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingDisplay;
   display_.PageBits = -1;
@@ -205,17 +208,10 @@ fw::LRESULT CSettingDisplay::WindowProc(fw::UINT message, fw::WPARAM wParam, fw:
       if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
       LoadData(Own(), TargetEquipment(), 0, 0x3E0, 0x20, lParam == 1);
       return 1;
-    case fw::WM_RELOAD_SETTINGS:
-      LoadTreeItems(2);
-      return 1;
-    case fw::WM_PANEL_PAGEUP:
-      PageUpDown(-1);
-      return 1;
-    case fw::WM_PANEL_PAGEDOWN:
-      PageUpDown(1);
-      return 1;
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
+    case fw::WM_PANEL_PAGEUP: PageUpDown(-1); return 1;
+    case fw::WM_PANEL_PAGEDOWN: PageUpDown(1); return 1;
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -233,7 +229,7 @@ void CSettingDisplay::ReadPageRecords(DisplayRecordRefs r, int equipment) { disp
 
 int CSettingDisplay::LoadData(DisplayRecordRefs records, int equipment, int field, unsigned rowMaskLow,
                               unsigned rowMaskHigh, bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kDisplayClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   records.display.Mask = field == 0 ? -1 : panelkit::FieldMask32(field);
   model->GetDisplayParam(&records.display, 0, 0, 0);
@@ -259,7 +255,7 @@ int CSettingDisplay::SetData(DisplayRecordRefs records, int equipment, int item,
     area = display_.Mode2.current == 0 ? 1 : AreaRadio + 1;
 
   const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, area, fromTree), [&](CEquipment& model, int, int) {
+      kDisplayClassName, panelkit::TargetsOf(equipment, area, fromTree), [&](CEquipment& model, int, int) {
         records.display.Mask = item == 0 ? -1 : static_cast<int>(1u << (item % 32));
         return model.SetDisplayParam(&records.display, area, 0, 0);
       });
@@ -309,10 +305,14 @@ bool CSettingDisplay::TakeTreeCell(DisplayRecordRefs records, int equipment, int
   switch (item) {
     case 5: *maskLow = 0x60; break;
     case 10: *maskLow = 0x3C00; break;
-    case 14: case 28: *maskLow = 0x10004000; break;
-    case 15: case 29: *maskLow = 0x20008000; break;
-    case 16: case 30: *maskLow = 0x40010000; break;
-    case 17: case 31: *maskLow = 0x08002000; break;
+    case 14:
+    case 28: *maskLow = 0x10004000; break;
+    case 15:
+    case 29: *maskLow = 0x20008000; break;
+    case 16:
+    case 30: *maskLow = 0x40010000; break;
+    case 17:
+    case 31: *maskLow = 0x08002000; break;
     case 39: *maskHigh = 0x6; break;
     case 48: *maskHigh = 0x01000400; break;
     case 49: *maskHigh = 0x02000800; break;
@@ -496,7 +496,7 @@ void CSettingDisplay::SelectTab(int index) {
 // ---- The host's calls ----
 
 void CSettingDisplay::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kDisplayClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(Own(), equipment, 0, 0, 0, false);
   UpdateDisplayArea();
@@ -506,7 +506,7 @@ void CSettingDisplay::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingDisplay::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kDisplayClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(Own(), TargetEquipment(), 0, 0, 0, highlight != 0);
   SyncSelections();
@@ -541,14 +541,14 @@ void CSettingDisplay::ApplyTreeEdit(int equipment, int, int, int itemId) {
 int CSettingDisplay::GetControlEditMode(int equipment, int, int, int itemId, ControlEditMode* mode) {
   DisplayRecords scratch;
   LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kDisplayClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (!panelkit::EquipmentAt(equipment) || !mode) return 0;
   return displaytree::DescribeCell(DisplayRecordRefs::Of(scratch), equipment, itemId, mode);
 }
 
 void CSettingDisplay::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kDisplayCaptions);
   for (int kind = 0; kind < 5; ++kind) {
     CSettingDisplayPage* page = Page(kind);
     if (!(display_.PageBits & (1 << kind)) || !page->GetSafeHwnd()) continue;

@@ -2,10 +2,10 @@
 
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
-#include "core/CConfigData.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
+#include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
@@ -21,6 +21,8 @@
 
 namespace {
 
+using panelkit::TargetEquipment;
+
 using fw::CtlKind;
 namespace dn = panel::displaynumeric;
 namespace dw = panel::displaywave;
@@ -28,39 +30,43 @@ namespace dt = panel::displaytrend;
 namespace db = panel::displaybar;
 namespace dv = panel::displayvector;
 
-constexpr fw::DWORD kList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+constexpr fw::DWORD kDisplayPagesList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 // The Group lists are created unsorted: a list position is the model's
 // choice index.
-constexpr fw::DWORD kGroupListStyle = kList;
+constexpr fw::DWORD kGroupListStyle = kDisplayPagesList;
 
-// The application text of a refused level.
-constexpr int kTextValueRange = 2019;
-
-const fw::DlgTemplate kNumeric1584{
-    CSettingDisplayNumeric::kTemplateId, fw::WS_CHILD, 200, 232, nullptr,
-    {
-        {1648, CtlKind::Static, 0, "Format", 9, 9, 42, 8},
-        {1489, CtlKind::ComboBox, kList, nullptr, 91, 7, 60, 60},
-        {1649, CtlKind::Static, 0, "Page No", 9, 25, 42, 8},
-        {1650, CtlKind::ComboBox, kList, nullptr, 91, 23, 60, 60},
-    }};
+const fw::DlgTemplate kNumeric1584{CSettingDisplayNumeric::kTemplateId,
+                                   fw::WS_CHILD,
+                                   200,
+                                   232,
+                                   nullptr,
+                                   {
+                                       {1648, CtlKind::Static, 0, "Format", 9, 9, 42, 8},
+                                       {1489, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 7, 60, 60},
+                                       {1649, CtlKind::Static, 0, "Page No", 9, 25, 42, 8},
+                                       {1650, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 23, 60, 60},
+                                   }};
 
 const fw::DlgTemplate kWave1585{
-    CSettingDisplayWave::kTemplateId, fw::WS_CHILD, 200, 232, nullptr,
+    CSettingDisplayWave::kTemplateId,
+    fw::WS_CHILD,
+    200,
+    232,
+    nullptr,
     {
         {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
         {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
         {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
-        {1489, CtlKind::ComboBox, kList, nullptr, 91, 23, 60, 60},
+        {1489, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 23, 60, 60},
         {1651, CtlKind::Static, 0, "Time/div", 9, 41, 42, 8},
-        {1652, CtlKind::ComboBox, kList, nullptr, 91, 39, 60, 60},
+        {1652, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 39, 60, 60},
         {1586, CtlKind::GroupBox, 0, "Trigger Settings", 3, 55, 154, 80},
         {1587, CtlKind::Static, 0, "Mode", 9, 69, 41, 8},
-        {1164, CtlKind::ComboBox, kList, nullptr, 91, 67, 60, 60},
+        {1164, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 67, 60, 60},
         {1653, CtlKind::Static, 0, "Source", 9, 85, 41, 8},
-        {1657, CtlKind::ComboBox, kList, nullptr, 91, 83, 60, 60},
+        {1657, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 83, 60, 60},
         {1654, CtlKind::Static, 0, "Slope", 9, 101, 41, 8},
-        {1656, CtlKind::ComboBox, kList, nullptr, 91, 99, 60, 60},
+        {1656, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 99, 60, 60},
         {1655, CtlKind::Static, 0, "Level", 9, 117, 41, 8},
         {1680, CtlKind::Edit, fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP, nullptr, 92, 115, 45, 14},
         {1591, CtlKind::Spin, fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS | fw::UDS_NOTHOUSANDS, nullptr,
@@ -68,64 +74,71 @@ const fw::DlgTemplate kWave1585{
         {1882, CtlKind::Static, 0, "%", 141, 117, 8, 8},
         {1588, CtlKind::GroupBox, 0, "Display Settings", 3, 139, 154, 80},
         {1589, CtlKind::Static, 0, "Interpolate", 9, 153, 41, 8},
-        {1165, CtlKind::ComboBox, kList, nullptr, 91, 151, 60, 60},
+        {1165, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 151, 60, 60},
         {1461, CtlKind::Static, 0, "Graticule", 9, 169, 41, 8},
-        {1274, CtlKind::ComboBox, kList, nullptr, 91, 167, 60, 60},
+        {1274, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 167, 60, 60},
         {1660, CtlKind::Static, 0, "Scale Value", 9, 185, 41, 8},
-        {1668, CtlKind::ComboBox, kList, nullptr, 91, 183, 60, 60},
+        {1668, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 183, 60, 60},
         {1662, CtlKind::Static, 0, "Wave Label", 9, 201, 41, 8},
-        {1669, CtlKind::ComboBox, kList, nullptr, 91, 200, 60, 60},
+        {1669, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 200, 60, 60},
     }};
 
-const fw::DlgTemplate kTrend1586{
-    CSettingDisplayTrend::kTemplateId, fw::WS_CHILD, 200, 232, nullptr,
-    {
-        {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
-        {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
-        {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
-        {1489, CtlKind::ComboBox, kList, nullptr, 91, 23, 60, 60},
-        {1663, CtlKind::Static, 0, "Numeric", 9, 41, 42, 8},
-        {1664, CtlKind::ComboBox, kList, nullptr, 91, 39, 60, 60},
-        {1651, CtlKind::Static, 0, "Time/div", 9, 57, 42, 8},
-        {1652, CtlKind::ComboBox, kList, nullptr, 91, 55, 60, 60},
-        {1658, CtlKind::Static, 0, "Clear Trend", 9, 73, 41, 8},
-        {1123, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 91, 71, 60, 14},
-        {1588, CtlKind::GroupBox, 0, "Display Settings", 3, 87, 156, 80},
-        {1589, CtlKind::Static, 0, "Interpolate", 9, 101, 41, 8},
-        {1165, CtlKind::ComboBox, kList, nullptr, 91, 99, 60, 60},
-        {1461, CtlKind::Static, 0, "Graticule", 9, 117, 41, 8},
-        {1274, CtlKind::ComboBox, kList, nullptr, 91, 115, 60, 60},
-        {1660, CtlKind::Static, 0, "Scale Value", 9, 133, 41, 8},
-        {1668, CtlKind::ComboBox, kList, nullptr, 91, 131, 60, 60},
-        {1662, CtlKind::Static, 0, "Wave Label", 9, 149, 41, 8},
-        {1669, CtlKind::ComboBox, kList, nullptr, 91, 148, 60, 60},
-    }};
+const fw::DlgTemplate kTrend1586{CSettingDisplayTrend::kTemplateId,
+                                 fw::WS_CHILD,
+                                 200,
+                                 232,
+                                 nullptr,
+                                 {
+                                     {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
+                                     {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
+                                     {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
+                                     {1489, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 23, 60, 60},
+                                     {1663, CtlKind::Static, 0, "Numeric", 9, 41, 42, 8},
+                                     {1664, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 39, 60, 60},
+                                     {1651, CtlKind::Static, 0, "Time/div", 9, 57, 42, 8},
+                                     {1652, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 55, 60, 60},
+                                     {1658, CtlKind::Static, 0, "Clear Trend", 9, 73, 41, 8},
+                                     {1123, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 91, 71, 60, 14},
+                                     {1588, CtlKind::GroupBox, 0, "Display Settings", 3, 87, 156, 80},
+                                     {1589, CtlKind::Static, 0, "Interpolate", 9, 101, 41, 8},
+                                     {1165, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 99, 60, 60},
+                                     {1461, CtlKind::Static, 0, "Graticule", 9, 117, 41, 8},
+                                     {1274, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 115, 60, 60},
+                                     {1660, CtlKind::Static, 0, "Scale Value", 9, 133, 41, 8},
+                                     {1668, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 131, 60, 60},
+                                     {1662, CtlKind::Static, 0, "Wave Label", 9, 149, 41, 8},
+                                     {1669, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 148, 60, 60},
+                                 }};
 
-const fw::DlgTemplate kBar1587{
-    CSettingDisplayBar::kTemplateId, fw::WS_CHILD, 200, 232, nullptr,
-    {
-        {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
-        {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
-        {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
-        {1489, CtlKind::ComboBox, kList, nullptr, 91, 23, 60, 60},
-        {1659, CtlKind::Static, 0, "Start Order", 9, 41, 42, 8},
-        {1660, CtlKind::ComboBox, kList, nullptr, 91, 39, 60, 60},
-        {1661, CtlKind::Static, 0, "End Order", 9, 57, 42, 8},
-        {1662, CtlKind::ComboBox, kList, nullptr, 91, 55, 60, 60},
-    }};
+const fw::DlgTemplate kBar1587{CSettingDisplayBar::kTemplateId,
+                               fw::WS_CHILD,
+                               200,
+                               232,
+                               nullptr,
+                               {
+                                   {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
+                                   {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
+                                   {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
+                                   {1489, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 23, 60, 60},
+                                   {1659, CtlKind::Static, 0, "Start Order", 9, 41, 42, 8},
+                                   {1660, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 39, 60, 60},
+                                   {1661, CtlKind::Static, 0, "End Order", 9, 57, 42, 8},
+                                   {1662, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 55, 60, 60},
+                               }};
 
-const fw::DlgTemplate kVector1588{
-    CSettingDisplayVector::kTemplateId, fw::WS_CHILD, 200, 232, nullptr,
-    {
-        {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
-        {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
-        {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
-        {1489, CtlKind::ComboBox, kList, nullptr, 91, 23, 60, 60},
-        {1661, CtlKind::Static, 0, "Numeric", 9, 41, 42, 8},
-        {1662, CtlKind::ComboBox, kList, nullptr, 91, 39, 60, 60},
-    }};
-
-int TargetEquipment() { return panelkit::CurrentTarget().equipment; }
+const fw::DlgTemplate kVector1588{CSettingDisplayVector::kTemplateId,
+                                  fw::WS_CHILD,
+                                  200,
+                                  232,
+                                  nullptr,
+                                  {
+                                      {1892, CtlKind::Static, 0, "Group", 9, 9, 41, 8},
+                                      {1532, CtlKind::ComboBox, kGroupListStyle, nullptr, 91, 7, 60, 30},
+                                      {1648, CtlKind::Static, 0, "Format", 9, 25, 42, 8},
+                                      {1489, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 23, 60, 60},
+                                      {1661, CtlKind::Static, 0, "Numeric", 9, 41, 42, 8},
+                                      {1662, CtlKind::ComboBox, kDisplayPagesList, nullptr, 91, 39, 60, 60},
+                                  }};
 
 // The page group's read and write, as every page does them: the mask of the
 // field (0: all), the model's get or set with the area as its element.
@@ -429,8 +442,8 @@ void CSettingDisplayWave::UpdateControlStates() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
   if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) {
-    for (int id : {kTriggerBox, kModeLabel, kSourceLabel, kSlopeLabel, kLevelLabel, kModeList, kSourceList,
-                   kSlopeList, kLevelEdit, kLevelSpin, kPercentLabel})
+    for (int id : {kTriggerBox, kModeLabel, kSourceLabel, kSlopeLabel, kLevelLabel, kModeList, kSourceList, kSlopeList,
+                   kLevelEdit, kLevelSpin, kPercentLabel})
       if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(fw::SW_HIDE);
   }
   const bool triggerOn = record.TriggerMode.Count() > 0 && record.TriggerMode.current != 2;
@@ -491,7 +504,7 @@ int CSettingDisplayWave::CheckLevel(const ParamItem& level, int field, const QSt
   level.GetRealLimits(&value, &lower, &upper);
   const double v = fw::atof(newText);
   if (newText.isEmpty() || v < lower || v > upper) {
-    const QString text = FillTextArguments(CAppInterface::AppText(kTextValueRange),
+    const QString text = FillTextArguments(CAppInterface::AppText(panelkit::kTextValueRange),
                                            {QString::asprintf("%.1f", lower), QString::asprintf("%.1f", upper)});
     ShowMessageBox(text, fw::MB_ICONERROR);
     return panelkit::kCheckRefused;
@@ -538,9 +551,9 @@ const std::vector<DisplayPageRow>& CSettingDisplayTrend::Rows() const {
 }
 
 const std::vector<PanelCaptionRow>& CSettingDisplayTrend::Captions() const {
-  static const std::vector<PanelCaptionRow> captions = {
-      {1892, 3, 173}, {1648, 3, 164}, {1663, 3, 174}, {1651, 3, 165}, {1658, 3, 166}, {1123, 3, 167},
-      {1588, 3, 168}, {1589, 3, 169}, {1461, 3, 170}, {1660, 3, 171}, {1662, 3, 172}};
+  static const std::vector<PanelCaptionRow> captions = {{1892, 3, 173}, {1648, 3, 164}, {1663, 3, 174}, {1651, 3, 165},
+                                                        {1658, 3, 166}, {1123, 3, 167}, {1588, 3, 168}, {1589, 3, 169},
+                                                        {1461, 3, 170}, {1660, 3, 171}, {1662, 3, 172}};
   return captions;
 }
 

@@ -14,14 +14,14 @@ namespace displaytree {
 
 namespace {
 
-constexpr int kKey = kSettingDisplay;
+constexpr int kDisplayTreeKey = kSettingDisplay;
 
 const std::vector<TreeRow> kListA = {
-    {2, 144, -1},  {3, 145, -1},  {4, 146, -1},  {5, 147, 4},   {6, 148, 4},   {7, 149, -1},  {8, 150, 7},
-    {9, 151, 7},   {10, 153, 7},  {11, 154, 7},  {12, 155, 7},  {13, 156, 7},  {14, 158, 7},  {15, 159, 7},
-    {16, 160, 7},  {17, 161, 7},  {24, 163, -1}, {25, 164, 24}, {26, 165, 24}, {28, 169, 24}, {29, 170, 24},
-    {30, 171, 24}, {31, 172, 24}, {19, 175, -1}, {20, 176, 19}, {21, 177, 19}, {22, 178, 19}, {34, 181, -1},
-    {35, 182, 34}, {36, 183, 34},
+    {2, 144, -1},  {3, 145, -1},  {4, 146, -1},  {5, 147, 4},   {6, 148, 4},   {7, 149, -1},
+    {8, 150, 7},   {9, 151, 7},   {10, 153, 7},  {11, 154, 7},  {12, 155, 7},  {13, 156, 7},
+    {14, 158, 7},  {15, 159, 7},  {16, 160, 7},  {17, 161, 7},  {24, 163, -1}, {25, 164, 24},
+    {26, 165, 24}, {28, 169, 24}, {29, 170, 24}, {30, 171, 24}, {31, 172, 24}, {19, 175, -1},
+    {20, 176, 19}, {21, 177, 19}, {22, 178, 19}, {34, 181, -1}, {35, 182, 34}, {36, 183, 34},
 };
 
 const std::vector<TreeRow> kListB = {
@@ -29,12 +29,12 @@ const std::vector<TreeRow> kListB = {
     {9, 151, 7},   {10, 153, 7},  {11, 154, 7},  {12, 155, 7},  {13, 156, 7},  {14, 158, 7},  {15, 159, 7},
     {16, 160, 7},  {17, 161, 7},  {24, 163, 2},  {32, 173, 24}, {25, 164, 24}, {33, 174, 24}, {26, 165, 24},
     {28, 169, 24}, {29, 170, 24}, {30, 171, 24}, {31, 172, 24}, {19, 175, 2},  {23, 179, 19}, {20, 176, 19},
-    {21, 177, 19}, {22, 178, 19}, {34, 181, 2},  {37, 184, 34}, {35, 182, 34}, {36, 183, 34},
-    {3, 145, -1},  {38, 146, 3},  {39, 147, 38}, {40, 148, 38}, {41, 149, 3},  {52, 162, 41}, {42, 150, 41},
-    {43, 151, 41}, {48, 158, 41}, {49, 159, 41}, {50, 160, 41}, {51, 161, 41}, {58, 163, 3},  {66, 173, 58},
-    {59, 164, 58}, {67, 174, 58}, {60, 165, 58}, {62, 169, 58}, {63, 170, 58}, {64, 171, 58}, {65, 172, 58},
-    {53, 175, 3},  {57, 179, 53}, {54, 176, 53}, {55, 177, 53}, {56, 178, 53}, {68, 181, 3},  {71, 184, 68},
-    {69, 182, 68}, {70, 183, 68},
+    {21, 177, 19}, {22, 178, 19}, {34, 181, 2},  {37, 184, 34}, {35, 182, 34}, {36, 183, 34}, {3, 145, -1},
+    {38, 146, 3},  {39, 147, 38}, {40, 148, 38}, {41, 149, 3},  {52, 162, 41}, {42, 150, 41}, {43, 151, 41},
+    {48, 158, 41}, {49, 159, 41}, {50, 160, 41}, {51, 161, 41}, {58, 163, 3},  {66, 173, 58}, {59, 164, 58},
+    {67, 174, 58}, {60, 165, 58}, {62, 169, 58}, {63, 170, 58}, {64, 171, 58}, {65, 172, 58}, {53, 175, 3},
+    {57, 179, 53}, {54, 176, 53}, {55, 177, 53}, {56, 178, 53}, {68, 181, 3},  {71, 184, 68}, {69, 182, 68},
+    {70, 183, 68},
 };
 
 const std::vector<TreeRow> kNoRows;
@@ -44,19 +44,19 @@ bool In(int item, int first, int last) { return item >= first && item <= last; }
 // Empties records for another instrument's read: no field of the last one
 // stays behind, while the lists keep their room.
 void Reset(DisplayRecords& r) {
-  for (ParamItem* i : {&r.display.Mode1, &r.display.Mode1Kinds, &r.display.Mode2, &r.display.Mode2Kinds,
-                       &r.numeric.Format1, &r.numeric.PageNo1, &r.numeric.Format2, &r.numeric.PageNo2,
-                       &r.wave.Format1, &r.wave.TimeDiv1, &r.wave.TriggerMode, &r.wave.TriggerSource,
-                       &r.wave.TriggerSlope, &r.wave.TriggerLevel, &r.wave.Interpolate1, &r.wave.Graticule1,
-                       &r.wave.ScaleValue1, &r.wave.WaveLabel1, &r.wave.Format2, &r.wave.TimeDiv2,
-                       &r.wave.Interpolate2, &r.wave.Graticule2, &r.wave.ScaleValue2, &r.wave.WaveLabel2,
-                       &r.wave.Group1, &r.wave.Group2, &r.trend.Format1, &r.trend.TimeDiv1, &r.trend.Interpolate1,
-                       &r.trend.Graticule1, &r.trend.ScaleValue1, &r.trend.WaveLabel1, &r.trend.Format2,
-                       &r.trend.TimeDiv2, &r.trend.Interpolate2, &r.trend.Graticule2, &r.trend.ScaleValue2,
-                       &r.trend.WaveLabel2, &r.trend.Group1, &r.trend.Group2, &r.trend.Numeric1, &r.trend.Numeric2,
-                       &r.bar.Format1, &r.bar.StartOrder1, &r.bar.EndOrder1, &r.bar.Format2, &r.bar.StartOrder2,
-                       &r.bar.EndOrder2, &r.bar.Group1, &r.bar.Group2, &r.vector.Format1, &r.vector.Numeric1,
-                       &r.vector.Format2, &r.vector.Numeric2, &r.vector.Group1, &r.vector.Group2})
+  for (ParamItem* i :
+       {&r.display.Mode1,     &r.display.Mode1Kinds, &r.display.Mode2,     &r.display.Mode2Kinds, &r.numeric.Format1,
+        &r.numeric.PageNo1,   &r.numeric.Format2,    &r.numeric.PageNo2,   &r.wave.Format1,       &r.wave.TimeDiv1,
+        &r.wave.TriggerMode,  &r.wave.TriggerSource, &r.wave.TriggerSlope, &r.wave.TriggerLevel,  &r.wave.Interpolate1,
+        &r.wave.Graticule1,   &r.wave.ScaleValue1,   &r.wave.WaveLabel1,   &r.wave.Format2,       &r.wave.TimeDiv2,
+        &r.wave.Interpolate2, &r.wave.Graticule2,    &r.wave.ScaleValue2,  &r.wave.WaveLabel2,    &r.wave.Group1,
+        &r.wave.Group2,       &r.trend.Format1,      &r.trend.TimeDiv1,    &r.trend.Interpolate1, &r.trend.Graticule1,
+        &r.trend.ScaleValue1, &r.trend.WaveLabel1,   &r.trend.Format2,     &r.trend.TimeDiv2,     &r.trend.Interpolate2,
+        &r.trend.Graticule2,  &r.trend.ScaleValue2,  &r.trend.WaveLabel2,  &r.trend.Group1,       &r.trend.Group2,
+        &r.trend.Numeric1,    &r.trend.Numeric2,     &r.bar.Format1,       &r.bar.StartOrder1,    &r.bar.EndOrder1,
+        &r.bar.Format2,       &r.bar.StartOrder2,    &r.bar.EndOrder2,     &r.bar.Group1,         &r.bar.Group2,
+        &r.vector.Format1,    &r.vector.Numeric1,    &r.vector.Format2,    &r.vector.Numeric2,    &r.vector.Group1,
+        &r.vector.Group2})
     i->Reset();
   r.display.PageBits = r.display.ModeIconSet = 0;
   r.wave.TriggerLock = r.wave.Available = r.trend.Available = r.bar.Available = r.vector.Available = 0;
@@ -96,34 +96,34 @@ struct Cells {
   void Add(const TreeRow& row) {
     const QString label = GetLangText(3, row.textId);
     if (paths)
-      tree->AddItemPath(kKey, row.item, PathOf(row), label);
+      tree->AddItemPath(kDisplayTreeKey, row.item, PathOf(row), label);
     else
-      tree->AddItem(kKey, row.item, row.parent, label);
+      tree->AddItem(kDisplayTreeKey, row.item, row.parent, label);
   }
   void Append(const TreeRow& row, const QString& text) {
     if (paths)
-      tree->AppendItemColumnPath(kKey, PathOf(row), row.item, text, false);
+      tree->AppendItemColumnPath(kDisplayTreeKey, PathOf(row), row.item, text, false);
     else
-      tree->AppendItemColumn(kKey, row.parent, row.item, text, false);
+      tree->AppendItemColumn(kDisplayTreeKey, row.parent, row.item, text, false);
   }
   void Color(const TreeRow& row, int equipment, int element, const ItemStyle* style) {
     if (paths)
-      tree->SetItemColorPath(kKey, PathOf(row), row.item, equipment, element, style);
+      tree->SetItemColorPath(kDisplayTreeKey, PathOf(row), row.item, equipment, element, style);
     else
-      tree->SetItemColor(kKey, row.parent, row.item, equipment, element, style);
+      tree->SetItemColor(kDisplayTreeKey, row.parent, row.item, equipment, element, style);
   }
   void Update(const TreeRow& row, int equipment, const QString& text, const ItemStyle* style) {
     if (paths)
-      tree->UpdateItemValuePath(kKey, PathOf(row), row.item, equipment, 0, text, style, true);
+      tree->UpdateItemValuePath(kDisplayTreeKey, PathOf(row), row.item, equipment, 0, text, style, true);
     else
-      tree->UpdateItemValue(kKey, row.parent, row.item, equipment, 0, text, style, true);
+      tree->UpdateItemValue(kDisplayTreeKey, row.parent, row.item, equipment, 0, text, style, true);
   }
   void Caption(const TreeRow& row) {
     const QString label = GetLangText(3, row.textId);
     if (paths)
-      tree->SetItemCaptionPath(kKey, row.item, PathOf(row), label);
+      tree->SetItemCaptionPath(kDisplayTreeKey, row.item, PathOf(row), label);
     else
-      tree->SetItemCaption(kKey, row.item, row.parent, label);
+      tree->SetItemCaption(kDisplayTreeKey, row.item, row.parent, label);
   }
 };
 
@@ -297,8 +297,8 @@ void BuildRows(const DisplayParam& own, int target) {
   cells.tree->SetRedraw(true);
 }
 
-void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow,
-                 unsigned maskHigh, bool highlight) {
+void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow, unsigned maskHigh,
+                 bool highlight) {
   Cells cells;
   cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
   for (const TreeRow& row : RowsOf(equipment)) {
@@ -344,16 +344,16 @@ void RefreshTimeDiv() {
     QString text;
     if (!ValueText(9, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
     if (modelkind::IsQX9600(panelkit::ModelKindAt(k)))
-      tree->UpdateItemValuePath(kKey, {2, 7}, 9, k, 0, text, nullptr, true);
+      tree->UpdateItemValuePath(kDisplayTreeKey, {2, 7}, 9, k, 0, text, nullptr, true);
     else
-      tree->UpdateItemValue(kKey, 7, 9, k, 0, text, nullptr, true);
+      tree->UpdateItemValue(kDisplayTreeKey, 7, 9, k, 0, text, nullptr, true);
   }
   tree->SetRedraw(true);
 }
 
 void ApplyCaptions(const DisplayParam& own) {
   Cells cells;
-  cells.tree->SetItemCaption(kKey, -1, -1, GetLangText(3, CSettingDisplay::kTitleKey));
+  cells.tree->SetItemCaption(kDisplayTreeKey, -1, -1, GetLangText(3, CSettingDisplay::kTitleKey));
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
   cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(target));
@@ -368,8 +368,8 @@ bool ReadCell(int equipment, int item, QString* text) {
   if (!row) return false;
   ParameterTree* tree = GetParameterTreeView();
   return modelkind::IsQX9600(panelkit::ModelKindAt(equipment))
-             ? tree->GetItemValuePath(kKey, PathOf(*row), item, equipment, 0, text)
-             : tree->GetItemValue(kKey, row->parent, item, equipment, 0, text);
+             ? tree->GetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text)
+             : tree->GetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
 }
 
 void ResetCell(int equipment, int item, const QString& text) {
@@ -377,16 +377,17 @@ void ResetCell(int equipment, int item, const QString& text) {
   if (!row) return;
   ParameterTree* tree = GetParameterTreeView();
   if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))
-    tree->SetItemValuePath(kKey, PathOf(*row), item, equipment, 0, text);
+    tree->SetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text);
   else
-    tree->SetItemValue(kKey, row->parent, item, equipment, 0, text);
+    tree->SetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
 }
 
 int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEditMode* mode) {
   if (!FindRow(RowsOf(equipment), item)) return 0;
   const DisplayWaveParam& wave = records.wave;
   const bool triggerOn = wave.TriggerMode.Count() > 0 && wave.TriggerMode.current != 2;
-  const bool notExternal = wave.TriggerSource.Count() > 0 && wave.TriggerSource.CurrentText() != QLatin1String("Ext Clk");
+  const bool notExternal =
+      wave.TriggerSource.Count() > 0 && wave.TriggerSource.CurrentText() != QLatin1String("Ext Clk");
   const bool unlocked = wave.TriggerLock == 0;
   if (item == 10 && !unlocked) return 0;
   if ((item == 11 || item == 12) && !(triggerOn && unlocked)) return 0;

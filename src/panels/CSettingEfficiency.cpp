@@ -15,16 +15,16 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingEfficiency;
 
-const QString kClassName = QStringLiteral("CSettingEfficiency");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+const QString kEfficiencyClassName = QStringLiteral("CSettingEfficiency");
 constexpr const char* kFraction = "= ------------------- * 100 [%]";
 
 const fw::DlgTemplate kEfficiency1581{
-    P::kTemplateId,
+    CSettingEfficiency::kTemplateId,
     fw::WS_CHILD,
     200,
     294,
@@ -33,73 +33,78 @@ const fw::DlgTemplate kEfficiency1581{
         {kPanelTitleStripId, CtlKind::Static, 0, "Efficiency", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 282},
         {-1, CtlKind::GroupBox, 0, nullptr, 7, 17, 174, 34},
-        {P::kPatternHeader, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 24, 169, 8},
-        {P::kPatternWiring, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 32, 169, 8},
-        {P::kPatternSum, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 40, 169, 8},
-        {P::kEta1Label, CtlKind::Static, 0, "Eta1", 7, 82, 16, 8},
-        {P::kEta1Line, CtlKind::Static, 0, kFraction, 24, 82, 94, 8},
-        {P::kEta1N, CtlKind::ComboBox, kListStyle, nullptr, 33, 69, 47, 60},
-        {P::kEta1D, CtlKind::ComboBox, kListStyle, nullptr, 33, 92, 47, 60},
-        {P::kEta2Label, CtlKind::Static, 0, "Eta2", 8, 127, 16, 8},
-        {P::kEta2Line, CtlKind::Static, 0, kFraction, 24, 127, 94, 8},
-        {P::kEta2N, CtlKind::ComboBox, kListStyle, nullptr, 33, 114, 47, 60},
-        {P::kEta2D, CtlKind::ComboBox, kListStyle, nullptr, 33, 137, 47, 60},
-        {P::kEta3Label, CtlKind::Static, 0, "Eta3", 7, 189, 16, 8},
-        {P::kEta3Line, CtlKind::Static, 0, kFraction, 24, 189, 94, 8},
-        {P::kEta3N, CtlKind::ComboBox, kListStyle, nullptr, 33, 175, 47, 60},
-        {P::kEta3D, CtlKind::ComboBox, kListStyle, nullptr, 33, 199, 47, 60},
-        {P::kEta4Label, CtlKind::Static, 0, "Eta4", 8, 234, 16, 8},
-        {P::kEta4Line, CtlKind::Static, 0, kFraction, 24, 234, 94, 8},
-        {P::kEta4N, CtlKind::ComboBox, kListStyle, nullptr, 33, 221, 47, 60},
-        {P::kEta4D, CtlKind::ComboBox, kListStyle, nullptr, 33, 244, 47, 60},
-        {P::kUdef1Frame, CtlKind::GroupBox, 0, "Udef1", 123, 57, 57, 100},
-        {P::kUdef1Item1, CtlKind::ComboBox, kListStyle, nullptr, 128, 69, 47, 60},
+        {CSettingEfficiency::kPatternHeader, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 24, 169, 8},
+        {CSettingEfficiency::kPatternWiring, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 32, 169, 8},
+        {CSettingEfficiency::kPatternSum, CtlKind::Static, fw::SS_LEFTNOWORDWRAP, nullptr, 9, 40, 169, 8},
+        {CSettingEfficiency::kEta1Label, CtlKind::Static, 0, "Eta1", 7, 82, 16, 8},
+        {CSettingEfficiency::kEta1Line, CtlKind::Static, 0, kFraction, 24, 82, 94, 8},
+        {CSettingEfficiency::kEta1N, CtlKind::ComboBox, kListStyle, nullptr, 33, 69, 47, 60},
+        {CSettingEfficiency::kEta1D, CtlKind::ComboBox, kListStyle, nullptr, 33, 92, 47, 60},
+        {CSettingEfficiency::kEta2Label, CtlKind::Static, 0, "Eta2", 8, 127, 16, 8},
+        {CSettingEfficiency::kEta2Line, CtlKind::Static, 0, kFraction, 24, 127, 94, 8},
+        {CSettingEfficiency::kEta2N, CtlKind::ComboBox, kListStyle, nullptr, 33, 114, 47, 60},
+        {CSettingEfficiency::kEta2D, CtlKind::ComboBox, kListStyle, nullptr, 33, 137, 47, 60},
+        {CSettingEfficiency::kEta3Label, CtlKind::Static, 0, "Eta3", 7, 189, 16, 8},
+        {CSettingEfficiency::kEta3Line, CtlKind::Static, 0, kFraction, 24, 189, 94, 8},
+        {CSettingEfficiency::kEta3N, CtlKind::ComboBox, kListStyle, nullptr, 33, 175, 47, 60},
+        {CSettingEfficiency::kEta3D, CtlKind::ComboBox, kListStyle, nullptr, 33, 199, 47, 60},
+        {CSettingEfficiency::kEta4Label, CtlKind::Static, 0, "Eta4", 8, 234, 16, 8},
+        {CSettingEfficiency::kEta4Line, CtlKind::Static, 0, kFraction, 24, 234, 94, 8},
+        {CSettingEfficiency::kEta4N, CtlKind::ComboBox, kListStyle, nullptr, 33, 221, 47, 60},
+        {CSettingEfficiency::kEta4D, CtlKind::ComboBox, kListStyle, nullptr, 33, 244, 47, 60},
+        {CSettingEfficiency::kUdef1Frame, CtlKind::GroupBox, 0, "Udef1", 123, 57, 57, 100},
+        {CSettingEfficiency::kUdef1Item1, CtlKind::ComboBox, kListStyle, nullptr, 128, 69, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 82, 8, 8},
-        {P::kUdef1Item2, CtlKind::ComboBox, kListStyle, nullptr, 128, 92, 47, 60},
+        {CSettingEfficiency::kUdef1Item2, CtlKind::ComboBox, kListStyle, nullptr, 128, 92, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 105, 8, 8},
-        {P::kUdef1Item3, CtlKind::ComboBox, kListStyle, nullptr, 128, 114, 47, 60},
+        {CSettingEfficiency::kUdef1Item3, CtlKind::ComboBox, kListStyle, nullptr, 128, 114, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 127, 8, 8},
-        {P::kUdef1Item4, CtlKind::ComboBox, kListStyle, nullptr, 128, 137, 47, 60},
-        {P::kUdef2Frame, CtlKind::GroupBox, 0, "Udef2", 123, 164, 57, 100},
-        {P::kUdef2Item1, CtlKind::ComboBox, kListStyle, nullptr, 128, 175, 47, 60},
+        {CSettingEfficiency::kUdef1Item4, CtlKind::ComboBox, kListStyle, nullptr, 128, 137, 47, 60},
+        {CSettingEfficiency::kUdef2Frame, CtlKind::GroupBox, 0, "Udef2", 123, 164, 57, 100},
+        {CSettingEfficiency::kUdef2Item1, CtlKind::ComboBox, kListStyle, nullptr, 128, 175, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 189, 8, 8},
-        {P::kUdef2Item2, CtlKind::ComboBox, kListStyle, nullptr, 128, 199, 47, 60},
+        {CSettingEfficiency::kUdef2Item2, CtlKind::ComboBox, kListStyle, nullptr, 128, 199, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 212, 8, 8},
-        {P::kUdef2Item3, CtlKind::ComboBox, kListStyle, nullptr, 128, 221, 47, 60},
+        {CSettingEfficiency::kUdef2Item3, CtlKind::ComboBox, kListStyle, nullptr, 128, 221, 47, 60},
         {-1, CtlKind::Static, 0, "+", 148, 235, 8, 8},
-        {P::kUdef2Item4, CtlKind::ComboBox, kListStyle, nullptr, 128, 244, 47, 60},
-        {P::kCompensationCheck, CtlKind::CheckBox, fw::WS_TABSTOP, "Efficiency Compensation", 11, 272, 94, 10},
+        {CSettingEfficiency::kUdef2Item4, CtlKind::ComboBox, kListStyle, nullptr, 128, 244, 47, 60},
+        {CSettingEfficiency::kCompensationCheck, CtlKind::CheckBox, fw::WS_TABSTOP, "Efficiency Compensation", 11, 272,
+         94, 10},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kEta1Label, 3, 333},
-    {P::kEta2Label, 3, 334},
-    {P::kEta3Label, 3, 335},
-    {P::kEta4Label, 3, 336},
-    {P::kUdef1Frame, 3, 339},
-    {P::kUdef2Frame, 3, 340},
-    {P::kCompensationCheck, 3, 345},
+const std::vector<PanelCaptionRow> kEfficiencyCaptions = {
+    {kPanelTitleStripId, 3, CSettingEfficiency::kTitleKey},
+    {CSettingEfficiency::kEta1Label, 3, 333},
+    {CSettingEfficiency::kEta2Label, 3, 334},
+    {CSettingEfficiency::kEta3Label, 3, 335},
+    {CSettingEfficiency::kEta4Label, 3, 336},
+    {CSettingEfficiency::kUdef1Frame, 3, 339},
+    {CSettingEfficiency::kUdef2Frame, 3, 340},
+    {CSettingEfficiency::kCompensationCheck, 3, 345},
 };
 
 // The combo table: control, field.
 using panelkit::ListChoice;
-constexpr ListChoice kCombos[16] = {
-    {P::kEta1N, 3},       {P::kEta1D, 4},       {P::kEta2N, 6},       {P::kEta2D, 7},
-    {P::kEta3N, 9},       {P::kEta3D, 10},      {P::kEta4N, 12},      {P::kEta4D, 13},
-    {P::kUdef1Item1, 15}, {P::kUdef1Item2, 16}, {P::kUdef1Item3, 17}, {P::kUdef1Item4, 18},
-    {P::kUdef2Item1, 20}, {P::kUdef2Item2, 21}, {P::kUdef2Item3, 22}, {P::kUdef2Item4, 23},
+constexpr ListChoice kEfficiencyCombos[16] = {
+    {CSettingEfficiency::kEta1N, 3},       {CSettingEfficiency::kEta1D, 4},       {CSettingEfficiency::kEta2N, 6},
+    {CSettingEfficiency::kEta2D, 7},       {CSettingEfficiency::kEta3N, 9},       {CSettingEfficiency::kEta3D, 10},
+    {CSettingEfficiency::kEta4N, 12},      {CSettingEfficiency::kEta4D, 13},      {CSettingEfficiency::kUdef1Item1, 15},
+    {CSettingEfficiency::kUdef1Item2, 16}, {CSettingEfficiency::kUdef1Item3, 17}, {CSettingEfficiency::kUdef1Item4, 18},
+    {CSettingEfficiency::kUdef2Item1, 20}, {CSettingEfficiency::kUdef2Item2, 21}, {CSettingEfficiency::kUdef2Item3, 22},
+    {CSettingEfficiency::kUdef2Item4, 23},
 };
 
 constexpr ItemStyle kGreyStyle{1, 0x808080, 0xFFFFFF};
 
-bool Bit(int word, int n) { return (word >> n) & 1; }
-bool HasEta3(const EfficiencyParam& r) { return Bit(r.Available, 9); }
-bool HasEta3D(const EfficiencyParam& r) { return Bit(r.Available, 10); }
-bool HasEta4(const EfficiencyParam& r) { return Bit(r.Available, 12); }
-bool HasEta4D(const EfficiencyParam& r) { return Bit(r.Available, 13); }
-bool HasCompensation(const EfficiencyParam& r) { return Bit(r.Available, P::kCompensationField); }
-bool CompensationChangeable(const EfficiencyParam& r) { return Bit(r.Enabled, P::kCompensationField); }
+bool WordBit(int word, int n) { return (word >> n) & 1; }
+bool HasEta3(const EfficiencyParam& r) { return WordBit(r.Available, 9); }
+bool HasEta3D(const EfficiencyParam& r) { return WordBit(r.Available, 10); }
+bool HasEta4(const EfficiencyParam& r) { return WordBit(r.Available, 12); }
+bool HasEta4D(const EfficiencyParam& r) { return WordBit(r.Available, 13); }
+bool HasCompensation(const EfficiencyParam& r) { return WordBit(r.Available, CSettingEfficiency::kCompensationField); }
+bool CompensationChangeable(const EfficiencyParam& r) {
+  return WordBit(r.Enabled, CSettingEfficiency::kCompensationField);
+}
 
 ParamItem* ItemOf(EfficiencyParam& r, int field) {
   switch (field) {
@@ -128,7 +133,7 @@ const panelkit::RowTable<EfficiencyParam>& CSettingEfficiency::Rows() {
     using R = Row<EfficiencyParam>;
     panelkit::RowTable<EfficiencyParam> t;
     t.settingKey = kSettingEfficiency;
-    t.className = kClassName;
+    t.className = kEfficiencyClassName;
     t.rows = {R{0},
               R{2, 333, -1},
               R{3, 337, 2},
@@ -180,7 +185,8 @@ CSettingEfficiency::CSettingEfficiency(fw::Wnd* parent) : CSettingBase(kTemplate
   settingKey_ = kSettingEfficiency;
   record_.ElementCount = 1;
   record_.WiringPattern = QStringLiteral("P1W2");
-  for (const ListChoice& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingEfficiency::OnSelectChange);
+  for (const ListChoice& c : kEfficiencyCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingEfficiency::OnSelectChange);
   MapCommand(kCompensationCheck, fw::BN_CLICKED, &CSettingEfficiency::OnCompensationClicked);
 }
 
@@ -188,7 +194,7 @@ CSettingBase::NotifyCallback CSettingEfficiency::GetNotifyCallback() { return &p
 
 void CSettingEfficiency::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
-  deltawiring::ExchangeControls(pDX, pattern_, kCombos, combos_, ComboIndex);
+  deltawiring::ExchangeControls(pDX, pattern_, kEfficiencyCombos, combos_, ComboIndex);
   fw::DDX_Control(pDX, kCompensationCheck, compensationCheck_);
   fw::DDX_Check(pDX, kCompensationCheck, Compensation);
 }
@@ -307,7 +313,7 @@ int CSettingEfficiency::ReloadPanel(int, int highlight) {
 
 void CSettingEfficiency::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  deltawiring::FillLists(kCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
+  deltawiring::FillLists(kEfficiencyCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(1)) deltawiring::RefreshWiringPattern(pattern_, record_.ElementCount, record_.WiringPattern);
   panelkit::ShowControls(*this, {kEta3Label, kEta3Line, kEta3N, kEta3D}, HasEta3(record_));
@@ -317,7 +323,7 @@ void CSettingEfficiency::FillChoiceControls(int fieldMask) {
 }
 
 void CSettingEfficiency::UpdateControlValues() {
-  deltawiring::TakeChoices(kCombos, ComboIndex, record_, ItemOf);
+  deltawiring::TakeChoices(kEfficiencyCombos, ComboIndex, record_, ItemOf);
   Compensation = record_.Compensation.Count() > 0 ? panelkit::OnOffValue(record_.Compensation) : 0;
 }
 
@@ -330,15 +336,15 @@ void CSettingEfficiency::fitToAvailableFields() {
 
 void CSettingEfficiency::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kEfficiencyCaptions);
   panelkit::ApplyRowCaptions(ShownRows(), GetLangText(3, kTitleKey), record_);
 }
 
 void CSettingEfficiency::OnSelectChange() {
-  const int i = panelkit::SenderListChoice(kCombos);
+  const int i = panelkit::SenderListChoice(kEfficiencyCombos);
   if (i < 0) return;
   UpdateData(true);
-  const int field = kCombos[i].field;
+  const int field = kEfficiencyCombos[i].field;
   ParamItem& item = *ItemOf(record_, field);
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
@@ -376,14 +382,14 @@ int CSettingEfficiency::GetControlEditMode(int equipment, int, int, int itemId, 
   UpdateData(true);
   EfficiencyParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kEfficiencyClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0) return 0;
   if (itemId == kCompensationField && !HasCompensation(record_)) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingEfficiency::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kEfficiencyClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, false);
   UpdateControlValues();
@@ -392,7 +398,7 @@ void CSettingEfficiency::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingEfficiency::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kEfficiencyClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, highlight != 0);
   UpdateControlValues();

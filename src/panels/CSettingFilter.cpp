@@ -29,19 +29,21 @@ using filtercheck::DisplayText;
 using filtercheck::TextWithLabel;
 using fw::CtlKind;
 
-const QString kClassName = QStringLiteral("CSettingFilter");
+const QString kFilterClassName = QStringLiteral("CSettingFilter");
 constexpr int kMaxElements = 7;
 
 // Tree masks: the two filters, the frequency filter alone, everything the
 // detail dialog edits, every row.
-namespace f = panel::filter;
-constexpr int kMaskFilters = FieldBit(f::LineFilter) | FieldBit(f::FreqFilter);
-constexpr int kMaskFreqFilter = FieldBit(f::FreqFilter);
+namespace filter = panel::filter;
+constexpr int kMaskFilters = FieldBit(filter::LineFilter) | FieldBit(filter::FreqFilter);
+constexpr int kMaskFreqFilter = FieldBit(filter::FreqFilter);
 constexpr int kMaskDetail =
-    FieldBit(f::LineFilter) | FieldBit(f::FreqFilter) | FieldBit(f::LFAdvancedSet) | FieldBit(f::LFType) |
-    FieldBit(f::LFAAFilter) | FieldBit(f::LFDLFNormal) | FieldBit(f::LFDLFHarmonics) | FieldBit(f::FFAdvancedSet) |
-    FieldBit(f::FFHPFilter) | FieldBit(f::FFRectifierVol) | FieldBit(f::FFRectifierCur) | FieldBit(f::FFLevelVol) |
-    FieldBit(f::FFLevelCur) | FieldBit(f::FF2HPFilter) | FieldBit(f::FF2LevelVol) | FieldBit(f::FF2LevelCur);
+    FieldBit(filter::LineFilter) | FieldBit(filter::FreqFilter) | FieldBit(filter::LFAdvancedSet) |
+    FieldBit(filter::LFType) | FieldBit(filter::LFAAFilter) | FieldBit(filter::LFDLFNormal) |
+    FieldBit(filter::LFDLFHarmonics) | FieldBit(filter::FFAdvancedSet) | FieldBit(filter::FFHPFilter) |
+    FieldBit(filter::FFRectifierVol) | FieldBit(filter::FFRectifierCur) | FieldBit(filter::FFLevelVol) |
+    FieldBit(filter::FFLevelCur) | FieldBit(filter::FF2HPFilter) | FieldBit(filter::FF2LevelVol) |
+    FieldBit(filter::FF2LevelCur);
 constexpr int kMaskAll = -1;
 
 const fw::DlgTemplate kFilter404{
@@ -62,7 +64,7 @@ const fw::DlgTemplate kFilter404{
         {CSettingFilter::kDetailButton, CtlKind::PushButton, fw::WS_TABSTOP, "Detail Setting", 130, 28, 50, 14},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
+const std::vector<PanelCaptionRow> kFilterCaptions = {
     {kPanelTitleStripId, 3, CSettingFilter::kTitleKey},
     {CSettingFilter::kLineLabel, 3, 108},
     {CSettingFilter::kFreqLabel, 3, 109},
@@ -110,19 +112,19 @@ void FillList(fw::ComboBox& combo, const ParamItem& item) {
   combo.SetRedraw(true);
 }
 
-ParamItem& FilterItem(FilterParam& r, int field) { return field == f::LineFilter ? r.LineFilter : r.FreqFilter; }
+ParamItem& FilterItem(FilterParam& r, int field) { return field == filter::LineFilter ? r.LineFilter : r.FreqFilter; }
 
 // The filter rows in tree order; the record is each element's. The full
 // table holds the QX9600's advanced settings too; the branch of another
 // target has only the two filters, the frequency filter under its own
 // label. The branch is built from the first seven elements of an
 // instrument.
-const panelkit::RowTable<FilterParam>& Rows(bool qx9600 = true) {
+const panelkit::RowTable<FilterParam>& FilterRows(bool qx9600 = true) {
   static const auto make = [](bool advanced) {
     using R = panelkit::Row<FilterParam>;
     panelkit::RowTable<FilterParam> t;
     t.settingKey = kSettingFilter;
-    t.className = kClassName;
+    t.className = kFilterClassName;
     if (advanced) {
       t.rows = {R{1, 108},     R{3, 110, 1}, R{4, 111, 1},   R{5, 112, 1},   R{6, 113, 1},  R{7, 114, 1},
                 R{2, 115},     R{8, 116, 2}, R{9, 117, 2},   R{10, 118, 2},  R{11, 119, 2}, R{12, 120, 2},
@@ -252,7 +254,8 @@ void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) 
 // ---- Record ----
 
 int CSettingFilter::LoadData(FilterParam* record, int equipment, int element, int field, int treeMask, bool highlight) {
-  return panelkit::LoadRecord(Rows(), *record, equipment, element, field, static_cast<unsigned>(treeMask), highlight);
+  return panelkit::LoadRecord(FilterRows(), *record, equipment, element, field, static_cast<unsigned>(treeMask),
+                              highlight);
 }
 
 int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight,
@@ -264,7 +267,7 @@ int CSettingFilter::SetData(FilterParam* record, int equipment, int element, int
     UpdateData(false);
   }
   const int status =
-      panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+      panelkit::WriteRecordSent(FilterRows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (!panelkit::SetResultGoesOn(status)) return status;
   if (!reload) return 0;
   UpdateData(true);
@@ -284,7 +287,7 @@ int CSettingFilter::CheckInputValue(int field, const QString& text) {
 
 int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, const QString& text) {
   const int kind = DecidingKind();
-  if (kind < 0 || (field != f::FFLevelVol && field != f::FFLevelCur)) return 1;
+  if (kind < 0 || (field != filter::FFLevelVol && field != filter::FFLevelCur)) return 1;
   const auto rule = filtercheck::PanelRule(kind, record, field);
   return rule ? filtercheck::Check(*rule, text, nullptr) : 1;
 }
@@ -293,45 +296,45 @@ int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, c
 
 bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterParam& r, int element, QString& out) {
   out.clear();
-  if (field < f::LineFilter || field > f::FF2LevelCur) return false;
+  if (field < filter::LineFilter || field > filter::FF2LevelCur) return false;
   const bool qx9600 = modelkind::IsQX9600(modelKind);
   const bool common = element == 0;
   const bool filterColumn = CEquipment::IsKindQX410Family(modelKind) ? common : !common;
   switch (field) {
-    case f::LineFilter:
+    case filter::LineFilter:
       if (filterColumn) out = CurrentDisplayText(r.LineFilter);
       break;
-    case f::FreqFilter:
+    case filter::FreqFilter:
       if (filterColumn) out = CurrentDisplayText(r.FreqFilter);
       break;
-    case f::LFAdvancedSet:
-    case f::FFAdvancedSet:
-      if (qx9600 && common) out = SwitchText(field == f::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet);
+    case filter::LFAdvancedSet:
+    case filter::FFAdvancedSet:
+      if (qx9600 && common) out = SwitchText(field == filter::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet);
       break;
-    case f::LFType:
+    case filter::LFType:
       if (qx9600 && common) out = PlainText(r.LFType);
       break;
     case 14: break;
     default: {
       if (!qx9600 || common) break;
       switch (field) {
-        case f::LFAAFilter: out = PlainText(r.LFAAFilter); break;
-        case f::LFDLFNormal: out = CurrentDisplayText(r.LFDLFNormal); break;
-        case f::LFDLFHarmonics: out = CurrentDisplayText(r.LFDLFHarmonics); break;
-        case f::FFHPFilter:
+        case filter::LFAAFilter: out = PlainText(r.LFAAFilter); break;
+        case filter::LFDLFNormal: out = CurrentDisplayText(r.LFDLFNormal); break;
+        case filter::LFDLFHarmonics: out = CurrentDisplayText(r.LFDLFHarmonics); break;
+        case filter::FFHPFilter:
           // While the frequency filter's advanced settings are off the
           // instrument works with its 0.1 choice.
           out = FirstValue(r.FFAdvancedSet) != 0
                     ? CurrentDisplayText(r.FFHPFilter)
                     : TextWithLabel(r.FFHPFilter, r.FFHPFilter.FindText(QStringLiteral("0.1")));
           break;
-        case f::FFRectifierVol: out = PlainText(r.FFRectifierVol); break;
-        case f::FFRectifierCur: out = PlainText(r.FFRectifierCur); break;
-        case f::FFLevelVol: out = CurrentDisplayText(r.FFLevelVol); break;
-        case f::FFLevelCur: out = CurrentDisplayText(r.FFLevelCur); break;
-        case f::FF2HPFilter: out = CurrentDisplayText(r.FF2HPFilter); break;
-        case f::FF2LevelVol: out = CurrentDisplayText(r.FF2LevelVol); break;
-        case f::FF2LevelCur: out = CurrentDisplayText(r.FF2LevelCur); break;
+        case filter::FFRectifierVol: out = PlainText(r.FFRectifierVol); break;
+        case filter::FFRectifierCur: out = PlainText(r.FFRectifierCur); break;
+        case filter::FFLevelVol: out = CurrentDisplayText(r.FFLevelVol); break;
+        case filter::FFLevelCur: out = CurrentDisplayText(r.FFLevelCur); break;
+        case filter::FF2HPFilter: out = CurrentDisplayText(r.FF2HPFilter); break;
+        case filter::FF2LevelVol: out = CurrentDisplayText(r.FF2LevelVol); break;
+        case filter::FF2LevelCur: out = CurrentDisplayText(r.FF2LevelCur); break;
         default: break;
       }
     }
@@ -343,16 +346,16 @@ bool CSettingFilter::IsGreyCell(const FilterParam& r, int field) {
   const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
   const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
   switch (field) {
-    case f::LFAAFilter:
-    case f::LFDLFNormal:
-    case f::LFDLFHarmonics: return lineAdvancedOff;
-    case f::FFHPFilter:
-    case f::FFRectifierVol:
-    case f::FFRectifierCur: return freqAdvancedOff;
-    case f::FFLevelVol: return (r.FFHPFilter.current != 0 && r.FFRectifierVol.current != 1) || freqAdvancedOff;
-    case f::FFLevelCur: return (r.FFHPFilter.current != 0 && r.FFRectifierCur.current != 1) || freqAdvancedOff;
-    case f::FF2LevelVol:
-    case f::FF2LevelCur: return r.FF2HPFilter.current != 0;
+    case filter::LFAAFilter:
+    case filter::LFDLFNormal:
+    case filter::LFDLFHarmonics: return lineAdvancedOff;
+    case filter::FFHPFilter:
+    case filter::FFRectifierVol:
+    case filter::FFRectifierCur: return freqAdvancedOff;
+    case filter::FFLevelVol: return (r.FFHPFilter.current != 0 && r.FFRectifierVol.current != 1) || freqAdvancedOff;
+    case filter::FFLevelCur: return (r.FFHPFilter.current != 0 && r.FFRectifierCur.current != 1) || freqAdvancedOff;
+    case filter::FF2LevelVol:
+    case filter::FF2LevelCur: return r.FF2HPFilter.current != 0;
     default: return false;
   }
 }
@@ -371,8 +374,8 @@ int CSettingFilter::LoadTreeItems(int mode) {
   if (!EntryAt(t.equipment, target)) return 1;
   const bool qx9600 = modelkind::IsQX9600(target.EqID);
   if (TreeGroupItem()) {
-    panelkit::AddRows(Rows(qx9600), Param);
-    panelkit::AppendCells(Rows(qx9600));
+    panelkit::AddRows(FilterRows(qx9600), Param);
+    panelkit::AppendCells(FilterRows(qx9600));
   }
   LoadData(&Param, t.equipment, t.element, 0, 0, false);
   LoadControlValues();
@@ -384,7 +387,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
 }
 
 int CSettingFilter::LoadAllElementData(bool highlight) {
-  panelkit::RefreshAllCells(Rows(), highlight);
+  panelkit::RefreshAllCells(FilterRows(), highlight);
   return 0;
 }
 
@@ -392,7 +395,7 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
   UpdateData(true);
   FilterParam r;
   const int loaded = LoadData(&r, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kFilterClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0 || !mode) return 0;
   const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
   const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
@@ -400,37 +403,38 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
   enum { kDisplay, kPlain, kValues } form = kDisplay;
   bool skipNegative = false;
   switch (itemId) {
-    case f::LineFilter: item = &r.LineFilter; break;
-    case f::FreqFilter: item = &r.FreqFilter; break;
-    case f::LFAdvancedSet: item = &r.LFAdvancedSet, form = kValues; break;
-    case f::FFAdvancedSet: item = &r.FFAdvancedSet, form = kValues; break;
-    case f::LFType: item = &r.LFType, form = kPlain; break;
-    case f::LFAAFilter:
+    case filter::LineFilter: item = &r.LineFilter; break;
+    case filter::FreqFilter: item = &r.FreqFilter; break;
+    case filter::LFAdvancedSet: item = &r.LFAdvancedSet, form = kValues; break;
+    case filter::FFAdvancedSet: item = &r.FFAdvancedSet, form = kValues; break;
+    case filter::LFType: item = &r.LFType, form = kPlain; break;
+    case filter::LFAAFilter:
       if (!lineAdvancedOff) item = &r.LFAAFilter, form = kPlain;
       break;
-    case f::LFDLFNormal:
-    case f::LFDLFHarmonics:
-      if (!lineAdvancedOff) item = itemId == f::LFDLFNormal ? &r.LFDLFNormal : &r.LFDLFHarmonics;
+    case filter::LFDLFNormal:
+    case filter::LFDLFHarmonics:
+      if (!lineAdvancedOff) item = itemId == filter::LFDLFNormal ? &r.LFDLFNormal : &r.LFDLFHarmonics;
       break;
-    case f::FFHPFilter:
+    case filter::FFHPFilter:
       if (!freqAdvancedOff) item = &r.FFHPFilter;
       break;
-    case f::FFRectifierVol:
-    case f::FFRectifierCur:
-      if (!freqAdvancedOff) item = itemId == f::FFRectifierVol ? &r.FFRectifierVol : &r.FFRectifierCur, form = kPlain;
+    case filter::FFRectifierVol:
+    case filter::FFRectifierCur:
+      if (!freqAdvancedOff)
+        item = itemId == filter::FFRectifierVol ? &r.FFRectifierVol : &r.FFRectifierCur, form = kPlain;
       break;
-    case f::FFLevelVol:
-    case f::FFLevelCur: {
-      const ParamItem& rectifier = itemId == f::FFLevelVol ? r.FFRectifierVol : r.FFRectifierCur;
+    case filter::FFLevelVol:
+    case filter::FFLevelCur: {
+      const ParamItem& rectifier = itemId == filter::FFLevelVol ? r.FFRectifierVol : r.FFRectifierCur;
       if (freqAdvancedOff || (r.FFHPFilter.current != 0 && rectifier.current == 0)) break;
-      item = itemId == f::FFLevelVol ? &r.FFLevelVol : &r.FFLevelCur;
+      item = itemId == filter::FFLevelVol ? &r.FFLevelVol : &r.FFLevelCur;
       skipNegative = rectifier.current == 1;
       break;
     }
-    case f::FF2HPFilter: item = &r.FF2HPFilter; break;
-    case f::FF2LevelVol:
-    case f::FF2LevelCur:
-      if (r.FF2HPFilter.current == 0) item = itemId == f::FF2LevelVol ? &r.FF2LevelVol : &r.FF2LevelCur;
+    case filter::FF2HPFilter: item = &r.FF2HPFilter; break;
+    case filter::FF2LevelVol:
+    case filter::FF2LevelCur:
+      if (r.FF2HPFilter.current == 0) item = itemId == filter::FF2LevelVol ? &r.FF2LevelVol : &r.FF2LevelCur;
       break;
     default: break;
   }
@@ -450,7 +454,7 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
 
 bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int element, int* treeMask) {
   QString text;
-  if (!panelkit::ReadCell(Rows(), field, equipment, element, &text)) return false;
+  if (!panelkit::ReadCell(FilterRows(), field, equipment, element, &text)) return false;
   // Each field's check, then what an accepted text does to the record.
   auto checked = [&](int verdict) {
     if (verdict == 1) return true;
@@ -458,64 +462,65 @@ bool CSettingFilter::ParseCell(FilterParam& r, int field, int equipment, int ele
     return false;
   };
   switch (field) {
-    case f::LineFilter:
-    case f::FreqFilter: {
+    case filter::LineFilter:
+    case filter::FreqFilter: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
       ParamItem& item = FilterItem(r, field);
-      CComboBoxEdit& combo = field == f::LineFilter ? LineCombo : FreqCombo;
+      CComboBoxEdit& combo = field == filter::LineFilter ? LineCombo : FreqCombo;
       if (!SelectByText(item, text, false) && combo.GetSafeHwnd()) combo.AddString(text);
       *treeMask = kMaskFilters;
       return true;
     }
-    case f::LFAdvancedSet:
-    case f::FFAdvancedSet: {
-      ParamItem& item = field == f::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet;
+    case filter::LFAdvancedSet:
+    case filter::FFAdvancedSet: {
+      ParamItem& item = field == filter::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet;
       panelkit::SetOnOffValue(item, text == QLatin1String("ON") ? 1 : 0);
       *treeMask = 1 << field;
       return true;
     }
-    case f::LFType:
+    case filter::LFType:
       r.LFType.current = r.LFType.FindText(text);
       *treeMask = 1 << field;
       return true;
-    case f::LFAAFilter:
-    case f::FFRectifierVol:
-    case f::FFRectifierCur: {
+    case filter::LFAAFilter:
+    case filter::FFRectifierVol:
+    case filter::FFRectifierCur: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == f::LFAAFilter       ? r.LFAAFilter
-                        : field == f::FFRectifierVol ? r.FFRectifierVol
-                                                     : r.FFRectifierCur;
+      ParamItem& item = field == filter::LFAAFilter       ? r.LFAAFilter
+                        : field == filter::FFRectifierVol ? r.FFRectifierVol
+                                                          : r.FFRectifierCur;
       item.current = item.FindText(text);
       *treeMask = 1 << field;
       return true;
     }
-    case f::LFDLFNormal:
-    case f::LFDLFHarmonics:
-    case f::FFHPFilter:
-    case f::FF2HPFilter: {
+    case filter::LFDLFNormal:
+    case filter::LFDLFHarmonics:
+    case filter::FFHPFilter:
+    case filter::FF2HPFilter: {
       EditPending.Clear();
       if (!checked(CheckInputValue(field, text))) return false;
-      ParamItem& item = field == f::LFDLFNormal      ? r.LFDLFNormal
-                        : field == f::LFDLFHarmonics ? r.LFDLFHarmonics
-                        : field == f::FFHPFilter     ? r.FFHPFilter
-                                                     : r.FF2HPFilter;
+      ParamItem& item = field == filter::LFDLFNormal      ? r.LFDLFNormal
+                        : field == filter::LFDLFHarmonics ? r.LFDLFHarmonics
+                        : field == filter::FFHPFilter     ? r.FFHPFilter
+                                                          : r.FF2HPFilter;
       SelectByText(item, text, false);
       *treeMask = 1 << field;
       return true;
     }
-    case f::FFLevelVol:
-    case f::FFLevelCur:
-    case f::FF2LevelVol:
-    case f::FF2LevelCur: {
+    case filter::FFLevelVol:
+    case filter::FFLevelCur:
+    case filter::FF2LevelVol:
+    case filter::FF2LevelCur: {
       EditPending.Clear();
-      const int verdict = field <= f::FFLevelCur ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
+      const int verdict =
+          field <= filter::FFLevelCur ? CheckLevelInputValue(r, field, text) : CheckInputValue(field, text);
       if (!checked(verdict)) return false;
-      ParamItem& item = field == f::FFLevelVol    ? r.FFLevelVol
-                        : field == f::FFLevelCur  ? r.FFLevelCur
-                        : field == f::FF2LevelVol ? r.FF2LevelVol
-                                                  : r.FF2LevelCur;
+      ParamItem& item = field == filter::FFLevelVol    ? r.FFLevelVol
+                        : field == filter::FFLevelCur  ? r.FFLevelCur
+                        : field == filter::FF2LevelVol ? r.FF2LevelVol
+                                                       : r.FF2LevelCur;
       SelectByText(item, text, true);
       *treeMask = 1 << field;
       return true;
@@ -529,7 +534,7 @@ void CSettingFilter::RefuseCell(const FilterParam& record, int field, int equipm
   QString text;
   if (const int kind = panelkit::ModelKindAt(equipment); kind >= 0)
     GetFieldValueText(kind, field, record, element, text);
-  panelkit::RefuseCell(Rows(), field, equipment, element, text, EditPending);
+  panelkit::RefuseCell(FilterRows(), field, equipment, element, text, EditPending);
 }
 
 void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) {
@@ -539,7 +544,7 @@ void CSettingFilter::ApplyTreeEdit(int equipment, int element, int, int itemId) 
   const int r = SetData(&scratch, equipment, element, itemId, true, false, true);
   if (!panelkit::SetResultGoesOn(r)) return;
   ReloadUpdateRate();
-  if (itemId == f::LineFilter) ReloadMeasure(0);
+  if (itemId == filter::LineFilter) ReloadMeasure(0);
   LoadControlValues();
   RefreshControls(-1);
   UpdateData(false);
@@ -579,20 +584,20 @@ void CSettingFilter::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   const int kind = DecidingKind();
   if (kind < 0) return;
-  panelkit::ApplyCaptionTable(*this, kCaptions);
-  panelkit::ApplyRowCaptions(Rows(modelkind::IsQX9600(kind)), GetLangText(3, kTitleKey), Param);
+  panelkit::ApplyCaptionTable(*this, kFilterCaptions);
+  panelkit::ApplyRowCaptions(FilterRows(modelkind::IsQX9600(kind)), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----
 
 void CSettingFilter::ApplyListChoice(int field) {
-  panelkit::TakeListChoice(*this, FilterItem(Param, field), field == f::LineFilter ? LineIndex : FreqIndex, false);
+  panelkit::TakeListChoice(*this, FilterItem(Param, field), field == filter::LineFilter ? LineIndex : FreqIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;
-  LoadData(&Param, t.equipment, t.element, field, field == f::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
+  LoadData(&Param, t.equipment, t.element, field, field == filter::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
   panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
-  if (field == f::LineFilter)
+  if (field == filter::LineFilter)
     ReloadMeasure(1);
   else
     ReloadUpdateRate();
@@ -616,7 +621,7 @@ void CSettingFilter::OnKillFocusFreqFilter() {
 void CSettingFilter::CommitTypedText(int field) {
   UpdateData(true);
   EditPending.Clear();
-  const QString typed = field == f::LineFilter ? LineText : FreqText;
+  const QString typed = field == filter::LineFilter ? LineText : FreqText;
   ParamItem& item = FilterItem(Param, field);
   if (CheckInputValue(field, typed) == 1) {
     if (typed == QLatin1String("OFF")) {
@@ -635,7 +640,7 @@ void CSettingFilter::CommitTypedText(int field) {
     panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
-    (field == f::LineFilter ? LineCombo : FreqCombo).SetFocus();
+    (field == filter::LineFilter ? LineCombo : FreqCombo).SetFocus();
   }
   LoadControlValues();
   RefreshControls(-1);
@@ -714,7 +719,7 @@ void CSettingFilter::ReloadFrequencyFilter(int, int highlight) {
 }
 
 void CSettingFilter::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kFilterClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&Param, equipment, element, 0, 0, false);
   LoadControlValues();
@@ -723,7 +728,7 @@ void CSettingFilter::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingFilter::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kFilterClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&Param, t.equipment, t.element, 0, 0, highlight != 0);

@@ -13,60 +13,68 @@
 
 namespace {
 
-using fw::CtlKind;
 using filtercheck::DisplayText;
 using filtercheck::TextWithLabel;
+using fw::CtlKind;
 
 constexpr fw::DWORD kDropList = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kEditList = fw::CBS_DROPDOWN | fw::CBS_AUTOHSCROLL | fw::WS_VSCROLL | fw::WS_TABSTOP;
 constexpr fw::DWORD kCheck = fw::BS_AUTOCHECKBOX | fw::WS_TABSTOP;
 constexpr fw::DWORD kPicture = fw::SS_BITMAP;
 
-using D = CSettingFilterDetailDlg;
-
 const fw::DlgTemplate kDetail590{
-    D::kTemplateId,
+    CSettingFilterDetailDlg::kTemplateId,
     0,
     344,
     427,
     "Filter Detail Setting",
     {
-        {D::kLineGroup, CtlKind::GroupBox, 0, "Line Filter", 7, 0, 329, 139},
-        {D::kLineAdvanced, CtlKind::CheckBox, kCheck, "Advanced Settings", 21, 16, 76, 10},
-        {D::kLineTypeText, CtlKind::Static, 0, "Line Filter Type (Cutoff:0.1kHz~100.0kHz)", 170, 13, 87, 16},
-        {D::kLineType, CtlKind::ComboBox, kDropList, nullptr, 260, 15, 60, 30},
-        {D::kLineDiagram, CtlKind::Static, kPicture, nullptr, 21, 31, 300, 108},
-        {D::kLineFilter, CtlKind::ComboBox, kEditList, nullptr, 91, 33, 46, 30},
-        {D::kAntiAlias, CtlKind::ComboBox, kDropList, nullptr, 91, 33, 46, 30},
-        {D::kDlfNormal, CtlKind::ComboBox, kEditList, nullptr, 184, 33, 46, 30},
-        {D::kDlfHarmonics, CtlKind::ComboBox, kEditList, nullptr, 184, 123, 46, 30},
-        {D::kFreqGroup, CtlKind::GroupBox, 0, "Freq Measurement(Sync Source)", 7, 143, 329, 136},
-        {D::kFreqAdvanced, CtlKind::CheckBox, kCheck, "Advanced Settings", 21, 156, 76, 10},
-        {D::kFreqDiagram, CtlKind::Static, kPicture, nullptr, 21, 169, 300, 108},
-        {D::kHighPass, CtlKind::ComboBox, kEditList, nullptr, 56, 171, 46, 30},
-        {D::kRectifierVol, CtlKind::ComboBox, kDropList, nullptr, 104, 171, 46, 30},
-        {D::kRectifierCur, CtlKind::ComboBox, kDropList, nullptr, 104, 262, 46, 30},
-        {D::kFreqFilter, CtlKind::ComboBox, kEditList, nullptr, 152, 171, 50, 30},
-        {D::kLevelVol, CtlKind::ComboBox, kEditList, nullptr, 204, 171, 46, 30},
-        {D::kLevelCur, CtlKind::ComboBox, kEditList, nullptr, 204, 262, 46, 30},
-        {D::kFreq2Group, CtlKind::GroupBox, 0, "Freq2 Measurement", 7, 282, 329, 124},
-        {D::kFreq2Diagram, CtlKind::Static, kPicture, nullptr, 21, 297, 300, 108},
-        {D::kHighPass2, CtlKind::ComboBox, kEditList, nullptr, 92, 299, 46, 30},
-        {D::kLevel2Vol, CtlKind::ComboBox, kEditList, nullptr, 168, 299, 46, 30},
-        {D::kLevel2Cur, CtlKind::ComboBox, kEditList, nullptr, 168, 391, 46, 30},
+        {CSettingFilterDetailDlg::kLineGroup, CtlKind::GroupBox, 0, "Line Filter", 7, 0, 329, 139},
+        {CSettingFilterDetailDlg::kLineAdvanced, CtlKind::CheckBox, kCheck, "Advanced Settings", 21, 16, 76, 10},
+        {CSettingFilterDetailDlg::kLineTypeText, CtlKind::Static, 0, "Line Filter Type (Cutoff:0.1kHz~100.0kHz)", 170,
+         13, 87, 16},
+        {CSettingFilterDetailDlg::kLineType, CtlKind::ComboBox, kDropList, nullptr, 260, 15, 60, 30},
+        {CSettingFilterDetailDlg::kLineDiagram, CtlKind::Static, kPicture, nullptr, 21, 31, 300, 108},
+        {CSettingFilterDetailDlg::kLineFilter, CtlKind::ComboBox, kEditList, nullptr, 91, 33, 46, 30},
+        {CSettingFilterDetailDlg::kAntiAlias, CtlKind::ComboBox, kDropList, nullptr, 91, 33, 46, 30},
+        {CSettingFilterDetailDlg::kDlfNormal, CtlKind::ComboBox, kEditList, nullptr, 184, 33, 46, 30},
+        {CSettingFilterDetailDlg::kDlfHarmonics, CtlKind::ComboBox, kEditList, nullptr, 184, 123, 46, 30},
+        {CSettingFilterDetailDlg::kFreqGroup, CtlKind::GroupBox, 0, "Freq Measurement(Sync Source)", 7, 143, 329, 136},
+        {CSettingFilterDetailDlg::kFreqAdvanced, CtlKind::CheckBox, kCheck, "Advanced Settings", 21, 156, 76, 10},
+        {CSettingFilterDetailDlg::kFreqDiagram, CtlKind::Static, kPicture, nullptr, 21, 169, 300, 108},
+        {CSettingFilterDetailDlg::kHighPass, CtlKind::ComboBox, kEditList, nullptr, 56, 171, 46, 30},
+        {CSettingFilterDetailDlg::kRectifierVol, CtlKind::ComboBox, kDropList, nullptr, 104, 171, 46, 30},
+        {CSettingFilterDetailDlg::kRectifierCur, CtlKind::ComboBox, kDropList, nullptr, 104, 262, 46, 30},
+        {CSettingFilterDetailDlg::kFreqFilter, CtlKind::ComboBox, kEditList, nullptr, 152, 171, 50, 30},
+        {CSettingFilterDetailDlg::kLevelVol, CtlKind::ComboBox, kEditList, nullptr, 204, 171, 46, 30},
+        {CSettingFilterDetailDlg::kLevelCur, CtlKind::ComboBox, kEditList, nullptr, 204, 262, 46, 30},
+        {CSettingFilterDetailDlg::kFreq2Group, CtlKind::GroupBox, 0, "Freq2 Measurement", 7, 282, 329, 124},
+        {CSettingFilterDetailDlg::kFreq2Diagram, CtlKind::Static, kPicture, nullptr, 21, 297, 300, 108},
+        {CSettingFilterDetailDlg::kHighPass2, CtlKind::ComboBox, kEditList, nullptr, 92, 299, 46, 30},
+        {CSettingFilterDetailDlg::kLevel2Vol, CtlKind::ComboBox, kEditList, nullptr, 168, 299, 46, 30},
+        {CSettingFilterDetailDlg::kLevel2Cur, CtlKind::ComboBox, kEditList, nullptr, 168, 391, 46, 30},
         {fw::IDOK, CtlKind::DefPushButton, fw::WS_TABSTOP, "OK", 180, 409, 50, 14},
         {fw::IDCANCEL, CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 233, 409, 50, 14},
-        {D::kApply, CtlKind::PushButton, fw::WS_TABSTOP, "Apply", 286, 409, 50, 14},
+        {CSettingFilterDetailDlg::kApply, CtlKind::PushButton, fw::WS_TABSTOP, "Apply", 286, 409, 50, 14},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {D::kLineGroup, 3, 108},    {D::kLineAdvanced, 3, 110}, {D::kFreqGroup, 3, 115}, {D::kFreqAdvanced, 3, 110},
-    {D::kFreq2Group, 3, 122},   {fw::IDOK, 16, 912},        {fw::IDCANCEL, 16, 913}, {D::kApply, 16, 914},
+const std::vector<PanelCaptionRow> kFilterDetailCaptions = {
+    {CSettingFilterDetailDlg::kLineGroup, 3, 108},
+    {CSettingFilterDetailDlg::kLineAdvanced, 3, 110},
+    {CSettingFilterDetailDlg::kFreqGroup, 3, 115},
+    {CSettingFilterDetailDlg::kFreqAdvanced, 3, 110},
+    {CSettingFilterDetailDlg::kFreq2Group, 3, 122},
+    {fw::IDOK, 16, 912},
+    {fw::IDCANCEL, 16, 913},
+    {CSettingFilterDetailDlg::kApply, 16, 914},
 };
 
 // The ten editable lists, in the order their edit flags and refills go.
-constexpr int kEditOrder[] = {D::kLineFilter, D::kDlfNormal, D::kDlfHarmonics, D::kHighPass, D::kFreqFilter,
-                              D::kLevelVol,   D::kLevelCur,  D::kHighPass2,    D::kLevel2Vol, D::kLevel2Cur};
+constexpr int kEditOrder[] = {CSettingFilterDetailDlg::kLineFilter,   CSettingFilterDetailDlg::kDlfNormal,
+                              CSettingFilterDetailDlg::kDlfHarmonics, CSettingFilterDetailDlg::kHighPass,
+                              CSettingFilterDetailDlg::kFreqFilter,   CSettingFilterDetailDlg::kLevelVol,
+                              CSettingFilterDetailDlg::kLevelCur,     CSettingFilterDetailDlg::kHighPass2,
+                              CSettingFilterDetailDlg::kLevel2Vol,    CSettingFilterDetailDlg::kLevel2Cur};
 
 int EditSlot(int id) {
   for (int i = 0; i < 10; ++i)
@@ -76,17 +84,17 @@ int EditSlot(int id) {
 
 int DropSlot(int id) {
   switch (id) {
-    case D::kLineType: return 0;
-    case D::kAntiAlias: return 1;
-    case D::kRectifierVol: return 2;
-    case D::kRectifierCur: return 3;
+    case CSettingFilterDetailDlg::kLineType: return 0;
+    case CSettingFilterDetailDlg::kAntiAlias: return 1;
+    case CSettingFilterDetailDlg::kRectifierVol: return 2;
+    case CSettingFilterDetailDlg::kRectifierCur: return 3;
     default: return -1;
   }
 }
 
 }  // namespace
 
-const std::array<D::ListRow, 14>& D::Lists() {
+const std::array<CSettingFilterDetailDlg::ListRow, 14>& CSettingFilterDetailDlg::Lists() {
   // In the order of the first fill.
   static const std::array<ListRow, 14> lists = {{
       {kLineType, panel::filter::LFType, ListRow::Drop},
@@ -107,7 +115,7 @@ const std::array<D::ListRow, 14>& D::Lists() {
   return lists;
 }
 
-const D::ListRow* D::RowOf(int id) {
+const CSettingFilterDetailDlg::ListRow* CSettingFilterDetailDlg::RowOf(int id) {
   for (const ListRow& row : Lists())
     if (row.id == id) return &row;
   return nullptr;
@@ -115,22 +123,22 @@ const D::ListRow* D::RowOf(int id) {
 
 CSettingFilterDetailDlg::CSettingFilterDetailDlg(CSettingFilter* owner)
     : fw::Dialog(kTemplateId, owner), owner_(owner) {
-  MapCommandRange(kLineAdvanced, kLineAdvanced, fw::BN_CLICKED, &D::OnSwitch);
-  MapCommandRange(kFreqAdvanced, kFreqAdvanced, fw::BN_CLICKED, &D::OnSwitch);
-  MapCommandRange(kRectifierVol, kRectifierVol, fw::CBN_SELCHANGE, &D::OnSwitch);
-  MapCommandRange(kRectifierCur, kRectifierCur, fw::CBN_SELCHANGE, &D::OnSwitch);
-  MapCommandRange(kLineType, kLineType, fw::CBN_SELCHANGE, &D::OnDropChoice);
-  MapCommandRange(kAntiAlias, kAntiAlias, fw::CBN_SELCHANGE, &D::OnDropChoice);
+  MapCommandRange(kLineAdvanced, kLineAdvanced, fw::BN_CLICKED, &CSettingFilterDetailDlg::OnSwitch);
+  MapCommandRange(kFreqAdvanced, kFreqAdvanced, fw::BN_CLICKED, &CSettingFilterDetailDlg::OnSwitch);
+  MapCommandRange(kRectifierVol, kRectifierVol, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnSwitch);
+  MapCommandRange(kRectifierCur, kRectifierCur, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnSwitch);
+  MapCommandRange(kLineType, kLineType, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnDropChoice);
+  MapCommandRange(kAntiAlias, kAntiAlias, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnDropChoice);
   for (int id : kEditOrder) {
     if (id == kLevelVol || id == kLevelCur)
-      MapCommandRange(id, id, fw::CBN_SELCHANGE, &D::OnLevelChoice);
+      MapCommandRange(id, id, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnLevelChoice);
     else
-      MapCommandRange(id, id, fw::CBN_SELCHANGE, &D::OnEditListChoice);
-    MapCommandRange(id, id, fw::CBN_EDITCHANGE, &D::OnEditChange);
-    MapCommandRange(id, id, fw::CBN_SETFOCUS, &D::OnListFocus);
-    MapCommandRange(id, id, fw::CBN_KILLFOCUS, &D::OnListLeave);
+      MapCommandRange(id, id, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnEditListChoice);
+    MapCommandRange(id, id, fw::CBN_EDITCHANGE, &CSettingFilterDetailDlg::OnEditChange);
+    MapCommandRange(id, id, fw::CBN_SETFOCUS, &CSettingFilterDetailDlg::OnListFocus);
+    MapCommandRange(id, id, fw::CBN_KILLFOCUS, &CSettingFilterDetailDlg::OnListLeave);
   }
-  MapCommand(kApply, fw::BN_CLICKED, &D::OnApply);
+  MapCommand(kApply, fw::BN_CLICKED, &CSettingFilterDetailDlg::OnApply);
 }
 
 FilterParam& CSettingFilterDetailDlg::Record() { return owner_->Record(); }
@@ -198,7 +206,7 @@ bool CSettingFilterDetailDlg::OnInitDialog() {
 void CSettingFilterDetailDlg::UpdateCaptions() {
   const QString caption = GetLangText(3, 126);
   if (!caption.isEmpty()) SetWindowText(caption);
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kFilterDetailCaptions);
   UpdateData(false);
 }
 

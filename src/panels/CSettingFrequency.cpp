@@ -14,13 +14,14 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
 
-const QString kClassName = QStringLiteral("CSettingFrequency");
-constexpr int kLists[3] = {CSettingFrequency::kList1, CSettingFrequency::kList2, CSettingFrequency::kList3};
+const QString kFrequencyClassName = QStringLiteral("CSettingFrequency");
+constexpr int kFrequencyLists[3] = {CSettingFrequency::kList1, CSettingFrequency::kList2, CSettingFrequency::kList3};
 constexpr int kLabels[3] = {CSettingFrequency::kLabel1, CSettingFrequency::kLabel2, CSettingFrequency::kLabel3};
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kFrequency1578{
     CSettingFrequency::kTemplateId,
@@ -39,7 +40,7 @@ const fw::DlgTemplate kFrequency1578{
         {CSettingFrequency::kList3, CtlKind::ComboBox, kListStyle, nullptr, 75, 56, 100, 80},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
+const std::vector<PanelCaptionRow> kFrequencyCaptions = {
     {kPanelTitleStripId, 3, CSettingFrequency::kTitleKey},
     {CSettingFrequency::kLabel1, 3, 329},
     {CSettingFrequency::kLabel2, 3, 330},
@@ -61,7 +62,7 @@ const panelkit::RowTable<FrequencyParam>& CSettingFrequency::Rows() {
   static const panelkit::RowTable<FrequencyParam> table = [] {
     panelkit::RowTable<FrequencyParam> t;
     t.settingKey = kSettingFrequency;
-    t.className = kClassName;
+    t.className = kFrequencyClassName;
     t.rows = {Row<FrequencyParam>{1, 329, -1}, Row<FrequencyParam>{2, 330, -1}, Row<FrequencyParam>{3, 331, -1}};
     t.get = [](CEquipment& m, FrequencyParam& r) { return m.GetFrequencyParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, FrequencyParam& r) { return m.SetFrequencyParam(&r, 0, 0, 0); };
@@ -91,7 +92,7 @@ panelkit::RowTable<FrequencyParam> CSettingFrequency::ShownRows() const {
 CSettingFrequency::CSettingFrequency(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingFrequency;
-  for (int id : kLists) MapCommand(id, fw::CBN_SELCHANGE, &CSettingFrequency::OnFrequencyChanged);
+  for (int id : kFrequencyLists) MapCommand(id, fw::CBN_SELCHANGE, &CSettingFrequency::OnFrequencyChanged);
 }
 
 CSettingBase::NotifyCallback CSettingFrequency::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
@@ -99,8 +100,8 @@ CSettingBase::NotifyCallback CSettingFrequency::GetNotifyCallback() { return &pa
 void CSettingFrequency::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int k = 0; k < 3; ++k) {
-    fw::DDX_Control(pDX, kLists[k], lists_[k]);
-    fw::DDX_CBIndex(pDX, kLists[k], ListIndex[k]);
+    fw::DDX_Control(pDX, kFrequencyLists[k], lists_[k]);
+    fw::DDX_CBIndex(pDX, kFrequencyLists[k], ListIndex[k]);
   }
 }
 
@@ -114,7 +115,7 @@ bool CSettingFrequency::OnInitDialog() {
   for (int k = 0; k < 3; ++k) {
     if (RowShown(record_, k + 1)) continue;
     fw::RECT r;
-    GetDlgItem(kLists[k])->GetWindowRect(&r);
+    GetDlgItem(kFrequencyLists[k])->GetWindowRect(&r);
     shrink += r.bottom - r.top + 5;
   }
   panelkit::ShrinkFrame(*this, frame_, shrink);
@@ -195,19 +196,19 @@ void CSettingFrequency::FillChoiceControls() {
     if (!GetSafeHwnd()) continue;
     const int show = RowShown(record_, k + 1) ? fw::SW_SHOW : fw::SW_HIDE;
     GetDlgItem(kLabels[k])->ShowWindow(show);
-    GetDlgItem(kLists[k])->ShowWindow(show);
+    GetDlgItem(kFrequencyLists[k])->ShowWindow(show);
   }
 }
 
 void CSettingFrequency::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kFrequencyCaptions);
   panelkit::ApplyRowCaptions(ShownRows(), GetLangText(3, kTitleKey), record_);
 }
 
 void CSettingFrequency::OnFrequencyChanged() {
   int k = 0;
-  while (k < 3 && kLists[k] != static_cast<int>(fw::GetCurrentSenderId())) ++k;
+  while (k < 3 && kFrequencyLists[k] != static_cast<int>(fw::GetCurrentSenderId())) ++k;
   if (k == 3) return;
   UpdateData(true);
   ParamItem& item = ItemOf(record_, k + 1);
@@ -234,13 +235,13 @@ void CSettingFrequency::ApplyTreeEdit(int equipment, int, int, int itemId) {
 int CSettingFrequency::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
   FrequencyParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kFrequencyClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingFrequency::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kFrequencyClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, false);
   FillChoiceControls();
@@ -248,7 +249,7 @@ void CSettingFrequency::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingFrequency::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kFrequencyClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, false);
   FillChoiceControls();

@@ -17,14 +17,13 @@
 namespace {
 
 using fw::CtlKind;
-using P = CSettingHarmGroup;
 
-const QString kClassName = QStringLiteral("CSettingHarmGroup");
-constexpr fw::DWORD kListStyle =
+const QString kHarmGroupClassName = QStringLiteral("CSettingHarmGroup");
+constexpr fw::DWORD kHarmGroupListStyle =
     fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP;
 
 const fw::DlgTemplate kHarmGroup1573{
-    P::kTemplateId,
+    CSettingHarmGroup::kTemplateId,
     fw::WS_CHILD,
     200,
     225,
@@ -32,14 +31,14 @@ const fw::DlgTemplate kHarmGroup1573{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Harmonics Group", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 211},
-        {P::kSelectLabel, CtlKind::Static, 0, "Harmonics Group Select", 10, 19, 160, 8},
-        {P::kElementList, CtlKind::List, kListStyle, nullptr, 9, 29, 170, 92},
-        {P::kGroupList, CtlKind::List, kListStyle, nullptr, 9, 127, 170, 82},
+        {CSettingHarmGroup::kSelectLabel, CtlKind::Static, 0, "Harmonics Group Select", 10, 19, 160, 8},
+        {CSettingHarmGroup::kElementList, CtlKind::List, kHarmGroupListStyle, nullptr, 9, 29, 170, 92},
+        {CSettingHarmGroup::kGroupList, CtlKind::List, kHarmGroupListStyle, nullptr, 9, 127, 170, 82},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kStripTitleKey},
-    {P::kSelectLabel, 3, 208},
+const std::vector<PanelCaptionRow> kHarmGroupCaptions = {
+    {kPanelTitleStripId, 3, CSettingHarmGroup::kStripTitleKey},
+    {CSettingHarmGroup::kSelectLabel, 3, 208},
 };
 
 namespace h = panel::harmgroup;
@@ -100,13 +99,13 @@ int ElementCount(CEquipment* model) { return model ? model->GetElementNum(false)
 // input element (up to 7), then each group's settings under its heading.
 // The record is the instrument's; the set operation takes the element or
 // group number the change belongs to.
-const panelkit::RowTable<HarmGroupParam>& Rows() {
+const panelkit::RowTable<HarmGroupParam>& HarmGroupRows() {
   static const panelkit::RowTable<HarmGroupParam> table = [] {
     using R = panelkit::Row<HarmGroupParam>;
     using panelkit::Heading;
     panelkit::RowTable<HarmGroupParam> t;
     t.settingKey = kSettingHarmGroup;
-    t.className = kClassName;
+    t.className = kHarmGroupClassName;
     t.rows = {Heading<HarmGroupParam>(1, 207)};
     for (const R& row : panelkit::ElementRows(R{h::ElementGroup1, 209, 1}, 7)) t.rows.push_back(row);
     t.rows.insert(t.rows.end(), {Heading<HarmGroupParam>(9, 216), R{h::PllSource1, 218, 9}, R{h::MinOrder1, 219, 9},
@@ -217,7 +216,7 @@ bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupPar
 
 int CSettingHarmGroup::LoadData(HarmGroupParam* record, int equipment, int field, std::uint32_t treeMask,
                                 bool highlight) {
-  return panelkit::LoadRecord(Rows(), *record, equipment, field, treeMask, highlight);
+  return panelkit::LoadRecord(HarmGroupRows(), *record, equipment, field, treeMask, highlight);
 }
 
 int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index, int field, bool fromTree,
@@ -226,7 +225,7 @@ int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index,
     ParamItem* item = FieldItem(*record, field);
     QString text;
     // A heading has no item: nothing to write.
-    if (!item || !panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
+    if (!item || !panelkit::ReadCell(HarmGroupRows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     if (field <= kLastElementGroup) {
       item->current = text == QStringLiteral("1") ? 0 : 1;
       index = field - h::ElementGroup1 + 1;
@@ -235,7 +234,8 @@ int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index,
       index = field % 2 == h::PllSource1 % 2 ? 1 : 2;
     }
   }
-  const int result = panelkit::WriteRecord(Rows(), *record, panelkit::TargetsOf(equipment, index, fromTree), field);
+  const int result =
+      panelkit::WriteRecord(HarmGroupRows(), *record, panelkit::TargetsOf(equipment, index, fromTree), field);
   if (result != 0) return result;
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   RefreshTreeValues(highlight);
@@ -253,15 +253,15 @@ void CSettingHarmGroup::LoadTreeItems(int mode) {
   CEquipment* targetModel = panelkit::EquipmentAt(target);
   if (!targetModel) return;
   if (TreeGroupItem()) {
-    panelkit::AddRows(Rows(), record_);
-    panelkit::AppendCells(Rows());
+    panelkit::AddRows(HarmGroupRows(), record_);
+    panelkit::AppendCells(HarmGroupRows());
   }
   LoadData(&record_, target, 0, 0, false);
   UpdateListValues();
   UpdateGroupListStates();
 }
 
-void CSettingHarmGroup::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
+void CSettingHarmGroup::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(HarmGroupRows(), highlight); }
 
 // ---- Lists ----
 
@@ -380,10 +380,10 @@ void CSettingHarmGroup::UpdateCaptions() {
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* model = panelkit::EquipmentAt(target);
   if (!model) return;
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kHarmGroupCaptions);
   BuildElementList();
   BuildGroupList();
-  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
+  panelkit::ApplyRowCaptions(HarmGroupRows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- The operator ----
@@ -475,7 +475,7 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
   if (!panelkit::EquipmentAt(equipment) || !mode) return 0;
   HarmGroupParam scratch;
   LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kHarmGroupClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   const int kind = panelkit::ModelKindAt(equipment);
   const bool locked = scratch.GroupLock != 0;
   ParamItem* item = FieldItem(scratch, itemId);
@@ -498,14 +498,14 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
 }
 
 void CSettingHarmGroup::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kHarmGroupClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   LoadData(&record_, equipment, 0, 0, false);
   UpdateListValues();
   UpdateGroupListStates();
 }
 
 void CSettingHarmGroup::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kHarmGroupClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   UpdateListValues();
   UpdateGroupListStates();

@@ -14,15 +14,15 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingHarmonics;
 
-const QString kClassName = QStringLiteral("CSettingHarmonics");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+const QString kHarmonicsClassName = QStringLiteral("CSettingHarmonics");
 
 const fw::DlgTemplate kHarmonics409{
-    P::kTemplateId,
+    CSettingHarmonics::kTemplateId,
     fw::WS_CHILD,
     200,
     99,
@@ -30,26 +30,27 @@ const fw::DlgTemplate kHarmonics409{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Harmonics", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 85},
-        {P::kPllLabel, CtlKind::Static, 0, "PLL Source", 10, 23, 42, 8},
-        {P::kPllList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 48, 60},
-        {P::kMinOrderLabel, CtlKind::Static, 0, "Min Order", 10, 40, 42, 8},
-        {P::kMinOrderList, CtlKind::ComboBox, kListStyle, nullptr, 56, 37, 48, 60},
-        {P::kMaxOrderLabel, CtlKind::Static, 0, "Max Order", 10, 56, 42, 8},
-        {P::kMaxOrderList, CtlKind::ComboBox, kListStyle, nullptr, 56, 54, 48, 60},
-        {P::kThdLabel, CtlKind::Static, 0, "Thd Formula", 10, 73, 42, 8},
-        {P::kThdList, CtlKind::ComboBox, kListStyle, nullptr, 56, 71, 66, 60},
+        {CSettingHarmonics::kPllLabel, CtlKind::Static, 0, "PLL Source", 10, 23, 42, 8},
+        {CSettingHarmonics::kPllList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 48, 60},
+        {CSettingHarmonics::kMinOrderLabel, CtlKind::Static, 0, "Min Order", 10, 40, 42, 8},
+        {CSettingHarmonics::kMinOrderList, CtlKind::ComboBox, kListStyle, nullptr, 56, 37, 48, 60},
+        {CSettingHarmonics::kMaxOrderLabel, CtlKind::Static, 0, "Max Order", 10, 56, 42, 8},
+        {CSettingHarmonics::kMaxOrderList, CtlKind::ComboBox, kListStyle, nullptr, 56, 54, 48, 60},
+        {CSettingHarmonics::kThdLabel, CtlKind::Static, 0, "Thd Formula", 10, 73, 42, 8},
+        {CSettingHarmonics::kThdList, CtlKind::ComboBox, kListStyle, nullptr, 56, 71, 66, 60},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kPllLabel, 3, 205},
-    {P::kMinOrderLabel, 3, 203},
-    {P::kMaxOrderLabel, 3, 204},
-    {P::kThdLabel, 3, 206},
+const std::vector<PanelCaptionRow> kHarmonicsCaptions = {
+    {kPanelTitleStripId, 3, CSettingHarmonics::kTitleKey},
+    {CSettingHarmonics::kPllLabel, 3, 205},
+    {CSettingHarmonics::kMinOrderLabel, 3, 203},
+    {CSettingHarmonics::kMaxOrderLabel, 3, 204},
+    {CSettingHarmonics::kThdLabel, 3, 206},
 };
 
 // The lists by field (1 to 4).
-constexpr int kListIds[4] = {P::kPllList, P::kMinOrderList, P::kMaxOrderList, P::kThdList};
+constexpr int kListIds[4] = {CSettingHarmonics::kPllList, CSettingHarmonics::kMinOrderList,
+                             CSettingHarmonics::kMaxOrderList, CSettingHarmonics::kThdList};
 
 ParamItem* FieldItem(HarmonicsParam& r, int field) {
   switch (field) {
@@ -67,7 +68,7 @@ const ParamItem* FieldItem(const HarmonicsParam& r, int field) {
 panelkit::RowTable<HarmonicsParam> MakeRows(bool withMinOrder) {
   panelkit::RowTable<HarmonicsParam> t;
   t.settingKey = kSettingHarmonics;
-  t.className = kClassName;
+  t.className = kHarmonicsClassName;
   t.rows = {Row<HarmonicsParam>{1, 205, -1}};
   if (withMinOrder) t.rows.push_back(Row<HarmonicsParam>{2, 203, -1});
   t.rows.push_back(Row<HarmonicsParam>{3, 204, -1});
@@ -110,7 +111,8 @@ CSettingHarmonics::CSettingHarmonics(fw::Wnd* parent) : CSettingBase(kTemplateId
   settingKey_ = kSettingHarmonics;
   record_.Available = -1;
   for (int id : kListIds)
-    MapCommandRange(static_cast<fw::UINT>(id), static_cast<fw::UINT>(id), fw::CBN_SELCHANGE, &CSettingHarmonics::OnSelChangeList);
+    MapCommandRange(static_cast<fw::UINT>(id), static_cast<fw::UINT>(id), fw::CBN_SELCHANGE,
+                    &CSettingHarmonics::OnSelChangeList);
 }
 
 CSettingBase::NotifyCallback CSettingHarmonics::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
@@ -226,7 +228,7 @@ void CSettingHarmonics::ArrangeControls() {
 
 void CSettingHarmonics::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kHarmonicsCaptions);
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
@@ -261,13 +263,13 @@ int CSettingHarmonics::GetControlEditMode(int equipment, int, int, int itemId, C
   UpdateData(true);
   HarmonicsParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kHarmonicsClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(ShownRows(), scratch, itemId, mode);
 }
 
 void CSettingHarmonics::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kHarmonicsClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, false);
   RefreshControls();
@@ -275,7 +277,7 @@ void CSettingHarmonics::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingHarmonics::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kHarmonicsClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, highlight != 0);
   RefreshControls();

@@ -18,19 +18,19 @@
 
 namespace {
 
-using fw::CtlKind;
-using P = CSettingIntegration;
+using panelkit::kListStyle;
 
-const QString kClassName = QStringLiteral("CSettingIntegration");
-namespace f = panel::integration;
-constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+using fw::CtlKind;
+
+const QString kIntegrationClassName = QStringLiteral("CSettingIntegration");
+namespace integration = panel::integration;
 constexpr fw::UINT kTimeStyle = fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
 const QString kTimerMask = QStringLiteral("DDDDD DD DD");
 const QString kTimerTemplate = QStringLiteral("_____:__:__");
 const QString kDigits = QStringLiteral("0123456789");
 
 const fw::DlgTemplate kIntegration1572{
-    P::kTemplateId,
+    CSettingIntegration::kTemplateId,
     fw::WS_CHILD,
     200,
     229,
@@ -38,58 +38,71 @@ const fw::DlgTemplate kIntegration1572{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Integration", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 216},
-        {P::kIndependentLabel, CtlKind::Static, 0, "Independent Control", 11, 20, 68, 8},
-        {P::kIndependentOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 20, 31, 10},
-        {P::kIndependentOn, CtlKind::RadioButton, 0, "ON", 147, 20, 31, 10},
-        {P::kModeLabel, CtlKind::Static, fw::WS_GROUP, "Integ Mode", 11, 36, 41, 8},
-        {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 60, 60},
-        {P::kAutoCalLabel, CtlKind::Static, 0, "Auto Cal", 11, 51, 60, 8},
-        {P::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 31, 10},
-        {P::kAutoCalOn, CtlKind::RadioButton, 0, "ON", 147, 51, 31, 10},
-        {P::kLine1, CtlKind::Static, fw::WS_GROUP | fw::SS_ETCHEDFRAME, nullptr, 9, 65, 167, 1},
-        {P::kTimerLabel, CtlKind::Static, 0, "Timer", 12, 73, 48, 8},
-        {P::kTimerEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 71, 62, 14},
-        {P::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 90, 167, 1},
-        {P::kReserveLabel, CtlKind::Static, 0, "Reserve Time", 12, 98, 60, 8},
-        {P::kCurrentTime, CtlKind::PushButton, fw::WS_TABSTOP, "Current time", 107, 95, 60, 14},
-        {P::kStartLabel, CtlKind::Static, 0, "Start", 12, 116, 48, 8},
-        {P::kStartDate, CtlKind::Custom, fw::DTS_SHORTDATECENTURYFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP, nullptr,
-         55, 113, 62, 15},
-        {P::kStartTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP, nullptr, 123, 113,
-         46, 15},
-        {P::kEndLabel, CtlKind::Static, 0, "End", 12, 134, 48, 8},
-        {P::kEndDate, CtlKind::Custom, fw::DTS_SHORTDATECENTURYFORMAT | fw::WS_TABSTOP, nullptr, 55, 131, 62, 15},
-        {P::kEndTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::WS_TABSTOP, nullptr, 123, 132, 46, 15},
-        {P::kLine3, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 152, 167, 1},
-        {P::kPowerLabel, CtlKind::Static, 0, "Power Type", 12, 159, 61, 8},
-        {P::kPowerList, CtlKind::ComboBox, kListStyle, nullptr, 107, 158, 60, 60},
-        {P::kCurrentLabel, CtlKind::Static, 0, "Current Type", 12, 177, 61, 8},
-        {P::kCurrentList, CtlKind::ComboBox, kListStyle, nullptr, 107, 176, 60, 60},
-        {P::kLine4, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 195, 167, 1},
-        {P::kRatedLabel, CtlKind::Static, 0, "D/A Output Rated Time", 12, 203, 76, 8},
-        {P::kRatedEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 202, 62, 14},
+        {CSettingIntegration::kIndependentLabel, CtlKind::Static, 0, "Independent Control", 11, 20, 68, 8},
+        {CSettingIntegration::kIndependentOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 20, 31,
+         10},
+        {CSettingIntegration::kIndependentOn, CtlKind::RadioButton, 0, "ON", 147, 20, 31, 10},
+        {CSettingIntegration::kModeLabel, CtlKind::Static, fw::WS_GROUP, "Integ Mode", 11, 36, 41, 8},
+        {CSettingIntegration::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 60, 60},
+        {CSettingIntegration::kAutoCalLabel, CtlKind::Static, 0, "Auto Cal", 11, 51, 60, 8},
+        {CSettingIntegration::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 31, 10},
+        {CSettingIntegration::kAutoCalOn, CtlKind::RadioButton, 0, "ON", 147, 51, 31, 10},
+        {CSettingIntegration::kLine1, CtlKind::Static, fw::WS_GROUP | fw::SS_ETCHEDFRAME, nullptr, 9, 65, 167, 1},
+        {CSettingIntegration::kTimerLabel, CtlKind::Static, 0, "Timer", 12, 73, 48, 8},
+        {CSettingIntegration::kTimerEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 71, 62, 14},
+        {CSettingIntegration::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 90, 167, 1},
+        {CSettingIntegration::kReserveLabel, CtlKind::Static, 0, "Reserve Time", 12, 98, 60, 8},
+        {CSettingIntegration::kCurrentTime, CtlKind::PushButton, fw::WS_TABSTOP, "Current time", 107, 95, 60, 14},
+        {CSettingIntegration::kStartLabel, CtlKind::Static, 0, "Start", 12, 116, 48, 8},
+        {CSettingIntegration::kStartDate, CtlKind::Custom,
+         fw::DTS_SHORTDATECENTURYFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP, nullptr, 55, 113, 62, 15},
+        {CSettingIntegration::kStartTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::DTS_RIGHTALIGN | fw::WS_TABSTOP,
+         nullptr, 123, 113, 46, 15},
+        {CSettingIntegration::kEndLabel, CtlKind::Static, 0, "End", 12, 134, 48, 8},
+        {CSettingIntegration::kEndDate, CtlKind::Custom, fw::DTS_SHORTDATECENTURYFORMAT | fw::WS_TABSTOP, nullptr, 55,
+         131, 62, 15},
+        {CSettingIntegration::kEndTime, CtlKind::Custom, fw::DTS_TIMEFORMAT | fw::WS_TABSTOP, nullptr, 123, 132, 46,
+         15},
+        {CSettingIntegration::kLine3, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 152, 167, 1},
+        {CSettingIntegration::kPowerLabel, CtlKind::Static, 0, "Power Type", 12, 159, 61, 8},
+        {CSettingIntegration::kPowerList, CtlKind::ComboBox, kListStyle, nullptr, 107, 158, 60, 60},
+        {CSettingIntegration::kCurrentLabel, CtlKind::Static, 0, "Current Type", 12, 177, 61, 8},
+        {CSettingIntegration::kCurrentList, CtlKind::ComboBox, kListStyle, nullptr, 107, 176, 60, 60},
+        {CSettingIntegration::kLine4, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 195, 167, 1},
+        {CSettingIntegration::kRatedLabel, CtlKind::Static, 0, "D/A Output Rated Time", 12, 203, 76, 8},
+        {CSettingIntegration::kRatedEdit, CtlKind::Edit, kTimeStyle, nullptr, 107, 202, 62, 14},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, 438}, {P::kIndependentLabel, 3, 439}, {P::kModeLabel, 3, 440},
-    {P::kAutoCalLabel, 3, 441},   {P::kTimerLabel, 3, 442},       {P::kReserveLabel, 3, 443},
-    {P::kCurrentTime, 3, 444},    {P::kStartLabel, 3, 445},       {P::kEndLabel, 3, 448},
-    {P::kPowerLabel, 3, 451},     {P::kCurrentLabel, 3, 452},     {P::kRatedLabel, 3, 453},
+const std::vector<PanelCaptionRow> kIntegrationCaptions = {
+    {kPanelTitleStripId, 3, 438},
+    {CSettingIntegration::kIndependentLabel, 3, 439},
+    {CSettingIntegration::kModeLabel, 3, 440},
+    {CSettingIntegration::kAutoCalLabel, 3, 441},
+    {CSettingIntegration::kTimerLabel, 3, 442},
+    {CSettingIntegration::kReserveLabel, 3, 443},
+    {CSettingIntegration::kCurrentTime, 3, 444},
+    {CSettingIntegration::kStartLabel, 3, 445},
+    {CSettingIntegration::kEndLabel, 3, 448},
+    {CSettingIntegration::kPowerLabel, 3, 451},
+    {CSettingIntegration::kCurrentLabel, 3, 452},
+    {CSettingIntegration::kRatedLabel, 3, 453},
 };
 
-constexpr int kPickers[4] = {P::kStartDate, P::kStartTime, P::kEndDate, P::kEndTime};
+constexpr int kPickers[4] = {CSettingIntegration::kStartDate, CSettingIntegration::kStartTime,
+                             CSettingIntegration::kEndDate, CSettingIntegration::kEndTime};
 
 bool Has(const IntegrationParam& r, int field) { return (r.Available >> field) & 1; }
 // Rows that show only where the instrument reports them.
 bool FollowsAvailability(int item) {
-  return item == f::Independent || item == f::AutoCal || (item >= f::ReserveStartDate && item <= f::DaTimer);
+  return item == integration::Independent || item == integration::AutoCal ||
+         (item >= integration::ReserveStartDate && item <= integration::DaTimer);
 }
 bool Locked(const IntegrationParam& r) { return r.State != 0; }
 bool Reservable(const IntegrationParam& r) { return (r.Mode.current == 2 || r.Mode.current == 3) && !Locked(r); }
 
 bool Grey(int item, const IntegrationParam& r) {
-  if (item >= f::ReserveStartDate && item <= f::ReserveEndTime) return !Reservable(r);
-  return (item == f::Mode || item == f::AutoCal || item == f::WPType) && Locked(r);
+  if (item >= integration::ReserveStartDate && item <= integration::ReserveEndTime) return !Reservable(r);
+  return (item == integration::Mode || item == integration::AutoCal || item == integration::WPType) && Locked(r);
 }
 
 fw::SYSTEMTIME EntryTime(const ParamItem& item, int entry) {
@@ -110,9 +123,9 @@ void SplitDigits(const QString& digits, int parts[3]) {
   for (int i = 0; i < 3; ++i) parts[i] = digits.mid(starts[i], lengths[i]).trimmed().toInt();
 }
 
-ParamItem* TimeItem(IntegrationParam& r, int item) { return item == f::DaTimer ? &r.DaTimer : &r.Timer; }
+ParamItem* TimeItem(IntegrationParam& r, int item) { return item == integration::DaTimer ? &r.DaTimer : &r.Timer; }
 const std::array<int, 6>& TimeLimits(const IntegrationParam& r, int item) {
-  return item == f::DaTimer ? r.DaTimerLimits : r.TimerLimits;
+  return item == integration::DaTimer ? r.DaTimerLimits : r.TimerLimits;
 }
 
 // Parses and clamps typed digits into the time item's value, held between
@@ -160,24 +173,24 @@ bool ParseReservation(ParamItem& item, const QString& text, bool date) {
 }
 
 ParamItem& ReserveItem(IntegrationParam& r, int field) {
-  return field <= f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd;
+  return field <= integration::ReserveStartTime ? r.ReserveStart : r.ReserveEnd;
 }
 
 // The tree rows 1 to 11, one per field. The record is each element's: the
 // timer and reservation stand per element while the instrument integrates
 // each element on its own. A whole read leaves the instrument's clock out.
-const panelkit::RowTable<IntegrationParam>& Rows() {
+const panelkit::RowTable<IntegrationParam>& IntegrationRows() {
   static const panelkit::RowTable<IntegrationParam> table = [] {
     using R = panelkit::Row<IntegrationParam>;
     panelkit::RowTable<IntegrationParam> t;
     t.settingKey = kSettingIntegration;
-    t.className = kClassName;
-    t.rows = {R{f::Independent, 439},      R{f::Mode, 440},
-              R{f::AutoCal, 441},          R{f::Timer, 442},
-              R{f::ReserveStartDate, 446}, R{f::ReserveStartTime, 447},
-              R{f::ReserveEndDate, 449},   R{f::ReserveEndTime, 450},
-              R{f::WPType, 451},           R{f::QMode, 452},
-              R{f::DaTimer, 453}};
+    t.className = kIntegrationClassName;
+    t.rows = {R{integration::Independent, 439},      R{integration::Mode, 440},
+              R{integration::AutoCal, 441},          R{integration::Timer, 442},
+              R{integration::ReserveStartDate, 446}, R{integration::ReserveStartTime, 447},
+              R{integration::ReserveEndDate, 449},   R{integration::ReserveEndTime, 450},
+              R{integration::WPType, 451},           R{integration::QMode, 452},
+              R{integration::DaTimer, 453}};
     t.columns = panelkit::ColumnRecords::kElement;
     // The branch is built from the first seven elements of an instrument.
     t.maxElementColumns = 7;
@@ -194,7 +207,7 @@ const panelkit::RowTable<IntegrationParam>& Rows() {
     // Each instrument's own record decides whether it has the
     // independent-control row and the rows of the options (9 to 11).
     t.offered = [](const panelkit::Instrument&, const IntegrationParam& r, int item) {
-      return (item != f::Independent && item < f::WPType) || Has(r, item);
+      return (item != integration::Independent && item < integration::WPType) || Has(r, item);
     };
     t.grey = [](const panelkit::Instrument&, const IntegrationParam& r, int item) { return Grey(item, r); };
     return t;
@@ -214,7 +227,7 @@ QString CSettingIntegration::TimerText(const ParamItem& item) { return DurationT
 
 bool CSettingIntegration::GetItemValueText(int kind, int item, const IntegrationParam& r, int element, QString& out) {
   out.clear();
-  if (item < f::Independent || item > f::DaTimer) return false;
+  if (item < integration::Independent || item > integration::DaTimer) return false;
   auto onOff = [](const ParamItem& p) {
     const IntChoice* c = p.IntAt(p.current);
     return c && c->value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
@@ -223,42 +236,42 @@ bool CSettingIntegration::GetItemValueText(int kind, int item, const Integration
   // instrument integrates each element on its own, else in the common one.
   const bool timeColumn = r.IndependentOn == 1 ? element != 0 : element == 0;
   switch (item) {
-    case f::Independent:
-      if (element == 0 && r.Independent.kind != 0 && Has(r, f::Independent)) out = onOff(r.Independent);
+    case integration::Independent:
+      if (element == 0 && r.Independent.kind != 0 && Has(r, integration::Independent)) out = onOff(r.Independent);
       break;
-    case f::Mode:
+    case integration::Mode:
       if (element == 0) out = r.Mode.CurrentText();
       break;
-    case f::AutoCal:
+    case integration::AutoCal:
       if (element == 0 && r.AutoCal.kind != 0) out = onOff(r.AutoCal);
       break;
-    case f::Timer:
+    case integration::Timer:
       if (timeColumn) out = TimerText(r.Timer);
       break;
-    case f::ReserveStartDate:
-    case f::ReserveEndDate:
+    case integration::ReserveStartDate:
+    case integration::ReserveEndDate:
       if (timeColumn) {
-        const fw::SYSTEMTIME t = EntryTime(item == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 0);
+        const fw::SYSTEMTIME t = EntryTime(item == integration::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 0);
         out = QString::asprintf("%d/%02d/%02d", t.wYear, t.wMonth, t.wDay);
       }
       break;
-    case f::ReserveStartTime:
-    case f::ReserveEndTime:
+    case integration::ReserveStartTime:
+    case integration::ReserveEndTime:
       if (timeColumn) {
-        const fw::SYSTEMTIME t = EntryTime(item == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 0);
+        const fw::SYSTEMTIME t = EntryTime(item == integration::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 0);
         out = QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
       }
       break;
-    case f::WPType:
-    case f::QMode: {
-      const ParamItem& p = item == f::WPType ? r.WPType : r.QMode;
+    case integration::WPType:
+    case integration::QMode: {
+      const ParamItem& p = item == integration::WPType ? r.WPType : r.QMode;
       const bool perElement = modelkind::IsQX7300OrQX9600(kind);
       const bool shown = perElement ? element != 0 : (modelkind::IsQX600(kind) && element == 0);
       if (shown && Has(r, item) && p.Count() > 0) out = p.CurrentText();
       break;
     }
-    case f::DaTimer:
-      if (element == 0 && Has(r, f::DaTimer)) out = TimerText(r.DaTimer);
+    case integration::DaTimer:
+      if (element == 0 && Has(r, integration::DaTimer)) out = TimerText(r.DaTimer);
       break;
     default: break;
   }
@@ -336,7 +349,8 @@ void CSettingIntegration::StartLoadData(int mode) {
 
 int CSettingIntegration::LoadData(IntegrationParam* record, int equipment, int element, int field, int treeMask,
                                   bool highlight) {
-  return panelkit::LoadRecord(Rows(), *record, equipment, element, field, static_cast<unsigned>(treeMask), highlight);
+  return panelkit::LoadRecord(IntegrationRows(), *record, equipment, element, field, static_cast<unsigned>(treeMask),
+                              highlight);
 }
 
 int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int element, int field, bool fromTree,
@@ -345,42 +359,44 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
   int treeMask = 0;
   if (fromTree) {
     QString text;
-    if (!panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
+    if (!panelkit::ReadCell(IntegrationRows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
-      case f::Independent:
+      case integration::Independent:
         panelkit::SetOnOffValue(record->Independent, panelkit::TreeTextIsOn(text) ? 1 : 0);
         record->IndependentOn = panelkit::OnOffValue(record->Independent) == 1 ? 1 : 0;
-        treeMask = FieldBit(f::Independent);
+        treeMask = FieldBit(integration::Independent);
         break;
-      case f::Mode:
+      case integration::Mode:
         record->Mode.current = record->Mode.FindText(text);
-        treeMask = FieldBit(f::Mode) | FieldBit(f::ReserveStartDate) | FieldBit(f::ReserveStartTime) |
-                   FieldBit(f::ReserveEndDate) | FieldBit(f::ReserveEndTime);
+        treeMask = FieldBit(integration::Mode) | FieldBit(integration::ReserveStartDate) |
+                   FieldBit(integration::ReserveStartTime) | FieldBit(integration::ReserveEndDate) |
+                   FieldBit(integration::ReserveEndTime);
         break;
-      case f::AutoCal:
+      case integration::AutoCal:
         panelkit::SetOnOffValue(record->AutoCal, panelkit::TreeTextIsOn(text) ? 1 : 0);
-        treeMask = FieldBit(f::AutoCal);
+        treeMask = FieldBit(integration::AutoCal);
         break;
-      case f::Timer:
-      case f::DaTimer: {
+      case integration::Timer:
+      case integration::DaTimer: {
         QString digits = text;
         digits.remove(QLatin1Char(':'));
         pending_.Clear();
         fw::SYSTEMTIME value;
         if (CheckTimeText(field, digits, value, QString(), true) != panelkit::kCheckValid) {
-          panelkit::RefuseCell(Rows(), field, equipment, element, TimerText(*TimeItem(*record, field)), pending_);
+          panelkit::RefuseCell(IntegrationRows(), field, equipment, element, TimerText(*TimeItem(*record, field)),
+                               pending_);
           return panelkit::kEntryRefused;
         }
         ParseTimeDigits(*record, field, digits);
         treeMask = FieldBit(field);
         break;
       }
-      case f::ReserveStartDate:
-      case f::ReserveStartTime:
-      case f::ReserveEndDate:
-      case f::ReserveEndTime:
+      case integration::ReserveStartDate:
+      case integration::ReserveStartTime:
+      case integration::ReserveEndDate:
+      case integration::ReserveEndTime:
         if (!ParseReservation(ReserveItem(*record, field), text,
-                              field == f::ReserveStartDate || field == f::ReserveEndDate)) {
+                              field == integration::ReserveStartDate || field == integration::ReserveEndDate)) {
           // The cell goes back to the value the instrument holds.
           QString held;
           GetItemValueText(0, field, *record, element, held);
@@ -390,8 +406,8 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
         treeMask = FieldBit(field);
         break;
       default:
-        (field == f::WPType ? record->WPType : record->QMode).current =
-            (field == f::WPType ? record->WPType : record->QMode).FindText(text);
+        (field == integration::WPType ? record->WPType : record->QMode).current =
+            (field == integration::WPType ? record->WPType : record->QMode).FindText(text);
         treeMask = FieldBit(field);
         break;
     }
@@ -399,13 +415,13 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
   }
   // 0 once any element took the value, -1 when none had anything to send;
   // any other answer ends the write.
-  const int result =
-      panelkit::WriteRecordSent(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+  const int result = panelkit::WriteRecordSent(IntegrationRows(), *record,
+                                               panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (!panelkit::SetResultGoesOn(result)) return result;
   UpdateData(true);
-  if (fromTree && (field == f::Independent || field == f::Mode)) {
+  if (fromTree && (field == integration::Independent || field == integration::Mode)) {
     LoadData(&record_, equipment, 0, 0, treeMask, highlight);
-    RefreshTimeRows(record, equipment, field == f::Independent, false);
+    RefreshTimeRows(record, equipment, field == integration::Independent, false);
   } else {
     const panelkit::Target t = panelkit::CurrentTarget();
     LoadData(&record_, t.equipment, t.element, 0, treeMask, highlight);
@@ -422,21 +438,21 @@ void CSettingIntegration::RefreshTimeRows(IntegrationParam* record, int equipmen
   ParameterTree* tree = GetParameterTreeView();
   if (clearFirst) {
     tree->SetRedraw(false);
-    for (int item = f::Timer; item <= f::ReserveEndTime; ++item)
+    for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item)
       for (int el = 0; el <= elements; ++el)
         tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, el, QString(), &kItemStylePlain, false);
     tree->SetRedraw(true);
   }
   if (record->IndependentOn == 1) {
     for (int el = 0; el <= elements; ++el)
-      for (int item = f::Timer; item <= f::ReserveEndTime; ++item) {
+      for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item) {
         if (el == 0)
           panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
         else
           LoadData(record, equipment, el, item, FieldBit(item), highlight);
       }
   } else {
-    for (int item = f::Timer; item <= f::ReserveEndTime; ++item) {
+    for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item) {
       LoadData(record, equipment, 0, item, FieldBit(item), highlight);
       panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
     }
@@ -454,15 +470,15 @@ void CSettingIntegration::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment) || !TreeGroupItem()) return;
-  panelkit::AddRows(Rows(), record_);
-  panelkit::AppendCells(Rows());
+  panelkit::AddRows(IntegrationRows(), record_);
+  panelkit::AppendCells(IntegrationRows());
   LoadData(&record_, t.equipment, t.element, 0, 0, false);
   UpdateControlValues();
   RefreshControls(-1);
   UpdateData(false);
 }
 
-void CSettingIntegration::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
+void CSettingIntegration::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(IntegrationRows(), highlight); }
 
 void CSettingIntegration::RefreshAllValues() {
   fw::WaitCursor wait;
@@ -521,22 +537,22 @@ void CSettingIntegration::RefreshControls(int fieldMask) {
     panelkit::FillCombo(list, item);
     index = ListIndex(item);
   };
-  if (fieldMask & FieldBit(f::Mode)) fill(modeList_, record_.Mode, ModeIndex);
-  if (fieldMask & FieldBit(f::WPType)) fill(powerList_, record_.WPType, PowerIndex);
-  if (fieldMask & FieldBit(f::QMode)) fill(currentList_, record_.QMode, CurrentIndex);
+  if (fieldMask & FieldBit(integration::Mode)) fill(modeList_, record_.Mode, ModeIndex);
+  if (fieldMask & FieldBit(integration::WPType)) fill(powerList_, record_.WPType, PowerIndex);
+  if (fieldMask & FieldBit(integration::QMode)) fill(currentList_, record_.QMode, CurrentIndex);
   if (GetSafeHwnd()) {
-    if ((fieldMask & FieldBit(f::Timer)) && record_.Timer.Count() > 0) {
+    if ((fieldMask & FieldBit(integration::Timer)) && record_.Timer.Count() > 0) {
       TimerValue = TimerText(record_.Timer);
       timerEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
       timerEdit_.SetWindowText(TimerValue);
     }
-    if ((fieldMask & FieldBit(f::DaTimer)) && record_.DaTimer.Count() > 0) {
+    if ((fieldMask & FieldBit(integration::DaTimer)) && record_.DaTimer.Count() > 0) {
       RatedTimeValue = TimerText(record_.DaTimer);
       ratedEdit_.EnableMask(kTimerMask, kTimerTemplate, QLatin1Char(' '), kDigits);
       ratedEdit_.SetWindowText(RatedTimeValue);
     }
     for (int i = 0; i < 4; ++i) {
-      const int field = f::ReserveStartDate + i;
+      const int field = integration::ReserveStartDate + i;
       const ParamItem& item = i < 2 ? record_.ReserveStart : record_.ReserveEnd;
       if (!(fieldMask & FieldBit(field)) || item.Count() == 0) continue;
       fw::SYSTEMTIME range[2] = {EntryTime(item, 1), EntryTime(item, 2)};
@@ -610,8 +626,8 @@ void CSettingIntegration::ArrangeControls() {
 
 void CSettingIntegration::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
-  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
+  panelkit::ApplyCaptionTable(*this, kIntegrationCaptions);
+  panelkit::ApplyRowCaptions(IntegrationRows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
@@ -626,8 +642,8 @@ void CSettingIntegration::OnSelChangeMode() {
   if (!panelkit::TakeListChoice(*this, record_.Mode, ModeIndex, true)) return;
   UpdateControlStates();
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, f::Mode, false, true) != 0) return;
-  AfterWrite(f::Mode, FieldBit(f::Mode), true, true);
+  if (SetData(&record_, t.equipment, t.element, integration::Mode, false, true) != 0) return;
+  AfterWrite(integration::Mode, FieldBit(integration::Mode), true, true);
   RefreshTimeRows(&record_, t.equipment, false, true);
   UpdateData(false);
 }
@@ -637,8 +653,8 @@ void CSettingIntegration::OnClickedAutoCal() {
   if (AutoCalIndex == panelkit::OnOffValue(record_.AutoCal)) return;
   panelkit::SetOnOffValue(record_.AutoCal, AutoCalIndex);
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, f::AutoCal, false, true) != 0) return;
-  AfterWrite(f::AutoCal, FieldBit(f::AutoCal), true, true);
+  if (SetData(&record_, t.equipment, t.element, integration::AutoCal, false, true) != 0) return;
+  AfterWrite(integration::AutoCal, FieldBit(integration::AutoCal), true, true);
   UpdateData(false);
 }
 
@@ -648,8 +664,8 @@ void CSettingIntegration::OnClickedIndependent() {
   panelkit::SetOnOffValue(record_.Independent, IndependentIndex);
   record_.IndependentOn = IndependentIndex == 1 ? 1 : 0;
   const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, f::Independent, false, true) != 0) return;
-  AfterWrite(f::Independent, FieldBit(f::Independent), true, true);
+  if (SetData(&record_, t.equipment, t.element, integration::Independent, false, true) != 0) return;
+  AfterWrite(integration::Independent, FieldBit(integration::Independent), true, true);
   RefreshTimeRows(&record_, t.equipment, true, true);
   UpdateData(false);
 }
@@ -657,25 +673,25 @@ void CSettingIntegration::OnClickedIndependent() {
 void CSettingIntegration::OnSelChangePowerType() {
   panelkit::TakeListChoice(*this, record_.WPType, PowerIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, f::WPType, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, integration::WPType, false, true);
   if (result > 0) return;
-  AfterWrite(f::WPType, FieldBit(f::WPType), true, result == 0);
+  AfterWrite(integration::WPType, FieldBit(integration::WPType), true, result == 0);
   UpdateData(false);
 }
 
 void CSettingIntegration::OnSelChangeCurrentType() {
   panelkit::TakeListChoice(*this, record_.QMode, CurrentIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, f::QMode, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, integration::QMode, false, true);
   if (result > 0) return;
-  AfterWrite(f::QMode, FieldBit(f::QMode), true, result == 0);
+  AfterWrite(integration::QMode, FieldBit(integration::QMode), true, result == 0);
   UpdateData(false);
 }
 
 void CSettingIntegration::OnKillFocusTime(fw::UINT id) {
-  const int field = static_cast<int>(id) == kRatedEdit ? f::DaTimer : f::Timer;
-  QString& text = field == f::Timer ? TimerValue : RatedTimeValue;
-  fw::MaskedEdit& edit = field == f::Timer ? timerEdit_ : ratedEdit_;
+  const int field = static_cast<int>(id) == kRatedEdit ? integration::DaTimer : integration::Timer;
+  QString& text = field == integration::Timer ? TimerValue : RatedTimeValue;
+  fw::MaskedEdit& edit = field == integration::Timer ? timerEdit_ : ratedEdit_;
   const QString old = text;
   UpdateData(true);
   pending_.Clear();
@@ -715,11 +731,11 @@ int CSettingIntegration::PickerChanged(int id) {
   if (i == 4) return 0;
   fw::SYSTEMTIME picked;
   if (!pickers_[i].GetTime(picked)) return 1;  // no valid time: nothing is written
-  const int field = f::ReserveStartDate + i;
+  const int field = integration::ReserveStartDate + i;
   ParamItem& item = ReserveItem(record_, field);
   TimeChoice* entry = item.TimeAt(0);
   if (!entry) return 0;
-  const bool date = field == f::ReserveStartDate || field == f::ReserveEndDate;
+  const bool date = field == integration::ReserveStartDate || field == integration::ReserveEndDate;
   fw::SYSTEMTIME& stored = entry->value;
   if (date ? (picked.wYear == stored.wYear && picked.wMonth == stored.wMonth && picked.wDay == stored.wDay)
            : (picked.wHour == stored.wHour && picked.wMinute == stored.wMinute && picked.wSecond == stored.wSecond))
@@ -737,7 +753,7 @@ int CSettingIntegration::PickerChanged(int id) {
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (result > 0) return 1;
   // The end date's cell reloads without the highlight.
-  AfterWrite(field, FieldBit(field), field != f::ReserveEndDate, true);
+  AfterWrite(field, FieldBit(field), field != integration::ReserveEndDate, true);
   pickers_[i].SetTime(EntryTime(ReserveItem(record_, field), 0));
   UpdateData(false);
   return 0;
@@ -754,7 +770,7 @@ void CSettingIntegration::OnClickedCurrentTime() {
   CEquipment* model = panelkit::EquipmentAt(t.equipment);
   if (!model) return;
   IntegrationParam clock;
-  clock.Mask = FieldBit(f::Clock);
+  clock.Mask = FieldBit(integration::Clock);
   clock.Clock = fw::SYSTEMTIME{};
   model->GetIntegrationParam(&clock, t.element, 0, 0);
   const fw::SYSTEMTIME& c = clock.Clock;
@@ -791,7 +807,7 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
   UpdateData(true);
   IntegrationParam r;
   const int loaded = LoadData(&r, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kIntegrationClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0 || !mode) return 0;
   const bool reservable = (r.Mode.current == 2 || r.Mode.current == 3) && record_.State == 0;
   auto describe = [mode](const ParamItem& item) { return panelkit::DescribeItem(item, mode); };
@@ -801,19 +817,19 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
     return kind;
   };
   switch (itemId) {
-    case f::Independent: return describe(r.Independent);
-    case f::AutoCal: return describe(r.AutoCal);
-    case f::Mode: return r.State == 0 ? describe(r.Mode) : 0;
-    case f::WPType: return r.State == 0 ? describe(r.WPType) : 0;
-    case f::QMode: return describe(r.QMode);
-    case f::Timer: return timeCell(r.Timer, r.Timer.kind);
-    case f::ReserveStartDate:
-    case f::ReserveEndDate:
-      return reservable ? timeCell(itemId == f::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 8) : 0;
-    case f::ReserveStartTime:
-    case f::ReserveEndTime:
-      return reservable ? timeCell(itemId == f::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 9) : 0;
-    case f::DaTimer: return Available(f::DaTimer) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
+    case integration::Independent: return describe(r.Independent);
+    case integration::AutoCal: return describe(r.AutoCal);
+    case integration::Mode: return r.State == 0 ? describe(r.Mode) : 0;
+    case integration::WPType: return r.State == 0 ? describe(r.WPType) : 0;
+    case integration::QMode: return describe(r.QMode);
+    case integration::Timer: return timeCell(r.Timer, r.Timer.kind);
+    case integration::ReserveStartDate:
+    case integration::ReserveEndDate:
+      return reservable ? timeCell(itemId == integration::ReserveStartDate ? r.ReserveStart : r.ReserveEnd, 8) : 0;
+    case integration::ReserveStartTime:
+    case integration::ReserveEndTime:
+      return reservable ? timeCell(itemId == integration::ReserveStartTime ? r.ReserveStart : r.ReserveEnd, 9) : 0;
+    case integration::DaTimer: return Available(integration::DaTimer) ? timeCell(r.DaTimer, r.DaTimer.kind) : 0;
     default: return 0;
   }
 }
@@ -821,7 +837,7 @@ int CSettingIntegration::GetControlEditMode(int equipment, int element, int, int
 int CSettingIntegration::ReloadPanel(int, int highlight) {
   RefreshTreeValues(highlight != 0);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int shown = FieldBit(f::Mode) | FieldBit(f::AutoCal) | FieldBit(f::WPType);
+  const int shown = FieldBit(integration::Mode) | FieldBit(integration::AutoCal) | FieldBit(integration::WPType);
   LoadData(&record_, t.equipment, t.element, 0, shown, highlight != 0);
   RefreshControls(shown);
   UpdateControlValues();
@@ -830,7 +846,7 @@ int CSettingIntegration::ReloadPanel(int, int highlight) {
 }
 
 void CSettingIntegration::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kIntegrationClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, equipment, element, 0, 0, false);
   UpdateControlValues();
@@ -839,7 +855,7 @@ void CSettingIntegration::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingIntegration::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kIntegrationClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);

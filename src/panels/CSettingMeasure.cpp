@@ -15,16 +15,16 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingMeasure;
 
-const QString kClassName = QStringLiteral("CSettingMeasure");
-constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kEditStyle = fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
+const QString kMeasureClassName = QStringLiteral("CSettingMeasure");
 
 const fw::DlgTemplate kMeasure1579{
-    P::kTemplateId,
+    CSettingMeasure::kTemplateId,
     fw::WS_CHILD,
     200,
     169,
@@ -32,29 +32,35 @@ const fw::DlgTemplate kMeasure1579{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Measure", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 155},
-        {P::kSFormulaLabel, CtlKind::Static, 0, "S Formula", 12, 22, 65, 8},
-        {P::kSFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 20, 70, 60},
-        {P::kSQFormulaLabel, CtlKind::Static, 0, "SQ Formula", 12, 39, 65, 8},
-        {P::kSQFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 37, 70, 60},
-        {P::kPhaseLabel, CtlKind::Static, 0, "Phase", 12, 56, 65, 8},
-        {P::kPhaseList, CtlKind::ComboBox, kListStyle, nullptr, 87, 54, 70, 60},
-        {P::kPcFormulaLabel, CtlKind::Static, 0, "PC", 12, 74, 65, 8},
-        {P::kPcFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 72, 70, 60},
-        {P::kP1Label, CtlKind::Static, 0, "P1", 27, 93, 41, 8},
-        {P::kP2Label, CtlKind::Static, 0, "P2", 28, 111, 41, 8},
-        {P::kP1Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 90, 45, 14},
-        {P::kP2Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 108, 45, 14},
-        {P::kSamplingList, CtlKind::ComboBox, kListStyle, nullptr, 87, 127, 70, 60},
-        {P::kSamplingLabel, CtlKind::Static, 0, "Sampling Frequency", 12, 126, 72, 16},
-        {P::kMaxHoldLabel, CtlKind::Static, 0, "MaxHold", 12, 145, 41, 8},
-        {P::kMaxHoldOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 87, 145, 32, 10},
-        {P::kMaxHoldOn, CtlKind::RadioButton, 0, "ON", 120, 145, 26, 10},
+        {CSettingMeasure::kSFormulaLabel, CtlKind::Static, 0, "S Formula", 12, 22, 65, 8},
+        {CSettingMeasure::kSFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 20, 70, 60},
+        {CSettingMeasure::kSQFormulaLabel, CtlKind::Static, 0, "SQ Formula", 12, 39, 65, 8},
+        {CSettingMeasure::kSQFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 37, 70, 60},
+        {CSettingMeasure::kPhaseLabel, CtlKind::Static, 0, "Phase", 12, 56, 65, 8},
+        {CSettingMeasure::kPhaseList, CtlKind::ComboBox, kListStyle, nullptr, 87, 54, 70, 60},
+        {CSettingMeasure::kPcFormulaLabel, CtlKind::Static, 0, "PC", 12, 74, 65, 8},
+        {CSettingMeasure::kPcFormulaList, CtlKind::ComboBox, kListStyle, nullptr, 87, 72, 70, 60},
+        {CSettingMeasure::kP1Label, CtlKind::Static, 0, "P1", 27, 93, 41, 8},
+        {CSettingMeasure::kP2Label, CtlKind::Static, 0, "P2", 28, 111, 41, 8},
+        {CSettingMeasure::kP1Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 90, 45, 14},
+        {CSettingMeasure::kP2Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 108, 45, 14},
+        {CSettingMeasure::kSamplingList, CtlKind::ComboBox, kListStyle, nullptr, 87, 127, 70, 60},
+        {CSettingMeasure::kSamplingLabel, CtlKind::Static, 0, "Sampling Frequency", 12, 126, 72, 16},
+        {CSettingMeasure::kMaxHoldLabel, CtlKind::Static, 0, "MaxHold", 12, 145, 41, 8},
+        {CSettingMeasure::kMaxHoldOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 87, 145, 32, 10},
+        {CSettingMeasure::kMaxHoldOn, CtlKind::RadioButton, 0, "ON", 120, 145, 26, 10},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kSFormulaLabel, 3, 431}, {P::kSQFormulaLabel, 3, 432},
-    {P::kPhaseLabel, 3, 433},  {P::kPcFormulaLabel, 3, 434}, {P::kP1Label, 3, 435},
-    {P::kP2Label, 3, 436},     {P::kSamplingLabel, 3, 437},  {P::kMaxHoldLabel, 3, 100},
+const std::vector<PanelCaptionRow> kMeasureCaptions = {
+    {kPanelTitleStripId, 3, CSettingMeasure::kTitleKey},
+    {CSettingMeasure::kSFormulaLabel, 3, 431},
+    {CSettingMeasure::kSQFormulaLabel, 3, 432},
+    {CSettingMeasure::kPhaseLabel, 3, 433},
+    {CSettingMeasure::kPcFormulaLabel, 3, 434},
+    {CSettingMeasure::kP1Label, 3, 435},
+    {CSettingMeasure::kP2Label, 3, 436},
+    {CSettingMeasure::kSamplingLabel, 3, 437},
+    {CSettingMeasure::kMaxHoldLabel, 3, 100},
 };
 
 // The five lists in the order of the dialog data, with their fields.
@@ -62,12 +68,15 @@ struct ListField {
   int id;
   int field;
 };
-constexpr ListField kLists[5] = {{P::kSFormulaList, 1}, {P::kSQFormulaList, 2}, {P::kPhaseList, 3},
-                                 {P::kPcFormulaList, 4}, {P::kSamplingList, 7}};
+constexpr ListField kMeasureLists[5] = {{CSettingMeasure::kSFormulaList, 1},
+                                        {CSettingMeasure::kSQFormulaList, 2},
+                                        {CSettingMeasure::kPhaseList, 3},
+                                        {CSettingMeasure::kPcFormulaList, 4},
+                                        {CSettingMeasure::kSamplingList, 7}};
 
 // Rows 1, 4, 5, 6 and 7 follow the availability mask; 2, 3 and 8 are always
 // there.
-bool FollowsAvailability(int field) { return field == 1 || (field >= 4 && field <= 7); }
+bool MeasureFollowsAvailability(int field) { return field == 1 || (field >= 4 && field <= 7); }
 
 ParamItem* ItemOf(MeasureParam& r, int field) {
   switch (field) {
@@ -96,7 +105,7 @@ const panelkit::RowTable<MeasureParam>& CSettingMeasure::Rows() {
   static const panelkit::RowTable<MeasureParam> table = [] {
     panelkit::RowTable<MeasureParam> t;
     t.settingKey = kSettingMeasure;
-    t.className = kClassName;
+    t.className = kMeasureClassName;
     const int labels[9] = {0, 431, 432, 433, 434, 435, 436, 437, 100};
     for (int f = 1; f <= 8; ++f) t.rows.push_back(Row<MeasureParam>{f, labels[f], -1});
     t.get = [](CEquipment& m, MeasureParam& r) { return m.GetMeasureParam(&r, 0, 0, 0); };
@@ -130,7 +139,7 @@ CSettingMeasure::CSettingMeasure(fw::Wnd* parent) : CSettingBase(kTemplateId, pa
   titleKey_ = kTitleKey;
   settingKey_ = kSettingMeasure;
   record_.Available = -1;
-  for (const ListField& l : kLists)
+  for (const ListField& l : kMeasureLists)
     MapCommandRange(l.id, l.id, fw::CBN_SELCHANGE, &CSettingMeasure::OnSelChangeCombo);
   MapCommand(kMaxHoldOff, fw::BN_CLICKED, &CSettingMeasure::OnClickedMaxHold);
   MapCommand(kMaxHoldOn, fw::BN_CLICKED, &CSettingMeasure::OnClickedMaxHold);
@@ -148,8 +157,8 @@ void CSettingMeasure::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Text(pDX, kP2Edit, P2Text);
   int* indexes[5] = {&SFormulaIndex, &SQFormulaIndex, &PhaseIndex, &PcFormulaIndex, &SamplingIndex};
   for (int i = 0; i < 5; ++i) {
-    fw::DDX_Control(pDX, kLists[i].id, lists_[i]);
-    fw::DDX_CBIndex(pDX, kLists[i].id, *indexes[i]);
+    fw::DDX_Control(pDX, kMeasureLists[i].id, lists_[i]);
+    fw::DDX_CBIndex(pDX, kMeasureLists[i].id, *indexes[i]);
   }
 }
 
@@ -195,7 +204,7 @@ int CSettingMeasure::LoadData(MeasureParam* record, int equipment, int field, in
   tree->SetRedraw(false);
   for (int f = 1; f <= 8; ++f) {
     if (!(treeMask & (1 << f))) continue;
-    if (FollowsAvailability(f) && !Available(f)) continue;
+    if (MeasureFollowsAvailability(f) && !Available(f)) continue;
     UpdateCell(f, *record, equipment, highlight);
   }
   tree->SetRedraw(true);
@@ -246,7 +255,8 @@ void CSettingMeasure::LoadTreeItems(int mode) {
   ParameterTree* tree = GetParameterTreeView();
   if (TreeGroupItem()) {
     for (int f = 1; f <= 8; ++f)
-      if (!FollowsAvailability(f) || Available(f)) tree->AddItem(kSettingMeasure, f, -1, GetLangText(3, Rows().rows[f - 1].languageId));
+      if (!MeasureFollowsAvailability(f) || Available(f))
+        tree->AddItem(kSettingMeasure, f, -1, GetLangText(3, Rows().rows[f - 1].languageId));
   }
   // Every instrument's record decides its own cells, so a row one model
   // lacks stays empty for it only.
@@ -264,7 +274,7 @@ void CSettingMeasure::LoadTreeItems(int mode) {
       const int columns = panelkit::EquipmentAt(index)->GetElementNum(false) + 1;
       for (int col = 0; col < columns; ++col) {
         QString text;
-        if (!FollowsAvailability(f) || ((r.Available >> f) & 1)) Rows().fieldText(f, r, col, text);
+        if (!MeasureFollowsAvailability(f) || ((r.Available >> f) & 1)) Rows().fieldText(f, r, col, text);
         line += text + kTreeCellSeparator;
         if (Grey(f, r)) tree->SetItemColor(kSettingMeasure, -1, f, index, col, &panelkit::kItemStyleGrey);
       }
@@ -286,7 +296,7 @@ void CSettingMeasure::UpdateTreeValues(bool highlight) {
     r.Available = -1;
     panelkit::LoadRecord(Rows(), r, index, 0, 0, false);
     for (int f = 1; f <= 8; ++f)
-      if (!FollowsAvailability(f) || ((r.Available >> f) & 1)) UpdateCell(f, r, index, highlight);
+      if (!MeasureFollowsAvailability(f) || ((r.Available >> f) & 1)) UpdateCell(f, r, index, highlight);
   }
   tree->SetRedraw(true);
 }
@@ -296,8 +306,8 @@ int CSettingMeasure::CheckInputValue(int field, const QString& newText, const QS
   if (newText == oldText) return panelkit::kCheckUnchanged;
   double value = 0, lower = 0, upper = 0;
   item->GetRealLimits(&value, &lower, &upper);
-  return panelkit::CheckLimits(newText, oldText, lower, upper, [](double v) { return FormatSignificant(10, v); },
-                               true);
+  return panelkit::CheckLimits(
+      newText, oldText, lower, upper, [](double v) { return FormatSignificant(10, v); }, true);
 }
 
 // ---- Controls ----
@@ -305,8 +315,8 @@ int CSettingMeasure::CheckInputValue(int field, const QString& newText, const QS
 void CSettingMeasure::FillComboBoxes(int mask) {
   int* indexes[5] = {&SFormulaIndex, &SQFormulaIndex, &PhaseIndex, &PcFormulaIndex, &SamplingIndex};
   for (int i = 0; i < 5; ++i) {
-    if (!(mask & (1 << kLists[i].field))) continue;
-    const ParamItem* item = ItemOf(record_, kLists[i].field);
+    if (!(mask & (1 << kMeasureLists[i].field))) continue;
+    const ParamItem* item = ItemOf(record_, kMeasureLists[i].field);
     panelkit::FillCombo(lists_[i], *item);
     *indexes[i] = item->current;
   }
@@ -328,10 +338,13 @@ void CSettingMeasure::UpdateControlValues() {
 
 void CSettingMeasure::ShowControls() {
   if (!GetSafeHwnd()) return;
-  const std::pair<int, std::vector<int>> rows[] = {
-      {1, {kSFormulaLabel, kSFormulaList}}, {2, {kSQFormulaLabel, kSQFormulaList}}, {3, {kPhaseLabel, kPhaseList}},
-      {4, {kPcFormulaLabel, kPcFormulaList}}, {5, {kP1Label, kP1Edit}},           {6, {kP2Label, kP2Edit}},
-      {7, {kSamplingLabel, kSamplingList}}};
+  const std::pair<int, std::vector<int>> rows[] = {{1, {kSFormulaLabel, kSFormulaList}},
+                                                   {2, {kSQFormulaLabel, kSQFormulaList}},
+                                                   {3, {kPhaseLabel, kPhaseList}},
+                                                   {4, {kPcFormulaLabel, kPcFormulaList}},
+                                                   {5, {kP1Label, kP1Edit}},
+                                                   {6, {kP2Label, kP2Edit}},
+                                                   {7, {kSamplingLabel, kSamplingList}}};
   for (const auto& [field, ids] : rows) panelkit::ShowControls(*this, ids, Available(field));
   panelkit::EnableControls(*this, {kP1Edit, kP2Edit}, record_.PcFormula.current == 0);
 }
@@ -342,7 +355,7 @@ void CSettingMeasure::LayoutControls() {
     const fw::RECT r = panelkit::ControlRect(*this, id);
     return (r.bottom - r.top) + extra;
   };
-  const std::pair<int, int> rows[] = {{1, kSFormulaList}, {2, kSQFormulaList}, {3, kPhaseList}, {4, kPcFormulaList},
+  const std::pair<int, int> rows[] = {{1, kSFormulaList}, {2, kSQFormulaList}, {3, kPhaseList},   {4, kPcFormulaList},
                                       {5, kP1Edit},       {6, kP2Edit},        {7, kSamplingList}};
   int offset = 0;
   for (const auto& [field, control] : rows)
@@ -359,11 +372,11 @@ void CSettingMeasure::LayoutControls() {
 
 void CSettingMeasure::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kMeasureCaptions);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetItemCaption(kSettingMeasure, -1, -1, GetLangText(3, kTitleKey));
   for (const Row<MeasureParam>& row : Rows().rows)
-    if (!FollowsAvailability(row.itemId) || Available(row.itemId))
+    if (!MeasureFollowsAvailability(row.itemId) || Available(row.itemId))
       tree->SetItemCaption(kSettingMeasure, row.itemId, -1, GetLangText(3, row.languageId));
 }
 
@@ -372,8 +385,8 @@ void CSettingMeasure::UpdateCaptions() {
 void CSettingMeasure::OnSelChangeCombo(fw::UINT listId) {
   UpdateData(true);
   for (int i = 0; i < 5; ++i) {
-    if (kLists[i].id != static_cast<int>(listId)) continue;
-    const int field = kLists[i].field;
+    if (kMeasureLists[i].id != static_cast<int>(listId)) continue;
+    const int field = kMeasureLists[i].field;
     ParamItem* item = ItemOf(record_, field);
     const int chosen = lists_[i].GetCurSel();
     if (chosen == item->current) return;
@@ -453,7 +466,7 @@ int CSettingMeasure::GetControlEditMode(int equipment, int, int, int itemId, Con
   MeasureParam scratch;
   scratch.Available = -1;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kMeasureClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
@@ -468,7 +481,7 @@ int CSettingMeasure::ReloadPanel(int, int highlight) {
 }
 
 void CSettingMeasure::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kMeasureClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   UpdateControlValues();
@@ -477,7 +490,7 @@ void CSettingMeasure::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingMeasure::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kMeasureClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight != 0);
   UpdateControlValues();

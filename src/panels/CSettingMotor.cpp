@@ -23,23 +23,24 @@
 
 namespace {
 
+using panelkit::kEditStyle;
+using panelkit::kItemStyleGrey;
+using panelkit::kListStyle;
+using panelkit::kSpinStyle;
+using panelkit::LeadingInteger;
+using panelkit::Significant;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingMotor;
 namespace mf = motorfield;
 
-const QString kClassName = QStringLiteral("CSettingMotor");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
-constexpr fw::DWORD kSpinStyle = fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT;
+const QString kMotorClassName = QStringLiteral("CSettingMotor");
 constexpr int kUnitLimit = 8;
-// A cell the operator may not edit now is drawn grey and gets no editor.
-constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
 // Every bit but those of columns 1 to 3: the value cells are active.
 constexpr std::intptr_t kRowData = -15;
 
 const fw::DlgTemplate kMotor1582{
-    P::kTemplateId,
+    CSettingMotor::kTemplateId,
     fw::WS_CHILD,
     200,
     491,
@@ -47,80 +48,83 @@ const fw::DlgTemplate kMotor1582{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Motor", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 6, 182, 477},
-        {P::kHeadScaling, CtlKind::Static, fw::SS_CENTER, "Scaling", 73, 18, 54, 8},
-        {P::kHeadUnit, CtlKind::Static, fw::SS_CENTER, "Unit", 132, 18, 41, 8},
-        {P::kLabelSpeed, CtlKind::Static, 0, "Speed", 10, 31, 51, 8},
-        {P::kSpeedScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 29, 54, 14},
-        {P::kSpeedSpin, CtlKind::Spin, kSpinStyle, nullptr, 123, 29, 11, 14},
-        {P::kSpeedUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 29, 41, 14},
-        {P::kLabelTorque, CtlKind::Static, 0, "Torque", 10, 50, 51, 8},
-        {P::kTorqueScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 47, 54, 14},
-        {P::kTorqueSpin, CtlKind::Spin, kSpinStyle, nullptr, 124, 47, 11, 14},
-        {P::kTorqueUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 47, 41, 14},
-        {P::kLabelPm, CtlKind::Static, 0, "PM", 10, 68, 51, 8},
-        {P::kPmScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 65, 54, 14},
-        {P::kPmSpin, CtlKind::Spin, kSpinStyle, nullptr, 124, 65, 11, 14},
-        {P::kPmUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 65, 41, 14},
-        {P::kHeadSpeed, CtlKind::Static, fw::SS_CENTER, "Speed", 72, 88, 54, 8},
-        {P::kHeadTorque, CtlKind::Static, fw::SS_CENTER, "Torque", 132, 88, 41, 8},
-        {P::kLabelSense, CtlKind::Static, 0, "Sense Type", 10, 101, 52, 8},
-        {P::kSenseSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 99, 47, 60},
-        {P::kSenseTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 99, 47, 60},
-        {P::kLabelAuto, CtlKind::Static, 0, "Analog Auto Range", 10, 120, 63, 8},
-        {P::kAutoSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 118, 47, 60},
-        {P::kAutoTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 118, 47, 60},
-        {P::kLabelRange, CtlKind::Static, 0, "Analog Range", 10, 138, 52, 8},
-        {P::kRangeSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 136, 47, 60},
-        {P::kRangeTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 136, 47, 60},
-        {P::kLabelFilter, CtlKind::Static, 0, "Line Filter", 10, 156, 52, 8},
-        {P::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 75, 154, 47, 60},
-        {P::kLabelSync, CtlKind::Static, 0, "Sync Source", 10, 174, 52, 8},
-        {P::kSyncSource, CtlKind::ComboBox, kListStyle, nullptr, 75, 172, 47, 60},
-        {P::kList, CtlKind::List,
+        {CSettingMotor::kHeadScaling, CtlKind::Static, fw::SS_CENTER, "Scaling", 73, 18, 54, 8},
+        {CSettingMotor::kHeadUnit, CtlKind::Static, fw::SS_CENTER, "Unit", 132, 18, 41, 8},
+        {CSettingMotor::kLabelSpeed, CtlKind::Static, 0, "Speed", 10, 31, 51, 8},
+        {CSettingMotor::kSpeedScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 29, 54, 14},
+        {CSettingMotor::kSpeedSpin, CtlKind::Spin, kSpinStyle, nullptr, 123, 29, 11, 14},
+        {CSettingMotor::kSpeedUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 29, 41, 14},
+        {CSettingMotor::kLabelTorque, CtlKind::Static, 0, "Torque", 10, 50, 51, 8},
+        {CSettingMotor::kTorqueScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 47, 54, 14},
+        {CSettingMotor::kTorqueSpin, CtlKind::Spin, kSpinStyle, nullptr, 124, 47, 11, 14},
+        {CSettingMotor::kTorqueUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 47, 41, 14},
+        {CSettingMotor::kLabelPm, CtlKind::Static, 0, "PM", 10, 68, 51, 8},
+        {CSettingMotor::kPmScaling, CtlKind::Edit, kEditStyle, nullptr, 73, 65, 54, 14},
+        {CSettingMotor::kPmSpin, CtlKind::Spin, kSpinStyle, nullptr, 124, 65, 11, 14},
+        {CSettingMotor::kPmUnit, CtlKind::Edit, kEditStyle, nullptr, 133, 65, 41, 14},
+        {CSettingMotor::kHeadSpeed, CtlKind::Static, fw::SS_CENTER, "Speed", 72, 88, 54, 8},
+        {CSettingMotor::kHeadTorque, CtlKind::Static, fw::SS_CENTER, "Torque", 132, 88, 41, 8},
+        {CSettingMotor::kLabelSense, CtlKind::Static, 0, "Sense Type", 10, 101, 52, 8},
+        {CSettingMotor::kSenseSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 99, 47, 60},
+        {CSettingMotor::kSenseTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 99, 47, 60},
+        {CSettingMotor::kLabelAuto, CtlKind::Static, 0, "Analog Auto Range", 10, 120, 63, 8},
+        {CSettingMotor::kAutoSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 118, 47, 60},
+        {CSettingMotor::kAutoTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 118, 47, 60},
+        {CSettingMotor::kLabelRange, CtlKind::Static, 0, "Analog Range", 10, 138, 52, 8},
+        {CSettingMotor::kRangeSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 136, 47, 60},
+        {CSettingMotor::kRangeTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 136, 47, 60},
+        {CSettingMotor::kLabelFilter, CtlKind::Static, 0, "Line Filter", 10, 156, 52, 8},
+        {CSettingMotor::kLineFilter, CtlKind::ComboBox, kListStyle, nullptr, 75, 154, 47, 60},
+        {CSettingMotor::kLabelSync, CtlKind::Static, 0, "Sync Source", 10, 174, 52, 8},
+        {CSettingMotor::kSyncSource, CtlKind::ComboBox, kListStyle, nullptr, 75, 172, 47, 60},
+        {CSettingMotor::kList, CtlKind::List,
          fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 7, 190,
          171, 186},
-        {P::kEAngleState, CtlKind::CheckBox, fw::WS_TABSTOP, "Electrical Angle Measurement", 11, 380, 109, 10},
-        {P::kEAngleFrame, CtlKind::GroupBox, 0, "Electrical Angle Correction", 8, 393, 172, 82},
-        {P::kLabelCorrection, CtlKind::Static, 0, "Correction Value", 15, 404, 65, 8},
-        {P::kCorrection, CtlKind::Edit, kEditStyle, nullptr, 110, 402, 54, 14},
-        {P::kCorrectionSpin, CtlKind::Spin, kSpinStyle, nullptr, 165, 402, 11, 14},
-        {P::kClearCorrection, CtlKind::PushButton, fw::WS_TABSTOP, "Clear Correction", 103, 420, 60, 14},
-        {P::kLabelAutoEnter, CtlKind::Static, 0, "Auto Enter Correction", 15, 441, 71, 8},
-        {P::kExecute, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 103, 438, 60, 14},
-        {P::kLabelTarget, CtlKind::Static, 0, "Auto Enter Target", 15, 458, 65, 8},
-        {P::kAutoEnterTarget, CtlKind::ComboBox, kListStyle, nullptr, 103, 455, 60, 60},
+        {CSettingMotor::kEAngleState, CtlKind::CheckBox, fw::WS_TABSTOP, "Electrical Angle Measurement", 11, 380, 109,
+         10},
+        {CSettingMotor::kEAngleFrame, CtlKind::GroupBox, 0, "Electrical Angle Correction", 8, 393, 172, 82},
+        {CSettingMotor::kLabelCorrection, CtlKind::Static, 0, "Correction Value", 15, 404, 65, 8},
+        {CSettingMotor::kCorrection, CtlKind::Edit, kEditStyle, nullptr, 110, 402, 54, 14},
+        {CSettingMotor::kCorrectionSpin, CtlKind::Spin, kSpinStyle, nullptr, 165, 402, 11, 14},
+        {CSettingMotor::kClearCorrection, CtlKind::PushButton, fw::WS_TABSTOP, "Clear Correction", 103, 420, 60, 14},
+        {CSettingMotor::kLabelAutoEnter, CtlKind::Static, 0, "Auto Enter Correction", 15, 441, 71, 8},
+        {CSettingMotor::kExecute, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 103, 438, 60, 14},
+        {CSettingMotor::kLabelTarget, CtlKind::Static, 0, "Auto Enter Target", 15, 458, 65, 8},
+        {CSettingMotor::kAutoEnterTarget, CtlKind::ComboBox, kListStyle, nullptr, 103, 455, 60, 60},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kHeadScaling, 3, 347},
-    {P::kHeadUnit, 3, 348},
-    {P::kLabelSpeed, 3, 353},
-    {P::kLabelTorque, 3, 354},
-    {P::kLabelPm, 3, 355},
-    {P::kLabelSense, 3, 356},
-    {P::kHeadSpeed, 3, 353},
-    {P::kHeadTorque, 3, 354},
-    {P::kLabelAuto, 3, 358},
-    {P::kLabelRange, 3, 359},
-    {P::kLabelFilter, 3, 362},
-    {P::kLabelSync, 3, 363},
-    {P::kEAngleState, 3, 383},
-    {P::kEAngleFrame, 3, 384},
-    {P::kLabelCorrection, 3, 385},
-    {P::kClearCorrection, 3, 388},
-    {P::kLabelAutoEnter, 3, 386},
-    {P::kExecute, 3, 389},
-    {P::kLabelTarget, 3, 387},
+const std::vector<PanelCaptionRow> kMotorCaptions = {
+    {kPanelTitleStripId, 3, CSettingMotor::kTitleKey},
+    {CSettingMotor::kHeadScaling, 3, 347},
+    {CSettingMotor::kHeadUnit, 3, 348},
+    {CSettingMotor::kLabelSpeed, 3, 353},
+    {CSettingMotor::kLabelTorque, 3, 354},
+    {CSettingMotor::kLabelPm, 3, 355},
+    {CSettingMotor::kLabelSense, 3, 356},
+    {CSettingMotor::kHeadSpeed, 3, 353},
+    {CSettingMotor::kHeadTorque, 3, 354},
+    {CSettingMotor::kLabelAuto, 3, 358},
+    {CSettingMotor::kLabelRange, 3, 359},
+    {CSettingMotor::kLabelFilter, 3, 362},
+    {CSettingMotor::kLabelSync, 3, 363},
+    {CSettingMotor::kEAngleState, 3, 383},
+    {CSettingMotor::kEAngleFrame, 3, 384},
+    {CSettingMotor::kLabelCorrection, 3, 385},
+    {CSettingMotor::kClearCorrection, 3, 388},
+    {CSettingMotor::kLabelAutoEnter, 3, 386},
+    {CSettingMotor::kExecute, 3, 389},
+    {CSettingMotor::kLabelTarget, 3, 387},
 };
 
 // The drop-down lists: control, field.
-constexpr panelkit::ListChoice kCombos[9] = {{P::kSenseSpeed, 7},  {P::kSenseTorque, 8}, {P::kAutoSpeed, 9},
-                                             {P::kAutoTorque, 10}, {P::kRangeSpeed, 11}, {P::kRangeTorque, 12},
-                                             {P::kLineFilter, 13}, {P::kSyncSource, 14}, {P::kAutoEnterTarget, 22}};
-constexpr int kScalingIds[3] = {P::kSpeedScaling, P::kTorqueScaling, P::kPmScaling};
-constexpr int kUnitIds[3] = {P::kSpeedUnit, P::kTorqueUnit, P::kPmUnit};
-constexpr int kSpinIds[3] = {P::kSpeedSpin, P::kTorqueSpin, P::kPmSpin};
+constexpr panelkit::ListChoice kMotorCombos[9] = {
+    {CSettingMotor::kSenseSpeed, 7},  {CSettingMotor::kSenseTorque, 8}, {CSettingMotor::kAutoSpeed, 9},
+    {CSettingMotor::kAutoTorque, 10}, {CSettingMotor::kRangeSpeed, 11}, {CSettingMotor::kRangeTorque, 12},
+    {CSettingMotor::kLineFilter, 13}, {CSettingMotor::kSyncSource, 14}, {CSettingMotor::kAutoEnterTarget, 22}};
+constexpr int kMotorScalingIds[3] = {CSettingMotor::kSpeedScaling, CSettingMotor::kTorqueScaling,
+                                     CSettingMotor::kPmScaling};
+constexpr int kMotorUnitIds[3] = {CSettingMotor::kSpeedUnit, CSettingMotor::kTorqueUnit, CSettingMotor::kPmUnit};
+constexpr int kMotorSpinIds[3] = {CSettingMotor::kSpeedSpin, CSettingMotor::kTorqueSpin, CSettingMotor::kPmSpin};
 
 // The list's rows: label and the item j they show; cells present by input.
 struct ListRow {
@@ -159,11 +163,11 @@ std::vector<Row<MotorParam>> AllRows() {
 // The row table for a target with and without the linear scalings and the
 // electrical angle: the target decides which rows exist; every instrument
 // gets a cell on each, empty where its own record lacks the field.
-const panelkit::RowTable<MotorParam>& Rows(const MotorParam& target) {
+const panelkit::RowTable<MotorParam>& MotorRows(const MotorParam& target) {
   static const auto make = [](bool linear, bool eangle) {
     panelkit::RowTable<MotorParam> t;
     t.settingKey = kSettingMotor;
-    t.className = kClassName;
+    t.className = kMotorClassName;
     for (const Row<MotorParam>& row : AllRows()) {
       if (!linear && mf::IsLinear(row.itemId)) continue;
       if (!eangle && IsEAngleItem(row.itemId)) continue;
@@ -190,13 +194,9 @@ std::uint64_t TreeBits(int treeField) {
   return panelkit::FieldMask64(treeField);
 }
 
-QString Significant(double v) { return FormatSignificant(10, v); }
 double RealValue(const ParamItem& item) {
   const RealChoice* c = item.RealAt(0);
   return c ? c->value : 0.0;
-}
-int LeadingInteger(const QString& text) {
-  return static_cast<int>(std::strtol(text.toLatin1().constData(), nullptr, 10));
 }
 
 // One cell with the grey rule over the plain or highlighted style.
@@ -219,10 +219,10 @@ CSettingMotor::CSettingMotor(fw::Wnd* parent) : CSettingBase(kTemplateId, parent
   settingKey_ = kSettingMotor;
   s_highlightAutoRange = true;
   record_.Mask = MotorParam::kAll;
-  for (const panelkit::ListChoice& c : kCombos)
+  for (const panelkit::ListChoice& c : kMotorCombos)
     MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingMotor::OnSelChangeSetting);
-  for (int id : kScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusScaling);
-  for (int id : kUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusUnit);
+  for (int id : kMotorScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusScaling);
+  for (int id : kMotorUnitIds) MapCommand(id, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusUnit);
   MapCommand(kCorrection, fw::EN_KILLFOCUS, &CSettingMotor::OnKillFocusCorrection);
   MapCommand(kEAngleState, fw::BN_CLICKED, &CSettingMotor::OnClickEAngleState);
   MapCommand(kClearCorrection, fw::BN_CLICKED, &CSettingMotor::OnClickClearCorrection);
@@ -235,11 +235,11 @@ CSettingBase::NotifyCallback CSettingMotor::GetNotifyCallback() { return &panelk
 void CSettingMotor::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int i = 0; i < 3; ++i) {
-    fw::DDX_Control(pDX, kScalingIds[i], scalingEdits_[i]);
-    fw::DDX_Text(pDX, kScalingIds[i], ScalingText[i]);
-    fw::DDX_Control(pDX, kSpinIds[i], scalingSpins_[i]);
-    fw::DDX_Control(pDX, kUnitIds[i], unitEdits_[i]);
-    fw::DDX_Text(pDX, kUnitIds[i], UnitText[i]);
+    fw::DDX_Control(pDX, kMotorScalingIds[i], scalingEdits_[i]);
+    fw::DDX_Text(pDX, kMotorScalingIds[i], ScalingText[i]);
+    fw::DDX_Control(pDX, kMotorSpinIds[i], scalingSpins_[i]);
+    fw::DDX_Control(pDX, kMotorUnitIds[i], unitEdits_[i]);
+    fw::DDX_Text(pDX, kMotorUnitIds[i], UnitText[i]);
   }
   fw::DDX_Control(pDX, kCorrection, correctionEdit_);
   fw::DDX_Text(pDX, kCorrection, CorrectionText);
@@ -248,8 +248,8 @@ void CSettingMotor::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, kEAngleState, eangleCheck_);
   fw::DDX_Check(pDX, kEAngleState, EAngleCheck);
   for (int i = 0; i < 9; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, ListIndex[i]);
+    fw::DDX_Control(pDX, kMotorCombos[i].control, combos_[i]);
+    fw::DDX_CBIndex(pDX, kMotorCombos[i].control, ListIndex[i]);
   }
 }
 
@@ -360,7 +360,7 @@ bool CSettingMotor::QueryLeave() {
 // ---- Record and tree ----
 
 int CSettingMotor::LoadData(MotorParam* record, int equipment, int field, std::uint64_t treeMask, bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kMotorClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   record->Mask = panelkit::FieldMask64(field);
   // An auto-range change also moves that input's range.
@@ -372,7 +372,7 @@ int CSettingMotor::LoadData(MotorParam* record, int equipment, int field, std::u
   if (treeMask != 0) {
     ParameterTree* tree = GetParameterTreeView();
     tree->SetRedraw(false);
-    for (const Row<MotorParam>& row : Rows(record_).rows)
+    for (const Row<MotorParam>& row : MotorRows(record_).rows)
       if (row.itemId > 0 && row.itemId < 64 && (treeMask & (std::uint64_t{1} << row.itemId)))
         UpdateCell(row, *record, equipment, highlight);
     tree->SetRedraw(true);
@@ -388,7 +388,7 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
     const int item = field;
     QString text;
     if (!mf::Item(*record, item) && !mf::IsUnit(item)) return panelkit::kEntryRefused;
-    if (!panelkit::ReadCell(Rows(record_), item, equipment, element, &text)) return panelkit::kEntryRefused;
+    if (!panelkit::ReadCell(MotorRows(record_), item, equipment, element, &text)) return panelkit::kEntryRefused;
     if (mf::IsReal(item) || mf::IsInteger(item) || mf::IsUnit(item)) {
       pending_.Clear();
       if (mf::IsReal(item))
@@ -400,7 +400,7 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
       if (CheckItemValue(item, text, QString(), 1, *record) != panelkit::kCheckValid) {
         QString present;
         GetItemValueText(item, *record, 0, present);
-        panelkit::RefuseCell(Rows(record_), item, equipment, element, present, pending_);
+        panelkit::RefuseCell(MotorRows(record_), item, equipment, element, present, pending_);
         return panelkit::kEntryRefused;
       }
     }
@@ -411,7 +411,7 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
     treeMask = TreeBits(item);
     UpdateData(false);
   }
-  const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, element, fromTree),
+  const int result = panelkit::WriteToInstruments(kMotorClassName, panelkit::TargetsOf(equipment, element, fromTree),
                                                   [&](CEquipment& model, int, int) {
                                                     record->Mask = panelkit::FieldMask64(sendField);
                                                     return model.SetMotorParam(record, element, 0, 0);
@@ -432,7 +432,7 @@ void CSettingMotor::LoadTreeItems(int mode) {
   panelkit::FinishLoadGuard finish(*this);
   BeginWaitCursor();
   if (TreeGroupItem()) {
-    const panelkit::RowTable<MotorParam>& t = Rows(record_);
+    const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
     panelkit::AddRows(t, record_);
     panelkit::AppendCells(t);
     // The grey rule on every column of an instrument whose record calls for
@@ -460,7 +460,7 @@ void CSettingMotor::LoadTreeItems(int mode) {
 int CSettingMotor::RefreshTreeItems(bool highlight) {
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  const panelkit::RowTable<MotorParam>& t = Rows(record_);
+  const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     MotorParam r;
     r.Mask = MotorParam::kAll;
@@ -478,7 +478,7 @@ void CSettingMotor::RefreshAutoRangeItems() {
   UpdateData(false);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  const panelkit::RowTable<MotorParam>& t = Rows(record_);
+  const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     MotorParam r;
     r.Mask = MotorParam::kAll;
@@ -526,7 +526,7 @@ void CSettingMotor::ArrangeControls() {
 
 void CSettingMotor::LoadControls(bool rebuildList) {
   for (int i = 0; i < 9; ++i) {
-    const ParamItem& item = *mf::Item(record_, kCombos[i].field);
+    const ParamItem& item = *mf::Item(record_, kMotorCombos[i].field);
     panelkit::FillCombo(combos_[i], item);
     ListIndex[static_cast<size_t>(i)] = item.current;
   }
@@ -557,7 +557,7 @@ void CSettingMotor::RefreshControls() {
     ScalingText[static_cast<size_t>(i)] = Significant(RealValue(*mf::Item(record_, 2 * i + 1)));
     UnitText[static_cast<size_t>(i)] = *mf::Unit(record_, 2 * i + 2);
   }
-  for (int i = 0; i < 8; ++i) ListIndex[static_cast<size_t>(i)] = mf::Item(record_, kCombos[i].field)->current;
+  for (int i = 0; i < 8; ++i) ListIndex[static_cast<size_t>(i)] = mf::Item(record_, kMotorCombos[i].field)->current;
   if (!list_.GetSafeHwnd()) return;
   SetRedraw(false);
   for (int row = 0; row < list_.GetItemCount(); ++row)
@@ -753,17 +753,17 @@ void CSettingMotor::OnListEditEnd(int row, int column) {
 
 void CSettingMotor::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kMotorCaptions);
   BuildList();
-  panelkit::ApplyRowCaptions(Rows(record_), GetLangText(3, kTitleKey), record_);
+  panelkit::ApplyRowCaptions(MotorRows(record_), GetLangText(3, kTitleKey), record_);
 }
 
 void CSettingMotor::OnSelChangeSetting() {
   UpdateData(true);
-  const int i = panelkit::SenderListChoice(kCombos);
+  const int i = panelkit::SenderListChoice(kMotorCombos);
   if (i < 0) return;
   s_highlightAutoRange = true;
-  const int field = kCombos[i].field;
+  const int field = kMotorCombos[i].field;
   ParamItem& item = *mf::Item(record_, field);
   if (ListIndex[static_cast<size_t>(i)] == item.current) return;
   item.current = ListIndex[static_cast<size_t>(i)];
@@ -878,9 +878,9 @@ int CSettingMotor::GetControlEditMode(int equipment, int, int, int itemId, Contr
   UpdateData(true);
   MotorParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kMotorClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0 || !mode || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return 0;
-  if (!Rows(record_).Find(itemId)) return 0;
+  if (!MotorRows(record_).Find(itemId)) return 0;
   const bool eangleOn = panelkit::OnOffValue(record_.EAngleState) != 0;
   if (mf::IsUnit(itemId)) {
     mode->kind = kEditColumnText;
@@ -913,7 +913,7 @@ int CSettingMotor::GetControlEditMode(int equipment, int, int, int itemId, Contr
 }
 
 void CSettingMotor::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kMotorClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   RefreshControls();
@@ -923,7 +923,7 @@ void CSettingMotor::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingMotor::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kMotorClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight != 0);
   RefreshControls();
@@ -942,7 +942,7 @@ fw::HWND CSettingMotor::AutoRangeWindow() {
 }
 
 bool CSettingMotor::_CheckAutoRange() {
-  WriteAppLog(QString(), kClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kMotorClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
   CAppInterface* app = CAppInterface::Get();
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     MotorParam r;
@@ -964,7 +964,7 @@ void CSettingMotor::_UpdateAutoRange() {
   std::lock_guard lock(AppState::Get().LockTable[3]);
   CAppInterface* app = CAppInterface::Get();
   if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kMotorClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
   const panelkit::Target target = panelkit::CurrentTarget();
   if (record_.AnalogAutoRangeSpeed.current == 1) {
     LoadData(&record_, target.equipment, 11, panelkit::FieldMask64(11), s_highlightAutoRange);

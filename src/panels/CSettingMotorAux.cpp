@@ -20,13 +20,13 @@
 
 namespace {
 
+using panelkit::kItemStyleGrey;
+using panelkit::kListStyle;
+
 using fw::CtlKind;
-using P = CSettingMotorAux;
 namespace ma = motoraux;
 
-const QString kClassName = QStringLiteral("CSettingMotorAux");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr ItemStyle kItemStyleGrey{1, 0x808080, 0xFFFFFF};
+const QString kMotorAuxClassName = QStringLiteral("CSettingMotorAux");
 constexpr int kNameLimit = 8;
 // The pictures of the four configurations, MTR1 then MTR2, and of a unit
 // without its motor option.
@@ -34,7 +34,7 @@ constexpr int kModePictures[2][4] = {{120, 114, 116, 118}, {121, 115, 117, 119}}
 constexpr int kNoMotorPicture = 113;
 
 const fw::DlgTemplate kMotorAux10101{
-    P::kTemplateId,
+    CSettingMotorAux::kTemplateId,
     fw::WS_CHILD,
     200,
     263,
@@ -44,28 +44,28 @@ const fw::DlgTemplate kMotorAux10101{
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 250},
         // The value columns are a little wider than the labels leave room
         // for, so that "Single(Analog)" shows whole.
-        {P::kHeadMtr1, CtlKind::Static, fw::SS_CENTER, "MTR1", 56, 19, 63, 8},
-        {P::kHeadMtr2, CtlKind::Static, fw::SS_CENTER, "MTR2", 120, 19, 63, 8},
-        {P::kLabelMode, CtlKind::Static, 0, "Mode", 8, 33, 47, 8},
-        {P::kLabelEAngle, CtlKind::Static, 0, "Electrical Angle", 8, 48, 47, 16},
-        {P::kMode1, CtlKind::ComboBox, kListStyle, nullptr, 56, 31, 63, 100},
-        {P::kMode2, CtlKind::ComboBox, kListStyle, nullptr, 120, 31, 63, 105},
-        {P::kEAngle1, CtlKind::ComboBox, kListStyle, nullptr, 56, 48, 63, 30},
-        {P::kEAngle2, CtlKind::ComboBox, kListStyle, nullptr, 120, 48, 63, 30},
-        {P::kDetail1, CtlKind::PushButton, fw::WS_TABSTOP, "Detail1", 56, 66, 63, 14},
-        {P::kDetail2, CtlKind::PushButton, fw::WS_TABSTOP, "Detail2", 120, 66, 63, 14},
-        {P::kPicture1, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 13, 87, 15, 13},
-        {P::kPicture2, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 94, 87, 15, 13},
+        {CSettingMotorAux::kHeadMtr1, CtlKind::Static, fw::SS_CENTER, "MTR1", 56, 19, 63, 8},
+        {CSettingMotorAux::kHeadMtr2, CtlKind::Static, fw::SS_CENTER, "MTR2", 120, 19, 63, 8},
+        {CSettingMotorAux::kLabelMode, CtlKind::Static, 0, "Mode", 8, 33, 47, 8},
+        {CSettingMotorAux::kLabelEAngle, CtlKind::Static, 0, "Electrical Angle", 8, 48, 47, 16},
+        {CSettingMotorAux::kMode1, CtlKind::ComboBox, kListStyle, nullptr, 56, 31, 63, 100},
+        {CSettingMotorAux::kMode2, CtlKind::ComboBox, kListStyle, nullptr, 120, 31, 63, 105},
+        {CSettingMotorAux::kEAngle1, CtlKind::ComboBox, kListStyle, nullptr, 56, 48, 63, 30},
+        {CSettingMotorAux::kEAngle2, CtlKind::ComboBox, kListStyle, nullptr, 120, 48, 63, 30},
+        {CSettingMotorAux::kDetail1, CtlKind::PushButton, fw::WS_TABSTOP, "Detail1", 56, 66, 63, 14},
+        {CSettingMotorAux::kDetail2, CtlKind::PushButton, fw::WS_TABSTOP, "Detail2", 120, 66, 63, 14},
+        {CSettingMotorAux::kPicture1, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 13, 87, 15, 13},
+        {CSettingMotorAux::kPicture2, CtlKind::Static, fw::SS_BITMAP | fw::SS_NOTIFY, nullptr, 94, 87, 15, 13},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kHeadMtr1, 3, 414},
-    {P::kHeadMtr2, 3, 415},
-    {P::kLabelMode, 3, 416},
-    {P::kLabelEAngle, 3, 417},
-    {P::kDetail1, 3, 418},
-    {P::kDetail2, 3, 419},
+const std::vector<PanelCaptionRow> kMotorAuxCaptions = {
+    {kPanelTitleStripId, 3, CSettingMotorAux::kTitleKey},
+    {CSettingMotorAux::kHeadMtr1, 3, 414},
+    {CSettingMotorAux::kHeadMtr2, 3, 415},
+    {CSettingMotorAux::kLabelMode, 3, 416},
+    {CSettingMotorAux::kLabelEAngle, 3, 417},
+    {CSettingMotorAux::kDetail1, 3, 418},
+    {CSettingMotorAux::kDetail2, 3, 419},
 };
 
 // The four combos: control, unit (1, 2), common field.
@@ -75,11 +75,13 @@ struct ComboRow {
   int field;
   int item;
 };
-constexpr ComboRow kCombos[4] = {
-    {P::kMode1, 1, 2, 2002}, {P::kMode2, 2, 5, 2005}, {P::kEAngle1, 1, 3, 46}, {P::kEAngle2, 2, 6, 1046}};
+constexpr ComboRow kMotorAuxCombos[4] = {{CSettingMotorAux::kMode1, 1, 2, 2002},
+                                         {CSettingMotorAux::kMode2, 2, 5, 2005},
+                                         {CSettingMotorAux::kEAngle1, 1, 3, 46},
+                                         {CSettingMotorAux::kEAngle2, 2, 6, 1046}};
 
 ParamItem& ComboItem(std::array<MotorAuxParam, 2>& params, int i) {
-  const ComboRow& c = kCombos[i];
+  const ComboRow& c = kMotorAuxCombos[i];
   MotorAuxParam& r = params[static_cast<size_t>(c.unit - 1)];
   return c.field == 2 || c.field == 5 ? r.MtrConfig[static_cast<size_t>(c.unit - 1)]
                                       : r.EAngleState[static_cast<size_t>(c.unit - 1)];
@@ -176,7 +178,8 @@ CSettingMotorAux::CSettingMotorAux(fw::Wnd* parent) : CSettingBase(kTemplateId, 
   titleKey_ = kTitleKey;
   settingKey_ = kSettingMotorAux;
   s_highlightAutoRange = true;
-  for (const ComboRow& c : kCombos) MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingMotorAux::OnSelChangeCombo);
+  for (const ComboRow& c : kMotorAuxCombos)
+    MapCommand(c.control, fw::CBN_SELCHANGE, &CSettingMotorAux::OnSelChangeCombo);
   for (int id : {kDetail1, kDetail2}) MapCommand(id, fw::BN_CLICKED, &CSettingMotorAux::OnClickedDetail);
   for (int id : {kPicture1, kPicture2}) MapCommand(id, fw::STN_CLICKED, &CSettingMotorAux::OnClickedDetail);
 }
@@ -187,8 +190,8 @@ void CSettingMotorAux::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   int* members[4] = {&Mtr1ModeSel, &Mtr2ModeSel, &Mtr1EAngleSel, &Mtr2EAngleSel};
   for (int i = 0; i < 4; ++i) {
-    fw::DDX_Control(pDX, kCombos[i].control, combos_[static_cast<size_t>(i)]);
-    fw::DDX_CBIndex(pDX, kCombos[i].control, *members[i]);
+    fw::DDX_Control(pDX, kMotorAuxCombos[i].control, combos_[static_cast<size_t>(i)]);
+    fw::DDX_CBIndex(pDX, kMotorAuxCombos[i].control, *members[i]);
   }
   fw::DDX_Control(pDX, kPicture1, pictures_[0]);
   fw::DDX_Control(pDX, kPicture2, pictures_[1]);
@@ -247,7 +250,7 @@ void CSettingMotorAux::StartLoadData(int mode) {
 
 int CSettingMotorAux::LoadData(MotorAuxParam* record, int equipment, int unit, int field, int part, int item,
                                bool noCell, bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kMotorAuxClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   SetMasks(*record, field, part);
   model->GetMotorAuxParam(record, unit, 0, 0);
@@ -296,7 +299,7 @@ int CSettingMotorAux::SetData(MotorAuxParam* record, int equipment, int unit, in
     UpdateData(false);
   }
   if (send) {
-    const int result = panelkit::WriteToInstruments(kClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+    const int result = panelkit::WriteToInstruments(kMotorAuxClassName, panelkit::TargetsOf(equipment, 0, fromTree),
                                                     [&](CEquipment& model, int, int) {
                                                       SetMasks(*record, field, part);
                                                       return model.SetMotorAuxParam(record, unit, 0, 0);
@@ -436,7 +439,7 @@ int CSettingMotorAux::GetControlEditMode(int equipment, int element, int, int it
   LoadData(&common, equipment, 0, 0, 0, 0, false, false);
   LoadData(&units[0], equipment, 1, 0, 0, 0, false, false);
   LoadData(&units[1], equipment, 2, 0, 0, 0, false, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kMotorAuxClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (!mode || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return 0;
   const int row = ma::RowOf(itemId);
   if (row < 0 || equipment < 0 || equipment > 3 ||
@@ -489,7 +492,7 @@ void CSettingMotorAux::ApplyTreeEdit(int equipment, int element, int, int itemId
 }
 
 void CSettingMotorAux::SyncLoadData(int equipment, int element, int field, int flag) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kMotorAuxClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&params_[0], equipment, 1, 0, 0, 0, false, flag != 0);
   LoadData(&params_[1], equipment, 2, 0, 0, 0, false, flag != 0);
@@ -510,7 +513,7 @@ void CSettingMotorAux::SyncLoadData(int equipment, int element, int field, int f
 }
 
 void CSettingMotorAux::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kMotorAuxClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const int target = panelkit::CurrentTarget().equipment;
   LoadData(&params_[0], target, 1, 0, 0, 0, false, highlight != 0);
@@ -526,7 +529,7 @@ void CSettingMotorAux::SyncReLoadData(int equipment, int element, std::vector<in
 
 void CSettingMotorAux::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kMotorAuxCaptions);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetItemCaption(kSettingMotorAux, -1, -1, GetLangText(3, kTitleKey));
   const auto& table = ma::MotorAuxItemTable();
@@ -557,7 +560,7 @@ void CSettingMotorAux::FillCombos(std::uint64_t mask, bool bitmaps) {
   if (!panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return;
   int* members[4] = {&Mtr1ModeSel, &Mtr2ModeSel, &Mtr1EAngleSel, &Mtr2EAngleSel};
   for (int i = 0; i < 4; ++i) {
-    if (!(mask & (std::uint64_t{1} << kCombos[i].field))) continue;
+    if (!(mask & (std::uint64_t{1} << kMotorAuxCombos[i].field))) continue;
     const ParamItem& item = ComboItem(params_, i);
     panelkit::FillCombo(combos_[static_cast<size_t>(i)], item);
     *members[i] = item.current;
@@ -602,13 +605,13 @@ void CSettingMotorAux::OnSelChangeCombo() {
   UpdateData(true);
   const int sender = static_cast<int>(fw::GetCurrentSenderId());
   int i = 0;
-  while (i < 4 && kCombos[i].control != sender) ++i;
+  while (i < 4 && kMotorAuxCombos[i].control != sender) ++i;
   if (i == 4) return;
   const int selections[4] = {Mtr1ModeSel, Mtr2ModeSel, Mtr1EAngleSel, Mtr2EAngleSel};
   ParamItem& item = ComboItem(params_, i);
   if (selections[i] == item.current) return;
   item.current = selections[i];
-  const ComboRow& c = kCombos[i];
+  const ComboRow& c = kMotorAuxCombos[i];
   MotorAuxParam& record = params_[static_cast<size_t>(c.unit - 1)];
   const int target = panelkit::CurrentTarget().equipment;
   if (SetData(&record, target, c.unit, c.field, 0, c.item, false, true, true) != 0) return;
@@ -715,7 +718,7 @@ fw::HWND CSettingMotorAux::AutoRangeWindow() {
 }
 
 bool CSettingMotorAux::_CheckAutoRange() {
-  WriteAppLog(QString(), kClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kMotorAuxClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
   CAppInterface* app = CAppInterface::Get();
   bool needed = false;
   const auto on = [](const ParamItem& analog, const ParamItem& autoRange) {
@@ -755,14 +758,14 @@ void CSettingMotorAux::_UpdateAutoRange() {
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* model = panelkit::EquipmentAt(target);
   if (!model) {
-    WriteAppLog(QString(), kClassName, QStringLiteral("_UpdateAutoRange"), QStringLiteral("GetEquipmentParam"),
+    WriteAppLog(QString(), kMotorAuxClassName, QStringLiteral("_UpdateAutoRange"), QStringLiteral("GetEquipmentParam"),
                 QStringLiteral("Error"), LogError);
     return;
   }
   std::lock_guard lock(AppState::Get().LockTable[3]);
   CAppInterface* app = CAppInterface::Get();
   if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kClassName, QStringLiteral("UpdateAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), kMotorAuxClassName, QStringLiteral("UpdateAutoRange"), QString(), QString(), LogDebug);
   struct Input {
     int field, part, item;
     const ParamItem& (*autoRange)(const MotorAuxParam&);

@@ -29,7 +29,6 @@ namespace {
 
 using namespace rangepanel;
 using fw::CtlKind;
-using P = CSettingRange;
 
 // The readouts' glyphs: digits 177 to 186 and the point 193; the current
 // readout's bars 33331/33332; units on the marks.
@@ -46,7 +45,7 @@ void SetGlyphs(CDigitalWindow& w, bool current) {
 }
 
 const fw::DlgTemplate kRange401{
-    P::kTemplateId,
+    CSettingRange::kTemplateId,
     fw::WS_CHILD,
     200,
     226,
@@ -54,44 +53,46 @@ const fw::DlgTemplate kRange401{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Range", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 194, 216},
-        {P::kVoltageFrame, CtlKind::GroupBox, 0, nullptr, 8, 20, 184, 72},
-        {P::kVoltageBand, CtlKind::GroupBox, 0, "Voltage", 8, 20, 184, 12},
-        {P::kVoltageTop, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 12, 38, 16, 14},
-        {P::kVoltageUp, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 30, 38, 16, 14},
-        {P::kVoltageReadout, CtlKind::Static, 0, nullptr, 50, 35, 62, 20},
-        {P::kVoltageDown, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 116, 38, 16, 14},
-        {P::kVoltageBottom, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 134, 38, 16, 14},
-        {P::kVoltageMenu, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 156, 38, 16, 14},
-        {P::kVoltageAuto, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 60, 10, 10},
-        {P::kVoltageAutoLabel, CtlKind::Static, 0, "Auto Range", 24, 61, 60, 8},
-        {P::kVoltageConfig, CtlKind::PushButton, fw::WS_TABSTOP, "Config", 140, 58, 44, 14},
-        {P::kVoltageMode, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 12, 75,
-         90, 60},
-        {P::kCurrentFrame, CtlKind::GroupBox, 0, nullptr, 8, 96, 184, 124},
-        {P::kCurrentBand, CtlKind::GroupBox, 0, "Current", 8, 96, 184, 12},
-        {P::kCurrentTop, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 12, 114, 16, 14},
-        {P::kCurrentUp, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 30, 114, 16, 14},
-        {P::kCurrentReadout, CtlKind::Static, 0, nullptr, 50, 111, 62, 20},
-        {P::kCurrentDown, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 116, 114, 16, 14},
-        {P::kCurrentBottom, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 134, 114, 16, 14},
-        {P::kCurrentMenu, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 156, 114, 16, 14},
-        {P::kCurrentAuto, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 136, 10, 10},
-        {P::kCurrentAutoLabel, CtlKind::Static, 0, "Auto Range", 24, 137, 60, 8},
-        {P::kCurrentConfig, CtlKind::PushButton, fw::WS_TABSTOP, "Config", 140, 134, 44, 14},
-        {P::kExtSensor, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 150, 10, 10},
-        {P::kExtSensorLabel, CtlKind::Static, 0, "Ext Sensor", 24, 151, 60, 8},
-        {P::kCurrentMode, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 12, 164,
-         90, 60},
-        {P::kElementType, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 108, 164,
-         76, 60},
-        {P::kRatioLabel, CtlKind::Static, 0, "Sensor Ratio(mV/A)", 12, 183, 92, 8},
-        {P::kRatioEdit, CtlKind::Edit, fw::WS_TABSTOP, nullptr, 108, 181, 76, 12},
-        {P::kPresetCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 12, 200,
-         172, 60},
+        {CSettingRange::kVoltageFrame, CtlKind::GroupBox, 0, nullptr, 8, 20, 184, 72},
+        {CSettingRange::kVoltageBand, CtlKind::GroupBox, 0, "Voltage", 8, 20, 184, 12},
+        {CSettingRange::kVoltageTop, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 12, 38, 16, 14},
+        {CSettingRange::kVoltageUp, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 30, 38, 16, 14},
+        {CSettingRange::kVoltageReadout, CtlKind::Static, 0, nullptr, 50, 35, 62, 20},
+        {CSettingRange::kVoltageDown, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 116, 38, 16, 14},
+        {CSettingRange::kVoltageBottom, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 134, 38, 16, 14},
+        {CSettingRange::kVoltageMenu, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 156, 38, 16, 14},
+        {CSettingRange::kVoltageAuto, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 60, 10, 10},
+        {CSettingRange::kVoltageAutoLabel, CtlKind::Static, 0, "Auto Range", 24, 61, 60, 8},
+        {CSettingRange::kVoltageConfig, CtlKind::PushButton, fw::WS_TABSTOP, "Config", 140, 58, 44, 14},
+        {CSettingRange::kVoltageMode, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 12, 75, 90, 60},
+        {CSettingRange::kCurrentFrame, CtlKind::GroupBox, 0, nullptr, 8, 96, 184, 124},
+        {CSettingRange::kCurrentBand, CtlKind::GroupBox, 0, "Current", 8, 96, 184, 12},
+        {CSettingRange::kCurrentTop, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 12, 114, 16, 14},
+        {CSettingRange::kCurrentUp, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 30, 114, 16, 14},
+        {CSettingRange::kCurrentReadout, CtlKind::Static, 0, nullptr, 50, 111, 62, 20},
+        {CSettingRange::kCurrentDown, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 116, 114, 16, 14},
+        {CSettingRange::kCurrentBottom, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 134, 114, 16, 14},
+        {CSettingRange::kCurrentMenu, CtlKind::PushButton, fw::WS_TABSTOP, nullptr, 156, 114, 16, 14},
+        {CSettingRange::kCurrentAuto, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 136, 10, 10},
+        {CSettingRange::kCurrentAutoLabel, CtlKind::Static, 0, "Auto Range", 24, 137, 60, 8},
+        {CSettingRange::kCurrentConfig, CtlKind::PushButton, fw::WS_TABSTOP, "Config", 140, 134, 44, 14},
+        {CSettingRange::kExtSensor, CtlKind::CheckBox, fw::WS_TABSTOP, nullptr, 12, 150, 10, 10},
+        {CSettingRange::kExtSensorLabel, CtlKind::Static, 0, "Ext Sensor", 24, 151, 60, 8},
+        {CSettingRange::kCurrentMode, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 12, 164, 90, 60},
+        {CSettingRange::kElementType, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 108, 164, 76, 60},
+        {CSettingRange::kRatioLabel, CtlKind::Static, 0, "Sensor Ratio(mV/A)", 12, 183, 92, 8},
+        {CSettingRange::kRatioEdit, CtlKind::Edit, fw::WS_TABSTOP, nullptr, 108, 181, 76, 12},
+        {CSettingRange::kPresetCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 12, 200, 172, 60},
     }};
 
-const int kButtonIds[10] = {P::kVoltageTop, P::kVoltageUp, P::kVoltageDown, P::kVoltageBottom, P::kVoltageMenu,
-                            P::kCurrentTop, P::kCurrentUp, P::kCurrentDown, P::kCurrentBottom, P::kCurrentMenu};
+const int kButtonIds[10] = {CSettingRange::kVoltageTop,    CSettingRange::kVoltageUp,   CSettingRange::kVoltageDown,
+                            CSettingRange::kVoltageBottom, CSettingRange::kVoltageMenu, CSettingRange::kCurrentTop,
+                            CSettingRange::kCurrentUp,     CSettingRange::kCurrentDown, CSettingRange::kCurrentBottom,
+                            CSettingRange::kCurrentMenu};
 const int kButtonIcons[10] = {175, 174, 172, 173, 176, 175, 174, 172, 173, 176};
 
 }  // namespace
@@ -108,26 +109,26 @@ void CSettingRange::SetConfigRunner(ConfigRunner runner) { s_configRunner = std:
 CSettingRange::CSettingRange(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingRange;
-  MapCommand(kVoltageTop, fw::BN_CLICKED, &P::OnVoltageTop);
-  MapCommand(kVoltageUp, fw::BN_CLICKED, &P::OnVoltageUp);
-  MapCommand(kVoltageDown, fw::BN_CLICKED, &P::OnVoltageDown);
-  MapCommand(kVoltageBottom, fw::BN_CLICKED, &P::OnVoltageBottom);
-  MapCommand(kCurrentTop, fw::BN_CLICKED, &P::OnCurrentTop);
-  MapCommand(kCurrentUp, fw::BN_CLICKED, &P::OnCurrentUp);
-  MapCommand(kCurrentDown, fw::BN_CLICKED, &P::OnCurrentDown);
-  MapCommand(kCurrentBottom, fw::BN_CLICKED, &P::OnCurrentBottom);
-  MapCommand(kVoltageMenu, fw::BN_CLICKED, &P::OnVoltageMenu);
-  MapCommand(kCurrentMenu, fw::BN_CLICKED, &P::OnCurrentMenu);
-  MapCommand(kVoltageAuto, fw::BN_CLICKED, &P::OnVoltageAuto);
-  MapCommand(kCurrentAuto, fw::BN_CLICKED, &P::OnCurrentAuto);
-  MapCommand(kExtSensor, fw::BN_CLICKED, &P::OnExtSensor);
-  MapCommand(kVoltageConfig, fw::BN_CLICKED, &P::OnVoltageConfig);
-  MapCommand(kCurrentConfig, fw::BN_CLICKED, &P::OnCurrentConfig);
-  MapCommand(kVoltageMode, fw::CBN_SELCHANGE, &P::OnVoltageModeChange);
-  MapCommand(kCurrentMode, fw::CBN_SELCHANGE, &P::OnCurrentModeChange);
-  MapCommand(kPresetCombo, fw::CBN_SELCHANGE, &P::OnPresetChange);
-  MapCommand(kElementType, fw::CBN_SELCHANGE, &P::OnElementTypeChange);
-  MapCommand(kRatioEdit, fw::EN_KILLFOCUS, &P::OnRatioKillFocus);
+  MapCommand(kVoltageTop, fw::BN_CLICKED, &CSettingRange::OnVoltageTop);
+  MapCommand(kVoltageUp, fw::BN_CLICKED, &CSettingRange::OnVoltageUp);
+  MapCommand(kVoltageDown, fw::BN_CLICKED, &CSettingRange::OnVoltageDown);
+  MapCommand(kVoltageBottom, fw::BN_CLICKED, &CSettingRange::OnVoltageBottom);
+  MapCommand(kCurrentTop, fw::BN_CLICKED, &CSettingRange::OnCurrentTop);
+  MapCommand(kCurrentUp, fw::BN_CLICKED, &CSettingRange::OnCurrentUp);
+  MapCommand(kCurrentDown, fw::BN_CLICKED, &CSettingRange::OnCurrentDown);
+  MapCommand(kCurrentBottom, fw::BN_CLICKED, &CSettingRange::OnCurrentBottom);
+  MapCommand(kVoltageMenu, fw::BN_CLICKED, &CSettingRange::OnVoltageMenu);
+  MapCommand(kCurrentMenu, fw::BN_CLICKED, &CSettingRange::OnCurrentMenu);
+  MapCommand(kVoltageAuto, fw::BN_CLICKED, &CSettingRange::OnVoltageAuto);
+  MapCommand(kCurrentAuto, fw::BN_CLICKED, &CSettingRange::OnCurrentAuto);
+  MapCommand(kExtSensor, fw::BN_CLICKED, &CSettingRange::OnExtSensor);
+  MapCommand(kVoltageConfig, fw::BN_CLICKED, &CSettingRange::OnVoltageConfig);
+  MapCommand(kCurrentConfig, fw::BN_CLICKED, &CSettingRange::OnCurrentConfig);
+  MapCommand(kVoltageMode, fw::CBN_SELCHANGE, &CSettingRange::OnVoltageModeChange);
+  MapCommand(kCurrentMode, fw::CBN_SELCHANGE, &CSettingRange::OnCurrentModeChange);
+  MapCommand(kPresetCombo, fw::CBN_SELCHANGE, &CSettingRange::OnPresetChange);
+  MapCommand(kElementType, fw::CBN_SELCHANGE, &CSettingRange::OnElementTypeChange);
+  MapCommand(kRatioEdit, fw::EN_KILLFOCUS, &CSettingRange::OnRatioKillFocus);
 }
 
 CSettingRange::~CSettingRange() = default;

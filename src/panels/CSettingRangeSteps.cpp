@@ -23,7 +23,6 @@
 namespace {
 
 using namespace rangepanel;
-using P = CSettingRange;
 using rangetree::Block;
 using rangetree::RefreshSet;
 

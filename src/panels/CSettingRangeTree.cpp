@@ -23,14 +23,19 @@
 namespace {
 
 using namespace rangepanel;
-using P = CSettingRange;
 using rangetree::Block;
 using rangetree::RefreshSet;
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, 256},   {P::kVoltageBand, 3, 257},    {P::kCurrentBand, 3, 258},
-    {P::kVoltageConfig, 3, 261},    {P::kCurrentConfig, 3, 261},  {P::kVoltageAutoLabel, 3, 262},
-    {P::kCurrentAutoLabel, 3, 262}, {P::kExtSensorLabel, 3, 263}, {P::kRatioLabel, 3, 135},
+const std::vector<PanelCaptionRow> kRangeTreeCaptions = {
+    {kPanelTitleStripId, 3, 256},
+    {CSettingRange::kVoltageBand, 3, 257},
+    {CSettingRange::kCurrentBand, 3, 258},
+    {CSettingRange::kVoltageConfig, 3, 261},
+    {CSettingRange::kCurrentConfig, 3, 261},
+    {CSettingRange::kVoltageAutoLabel, 3, 262},
+    {CSettingRange::kCurrentAutoLabel, 3, 262},
+    {CSettingRange::kExtSensorLabel, 3, 263},
+    {CSettingRange::kRatioLabel, 3, 135},
 };
 
 }  // namespace
@@ -546,7 +551,7 @@ void CSettingRange::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kRangeTreeCaptions);
   ParameterTree* tree = GetParameterTreeView();
   const QString title = GetLangText(3, kTitleKey);
   if (!title.isEmpty()) tree->SetItemCaption(kSettingRange, -1, -1, title);

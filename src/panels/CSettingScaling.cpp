@@ -23,21 +23,20 @@
 namespace {
 
 using fw::CtlKind;
-using P = CSettingScaling;
 
-const QString kClassName = QStringLiteral("CSettingScaling");
+const QString kScalingClassName = QStringLiteral("CSettingScaling");
 
-namespace f = panel::scaling;
+namespace scaling = panel::scaling;
 
 // Tree masks: bit n is row n.
-constexpr int kMaskScaling = FieldBit(f::ScalingOn);
-constexpr int kMaskPresetAndDependents = FieldBit(f::ScalingOn) | FieldBit(f::CTRatio) |
-                                         FieldBit(f::CTPreset);  // a preset can switch scaling and the CT ratio
+constexpr int kMaskScaling = FieldBit(scaling::ScalingOn);
+constexpr int kMaskPresetAndDependents = FieldBit(scaling::ScalingOn) | FieldBit(scaling::CTRatio) |
+                                         FieldBit(scaling::CTPreset);  // a preset can switch scaling and the CT ratio
 // The module type of an element with the current-sensor input module.
 constexpr int kModuleCurrentSensor = 2;
 
 const fw::DlgTemplate kScaling402{
-    P::kTemplateId,
+    CSettingScaling::kTemplateId,
     fw::WS_CHILD,
     200,
     115,
@@ -45,27 +44,30 @@ const fw::DlgTemplate kScaling402{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Scaling", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 102},
-        {P::kScalingLabel, CtlKind::Static, 0, "Scaling", 10, 23, 63, 8},
-        {P::kOffRadio, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 69, 23, 29, 10},
-        {P::kOnRadio, CtlKind::RadioButton, 0, "ON", 103, 23, 26, 10},
-        {P::kVTLabel, CtlKind::Static, 0, "VT Ratio", 10, 40, 63, 8},
-        {P::kVTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 37, 48, 14},
-        {P::kPresetLabel, CtlKind::Static, 0, "CT Preset", 10, 57, 63, 8},
-        {P::kPresetCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 65, 54,
-         48, 30},
-        {P::kCTLabel, CtlKind::Static, 0, "CT Ratio", 10, 74, 63, 8},
-        {P::kCTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 70, 48, 14},
-        {P::kFactorLabel, CtlKind::Static, 0, "Scaling Factor", 10, 91, 63, 8},
-        {P::kFactorEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 88, 48, 14},
+        {CSettingScaling::kScalingLabel, CtlKind::Static, 0, "Scaling", 10, 23, 63, 8},
+        {CSettingScaling::kOffRadio, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 69, 23, 29, 10},
+        {CSettingScaling::kOnRadio, CtlKind::RadioButton, 0, "ON", 103, 23, 26, 10},
+        {CSettingScaling::kVTLabel, CtlKind::Static, 0, "VT Ratio", 10, 40, 63, 8},
+        {CSettingScaling::kVTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 37,
+         48, 14},
+        {CSettingScaling::kPresetLabel, CtlKind::Static, 0, "CT Preset", 10, 57, 63, 8},
+        {CSettingScaling::kPresetCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 65, 54, 48, 30},
+        {CSettingScaling::kCTLabel, CtlKind::Static, 0, "CT Ratio", 10, 74, 63, 8},
+        {CSettingScaling::kCTEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65, 70,
+         48, 14},
+        {CSettingScaling::kFactorLabel, CtlKind::Static, 0, "Scaling Factor", 10, 91, 63, 8},
+        {CSettingScaling::kFactorEdit, CtlKind::Edit, fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP, nullptr, 65,
+         88, 48, 14},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kScalingLabel, 3, 129},
-    {P::kVTLabel, 3, 130},
-    {P::kCTLabel, 3, 131},
-    {P::kFactorLabel, 3, 132},
-    {P::kPresetLabel, 3, 133},
+const std::vector<PanelCaptionRow> kScalingCaptions = {
+    {kPanelTitleStripId, 3, CSettingScaling::kTitleKey},
+    {CSettingScaling::kScalingLabel, 3, 129},
+    {CSettingScaling::kVTLabel, 3, 130},
+    {CSettingScaling::kCTLabel, 3, 131},
+    {CSettingScaling::kFactorLabel, 3, 132},
+    {CSettingScaling::kPresetLabel, 3, 133},
 };
 
 using modelkind::IsQX9600;
@@ -108,9 +110,9 @@ void CSettingScaling::BuildRows() {
   using R = panelkit::Row<ScalingParam>;
   panelkit::RowTable<ScalingParam>& t = rows_;
   t.settingKey = kSettingScaling;
-  t.className = kClassName;
-  t.rows = {R{f::ScalingOn, 129}, R{f::VTRatio, 130}, R{f::CTPreset, 133}, R{f::CTRatio, 131},
-            R{f::ScalingFactor, 132}};
+  t.className = kScalingClassName;
+  t.rows = {R{scaling::ScalingOn, 129}, R{scaling::VTRatio, 130}, R{scaling::CTPreset, 133}, R{scaling::CTRatio, 131},
+            R{scaling::ScalingFactor, 132}};
   t.columns = panelkit::ColumnRecords::kElement;
   t.get = [](CEquipment& m, ScalingParam& r, int element) { return m.GetScalingParam(&r, element, 0, 0); };
   t.set = [](CEquipment& m, ScalingParam& r, int element) { return m.SetScalingParam(&r, element, 0, 0); };
@@ -119,13 +121,13 @@ void CSettingScaling::BuildRows() {
   };
   t.item = [](const ScalingParam& r, int itemId) -> const ParamItem* {
     switch (itemId) {
-      case f::ScalingOn: return &r.ScalingOn;
-      case f::CTPreset: return &r.CTPreset;
+      case scaling::ScalingOn: return &r.ScalingOn;
+      case scaling::CTPreset: return &r.CTPreset;
       default: return RatioItem(const_cast<ScalingParam&>(r), itemId);
     }
   };
   t.shown = [](const panelkit::Instrument& target, const ScalingParam&, int itemId) {
-    return itemId != f::CTPreset || IsQX9600(target.kind);
+    return itemId != scaling::CTPreset || IsQX9600(target.kind);
   };
 }
 
@@ -182,21 +184,21 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
                                        QString& out) const {
   out.clear();
   switch (itemId) {
-    case f::ScalingOn:
+    case scaling::ScalingOn:
       // Per element on the QX9600, in the common column elsewhere.
       if (IsQX9600(modelKind) ? element == 0 : element >= 1) return true;
       out = panelkit::OnOffText(record.ScalingOn);
       return true;
-    case f::VTRatio:
-    case f::CTRatio:
-    case f::ScalingFactor:
+    case scaling::VTRatio:
+    case scaling::CTRatio:
+    case scaling::ScalingFactor:
       if (element == 0) return true;
-      out = Format((itemId == f::VTRatio   ? record.VTRatio
-                    : itemId == f::CTRatio ? record.CTRatio
-                                           : record.ScalingFactor)
+      out = Format((itemId == scaling::VTRatio   ? record.VTRatio
+                    : itemId == scaling::CTRatio ? record.CTRatio
+                                                 : record.ScalingFactor)
                        .GetRealValue());
       return true;
-    case f::CTPreset:
+    case scaling::CTPreset:
       if (element == 0) return true;
       if (!IsQX9600(modelKind) || record.CTPreset.kind == 0 || !record.CTPreset.TextAt(record.CTPreset.current))
         out = QStringLiteral("---");
@@ -209,27 +211,27 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
 
 ParamItem* CSettingScaling::RatioItem(ScalingParam& record, int field) {
   switch (field) {
-    case f::VTRatio: return &record.VTRatio;
-    case f::CTRatio: return &record.CTRatio;
-    case f::ScalingFactor: return &record.ScalingFactor;
+    case scaling::VTRatio: return &record.VTRatio;
+    case scaling::CTRatio: return &record.CTRatio;
+    case scaling::ScalingFactor: return &record.ScalingFactor;
     default: return nullptr;
   }
 }
 
 QString* CSettingScaling::RatioText(int field) {
   switch (field) {
-    case f::VTRatio: return &VTText;
-    case f::CTRatio: return &CTText;
-    case f::ScalingFactor: return &FactorText;
+    case scaling::VTRatio: return &VTText;
+    case scaling::CTRatio: return &CTText;
+    case scaling::ScalingFactor: return &FactorText;
     default: return nullptr;
   }
 }
 
 CFloatEdit* CSettingScaling::RatioEdit(int field) {
   switch (field) {
-    case f::VTRatio: return &vtEdit_;
-    case f::CTRatio: return &ctEdit_;
-    case f::ScalingFactor: return &factorEdit_;
+    case scaling::VTRatio: return &vtEdit_;
+    case scaling::CTRatio: return &ctEdit_;
+    case scaling::ScalingFactor: return &factorEdit_;
     default: return nullptr;
   }
 }
@@ -264,13 +266,13 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
     QString text;
     if (!panelkit::ReadCell(rows_, field, equipment, element, &text)) return panelkit::kEntryRefused;
     switch (field) {
-      case f::ScalingOn:
+      case scaling::ScalingOn:
         if (record->ScalingOn.Count() > 0) panelkit::SetOnOffValue(record->ScalingOn, panelkit::TreeTextIsOn(text));
         treeMask = kMaskScaling;
         break;
-      case f::VTRatio:
-      case f::CTRatio:
-      case f::ScalingFactor: {
+      case scaling::VTRatio:
+      case scaling::CTRatio:
+      case scaling::ScalingFactor: {
         pending_.Clear();
         ParamItem* item = RatioItem(*record, field);
         text = Format(fw::atof(text));
@@ -286,7 +288,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
         treeMask = FieldBit(field);
         break;
       }
-      case f::CTPreset:
+      case scaling::CTPreset:
         record->CTPreset.current = panelkit::TreeTextChoice(record->CTPreset, text);
         treeMask = kMaskPresetAndDependents;
         break;
@@ -300,7 +302,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
   const bool allElements = !fromTree && panelkit::IsAllElements();
   int result = -1;
   for (int e : instruments) {
-    CEquipment* model = panelkit::EquipmentOrLog(e, kClassName, QStringLiteral("SetData"));
+    CEquipment* model = panelkit::EquipmentOrLog(e, kScalingClassName, QStringLiteral("SetData"));
     if (!model) return -1;
     record->Mask = panelkit::FieldMask32(field);
     if (!IsQX9600(panelkit::ModelKindAt(e)) && (record->Mask & kMaskScaling)) {
@@ -317,15 +319,15 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
     }
     for (int k : elements) {
       int r = 0;
-      if ((record->Mask & FieldBit(f::CTPreset)) && !(e == equipment && k == element)) {
+      if ((record->Mask & FieldBit(scaling::CTPreset)) && !(e == equipment && k == element)) {
         // The record's preset list is its own element's: every other element
         // takes the preset of the same name from its own list, and one whose
         // list lacks it is left alone.
         ScalingParam other;
-        other.Mask = FieldBit(f::CTPreset);
+        other.Mask = FieldBit(scaling::CTPreset);
         model->GetScalingParam(&other, k, 0, 0);
         if (!FindSameChoice(record->CTPreset, other.CTPreset)) continue;
-        other.Mask = FieldBit(f::CTPreset);
+        other.Mask = FieldBit(scaling::CTPreset);
         r = model->SetScalingParam(&other, k, 0, 0);
       } else {
         r = model->SetScalingParam(record, k, 0, 0);
@@ -373,7 +375,7 @@ void CSettingScaling::LoadControlValues() {
 }
 
 void CSettingScaling::FillPresetCombo(int fieldBits) {
-  if (fieldBits & FieldBit(f::CTPreset)) panelkit::FillCombo(presetCombo_, record_.CTPreset);
+  if (fieldBits & FieldBit(scaling::CTPreset)) panelkit::FillCombo(presetCombo_, record_.CTPreset);
   ShowPresetControls();
 }
 
@@ -410,7 +412,7 @@ void CSettingScaling::CompactLayout() {
 
 void CSettingScaling::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kScalingCaptions);
   panelkit::ApplyRowCaptions(rows_, GetLangText(3, kTitleKey), record_);
 }
 
@@ -442,7 +444,7 @@ void CSettingScaling::OnKillFocusRatio(int field) {
   panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, field, 0, w == 0});
   *text = Format(item->GetRealValue());
   UpdateData(false);
-  if (field == f::CTRatio) ReloadRangeCurrent(1);
+  if (field == scaling::CTRatio) ReloadRangeCurrent(1);
 }
 
 void CSettingScaling::OnClickedScaling() {
@@ -450,10 +452,10 @@ void CSettingScaling::OnClickedScaling() {
   if (record_.ScalingOn.Count() > 0) panelkit::SetOnOffValue(record_.ScalingOn, ScalingIndex);
   ShowPresetControls();
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, f::ScalingOn, false, true);
+  const int r = SetData(&record_, target.equipment, target.element, scaling::ScalingOn, false, true);
   if (Failed(r)) return;
-  LoadData(&record_, target.equipment, target.element, f::ScalingOn, kMaskScaling, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, f::ScalingOn, 0, r == 0});
+  LoadData(&record_, target.equipment, target.element, scaling::ScalingOn, kMaskScaling, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, scaling::ScalingOn, 0, r == 0});
   UpdateData(false);
   ReloadRangeCurrent(1);
 }
@@ -461,14 +463,14 @@ void CSettingScaling::OnClickedScaling() {
 void CSettingScaling::OnSelChangeCTPreset() {
   panelkit::TakeListChoice(*this, record_.CTPreset, PresetIndex, false);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, f::CTPreset, false, true);
+  const int r = SetData(&record_, target.equipment, target.element, scaling::CTPreset, false, true);
   if (Failed(r)) return;
   if (GetTargetModuleType() == kModuleCurrentSensor)
     ReloadRangeSensor(1);
   else
     ReloadRangeCurrent(1);
-  LoadData(&record_, target.equipment, target.element, f::CTPreset, kMaskPresetAndDependents, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, f::CTPreset, 0, r == 0});
+  LoadData(&record_, target.equipment, target.element, scaling::CTPreset, kMaskPresetAndDependents, true);
+  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, scaling::CTPreset, 0, r == 0});
   LoadControlValues();
   UpdateData(false);
 }
@@ -498,7 +500,8 @@ void CSettingScaling::ApplyTreeEdit(int equipment, int element, int, int itemId)
   if (Failed(r)) return;
   // A refused value leaves the mask of the whole read, so this runs then too.
   if (scratch.Mask & kMaskPresetAndDependents) ReloadRangeCurrent(0);
-  if (itemId == f::CTPreset && GetElementModuleType(equipment, element) == kModuleCurrentSensor) ReloadRangeSensor(0);
+  if (itemId == scaling::CTPreset && GetElementModuleType(equipment, element) == kModuleCurrentSensor)
+    ReloadRangeSensor(0);
   LoadControlValues();
   FillPresetCombo(-1);
   UpdateData(false);
@@ -508,13 +511,13 @@ int CSettingScaling::GetControlEditMode(int equipment, int element, int, int ite
   UpdateData(true);
   ScalingParam scratch;
   const int loaded = LoadData(&scratch, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kScalingClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0) return 0;
   return panelkit::DescribeRow(rows_, scratch, itemId, mode);
 }
 
 void CSettingScaling::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kScalingClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, equipment, element, 0, 0, false);
   LoadControlValues();
@@ -523,7 +526,7 @@ void CSettingScaling::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingScaling::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kScalingClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
   LoadData(&record_, target.equipment, target.element, 0, 0, highlight != 0);

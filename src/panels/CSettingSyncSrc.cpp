@@ -16,13 +16,13 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
-using P = CSettingSyncSrc;
 using Path = ParameterTree::Path;
 
-const QString kClassName = QStringLiteral("CSettingSyncSrc");
-constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-namespace f = panel::syncsrc;
+const QString kSyncSrcClassName = QStringLiteral("CSettingSyncSrc");
+namespace syncsrc = panel::syncsrc;
 using synclevel::kRows;
 using synclevel::LevelOf;
 
@@ -32,38 +32,38 @@ fw::DlgTemplate Template407() {
   std::vector<fw::DlgItem> items = {
       {kPanelTitleStripId, CtlKind::Static, 0, "SyncSrc", 3, 0, 190, 18},
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 8, 182, 118},
-      {P::kSourceLabel, CtlKind::Static, 0, "SyncSrc", 12, 22, 41, 8},
-      {P::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 70, 60},
-      {P::kDetailFrame, CtlKind::GroupBox, 0, nullptr, 6, 36, 178, 83},
-      {P::kDetailGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 44, 172, 75},
-      {P::kDetailLine, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 38, 171, 1},
-      {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 55, 51, 8},
-      {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 55, 36, 8},
+      {CSettingSyncSrc::kSourceLabel, CtlKind::Static, 0, "SyncSrc", 12, 22, 41, 8},
+      {CSettingSyncSrc::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 56, 20, 70, 60},
+      {CSettingSyncSrc::kDetailFrame, CtlKind::GroupBox, 0, nullptr, 6, 36, 178, 83},
+      {CSettingSyncSrc::kDetailGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 44, 172, 75},
+      {CSettingSyncSrc::kDetailLine, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 38, 171, 1},
+      {CSettingSyncSrc::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 55, 51, 8},
+      {CSettingSyncSrc::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 55, 36, 8},
   };
   for (const fw::DlgItem& item : synclevel::RowItems(-15)) items.push_back(item);
-  return fw::DlgTemplate{P::kTemplateId, fw::WS_CHILD, 200, 134, nullptr, items};
+  return fw::DlgTemplate{CSettingSyncSrc::kTemplateId, fw::WS_CHILD, 200, 134, nullptr, items};
 }
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey},
-    {P::kSourceLabel, 3, 98},
-    {P::kDetailGroup, 3, 85},
-    {P::kRectifierHead, 3, 86},
-    {P::kLevelHead, 3, 87},
-    {P::kVoltageLabel, 3, 88},
-    {P::kCurrentLabel, 3, 89},
-    {P::kSensorLabel, 3, 90},
+const std::vector<PanelCaptionRow> kSyncSrcCaptions = {
+    {kPanelTitleStripId, 3, CSettingSyncSrc::kTitleKey},
+    {CSettingSyncSrc::kSourceLabel, 3, 98},
+    {CSettingSyncSrc::kDetailGroup, 3, 85},
+    {CSettingSyncSrc::kRectifierHead, 3, 86},
+    {CSettingSyncSrc::kLevelHead, 3, 87},
+    {CSettingSyncSrc::kVoltageLabel, 3, 88},
+    {CSettingSyncSrc::kCurrentLabel, 3, 89},
+    {CSettingSyncSrc::kSensorLabel, 3, 90},
 };
 
 ParamItem* ItemOf(SyncSrcParam& r, int field) {
   switch (field) {
-    case f::SyncSource: return &r.SyncSource;
-    case f::VoltageRectifier: return &r.VoltageRectifier;
-    case f::VoltageLevel: return &r.VoltageLevel;
-    case f::CurrentRectifier: return &r.CurrentRectifier;
-    case f::CurrentLevel: return &r.CurrentLevel;
-    case f::SensorRectifier: return &r.SensorRectifier;
-    case f::SensorLevel: return &r.SensorLevel;
+    case syncsrc::SyncSource: return &r.SyncSource;
+    case syncsrc::VoltageRectifier: return &r.VoltageRectifier;
+    case syncsrc::VoltageLevel: return &r.VoltageLevel;
+    case syncsrc::CurrentRectifier: return &r.CurrentRectifier;
+    case syncsrc::CurrentLevel: return &r.CurrentLevel;
+    case syncsrc::SensorRectifier: return &r.SensorRectifier;
+    case syncsrc::SensorLevel: return &r.SensorLevel;
     default: return nullptr;
   }
 }
@@ -78,7 +78,7 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
   static const panelkit::RowTable<SyncSrcParam> table = [] {
     panelkit::RowTable<SyncSrcParam> t;
     t.settingKey = kSettingSyncSrc;
-    t.className = kClassName;
+    t.className = kSyncSrcClassName;
     using R = panelkit::Row<SyncSrcParam>;
     t.rows = {R{1, 98, -1, Path{-1}},  R{2, 85, -1, Path{-1}},     R{4, 88, 2, Path{2}},      R{5, 86, 4, Path{2, 4}},
               R{6, 87, 4, Path{2, 4}}, R{7, 89, 2, Path{2}},       R{8, 86, 7, Path{2, 7}},   R{9, 87, 7, Path{2, 7}},
@@ -92,7 +92,7 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
     };
     // The detail rows are in the tree of a QX7300E or QX7300R target.
     t.shown = [](const panelkit::Instrument& target, const SyncSrcParam&, int itemId) {
-      return itemId == f::SyncSource || modelkind::IsQX7300ER(target.kind);
+      return itemId == syncsrc::SyncSource || modelkind::IsQX7300ER(target.kind);
     };
     t.grey = [](const panelkit::Instrument& i, const SyncSrcParam& r, int itemId) { return Grey(itemId, i, r); };
     return t;
@@ -159,13 +159,13 @@ bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, c
   const int kind = instrument.kind;
   const bool ex = OptionEX(instrument);
   switch (itemId) {
-    case f::SyncSource: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
-    case f::VoltageRectifier:
-    case f::VoltageLevel: return r.DetailFlag == 0;
-    case f::CurrentRectifier:
-    case f::CurrentLevel: return r.DetailFlag == 0 || (ex && r.SensorFlag != 0);
-    case f::SensorRectifier:
-    case f::SensorLevel: return r.DetailFlag == 0 || !ex || r.SensorFlag == 0;
+    case syncsrc::SyncSource: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
+    case syncsrc::VoltageRectifier:
+    case syncsrc::VoltageLevel: return r.DetailFlag == 0;
+    case syncsrc::CurrentRectifier:
+    case syncsrc::CurrentLevel: return r.DetailFlag == 0 || (ex && r.SensorFlag != 0);
+    case syncsrc::SensorRectifier:
+    case syncsrc::SensorLevel: return r.DetailFlag == 0 || !ex || r.SensorFlag == 0;
     default: return false;
   }
 }
@@ -174,14 +174,14 @@ bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int 
   out.clear();
   const ParamItem* item = ItemOf(const_cast<SyncSrcParam&>(r), itemId);
   if (!item) return false;  // headings have no value
-  if (itemId == f::SyncSource) {
+  if (itemId == syncsrc::SyncSource) {
     // The QX410 family has one source per instrument, in the common column.
     const bool common = CEquipment::IsKindQX410Family(kind);
     if ((element == 0) == common) out = item->CurrentText();
     return true;
   }
   if (element == 0 || item->kind == 0) return true;
-  if (itemId == f::VoltageLevel || itemId == f::CurrentLevel || itemId == f::SensorLevel) {
+  if (itemId == syncsrc::VoltageLevel || itemId == syncsrc::CurrentLevel || itemId == syncsrc::SensorLevel) {
     if (const RealChoice* c = item->RealAt(item->current)) out = QString::asprintf("%.1f", c->value);
   } else {
     out = item->CurrentText();
@@ -204,7 +204,7 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
     ParamItem* item = ItemOf(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
-    if (field == f::VoltageLevel || field == f::CurrentLevel || field == f::SensorLevel) {
+    if (field == syncsrc::VoltageLevel || field == syncsrc::CurrentLevel || field == syncsrc::SensorLevel) {
       pending_.Clear();
       const QString normal = QString::asprintf("%.1f", fw::atof(text));
       if (CheckInputValue(*record, field, normal, QString()) != panelkit::kCheckValid) {
@@ -266,7 +266,7 @@ void CSettingSyncSrc::UpdateControlValues() {
 }
 
 void CSettingSyncSrc::FillControls(int mask) {
-  if (mask & FieldBit(f::SyncSource)) panelkit::FillCombo(sourceList_, record_.SyncSource);
+  if (mask & FieldBit(syncsrc::SyncSource)) panelkit::FillCombo(sourceList_, record_.SyncSource);
   for (int i = 0; i < 3; ++i) {
     if (mask & FieldBit(kRows[i].rectField)) {
       const ParamItem& item = *ItemOf(record_, kRows[i].rectField);
@@ -312,7 +312,7 @@ void CSettingSyncSrc::LayoutControls(int mode) {
 
 void CSettingSyncSrc::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kSyncSrcCaptions);
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
@@ -325,12 +325,12 @@ void CSettingSyncSrc::ReloadUpdateRate(int field, int highlight) {
 void CSettingSyncSrc::OnSelChangeSource() {
   panelkit::TakeListChoice(*this, record_.SyncSource, SourceIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, f::SyncSource, false, true);
+  const int result = SetData(&record_, t.equipment, t.element, syncsrc::SyncSource, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, f::SyncSource, FieldBit(f::SyncSource), true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, f::SyncSource, 0, result == 0});
+  LoadData(&record_, t.equipment, t.element, syncsrc::SyncSource, FieldBit(syncsrc::SyncSource), true);
+  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, syncsrc::SyncSource, 0, result == 0});
   ReloadUpdateRate(panel::updaterate::SyncSrc, 1);
-  FillControls(FieldBit(f::SyncSource));
+  FillControls(FieldBit(syncsrc::SyncSource));
   UpdateTreeValues(true);
   UpdateData(false);
 }
@@ -389,10 +389,10 @@ void CSettingSyncSrc::ApplyTreeEdit(int equipment, int element, int, int itemId)
 
 int CSettingSyncSrc::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
   UpdateData(true);
-  if (!panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("GetControlEditMode"))) return 0;
+  if (!panelkit::EquipmentOrLog(equipment, kSyncSrcClassName, QStringLiteral("GetControlEditMode"))) return 0;
   SyncSrcParam scratch;
   LoadData(&scratch, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kSyncSrcClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   const ParamItem* item = ItemOf(scratch, itemId);
   if (!item || Grey(itemId, panelkit::InstrumentAt(equipment), scratch) || !mode) return 0;
   return panelkit::DescribeItem(*item, mode);
@@ -426,7 +426,7 @@ void CSettingSyncSrc::ReloadAllElements(int, int highlight) {
 }
 
 void CSettingSyncSrc::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kSyncSrcClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, equipment, element, 0, 0, false);
   UpdateControlValues();
@@ -436,7 +436,7 @@ void CSettingSyncSrc::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingSyncSrc::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kSyncSrcClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);

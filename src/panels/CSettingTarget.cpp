@@ -91,8 +91,8 @@ void StretchBand(CSettingBanner& band, fw::Wnd* page, int width) {
 
 namespace {
 
-constexpr int kLeft = 7;
-constexpr int kTop = 7;
+constexpr int kTargetLeft = 7;
+constexpr int kTargetTop = 7;
 constexpr int kAllIcon = 440;
 
 std::atomic<CSettingTarget*> current{nullptr};
@@ -191,8 +191,8 @@ bool CSettingTarget::FindTarget(int commandId, int* instrument, int* element) co
 }
 
 int CSettingTarget::makeBand(int row, const QString& text, int top, int width) {
-  selector::MakeBand(bands_[static_cast<size_t>(row)], this, text,
-                     fw::RECT{0, top, width, top + selector::kBandHeight}, kFirstBand + row);
+  selector::MakeBand(bands_[static_cast<size_t>(row)], this, text, fw::RECT{0, top, width, top + selector::kBandHeight},
+                     kFirstBand + row);
   return top + selector::kBandHeight;
 }
 
@@ -228,7 +228,7 @@ void CSettingTarget::CreateButtons(int, int) {
   auto rowOf = [&](int equipment, int first, const QString& rowText, int top, auto captionOf, auto tipOf) {
     // One row of buttons below a band; the bottom of its last caption band
     // (or top when the row got none).
-    int left = kLeft, bottom = top;
+    int left = kTargetLeft, bottom = top;
     for (int k = first; k <= (equipment == 0 ? count : elements) && index < kButtons; ++k) {
       const QString caption = captionOf(k);
       bottom = makeButton(index, equipment == 0 ? k : equipment, equipment == 0 ? 0 : k, caption,
@@ -243,23 +243,26 @@ void CSettingTarget::CreateButtons(int, int) {
 
   if (count == 1) {
     const QString row = QStringLiteral("W1");
-    const int bandBottom = makeBand(0, row, kTop, size.cx);
+    const int bandBottom = makeBand(0, row, kTargetTop, size.cx);
     if (const CEquipment* model = registered(0)) {
-      rowOf(1, 0, row, bandBottom,
-            [&](int k) { return k == 0 ? QStringLiteral("ALL") : QStringLiteral("EL%1").arg(displayed(model, k)); },
-            joined);
+      rowOf(
+          1, 0, row, bandBottom,
+          [&](int k) { return k == 0 ? QStringLiteral("ALL") : QStringLiteral("EL%1").arg(displayed(model, k)); },
+          joined);
     }
   } else {
     const QString all = QStringLiteral("ALL");
-    int last = rowOf(0, 0, all, makeBand(0, all, kTop, size.cx),
-                     [](int e) { return e == 0 ? QStringLiteral("ALL") : QStringLiteral("W%1").arg(e); }, joined);
+    int last = rowOf(
+        0, 0, all, makeBand(0, all, kTargetTop, size.cx),
+        [](int e) { return e == 0 ? QStringLiteral("ALL") : QStringLiteral("W%1").arg(e); }, joined);
     for (int e = 1; e <= count; ++e) {
       const QString row = QStringLiteral("W%1").arg(e);
-      const int bandTop = last + kTop;
+      const int bandTop = last + kTargetTop;
       last = makeBand(e, row, bandTop, size.cx);
       const CEquipment* model = registered(e - 1);
       if (model && elements > 0)
-        last = rowOf(e, 1, row, last, [&](int k) { return QStringLiteral("EL%1").arg(displayed(model, k)); }, dashed);
+        last = rowOf(
+            e, 1, row, last, [&](int k) { return QStringLiteral("EL%1").arg(displayed(model, k)); }, dashed);
     }
   }
   finishLayout();

@@ -44,15 +44,14 @@ class CUDefHeaderCheck : public fw::Static {
 namespace {
 
 using fw::CtlKind;
-using P = CSettingUDef;
 
-const QString kClassName = QStringLiteral("CSettingUDef");
+const QString kUDefClassName = QStringLiteral("CSettingUDef");
 constexpr int kMaxFunctions = 20;
 constexpr int kFirstGroupId = 320;
 constexpr int kMinExpressionWidth = 40;
 
 const fw::DlgTemplate kUDef1574{
-    P::kTemplateId,
+    CSettingUDef::kTemplateId,
     fw::WS_CHILD,
     200,
     274,
@@ -60,7 +59,7 @@ const fw::DlgTemplate kUDef1574{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "User Define Function", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 260},
-        {P::kList, CtlKind::List, fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER,
+        {CSettingUDef::kList, CtlKind::List, fw::LVS_REPORT | fw::LVS_SINGLESEL | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER,
          nullptr, 9, 20, 170, 240},
     }};
 
@@ -68,7 +67,7 @@ const fw::DlgTemplate kUDef1574{
 // function index.
 int FieldOfItem(int id) { return (id & 3) == 0 ? 4 : (id & 3); }
 int FunctionOfItem(int id) { return (id - 1) >> 2; }
-int ItemOf(int functionIndex, int field) { return 4 * functionIndex + field; }
+int UDefItemIndex(int functionIndex, int field) { return 4 * functionIndex + field; }
 int GroupOf(int functionIndex) { return kFirstGroupId + functionIndex; }
 
 // The language ids of the list column headers and their widths by field.
@@ -159,24 +158,17 @@ bool CSettingUDef::OnInitDialog() {
 
 fw::LRESULT CSettingUDef::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
-    case fw::WM_RELOAD_SETTINGS:
-      LoadTreeItems(2);
-      return 1;
+    case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
     case fw::WM_LISTEDIT_END:
-    case fw::WM_UDEF_EDIT_DONE:
-      OnCommit(static_cast<int>(wParam), static_cast<int>(lParam));
-      return 1;
-    case fw::WM_LIST_ITEMCLICK:
-      OnStateClicked(static_cast<int>(wParam));
-      return 1;
+    case fw::WM_UDEF_EDIT_DONE: OnCommit(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
+    case fw::WM_LIST_ITEMCLICK: OnStateClicked(static_cast<int>(wParam)); return 1;
     case fw::WM_LIST_HEADERCLICK: {
       fw::WaitCursor wait;
       SetAllStates(!HeaderChecked());
       SyncHeaderCheck();
       return 1;
     }
-    default:
-      return CSettingBase::WindowProc(message, wParam, lParam);
+    default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -198,7 +190,7 @@ bool CSettingUDef::FormatTreeValue(int itemId, const UDefParam& record, int elem
 }
 
 int CSettingUDef::LoadData(UDefParam* record, int equipment, int function, int field, bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kUDefClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   record->Mask = field != 0 ? (1u << field) : 0xFFFFFFFFu;
   model->GetUDefParam(record, 0, 0, 0);
@@ -213,8 +205,8 @@ int CSettingUDef::LoadData(UDefParam* record, int equipment, int function, int f
       if (function != 0 && f != field) continue;
       if (function == 0 && field == 1 && f != 1) continue;
       QString text;
-      FormatTreeValue(ItemOf(k, f), *record, 0, text);
-      tree->UpdateItemValue(kSettingUDefFunction, GroupOf(k), ItemOf(k, f), equipment, 0, text,
+      FormatTreeValue(UDefItemIndex(k, f), *record, 0, text);
+      tree->UpdateItemValue(kSettingUDefFunction, GroupOf(k), UDefItemIndex(k, f), equipment, 0, text,
                             &panelkit::CellStyle(highlight), false);
     }
   }
@@ -258,11 +250,11 @@ int CSettingUDef::SetData(UDefParam* record, int equipment, int function, int fi
     }
     function = k + 1;
   }
-  const int result = panelkit::WriteToInstruments(
-      kClassName, panelkit::TargetsOf(equipment, 0, fromTree), [&](CEquipment& model, int, int) {
-        record->Mask = field != 0 ? (1u << field) : 0xFFFFFFFFu;
-        return model.SetUDefParam(record, function, 0, 0);
-      });
+  const int result = panelkit::WriteToInstruments(kUDefClassName, panelkit::TargetsOf(equipment, 0, fromTree),
+                                                  [&](CEquipment& model, int, int) {
+                                                    record->Mask = field != 0 ? (1u << field) : 0xFFFFFFFFu;
+                                                    return model.SetUDefParam(record, function, 0, 0);
+                                                  });
   if (result != 0) return result;
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight);
   // Function 0 is every function: every row is refreshed.
@@ -275,7 +267,7 @@ int CSettingUDef::CheckData(int fieldKind, const QString& newText, int functionI
   if (fieldKind == 2) {
     if (newText == oldText) return panelkit::kCheckUnchanged;
     for (int index : instruments) {
-      CEquipment* model = panelkit::EquipmentOrLog(index, kClassName, QStringLiteral("_CheckData"));
+      CEquipment* model = panelkit::EquipmentOrLog(index, kUDefClassName, QStringLiteral("_CheckData"));
       if (!model) return panelkit::kCheckUnchanged;
       if (!model->CheckUserFunction(functionIndex, newText)) {
         if (showMessage) {
@@ -289,7 +281,8 @@ int CSettingUDef::CheckData(int fieldKind, const QString& newText, int functionI
   }
   if (fieldKind == 3 || fieldKind == 4) {
     for (int index : instruments)
-      if (!panelkit::EquipmentOrLog(index, kClassName, QStringLiteral("_CheckData"))) return panelkit::kCheckUnchanged;
+      if (!panelkit::EquipmentOrLog(index, kUDefClassName, QStringLiteral("_CheckData")))
+        return panelkit::kCheckUnchanged;
     return panelkit::CheckCharacters(newText, oldText, showMessage);
   }
   return panelkit::kCheckValid;
@@ -311,7 +304,8 @@ void CSettingUDef::LoadTreeItems(int mode) {
     for (int k = 0; k < shape.functions; ++k) {
       tree->AddItem(kSettingUDefFunction, GroupOf(k), -1, GetLangText(3, 287 + k));
       for (int f = 1; f <= 4; ++f)
-        if (f != 3 || shape.names) tree->AddItem(kSettingUDefFunction, ItemOf(k, f), GroupOf(k), GetLangText(3, kTreeLabels[f]));
+        if (f != 3 || shape.names)
+          tree->AddItem(kSettingUDefFunction, UDefItemIndex(k, f), GroupOf(k), GetLangText(3, kTreeLabels[f]));
     }
     tree->SetRedraw(false);
     for (int k = 0; k < shape.functions; ++k) {
@@ -321,10 +315,10 @@ void CSettingUDef::LoadTreeItems(int mode) {
         for (size_t i = 0; i < indexes.size(); ++i) {
           QString cell;
           const UDefParam& r = records[i];
-          if (f != 3 || HasField(r.Available, 3)) FormatTreeValue(ItemOf(k, f), r, 0, cell);
+          if (f != 3 || HasField(r.Available, 3)) FormatTreeValue(UDefItemIndex(k, f), r, 0, cell);
           text += cell + QString(panelkit::EquipmentAt(indexes[i])->GetElementNum(false) + 1, kTreeCellSeparator);
         }
-        tree->AppendItemColumn(kSettingUDefFunction, GroupOf(k), ItemOf(k, f), text, false);
+        tree->AppendItemColumn(kSettingUDefFunction, GroupOf(k), UDefItemIndex(k, f), text, false);
       }
     }
     tree->SetRedraw(true);
@@ -344,8 +338,8 @@ void CSettingUDef::RefreshTreeRows(bool highlight, int functionMask) {
       for (int f = 1; f <= 4; ++f) {
         if (f == 3 && !HasField(r.Available, 3)) continue;
         QString text;
-        FormatTreeValue(ItemOf(k, f), r, 0, text);
-        tree->UpdateItemValue(kSettingUDefFunction, GroupOf(k), ItemOf(k, f), index, 0, text,
+        FormatTreeValue(UDefItemIndex(k, f), r, 0, text);
+        tree->UpdateItemValue(kSettingUDefFunction, GroupOf(k), UDefItemIndex(k, f), index, 0, text,
                               &panelkit::CellStyle(highlight), false);
       }
     }
@@ -362,7 +356,8 @@ int CSettingUDef::ColumnOfField(int field) const {
 }
 
 int CSettingUDef::FieldOfColumn(int column) const {
-  return column >= 0 && column < static_cast<int>(columnFields_.size()) ? columnFields_[static_cast<size_t>(column)] : 0;
+  return column >= 0 && column < static_cast<int>(columnFields_.size()) ? columnFields_[static_cast<size_t>(column)]
+                                                                        : 0;
 }
 
 QString CSettingUDef::StoredText(int row, int field) const {
@@ -382,8 +377,7 @@ void CSettingUDef::BuildList() {
     if (!HasField(record_.Available, field)) continue;
     // The first title leaves room for the header's check box.
     const QString title = (field == 1 ? QStringLiteral("     ") : QString()) + GetLangText(3, kHeaderIds[field]);
-    list_.InsertColumn(static_cast<int>(columnFields_.size()), title, fw::LVCFMT_LEFT,
-                       kHeaderWidths[field]);
+    list_.InsertColumn(static_cast<int>(columnFields_.size()), title, fw::LVCFMT_LEFT, kHeaderWidths[field]);
     columnFields_.push_back(field);
   }
   list_.SetRedraw(false);
@@ -404,8 +398,10 @@ void CSettingUDef::RefreshListCellAt(int row, int column) {
   if (row < 0 || row >= static_cast<int>(record_.Items.size()) || row >= list_.GetItemCount()) return;
   const UDefItem& item = record_.Items[static_cast<size_t>(row)];
   const int field = FieldOfColumn(column);
-  if (field == 1) list_.SetCheck(row, item.State != 0);
-  else if (field >= 2) list_.SetItemText(row, column, ItemText(item, field));
+  if (field == 1)
+    list_.SetCheck(row, item.State != 0);
+  else if (field >= 2)
+    list_.SetItemText(row, column, ItemText(item, field));
 }
 
 void CSettingUDef::RefreshList(int row, int column) {
@@ -445,9 +441,12 @@ void CSettingUDef::ReEditCell(int row, int column) {
   const int field = FieldOfColumn(column);
   list_.editColumns = 0;
   list_.editKind = 0;
-  if (field == 2 && HasField(record_.Available, 2)) list_.textLimit = expressionLimit_;
-  else if ((field == 3 || field == 4) && HasField(record_.Available, field)) list_.textLimit = kNameLimit;
-  else return;
+  if (field == 2 && HasField(record_.Available, 2))
+    list_.textLimit = expressionLimit_;
+  else if ((field == 3 || field == 4) && HasField(record_.Available, field))
+    list_.textLimit = kNameLimit;
+  else
+    return;
   list_.editColumns = 1u << column;
   list_.EditCell(row, column);
 }
@@ -473,7 +472,7 @@ void CSettingUDef::UpdateCaptions() {
     tree->SetItemCaption(kSettingUDefFunction, GroupOf(k), -1, GetLangText(3, 287 + k));
     for (int f = 1; f <= 4; ++f)
       if (f != 3 || HasField(record_.Available, 3))
-        tree->SetItemCaption(kSettingUDefFunction, ItemOf(k, f), GroupOf(k), GetLangText(3, kTreeLabels[f]));
+        tree->SetItemCaption(kSettingUDefFunction, UDefItemIndex(k, f), GroupOf(k), GetLangText(3, kTreeLabels[f]));
   }
 }
 
@@ -587,7 +586,7 @@ void CSettingUDef::ApplyTreeEdit(int equipment, int, int, int itemId) {
 int CSettingUDef::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
   UDefParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kUDefClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   CEquipment* targetModel = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
   if (loaded != 0 || !targetModel || !mode || itemId <= 0 || itemId > 4 * kMaxFunctions) return 0;
   const int k = FunctionOfItem(itemId);
@@ -615,8 +614,7 @@ int CSettingUDef::GetControlEditMode(int equipment, int element, int, int itemId
         GetDetailParameterMain()->ShowCalc(k, list_.GetItemText(k, 1));
       }
       return mode->kind;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -638,13 +636,13 @@ bool CSettingUDef::QueryLeave() {
 }
 
 void CSettingUDef::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kUDefClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   LoadData(&record_, equipment, 0, 0, false);
   RefreshList(-1, -1);
 }
 
 void CSettingUDef::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kUDefClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight != 0);
   RefreshList(-1, -1);
   if (mode == 1) RefreshTreeRows(highlight != 0, -1);

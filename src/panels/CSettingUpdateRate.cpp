@@ -18,13 +18,13 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using fw::DlgItem;
-using P = CSettingUpdateRate;
 
-const QString kClassName = QStringLiteral("CSettingUpdateRate");
-constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-namespace f = panel::updaterate;
+const QString kUpdateRateClassName = QStringLiteral("CSettingUpdateRate");
+namespace updaterate = panel::updaterate;
 constexpr int kTriggerHeading = 19;
 
 // The synchronization-source block of template 403, from separator 1749 down;
@@ -32,23 +32,23 @@ constexpr int kTriggerHeading = 19;
 // rows 68).
 std::vector<DlgItem> LowerBlock(int dy, int dyRows) {
   std::vector<DlgItem> items = {
-      {P::kLine1, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 37 + dy, 172, 1},
-      {P::kSyncGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 59 + dy, 172, 75},
-      {P::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 68 + dy, 51, 8},
-      {P::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 68 + dy, 36, 8},
+      {CSettingUpdateRate::kLine1, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 10, 37 + dy, 172, 1},
+      {CSettingUpdateRate::kSyncGroup, CtlKind::GroupBox, 0, "Sync Source", 8, 59 + dy, 172, 75},
+      {CSettingUpdateRate::kRectifierHead, CtlKind::Static, fw::SS_CENTER, "Rectifier", 60, 68 + dy, 51, 8},
+      {CSettingUpdateRate::kLevelHead, CtlKind::Static, fw::SS_CENTER, "Level", 123, 68 + dy, 36, 8},
   };
   const std::vector<DlgItem> rows = synclevel::RowItems(dy);
   const std::vector<DlgItem> below = {
-      {P::kFilterLabel, CtlKind::Static, 0, "FreqFilter", 11, 142 + dyRows, 51, 8},
-      {P::kFilterList, CtlKind::ComboBox, kListStyle, nullptr, 67, 140 + dyRows, 60, 30},
-      {P::kFilterNote, CtlKind::Static, 0, "(AUTO is used)", 129, 142 + dyRows, 55, 16},
-      {P::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 9, 159 + dyRows, 172, 1},
-      {P::kSyncSrcLabel, CtlKind::Static, 0, "SyncSrc", 12, 167 + dyRows, 41, 8},
-      {P::kSyncSrcList, CtlKind::ComboBox, kListStyle, nullptr, 67, 165 + dyRows, 60, 30},
-      {P::kSyncSrcNote, CtlKind::Static, 0, "(AUTO is used)", 129, 168 + dyRows, 55, 16},
-      {P::kFrameAll, CtlKind::GroupBox, 0, nullptr, 6, 36 + dy, 178, 145},
-      {P::kFrameSync, CtlKind::GroupBox, 0, nullptr, 6, 56 + dy, 178, 100},
-      {P::kFrameSyncRow, CtlKind::GroupBox, 0, nullptr, 6, 157 + dyRows, 178, 24},
+      {CSettingUpdateRate::kFilterLabel, CtlKind::Static, 0, "FreqFilter", 11, 142 + dyRows, 51, 8},
+      {CSettingUpdateRate::kFilterList, CtlKind::ComboBox, kListStyle, nullptr, 67, 140 + dyRows, 60, 30},
+      {CSettingUpdateRate::kFilterNote, CtlKind::Static, 0, "(AUTO is used)", 129, 142 + dyRows, 55, 16},
+      {CSettingUpdateRate::kLine2, CtlKind::Static, fw::SS_ETCHEDFRAME, nullptr, 9, 159 + dyRows, 172, 1},
+      {CSettingUpdateRate::kSyncSrcLabel, CtlKind::Static, 0, "SyncSrc", 12, 167 + dyRows, 41, 8},
+      {CSettingUpdateRate::kSyncSrcList, CtlKind::ComboBox, kListStyle, nullptr, 67, 165 + dyRows, 60, 30},
+      {CSettingUpdateRate::kSyncSrcNote, CtlKind::Static, 0, "(AUTO is used)", 129, 168 + dyRows, 55, 16},
+      {CSettingUpdateRate::kFrameAll, CtlKind::GroupBox, 0, nullptr, 6, 36 + dy, 178, 145},
+      {CSettingUpdateRate::kFrameSync, CtlKind::GroupBox, 0, nullptr, 6, 56 + dy, 178, 100},
+      {CSettingUpdateRate::kFrameSyncRow, CtlKind::GroupBox, 0, nullptr, 6, 157 + dyRows, 178, 24},
   };
   items.insert(items.end(), rows.begin(), rows.end());
   items.insert(items.end(), below.begin(), below.end());
@@ -59,73 +59,89 @@ fw::DlgTemplate Template403() {
   std::vector<DlgItem> items = {
       {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 179},
-      {P::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 21, 41, 8},
-      {P::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 19, 60, 60},
-      {P::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 45, 41, 8},
-      {P::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 42, 60, 30},
+      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 21, 41, 8},
+      {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 19, 60, 60},
+      {CSettingUpdateRate::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 45, 41, 8},
+      {CSettingUpdateRate::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 42, 60, 30},
   };
   for (const DlgItem& item : LowerBlock(0, 0)) items.push_back(item);
-  return fw::DlgTemplate{P::kTemplateId, fw::WS_CHILD, 200, 195, nullptr, items};
+  return fw::DlgTemplate{CSettingUpdateRate::kTemplateId, fw::WS_CHILD, 200, 195, nullptr, items};
 }
 
 fw::DlgTemplate Template10103() {
   std::vector<DlgItem> items = {
       {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 97},
-      {P::kModeLabel, CtlKind::Static, 0, "Update Mode", 11, 22, 52, 8},
-      {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 77, 30},
-      {P::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 52, 8},
-      {P::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 77, 60},
-      {P::kMethodLabel, CtlKind::Static, 0, "Measure Method", 11, 51, 54, 16},
-      {P::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 77, 30},
-      {P::kResponseLabel, CtlKind::Static, 0, "Response", 11, 70, 52, 8},
-      {P::kResponseList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 77, 30},
-      {P::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 70, 52, 8},
-      {P::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 64, 30},
-      {P::kTriggerButton, CtlKind::PushButton, fw::WS_TABSTOP, "Trigger Settings", 67, 84, 70, 12},
+      {CSettingUpdateRate::kModeLabel, CtlKind::Static, 0, "Update Mode", 11, 22, 52, 8},
+      {CSettingUpdateRate::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 77, 30},
+      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 52, 8},
+      {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 77, 60},
+      {CSettingUpdateRate::kMethodLabel, CtlKind::Static, 0, "Measure Method", 11, 51, 54, 16},
+      {CSettingUpdateRate::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 77, 30},
+      {CSettingUpdateRate::kResponseLabel, CtlKind::Static, 0, "Response", 11, 70, 52, 8},
+      {CSettingUpdateRate::kResponseList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 77, 30},
+      {CSettingUpdateRate::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 70, 52, 8},
+      {CSettingUpdateRate::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 64, 30},
+      {CSettingUpdateRate::kTriggerButton, CtlKind::PushButton, fw::WS_TABSTOP, "Trigger Settings", 67, 84, 70, 12},
   };
   for (const DlgItem& item : LowerBlock(70, 68)) items.push_back(item);
-  return fw::DlgTemplate{P::kTemplateQX9600, fw::WS_CHILD, 200, 265, nullptr, items};
+  return fw::DlgTemplate{CSettingUpdateRate::kTemplateQX9600, fw::WS_CHILD, 200, 265, nullptr, items};
 }
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, 83}, {P::kRateLabel, 3, 83},   {P::kTimeoutLabel, 3, 84},  {P::kSyncGroup, 3, 85},
-    {P::kRectifierHead, 3, 86},  {P::kLevelHead, 3, 87},   {P::kVoltageLabel, 3, 88},  {P::kCurrentLabel, 3, 89},
-    {P::kSensorLabel, 3, 90},    {P::kFilterLabel, 3, 91}, {P::kSyncSrcLabel, 3, 92},  {P::kSyncSrcNote, 3, 94},
-    {P::kModeLabel, 3, 95},      {P::kMethodLabel, 3, 96}, {P::kResponseLabel, 3, 97}, {P::kTriggerButton, 3, 152},
+const std::vector<PanelCaptionRow> kUpdateRateCaptions = {
+    {kPanelTitleStripId, 3, 83},
+    {CSettingUpdateRate::kRateLabel, 3, 83},
+    {CSettingUpdateRate::kTimeoutLabel, 3, 84},
+    {CSettingUpdateRate::kSyncGroup, 3, 85},
+    {CSettingUpdateRate::kRectifierHead, 3, 86},
+    {CSettingUpdateRate::kLevelHead, 3, 87},
+    {CSettingUpdateRate::kVoltageLabel, 3, 88},
+    {CSettingUpdateRate::kCurrentLabel, 3, 89},
+    {CSettingUpdateRate::kSensorLabel, 3, 90},
+    {CSettingUpdateRate::kFilterLabel, 3, 91},
+    {CSettingUpdateRate::kSyncSrcLabel, 3, 92},
+    {CSettingUpdateRate::kSyncSrcNote, 3, 94},
+    {CSettingUpdateRate::kModeLabel, 3, 95},
+    {CSettingUpdateRate::kMethodLabel, 3, 96},
+    {CSettingUpdateRate::kResponseLabel, 3, 97},
+    {CSettingUpdateRate::kTriggerButton, 3, 152},
 };
 
 // The lists and their fields, in the order of the panel's list members.
-constexpr panelkit::ListChoice kLists[10] = {
-    {P::kRateList, f::UpdateRate},          {P::kTimeoutList, f::Timeout},
-    {P::kVoltageRect, f::VoltageRectifier}, {P::kCurrentRect, f::CurrentRectifier},
-    {P::kSensorRect, f::SensorRectifier},   {P::kFilterList, f::FreqFilter},
-    {P::kSyncSrcList, f::SyncSrc},          {P::kModeList, f::UpdateMode},
-    {P::kMethodList, f::MeasureMethod},     {P::kResponseList, f::Response}};
+constexpr panelkit::ListChoice kUpdateRateLists[10] = {{CSettingUpdateRate::kRateList, updaterate::UpdateRate},
+                                                       {CSettingUpdateRate::kTimeoutList, updaterate::Timeout},
+                                                       {CSettingUpdateRate::kVoltageRect, updaterate::VoltageRectifier},
+                                                       {CSettingUpdateRate::kCurrentRect, updaterate::CurrentRectifier},
+                                                       {CSettingUpdateRate::kSensorRect, updaterate::SensorRectifier},
+                                                       {CSettingUpdateRate::kFilterList, updaterate::FreqFilter},
+                                                       {CSettingUpdateRate::kSyncSrcList, updaterate::SyncSrc},
+                                                       {CSettingUpdateRate::kModeList, updaterate::UpdateMode},
+                                                       {CSettingUpdateRate::kMethodList, updaterate::MeasureMethod},
+                                                       {CSettingUpdateRate::kResponseList, updaterate::Response}};
 
 using synclevel::kRows;
 using synclevel::LevelOf;
 
 ParamItem* ItemOf(UpdateRateParam& r, int field) {
   switch (field) {
-    case f::UpdateRate: return &r.UpdateRate;
-    case f::Timeout: return &r.Timeout;
-    case f::VoltageRectifier: return &r.VoltageRectifier;
-    case f::VoltageLevel: return &r.VoltageLevel;
-    case f::CurrentRectifier: return &r.CurrentRectifier;
-    case f::CurrentLevel: return &r.CurrentLevel;
-    case f::SensorRectifier: return &r.SensorRectifier;
-    case f::SensorLevel: return &r.SensorLevel;
-    case f::FreqFilter: return &r.FreqFilter;
-    case f::SyncSrc: return &r.SyncSrc;
-    case f::SignalSelect: return &r.SignalSelect;
-    case f::UpdateMode: return &r.UpdateMode;
-    case f::MeasureMethod: return &r.MeasureMethod;
-    case f::Response: return &r.Response;
-    case f::TriggerMode: return &r.TriggerMode;
-    case f::TriggerSource: return &r.TriggerSource;
-    case f::TriggerSlope: return &r.TriggerSlope;
-    case f::TriggerLevel: return &r.TriggerLevel;
+    case updaterate::UpdateRate: return &r.UpdateRate;
+    case updaterate::Timeout: return &r.Timeout;
+    case updaterate::VoltageRectifier: return &r.VoltageRectifier;
+    case updaterate::VoltageLevel: return &r.VoltageLevel;
+    case updaterate::CurrentRectifier: return &r.CurrentRectifier;
+    case updaterate::CurrentLevel: return &r.CurrentLevel;
+    case updaterate::SensorRectifier: return &r.SensorRectifier;
+    case updaterate::SensorLevel: return &r.SensorLevel;
+    case updaterate::FreqFilter: return &r.FreqFilter;
+    case updaterate::SyncSrc: return &r.SyncSrc;
+    case updaterate::SignalSelect: return &r.SignalSelect;
+    case updaterate::UpdateMode: return &r.UpdateMode;
+    case updaterate::MeasureMethod: return &r.MeasureMethod;
+    case updaterate::Response: return &r.Response;
+    case updaterate::TriggerMode: return &r.TriggerMode;
+    case updaterate::TriggerSource: return &r.TriggerSource;
+    case updaterate::TriggerSlope: return &r.TriggerSlope;
+    case updaterate::TriggerLevel: return &r.TriggerLevel;
     default: return nullptr;
   }
 }
@@ -136,17 +152,18 @@ using modelkind::IsQX410EFamily;
 using modelkind::IsQX7300ER;
 using modelkind::IsQX9600;
 bool IsQX9600Only(int item) {
-  return (item >= f::UpdateMode && item <= f::Response) || (item >= kTriggerHeading && item <= f::TriggerLevel);
+  return (item >= updaterate::UpdateMode && item <= updaterate::Response) ||
+         (item >= kTriggerHeading && item <= updaterate::TriggerLevel);
 }
 // The tree bits of the QX9600's own rows.
-constexpr unsigned kQX9600RowsMask = FieldBit(f::TriggerLevel + 1) - FieldBit(f::UpdateMode);
+constexpr unsigned kQX9600RowsMask = FieldBit(updaterate::TriggerLevel + 1) - FieldBit(updaterate::UpdateMode);
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
   if (IsQX9600Only(item)) return IsQX9600(kind);
-  if (item == f::Timeout) return IsQX410EFamily(kind) || IsQX7300ER(kind);
-  if (item == f::SyncSrc) return IsQX410EFamily(kind);
-  return item == f::UpdateRate;
+  if (item == updaterate::Timeout) return IsQX410EFamily(kind) || IsQX7300ER(kind);
+  if (item == updaterate::SyncSrc) return IsQX410EFamily(kind);
+  return item == updaterate::UpdateRate;
 }
 
 // The cell text of a row; false for the heading and unknown ids. The values
@@ -157,15 +174,15 @@ bool ItemText(int item, const UpdateRateParam& r, int element, QString& out) {
   const ParamItem* p = ItemOf(r, item);
   if (!p) return false;
   if (element != 0 || p->kind == 0) return true;
-  out = item == f::TriggerLevel ? LevelOf(*p) : p->CurrentText();
+  out = item == updaterate::TriggerLevel ? LevelOf(*p) : p->CurrentText();
   return true;
 }
 
 bool Greyed(int item, const UpdateRateParam& r) {
-  if ((item == f::Timeout || item == f::SyncSrc) && !IsAutoRecord(r)) return true;
-  if (item == f::Response && r.MeasureMethod.current != 1) return true;
-  if (item >= f::TriggerMode && item <= f::TriggerLevel && r.UpdateMode.current != 1) return true;
-  if ((item == f::TriggerSlope || item == f::TriggerLevel) &&
+  if ((item == updaterate::Timeout || item == updaterate::SyncSrc) && !IsAutoRecord(r)) return true;
+  if (item == updaterate::Response && r.MeasureMethod.current != 1) return true;
+  if (item >= updaterate::TriggerMode && item <= updaterate::TriggerLevel && r.UpdateMode.current != 1) return true;
+  if ((item == updaterate::TriggerSlope || item == updaterate::TriggerLevel) &&
       r.TriggerSource.CurrentText() == QStringLiteral("Ext Clk"))
     return true;
   return false;
@@ -176,23 +193,23 @@ bool HasChoices(const ParamItem& item, int current) { return item.Count() > 0 &&
 // The tree rows (item = field); the trigger settings under their heading.
 // The values are the instrument's: a record read as element 0 fills the
 // common column; the panel's refreshes read every element.
-const panelkit::RowTable<UpdateRateParam>& Rows() {
+const panelkit::RowTable<UpdateRateParam>& UpdateRateRows() {
   static const panelkit::RowTable<UpdateRateParam> table = [] {
     using R = panelkit::Row<UpdateRateParam>;
     panelkit::RowTable<UpdateRateParam> t;
     t.settingKey = kSettingUpdateRate;
-    t.className = kClassName;
-    t.rows = {R{f::UpdateMode, 95},
-              R{f::UpdateRate, 83},
-              R{f::Timeout, 84},
-              R{f::SyncSrc, 92},
-              R{f::MeasureMethod, 96},
-              R{f::Response, 97},
+    t.className = kUpdateRateClassName;
+    t.rows = {R{updaterate::UpdateMode, 95},
+              R{updaterate::UpdateRate, 83},
+              R{updaterate::Timeout, 84},
+              R{updaterate::SyncSrc, 92},
+              R{updaterate::MeasureMethod, 96},
+              R{updaterate::Response, 97},
               panelkit::Heading<UpdateRateParam>(kTriggerHeading, 152),
-              R{f::TriggerMode, 153, kTriggerHeading},
-              R{f::TriggerSource, 154, kTriggerHeading},
-              R{f::TriggerSlope, 155, kTriggerHeading},
-              R{f::TriggerLevel, 156, kTriggerHeading}};
+              R{updaterate::TriggerMode, 153, kTriggerHeading},
+              R{updaterate::TriggerSource, 154, kTriggerHeading},
+              R{updaterate::TriggerSlope, 155, kTriggerHeading},
+              R{updaterate::TriggerLevel, 156, kTriggerHeading}};
     t.get = [](CEquipment& m, UpdateRateParam& r, int element) { return m.GetUpdateRateParam(&r, element, 0, 0); };
     t.set = [](CEquipment& m, UpdateRateParam& r, int element) { return m.SetUpdateRateParam(&r, element, 0, 0); };
     t.fieldText = [](int item, const UpdateRateParam& r, int element, QString& out) {
@@ -214,7 +231,7 @@ panelkit::InstanceSlots<CSettingUpdateRate> CSettingUpdateRate::s_instances;
 CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;
   settingKey_ = kSettingUpdateRate;
-  for (const panelkit::ListChoice& l : kLists)
+  for (const panelkit::ListChoice& l : kUpdateRateLists)
     MapCommandRange(l.control, l.control, fw::CBN_SELCHANGE, &CSettingUpdateRate::OnSelChange);
   for (const synclevel::Row& row : kRows)
     MapCommandRange(row.levelEdit, row.levelEdit, fw::EN_KILLFOCUS, &CSettingUpdateRate::OnKillFocusLevel);
@@ -230,9 +247,9 @@ bool CSettingUpdateRate::IsQX9600Layout() const {
 void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int i = 0; i < 10; ++i) {
-    if (kLists[i].field >= f::UpdateMode && !IsQX9600Layout()) continue;
-    fw::DDX_Control(pDX, kLists[i].control, lists_[i]);
-    fw::DDX_CBIndex(pDX, kLists[i].control, Index[kLists[i].field]);
+    if (kUpdateRateLists[i].field >= updaterate::UpdateMode && !IsQX9600Layout()) continue;
+    fw::DDX_Control(pDX, kUpdateRateLists[i].control, lists_[i]);
+    fw::DDX_CBIndex(pDX, kUpdateRateLists[i].control, Index[kUpdateRateLists[i].field]);
   }
   for (int i = 0; i < 3; ++i) levels_.Exchange(pDX, i, LevelText[i]);
 }
@@ -279,13 +296,13 @@ void CSettingUpdateRate::StartLoadData(int mode) {
 
 int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int element, int field, int treeMask,
                                  bool highlight) {
-  const int loaded = panelkit::LoadRecord(Rows(), *record, equipment, element, field, 0, false);
+  const int loaded = panelkit::LoadRecord(UpdateRateRows(), *record, equipment, element, field, 0, false);
   if (loaded != 0 || treeMask == 0) return loaded;
   // The values are the instrument's: they stand in its common column; the
   // QX9600's own rows only for a QX9600.
   unsigned mask = static_cast<unsigned>(treeMask);
   if (!IsQX9600(panelkit::ModelKindAt(equipment))) mask &= ~kQX9600RowsMask;
-  panelkit::RefreshCells(Rows(), *record, equipment, 0, mask, highlight);
+  panelkit::RefreshCells(UpdateRateRows(), *record, equipment, 0, mask, highlight);
   return 0;
 }
 
@@ -296,26 +313,29 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
   if (fromTree) {
     ParamItem* item = ItemOf(*record, field);
     QString text;
-    if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
-    if (field == f::TriggerLevel) {
+    if (!item || !panelkit::ReadCell(UpdateRateRows(), field, equipment, element, &text))
+      return panelkit::kEntryRefused;
+    if (field == updaterate::TriggerLevel) {
       pending_.Clear();
       const QString normal = QString::asprintf("%.1f", fw::atof(text));
-      if (CheckInputValue(*record, f::TriggerLevel, normal, QString()) != panelkit::kCheckValid) {
-        panelkit::RefuseCell(Rows(), f::TriggerLevel, equipment, element, LevelOf(*item), pending_);
+      if (CheckInputValue(*record, updaterate::TriggerLevel, normal, QString()) != panelkit::kCheckValid) {
+        panelkit::RefuseCell(UpdateRateRows(), updaterate::TriggerLevel, equipment, element, LevelOf(*item), pending_);
         return panelkit::kEntryRefused;
       }
       item->SetRealValue(fw::atof(normal));
-      treeMask = FieldBit(f::TriggerLevel);
+      treeMask = FieldBit(updaterate::TriggerLevel);
     } else {
       item->current = panelkit::TreeTextChoice(*item, text);
       switch (field) {
-        case f::UpdateRate: treeMask = FieldBit(f::UpdateRate); break;
-        case f::Timeout: treeMask = FieldBit(f::Timeout); break;
-        case f::SyncSrc: treeMask = FieldBit(f::SyncSrc); break;
-        case f::UpdateMode: treeMask = FieldBit(f::UpdateMode) | FieldBit(f::UpdateRate); break;
-        case f::TriggerMode:
-          treeMask = FieldBit(f::TriggerMode) | FieldBit(f::TriggerSource) | FieldBit(f::TriggerSlope) |
-                     FieldBit(f::TriggerLevel);
+        case updaterate::UpdateRate: treeMask = FieldBit(updaterate::UpdateRate); break;
+        case updaterate::Timeout: treeMask = FieldBit(updaterate::Timeout); break;
+        case updaterate::SyncSrc: treeMask = FieldBit(updaterate::SyncSrc); break;
+        case updaterate::UpdateMode:
+          treeMask = FieldBit(updaterate::UpdateMode) | FieldBit(updaterate::UpdateRate);
+          break;
+        case updaterate::TriggerMode:
+          treeMask = FieldBit(updaterate::TriggerMode) | FieldBit(updaterate::TriggerSource) |
+                     FieldBit(updaterate::TriggerSlope) | FieldBit(updaterate::TriggerLevel);
           break;
         default: break;
       }
@@ -323,7 +343,7 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
     UpdateData(false);
   }
   const int result =
-      panelkit::WriteRecord(Rows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
+      panelkit::WriteRecord(UpdateRateRows(), *record, panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (result != 0) return result;
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
@@ -335,7 +355,7 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
 
 // Every element's record is read: the grey cells follow each column's.
 void CSettingUpdateRate::RefreshTreeValues(bool highlight) {
-  panelkit::RefreshAllCells(Rows(), highlight, panelkit::ColumnRecords::kElement);
+  panelkit::RefreshAllCells(UpdateRateRows(), highlight, panelkit::ColumnRecords::kElement);
 }
 
 void CSettingUpdateRate::LoadTreeItems(int mode) {
@@ -347,8 +367,8 @@ void CSettingUpdateRate::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment)) return;
-  if (TreeGroupItem()) panelkit::AddRows(Rows(), record_);
-  panelkit::AppendCells(Rows());
+  if (TreeGroupItem()) panelkit::AddRows(UpdateRateRows(), record_);
+  panelkit::AppendCells(UpdateRateRows());
   LoadData(&record_, t.equipment, t.element, 0, 0, false);
   UpdateControlValues();
   FillComboBoxes(-1);
@@ -364,10 +384,10 @@ int CSettingUpdateRate::CheckInputValue(const UpdateRateParam& record, int field
 
 void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
   for (int i = 0; i < 10; ++i) {
-    const int field = kLists[i].field;
+    const int field = kUpdateRateLists[i].field;
     if (!(fieldBits & FieldBit(field)) || !lists_[i].GetSafeHwnd()) continue;
     const ParamItem& item = *ItemOf(record_, field);
-    if (field == f::FreqFilter) {
+    if (field == updaterate::FreqFilter) {
       // Each filter choice shows its unit directly after it: "100Hz", "1.6kHz".
       ParamItem shown = item;
       for (int c = 0; c < item.Count(); ++c)
@@ -385,7 +405,7 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
 }
 
 void CSettingUpdateRate::UpdateControlValues() {
-  for (const panelkit::ListChoice& l : kLists) Index[l.field] = ItemOf(record_, l.field)->current;
+  for (const panelkit::ListChoice& l : kUpdateRateLists) Index[l.field] = ItemOf(record_, l.field)->current;
   for (int i = 0; i < 3; ++i) LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
 }
 
@@ -465,8 +485,8 @@ void CSettingUpdateRate::LayoutControls(int mode) {
 
 void CSettingUpdateRate::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
-  panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
+  panelkit::ApplyCaptionTable(*this, kUpdateRateCaptions);
+  panelkit::ApplyRowCaptions(UpdateRateRows(), GetLangText(3, kTitleKey), record_);
 }
 
 // ---- Handlers ----
@@ -492,16 +512,17 @@ void CSettingUpdateRate::ReloadDependents(bool fromTree) {
 }
 
 void CSettingUpdateRate::OnSelChange(fw::UINT id) {
-  const int i = panelkit::ListChoiceIndex(kLists, static_cast<int>(id));
+  const int i = panelkit::ListChoiceIndex(kUpdateRateLists, static_cast<int>(id));
   if (i < 0) return;
-  const int field = kLists[i].field;
+  const int field = kUpdateRateLists[i].field;
   ParamItem* item = ItemOf(record_, field);
   if (!panelkit::TakeListChoice(*this, *item, Index[field], true)) return;
   std::unique_ptr<fw::WaitCursor> wait;
-  if (field == f::UpdateRate || field == f::MeasureMethod) wait = std::make_unique<fw::WaitCursor>();
+  if (field == updaterate::UpdateRate || field == updaterate::MeasureMethod) wait = std::make_unique<fw::WaitCursor>();
   const panelkit::Target t = panelkit::CurrentTarget();
   if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
-  const bool rectifier = field == f::VoltageRectifier || field == f::CurrentRectifier || field == f::SensorRectifier;
+  const bool rectifier = field == updaterate::VoltageRectifier || field == updaterate::CurrentRectifier ||
+                         field == updaterate::SensorRectifier;
   LoadData(&record_, t.equipment, t.element, field, rectifier ? FieldBit(field) | FieldBit(field + 1) : FieldBit(field),
            true);
   if (rectifier) {
@@ -510,22 +531,22 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
     panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
     UpdateControlValues();
     FillComboBoxes(FieldBit(field + 1));
-  } else if (field == f::FreqFilter) {
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, f::FreqFilter, 0, false});
+  } else if (field == updaterate::FreqFilter) {
+    panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, updaterate::FreqFilter, 0, false});
     panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, panel::filter::FreqFilter, 0, true});
     panelkit::ReloadPlacedPanels(kSettingFilter, 0, 1);
   } else {
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, true});
   }
-  if (field == f::UpdateRate) {
+  if (field == updaterate::UpdateRate) {
     ReloadDependents(false);
     UpdateData(false);
     FillComboBoxes(-1);
     LayoutControls(IsAuto() ? 1 : 2);
     return;
   }
-  if (field == f::UpdateMode) FillComboBoxes(FieldBit(f::UpdateMode));
-  if (field == f::MeasureMethod) ShowControls();
+  if (field == updaterate::UpdateMode) FillComboBoxes(FieldBit(updaterate::UpdateMode));
+  if (field == updaterate::MeasureMethod) ShowControls();
   UpdateData(false);
 }
 
@@ -557,7 +578,8 @@ void CSettingUpdateRate::OnClickedTriggerSettings() {
   CTriggerSettingsDlg dialog(this);
   if (dialog.DoModal() == fw::IDCANCEL) return;
   const int equipment = panelkit::CurrentTarget().equipment;
-  for (int field : {f::TriggerMode, f::TriggerSource, f::TriggerSlope, f::TriggerLevel}) {
+  for (int field :
+       {updaterate::TriggerMode, updaterate::TriggerSource, updaterate::TriggerSlope, updaterate::TriggerLevel}) {
     *ItemOf(record_, field) = *ItemOf(dialog.Param, field);
     if (SetData(&record_, equipment, 0, field, false, true) != 0) break;
     LoadData(&record_, equipment, 0, field, FieldBit(field), true);
@@ -585,21 +607,21 @@ int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int 
   UpdateData(true);
   UpdateRateParam r;
   const int loaded = LoadData(&r, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kUpdateRateClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0 || !mode) return 0;
   const ParamItem* item = ItemOf(r, itemId);
   bool editable = false;
   switch (itemId) {
-    case f::UpdateRate:
-    case f::UpdateMode:
-    case f::MeasureMethod: editable = true; break;
-    case f::Timeout:
-    case f::SyncSrc: editable = IsAutoRecord(r); break;
-    case f::Response: editable = HasChoices(r.MeasureMethod, 1); break;
-    case f::TriggerMode:
-    case f::TriggerSource:
-    case f::TriggerSlope: editable = HasChoices(r.UpdateMode, 1); break;
-    case f::TriggerLevel:
+    case updaterate::UpdateRate:
+    case updaterate::UpdateMode:
+    case updaterate::MeasureMethod: editable = true; break;
+    case updaterate::Timeout:
+    case updaterate::SyncSrc: editable = IsAutoRecord(r); break;
+    case updaterate::Response: editable = HasChoices(r.MeasureMethod, 1); break;
+    case updaterate::TriggerMode:
+    case updaterate::TriggerSource:
+    case updaterate::TriggerSlope: editable = HasChoices(r.UpdateMode, 1); break;
+    case updaterate::TriggerLevel:
       editable = r.UpdateMode.current == 1 && r.TriggerSource.CurrentText() != QStringLiteral("Ext Clk");
       break;
     default: break;
@@ -621,7 +643,7 @@ int CSettingUpdateRate::ReloadPanel(int field, int highlight) {
 void CSettingUpdateRate::ReloadFrequencyFilter(int, int) { ReloadPanel(13, 1); }
 
 void CSettingUpdateRate::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kUpdateRateClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, equipment, element, 0, 0, false);
   UpdateControlValues();
@@ -631,7 +653,7 @@ void CSettingUpdateRate::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingUpdateRate::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kUpdateRateClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target t = panelkit::CurrentTarget();
   LoadData(&record_, t.equipment, t.element, 0, 0, highlight != 0);

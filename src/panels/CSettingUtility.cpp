@@ -14,14 +14,13 @@
 namespace {
 
 using fw::CtlKind;
-using P = CSettingUtility;
 
-const QString kClassName = QStringLiteral("CSettingUtility");
+const QString kUtilityClassName = QStringLiteral("CSettingUtility");
 // The set's field that initializes the instrument (it has no member).
 constexpr int kFieldInitialize = panel::utility::Initialize;
 
 const fw::DlgTemplate kUtility410{
-    P::kTemplateId,
+    CSettingUtility::kTemplateId,
     fw::WS_CHILD,
     200,
     77,
@@ -29,22 +28,22 @@ const fw::DlgTemplate kUtility410{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Utility", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 64},
-        {P::kCrestLabel, CtlKind::Static, 0, "CrestFactor", 11, 21, 60, 8},
-        {P::kCF3, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "CF3", 77, 21, 28, 10},
-        {P::kCF6, CtlKind::RadioButton, 0, "CF6", 113, 21, 31, 10},
-        {P::kCF6A, CtlKind::RadioButton, 0, "CF6A", 148, 21, 34, 10},
-        {P::kInitLabel, CtlKind::Static, fw::WS_GROUP, "Initialize Settings", 11, 35, 60, 8},
-        {P::kExecute, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 77, 32, 50, 14},
-        {P::kMathLabel, CtlKind::Static, 0, "MATH", 12, 52, 41, 8},
-        {P::kMathList, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 77, 50, 60,
-         60},
+        {CSettingUtility::kCrestLabel, CtlKind::Static, 0, "CrestFactor", 11, 21, 60, 8},
+        {CSettingUtility::kCF3, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "CF3", 77, 21, 28, 10},
+        {CSettingUtility::kCF6, CtlKind::RadioButton, 0, "CF6", 113, 21, 31, 10},
+        {CSettingUtility::kCF6A, CtlKind::RadioButton, 0, "CF6A", 148, 21, 34, 10},
+        {CSettingUtility::kInitLabel, CtlKind::Static, fw::WS_GROUP, "Initialize Settings", 11, 35, 60, 8},
+        {CSettingUtility::kExecute, CtlKind::PushButton, fw::WS_TABSTOP, "Execute", 77, 32, 50, 14},
+        {CSettingUtility::kMathLabel, CtlKind::Static, 0, "MATH", 12, 52, 41, 8},
+        {CSettingUtility::kMathList, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
+         77, 50, 60, 60},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {{kPanelTitleStripId, 3, 198},
-                                                {P::kCrestLabel, 3, 199},
-                                                {P::kInitLabel, 3, 200},
-                                                {P::kExecute, 3, 201},
-                                                {P::kMathLabel, 3, 99}};
+const std::vector<PanelCaptionRow> kUtilityCaptions = {{kPanelTitleStripId, 3, 198},
+                                                       {CSettingUtility::kCrestLabel, 3, 199},
+                                                       {CSettingUtility::kInitLabel, 3, 200},
+                                                       {CSettingUtility::kExecute, 3, 201},
+                                                       {CSettingUtility::kMathLabel, 3, 99}};
 
 bool HasMath(const UtilityParam& r) { return (r.Available >> 3) & 1; }
 
@@ -61,7 +60,7 @@ const panelkit::RowTable<UtilityParam>& CSettingUtility::Rows() {
   static const panelkit::RowTable<UtilityParam> table = [] {
     panelkit::RowTable<UtilityParam> t;
     t.settingKey = kSettingUtility;
-    t.className = kClassName;
+    t.className = kUtilityClassName;
     t.rows = {panelkit::Row<UtilityParam>{1, 199, -1},
               panelkit::Row<UtilityParam>{3, 99, -1, {}, [](const UtilityParam& r) { return HasMath(r); }}};
     t.get = [](CEquipment& m, UtilityParam& r) { return m.GetUtilityParam(&r, 0, 0, 0); };
@@ -240,7 +239,7 @@ void CSettingUtility::LayoutControls() {
 
 void CSettingUtility::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kUtilityCaptions);
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
@@ -288,7 +287,7 @@ void CSettingUtility::OnClickedInitialize() {
   std::vector<CEquipment*> models;
   const bool all = panelkit::IsAllTarget();
   for (int index : all ? panelkit::InstrumentIndexes() : std::vector<int>{t.equipment}) {
-    CEquipment* model = panelkit::EquipmentOrLog(index, kClassName, QStringLiteral("SetData"));
+    CEquipment* model = panelkit::EquipmentOrLog(index, kUtilityClassName, QStringLiteral("SetData"));
     if (!model) break;
     models.push_back(model);
   }
@@ -336,7 +335,7 @@ int CSettingUtility::GetControlEditMode(int equipment, int, int, int itemId, Con
   UpdateData(true);
   UtilityParam r;
   const int loaded = LoadData(&r, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kUtilityClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0 || !mode) return 0;
   if (itemId == 1) {
     mode->kind = r.CrestFactor.kind;
@@ -356,7 +355,7 @@ int CSettingUtility::GetControlEditMode(int equipment, int, int, int itemId, Con
 }
 
 void CSettingUtility::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kUtilityClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   IndexesFromRecord();
@@ -365,7 +364,7 @@ void CSettingUtility::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingUtility::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kUtilityClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, highlight != 0);
   IndexesFromRecord();

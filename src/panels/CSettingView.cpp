@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int kLeft = 7;
-constexpr int kTop = 7;
+constexpr int kViewLeft = 7;
+constexpr int kViewTop = 7;
 constexpr int kSizeIcon = 452;
 
-struct Row {
+struct ViewRow {
   int icon, viewMode, tooltip;
 };
 // In creation order: setting page, favourites page, both; Simple, Detail.
-constexpr Row kRows[CSettingView::kButtons] = {
+constexpr ViewRow kViewRows[CSettingView::kButtons] = {
     {452, 2, 493}, {446, 5, 494}, {451, 1, 493}, {445, 4, 494}, {450, 0, 493}, {444, 3, 494},
 };
 // The bands' first texts, until the page is first shown in the language.
@@ -59,18 +59,18 @@ void CSettingView::build() {
   pageWidth = 0;
   pageHeight = 0;
   const fw::SIZE size = selector::IconSize(kSizeIcon);
-  int top = kTop;
+  int top = kViewTop;
   int right = 0, bottom = 0;
   for (int row = 0; row < kBands; ++row) {
     const int bandBottom = top + selector::kBandHeight;
     selector::MakeBand(bands_[static_cast<size_t>(row)], this, QString::fromUtf16(kBandTexts[row]),
                        fw::RECT{0, top, size.cx, bandBottom}, kFirstBand + row);
-    int left = kLeft;
+    int left = kViewLeft;
     for (int n = 2 * row; n < 2 * row + 2; ++n) {
       CSettingButton& b = buttons_[static_cast<size_t>(n)];
       selector::MakeButton(b, this, fw::RECT{left, bandBottom + 1, left + size.cx, bandBottom + 1 + size.cy},
-                           kFirstButton + n, kRows[n].icon, GetLangText(3, kRows[n].tooltip));
-      viewModes_[static_cast<size_t>(n)] = kRows[n].viewMode;
+                           kFirstButton + n, kViewRows[n].icon, GetLangText(3, kViewRows[n].tooltip));
+      viewModes_[static_cast<size_t>(n)] = kViewRows[n].viewMode;
       const fw::RECT r = selector::RectIn(b.button, this);
       left = r.right + 1;
       right = std::max<int>(right, r.right);
@@ -140,7 +140,7 @@ void CSettingView::ActivatePage(bool active) {
   for (int n = 0; n < kButtons; ++n) {
     CSettingButton& b = buttons_[static_cast<size_t>(n)];
     if (b.Exists())
-      if (QWidget* w = b.button.GetWidget()) w->setToolTip(GetLangText(3, kRows[n].tooltip));
+      if (QWidget* w = b.button.GetWidget()) w->setToolTip(GetLangText(3, kViewRows[n].tooltip));
   }
 }
 

@@ -16,12 +16,12 @@
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 using panelkit::Row;
-using P = CSettingWave;
 
-const QString kClassName = QStringLiteral("CSettingWave");
-constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+const QString kWaveClassName = QStringLiteral("CSettingWave");
 
 // Rows 1 to 5 and the trigger rows 2 to 5 as tree masks.
 constexpr int kTriggerRows = FieldBit(panel::wave::TriggerMode) | FieldBit(panel::wave::TriggerSource) |
@@ -30,7 +30,7 @@ constexpr int kAllRows = FieldBit(panel::wave::TimeDiv) | kTriggerRows;
 constexpr int kTriggerModeOff = 2;
 
 const fw::DlgTemplate kWave1576{
-    P::kTemplateId,
+    CSettingWave::kTemplateId,
     fw::WS_CHILD,
     200,
     140,
@@ -38,31 +38,36 @@ const fw::DlgTemplate kWave1576{
     {
         {kPanelTitleStripId, CtlKind::Static, 0, "Wave", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 126},
-        {P::kTimeDivLabel, CtlKind::Static, 0, "Time/div", 10, 24, 50, 8},
-        {P::kTimeDivList, CtlKind::ComboBox, kListStyle, nullptr, 64, 21, 60, 80},
-        {P::kTriggerGroup, CtlKind::GroupBox, 0, "Trigger Settings", 9, 40, 170, 88},
-        {P::kModeLabel, CtlKind::Static, 0, "Mode", 16, 56, 44, 8},
-        {P::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 64, 53, 60, 60},
-        {P::kSourceLabel, CtlKind::Static, 0, "Source", 16, 73, 44, 8},
-        {P::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 64, 70, 60, 80},
-        {P::kSlopeLabel, CtlKind::Static, 0, "Slope", 16, 90, 44, 8},
-        {P::kSlopeList, CtlKind::ComboBox, kListStyle, nullptr, 64, 87, 60, 60},
-        {P::kLevelLabel, CtlKind::Static, 0, "Level", 16, 108, 44, 8},
-        {P::kLevelEdit, CtlKind::Edit, fw::ES_RIGHT | fw::WS_TABSTOP, nullptr, 64, 105, 48, 13},
-        {P::kLevelSpin, CtlKind::Spin, 0, nullptr, 112, 105, 10, 13},
-        {P::kPercentLabel, CtlKind::Static, 0, "%", 126, 108, 10, 8},
+        {CSettingWave::kTimeDivLabel, CtlKind::Static, 0, "Time/div", 10, 24, 50, 8},
+        {CSettingWave::kTimeDivList, CtlKind::ComboBox, kListStyle, nullptr, 64, 21, 60, 80},
+        {CSettingWave::kTriggerGroup, CtlKind::GroupBox, 0, "Trigger Settings", 9, 40, 170, 88},
+        {CSettingWave::kModeLabel, CtlKind::Static, 0, "Mode", 16, 56, 44, 8},
+        {CSettingWave::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 64, 53, 60, 60},
+        {CSettingWave::kSourceLabel, CtlKind::Static, 0, "Source", 16, 73, 44, 8},
+        {CSettingWave::kSourceList, CtlKind::ComboBox, kListStyle, nullptr, 64, 70, 60, 80},
+        {CSettingWave::kSlopeLabel, CtlKind::Static, 0, "Slope", 16, 90, 44, 8},
+        {CSettingWave::kSlopeList, CtlKind::ComboBox, kListStyle, nullptr, 64, 87, 60, 60},
+        {CSettingWave::kLevelLabel, CtlKind::Static, 0, "Level", 16, 108, 44, 8},
+        {CSettingWave::kLevelEdit, CtlKind::Edit, fw::ES_RIGHT | fw::WS_TABSTOP, nullptr, 64, 105, 48, 13},
+        {CSettingWave::kLevelSpin, CtlKind::Spin, 0, nullptr, 112, 105, 10, 13},
+        {CSettingWave::kPercentLabel, CtlKind::Static, 0, "%", 126, 108, 10, 8},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kTimeDivLabel, 3, 0x13B}, {P::kTriggerGroup, 3, 0x13C},
-    {P::kModeLabel, 3, 0x13D},            {P::kSourceLabel, 3, 0x13E},  {P::kSlopeLabel, 3, 0x13F},
-    {P::kLevelLabel, 3, 0x140},
+const std::vector<PanelCaptionRow> kWaveCaptions = {
+    {kPanelTitleStripId, 3, CSettingWave::kTitleKey},
+    {CSettingWave::kTimeDivLabel, 3, 0x13B},
+    {CSettingWave::kTriggerGroup, 3, 0x13C},
+    {CSettingWave::kModeLabel, 3, 0x13D},
+    {CSettingWave::kSourceLabel, 3, 0x13E},
+    {CSettingWave::kSlopeLabel, 3, 0x13F},
+    {CSettingWave::kLevelLabel, 3, 0x140},
 };
 
 // The trigger's controls, hidden for a QX9600.
-constexpr int kTriggerControls[] = {P::kTriggerGroup, P::kModeLabel,  P::kModeList,  P::kSourceLabel,
-                                    P::kSourceList,   P::kSlopeLabel, P::kSlopeList, P::kLevelLabel,
-                                    P::kLevelEdit,    P::kLevelSpin,  P::kPercentLabel};
+constexpr int kTriggerControls[] = {CSettingWave::kTriggerGroup, CSettingWave::kModeLabel,   CSettingWave::kModeList,
+                                    CSettingWave::kSourceLabel,  CSettingWave::kSourceList,  CSettingWave::kSlopeLabel,
+                                    CSettingWave::kSlopeList,    CSettingWave::kLevelLabel,  CSettingWave::kLevelEdit,
+                                    CSettingWave::kLevelSpin,    CSettingWave::kPercentLabel};
 
 ParamItem* FieldItem(WaveParam& r, int field) {
   switch (field) {
@@ -79,10 +84,10 @@ const ParamItem* FieldItem(const WaveParam& r, int field) { return FieldItem(con
 // The list of a field (1 to 4) and back.
 int FieldOfList(int id) {
   switch (id) {
-    case P::kTimeDivList: return 1;
-    case P::kModeList: return 2;
-    case P::kSourceList: return 3;
-    case P::kSlopeList: return 4;
+    case CSettingWave::kTimeDivList: return 1;
+    case CSettingWave::kModeList: return 2;
+    case CSettingWave::kSourceList: return 3;
+    case CSettingWave::kSlopeList: return 4;
     default: return 0;
   }
 }
@@ -102,7 +107,7 @@ const panelkit::RowTable<WaveParam>& CSettingWave::Rows() {
   static const panelkit::RowTable<WaveParam> table = [] {
     panelkit::RowTable<WaveParam> t;
     t.settingKey = kSettingWave;
-    t.className = kClassName;
+    t.className = kWaveClassName;
     t.rows = {Row<WaveParam>{1, 0x13B, -1}, Row<WaveParam>{2, 0x13D, -1}, Row<WaveParam>{3, 0x13E, -1},
               Row<WaveParam>{4, 0x13F, -1}, Row<WaveParam>{5, 0x140, -1}};
     t.get = [](CEquipment& m, WaveParam& r) { return m.GetWaveParam(&r, 0, 0, 0); };
@@ -167,7 +172,8 @@ void CSettingWave::DoDataExchange(fw::DataExchange* pDX) {
 bool CSettingWave::OnInitDialog() {
   CSettingBase::OnInitDialog();
   s_instances.Register(panelkit::PlaceOf(this), this);
-  for (auto [id, height] : {std::pair{int(kPanelFrameId), &frameHeight_}, std::pair{int(kTriggerGroup), &triggerHeight_}})
+  for (auto [id, height] :
+       {std::pair{int(kPanelFrameId), &frameHeight_}, std::pair{int(kTriggerGroup), &triggerHeight_}})
     if (panelkit::HasControl(*this, id)) {
       const fw::RECT r = panelkit::ControlRect(*this, id);
       *height = r.bottom - r.top;
@@ -305,8 +311,7 @@ void CSettingWave::LoadTreeItems(int mode) {
       model->GetWaveParam(&r, 0, 0, 0);
       const int elements = model->GetElementNum(false);
       for (int row = 1; row <= lastRow; ++row) {
-        texts[static_cast<size_t>(row)] +=
-            GetItemText(row, r, 0) + QString(elements + 1, kTreeCellSeparator);
+        texts[static_cast<size_t>(row)] += GetItemText(row, r, 0) + QString(elements + 1, kTreeCellSeparator);
         if (Grey(row, r))
           for (int element = 0; element <= elements; ++element)
             tree->SetItemColor(kSettingWave, -1, row, index, element, &panelkit::kItemStyleGrey);
@@ -349,8 +354,7 @@ void CSettingWave::RefreshTimeDivCells() {
       r.Mask = panelkit::FieldMask32(panel::wave::TimeDiv);
       model->GetWaveParam(&r, 0, 0, 0);
       const QString text = GetItemText(1, r, 0);
-      if (!text.isEmpty())
-        tree->UpdateItemValue(kSettingWave, -1, 1, index, element, text, &kItemStylePlain, false);
+      if (!text.isEmpty()) tree->UpdateItemValue(kSettingWave, -1, 1, index, element, text, &kItemStylePlain, false);
     }
   }
   tree->SetRedraw(true);
@@ -366,7 +370,9 @@ int CSettingWave::CheckLevel(int field, const QString& newText, const QString& o
 // ---- Controls ----
 
 void CSettingWave::UpdateDialogData() {
-  auto index = [](const ParamItem& item) { return item.current >= 0 && item.current < item.Count() ? item.current : -1; };
+  auto index = [](const ParamItem& item) {
+    return item.current >= 0 && item.current < item.Count() ? item.current : -1;
+  };
   TimeDivIndex = index(record_.TimeDiv);
   ModeIndex = index(record_.TriggerMode);
   SourceIndex = index(record_.TriggerSource);
@@ -422,7 +428,7 @@ void CSettingWave::AdjustLayout() {
 
 void CSettingWave::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kWaveCaptions);
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
@@ -490,19 +496,19 @@ int CSettingWave::GetControlEditMode(int equipment, int, int, int itemId, Contro
   UpdateData(true);
   WaveParam scratch;
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
+  panelkit::LogEquipment(kWaveClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0 || !mode) return 0;
   const bool on = TriggerOn(record_);
   const bool external = ExternalSource(record_);
   const bool locked = scratch.TriggerLocked != 0;
-  const bool editable = itemId == 1 || (itemId == 2 && !locked) ||
-                        ((itemId == 3 || itemId == 4) && on && !locked) || (itemId == 5 && on && !external && !locked);
+  const bool editable = itemId == 1 || (itemId == 2 && !locked) || ((itemId == 3 || itemId == 4) && on && !locked) ||
+                        (itemId == 5 && on && !external && !locked);
   if (!editable || (itemId >= 2 && modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingWave::SyncLoadData(int equipment, int, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, 0);
+  panelkit::LogEquipment(kWaveClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
   LoadData(&record_, equipment, 0, 0, false);
   UpdateDialogData();
@@ -511,7 +517,7 @@ void CSettingWave::SyncLoadData(int equipment, int, int, int) {
 }
 
 void CSettingWave::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kWaveClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   UpdateDialogData();

@@ -25,9 +25,8 @@
 namespace {
 
 using fw::CtlKind;
-using P = CSettingWiring;
 
-const QString kClassName = QStringLiteral("CSettingWiring");
+const QString kWiringClassName = QStringLiteral("CSettingWiring");
 
 // Tree masks (bit n: row n): a pattern or first-element change refreshes
 // the three groups' pattern and element rows; the independent setting its
@@ -48,7 +47,7 @@ constexpr int kTextTooFewElements = 2021;
 constexpr int kTextElementsNotAssigned = 2026;
 
 const fw::DlgTemplate kWiring408{
-    P::kTemplateId,
+    CSettingWiring::kTemplateId,
     fw::WS_CHILD,
     200,
     148,
@@ -57,36 +56,40 @@ const fw::DlgTemplate kWiring408{
         {kPanelTitleStripId, CtlKind::Static, 0, "Wiring", 3, 0, 190, 18},
         {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 136},
         {fw::IDC_STATIC, CtlKind::GroupBox, 0, nullptr, 7, 16, 174, 34},
-        {P::kDiagramLine1, CtlKind::Static, 0, "", 9, 24, 169, 8},
-        {P::kDiagramLine2, CtlKind::Static, 0, "", 9, 31, 169, 8},
-        {P::kDiagramLine3, CtlKind::Static, 0, "", 9, 38, 169, 8},
-        {P::kSigmaALabel, CtlKind::Static, 0, "SigmaA", 12, 60, 41, 8},
-        {P::kSigmaAPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 57, 58,
-         47, 60},
-        {P::kSigmaAElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 110,
-         58, 60, 60},
-        {P::kSigmaBLabel, CtlKind::Static, 0, "SigmaB", 12, 76, 41, 8},
-        {P::kSigmaBPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 57, 74,
-         47, 60},
-        {P::kSigmaBElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 110,
-         74, 60, 60},
-        {P::kSigmaCLabel, CtlKind::Static, 0, "SigmaC", 12, 92, 41, 8},
-        {P::kSigmaCPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 57, 90,
-         47, 60},
-        {P::kSigmaCElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr, 110,
-         90, 60, 60},
-        {P::kIndependentLabel, CtlKind::Static, 0, "Element Independent", 12, 109, 70, 8},
+        {CSettingWiring::kDiagramLine1, CtlKind::Static, 0, "", 9, 24, 169, 8},
+        {CSettingWiring::kDiagramLine2, CtlKind::Static, 0, "", 9, 31, 169, 8},
+        {CSettingWiring::kDiagramLine3, CtlKind::Static, 0, "", 9, 38, 169, 8},
+        {CSettingWiring::kSigmaALabel, CtlKind::Static, 0, "SigmaA", 12, 60, 41, 8},
+        {CSettingWiring::kSigmaAPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 57, 58, 47, 60},
+        {CSettingWiring::kSigmaAElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 110, 58, 60, 60},
+        {CSettingWiring::kSigmaBLabel, CtlKind::Static, 0, "SigmaB", 12, 76, 41, 8},
+        {CSettingWiring::kSigmaBPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 57, 74, 47, 60},
+        {CSettingWiring::kSigmaBElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 110, 74, 60, 60},
+        {CSettingWiring::kSigmaCLabel, CtlKind::Static, 0, "SigmaC", 12, 92, 41, 8},
+        {CSettingWiring::kSigmaCPattern, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 57, 90, 47, 60},
+        {CSettingWiring::kSigmaCElement, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 110, 90, 60, 60},
+        {CSettingWiring::kIndependentLabel, CtlKind::Static, 0, "Element Independent", 12, 109, 70, 8},
         // Unsorted: a list position is the driver's choice index.
-        {P::kIndependentCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
-         110, 106, 48, 30},
-        {P::kCompensationLabel, CtlKind::Static, 0, "Wiring Compensation", 12, 124, 83, 10},
-        {P::kCompensationCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP, nullptr,
-         110, 122, 48, 30},
+        {CSettingWiring::kIndependentCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 110, 106, 48, 30},
+        {CSettingWiring::kCompensationLabel, CtlKind::Static, 0, "Wiring Compensation", 12, 124, 83, 10},
+        {CSettingWiring::kCompensationCombo, CtlKind::ComboBox, fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP,
+         nullptr, 110, 122, 48, 30},
     }};
 
-const std::vector<PanelCaptionRow> kCaptions = {
-    {kPanelTitleStripId, 3, P::kTitleKey}, {P::kSigmaALabel, 3, 72},      {P::kSigmaBLabel, 3, 73},
-    {P::kSigmaCLabel, 3, 74},              {P::kIndependentLabel, 3, 81}, {P::kCompensationLabel, 3, 82},
+const std::vector<PanelCaptionRow> kWiringCaptions = {
+    {kPanelTitleStripId, 3, CSettingWiring::kTitleKey},
+    {CSettingWiring::kSigmaALabel, 3, 72},
+    {CSettingWiring::kSigmaBLabel, 3, 73},
+    {CSettingWiring::kSigmaCLabel, 3, 74},
+    {CSettingWiring::kIndependentLabel, 3, 81},
+    {CSettingWiring::kCompensationLabel, 3, 82},
 };
 
 // The tree rows in tree order. The row is created when the instrument
@@ -99,10 +102,10 @@ struct WiringRow {
   int treeBit;
   int valueBit;
 };
-constexpr WiringRow kRows[] = {
-    {1, 72, -1, 0x4, 0x4},     {2, 75, 1, 0x4, 0x4},       {3, 78, 1, 0x8, 0x4},     {4, 73, -1, 0x20, 0x20},
-    {5, 76, 4, 0x20, 0x20},    {6, 79, 4, 0x40, 0x20},     {7, 74, -1, 0x100, 0x100}, {8, 77, 7, 0x100, 0x100},
-    {9, 80, 7, 0x200, 0x100},  {10, 81, -1, 0x400, 0x400}, {11, 82, -1, 0x800, 0x800},
+constexpr WiringRow kWiringRows[] = {
+    {1, 72, -1, 0x4, 0x4},    {2, 75, 1, 0x4, 0x4},       {3, 78, 1, 0x8, 0x4},       {4, 73, -1, 0x20, 0x20},
+    {5, 76, 4, 0x20, 0x20},   {6, 79, 4, 0x40, 0x20},     {7, 74, -1, 0x100, 0x100},  {8, 77, 7, 0x100, 0x100},
+    {9, 80, 7, 0x200, 0x100}, {10, 81, -1, 0x400, 0x400}, {11, 82, -1, 0x800, 0x800},
 };
 
 // The combos in ComboIndex order: control, field, the record's item, the
@@ -116,27 +119,30 @@ struct WiringCombo {
   int labelId;
   int enabledBy;
 };
-const WiringCombo kCombos[] = {
-    {P::kSigmaAPattern, w::SigmaAPattern, &WiringParam::SigmaAPattern, FieldBit(w::SigmaAPattern), P::kSigmaALabel, -1},
-    {P::kSigmaBPattern, w::SigmaBPattern, &WiringParam::SigmaBPattern, FieldBit(w::SigmaBPattern), P::kSigmaBLabel, 0},
-    {P::kSigmaCPattern, w::SigmaCPattern, &WiringParam::SigmaCPattern, FieldBit(w::SigmaCPattern), P::kSigmaCLabel, 1},
-    {P::kSigmaAElement, w::SigmaAElement, &WiringParam::SigmaAElement, FieldBit(w::SigmaAElement), 0, -1},
-    {P::kSigmaBElement, w::SigmaBElement, &WiringParam::SigmaBElement, FieldBit(w::SigmaBElement), 0, 3},
-    {P::kSigmaCElement, w::SigmaCElement, &WiringParam::SigmaCElement, FieldBit(w::SigmaCElement), 0, 4},
-    {P::kIndependentCombo, w::ElementIndependent, &WiringParam::ElementIndependent, FieldBit(w::ElementIndependent),
-     P::kIndependentLabel, -1},
-    {P::kCompensationCombo, w::WiringCompensation, &WiringParam::WiringCompensation, FieldBit(w::WiringCompensation),
-     P::kCompensationLabel, -1},
+const WiringCombo kWiringCombos[] = {
+    {CSettingWiring::kSigmaAPattern, w::SigmaAPattern, &WiringParam::SigmaAPattern, FieldBit(w::SigmaAPattern),
+     CSettingWiring::kSigmaALabel, -1},
+    {CSettingWiring::kSigmaBPattern, w::SigmaBPattern, &WiringParam::SigmaBPattern, FieldBit(w::SigmaBPattern),
+     CSettingWiring::kSigmaBLabel, 0},
+    {CSettingWiring::kSigmaCPattern, w::SigmaCPattern, &WiringParam::SigmaCPattern, FieldBit(w::SigmaCPattern),
+     CSettingWiring::kSigmaCLabel, 1},
+    {CSettingWiring::kSigmaAElement, w::SigmaAElement, &WiringParam::SigmaAElement, FieldBit(w::SigmaAElement), 0, -1},
+    {CSettingWiring::kSigmaBElement, w::SigmaBElement, &WiringParam::SigmaBElement, FieldBit(w::SigmaBElement), 0, 3},
+    {CSettingWiring::kSigmaCElement, w::SigmaCElement, &WiringParam::SigmaCElement, FieldBit(w::SigmaCElement), 0, 4},
+    {CSettingWiring::kIndependentCombo, w::ElementIndependent, &WiringParam::ElementIndependent,
+     FieldBit(w::ElementIndependent), CSettingWiring::kIndependentLabel, -1},
+    {CSettingWiring::kCompensationCombo, w::WiringCompensation, &WiringParam::WiringCompensation,
+     FieldBit(w::WiringCompensation), CSettingWiring::kCompensationLabel, -1},
 };
 
-const WiringRow* FindRow(int itemId) {
-  for (const WiringRow& row : kRows)
+const WiringRow* FindWiringRow(int itemId) {
+  for (const WiringRow& row : kWiringRows)
     if (row.itemId == itemId) return &row;
   return nullptr;
 }
 
 ParamItem* ItemOfField(WiringParam& record, int field) {
-  for (const WiringCombo& c : kCombos)
+  for (const WiringCombo& c : kWiringCombos)
     if (c.field == field) return &(record.*c.item);
   return nullptr;
 }
@@ -168,7 +174,8 @@ CSettingWiring::CSettingWiring(fw::Wnd* parent) : CSettingBase(kTemplateId, pare
   settingKey_ = kSettingWiring;
   record_.ElementCount = 1;
   record_.PatternText = QStringLiteral("P1W2");
-  for (const WiringCombo& c : kCombos) MapCommand(c.controlId, fw::CBN_SELCHANGE, &CSettingWiring::OnSelChangeCombo);
+  for (const WiringCombo& c : kWiringCombos)
+    MapCommand(c.controlId, fw::CBN_SELCHANGE, &CSettingWiring::OnSelChangeCombo);
 }
 
 CSettingBase::NotifyCallback CSettingWiring::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
@@ -178,9 +185,9 @@ void CSettingWiring::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, kDiagramLine1, pattern_.headerStatic);
   fw::DDX_Control(pDX, kDiagramLine2, pattern_.wiringStatic);
   fw::DDX_Control(pDX, kDiagramLine3, pattern_.sumStatic);
-  for (size_t i = 0; i < std::size(kCombos); ++i) {
-    fw::DDX_Control(pDX, kCombos[i].controlId, combos_[i]);
-    fw::DDX_CBIndex(pDX, kCombos[i].controlId, ComboIndex[i]);
+  for (size_t i = 0; i < std::size(kWiringCombos); ++i) {
+    fw::DDX_Control(pDX, kWiringCombos[i].controlId, combos_[i]);
+    fw::DDX_CBIndex(pDX, kWiringCombos[i].controlId, ComboIndex[i]);
   }
 }
 
@@ -231,23 +238,21 @@ bool CSettingWiring::GetItemValueText(int itemId, const WiringParam& record, int
     case w::WiringCompensation:
       if (element >= 1) out = CurrentChoiceText(record.WiringCompensation);
       return true;
-    default:
-      return false;  // the group headings and unknown ids have no cells
+    default: return false;  // the group headings and unknown ids have no cells
   }
 }
 
 // ---- Record and tree ----
 
-int CSettingWiring::LoadData(WiringParam* record, int equipment, int element, int field, int treeMask,
-                             bool highlight) {
-  CEquipment* model = panelkit::EquipmentOrLog(equipment, kClassName, QStringLiteral("LoadData"));
+int CSettingWiring::LoadData(WiringParam* record, int equipment, int element, int field, int treeMask, bool highlight) {
+  CEquipment* model = panelkit::EquipmentOrLog(equipment, kWiringClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   record->Mask = panelkit::FieldMask32(field);
   model->GetWiringParam(record, element, 0, 0);
   if (treeMask == 0) return 0;
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  for (const WiringRow& row : kRows) {
+  for (const WiringRow& row : kWiringRows) {
     if (!(treeMask & (1 << row.itemId)) || !(record_.AvailableFields & row.valueBit)) continue;
     QString text;
     if (GetItemValueText(row.itemId, *record, element, text)) {
@@ -260,12 +265,11 @@ int CSettingWiring::LoadData(WiringParam* record, int equipment, int element, in
   return 0;
 }
 
-int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int field, bool fromTree,
-                            bool highlight) {
+int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int field, bool fromTree, bool highlight) {
   UpdateData(true);
   int treeMask = 0;
   if (fromTree) {
-    const WiringRow* row = FindRow(field);
+    const WiringRow* row = FindWiringRow(field);
     ParamItem* item = ItemOfField(*record, field);
     if (!row || !item) return -1;  // a heading or no row of this panel: nothing to write
     QString text;
@@ -288,7 +292,7 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
       !fromTree && panelkit::IsAllTarget() ? panelkit::InstrumentIndexes() : std::vector<int>{equipment};
   int result = -1;
   for (int e : instruments) {
-    CEquipment* model = panelkit::EquipmentOrLog(e, kClassName, QStringLiteral("SetData"));
+    CEquipment* model = panelkit::EquipmentOrLog(e, kWiringClassName, QStringLiteral("SetData"));
     if (!model) return -1;
     record->Mask = panelkit::FieldMask32(field);
     if (record->Mask & kMaskCompensation) {
@@ -309,9 +313,9 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
       // One tree edit reaches the panel of each page: only the first warns.
       const bool firstApply = !fromTree || panelkit::TreeEditApplyCount(kSettingWiring) == 0;
       if (warn && firstApply) {
-        const int text = r == kMixedElementTypes  ? kTextMixedElementTypes
-                         : r == kTooFewElements   ? kTextTooFewElements
-                                                  : kTextElementsNotAssigned;
+        const int text = r == kMixedElementTypes ? kTextMixedElementTypes
+                         : r == kTooFewElements  ? kTextTooFewElements
+                                                 : kTextElementsNotAssigned;
         ShowMessageBoxById(text, fw::MB_ICONWARNING);
       }
       if (fromTree && !firstApply && r == kElementsNotAssigned) r = 0;
@@ -336,11 +340,11 @@ void CSettingWiring::LoadTreeItems(int mode) {
   fw::WaitCursor wait;
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
-    for (const WiringRow& row : kRows)
+    for (const WiringRow& row : kWiringRows)
       if (record_.AvailableFields & row.treeBit)
         tree->AddItem(kSettingWiring, row.itemId, row.parentId, GetLangText(3, row.languageId));
     // Each (instrument, element) record is read once for all its cells.
-    QString texts[std::size(kRows)];
+    QString texts[std::size(kWiringRows)];
     int shownFields = 0;
     bool first = true;
     std::vector<std::vector<WiringParam>> records;
@@ -357,15 +361,15 @@ void CSettingWiring::LoadTreeItems(int mode) {
     }
     for (const std::vector<WiringParam>& columns : records)
       for (size_t j = 0; j < columns.size(); ++j)
-        for (size_t i = 0; i < std::size(kRows); ++i) {
+        for (size_t i = 0; i < std::size(kWiringRows); ++i) {
           QString text;
-          GetItemValueText(kRows[i].itemId, columns[j], static_cast<int>(j), text);
+          GetItemValueText(kWiringRows[i].itemId, columns[j], static_cast<int>(j), text);
           texts[i] += text + kTreeCellSeparator;
         }
     tree->SetRedraw(false);
-    for (size_t i = 0; i < std::size(kRows); ++i)
-      if (shownFields & kRows[i].valueBit)
-        tree->AppendItemColumn(kSettingWiring, kRows[i].parentId, kRows[i].itemId, texts[i], false);
+    for (size_t i = 0; i < std::size(kWiringRows); ++i)
+      if (shownFields & kWiringRows[i].valueBit)
+        tree->AppendItemColumn(kSettingWiring, kWiringRows[i].parentId, kWiringRows[i].itemId, texts[i], false);
     tree->SetRedraw(true);
   }
   const panelkit::Target target = WiringTarget();
@@ -384,12 +388,12 @@ void CSettingWiring::RefreshTreeValues(bool highlight) {
       WiringParam r;
       r.Mask = -1;
       model->GetWiringParam(&r, j, 0, 0);
-      for (const WiringRow& row : kRows) {
+      for (const WiringRow& row : kWiringRows) {
         if (!(record_.AvailableFields & row.valueBit)) continue;
         QString text;
         if (GetItemValueText(row.itemId, r, j, text))
-          tree->UpdateItemValue(kSettingWiring, row.parentId, row.itemId, e, j, text,
-                                &panelkit::CellStyle(highlight), false);
+          tree->UpdateItemValue(kSettingWiring, row.parentId, row.itemId, e, j, text, &panelkit::CellStyle(highlight),
+                                false);
       }
     }
   }
@@ -399,12 +403,12 @@ void CSettingWiring::RefreshTreeValues(bool highlight) {
 // ---- Controls ----
 
 void CSettingWiring::LoadControlValues() {
-  for (size_t i = 0; i < std::size(kCombos); ++i) ComboIndex[i] = (record_.*kCombos[i].item).current;
+  for (size_t i = 0; i < std::size(kWiringCombos); ++i) ComboIndex[i] = (record_.*kWiringCombos[i].item).current;
 }
 
 void CSettingWiring::FillControls() {
-  for (size_t i = 0; i < std::size(kCombos); ++i) {
-    const ParamItem& item = record_.*kCombos[i].item;
+  for (size_t i = 0; i < std::size(kWiringCombos); ++i) {
+    const ParamItem& item = record_.*kWiringCombos[i].item;
     panelkit::FillCombo(combos_[i], item);
     if (combos_[i].GetWidget()) combos_[i].SetCurSel(item.current);
     ComboIndex[i] = item.current;
@@ -420,8 +424,8 @@ void CSettingWiring::FillControls() {
 
 void CSettingWiring::UpdateControlStates() {
   if (!GetSafeHwnd()) return;
-  for (size_t i = 0; i < std::size(kCombos); ++i) {
-    const WiringCombo& c = kCombos[i];
+  for (size_t i = 0; i < std::size(kWiringCombos); ++i) {
+    const WiringCombo& c = kWiringCombos[i];
     const int show = (record_.AvailableFields & c.shownBit) ? fw::SW_SHOW : fw::SW_HIDE;
     combos_[i].ShowWindow(show);
     if (c.labelId != 0)
@@ -432,21 +436,23 @@ void CSettingWiring::UpdateControlStates() {
 
 void CSettingWiring::CompactLayout() {
   int offset = 0;
-  for (const WiringCombo& c : {kCombos[0], kCombos[1], kCombos[2]})
+  for (const WiringCombo& c : {kWiringCombos[0], kWiringCombos[1], kWiringCombos[2]})
     if (!(record_.AvailableFields & c.shownBit)) offset += fw::Height(panelkit::ControlRect(*this, c.controlId)) + 5;
   panelkit::MoveControls(*this, {kIndependentLabel, kIndependentCombo}, -offset);
-  if (!(record_.AvailableFields & kMaskIndependent)) offset += fw::Height(panelkit::ControlRect(*this, kIndependentCombo)) + 5;
+  if (!(record_.AvailableFields & kMaskIndependent))
+    offset += fw::Height(panelkit::ControlRect(*this, kIndependentCombo)) + 5;
   panelkit::MoveControls(*this, {kCompensationLabel, kCompensationCombo}, -offset);
-  if (!(record_.AvailableFields & kMaskCompensation)) offset += fw::Height(panelkit::ControlRect(*this, kCompensationCombo)) + 5;
+  if (!(record_.AvailableFields & kMaskCompensation))
+    offset += fw::Height(panelkit::ControlRect(*this, kCompensationCombo)) + 5;
   if (offset != 0) panelkit::ShrinkFrame(*this, frame_, offset);
 }
 
 void CSettingWiring::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
-  panelkit::ApplyCaptionTable(*this, kCaptions);
+  panelkit::ApplyCaptionTable(*this, kWiringCaptions);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetItemCaption(kSettingWiring, -1, -1, GetLangText(3, kTitleKey));
-  for (const WiringRow& row : kRows)
+  for (const WiringRow& row : kWiringRows)
     if (record_.AvailableFields & row.valueBit)
       tree->SetItemCaption(kSettingWiring, row.itemId, row.parentId, GetLangText(3, row.languageId));
 }
@@ -468,12 +474,12 @@ void CSettingWiring::ReloadDependents(bool patternChange, int equipment, int ele
 void CSettingWiring::OnSelChangeCombo() {
   UpdateData(true);
   const fw::UINT sender = fw::GetCurrentSenderId();
-  size_t index = std::size(kCombos);
-  for (size_t i = 0; i < std::size(kCombos); ++i)
-    if (static_cast<fw::UINT>(kCombos[i].controlId) == sender) index = i;
-  if (index == std::size(kCombos)) return;
-  const int field = kCombos[index].field;
-  (record_.*kCombos[index].item).current = combos_[index].GetCurSel();
+  size_t index = std::size(kWiringCombos);
+  for (size_t i = 0; i < std::size(kWiringCombos); ++i)
+    if (static_cast<fw::UINT>(kWiringCombos[i].controlId) == sender) index = i;
+  if (index == std::size(kWiringCombos)) return;
+  const int field = kWiringCombos[index].field;
+  (record_.*kWiringCombos[index].item).current = combos_[index].GetCurSel();
   fw::WaitCursor wait;
   const panelkit::Target target = WiringTarget();
   const int r = SetData(&record_, target.equipment, target.element, field, false, true);
@@ -517,7 +523,7 @@ int CSettingWiring::GetControlEditMode(int equipment, int element, int, int item
   UpdateData(true);
   WiringParam scratch;
   const int loaded = LoadData(&scratch, equipment, element, 0, 0, false);
-  panelkit::LogEquipment(kClassName, QStringLiteral("GetControlEditMode"), equipment, element);
+  panelkit::LogEquipment(kWiringClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   ParamItem* item = ItemOfField(scratch, itemId);
   if (loaded != 0 || !item || !mode) return 0;
   mode->kind = item->kind;
@@ -526,7 +532,7 @@ int CSettingWiring::GetControlEditMode(int equipment, int element, int, int item
 }
 
 void CSettingWiring::SyncLoadData(int equipment, int element, int, int) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(kWiringClassName, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   LoadData(&record_, equipment, element, 0, 0, false);
   LoadControlValues();
@@ -535,7 +541,7 @@ void CSettingWiring::SyncLoadData(int equipment, int element, int, int) {
 }
 
 void CSettingWiring::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClassName, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(kWiringClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   const panelkit::Target target = WiringTarget();
   LoadData(&record_, target.equipment, target.element, 0, 0, highlight != 0);

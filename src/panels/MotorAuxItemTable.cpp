@@ -15,6 +15,9 @@ namespace motoraux {
 
 namespace {
 
+using panelkit::LeadingInteger;
+using panelkit::Significant;
+
 using R = MotorAuxItemRow;
 
 // ---- The rows --------------------------------------------------------------
@@ -50,7 +53,8 @@ std::vector<R> MtrHalf() {
   AddMotor(t, 0, 427);
   AddMotor(t, 51, 428);
   t.push_back({45, 382, 2001, false, false});
-  for (const auto& e : {std::pair{46, 383}, std::pair{47, 385}, std::pair{50, 387}}) t.push_back({e.first, e.second, 45, false, true});
+  for (const auto& e : {std::pair{46, 383}, std::pair{47, 385}, std::pair{50, 387}})
+    t.push_back({e.first, e.second, 45, false, true});
   const int groups[4] = {201, 218, 235, 249}, texts[4] = {395, 396, 421, 422};
   for (int k = 0; k < 4; ++k) {
     t.push_back({groups[k], texts[k], 2001, false, false});
@@ -71,8 +75,10 @@ std::vector<R> BuildTable() {
     } else {
       r.ItemId += 1000;
     }
-    if (r.ParentId == 2001) r.ParentId = 2004;
-    else if (r.ParentId != -1) r.ParentId += 1000;
+    if (r.ParentId == 2001)
+      r.ParentId = 2004;
+    else if (r.ParentId != -1)
+      r.ParentId += 1000;
     if (r.ItemId == 1001) r.TextId = 429;
     if (r.ItemId == 1052) r.TextId = 430;
     if (r.ItemId == 1201) r.TextId = 423;
@@ -147,8 +153,8 @@ ParamItem MotorSensorDetail::*const kDetail[15] = {
     &MotorSensorDetail::RatedUpper,     &MotorSensorDetail::RatedFreqUpper,  &MotorSensorDetail::RatedLower,
     &MotorSensorDetail::RatedFreqLower, &MotorSensorDetail::PulseRangeUpper, &MotorSensorDetail::PulseRangeLower};
 ParamItem AuxSensorDetail::*const kAuxDetail[8] = {
-    &AuxSensorDetail::LinearA, &AuxSensorDetail::LinearB,         &AuxSensorDetail::CalcP1X,
-    &AuxSensorDetail::CalcP1Y, &AuxSensorDetail::CalcP2X,         &AuxSensorDetail::CalcP2Y,
+    &AuxSensorDetail::LinearA,         &AuxSensorDetail::LinearB,        &AuxSensorDetail::CalcP1X,
+    &AuxSensorDetail::CalcP1Y,         &AuxSensorDetail::CalcP2X,        &AuxSensorDetail::CalcP2Y,
     &AuxSensorDetail::PulseRangeUpper, &AuxSensorDetail::PulseRangeLower};
 
 // The sensor-detail item of a motor field: channel (2m speed, 2m+1 torque)
@@ -184,10 +190,6 @@ Kind AuxKind(int f) {
   return Kind::Number;
 }
 
-QString Significant(double v) { return FormatSignificant(10, v); }
-int LeadingInteger(const QString& text) {
-  return static_cast<int>(std::strtol(text.toLatin1().constData(), nullptr, 10));
-}
 QString LabelText(const ParamItem& item) {
   if (item.kind == 0 || item.current < 0) return QString();
   return item.CurrentText();
@@ -227,18 +229,26 @@ bool NumberFormOf(int item, NumberForm* out) {
   }
   if (MotorItem(b, &m, &f)) {
     if (MotorKind(f) != Kind::Number) return false;
-    if (f == 3 || f == 21 || f == 42) *out = {Format::Significant, false, false};
-    else if ((f >= 12 && f <= 17) || (f >= 28 && f <= 33)) *out = {Format::ExponentOr, false, true};
-    else if (f == 34) *out = {Format::Integer, true, true};
-    else if (f == 36 || f == 38) *out = {Format::Hertz, true, true};
-    else *out = {Format::Significant, false, true};
+    if (f == 3 || f == 21 || f == 42)
+      *out = {Format::Significant, false, false};
+    else if ((f >= 12 && f <= 17) || (f >= 28 && f <= 33))
+      *out = {Format::ExponentOr, false, true};
+    else if (f == 34)
+      *out = {Format::Integer, true, true};
+    else if (f == 36 || f == 38)
+      *out = {Format::Hertz, true, true};
+    else
+      *out = {Format::Significant, false, true};
     return true;
   }
   if (AuxItem(b, &k, &f)) {
     if (AuxKind(f) != Kind::Number) return false;
-    if (f == 3) *out = {Format::Significant, false, false};
-    else if (f >= 10 && f <= 15) *out = {Format::ExponentOr, false, false};
-    else *out = {Format::Signed4, false, false};
+    if (f == 3)
+      *out = {Format::Significant, false, false};
+    else if (f >= 10 && f <= 15)
+      *out = {Format::ExponentOr, false, false};
+    else
+      *out = {Format::Signed4, false, false};
     return true;
   }
   return false;
@@ -279,13 +289,20 @@ bool FieldOf(int itemId, Field* out) {
   if (RowOf(itemId) < 0) return false;
   const int unit = UnitOf(itemId), b = Base(itemId);
   int m = 0, f = 0, k = 0;
-  if (b == 2002) *out = {unit == 1 ? 2 : 5, 0};
-  else if (b == 46) *out = {unit == 1 ? 3 : 6, 0};
-  else if (b == 47 || b == 50) *out = {b, unit};
-  else if (itemId == 51) *out = {51, 1};
-  else if (MotorItem(b, &m, &f) && MotorKind(f) != Kind::None) *out = {f, 1 + m};
-  else if (AuxItem(b, &k, &f) && !(k >= 2 && f == 5)) *out = {f, 3 + k};
-  else return false;
+  if (b == 2002)
+    *out = {unit == 1 ? 2 : 5, 0};
+  else if (b == 46)
+    *out = {unit == 1 ? 3 : 6, 0};
+  else if (b == 47 || b == 50)
+    *out = {b, unit};
+  else if (itemId == 51)
+    *out = {51, 1};
+  else if (MotorItem(b, &m, &f) && MotorKind(f) != Kind::None)
+    *out = {f, 1 + m};
+  else if (AuxItem(b, &k, &f) && !(k >= 2 && f == 5))
+    *out = {f, 3 + k};
+  else
+    return false;
   return true;
 }
 
@@ -410,9 +427,10 @@ int CheckItemValue(const MotorAuxParam& record, int itemId, const QString& text,
   if (!limits) return panelkit::kCheckValid;
   const auto refuse = [&](double lower, double upper) {
     if (message) {
-      const QString box = FillTextArguments(CAppInterface::AppText(2019),
-                                            {Render(*limits, form.format == Format::Hertz ? Format::Integer : form.format, lower),
-                                             Render(*limits, form.format == Format::Hertz ? Format::Integer : form.format, upper)});
+      const QString box =
+          FillTextArguments(CAppInterface::AppText(2019),
+                            {Render(*limits, form.format == Format::Hertz ? Format::Integer : form.format, lower),
+                             Render(*limits, form.format == Format::Hertz ? Format::Integer : form.format, upper)});
       ShowMessageBox(box, fw::MB_ICONERROR);
     }
     return panelkit::kCheckRefused;
@@ -489,9 +507,23 @@ bool IsEditable(int itemId, const MotorAuxParam& r, bool* hasRule) {
     if (f == 5) return false;
     if (m == 0) {
       switch (f) {
-        case 3: case 4: case 10: case 11: case 21: case 22: case 23: case 42: case 43: case 44: return !auxiliary;
-        case 6: case 7: case 8: return single_analog;
-        case 9: case 34: case 18: case 19: return single_pulse || dbl;
+        case 3:
+        case 4:
+        case 10:
+        case 11:
+        case 21:
+        case 22:
+        case 23:
+        case 42:
+        case 43:
+        case 44: return !auxiliary;
+        case 6:
+        case 7:
+        case 8: return single_analog;
+        case 9:
+        case 34:
+        case 18:
+        case 19: return single_pulse || dbl;
         default: break;
       }
       if (f >= 12 && f <= 17) return single_analog;
@@ -499,9 +531,23 @@ bool IsEditable(int itemId, const MotorAuxParam& r, bool* hasRule) {
       if (f == 27 || (f >= 35 && f <= 40)) return !auxiliary && !analog(r.TorqueSenseType[0]);
     } else {
       switch (f) {
-        case 3: case 4: case 10: case 11: case 21: case 22: case 23: case 42: case 43: case 44: return dbl;
-        case 6: case 7: case 8: return dbl && analog(r.SpeedSenseType[1]);
-        case 9: case 34: case 18: case 19: return dbl && !analog(r.SpeedSenseType[1]);
+        case 3:
+        case 4:
+        case 10:
+        case 11:
+        case 21:
+        case 22:
+        case 23:
+        case 42:
+        case 43:
+        case 44: return dbl;
+        case 6:
+        case 7:
+        case 8: return dbl && analog(r.SpeedSenseType[1]);
+        case 9:
+        case 34:
+        case 18:
+        case 19: return dbl && !analog(r.SpeedSenseType[1]);
         default: break;
       }
       if (f >= 12 && f <= 17) return dbl && analog(r.SpeedSenseType[1]);
@@ -534,23 +580,35 @@ std::vector<int> MtrOneDependents(int b) {
       }
       out.push_back(51);
       break;
-    case 5: range(6, 17); out.insert(out.end(), {34, 18, 19}); break;
+    case 5:
+      range(6, 17);
+      out.insert(out.end(), {34, 18, 19});
+      break;
     case 6: out = {7}; break;
     case 8: out = {26}; break;
     case 18: out = {19}; break;
     case 19: out = {18}; break;
-    case 23: range(24, 33); range(35, 40); break;
+    case 23:
+      range(24, 33);
+      range(35, 40);
+      break;
     case 24: out = {25}; break;
     case 26: out = {8}; break;
     case 39: out = {40}; break;
     case 40: out = {39}; break;
     case 46: out = {47, 50, 51}; break;
-    case 56: range(57, 68); out.insert(out.end(), {85, 69, 70}); break;
+    case 56:
+      range(57, 68);
+      out.insert(out.end(), {85, 69, 70});
+      break;
     case 57: out = {58}; break;
     case 59: out = {77}; break;
     case 69: out = {70}; break;
     case 70: out = {69}; break;
-    case 74: range(75, 84); range(86, 91); break;
+    case 74:
+      range(75, 84);
+      range(86, 91);
+      break;
     case 75: out = {76}; break;
     case 77: out = {59}; break;
     case 90: out = {91}; break;

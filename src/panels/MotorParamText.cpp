@@ -14,12 +14,14 @@ namespace motorfield {
 
 namespace {
 
+using panelkit::LeadingInteger;
+
 constexpr ParamItem MotorPulseItems::*kPulse[15] = {
     &MotorPulseItems::Pole,           &MotorPulseItems::SyncSpeedSource, &MotorPulseItems::LinearScaleA,
-    &MotorPulseItems::LinearScaleB,   &MotorPulseItems::LinearScaleP1X, &MotorPulseItems::LinearScaleP1Y,
-    &MotorPulseItems::LinearScaleP2X, &MotorPulseItems::LinearScaleP2Y, &MotorPulseItems::PulseNumber,
-    &MotorPulseItems::RatedUpper,     &MotorPulseItems::RatedFreqUpper, &MotorPulseItems::RatedLower,
-    &MotorPulseItems::RatedFreqLower, &MotorPulseItems::RangeUpper,     &MotorPulseItems::RangeLower};
+    &MotorPulseItems::LinearScaleB,   &MotorPulseItems::LinearScaleP1X,  &MotorPulseItems::LinearScaleP1Y,
+    &MotorPulseItems::LinearScaleP2X, &MotorPulseItems::LinearScaleP2Y,  &MotorPulseItems::PulseNumber,
+    &MotorPulseItems::RatedUpper,     &MotorPulseItems::RatedFreqUpper,  &MotorPulseItems::RatedLower,
+    &MotorPulseItems::RatedFreqLower, &MotorPulseItems::RangeUpper,      &MotorPulseItems::RangeLower};
 
 double RealEntry(const ParamItem& item) {
   const RealChoice* c = item.RealAt(item.current);
@@ -28,10 +30,6 @@ double RealEntry(const ParamItem& item) {
 int IntEntry(const ParamItem& item) {
   const IntChoice* c = item.IntAt(item.current);
   return c ? c->value : 0;
-}
-// The C library's reading of an integer: the leading digits, 0 when none.
-int LeadingInteger(const QString& text) {
-  return static_cast<int>(std::strtol(text.toLatin1().constData(), nullptr, 10));
 }
 
 }  // namespace
@@ -160,7 +158,7 @@ void SetFromText(MotorParam& r, int field, const QString& text) {
 
 void ShowMotorRangeError(int show, double lower, double upper) {
   if (show != 1) return;
-  const QString text = FillTextArguments(CAppInterface::AppText(2019),
-                                         {FormatSignificant(10, lower), FormatSignificant(10, upper)});
+  const QString text =
+      FillTextArguments(CAppInterface::AppText(2019), {FormatSignificant(10, lower), FormatSignificant(10, upper)});
   ShowMessageBox(text, fw::MB_ICONERROR);
 }

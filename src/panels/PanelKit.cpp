@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -41,7 +42,6 @@ PanelHostCalls HostCalls() {
 
 // The application texts of the two refusals.
 constexpr int kTextNotAllowedCharacters = 2025;
-constexpr int kTextValueRange = 2019;
 
 }  // namespace
 
@@ -517,6 +517,16 @@ bool TakeListChoice(fw::TemplateWnd& panel, ParamItem& item, const int& index, b
   if (onlyChanged && index == item.current) return false;
   item.current = index;
   return true;
+}
+
+}  // namespace panelkit
+
+namespace panelkit {
+
+QString Significant(double v) { return FormatSignificant(10, v); }
+
+int LeadingInteger(const QString& text) {
+  return static_cast<int>(std::strtol(text.toLatin1().constData(), nullptr, 10));
 }
 
 }  // namespace panelkit

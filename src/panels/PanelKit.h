@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/UiConstants.h"
 #include "instrument/ParamItem.h"
 #include "panels/CSettingBase.h"
 #include "panels/ParameterTree.h"
@@ -461,5 +462,34 @@ int SenderListChoice(std::span<const ListChoice> lists);
 // choice), then the item takes that choice. With onlyChanged a choice the
 // item already has is not taken and the answer is false: nothing to write.
 bool TakeListChoice(fw::TemplateWnd& panel, ParamItem& item, const int& index, bool onlyChanged);
+
+}  // namespace panelkit
+
+// ---------------------------------------------------------------------------
+// What the panels' templates, locks and cells share
+// ---------------------------------------------------------------------------
+
+namespace panelkit {
+
+// The styles of a panel's drop-down lists, its edit boxes and their spin
+// buttons.
+inline constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
+inline constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
+inline constexpr fw::DWORD kSpinStyle = fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT;
+
+// The lock-table entry a panel's refresh holds.
+inline constexpr int kPanelRefreshLock = 3;
+
+// The application text of a value outside its limits.
+inline constexpr int kTextValueRange = 2019;
+
+// The instrument of the current target.
+inline int TargetEquipment() { return CurrentTarget().equipment; }
+
+// A value with ten significant digits, as the panels show numbers.
+QString Significant(double v);
+// The integer a text starts with (as strtol reads it); 0 when it starts with
+// none.
+int LeadingInteger(const QString& text);
 
 }  // namespace panelkit

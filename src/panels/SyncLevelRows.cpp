@@ -9,11 +9,12 @@ namespace synclevel {
 
 namespace {
 
+using panelkit::kListStyle;
+
 using fw::CtlKind;
 
-constexpr fw::UINT kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
-constexpr fw::UINT kSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
+constexpr fw::UINT kLevelEditStyle = fw::ES_RIGHT | fw::WS_BORDER | fw::ES_AUTOHSCROLL | fw::WS_TABSTOP;
+constexpr fw::UINT kLevelSpinStyle = fw::UDS_ALIGNRIGHT | fw::UDS_ARROWKEYS;
 
 }  // namespace
 
@@ -21,18 +22,18 @@ std::vector<fw::DlgItem> RowItems(int dy) {
   return {
       {kVoltageLabel, CtlKind::Static, 0, "Voltage", 16, 83 + dy, 36, 8},
       {kVoltageRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 80 + dy, 60, 30},
-      {kVoltageLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 80 + dy, 45, 14},
-      {kVoltageSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 80 + dy, 11, 14},
+      {kVoltageLevel, CtlKind::Edit, kLevelEditStyle, nullptr, 119, 80 + dy, 45, 14},
+      {kVoltageSpin, CtlKind::Spin, kLevelSpinStyle, nullptr, 153, 80 + dy, 11, 14},
       {kVoltageUnit, CtlKind::Static, 0, "%", 166, 83 + dy, 8, 8},
       {kCurrentLabel, CtlKind::Static, 0, "Current", 16, 100 + dy, 36, 8},
       {kCurrentRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 97 + dy, 60, 30},
-      {kCurrentLevel, CtlKind::Edit, kEditStyle, nullptr, 120, 97 + dy, 45, 14},
-      {kCurrentSpin, CtlKind::Spin, kSpinStyle, nullptr, 154, 97 + dy, 11, 14},
+      {kCurrentLevel, CtlKind::Edit, kLevelEditStyle, nullptr, 120, 97 + dy, 45, 14},
+      {kCurrentSpin, CtlKind::Spin, kLevelSpinStyle, nullptr, 154, 97 + dy, 11, 14},
       {kCurrentUnit, CtlKind::Static, 0, "%", 166, 100 + dy, 8, 8},
       {kSensorLabel, CtlKind::Static, 0, "Sensor", 16, 117 + dy, 36, 8},
       {kSensorRect, CtlKind::ComboBox, kListStyle, nullptr, 56, 114 + dy, 60, 30},
-      {kSensorLevel, CtlKind::Edit, kEditStyle, nullptr, 119, 114 + dy, 45, 14},
-      {kSensorSpin, CtlKind::Spin, kSpinStyle, nullptr, 153, 114 + dy, 11, 14},
+      {kSensorLevel, CtlKind::Edit, kLevelEditStyle, nullptr, 119, 114 + dy, 45, 14},
+      {kSensorSpin, CtlKind::Spin, kLevelSpinStyle, nullptr, 153, 114 + dy, 11, 14},
       {kSensorUnit, CtlKind::Static, 0, "%", 166, 117 + dy, 8, 8},
   };
 }
