@@ -1,9 +1,5 @@
 #include "framework/CrossProcess.h"
 
-#include "framework/Folders.h"
-#include "framework/IpcHandleTable.h"
-#include "framework/IpcLog.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -22,6 +18,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "framework/Folders.h"
+#include "framework/IpcHandleTable.h"
+#include "framework/IpcLog.h"
 
 namespace fw {
 namespace {
@@ -73,12 +73,6 @@ Frame decode(const unsigned char* in) {
   return f;
 }
 
-bool peerIsThisUser(int fd) {
-  struct ucred cred {};
-  socklen_t len = sizeof(cred);
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
-}
-
 bool makeAddress(const QByteArray& path, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof(*addr));
   addr->sun_family = AF_UNIX;
@@ -94,8 +88,7 @@ void logWarning(const QString& method, const QString& description, const QString
 }
 
 int remainingMs(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -116,8 +109,7 @@ int connectToHandle(const QByteArray& path, Clock::time_point deadline) {
   if (!makeAddress(path, &addr)) return -1;
   struct stat st {};
   // Only a socket that this user made is spoken to.
-  if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-    return -1;
+  if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   for (;;) {
@@ -136,7 +128,7 @@ int connectToHandle(const QByteArray& path, Clock::time_point deadline) {
     ::close(fd);
     return -1;
   }
-  if (!peerIsThisUser(fd)) {
+  if (!PeerIsThisUser(fd)) {
     ::close(fd);
     return -1;
   }
@@ -147,8 +139,8 @@ int connectToHandle(const QByteArray& path, Clock::time_point deadline) {
 bool transferAll(int fd, unsigned char* buf, size_t len, bool sending, Clock::time_point deadline) {
   size_t done = 0;
   while (done < len) {
-    const ssize_t n = sending ? ::send(fd, buf + done, len - done, MSG_NOSIGNAL)
-                              : ::recv(fd, buf + done, len - done, 0);
+    const ssize_t n =
+        sending ? ::send(fd, buf + done, len - done, MSG_NOSIGNAL) : ::recv(fd, buf + done, len - done, 0);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -172,8 +164,8 @@ bool exchange(const Frame& frame, const QString& folderIn) {
   unsigned char out[kFrameSize];
   encode(frame, out);
   unsigned char in[kAnswerSize];
-  const bool answered = transferAll(fd, out, kFrameSize, true, deadline) &&
-                        transferAll(fd, in, kAnswerSize, false, deadline);
+  const bool answered =
+      transferAll(fd, out, kFrameSize, true, deadline) && transferAll(fd, in, kAnswerSize, false, deadline);
   ::close(fd);
   return answered && getLe(in, 4) == 1;
 }
@@ -204,8 +196,7 @@ class Listener {
     const QByteArray path = QFile::encodeName(HandleSocketPath(folder, hwnd));
     sockaddr_un addr;
     if (!makeAddress(path, &addr)) {
-      logWarning(QStringLiteral("Publish"), QStringLiteral("socket path too long"),
-                 QString::fromLocal8Bit(path));
+      logWarning(QStringLiteral("Publish"), QStringLiteral("socket path too long"), QString::fromLocal8Bit(path));
       return false;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -273,15 +264,13 @@ class Listener {
   // Removes the file only while it is still the socket this process made.
   static void removeSocketFile(const Published& p) {
     struct stat st {};
-    if (::lstat(p.path.constData(), &st) == 0 && st.st_dev == p.dev && st.st_ino == p.ino)
-      ::unlink(p.path.constData());
+    if (::lstat(p.path.constData(), &st) == 0 && st.st_dev == p.dev && st.st_ino == p.ino) ::unlink(p.path.constData());
   }
 
   // A socket left by a process that ended without cleaning up: nobody answers.
   static bool removeStaleSocket(const QByteArray& path) {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-      return false;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return false;
     sockaddr_un addr;
     if (!makeAddress(path, &addr)) return false;
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -322,8 +311,7 @@ class Listener {
     bool ok = false;
     if (f.magic == kMagic && f.hwnd == c.hwnd) {
       if (f.kind == kKindPost)
-        ok = ipc::PostLocal(f.hwnd, f.message, static_cast<WPARAM>(f.wParam),
-                            static_cast<LPARAM>(f.lParam));
+        ok = ipc::PostLocal(f.hwnd, f.message, static_cast<WPARAM>(f.wParam), static_cast<LPARAM>(f.lParam));
       else if (f.kind == kKindProbe)
         ok = ipc::IsLocalWindow(f.hwnd);
     }
@@ -390,7 +378,7 @@ class Listener {
         for (int k = 0; k < 16; ++k) {
           const int cfd = ::accept4(listens[i].first, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
           if (cfd < 0) break;
-          if (!peerIsThisUser(cfd)) {
+          if (!PeerIsThisUser(cfd)) {
             ::close(cfd);
             logWarning(QStringLiteral("Listen"), QStringLiteral("peer of another user refused"),
                        QString::asprintf("%08X", listens[i].second));
@@ -421,9 +409,7 @@ QString HandleSocketPath(const QString& folder, HWND hwnd) {
   return QDir(folder).filePath(QString::asprintf("wnd-%08X", hwnd));
 }
 
-bool PublishHandle(HWND hwnd, const QString& folder) {
-  return hwnd != 0 && Listener::instance().publish(hwnd, folder);
-}
+bool PublishHandle(HWND hwnd, const QString& folder) { return hwnd != 0 && Listener::instance().publish(hwnd, folder); }
 
 void UnpublishHandle(HWND hwnd) {
   if (hwnd) Listener::instance().unpublish(hwnd);
@@ -431,8 +417,7 @@ void UnpublishHandle(HWND hwnd) {
 
 bool IsHandlePublished(HWND hwnd) { return hwnd != 0 && Listener::instance().isPublished(hwnd); }
 
-bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                         const QString& folder) {
+bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const QString& folder) {
   if (!hwnd) return false;
   Frame f;
   f.kind = kKindPost;
@@ -449,6 +434,12 @@ bool ProbeForeignHandle(HWND hwnd, const QString& folder) {
   f.kind = kKindProbe;
   f.hwnd = hwnd;
   return exchange(f, folder);
+}
+
+bool PeerIsThisUser(int fd) {
+  struct ucred cred {};
+  socklen_t len = sizeof(cred);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
 }  // namespace fw

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/WinTypes.h"
-
 #include <QString>
+
+#include "framework/WinTypes.h"
 
 // Messages between processes of one user.
 //
@@ -30,13 +30,16 @@ bool IsHandlePublished(HWND hwnd);
 
 // Sends a message to a handle published by another process. False when no
 // such window answers within the bound.
-bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                         const QString& folder = QString());
+bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const QString& folder = QString());
 // True when a window published under that number answers.
 bool ProbeForeignHandle(HWND hwnd, const QString& folder = QString());
 
 // The socket path of a handle in a folder.
 QString HandleSocketPath(const QString& folder, HWND hwnd);
+
+// Whether the peer of a connected Unix-domain socket runs as this process's
+// user (SO_PEERCRED).
+bool PeerIsThisUser(int fd);
 
 // How long a sender waits for the other process to answer.
 constexpr int kCrossProcessTimeoutMs = 2000;

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "framework/CrossProcess.h"
 #include "framework/Folders.h"
 #include "framework/IpcLog.h"
 
@@ -28,12 +29,6 @@ constexpr int kReaderPollMs = -1;
 
 void logWarning(const QString& description, const QString& details) {
   IpcLog(QStringLiteral("LocalPipe"), QStringLiteral("Create"), description, details, IpcLogWarning);
-}
-
-bool peerIsThisUser(int fd) {
-  struct ucred cred {};
-  socklen_t len = sizeof(cred);
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
 void closeFd(int& fd) {
@@ -76,7 +71,7 @@ int acceptPeer(int listenFd) {
   for (;;) {
     const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return -1;
-    if (peerIsThisUser(fd)) return fd;
+    if (PeerIsThisUser(fd)) return fd;
     IpcLog(QStringLiteral("LocalPipe"), QStringLiteral("Accept"), QStringLiteral("foreign peer refused"), QString(),
            IpcLogWarning);
     ::close(fd);

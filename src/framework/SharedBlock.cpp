@@ -20,10 +20,10 @@
 namespace fw {
 namespace {
 
-const QString kClass = QStringLiteral("SharedBlock");
+const QString kSharedBlockClass = QStringLiteral("SharedBlock");
 
 void warn(const QString& method, const QString& what, const QString& path) {
-  IpcLog(kClass, method, what, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)),
+  IpcLog(kSharedBlockClass, method, what, path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)),
          IpcLogWarning);
 }
 
@@ -161,8 +161,8 @@ bool NamedSemaphore::Open(const QString& name) {
   struct stat st {};
   const QByteArray file = "/dev/shm/sem." + sys.mid(1);
   if (::stat(file.constData(), &st) == 0 && st.st_uid != ::geteuid()) {
-    IpcLog(kClass, QStringLiteral("Open"), QStringLiteral("semaphore of another user"), QString::fromUtf8(sys),
-           IpcLogError);
+    IpcLog(kSharedBlockClass, QStringLiteral("Open"), QStringLiteral("semaphore of another user"),
+           QString::fromUtf8(sys), IpcLogError);
     ::sem_close(sem);
     return false;
   }

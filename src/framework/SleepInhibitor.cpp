@@ -21,7 +21,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.login1");
 const QString kPath = QStringLiteral("/org/freedesktop/login1");
 const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kClass = QStringLiteral("SleepInhibitor");
+const QString kSleepInhibitorClass = QStringLiteral("SleepInhibitor");
 
 // Each object has a connection of its own: the lock and the listening end
 // with it, whatever else of the process uses the system bus.
@@ -69,7 +69,8 @@ void SleepInhibitor::Release() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
-    IpcLog(kClass, QStringLiteral("Release"), QStringLiteral("Sleep lock released"), QString(), IpcLogDebug);
+    IpcLog(kSleepInhibitorClass, QStringLiteral("Release"), QStringLiteral("Sleep lock released"), QString(),
+           IpcLogDebug);
   }
   if (connection_.isEmpty()) return;
   QDBusConnection(connection_)
@@ -98,8 +99,8 @@ void SleepInhibitor::onInhibitAnswer(QDBusPendingCallWatcher* call) {
     tellUnavailable(QStringLiteral("the login manager's descriptor could not be kept"));
     return;
   }
-  IpcLog(kClass, QStringLiteral("Acquire"), QStringLiteral("Sleep lock held"), QStringLiteral("sleep:idle block"),
-         IpcLogDebug);
+  IpcLog(kSleepInhibitorClass, QStringLiteral("Acquire"), QStringLiteral("Sleep lock held"),
+         QStringLiteral("sleep:idle block"), IpcLogDebug);
 }
 
 void SleepInhibitor::onPrepareForSleep(bool start) {
@@ -110,8 +111,8 @@ void SleepInhibitor::tellUnavailable(const QString& why) {
   // How this machine is set up, not a failure: said once.
   if (told_) return;
   told_ = true;
-  IpcLog(kClass, QStringLiteral("Acquire"), QStringLiteral("The computer may sleep while the program runs"), why,
-         IpcLogInformation);
+  IpcLog(kSleepInhibitorClass, QStringLiteral("Acquire"),
+         QStringLiteral("The computer may sleep while the program runs"), why, IpcLogInformation);
 }
 
 }  // namespace fw

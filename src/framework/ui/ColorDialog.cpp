@@ -9,21 +9,21 @@ namespace fw {
 
 namespace {
 
-ColorDialogHook& Hook() {
+ColorDialogHook& ColorHook() {
   static ColorDialogHook hook;
   return hook;
 }
 
 }  // namespace
 
-void SetColorDialogHook(ColorDialogHook hook) { Hook() = std::move(hook); }
+void SetColorDialogHook(ColorDialogHook hook) { ColorHook() = std::move(hook); }
 
 ColorDialog::ColorDialog(COLORREF initial, DWORD flags, Wnd* parent)
     : color_(initial & 0xFFFFFF), flags_(flags), parent_(parent) {}
 
 INT_PTR ColorDialog::DoModal() {
   std::optional<COLORREF> chosen;
-  if (const ColorDialogHook hook = Hook()) {
+  if (const ColorDialogHook hook = ColorHook()) {
     chosen = hook(color_);
   } else if (!IsHeadless()) {
     QColorDialog dialog(ToQColor(color_), parent_ ? parent_->GetWidget() : nullptr);

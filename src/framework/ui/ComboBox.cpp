@@ -3,16 +3,16 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <algorithm>
 #include <QPainter>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 #include "framework/ui/DC.h"
-#include "framework/ui/Edit.h"
-
 #include "framework/ui/DialogTemplate.h"
+#include "framework/ui/Edit.h"
 
 namespace fw {
 
@@ -139,19 +139,21 @@ int ComboBox::measuredHeight(int index) {
   m.itemData = index >= 0 ? GetItemData(index) : 0;
   Guarded(WM_PAINT, [&] { MeasureItem(&m); });
   const int h = std::max(1, static_cast<int>(m.itemHeight));
-  if (variable) itemHeights_[index] = h;
-  else fixedHeight_ = h;
+  if (variable)
+    itemHeights_[index] = h;
+  else
+    fixedHeight_ = h;
   return h;
 }
 
-int ComboBox::GetItemHeight(int index) const {
-  return const_cast<ComboBox*>(this)->measuredHeight(index);
-}
+int ComboBox::GetItemHeight(int index) const { return const_cast<ComboBox*>(this)->measuredHeight(index); }
 
 int ComboBox::SetItemHeight(int index, int height) {
   if (height <= 0) return CB_ERR;
-  if (index < 0 || !(GetStyle() & CBS_OWNERDRAWVARIABLE)) fixedHeight_ = height;
-  else itemHeights_[index] = height;
+  if (index < 0 || !(GetStyle() & CBS_OWNERDRAWVARIABLE))
+    fixedHeight_ = height;
+  else
+    itemHeights_[index] = height;
   if (auto* combo = comboOf(GetWidget())) combo->update();
   return 0;
 }
@@ -161,10 +163,7 @@ void ComboBox::paintItem(QPainter* painter, const QRect& rect, int index, UINT s
   QImage image(rect.size(), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
-    struct SurfaceDC : DC {
-      explicit SurfaceDC(QImage* i) { BeginSurface(i); }
-      ~SurfaceDC() override { EndSurface(); }
-    } dc(&image);
+    SurfaceDC dc(&image);
     DRAWITEMSTRUCT di;
     di.CtlType = ODT_COMBOBOX;
     di.CtlID = static_cast<UINT>(GetDlgCtrlID());

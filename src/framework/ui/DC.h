@@ -185,15 +185,15 @@ class DC {
 
   // ---- Pictures ----
   bool BitBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, DWORD rop);
-  bool StretchBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth,
-                  int srcHeight, DWORD rop);
+  bool StretchBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                  DWORD rop);
   // Stretch mode of StretchBlt; returns the previous mode. Kept by
   // SaveDC/RestoreDC.
   int SetStretchBltMode(int mode);
   int GetStretchBltMode() const { return m_state.stretchMode; }
   // Copies except the pixels of the transparent colour.
-  bool TransparentBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth,
-                      int srcHeight, COLORREF transparent);
+  bool TransparentBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                      COLORREF transparent);
   // Draws an image (an icon with its alpha) with its top-left at (x, y).
   void DrawImage(int x, int y, const QImage& image);
 
@@ -269,6 +269,14 @@ class ClientDC : public DC {
 
  private:
   QImage m_image;
+};
+
+// A DC that draws on an image its caller owns (the parts a control paints
+// itself); the image outlives the DC.
+class SurfaceDC : public DC {
+ public:
+  explicit SurfaceDC(QImage* image) { BeginSurface(image); }
+  ~SurfaceDC() override { EndSurface(); }
 };
 
 }  // namespace fw

@@ -13,12 +13,12 @@ namespace {
 
 std::mutex g_modalMutex;
 ModalHook g_modalHook;
-std::deque<ModalRecord> g_records;
+std::deque<ModalRecord> g_modalRecords;
 
 void record(const ModalRecord& r) {
   std::lock_guard<std::mutex> lock(g_modalMutex);
-  g_records.push_back(r);
-  while (g_records.size() > 200) g_records.pop_front();
+  g_modalRecords.push_back(r);
+  while (g_modalRecords.size() > 200) g_modalRecords.pop_front();
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ void SetModalHook(ModalHook hook) {
 
 std::vector<ModalRecord> TakeModalRecords() {
   std::lock_guard<std::mutex> lock(g_modalMutex);
-  std::vector<ModalRecord> out(g_records.begin(), g_records.end());
-  g_records.clear();
+  std::vector<ModalRecord> out(g_modalRecords.begin(), g_modalRecords.end());
+  g_modalRecords.clear();
   return out;
 }
 

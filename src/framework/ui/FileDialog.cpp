@@ -11,14 +11,14 @@ namespace fw {
 
 namespace {
 
-FileDialogHook& Hook() {
+FileDialogHook& FileHook() {
   static FileDialogHook hook;
   return hook;
 }
 
 }  // namespace
 
-void SetFileDialogHook(FileDialogHook hook) { Hook() = std::move(hook); }
+void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
 
 std::vector<std::pair<QString, QStringList>> ParseFileFilter(const QString& filter) {
   std::vector<std::pair<QString, QStringList>> out;
@@ -62,7 +62,7 @@ FileDialog::FileDialog(bool open, const QString& defaultExt, const QString& file
 INT_PTR FileDialog::DoModal() {
   path_.clear();
   std::optional<QString> chosen;
-  if (const FileDialogHook hook = Hook()) {
+  if (const FileDialogHook hook = FileHook()) {
     chosen = hook(request_);
   } else if (!IsHeadless()) {
     QFileDialog dialog(parent_ ? parent_->GetWidget() : nullptr, request_.title, request_.initialDir);

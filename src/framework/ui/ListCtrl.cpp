@@ -27,13 +27,6 @@ namespace {
 constexpr int kStateImageWidth = 18;
 constexpr int kMinRowHeight = 18;
 
-// A DC that draws on an image that the caller shows.
-class SurfaceDC : public DC {
- public:
-  explicit SurfaceDC(QImage* image) { BeginSurface(image); }
-  ~SurfaceDC() override { EndSurface(); }
-};
-
 // The LOGFONT of a Qt font, to select the list's font into a DC.
 LOGFONT logFontOf(const QFont& font) {
   LOGFONT lf;

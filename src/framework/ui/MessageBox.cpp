@@ -25,12 +25,12 @@ std::atomic<bool> g_shutdown{false};
 std::mutex g_boxMutex;  // guards everything below
 MessageBoxHook g_boxHook;
 QString g_caption = QStringLiteral("PelmoraEfree");
-std::deque<MessageBoxRecord> g_records;
+std::deque<MessageBoxRecord> g_boxRecords;
 
 void record(const MessageBoxRecord& r) {
   std::lock_guard<std::mutex> lock(g_boxMutex);
-  g_records.push_back(r);
-  while (g_records.size() > 200) g_records.pop_front();
+  g_boxRecords.push_back(r);
+  while (g_boxRecords.size() > 200) g_boxRecords.pop_front();
 }
 
 bool onUiThread() {
@@ -157,8 +157,8 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 
 std::vector<MessageBoxRecord> TakeMessageBoxRecords() {
   std::lock_guard<std::mutex> lock(g_boxMutex);
-  std::vector<MessageBoxRecord> out(g_records.begin(), g_records.end());
-  g_records.clear();
+  std::vector<MessageBoxRecord> out(g_boxRecords.begin(), g_boxRecords.end());
+  g_boxRecords.clear();
   return out;
 }
 

@@ -32,12 +32,6 @@ struct TreeNode {
 
 namespace {
 
-class SurfaceDC : public DC {
- public:
-  explicit SurfaceDC(QImage* image) { BeginSurface(image); }
-  ~SurfaceDC() override { EndSurface(); }
-};
-
 constexpr int kButtonSize = 9;
 
 }  // namespace
@@ -51,7 +45,8 @@ class TreeWidget : public RowAreaWidget<TreeCtrl> {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this](int v) {
-      if (!syncing_) tree_->firstVisible_ = v >= 0 && v < static_cast<int>(tree_->rows().size()) ? tree_->rows()[v] : nullptr;
+      if (!syncing_)
+        tree_->firstVisible_ = v >= 0 && v < static_cast<int>(tree_->rows().size()) ? tree_->rows()[v] : nullptr;
       viewport()->update();
     });
     QObject::connect(verticalScrollBar(), &QScrollBar::actionTriggered, viewport(), [this](int) {
@@ -94,9 +89,7 @@ class TreeWidget : public RowAreaWidget<TreeCtrl> {
 
 TreeCtrl::TreeCtrl() : root_(new TreeNode) {}
 
-TreeCtrl::~TreeCtrl() {
-  freeNode(root_);
-}
+TreeCtrl::~TreeCtrl() { freeNode(root_); }
 
 void TreeCtrl::freeNode(TreeNode* node) {
   TreeNode* c = node->firstChild;
@@ -189,8 +182,7 @@ HTREEITEM TreeCtrl::InsertItem(const QString& text, HTREEITEM parent, HTREEITEM 
   return InsertItem(text, 0, 0, parent, after);
 }
 
-HTREEITEM TreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent,
-                               HTREEITEM after) {
+HTREEITEM TreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
   TreeNode* p = (parent == TVI_ROOT || parent == nullptr) ? root_ : parent;
   auto* n = new TreeNode;
   n->text = text;
@@ -199,15 +191,22 @@ HTREEITEM TreeCtrl::InsertItem(const QString& text, int image, int selectedImage
   n->parent = p;
   n->level = p->level + 1;
   TreeNode* prev = nullptr;
-  if (after == TVI_FIRST) prev = nullptr;
-  else if (after == TVI_LAST || after == nullptr || after->parent != p) prev = p->lastChild;
-  else prev = after;
+  if (after == TVI_FIRST)
+    prev = nullptr;
+  else if (after == TVI_LAST || after == nullptr || after->parent != p)
+    prev = p->lastChild;
+  else
+    prev = after;
   n->prev = prev;
   n->next = prev ? prev->next : p->firstChild;
-  if (n->next) n->next->prev = n;
-  else p->lastChild = n;
-  if (prev) prev->next = n;
-  else p->firstChild = n;
+  if (n->next)
+    n->next->prev = n;
+  else
+    p->lastChild = n;
+  if (prev)
+    prev->next = n;
+  else
+    p->firstChild = n;
   ++count_;
   layoutChanged();
   return n;
@@ -230,10 +229,14 @@ bool TreeCtrl::DeleteItem(HTREEITEM item) {
     for (TreeNode* c = n->firstChild; c; c = c->next) stack.push_back(c);
   }
   TreeNode* p = item->parent;
-  if (item->prev) item->prev->next = item->next;
-  else p->firstChild = item->next;
-  if (item->next) item->next->prev = item->prev;
-  else p->lastChild = item->prev;
+  if (item->prev)
+    item->prev->next = item->next;
+  else
+    p->firstChild = item->next;
+  if (item->next)
+    item->next->prev = item->prev;
+  else
+    p->lastChild = item->prev;
   freeNode(item);
   count_ -= removed;
   layoutChanged();
@@ -295,14 +298,18 @@ UINT TreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
 bool TreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
   if (!valid(item)) return false;
   if (mask & TVIS_SELECTED) {
-    if (state & TVIS_SELECTED) caret_ = item;
-    else if (caret_ == item) caret_ = nullptr;
+    if (state & TVIS_SELECTED)
+      caret_ = item;
+    else if (caret_ == item)
+      caret_ = nullptr;
   }
   mask &= ~TVIS_SELECTED;
   const UINT old = item->state;
   item->state = (item->state & ~mask) | (state & mask);
-  if ((old ^ item->state) & TVIS_EXPANDED) layoutChanged();
-  else Invalidate(false);
+  if ((old ^ item->state) & TVIS_EXPANDED)
+    layoutChanged();
+  else
+    Invalidate(false);
   return true;
 }
 
@@ -359,10 +366,14 @@ bool TreeCtrl::Expand(HTREEITEM item, UINT code) {
   const UINT old = item->state;
   // An item without children has nothing to open.
   if (!item->firstChild && code != TVE_COLLAPSE) return false;
-  if (code == TVE_EXPAND) item->state |= TVIS_EXPANDED;
-  else if (code == TVE_COLLAPSE) item->state &= ~TVIS_EXPANDED;
-  else if (code == TVE_TOGGLE) item->state ^= TVIS_EXPANDED;
-  else return false;
+  if (code == TVE_EXPAND)
+    item->state |= TVIS_EXPANDED;
+  else if (code == TVE_COLLAPSE)
+    item->state &= ~TVIS_EXPANDED;
+  else if (code == TVE_TOGGLE)
+    item->state ^= TVIS_EXPANDED;
+  else
+    return false;
   if (old != item->state) {
     // A caret hidden by the collapse moves up to the collapsed item.
     if (!(item->state & TVIS_EXPANDED))
@@ -416,8 +427,10 @@ bool TreeCtrl::EnsureVisible(HTREEITEM item) {
   const int row = rowOf(item);
   const int top = topRow();
   const int perPage = static_cast<int>(std::max(1u, GetVisibleCount()));
-  if (row < top) setTopRow(row);
-  else if (row >= top + perPage) setTopRow(row - perPage + 1);
+  if (row < top)
+    setTopRow(row);
+  else if (row >= top + perPage)
+    setTopRow(row - perPage + 1);
   return true;
 }
 
@@ -594,8 +607,10 @@ void TreeCtrl::defaultMouse(QMouseEvent* e) {
       }
     }
   } else if (e->type() == QEvent::MouseButtonRelease) {
-    if (e->button() == Qt::LeftButton) notifyClick(NM_CLICK, p);
-    else if (e->button() == Qt::RightButton) notifyClick(NM_RCLICK, p);
+    if (e->button() == Qt::LeftButton)
+      notifyClick(NM_CLICK, p);
+    else if (e->button() == Qt::RightButton)
+      notifyClick(NM_RCLICK, p);
   } else if (e->type() == QEvent::MouseButtonDblClick) {
     if (e->button() == Qt::LeftButton && item && (flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))
       userExpand(item, TVE_TOGGLE);
@@ -620,13 +635,17 @@ bool TreeCtrl::defaultKey(QKeyEvent* e) {
     case Qt::Key_PageUp: target = std::max(0, row - perPage + 1); break;
     case Qt::Key_PageDown: target = std::min(count - 1, row + perPage - 1); break;
     case Qt::Key_Left:
-      if (caret_ && (caret_->state & TVIS_EXPANDED) && caret_->firstChild) userExpand(caret_, TVE_COLLAPSE);
-      else if (caret_ && caret_->parent != root_) userSelect(caret_->parent);
+      if (caret_ && (caret_->state & TVIS_EXPANDED) && caret_->firstChild)
+        userExpand(caret_, TVE_COLLAPSE);
+      else if (caret_ && caret_->parent != root_)
+        userSelect(caret_->parent);
       e->accept();
       return true;
     case Qt::Key_Right:
-      if (caret_ && caret_->firstChild && !(caret_->state & TVIS_EXPANDED)) userExpand(caret_, TVE_EXPAND);
-      else if (caret_ && caret_->firstChild) userSelect(caret_->firstChild);
+      if (caret_ && caret_->firstChild && !(caret_->state & TVIS_EXPANDED))
+        userExpand(caret_, TVE_EXPAND);
+      else if (caret_ && caret_->firstChild)
+        userSelect(caret_->firstChild);
       e->accept();
       return true;
     case Qt::Key_Plus:
@@ -692,8 +711,7 @@ void TreeCtrl::paintRows(QImage* image) {
     COLORREF back = selected ? (focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE)) : window;
     const int save = dc.SaveDC();
     LRESULT itemResult = CDRF_DODEFAULT;
-    if (paintResult & CDRF_NOTIFYITEMDRAW)
-      itemResult = customDraw(CDDS_ITEMPREPAINT, n, &dc, rowRect, &text, &back);
+    if (paintResult & CDRF_NOTIFYITEMDRAW) itemResult = customDraw(CDDS_ITEMPREPAINT, n, &dc, rowRect, &text, &back);
     if (!(itemResult & CDRF_SKIPDEFAULT)) {
       const int content = contentLeft(n);
       const int midY = rowRect.top + h / 2;
