@@ -17,6 +17,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
+#include "measurement/RegisteredEquipment.h"
 
 namespace {
 
@@ -47,16 +48,6 @@ std::atomic<fw::DWORD>& ThreadStopWait() {
 fw::CriticalSection& TableLock(int element) { return AppState::Get().LockTable[element]; }
 
 bool Valid(float v) { return std::fabs(v) <= CMeasure::kValidLimit; }
-
-bool Entry(int index, EquipmentEntry& entry) {
-  CConfigData* config = AppServices::Get().Config();
-  return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
-}
-
-int RegisteredCount() {
-  CConfigData* config = AppServices::Get().Config();
-  return config ? std::min(config->GetEquipmentCount(), MeasureFrame::kControllers) : 0;
-}
 
 // The word at a position of a snapshot; false outside it.
 bool WordAt(const CMeasureData& data, long long at, float* out) {
@@ -130,7 +121,7 @@ int CMeasure::StartMeasure(int kind) {
           thread_->ResumeThread();
         }
       }
-      if (!Entry(equipmentIndex_, entry)) {
+      if (!RegisteredEntryAt(equipmentIndex_, entry)) {
         log(QStringLiteral("StartMeasure"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
         return 1;
       }
@@ -139,7 +130,7 @@ int CMeasure::StartMeasure(int kind) {
       return 0;
     }
     case 4: {
-      if (!Entry(equipmentIndex_, entry)) {
+      if (!RegisteredEntryAt(equipmentIndex_, entry)) {
         log(QStringLiteral("StartMeasure"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
         return 1;
       }
@@ -186,7 +177,7 @@ int CMeasure::StopMeasure(int kind) {
     }
     case 5: {
       EquipmentEntry entry;
-      if (!Entry(equipmentIndex_, entry)) {
+      if (!RegisteredEntryAt(equipmentIndex_, entry)) {
         log(QStringLiteral("StopMeasure"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
         return 1;
       }
@@ -200,7 +191,7 @@ int CMeasure::StopMeasure(int kind) {
 
 int CMeasure::ResetMeasure() {
   EquipmentEntry entry;
-  if (!Entry(equipmentIndex_, entry)) {
+  if (!RegisteredEntryAt(equipmentIndex_, entry)) {
     log(QStringLiteral("ResetMeasure"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return 1;
   }
@@ -414,7 +405,7 @@ void CMeasure::convertNumeric() {
   }
   // This controller's own instrument: its model, its layout.
   EquipmentEntry entry;
-  if (!Entry(equipmentIndex_, entry)) {
+  if (!RegisteredEntryAt(equipmentIndex_, entry)) {
     log(QStringLiteral("ConvertMeasureData"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
@@ -568,7 +559,7 @@ void CMeasure::messageProc(int code, fw::WPARAM wParam, fw::LPARAM lParam) {
     case fw::WM_EQUIPMENT_EXCEPTION: threadLog(QStringLiteral("Exception")); break;
     case fw::WM_MEASURE_WAVE: {
       if (lParam == 0) {
-        const int count = RegisteredCount();
+        const int count = RegisteredMeasureCount();
         for (int k = 0; k < count; ++k)
           if (CMeasure* m = MeasureFrame::Get().Measure(k)) m->ConvertMeasureData(code, false);
       }

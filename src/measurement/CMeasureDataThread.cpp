@@ -18,6 +18,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureViewSlots.h"
+#include "measurement/RegisteredEquipment.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ std::atomic<fw::DWORD>& CloseWait() {
 
 void Log(const QString& method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CMeasureDataThread"), method, description, details, level);
-}
-
-int RegisteredCount() {
-  CConfigData* config = AppServices::Get().Config();
-  return config ? std::min(config->GetEquipmentCount(), MeasureFrame::kControllers) : 0;
 }
 
 // The icon of a measure view's frame: on time and late.
@@ -58,7 +54,7 @@ unsigned IntervalOf(const DisplayIntervals& d, int slot) {
   }
 }
 
-bool SameRange(const RangeGroup& a, const RangeGroup& b) {
+bool SameRangeRecord(const RangeGroup& a, const RangeGroup& b) {
   return a.FieldMask == b.FieldMask && a.CurrentAuto == b.CurrentAuto && a.CurrentSensor == b.CurrentSensor &&
          a.CurrentRange == b.CurrentRange && a.VoltageAuto == b.VoltageAuto && a.VoltageRange == b.VoltageRange &&
          a.CurrentRangeText == b.CurrentRangeText && a.VoltageRangeText == b.VoltageRangeText &&
@@ -240,13 +236,13 @@ bool CMeasureDataThread::rangeChanged() {
   currentRange_.FieldMask = 0xFFFF;
   currentRange_.ElementNumber = frame.MeasureBarElement.load();
   entry.Equipment->GetRange(&currentRange_);
-  const bool changed = !SameRange(currentRange_, previousRange_);
+  const bool changed = !SameRangeRecord(currentRange_, previousRange_);
   previousRange_ = currentRange_;
   return changed;
 }
 
 void CMeasureDataThread::convertMeasureDataAll(int code, bool rangeChanged) {
-  const int count = RegisteredCount();
+  const int count = RegisteredMeasureCount();
   for (int k = 0; k < count; ++k)
     if (CMeasure* m = MeasureFrame::Get().Measure(k)) m->ConvertMeasureData(code, rangeChanged);
 }

@@ -21,6 +21,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/CMeasureData.h"
+#include "measurement/RegisteredEquipment.h"
 #include "models/common/ModelRegistry.h"
 
 namespace {
@@ -73,11 +74,6 @@ bool SwitchOn() {
 }
 void SwitchOff() {
   if (int* s = Switch()) *s = 0;
-}
-
-bool Entry(int index, EquipmentEntry& entry) {
-  CConfigData* config = AppServices::Get().Config();
-  return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
 }
 
 // The setup image the model's driver gives the recording's end; empty when
@@ -188,7 +184,7 @@ void MeasureRecorder::Open(int equipmentIndex) {
   EquipmentEntry entry;
   // A recording whose settings could not be written beside it cannot be
   // read back: it is not made.
-  if (Entry(equipmentIndex, entry) && !entry.Equipment->EquipmentToFile(0, settingsFile_)) {
+  if (RegisteredEntryAt(equipmentIndex, entry) && !entry.Equipment->EquipmentToFile(0, settingsFile_)) {
     const QString settings = settingsFile_;
     fail(QStringLiteral("openMeasureDataFile"), QStringLiteral("Cannot write \"%1\"").arg(settings));
     QFile::remove(settings);
@@ -223,7 +219,8 @@ void MeasureRecorder::writeRecord(std::uint32_t tag, std::uint32_t selector, con
       for (float v : values) archive_->WriteUInt32(std::bit_cast<std::uint32_t>(v));
     }
   } catch (const fw::ArchiveException& e) {
-    fail(QStringLiteral("writeMeasureData"), QStringLiteral("Write failed (%1): \"%2\"").arg(QString::fromLatin1(e.what()), dataFile_));
+    fail(QStringLiteral("writeMeasureData"),
+         QStringLiteral("Write failed (%1): \"%2\"").arg(QString::fromLatin1(e.what()), dataFile_));
   } catch (const std::bad_alloc&) {
     fail(QStringLiteral("writeMeasureData"), QStringLiteral("Out of memory: \"%1\"").arg(dataFile_));
   }
@@ -244,7 +241,7 @@ void MeasureRecorder::Close(int equipmentIndex) {
     if (archive_) archive_->Close();
     archive_.reset();
     EquipmentEntry entry;
-    if (Entry(equipmentIndex, entry)) {
+    if (RegisteredEntryAt(equipmentIndex, entry)) {
       // The image as the model keeps it, in host order.
       if (const std::vector<std::uint8_t> image = SetupImageOf(entry);
           image.size() == static_cast<std::size_t>(kSetupImageBytes)) {
@@ -254,15 +251,15 @@ void MeasureRecorder::Close(int equipmentIndex) {
       }
     }
   } catch (const fw::ArchiveException& e) {
-    fail(QStringLiteral("closeMeasureDataFile"), QStringLiteral("Write failed (%1): \"%2\"").arg(QString::fromLatin1(e.what()), dataFile_));
+    fail(QStringLiteral("closeMeasureDataFile"),
+         QStringLiteral("Write failed (%1): \"%2\"").arg(QString::fromLatin1(e.what()), dataFile_));
     return;
   } catch (const std::bad_alloc&) {
     fail(QStringLiteral("closeMeasureDataFile"), QStringLiteral("Out of memory: \"%1\"").arg(dataFile_));
     return;
   }
   discard();
-  Log(QStringLiteral("CMeasure"), QStringLiteral("closeMeasureDataFile"), QStringLiteral("Close"), dataFile_,
-      LogDebug);
+  Log(QStringLiteral("CMeasure"), QStringLiteral("closeMeasureDataFile"), QStringLiteral("Close"), dataFile_, LogDebug);
 }
 
 // ---- The memory-mapped record list ------------------------------------------
