@@ -7,20 +7,20 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_boxHandlerMutex;
 MessageBoxHandler g_handler;
 
 }  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_boxHandlerMutex);
   g_handler = std::move(handler);
 }
 
 int ShowMessageBox(const QString& text, fw::UINT flags, fw::Wnd* owner) {
   MessageBoxHandler handler;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_boxHandlerMutex);
     handler = g_handler;
   }
   if (handler) return handler(text, QStringLiteral("PelmoraEfree"), flags, owner);

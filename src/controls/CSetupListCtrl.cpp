@@ -18,7 +18,7 @@
 namespace {
 
 // Control ids of the editors.
-constexpr int kTextEditorId = 1;
+constexpr int kSetupTextEditorId = 1;
 constexpr int kDropDownId = 100;
 
 // The timer that the virtual list's own window would start.
@@ -37,18 +37,18 @@ QString printf1(const char* pattern, int a, int b, int c) {
 }  // namespace
 
 const QStringList& ElementOnlyFunctionsA() {
-  static const QStringList names{"U(k)",   "I(k)",    "P(k)",    "PF(k)",   "Phi(k)",
+  static const QStringList names{"U(k)",    "I(k)",    "P(k)",    "PF(k)",   "Phi(k)",
                                  "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"};
   return names;
 }
 
 const QStringList& ElementOnlyFunctionsB() {
   static const QStringList names{
-      "FreqPLL", "FreqPLL1", "FreqPLL2", "Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)", "Z(k)",
-      "Rs(k)",   "Xs(k)",    "Rp(k)",    "Xp(k)",  "Uthd",    "Ithd",    "Pthd",    "Uthf",    "Ithf",    "Utif",
-      "Itif",    "hvf",      "hcf",      "K-factor", "EaU",   "EaI",     "EaM1U",   "EaM1I",   "EaM3U",   "EaM3I",
-      "CfU",     "CfI",      "Uppeak",   "Umpeak", "Ippeak",  "Impeak",  "Pppeak",  "Pmpeak",  "FreqU",   "FreqI",
-      "Freq2U",  "Freq2I",   "Time",     "ITime",  "Urange",  "Irange",  "RngU",    "RngI"};
+      "FreqPLL", "FreqPLL1", "FreqPLL2", "Phi(k)",   "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)", "Z(k)",
+      "Rs(k)",   "Xs(k)",    "Rp(k)",    "Xp(k)",    "Uthd",    "Ithd",    "Pthd",    "Uthf",    "Ithf",    "Utif",
+      "Itif",    "hvf",      "hcf",      "K-factor", "EaU",     "EaI",     "EaM1U",   "EaM1I",   "EaM3U",   "EaM3I",
+      "CfU",     "CfI",      "Uppeak",   "Umpeak",   "Ippeak",  "Impeak",  "Pppeak",  "Pmpeak",  "FreqU",   "FreqI",
+      "Freq2U",  "Freq2I",   "Time",     "ITime",    "Urange",  "Irange",  "RngU",    "RngI"};
   return names;
 }
 
@@ -57,7 +57,9 @@ const QStringList& ElementOnlyFunctionsB() {
 CSetupListCtrl::CSetupListCtrl() : CSetupListCtrl(false) {}
 
 CSetupListCtrl::CSetupListCtrl(bool ownerData)
-    : textColor(fw::GetSysColor(fw::COLOR_WINDOWTEXT)), backColor(fw::GetSysColor(fw::COLOR_WINDOW)), virtual_(ownerData) {
+    : textColor(fw::GetSysColor(fw::COLOR_WINDOWTEXT)),
+      backColor(fw::GetSysColor(fw::COLOR_WINDOW)),
+      virtual_(ownerData) {
   MapReflectNotify(fw::NM_CLICK, &CSetupListCtrl::OnClick);
   MapReflectNotify(fw::LVN_ENDLABELEDIT, &CSetupListCtrl::OnEndLabelEdit);
   MapReflectNotify(fw::NM_CUSTOMDRAW, &CSetupListCtrl::OnCustomDraw);
@@ -198,23 +200,28 @@ void CSetupListCtrl::openEditorAt(int item, int column) {
       if (linkedColumns) {
         const QString function = GetItemText(item, 1);
         const QStringList& functions = Choices(10);
-        const bool power = virtual_ ? functions.mid(0, 3).contains(function)
-                                    : functions.contains(function) && IsPowerSymbol(function);
+        const bool power =
+            virtual_ ? functions.mid(0, 3).contains(function) : functions.contains(function) && IsPowerSymbol(function);
         if (!power) return;
       }
       ShowComboEditor(item, column, Choices(9), false);
       break;
     }
     case 10: ShowComboEditor(item, column, Choices(10), true); break;
-    case 11: ShowComboEditor(item, column, elementOnly(item, GetItemText(item, 1)) ? Choices(12) : Choices(11), false); break;
+    case 11:
+      ShowComboEditor(item, column, elementOnly(item, GetItemText(item, 1)) ? Choices(12) : Choices(11), false);
+      break;
     case 19:
       if (kind19Editable) ShowComboEditor(item, column, Choices(19), false);
       break;
     case 22:
       if (virtual_) return;
-      if (column == 1) ShowComboEditor(item, column, Choices(19), false);
-      else if (item == 0) ShowComboEditor(item, column, Choices(11), false);
-      else if (item == 1) ShowComboEditor(item, column, Choices(12), false);
+      if (column == 1)
+        ShowComboEditor(item, column, Choices(19), false);
+      else if (item == 0)
+        ShowComboEditor(item, column, Choices(11), false);
+      else if (item == 1)
+        ShowComboEditor(item, column, Choices(12), false);
       break;
     case 23: {
       if (virtual_) return;
@@ -241,8 +248,10 @@ void CSetupListCtrl::openEditorAt(int item, int column) {
     }
     case 24:
       if (virtual_) return;
-      if (column == 1) ShowComboEditor(item, column, Choices(19), true);
-      else ShowComboEditor(item, column, Choices(11), false);
+      if (column == 1)
+        ShowComboEditor(item, column, Choices(19), true);
+      else
+        ShowComboEditor(item, column, Choices(11), false);
       break;
     default: break;
   }
@@ -252,8 +261,10 @@ void CSetupListCtrl::ShowComboEditor(int item, int column, const QStringList& ch
   if (!EnsureVisible(item, false)) return;
   int selection = -1;
   const int remembered = RememberedChoice(item);
-  if (IsRememberedColumn(column) && remembered >= 0 && remembered < choices.size()) selection = remembered;
-  else selection = FindChoice(choices, GetItemText(item, column));
+  if (IsRememberedColumn(column) && remembered >= 0 && remembered < choices.size())
+    selection = remembered;
+  else
+    selection = FindChoice(choices, GetItemText(item, column));
   if (selection < 0 && !(allowUnlistedHere && allowUnlisted)) return;
   if (column >= GetColumnCount()) return;
   fw::RECT row, client;
@@ -292,7 +303,9 @@ void CSetupListCtrl::ShowTextEditor(int item, int column) {
   textEditor_ = nullptr;
   DeleteEditorLater(old);
   const int fmt = GetColumnFormat(column) & fw::LVCFMT_JUSTIFYMASK;
-  const fw::DWORD align = fmt == fw::LVCFMT_RIGHT ? fw::ES_RIGHT : fmt == fw::LVCFMT_CENTER ? fw::ES_CENTER : fw::ES_LEFT;
+  const fw::DWORD align = fmt == fw::LVCFMT_RIGHT    ? fw::ES_RIGHT
+                          : fmt == fw::LVCFMT_CENTER ? fw::ES_CENTER
+                                                     : fw::ES_LEFT;
   auto* editor = new CListEdit(item, column, GetItemText(item, column));
   const int kind = kindOf(column);
   if (kind == 20 || kind == 21) {
@@ -302,7 +315,7 @@ void CSetupListCtrl::ShowTextEditor(int item, int column) {
   }
   textEditor_ = editor;
   if (!editor->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER | fw::ES_AUTOHSCROLL | align, r, this,
-                      kTextEditorId)) {
+                      kSetupTextEditorId)) {
     textEditor_ = nullptr;
     DeleteEditorLater(editor);
     return;
@@ -342,7 +355,7 @@ void CSetupListCtrl::ShowTimeEditor(int item, int column) {
   }
   auto* editor = new CListEditTimer(item, column, shown);
   timeEditor_ = editor;
-  if (!editor->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER | fw::ES_LEFT, r, this, kTextEditorId)) {
+  if (!editor->Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::WS_BORDER | fw::ES_LEFT, r, this, kSetupTextEditorId)) {
     timeEditor_ = nullptr;
     DeleteEditorLater(editor);
   }
@@ -432,9 +445,12 @@ void CSetupListCtrl::applyCommit(int r, int c, int s) {
       break;
     }
     case 22:
-      if (c == 1) SetCell(r, c, choice(19, s), -1);
-      else if (r == 0) SetCell(r, c, choice(11, s), -1);
-      else if (r == 1) SetCell(r, c, choice(12, s), -1);
+      if (c == 1)
+        SetCell(r, c, choice(19, s), -1);
+      else if (r == 0)
+        SetCell(r, c, choice(11, s), -1);
+      else if (r == 1)
+        SetCell(r, c, choice(12, s), -1);
       break;
     case 23:
       if (c == 1) {
@@ -445,8 +461,10 @@ void CSetupListCtrl::applyCommit(int r, int c, int s) {
         }
       } else if (r == 6 || r == 7) {
         const QString text = choice(r == 6 ? 11 : 12, s);
-        if (GetItemText(r, 1) == kAll) setCells(r, 2, allColumnsCount + 1, text);
-        else SetCell(r, c, text, -1);
+        if (GetItemText(r, 1) == kAll)
+          setCells(r, 2, allColumnsCount + 1, text);
+        else
+          SetCell(r, c, text, -1);
       }
       break;
     case 24:
@@ -471,8 +489,10 @@ fw::LRESULT CSetupListCtrl::OnDateEditEnd(fw::LPARAM lParam) {
   const QString text = GetItemText(r, c).contains(QLatin1Char('/'))
                            ? printf1("%d/%02d/%02d", time->wYear, time->wMonth, time->wDay)
                            : printf1("%d:%02d:%02d", time->wHour, time->wMinute, time->wSecond);
-  if (GetItemText(r, 1) == kAll) setCells(r, 2, allColumnsCount + 1, text);
-  else SetCell(r, c, text, -1);
+  if (GetItemText(r, 1) == kAll)
+    setCells(r, 2, allColumnsCount + 1, text);
+  else
+    SetCell(r, c, text, -1);
   return 1;
 }
 
@@ -616,8 +636,10 @@ void CVirtualListCtrl::SetCell(int item, int column, const QString& text, int) {
 
 void CVirtualListCtrl::SetFontSize(int height) {
   fw::LOGFONT lf;
-  if (font_) font_->GetLogFont(&lf);
-  else if (fw::Font* stock = fw::GetStockFont(fw::DEFAULT_GUI_FONT)) stock->GetLogFont(&lf);
+  if (font_)
+    font_->GetLogFont(&lf);
+  else if (fw::Font* stock = fw::GetStockFont(fw::DEFAULT_GUI_FONT))
+    stock->GetLogFont(&lf);
   lf.lfHeight = -height;
   auto font = std::make_unique<fw::Font>();
   font->CreateFontIndirect(lf);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kGreen[7] = {494, 484, 486, 488, 490, 492, 577};
-constexpr int kGrey[7] = {483, 485, 487, 489, 491, 493, 576};
+constexpr int kGreenBadges[7] = {494, 484, 486, 488, 490, 492, 577};
+constexpr int kGreyBadges[7] = {483, 485, 487, 489, 491, 493, 576};
 
 }  // namespace
 
@@ -19,9 +19,11 @@ CStaticMeasure::CStaticMeasure() : backgroundColor(fw::GetSysColor(fw::COLOR_BTN
 void CStaticMeasure::CreateMeasureTarget(int equipmentBadge, int element) {
   fw::RECT client;
   fw::DC mem;
-  if (!badge_.BeginComposition(this, mem, client, QStringLiteral("CStaticMeasure"), QStringLiteral("CreateMeasureTarget"))) return;
+  if (!badge_.BeginComposition(this, mem, client, QStringLiteral("CStaticMeasure"),
+                               QStringLiteral("CreateMeasureTarget")))
+    return;
   // Every cell is as large as the first green badge.
-  const QImage probe = fw::LoadIconImage(kGreen[0]);
+  const QImage probe = fw::LoadIconImage(kGreenBadges[0]);
   const int w = probe.width(), h = probe.height();
   mem.FillSolidRect(client, kFill);
   int nextX[2] = {client.left, client.left};
@@ -30,14 +32,14 @@ void CStaticMeasure::CreateMeasureTarget(int equipmentBadge, int element) {
     mem.DrawImage(nextX[row], rowY[row], fw::LoadIconImage(icon, w, h));
     nextX[row] += w;
   };
-  if (equipmentBadge >= 0) draw(0, equipmentBadge == 0 ? kGreen[0] : kGrey[0]);
+  if (equipmentBadge >= 0) draw(0, equipmentBadge == 0 ? kGreenBadges[0] : kGreyBadges[0]);
   if (element >= 0) {
     if (const CEquipment* model = MeasureModel()) {
       const int count = std::min(model->GetElementCount(), 7);
       const int shown = model->ElementToDisplay(element + 1);
       for (int i = 0; i < count; ++i) {
         if (!model->IsElementValid(i, false)) continue;
-        draw(i % 2, shown == i + 1 ? kGreen[i] : kGrey[i]);
+        draw(i % 2, shown == i + 1 ? kGreenBadges[i] : kGreyBadges[i]);
       }
     }
   }

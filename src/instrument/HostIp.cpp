@@ -9,13 +9,13 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include "brimlink/AddressText.h"
 #include "base/AppLog.h"
+#include "brimlink/AddressText.h"
 
 namespace {
 
 std::mutex g_sourceMutex;
-HostIpSource g_source;
+HostIpSource g_hostIpSource;
 
 void Log(const QString& description) {
   WriteAppLog(QString(), QStringLiteral("CPelmoraApp"), QStringLiteral("GetHostIpInfo"), description, QString(),
@@ -51,7 +51,7 @@ bool FromInterfaces(std::uint32_t& address, std::uint32_t& mask) {
 
 void SetHostIpSource(HostIpSource source) {
   std::lock_guard lock(g_sourceMutex);
-  g_source = std::move(source);
+  g_hostIpSource = std::move(source);
 }
 
 bool GetHostIpInfo(HostIpInfo& record) {
@@ -59,7 +59,7 @@ bool GetHostIpInfo(HostIpInfo& record) {
   HostIpSource source;
   {
     std::lock_guard lock(g_sourceMutex);
-    source = g_source;
+    source = g_hostIpSource;
   }
   Log(QStringLiteral("Get OwnIP Address Start"));
   std::uint32_t address = 0;

@@ -18,8 +18,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "brimlink/AddressText.h"
 #include "base/AppLog.h"
+#include "brimlink/AddressText.h"
 #include "framework/Process.h"
 #include "instrument/SearchSettings.h"
 
@@ -44,7 +44,9 @@ QString PingProgram() {
   return QStandardPaths::findExecutable(QStringLiteral("ping"));
 }
 
-QString Dotted(std::uint32_t networkOrder) { return QString::fromStdString(brimlink::Ipv4Text(ntohl(networkOrder))); }
+QString DottedFromNetwork(std::uint32_t networkOrder) {
+  return QString::fromStdString(brimlink::Ipv4Text(ntohl(networkOrder)));
+}
 
 std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
   std::vector<int> results(requests.size(), 2);
@@ -108,8 +110,8 @@ std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
     // A reply to an earlier batch, or from an address this batch did not ask.
     if (it == bySequence.end() || from.sin_addr.s_addr != requests[it->second].address) continue;
     const bool ok = icmpecho::CheckReply(buffer, static_cast<std::size_t>(got), identifier, sequence) == 0;
-    until = std::min<qint64>(std::max<qint64>(until, clock.elapsed() + icmpecho::kReplyQuietMs),
-                             icmpecho::kReplyWaitMaxMs);
+    until =
+        std::min<qint64>(std::max<qint64>(until, clock.elapsed() + icmpecho::kReplyQuietMs), icmpecho::kReplyWaitMaxMs);
     results[it->second] = ok ? 0 : 1;
     Log("socket", ok ? "end(ok)" : "end(error)");
     bySequence.erase(it);
@@ -147,7 +149,7 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
                                 QString::number(number),
                                 QStringLiteral("-W"),
                                 QString::number(replySeconds),
-                                Dotted(requests[i].address)};
+                                DottedFromNetwork(requests[i].address)};
     if (!process->Start(program, arguments, QString(), 5000)) {
       Log("command", "end(error)");
       continue;

@@ -9,7 +9,7 @@
 namespace {
 
 std::mutex g_mutex;
-SearchSettingsSource g_source;
+SearchSettingsSource g_settingsSource;
 CommSettingReader g_reader;
 
 QString SettingsFile() { return AppState::Get().SettingsFilePath(); }
@@ -25,14 +25,14 @@ QString ReadText(const char* section, const char* key) {
 
 void SetSearchSettingsSource(SearchSettingsSource source) {
   std::lock_guard lock(g_mutex);
-  g_source = std::move(source);
+  g_settingsSource = std::move(source);
 }
 
 SearchSettings CurrentSearchSettings() {
   SearchSettingsSource source;
   {
     std::lock_guard lock(g_mutex);
-    source = g_source;
+    source = g_settingsSource;
   }
   if (source) return source();
   // Without a source (the application installs the store of the run): the
@@ -67,8 +67,8 @@ CommSettingReader CurrentCommSettingReader() {
 namespace searchsettings {
 
 int EtherInitializeTimeout() {
-  const int value = fw::GetPrivateProfileInt(QStringLiteral("DEBUG"), QStringLiteral("EtherInitializeTimeout"), 300,
-                                             SettingsFile());
+  const int value =
+      fw::GetPrivateProfileInt(QStringLiteral("DEBUG"), QStringLiteral("EtherInitializeTimeout"), 300, SettingsFile());
   return value < 1 ? 1 : value;
 }
 
