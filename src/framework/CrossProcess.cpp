@@ -83,7 +83,7 @@ bool makeAddress(const QByteArray& path, sockaddr_un* addr) {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-void logWarning(const QString& method, const QString& description, const QString& details) {
+void logCrossProcessWarning(const QString& method, const QString& description, const QString& details) {
   IpcLog(QStringLiteral("CrossProcess"), method, description, details, IpcLogWarning);
 }
 
@@ -190,13 +190,14 @@ class Listener {
       folder.clear();
     }
     if (folder.isEmpty()) {
-      logWarning(QStringLiteral("Publish"), QStringLiteral("no private runtime folder"), folderIn);
+      logCrossProcessWarning(QStringLiteral("Publish"), QStringLiteral("no private runtime folder"), folderIn);
       return false;
     }
     const QByteArray path = QFile::encodeName(HandleSocketPath(folder, hwnd));
     sockaddr_un addr;
     if (!makeAddress(path, &addr)) {
-      logWarning(QStringLiteral("Publish"), QStringLiteral("socket path too long"), QString::fromLocal8Bit(path));
+      logCrossProcessWarning(QStringLiteral("Publish"), QStringLiteral("socket path too long"),
+                             QString::fromLocal8Bit(path));
       return false;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -206,8 +207,8 @@ class Listener {
       rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
     }
     if (rc != 0 || ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 32) != 0) {
-      logWarning(QStringLiteral("Publish"), QStringLiteral("cannot listen"),
-                 QString::fromLocal8Bit(path) + ": " + errnoText());
+      logCrossProcessWarning(QStringLiteral("Publish"), QStringLiteral("cannot listen"),
+                             QString::fromLocal8Bit(path) + ": " + errnoText());
       ::close(fd);
       return false;
     }
@@ -380,8 +381,8 @@ class Listener {
           if (cfd < 0) break;
           if (!PeerIsThisUser(cfd)) {
             ::close(cfd);
-            logWarning(QStringLiteral("Listen"), QStringLiteral("peer of another user refused"),
-                       QString::asprintf("%08X", listens[i].second));
+            logCrossProcessWarning(QStringLiteral("Listen"), QStringLiteral("peer of another user refused"),
+                                   QString::asprintf("%08X", listens[i].second));
             continue;
           }
           Client c;

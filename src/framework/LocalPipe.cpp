@@ -27,7 +27,7 @@ constexpr int kWriteWaitMs = 1000;
 // writes its wake byte (Close sets the stop flag first): it needs no timer.
 constexpr int kReaderPollMs = -1;
 
-void logWarning(const QString& description, const QString& details) {
+void logPipeWarning(const QString& description, const QString& details) {
   IpcLog(QStringLiteral("LocalPipe"), QStringLiteral("Create"), description, details, IpcLogWarning);
 }
 
@@ -43,14 +43,14 @@ int listenAt(const QString& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof(addr.sun_path)) {
-    logWarning(QStringLiteral("name too long"), path);
+    logPipeWarning(QStringLiteral("name too long"), path);
     return -1;
   }
   std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
   struct stat st {};
   if (::lstat(native.constData(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) {
-      logWarning(QStringLiteral("not a socket"), path);
+      logPipeWarning(QStringLiteral("not a socket"), path);
       return -1;
     }
     ::unlink(native.constData());
@@ -59,7 +59,7 @@ int listenAt(const QString& path) {
   if (fd < 0) return -1;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::chmod(native.constData(), 0600) != 0 ||
       ::listen(fd, 4) != 0) {
-    logWarning(QString::fromLocal8Bit(std::strerror(errno)), path);
+    logPipeWarning(QString::fromLocal8Bit(std::strerror(errno)), path);
     ::close(fd);
     return -1;
   }

@@ -17,7 +17,7 @@ namespace {
 std::mutex g_sourceMutex;
 HostIpSource g_hostIpSource;
 
-void Log(const QString& description) {
+void LogHostIp(const QString& description) {
   WriteAppLog(QString(), QStringLiteral("CPelmoraApp"), QStringLiteral("GetHostIpInfo"), description, QString(),
               LogDebug);
 }
@@ -36,14 +36,14 @@ bool FromInterfaces(std::uint32_t& address, std::uint32_t& mask) {
     if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
     ++count;
     const std::uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr);
-    Log(QStringLiteral("Local IP address: %1").arg(Dotted(ip)));
+    LogHostIp(QStringLiteral("Local IP address: %1").arg(Dotted(ip)));
     if (found || (a->ifa_flags & IFF_UP) == 0 || (a->ifa_flags & IFF_LOOPBACK) != 0 || ip == 0) continue;
     address = ip;
     mask = a->ifa_netmask ? ntohl(reinterpret_cast<const sockaddr_in*>(a->ifa_netmask)->sin_addr.s_addr) : 0;
     found = true;
   }
   ::freeifaddrs(list);
-  Log(QString::asprintf("Netowork Interface num: %d", count));
+  LogHostIp(QString::asprintf("Netowork Interface num: %d", count));
   return found;
 }
 
@@ -55,22 +55,22 @@ void SetHostIpSource(HostIpSource source) {
 }
 
 bool GetHostIpInfo(HostIpInfo& record) {
-  Log(QStringLiteral("Start"));
+  LogHostIp(QStringLiteral("Start"));
   HostIpSource source;
   {
     std::lock_guard lock(g_sourceMutex);
     source = g_hostIpSource;
   }
-  Log(QStringLiteral("Get OwnIP Address Start"));
+  LogHostIp(QStringLiteral("Get OwnIP Address Start"));
   std::uint32_t address = 0;
   std::uint32_t mask = 0;
   const bool ok = source ? source(address, mask) : FromInterfaces(address, mask);
   if (ok) {
     record.HostAddress = address;
     record.SubnetMask = mask;
-    Log(QStringLiteral("Host IP address: %1").arg(Dotted(address)));
-    Log(QStringLiteral("Host Sub Net Mask: %1").arg(Dotted(mask)));
+    LogHostIp(QStringLiteral("Host IP address: %1").arg(Dotted(address)));
+    LogHostIp(QStringLiteral("Host Sub Net Mask: %1").arg(Dotted(mask)));
   }
-  Log(QStringLiteral("End"));
+  LogHostIp(QStringLiteral("End"));
   return ok;
 }

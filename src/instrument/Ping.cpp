@@ -30,7 +30,7 @@ namespace {
 constexpr qint64 kCommandWaitMaxMs = 2000;
 constexpr fw::DWORD kCommandPollMs = 10;
 
-void Log(const char* description, const char* details) {
+void LogPing(const char* description, const char* details) {
   WriteAppLog(QString(), QStringLiteral("CPing"), QStringLiteral("Ping"), QString::fromLatin1(description),
               QString::fromLatin1(details), LogDebug);
 }
@@ -113,11 +113,11 @@ std::vector<int> PingBySocket(const std::vector<PingRequest>& requests) {
     until =
         std::min<qint64>(std::max<qint64>(until, clock.elapsed() + icmpecho::kReplyQuietMs), icmpecho::kReplyWaitMaxMs);
     results[it->second] = ok ? 0 : 1;
-    Log("socket", ok ? "end(ok)" : "end(error)");
+    LogPing("socket", ok ? "end(ok)" : "end(error)");
     bySequence.erase(it);
     --pending;
   }
-  for (std::size_t n = 0; n < pending; ++n) Log("socket", "end(timeout)");
+  for (std::size_t n = 0; n < pending; ++n) LogPing("socket", "end(timeout)");
   return results;
 }
 
@@ -134,9 +134,9 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
   QElapsedTimer clock;
   clock.start();
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    Log("command", "start");
+    LogPing("command", "start");
     if (program.isEmpty()) {
-      Log("command", "end(error)");
+      LogPing("command", "end(error)");
       continue;
     }
     auto process = std::make_unique<fw::Process>();
@@ -151,7 +151,7 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
                                 QString::number(replySeconds),
                                 DottedFromNetwork(requests[i].address)};
     if (!process->Start(program, arguments, QString(), 5000)) {
-      Log("command", "end(error)");
+      LogPing("command", "end(error)");
       continue;
     }
     processes[i] = std::move(process);
@@ -181,7 +181,7 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
         // A command that ended answers with its exit code: 0 only when a
         // reply came.
         const bool replied = process->ExitCode() == 0;
-        Log("command", replied ? "end(ok)" : "end(error)");
+        LogPing("command", replied ? "end(ok)" : "end(error)");
         results[i] = replied ? 0 : 1;
         waiting[i] = false;
         lastEnd = now;
@@ -199,7 +199,7 @@ std::vector<int> PingByCommand(const std::vector<PingRequest>& requests) {
     if (!process) continue;
     if (waiting[i]) {
       process->Terminate(500);
-      Log("command", "end(timeout)");
+      LogPing("command", "end(timeout)");
       results[i] = 2;
     }
     process->ReadOutput();

@@ -17,9 +17,8 @@ namespace {
 // While sampling is off the thread looks again after this long.
 constexpr fw::DWORD kIdleMs = 1000;
 
-void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
-  WriteAppLog(QString(), QStringLiteral("CCPUCheckThread"), QString::fromLatin1(method), description, details,
-              level);
+void LogCpuCheck(const char* method, const QString& description, const QString& details, LogLevel level) {
+  WriteAppLog(QString(), QStringLiteral("CCPUCheckThread"), QString::fromLatin1(method), description, details, level);
 }
 
 int SettingInt(const char* key, int def) {
@@ -70,8 +69,7 @@ bool CpuLoadBetween(const CpuTicks& previous, const CpuTicks& now, double& load)
   // A total that did not move on (or went back) tells nothing about the load.
   if (now.total <= previous.total) return false;
   const double total = static_cast<double>(now.total - previous.total);
-  const double idle =
-      now.idle >= previous.idle ? std::min(total, static_cast<double>(now.idle - previous.idle)) : 0.0;
+  const double idle = now.idle >= previous.idle ? std::min(total, static_cast<double>(now.idle - previous.idle)) : 0.0;
   load = 100.0 * (1.0 - idle / total);
   return true;
 }
@@ -88,18 +86,16 @@ CpuCheckSettings CpuCheckSettings::Read() {
 
 // ---- The start-up check -----------------------------------------------------------
 
-bool CCPUCheckThread::CheckCPUSpec() {
-  return CheckCPUSpec(static_cast<int>(std::thread::hardware_concurrency()));
-}
+bool CCPUCheckThread::CheckCPUSpec() { return CheckCPUSpec(static_cast<int>(std::thread::hardware_concurrency())); }
 
 bool CCPUCheckThread::CheckCPUSpec(int processors) {
-  Log("CheckCPUSpec", QStringLiteral("Start"), QString(), LogDebug);
+  LogCpuCheck("CheckCPUSpec", QStringLiteral("Start"), QString(), LogDebug);
   const int minCore = SettingInt("CpuMinCore", 1);
   const bool enabled = processors > minCore;
   if (CAppInterface* app = CAppInterface::Get()) app->CpuCheckEnabled = enabled;
-  Log("CheckCPUSpec", QStringLiteral("Check"),
-      QString::asprintf("%s(Core = %d)", enabled ? "true" : "false", processors), LogInformation);
-  Log("CheckCPUSpec", QStringLiteral("End"), QString(), LogDebug);
+  LogCpuCheck("CheckCPUSpec", QStringLiteral("Check"),
+              QString::asprintf("%s(Core = %d)", enabled ? "true" : "false", processors), LogInformation);
+  LogCpuCheck("CheckCPUSpec", QStringLiteral("End"), QString(), LogDebug);
   return true;
 }
 
@@ -145,17 +141,17 @@ CpuCheckSettings CCPUCheckThread::Settings() const {
 }
 
 void CCPUCheckThread::Run(fw::WorkerControl& control) {
-  Log("Run", QStringLiteral("Thread Start"), QString(), LogDebug);
+  LogCpuCheck("Run", QStringLiteral("Thread Start"), QString(), LogDebug);
   CheckCPUPerformance(control);
-  Log("Run", QStringLiteral("Thread End"), QString(), LogDebug);
+  LogCpuCheck("Run", QStringLiteral("Thread End"), QString(), LogDebug);
 }
 
 void CCPUCheckThread::SetLoadAccepted(bool accepted, double load) {
   CAppInterface* app = CAppInterface::Get();
   if (!app || app->CpuLoadAccepted.load() == accepted) return;
   app->CpuLoadAccepted = accepted;
-  Log("CheckCPUPerformance", QStringLiteral("Check"),
-      QString::asprintf("%s(%.15f)", accepted ? "true" : "false", load), LogDebug);
+  LogCpuCheck("CheckCPUPerformance", QStringLiteral("Check"),
+              QString::asprintf("%s(%.15f)", accepted ? "true" : "false", load), LogDebug);
 }
 
 void CCPUCheckThread::CheckCPUPerformance(fw::WorkerControl& control) {
@@ -196,7 +192,7 @@ void CCPUCheckThread::CheckCPUPerformance(fw::WorkerControl& control) {
       SetLoadAccepted(decision == 1, decided);
     }
   } catch (const CQxException& e) {
-    Log("CheckCPUPerformance", QStringLiteral("Exception"), e.message, LogError);
+    LogCpuCheck("CheckCPUPerformance", QStringLiteral("Exception"), e.message, LogError);
     while (!control.SleepOrStop(kIdleMs)) {
     }
   }

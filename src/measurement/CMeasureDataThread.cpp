@@ -31,7 +31,7 @@ std::atomic<fw::DWORD>& CloseWait() {
   return wait;
 }
 
-void Log(const QString& method, const QString& description, const QString& details, LogLevel level) {
+void LogDataThread(const QString& method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CMeasureDataThread"), method, description, details, level);
 }
 
@@ -69,7 +69,7 @@ void CMeasureDataThread::SetCloseWait(fw::DWORD ms) { CloseWait() = ms; }
 CMeasureDataThread::CMeasureDataThread() {
   std::atomic<unsigned>& flags = MeasureFrame::Get().ThreadRunFlags();
   if (flags.fetch_or(kRunFlag) & kRunFlag)
-    Log(QStringLiteral("Thread"), QStringLiteral("Thread Multiple Start"), QString(), LogError);
+    LogDataThread(QStringLiteral("Thread"), QStringLiteral("Thread Multiple Start"), QString(), LogError);
 }
 
 CMeasureDataThread::~CMeasureDataThread() {
@@ -90,7 +90,7 @@ void CMeasureDataThread::RequestStop() {
 bool CMeasureDataThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
 
 void CMeasureDataThread::Run(fw::WorkerControl& control) {
-  Log(QStringLiteral("Run"), QStringLiteral("Thread Start"), QString(), LogDebug);
+  LogDataThread(QStringLiteral("Run"), QStringLiteral("Thread Start"), QString(), LogDebug);
   previousRange_ = RangeGroup{};
   currentRange_ = RangeGroup{};
   firstCpuAdjust_ = true;
@@ -112,7 +112,7 @@ void CMeasureDataThread::Run(fw::WorkerControl& control) {
   // A report whose wake-up this thread took as it was asked to stop is left
   // for the thread that follows: it finds the event set.
   if (!IsMeasureMessageQueueEmpty()) MeasureMessageArrived().Set();
-  Log(QStringLiteral("Run"), QStringLiteral("Thread End"), QString(), LogDebug);
+  LogDataThread(QStringLiteral("Run"), QStringLiteral("Thread End"), QString(), LogDebug);
 }
 
 void CMeasureDataThread::AdaptDisplayIntervals(DisplayIntervals& d, int n, const DisplayRateSettings& s,
@@ -177,9 +177,9 @@ void CMeasureDataThread::ProcessBatch(std::deque<CMeasureMessage> batch) {
                           app ? app->CpuCheckEnabled.load() : true, app ? app->CpuLoadAccepted.load() : true,
                           firstCpuAdjust_);
     frame.SetIntervals(d);
-    Log(QStringLiteral("Run"), QStringLiteral("Message Size = "), QString::asprintf("%d", n), LogDebug);
-    Log(QStringLiteral("Run"), QStringLiteral("Display Rate ---> "),
-        QString::asprintf("Trend = %u, Numeric = %u, Other = %u", d.Trend, d.Numeric, d.Other[0]), LogDebug);
+    LogDataThread(QStringLiteral("Run"), QStringLiteral("Message Size = "), QString::asprintf("%d", n), LogDebug);
+    LogDataThread(QStringLiteral("Run"), QStringLiteral("Display Rate ---> "),
+                  QString::asprintf("Trend = %u, Numeric = %u, Other = %u", d.Trend, d.Numeric, d.Other[0]), LogDebug);
   }
   for (const CMeasureMessage& m : batch) {
     switch (static_cast<fw::UINT>(m.code)) {
@@ -310,10 +310,10 @@ void CMeasureDataThread::updateMeasureWaveToView(fw::WPARAM wParam, fw::LPARAM l
   MeasureViewSlots& views = MeasureViewSlots::Get();
   if (!views.Exists(6)) return;
   if (lParam == 0) {
-    Log(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Draw"), QString(), LogDebug);
+    LogDataThread(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Draw"), QString(), LogDebug);
     views.Wake(6);
   } else {
-    Log(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Icon"), QString(), LogDebug);
+    LogDataThread(QStringLiteral("updateMeasureWaveToView"), QStringLiteral("Icon"), QString(), LogDebug);
     views.Post(6, fw::WM_VIEW_UPDATE, wParam, lParam);
   }
 }
@@ -323,7 +323,7 @@ void CMeasureDataThread::closeMeasureView(int slot) {
   if (!entry) return;
   for (MeasureViewThread& t : entry->threads) {
     if (!t.thread || !t.event) continue;
-    Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Start"), LogDebug);
+    LogDataThread(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Start"), LogDebug);
     if (t.runFlag) *t.runFlag = false;
     const fw::DWORD bound = CloseWait().load();
     fw::DWORD waited = 0;
@@ -336,10 +336,10 @@ void CMeasureDataThread::closeMeasureView(int slot) {
     }
     if (!ended) {
       // The thread ignores its run flag: it keeps its objects until it ends.
-      Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Time Out"), LogError);
+      LogDataThread(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("Time Out"), LogError);
       MeasureViewSlots::Get().KeepRunning(t);
     }
-    Log(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("End"), LogDebug);
+    LogDataThread(QStringLiteral("closeMeasureView"), t.name, QStringLiteral("End"), LogDebug);
   }
   entry.reset();
   if (auto close = MeasureFrame::Get().GetServices().CloseModeViews)

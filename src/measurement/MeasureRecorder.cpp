@@ -84,8 +84,8 @@ std::vector<std::uint8_t> SetupImageOf(const EquipmentEntry& entry) {
   return tables->recordingSetupImage(*entry.Equipment);
 }
 
-void Log(const QString& className, const QString& method, const QString& description, const QString& details,
-         LogLevel level) {
+void LogRecorder(const QString& className, const QString& method, const QString& description, const QString& details,
+                 LogLevel level) {
   WriteAppLog(QString(), className, method, description, details, level);
 }
 
@@ -139,7 +139,7 @@ void MeasureRecorder::fail(const QString& method, const QString& details) {
   archive_.reset();
   discard();
   SwitchOff();
-  Log(QStringLiteral("CMeasure"), method, QStringLiteral("Error"), details, LogError);
+  LogRecorder(QStringLiteral("CMeasure"), method, QStringLiteral("Error"), details, LogError);
 }
 
 void MeasureRecorder::Open(int equipmentIndex) {
@@ -193,7 +193,8 @@ void MeasureRecorder::Open(int equipmentIndex) {
     settingsFile_.clear();
     return;
   }
-  Log(QStringLiteral("CMeasure"), QStringLiteral("openMeasureDataFile"), QStringLiteral("Open"), name, LogDebug);
+  LogRecorder(QStringLiteral("CMeasure"), QStringLiteral("openMeasureDataFile"), QStringLiteral("Open"), name,
+              LogDebug);
 }
 
 void MeasureRecorder::writeRecord(std::uint32_t tag, std::uint32_t selector, const CMeasureData& data) {
@@ -259,20 +260,24 @@ void MeasureRecorder::Close(int equipmentIndex) {
     return;
   }
   discard();
-  Log(QStringLiteral("CMeasure"), QStringLiteral("closeMeasureDataFile"), QStringLiteral("Close"), dataFile_, LogDebug);
+  LogRecorder(QStringLiteral("CMeasure"), QStringLiteral("closeMeasureDataFile"), QStringLiteral("Close"), dataFile_,
+              LogDebug);
 }
 
 // ---- The memory-mapped record list ------------------------------------------
 
 void CMemMapData::CloseMMDataFile() {
-  Log(QStringLiteral("CMemMapData"), QStringLiteral("CloseMMDataFile"), QStringLiteral("Start"), QString(), LogDebug);
-  Log(QStringLiteral("CMemMapData"), QStringLiteral("CloseMMDataFile"), QStringLiteral("End"), QString(), LogDebug);
+  LogRecorder(QStringLiteral("CMemMapData"), QStringLiteral("CloseMMDataFile"), QStringLiteral("Start"), QString(),
+              LogDebug);
+  LogRecorder(QStringLiteral("CMemMapData"), QStringLiteral("CloseMMDataFile"), QStringLiteral("End"), QString(),
+              LogDebug);
 }
 
 void CMemMapList::DeleteMemMapList() {
-  Log(QStringLiteral("CMemMapList"), QStringLiteral("DeleteMemMapList"), QStringLiteral("Start"), QString(), LogDebug);
+  LogRecorder(QStringLiteral("CMemMapList"), QStringLiteral("DeleteMemMapList"), QStringLiteral("Start"), QString(),
+              LogDebug);
   recordCount_ = 0;
   recordCountSub_ = 0;
-  Log(QStringLiteral("CMemMapList"), QStringLiteral("DeleteMemMapList"), QStringLiteral("End"),
-      QStringLiteral("No data."), LogDebug);
+  LogRecorder(QStringLiteral("CMemMapList"), QStringLiteral("DeleteMemMapList"), QStringLiteral("End"),
+              QStringLiteral("No data."), LogDebug);
 }
