@@ -38,7 +38,7 @@ int CCommunication::PackAddress(const QString& reply) {
 }
 
 int CCommunication::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryDhcp(eq, id);
     QueryEthIpAddress(eq, id);
     QueryEthNetMask(eq, id);

@@ -10,7 +10,7 @@ namespace qx410 {
 // and RS-232 ("C2"); each exists only with its interface option.
 class CCommunication {
  public:
-  static constexpr const char* kClass = "CEqQX410::CCommunication";
+  static constexpr const char* kClassName = "CEqQX410::CCommunication";
   int Dhcp = 0;
   int IpAddress = 0;  // first number in the highest byte
   int NetMask = 0;

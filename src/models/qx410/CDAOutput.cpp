@@ -44,7 +44,7 @@ QString CDAOutput::ItemText(const Channel& c) {
 }
 
 int CDAOutput::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     if (!Present(eq)) return;
     Preset = 2;
     QueryIrTime(eq, id);
@@ -57,13 +57,13 @@ int CDAOutput::Load(CEquipment& eq, int id) {
 }
 
 int CDAOutput::Save(CEquipment& eq, int id, int channel, int mask) {
-  return Guard(kClass, "Save", [&] {
+  return Guard(kClassName, "Save", [&] {
     if (!Present(eq)) return;
     SetPreset(eq, id);
-    if (mask & 0x800) SaveStep(kClass, [&] { SetIrTime(eq, id); });
-    if (mask & (0x2 | 0x4)) SaveStep(kClass, [&] { SetChanel(eq, id, channel); });
-    if (mask & 0x10) SaveStep(kClass, [&] { SetMode(eq, id, channel); });
-    if (mask & (0x20 | 0x40)) SaveStep(kClass, [&] { SetRate(eq, id, channel); });
+    if (mask & 0x800) SaveStep(kClassName, [&] { SetIrTime(eq, id); });
+    if (mask & (0x2 | 0x4)) SaveStep(kClassName, [&] { SetChanel(eq, id, channel); });
+    if (mask & 0x10) SaveStep(kClassName, [&] { SetMode(eq, id, channel); });
+    if (mask & (0x20 | 0x40)) SaveStep(kClassName, [&] { SetRate(eq, id, channel); });
   });
 }
 

@@ -14,7 +14,7 @@ namespace qx410 {
 // channel count exist; channel 0 addresses all of them.
 class CDAOutput {
  public:
-  static constexpr const char* kClass = "CEqQX410::CDAOutput";
+  static constexpr const char* kClassName = "CEqQX410::CDAOutput";
   static constexpr int kChannels = 12;
   struct Channel {
     int number = 0;    // written by the group exchange only

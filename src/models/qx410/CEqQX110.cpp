@@ -123,7 +123,7 @@ void CEqQX110::ReadOptions() {
 int CEqQX110::Initialize(int flag) {
   if (const int result = CEquipment::Initialize(flag)) return result;
   ReadOptions();
-  return qx410::Guard(kClass, "Initialize", [&] {
+  return qx410::Guard(kClassName, "Initialize", [&] {
     StatusEnable = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")));
     StatusFilter[0] = StatusRow(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:FILT1?")).trimmed(), StatusFilter[0]);
     StatusFilter[1] = StatusRow(qx410::Ask(*this, DeviceId, QStringLiteral(":STAT:FILT2?")).trimmed(), StatusFilter[1]);

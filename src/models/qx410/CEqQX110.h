@@ -15,7 +15,7 @@
 // element loop covers element 1 only (settings files cover element 1).
 class CEqQX110 : public CEquipment {
  public:
-  static constexpr const char* kClass = "CEqQX110";
+  static constexpr const char* kClassName = "CEqQX110";
   CEqQX110() = default;
 
   int ElementLimit = 1;

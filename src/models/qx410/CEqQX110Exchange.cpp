@@ -30,7 +30,7 @@ const groups::LoadStep<CEqQX110> kLoadSteps[] = {
 
 }  // namespace
 
-int CEqQX110::Load() { return groups::RunLoadSteps<CEqQX110>(kClass, *this, DeviceId, kLoadSteps); }
+int CEqQX110::Load() { return groups::RunLoadSteps<CEqQX110>(kClassName, *this, DeviceId, kLoadSteps); }
 
 // ---- Setup --------------------------------------------------------------------------------
 
@@ -53,7 +53,7 @@ int CEqQX110::GetSetup(SetupGroup* r) {
 }
 
 int CEqQX110::SetSetup(SetupGroup* r) {
-  return qx410::Guard(kClass, "SetSetup", [&] {
+  return qx410::Guard(kClassName, "SetSetup", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Setup.Mode = r->MeasureMode, Setup.SetMode(*this, id);
     if (r->Mask & 0x2) Setup.Wiring = r->Wiring, Setup.SetWiring(*this, id);
@@ -96,7 +96,7 @@ int CEqQX110::GetAveraging(AveragingGroup* r) {
 }
 
 int CEqQX110::SetAveraging(AveragingGroup* r) {
-  return qx410::Guard(kClass, "SetAveraging", [&] {
+  return qx410::Guard(kClassName, "SetAveraging", [&] {
     if (r->Mask & 0x1) Averaging.State = r->AverageState, Averaging.SetState(*this, DeviceId);
     // Type and count travel in one command.
     if (r->Mask & 0x2) Averaging.Type = r->AverageType, Averaging.SetTypeCount(*this, DeviceId);
@@ -111,7 +111,7 @@ int CEqQX110::GetFilter(FilterGroup* r) {
 }
 
 int CEqQX110::SetFilter(FilterGroup* r) {
-  return qx410::Guard(kClass, "SetFilter", [&] {
+  return qx410::Guard(kClassName, "SetFilter", [&] {
     if (r->Mask & 0x1) Filter.Line = r->LineFilter, Filter.SetLine(*this, DeviceId);
     if (r->Mask & 0x2) Filter.Frequency = r->FreqFilter, Filter.SetFrequency(*this, DeviceId);
   });
@@ -137,7 +137,7 @@ int CEqQX110::GetScaling(ScalingGroup* r) {
 }
 
 int CEqQX110::SetScaling(ScalingGroup* r) {
-  return qx410::Guard(kClass, "SetScaling", [&] {
+  return qx410::Guard(kClassName, "SetScaling", [&] {
     if (r->Mask & 0x1) Scaling.State = r->Scaling, Scaling.SetState(*this, DeviceId);
     for (int kind = 0; kind < 4; ++kind)
       for (int e = 0; e < 3; ++e)
@@ -169,7 +169,7 @@ int CEqQX110::GetDisplay(DisplayGroup* r, int) {
 }
 
 int CEqQX110::SetDisplay(DisplayGroup* r, int) {
-  return qx410::Guard(kClass, "SetDisplay", [&] {
+  return qx410::Guard(kClassName, "SetDisplay", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Display.HarmonicMode = r->HarmonicMode, Display.SetHarmonicMode(*this, id);
     const int m = Display.ModeIndex();
@@ -197,7 +197,7 @@ int CEqQX110::GetMemory(MemoryGroup* r) {
 
 int CEqQX110::SetMemory(MemoryGroup* r) {
   int result = 0;
-  const int failed = qx410::Guard(kClass, "SetMemory", [&] {
+  const int failed = qx410::Guard(kClassName, "SetMemory", [&] {
     const int id = DeviceId;
     for (const bool recall : {false, true}) {
       if ((r->Mask & (recall ? 0x4 : 0x2)) == 0) continue;
@@ -229,7 +229,7 @@ int CEqQX110::GetHarmonics(HarmonicsGroup* r) {
 }
 
 int CEqQX110::SetHarmonics(HarmonicsGroup* r) {
-  return qx410::Guard(kClass, "SetHarmonics", [&] {
+  return qx410::Guard(kClassName, "SetHarmonics", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Harmonics.Element = r->Element, Harmonics.SetElement(*this, id);
     if (r->Mask & 0x2) Harmonics.Order = r->Order, Harmonics.SetOrder(*this, id);
@@ -254,7 +254,7 @@ int CEqQX110::GetDAOutput(DAOutputGroup* r) {
 }
 
 int CEqQX110::SetDAOutput(DAOutputGroup* r) {
-  return qx410::Guard(kClass, "SetDAOutput", [&] {
+  return qx410::Guard(kClassName, "SetDAOutput", [&] {
     if (r->Mask & 0x1C) {
       DAOutput.Hour = r->RatedHour, DAOutput.Minute = r->RatedMinute, DAOutput.Second = r->RatedSecond;
       DAOutput.SetRatedTime(*this, DeviceId);
@@ -277,7 +277,7 @@ int CEqQX110::GetUtility(UtilityGroup* r) {
 
 int CEqQX110::SetUtility(UtilityGroup* r) {
   int reload = 0;
-  const int failed = qx410::Guard(kClass, "SetUtility", [&] {
+  const int failed = qx410::Guard(kClassName, "SetUtility", [&] {
     if (r->Mask & 0x1) {
       Utility.CrestFactor = r->CrestFactor;
       Utility.SetCrestFactor(*this, DeviceId);
@@ -315,7 +315,7 @@ int CEqQX110::GetRange(RangeGroup* r) {
 }
 
 int CEqQX110::SetRange(RangeGroup* r) {
-  return qx410::Guard(kClass, "SetRange", [&] {
+  return qx410::Guard(kClassName, "SetRange", [&] {
     const int id = DeviceId;
     const int mask = r->FieldMask;
     const int crest = GetCrestFactor();

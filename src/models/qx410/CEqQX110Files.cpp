@@ -56,11 +56,11 @@ constexpr int kAutoMask = 0x2 | 0x10;
 }  // namespace
 
 void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  frame::WriteIdentification(*this, kClass, map, index, file);
+  frame::WriteIdentification(*this, kClassName, map, index, file);
 }
 
 bool CEqQX110::EquipmentToFile(int index, const QString& file) {
-  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+  return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
     Settings s;
     s.setup.Mask = kSetupMask;
     GetSetup(&s.setup);
@@ -82,7 +82,7 @@ bool CEqQX110::EquipmentToFile(int index, const QString& file) {
 bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   // The instrument has no integration to guard.
   return frame::ReadIntoEquipment(
-      *this, kClass, index, fileIndex, file, interactive, [] { return true; },
+      *this, kClassName, index, fileIndex, file, interactive, [] { return true; },
       [&](int n) {
         Settings s;
         // The keys of one section into the records (a key it lacks reads 0).
@@ -130,6 +130,6 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
                    return SetFilter(&s.filter);
                  }),
         };
-        return frame::SendSections(kClass, file, interactive, sends);
+        return frame::SendSections(kClassName, file, interactive, sends);
       });
 }

@@ -117,7 +117,7 @@ void CEqQX410::SetStatusRegisters(bool readBack) {
 int CEqQX410::Initialize(int flag) {
   if (const int result = CEquipment::Initialize(flag)) return result;
   ReadOptions();
-  const int result = qx410::Guard(kClass, "Initialize", [&] {
+  const int result = qx410::Guard(kClassName, "Initialize", [&] {
     SetStatusRegisters(true);
     QString error;
     QueryStatusError(error);
@@ -147,7 +147,7 @@ bool CEqQX410::SetStatusFilterAll() {
 }
 
 int CEqQX410::SetHold(int on) {
-  return qx410::Guard(kClass, "SetHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on)); });
+  return qx410::Guard(kClassName, "SetHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on)); });
 }
 
 namespace {
@@ -176,11 +176,11 @@ const groups::LoadStep<E410> kLoadSteps[] = {
 
 }  // namespace
 
-int CEqQX410::Load() { return groups::RunLoadSteps<E410>(kClass, *this, DeviceId, kLoadSteps); }
+int CEqQX410::Load() { return groups::RunLoadSteps<E410>(kClassName, *this, DeviceId, kLoadSteps); }
 
 int CEqQX410::Save() {
   BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
-  return qx410::Guard(kClass, "Save", [&] { RestoreNormItems(DeviceId); });
+  return qx410::Guard(kClassName, "Save", [&] { RestoreNormItems(DeviceId); });
 }
 
 // ---- Capabilities -------------------------------------------------------------------
@@ -518,14 +518,14 @@ void ReadBlock(CEquipment& eq, const QString& query, std::vector<float>& out, in
 }  // namespace
 
 int CEqQX410::SetNumericFormat(int format) {
-  return qx410::Guard(kClass, "SetNumericFormat", [&] {
+  return qx410::Guard(kClassName, "SetNumericFormat", [&] {
     qx410::Send(*this, DeviceId, QStringLiteral(":NUM:FORM %1").arg(QLatin1String(FormatName(format))));
   });
 }
 
 int CEqQX410::QueryWaveHold(int* on) {
   if (!IsHarmonicsEnable()) return 0;
-  return qx410::Guard(kClass, "QueryWaveHold", [&] {
+  return qx410::Guard(kClassName, "QueryWaveHold", [&] {
     const int value = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")));
     if (on != nullptr) *on = value;
   });
@@ -533,24 +533,24 @@ int CEqQX410::QueryWaveHold(int* on) {
 
 int CEqQX410::SetWaveHold(int on) {
   if (!IsHarmonicsEnable()) return 0;
-  return qx410::Guard(kClass, "SetWaveHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":WAV:HOLD %d", on)); });
+  return qx410::Guard(kClassName, "SetWaveHold", [&] { qx410::Send(*this, DeviceId, QString::asprintf(":WAV:HOLD %d", on)); });
 }
 
 int CEqQX410::SetWaveFormat(int format) {
   if (!IsHarmonicsEnable()) return 0;
-  return qx410::Guard(kClass, "SetWaveFormat", [&] {
+  return qx410::Guard(kClassName, "SetWaveFormat", [&] {
     qx410::Send(*this, DeviceId, QStringLiteral(":WAV:FORM %1").arg(QLatin1String(FormatName(format))));
   });
 }
 
 int CEqQX410::SetWaveByteOrder() {
   if (!IsHarmonicsEnable()) return 0;
-  return qx410::Guard(kClass, "SetWaveByteOrder", [&] { qx410::Send(*this, DeviceId, QStringLiteral(":WAV:BYT MSBF")); });
+  return qx410::Guard(kClassName, "SetWaveByteOrder", [&] { qx410::Send(*this, DeviceId, QStringLiteral(":WAV:BYT MSBF")); });
 }
 
 int CEqQX410::SetWaveStartEndPoint() {
   if (!IsHarmonicsEnable()) return 0;
-  return qx410::Guard(kClass, "SetWaveStartEndPoint", [&] {
+  return qx410::Guard(kClassName, "SetWaveStartEndPoint", [&] {
     qx410::Send(*this, DeviceId, QStringLiteral(":WAV:STAR 0"));
     qx410::Send(*this, DeviceId, QStringLiteral(":WAV:END 1001"));
   });
@@ -559,7 +559,7 @@ int CEqQX410::SetWaveStartEndPoint() {
 int CEqQX410::SetWaveTrace(int trace) {
   if (!IsHarmonicsEnable()) return 0;
   static const char* const kTraces[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4"};
-  return qx410::Guard(kClass, "SetWaveTrace", [&] {
+  return qx410::Guard(kClassName, "SetWaveTrace", [&] {
     int n = trace;
     if (n >= 0 && n / 2 < ElementCount) n = 2 * GetElementIndexByCount(n / 2) + n % 2;
     if (n < 0 || n > 7) qx410::ThrowIndex(QStringLiteral("SetWaveTrace"), "Trace", QString::number(trace));

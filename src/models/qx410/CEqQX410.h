@@ -27,7 +27,7 @@
 // the shared range tables.
 class CEqQX410 : public CEquipment {
  public:
-  static constexpr const char* kClass = "CEqQX410";
+  static constexpr const char* kClassName = "CEqQX410";
 
   explicit CEqQX410(int variant = 0);
 

@@ -48,5 +48,5 @@ int CEqQX410::CopyData(int targetRegistryIndex, int settingKey) {
        {Pair(&E::GetDisplay400Param, &E::SetDisplay400Param, AllFields<Display400Param>)}},
       {K::Measure, "Copying Measure", {Pair(&E::GetMeasureParam, &E::SetMeasureParam, AllFields<MeasureParam>)}},
   };
-  return RunCopySteps(steps, *this, targetRegistryIndex, settingKey, kClass);
+  return RunCopySteps(steps, *this, targetRegistryIndex, settingKey, kClassName);
 }

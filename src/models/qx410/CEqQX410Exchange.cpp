@@ -48,7 +48,7 @@ int CEqQX410::GetSetup(SetupGroup* r) {
 }
 
 int CEqQX410::SetSetup(SetupGroup* r) {
-  return qx410::Guard(kClass, "SetSetup", [&] {
+  return qx410::Guard(kClassName, "SetSetup", [&] {
     const int m = r->Mask;
     const int id = DeviceId;
     if (m & 0x1) Setup.InputMode = r->MeasureMode, Setup.SetInputMode(*this, id);
@@ -75,7 +75,7 @@ int CEqQX410::GetAveraging(AveragingGroup* r) {
 }
 
 int CEqQX410::SetAveraging(AveragingGroup* r) {
-  return qx410::Guard(kClass, "SetAveraging", [&] {
+  return qx410::Guard(kClassName, "SetAveraging", [&] {
     if (r->Mask & 0x1) Averaging.State = r->AverageState, Averaging.SetAveState(*this, DeviceId);
     if (r->Mask & 0x2) Averaging.Type = r->AverageType, Averaging.SetAveType(*this, DeviceId);
     if (r->Mask & 0x4) Averaging.Count = r->AverageCount, Averaging.SetAveCount(*this, DeviceId);
@@ -89,7 +89,7 @@ int CEqQX410::GetFilter(FilterGroup* r) {
 }
 
 int CEqQX410::SetFilter(FilterGroup* r) {
-  return qx410::Guard(kClass, "SetFilter", [&] {
+  return qx410::Guard(kClassName, "SetFilter", [&] {
     if (r->Mask & 0x1) Filter.LineFilter = r->LineFilter, Filter.SetLineFilter(*this, DeviceId);
     if (r->Mask & 0x2) Filter.FreqFilter = r->FreqFilter, Filter.SetFreqFilter(*this, DeviceId);
   });
@@ -107,7 +107,7 @@ int CEqQX410::GetScaling(ScalingGroup* r) {
 
 int CEqQX410::SetScaling(ScalingGroup* r) {
   int result = 0;
-  const int failed = qx410::Guard(kClass, "SetScaling", [&] {
+  const int failed = qx410::Guard(kClassName, "SetScaling", [&] {
     if (r->Mask & 0x1) Scaling.State = r->Scaling, Scaling.SetScalingState(*this, DeviceId);
     for (int kind = 0; kind < 4; ++kind)
       for (int slot = 0; slot < 3; ++slot) {
@@ -134,7 +134,7 @@ int CEqQX410::GetDisplay(DisplayGroup* r, int page) {
 }
 
 int CEqQX410::SetDisplay(DisplayGroup* r, int page) {
-  return qx410::Guard(kClass, "SetDisplay", [&] {
+  return qx410::Guard(kClassName, "SetDisplay", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Display.MeasureMode = r->HarmonicMode, Display.SetMeasureMode(*this, id);
     const bool harmonic = page < 0 ? Display.MeasureMode != 0 : page != 0;
@@ -178,7 +178,7 @@ int CEqQX410::GetMemory(MemoryGroup* r) {
 
 int CEqQX410::SetMemory(MemoryGroup* r) {
   int result = 0;
-  const int failed = qx410::Guard(kClass, "SetMemory", [&] {
+  const int failed = qx410::Guard(kClassName, "SetMemory", [&] {
     const int id = DeviceId;
     for (const bool recall : {false, true}) {
       if ((r->Mask & (recall ? 0x4 : 0x2)) == 0) continue;
@@ -213,7 +213,7 @@ int CEqQX410::GetHarmonics(HarmonicsGroup* r) {
 }
 
 int CEqQX410::SetHarmonics(HarmonicsGroup* r) {
-  return qx410::Guard(kClass, "SetHarmonics", [&] {
+  return qx410::Guard(kClassName, "SetHarmonics", [&] {
     if (r->Mask & 0x2) Harmonics.Order = r->Order, Harmonics.SetOrder(*this, DeviceId);
     if (r->Mask & 0x4) {
       Harmonics.PllSource = r->PllSource, Harmonics.PllElement = r->PllElement;
@@ -238,7 +238,7 @@ int CEqQX410::GetDAOutput(DAOutputGroup* r) {
 }
 
 int CEqQX410::SetDAOutput(DAOutputGroup* r) {
-  return qx410::Guard(kClass, "SetDAOutput", [&] {
+  return qx410::Guard(kClassName, "SetDAOutput", [&] {
     const int id = DeviceId;
     if (r->Mask & (0x1 | 0x2)) DAOutput.Preset = r->Preset, DAOutput.SetPreset(*this, id);
     if (r->Mask & (0x4 | 0x8 | 0x10)) {
@@ -266,7 +266,7 @@ int CEqQX410::GetUtility(UtilityGroup* r) {
 
 int CEqQX410::SetUtility(UtilityGroup* r) {
   int result = 0;
-  const int failed = qx410::Guard(kClass, "SetUtility", [&] {
+  const int failed = qx410::Guard(kClassName, "SetUtility", [&] {
     if (r->Mask & 0x1) {
       Utility.CrestFactor = r->CrestFactor, Utility.ExpandMode = r->CrestFactorA != 0;
       Utility.SetCrestFactor(*this, DeviceId);
@@ -307,7 +307,7 @@ int CEqQX410::GetRange(RangeGroup* r) {
 }
 
 int CEqQX410::SetRange(RangeGroup* r) {
-  return qx410::Guard(kClass, "SetRange", [&] {
+  return qx410::Guard(kClassName, "SetRange", [&] {
     const int m = r->FieldMask;
     const int id = DeviceId;
     if (m & 0x2) Range.VoltageAuto = r->VoltageAuto, Range.SetVoltageAuto(*this, id);
@@ -365,7 +365,7 @@ int CEqQX410::GetNumeric(NumericGroup* r) {
 }
 
 int CEqQX410::SetNumeric(NumericGroup* r) {
-  return qx410::Guard(kClass, "SetNumeric", [&] {
+  return qx410::Guard(kClassName, "SetNumeric", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Numeric.NormalCount = qx410::CNumeric::kNormalItems, Numeric.SetNormalNumber(*this, id);
     if (r->Mask & 0x2) {
@@ -393,7 +393,7 @@ int CEqQX410::GetIntegrate(IntegrateGroup* r) {
   if (r->Mask & 0x100)
     r->DARatedHour = DAOutput.IrHour, r->DARatedMinute = DAOutput.IrMinute, r->DARatedSecond = DAOutput.IrSecond;
   if (r->Mask & 0x20)
-    return qx410::Guard(kClass, "GetIntegrate", [&] {
+    return qx410::Guard(kClassName, "GetIntegrate", [&] {
       Integrate.QueryIntegState(*this, DeviceId);
       r->State = Integrate.State;
     });
@@ -402,7 +402,7 @@ int CEqQX410::GetIntegrate(IntegrateGroup* r) {
 
 int CEqQX410::SetIntegrate(IntegrateGroup* r) {
   int result = 0;
-  const int failed = qx410::Guard(kClass, "SetIntegrate", [&] {
+  const int failed = qx410::Guard(kClassName, "SetIntegrate", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Integrate.Mode = r->Mode, Integrate.SetIntegMode(*this, id);
     if (r->Mask & 0x2) {
@@ -425,7 +425,7 @@ int CEqQX410::SetIntegrate(IntegrateGroup* r) {
 }
 
 bool CEqQX410::UpdateIntegStatus(int) {
-  return qx410::Guard(kClass, "UpdateIntegStatus", [&] {
+  return qx410::Guard(kClassName, "UpdateIntegStatus", [&] {
            AppState& state = AppState::Get();
            if (Integrate.Mode == 0 && (Integrate.TimerHour || Integrate.TimerMinute || Integrate.TimerSecond)) {
              Integrate.QueryIntegState(*this, DeviceId);
@@ -462,7 +462,7 @@ int CEqQX410::GetInput(InputGroup* r) {
 }
 
 int CEqQX410::SetInput(InputGroup* r) {
-  return qx410::Guard(kClass, "SetInput", [&] {
+  return qx410::Guard(kClassName, "SetInput", [&] {
     const int id = DeviceId;
     const auto tokens = [](const std::vector<RangeEntry>& rows, int bits) {
       QStringList list;
@@ -511,7 +511,7 @@ int CEqQX410::GetCommunicate(CommunicateGroup* r) {
 }
 
 int CEqQX410::SetCommunicate(CommunicateGroup* r) {
-  return qx410::Guard(kClass, "SetCommunicate", [&] {
+  return qx410::Guard(kClassName, "SetCommunicate", [&] {
     const int id = DeviceId;
     if (r->Mask & 0x1) Communication.Dhcp = r->Dhcp, Communication.SetDhcp(*this, id);
     if (r->Mask & 0x2) Communication.IpAddress = r->IpAddress, Communication.SetEthIpAddress(*this, id);
@@ -525,7 +525,7 @@ int CEqQX410::SetCommunicate(CommunicateGroup* r) {
 
 int CEqQX410::GetWave(WaveGroup* r) {
   if ((r->Mask & 0x1) == 0) return 0;
-  return qx410::Guard(kClass, "GetWave", [&] {
+  return qx410::Guard(kClassName, "GetWave", [&] {
     Wave.QueryObserve(*this, DeviceId);
     r->TimeDivIndex = Wave.Observe;
     r->TimeDivMs = Wave.Observe;
@@ -534,7 +534,7 @@ int CEqQX410::GetWave(WaveGroup* r) {
 
 int CEqQX410::SetWave(WaveGroup* r) {
   if ((r->Mask & 0x1) == 0) return 0;
-  return qx410::Guard(kClass, "SetWave", [&] {
+  return qx410::Guard(kClassName, "SetWave", [&] {
     Wave.Observe = models::TruncInt(r->TimeDivMs);
     Wave.SetObserve(*this, DeviceId);
     Wave.QueryObserve(*this, DeviceId);

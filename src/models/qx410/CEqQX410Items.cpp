@@ -39,7 +39,7 @@ std::vector<qx410::Item> MeasureListItems(const char* method) {
   for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
     items.push_back({int(key >> 16), int(key & 0xFFu), -1});
   if (items.size() > std::size_t(qx410::CNumeric::kListItems)) {
-    WriteAppLog(QString(), QString::fromLatin1(CEqQX410::kClass), QString::fromLatin1(method),
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX410::kClassName), QString::fromLatin1(method),
                 QStringLiteral("List Items Dropped"), QString::number(items.size() - qx410::CNumeric::kListItems),
                 LogWarning);
     items.resize(qx410::CNumeric::kListItems);
@@ -57,7 +57,7 @@ int CEqQX410::InitializeSetting(int flag) {
   Numeric.NormalCount = qx410::CNumeric::kNormalItems;
   Numeric.SetNormalNumber(*this, DeviceId);
   int result = 0;
-  const int failed = qx410::Guard(CEqQX410::kClass, "InitializeSetting", [&] {
+  const int failed = qx410::Guard(CEqQX410::kClassName, "InitializeSetting", [&] {
     CConfigData* cfg = Config();
     TrendItemFirst = GetNumNormItemNum();
     for (int t = 0; t < kTrendItems; ++t) {
@@ -97,7 +97,7 @@ int CEqQX410::InitializeSetting(int flag) {
 }
 
 int CEqQX410::ResetTrendParam(int trace, int function, int element, int order) {
-  return qx410::Guard(CEqQX410::kClass, "ResetTrendParam", [&] {
+  return qx410::Guard(CEqQX410::kClassName, "ResetTrendParam", [&] {
     const int n = TrendItemFirst + trace;
     if (n < 1 || n > qx410::CNumeric::kNormalItems) throw CQxException(QStringLiteral(":NUM:NORM:ITEM Number Error"));
     Numeric.NormalItems[std::size_t(n - 1)] = {function, GetElementIndexByCount(element), order};
@@ -106,7 +106,7 @@ int CEqQX410::ResetTrendParam(int trace, int function, int element, int order) {
 }
 
 int CEqQX410::TrendToNumeric(int qxid) {
-  return qx410::Guard(CEqQX410::kClass, "TrendToNumeric", [&] {
+  return qx410::Guard(CEqQX410::kClassName, "TrendToNumeric", [&] {
     CConfigData* cfg = Config();
     if (!cfg) return;
     const TrendViewSetting& trend = cfg->MeasureViews.Trend;
@@ -128,7 +128,7 @@ int CEqQX410::TrendToNumeric(int qxid) {
 }
 
 int CEqQX410::SetNumericListParam() {
-  return qx410::Guard(CEqQX410::kClass, "SetNumericListParam", [&] {
+  return qx410::Guard(CEqQX410::kClassName, "SetNumericListParam", [&] {
     const std::vector<qx410::Item> items = MeasureListItems("SetNumericListParam");
     for (std::size_t k = 0; k < items.size(); ++k) {
       Numeric.ListItems[k] = items[k];

@@ -206,7 +206,7 @@ const QStringList kSyncSources = {QStringLiteral("Voltage"), QStringLiteral("Cur
 // A pair of the setup group, whose Save takes the part too.
 template <class R, int Part>
 Pair<R> SetupPair(const char* setName, std::vector<Row<R>> rows) {
-  return {.className = CEqQX410::kClass, .setName = setName,
+  return {.className = CEqQX410::kClassName, .setName = setName,
           .save = [](Ctx<R>& c, const Row<R>&, std::uint64_t bits) {
             return c.eq.Setup.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits));
           },
@@ -254,7 +254,7 @@ const Pair<ScalingParam>& ScalingRows() {
   using C = Ctx<R>;
   namespace f = panel::scaling;
   static const Pair<R> pair{
-      .className = CEqQX410::kClass, .setName = "SetScalingParam",
+      .className = CEqQX410::kClassName, .setName = "SetScalingParam",
       .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
         return c.eq.Scaling.Save(c.eq, c.eq.DeviceId, row.part >= 0 ? row.part : Slot(c), static_cast<int>(bits));
       },
@@ -272,7 +272,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
   using C = Ctx<R>;
   namespace f = panel::integration;
   static const Pair<R> pair{
-      .className = CEqQX410::kClass, .setName = "SetIntegrationParam",
+      .className = CEqQX410::kClassName, .setName = "SetIntegrationParam",
       // The D/A output's rated time is the D/A output group's.
       .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
         if (row.field == f::DaTimer) return c.eq.DAOutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
@@ -310,7 +310,7 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
   using C = Ctx<R>;
   namespace f = panel::harmonics;
   static const Pair<R> pair{
-      .className = CEqQX410::kClass, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX410::Harmonics, C>,
+      .className = CEqQX410::kClassName, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX410::Harmonics, C>,
       .rows = {{.field = f::PllSource, .take = Take::Placed, .item = panel::Of<&R::PllSource, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.PllSource; },
                 .list = [](const C& c) { return SourceNames(c.eq.GetElementNum(false)); }, .name = "PllSource"},
@@ -342,7 +342,7 @@ const Pair<AveragingParam>& AveragingRows() {
   using C = Ctx<R>;
   namespace f = panel::averaging;
   static const Pair<R> pair{
-      .className = CEqQX410::kClass, .setName = "SetAveragingParam", .save = panel::SaveTo<&CEqQX410::Averaging, C>,
+      .className = CEqQX410::kClassName, .setName = "SetAveragingParam", .save = panel::SaveTo<&CEqQX410::Averaging, C>,
       .rows = {{.field = f::State, .take = Take::Int, .item = panel::Of<&R::AveragingState, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Averaging.State; }, .kind = 1, .lower = 0, .upper = 1,
                 .name = "AverageState", .bounded = true},
@@ -359,7 +359,7 @@ const Pair<FilterParam>& FilterRows() {
   using R = FilterParam;
   using C = Ctx<R>;
   static const Pair<R> pair{
-      .className = CEqQX410::kClass, .setName = "SetFilterParam", .save = panel::SaveTo<&CEqQX410::Filter, C>,
+      .className = CEqQX410::kClassName, .setName = "SetFilterParam", .save = panel::SaveTo<&CEqQX410::Filter, C>,
       .rows = {{.field = panel::filter::LineFilter, .item = panel::Of<&R::LineFilter, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Filter.LineFilter; }, .list = Fixed<kOffOn, C>,
                 .name = "LineFilter"},
@@ -453,7 +453,7 @@ int CEqQX410::SetDisplay400Param(Display400Param* r, int, int, int) {
   constexpr const char* kOp = "SetDisplay400Param";
   int refused = 0;
   const auto refuse = [&](const char* name, const QString& value) {
-    refused = models::RefuseParameter(CEqQX410::kClass, kOp, name, value);
+    refused = models::RefuseParameter(CEqQX410::kClassName, kOp, name, value);
   };
   const auto save = [&](int field) { return Display.Save(*this, DeviceId, FieldBit(field)); };
   if (Selected(r->Mask, f::DisplayMode) && r->DisplayMode.current != Display.MeasureMode) {
@@ -588,13 +588,13 @@ int CEqQX410::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   constexpr const char* kOp = "SetDAOutputParam";
   const int n = std::min(GetDAOutputNum(), qx410::CDAOutput::kChannels);
   if (channel < 0 || channel > n)
-    return models::RefuseParameter(CEqQX410::kClass, kOp, "Channel", QString::number(channel));
+    return models::RefuseParameter(CEqQX410::kClassName, kOp, "Channel", QString::number(channel));
   const int first = channel == 0 ? 1 : channel;
   const int last = channel == 0 ? n : channel;
   const QStringList elements = DAElements(GetElementCount());
   int refused = 0;
   const auto refuse = [&](const char* name, const QString& value) {
-    refused = models::RefuseParameter(CEqQX410::kClass, kOp, name, value);
+    refused = models::RefuseParameter(CEqQX410::kClassName, kOp, name, value);
     return false;
   };
   // Function and element travel in one item command, so both are stored
@@ -748,7 +748,7 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
     const int crest = r->CrestFactor.current == 0 ? 3 : 6;
     const bool expand = crest == 6 && r->CF6A != 0;
     if (expand && !IsEEdition()) {
-      refused = models::RefuseParameter(CEqQX410::kClass, "SetUtilityParam", "CrestFactor", QStringLiteral("A6"));
+      refused = models::RefuseParameter(CEqQX410::kClassName, "SetUtilityParam", "CrestFactor", QStringLiteral("A6"));
     } else if (crest != Utility.CrestFactor || expand != Utility.ExpandMode) {
       Utility.CrestFactor = crest;
       Utility.ExpandMode = expand;
@@ -782,7 +782,7 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
     for (int k = 0; k < qx410::kMathRows; ++k)
       if (text == QString::fromUtf8(qx410::MathTable()[k].name)) row = k;
     if (row < 0 || !MathNames().contains(text)) {
-      refused = models::RefuseParameter(CEqQX410::kClass, "SetUtilityParam", "Math", text);
+      refused = models::RefuseParameter(CEqQX410::kClassName, "SetUtilityParam", "Math", text);
     } else if (row != Setup.MathType) {
       Setup.MathType = row;
       if (const int failed = Setup.Save(*this, id, 6, FieldBit(panel::utility::Math))) return failed;
@@ -862,7 +862,7 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
     return result == 0;
   };
   const auto refuse = [&](const char* name, int value) {
-    refused = models::RefuseParameter(CEqQX410::kClass, kOp, name, QString::number(value));
+    refused = models::RefuseParameter(CEqQX410::kClassName, kOp, name, QString::number(value));
   };
   const auto answer = [&](int nothingSent) {
     return failure != 0 ? failure : refused != 0 ? refused : sent ? 0 : nothingSent;

@@ -15,7 +15,7 @@ namespace qx410 {
 // ---- CHarmonics -------------------------------------------------------------------
 
 int CHarmonics::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryOrder(eq, id);
     QueryPllSource(eq, id);
     QueryThd(eq, id);
@@ -23,10 +23,10 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 }
 
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
-    if (mask & 0x8) SaveStep(kClass, [&] { SetOrder(eq, id); });
-    if (mask & 0x2) SaveStep(kClass, [&] { SetPllSource(eq, id); });
-    if (mask & 0x10) SaveStep(kClass, [&] { SetThd(eq, id); });
+  return Guard(kClassName, "Save", [&] {
+    if (mask & 0x8) SaveStep(kClassName, [&] { SetOrder(eq, id); });
+    if (mask & 0x2) SaveStep(kClassName, [&] { SetPllSource(eq, id); });
+    if (mask & 0x10) SaveStep(kClassName, [&] { SetThd(eq, id); });
   });
 }
 
@@ -114,11 +114,11 @@ void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QStr
 // ---- CUtility ----------------------------------------------------------------------
 
 int CUtility::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] { QueryCrestFactor(eq, id); });
+  return Guard(kClassName, "Load", [&] { QueryCrestFactor(eq, id); });
 }
 
 int CUtility::Save(CEquipment& eq, int id) {
-  return Guard(kClass, "Save", [&] { SaveStep(kClass, [&] { SetCrestFactor(eq, id); }); });
+  return Guard(kClassName, "Save", [&] { SaveStep(kClassName, [&] { SetCrestFactor(eq, id); }); });
 }
 
 void CUtility::QueryCrestFactor(CEquipment& eq, int id) {

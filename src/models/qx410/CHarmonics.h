@@ -10,7 +10,7 @@ namespace qx410 {
 // Harmonic measurement (option G5): upper order, PLL source, THD formula.
 class CHarmonics {
  public:
-  static constexpr const char* kClass = "CEqQX410::CHarmonics";
+  static constexpr const char* kClassName = "CEqQX410::CHarmonics";
   int Spare1 = 0;
   int Order = 0;  // upper order minus 1
   int PllSource = 0;
@@ -34,7 +34,7 @@ class CHarmonics {
 // The crest factor (3 or 6) and the extended mode ("A6").
 class CUtility {
  public:
-  static constexpr const char* kClass = "CEqQX410::CUtility";
+  static constexpr const char* kClassName = "CEqQX410::CUtility";
   int CrestFactor = 0;
   bool ExpandMode = false;
 

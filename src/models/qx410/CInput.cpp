@@ -61,7 +61,7 @@ QStringList CInput::ParseList(const QString& text) {
 }
 
 int CInput::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryVoltageConfig(eq, id);
     QueryCurrentConfig(eq, id);
     QueryExSensorConfig(eq, id);
@@ -72,19 +72,19 @@ int CInput::Load(CEquipment& eq, int id) {
 }
 
 int CInput::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
-    SaveStep(kClass, [&] { SetRangeConfig(eq, id); });
+  return Guard(kClassName, "Save", [&] {
+    SaveStep(kClassName, [&] { SetRangeConfig(eq, id); });
     if (mask & 0x400) {
-      SaveStep(kClass, [&] { SetVoltageConfig(eq, id); });
-      SaveStep(kClass, [&] { SetVoltageJump(eq, id); });
+      SaveStep(kClassName, [&] { SetVoltageConfig(eq, id); });
+      SaveStep(kClassName, [&] { SetVoltageJump(eq, id); });
     }
     if (mask & 0x100) {
-      SaveStep(kClass, [&] { SetCurrentConfig(eq, id); });
-      SaveStep(kClass, [&] { SetCurrentJump(eq, id); });
+      SaveStep(kClassName, [&] { SetCurrentConfig(eq, id); });
+      SaveStep(kClassName, [&] { SetCurrentJump(eq, id); });
     }
     if (mask & 0x200) {
-      SaveStep(kClass, [&] { SetExSensorConfig(eq, id); });
-      SaveStep(kClass, [&] { SetExSensorJump(eq, id); });
+      SaveStep(kClassName, [&] { SetExSensorConfig(eq, id); });
+      SaveStep(kClassName, [&] { SetExSensorJump(eq, id); });
     }
   });
 }

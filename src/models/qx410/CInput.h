@@ -13,7 +13,7 @@ namespace qx410 {
 // it jumps to for each (-1 off, else a row of the range tables).
 class CInput {
  public:
-  static constexpr const char* kClass = "CEqQX410::CInput";
+  static constexpr const char* kClassName = "CEqQX410::CInput";
 
   int RangeConfig = 0;  // 0 off, 1 on, as the instrument reports it
   QStringList VoltageEnable;

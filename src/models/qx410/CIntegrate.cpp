@@ -15,7 +15,7 @@ constexpr int kErrorQueueReads = 10;
 }  // namespace
 
 int CIntegrate::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryIntegMode(eq, id);
     QueryIntegTimer(eq, id);
   });
@@ -60,7 +60,7 @@ int CIntegrate::SetIntegStart(CEquipment& eq, int id) {
   Send(eq, id, QStringLiteral(":INTEG:STAR"));
   error.clear();
   eq.QueryStatusError(error);
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("SetIntegStart"),
+  WriteAppLog(QString(), QString::fromLatin1(kClassName), QStringLiteral("SetIntegStart"),
               QStringLiteral("QueryStatusError"), error, LogDebug);
   const int code = groups::ReplyInt(error.section(QLatin1Char(','), 0, 0));
   const bool failed = !error.startsWith(QLatin1Char('0'));

@@ -11,7 +11,7 @@ namespace qx410 {
 // integration with its state.
 class CIntegrate {
  public:
-  static constexpr const char* kClass = "CEqQX410::CIntegrate";
+  static constexpr const char* kClassName = "CEqQX410::CIntegrate";
   enum State { kReset = 0, kStarted = 1, kStopped = 2, kError = 3, kTimeUp = 4 };
   // The instrument error the start reports separately (the start was
   // refused while the integration waits for a reset).

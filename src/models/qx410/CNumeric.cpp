@@ -24,7 +24,7 @@ int CNumeric::ClampNormal(int count) { return std::clamp(count, 0, kNormalItems)
 int CNumeric::ClampList(int count) { return std::clamp(count, 0, kListItems); }
 
 int CNumeric::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryNormalNumber(eq, id);
     QueryNormItem(eq, id, 0);
     QueryListNumber(eq, id);
@@ -33,7 +33,7 @@ int CNumeric::Load(CEquipment& eq, int id) {
 }
 
 int CNumeric::Save(CEquipment& eq, int id) {
-  return Guard(kClass, "Save", [&] {
+  return Guard(kClassName, "Save", [&] {
     SetNormalNumber(eq, id);
     SetListNumber(eq, id);
   });

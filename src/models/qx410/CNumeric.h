@@ -22,7 +22,7 @@ struct Item {
 // instrument's own items, and 64 harmonic list items.
 class CNumeric {
  public:
-  static constexpr const char* kClass = "CEqQX410::CNumeric";
+  static constexpr const char* kClassName = "CEqQX410::CNumeric";
   static constexpr int kNormalItems = 255;
   static constexpr int kListItems = 64;
   static constexpr int kNormalKind = 32;

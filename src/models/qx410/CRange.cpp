@@ -19,7 +19,7 @@ QString AskQuietly(CEquipment& eq, int id, const QString& command) {
 }  // namespace
 
 int CRange::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryCurrentAuto(eq, id);
     QueryCurrentRange(eq, id);
     QueryVoltageAuto(eq, id);
@@ -29,20 +29,20 @@ int CRange::Load(CEquipment& eq, int id) {
 }
 
 int CRange::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
+  return Guard(kClassName, "Save", [&] {
     const int currentAuto = CurrentAuto, terminal = CurrentExternal, voltageAuto = VoltageAuto;
-    if (mask & 0x10) SaveStep(kClass, [&] { SetCurrentRange(eq, id); });
+    if (mask & 0x10) SaveStep(kClassName, [&] { SetCurrentRange(eq, id); });
     if (mask & 0x04) {
       CurrentAuto = currentAuto;
-      SaveStep(kClass, [&] { SetCurrentAuto(eq, id); });
+      SaveStep(kClassName, [&] { SetCurrentAuto(eq, id); });
     }
-    if (mask & 0x80) SaveStep(kClass, [&] { SetVoltageRange(eq, id); });
+    if (mask & 0x80) SaveStep(kClassName, [&] { SetVoltageRange(eq, id); });
     if (mask & 0x40) {
       VoltageAuto = voltageAuto;
-      SaveStep(kClass, [&] { SetVoltageAuto(eq, id); });
+      SaveStep(kClassName, [&] { SetVoltageAuto(eq, id); });
     }
     CurrentExternal = terminal;
-    if (mask & 0x08) SaveStep(kClass, [&] { SetTerminal(eq, id); });
+    if (mask & 0x08) SaveStep(kClassName, [&] { SetTerminal(eq, id); });
   });
 }
 

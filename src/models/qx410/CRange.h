@@ -11,7 +11,7 @@ namespace qx410 {
 // input terminal (0 direct input, 1 external sensor).
 class CRange {
  public:
-  static constexpr const char* kClass = "CEqQX410::CRange";
+  static constexpr const char* kClassName = "CEqQX410::CRange";
   int CurrentAuto = 0;
   int CurrentExternal = 0;
   int CurrentRange = 0;  // row of the current table

@@ -26,7 +26,7 @@ QString ValueCommand(int kind, const QString& target) {
 // ---- CScaling ---------------------------------------------------------------------
 
 int CScaling::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryScalingState(eq, id);
     for (int slot = 0; slot < 3; ++slot) {
       if (!eq.IsElementValid(slot, false)) continue;
@@ -36,11 +36,11 @@ int CScaling::Load(CEquipment& eq, int id) {
 }
 
 int CScaling::Save(CEquipment& eq, int id, int slot, int mask) {
-  return Guard(kClass, "Save", [&] {
-    if (mask & 0x2) SaveStep(kClass, [&] { SetScalingState(eq, id); });
+  return Guard(kClassName, "Save", [&] {
+    if (mask & 0x2) SaveStep(kClassName, [&] { SetScalingState(eq, id); });
     const std::pair<int, int> steps[] = {{0x4, kVT}, {0x8, kCT}, {0x10, kFactor}, {0x2000, kSensor}};
     for (const auto& [bit, kind] : steps)
-      if (mask & bit) SaveStep(kClass, [&, kind = kind] { SetScalingValue(eq, id, kind, slot); });
+      if (mask & bit) SaveStep(kClassName, [&, kind = kind] { SetScalingValue(eq, id, kind, slot); });
   });
 }
 
@@ -100,7 +100,7 @@ void CScaling::FileToEquipment(const QString& file, const QString& section) {
 // ---- CDisplay -----------------------------------------------------------------------
 
 int CDisplay::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryMeasureMode(eq, id);
     const int kept = MeasureMode;
     MeasureMode = 0;
@@ -121,19 +121,19 @@ int CDisplay::Load(CEquipment& eq, int id) {
 }
 
 int CDisplay::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
+  return Guard(kClassName, "Save", [&] {
     const auto harm = Harm;
     const auto norm = Norm;
     const int resolution = Resolution;
-    if (mask & 0x2) SaveStep(kClass, [&] { SetMeasureMode(eq, id); });
+    if (mask & 0x2) SaveStep(kClassName, [&] { SetMeasureMode(eq, id); });
     Harm = harm;
     Norm = norm;
     Resolution = resolution;
     const int areaBits[] = {0x8 | 0x10 | 0x20, 0x80 | 0x100, 0x400 | 0x800, 0x2000 | 0x4000};
     for (int area = 0; area < 4; ++area)
-      if (mask & areaBits[area]) SaveStep(kClass, [&] { SetDisplayItem(eq, id, area); });
-    if (mask & 0x20) SaveStep(kClass, [&] { SetHarmDisplayOrder(eq, id, 0); });
-    if (mask & 0x8000) SaveStep(kClass, [&] { SetResolution(eq, id); });
+      if (mask & areaBits[area]) SaveStep(kClassName, [&] { SetDisplayItem(eq, id, area); });
+    if (mask & 0x20) SaveStep(kClassName, [&] { SetHarmDisplayOrder(eq, id, 0); });
+    if (mask & 0x8000) SaveStep(kClassName, [&] { SetResolution(eq, id); });
   });
 }
 

@@ -13,7 +13,7 @@ namespace qx410 {
 // factor and external current-sensor ratio.
 class CScaling {
  public:
-  static constexpr const char* kClass = "CEqQX410::CScaling";
+  static constexpr const char* kClassName = "CEqQX410::CScaling";
   enum Kind { kVT = 0, kCT = 1, kFactor = 2, kSensor = 3 };
   int State = 0;
   std::array<std::array<double, 4>, 3> Values{};  // [element slot][kind]
@@ -37,7 +37,7 @@ class CScaling {
 // display, the display's harmonic order and its resolution.
 class CDisplay {
  public:
-  static constexpr const char* kClass = "CEqQX410::CDisplay";
+  static constexpr const char* kClassName = "CEqQX410::CDisplay";
   struct Area {
     int function = 0;
     int element = 0;

@@ -84,7 +84,7 @@ const char* SourceToken(int elementCount, int row) {
 // ---- CSetup ------------------------------------------------------------------
 
 int CSetup::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryInputMode(eq, id);
     QueryWiring(eq, id);
     QueryUpdateRate(eq, id);
@@ -97,9 +97,9 @@ int CSetup::Load(CEquipment& eq, int id) {
 }
 
 int CSetup::Save(CEquipment& eq, int id, int part, int mask) {
-  return Guard(kClass, "Save", [&] {
+  return Guard(kClassName, "Save", [&] {
     const auto step = [&](int stepPart, int bits, void (CSetup::*set)(CEquipment&, int)) {
-      if ((part == 0 || part == stepPart) && (mask & bits) != 0) SaveStep(kClass, [&] { (this->*set)(eq, id); });
+      if ((part == 0 || part == stepPart) && (mask & bits) != 0) SaveStep(kClassName, [&] { (this->*set)(eq, id); });
     };
     step(2, 0x800 | 0x1000, &CSetup::SetInputMode);
     step(1, 0x4, &CSetup::SetWiring);
@@ -230,7 +230,7 @@ void CSetup::FileToEquipment(CEquipment& eq, const QString& file, const QString&
 // ---- CAveraging ----------------------------------------------------------------
 
 int CAveraging::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryAveState(eq, id);
     QueryAveType(eq, id);
     QueryAveCount(eq, id);
@@ -238,10 +238,10 @@ int CAveraging::Load(CEquipment& eq, int id) {
 }
 
 int CAveraging::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
-    if (mask & 0x2) SaveStep(kClass, [&] { SetAveState(eq, id); });
-    if (mask & 0x4) SaveStep(kClass, [&] { SetAveType(eq, id); });
-    if (mask & 0x8) SaveStep(kClass, [&] { SetAveCount(eq, id); });
+  return Guard(kClassName, "Save", [&] {
+    if (mask & 0x2) SaveStep(kClassName, [&] { SetAveState(eq, id); });
+    if (mask & 0x4) SaveStep(kClassName, [&] { SetAveType(eq, id); });
+    if (mask & 0x8) SaveStep(kClassName, [&] { SetAveCount(eq, id); });
   });
 }
 
@@ -287,16 +287,16 @@ void CAveraging::FileToEquipment(const QString& file, const QString& section) {
 // ---- CFilter -------------------------------------------------------------------
 
 int CFilter::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] {
+  return Guard(kClassName, "Load", [&] {
     QueryLineFilter(eq, id);
     QueryFreqFilter(eq, id);
   });
 }
 
 int CFilter::Save(CEquipment& eq, int id, int mask) {
-  return Guard(kClass, "Save", [&] {
-    if (mask & 0x2) SaveStep(kClass, [&] { SetLineFilter(eq, id); });
-    if (mask & 0x4) SaveStep(kClass, [&] { SetFreqFilter(eq, id); });
+  return Guard(kClassName, "Save", [&] {
+    if (mask & 0x2) SaveStep(kClassName, [&] { SetLineFilter(eq, id); });
+    if (mask & 0x4) SaveStep(kClassName, [&] { SetFreqFilter(eq, id); });
   });
 }
 

@@ -20,7 +20,7 @@ const MathRow* MathTable();
 // settings), synchronization source, MATH function and MAX HOLD.
 class CSetup {
  public:
-  static constexpr const char* kClass = "CEqQX410::CSetup";
+  static constexpr const char* kClassName = "CEqQX410::CSetup";
   int InputMode = 0;
   int Wiring = 0;
   int UpdateRate = 0;
@@ -60,7 +60,7 @@ class CSetup {
 
 class CAveraging {
  public:
-  static constexpr const char* kClass = "CEqQX410::CAveraging";
+  static constexpr const char* kClassName = "CEqQX410::CAveraging";
   int State = 0;
   int Type = 0;   // 0 "EXP", 1 "LIN"
   int Count = 0;  // "8", "16", "32", "64"
@@ -80,7 +80,7 @@ class CAveraging {
 
 class CFilter {
  public:
-  static constexpr const char* kClass = "CEqQX410::CFilter";
+  static constexpr const char* kClassName = "CEqQX410::CFilter";
   int LineFilter = 0;
   int FreqFilter = 0;
 

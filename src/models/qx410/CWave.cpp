@@ -8,11 +8,11 @@
 namespace qx410 {
 
 int CWave::Load(CEquipment& eq, int id) {
-  return Guard(kClass, "Load", [&] { QueryObserve(eq, id); });
+  return Guard(kClassName, "Load", [&] { QueryObserve(eq, id); });
 }
 
 int CWave::Save(CEquipment& eq, int id) {
-  return Guard(kClass, "Save", [&] { SetObserve(eq, id); });
+  return Guard(kClassName, "Save", [&] { SetObserve(eq, id); });
 }
 
 void CWave::QueryObserve(CEquipment& eq, int id) {

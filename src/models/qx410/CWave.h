@@ -10,7 +10,7 @@ namespace qx410 {
 // The waveform observation setting (option G5 only).
 class CWave {
  public:
-  static constexpr const char* kClass = "CEqQX410::CWave";
+  static constexpr const char* kClassName = "CEqQX410::CWave";
   int Observe = 0;
 
   int Load(CEquipment& eq, int id);

@@ -113,7 +113,7 @@ const FunctionRow* FunctionAt(std::span<const FunctionRow> table, int bit, int p
 // ---- Setup ------------------------------------------------------------------------------
 
 int CSetup::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     Mode = Position(kModes, Ask(eq, id, QStringLiteral(":CONF:MODE?")));
     Wiring = Position(kWirings, Ask(eq, id, QStringLiteral(":CONF:WIR?")));
     RateRow = Position(kRates, Ask(eq, id, QStringLiteral(":SAMP:RATE?")));
@@ -159,7 +159,7 @@ void CSetup::SetMaxHold(CEquipment& eq, int id) {
 // ---- Averaging, filter --------------------------------------------------------------------
 
 int CAveraging::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:AVER:STAT?")));
     // One reply for both: "<type>,<count>".
     const QString reply = Ask(eq, id, QStringLiteral(":CONF:AVER:TYPE?"));
@@ -180,7 +180,7 @@ void CAveraging::SetTypeCount(CEquipment& eq, int id) {
 }
 
 int CFilter::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     Line = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:LFIL?")));
     Frequency = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:FILT?")));
   });
@@ -194,7 +194,7 @@ void CFilter::SetFrequency(CEquipment& eq, int id) {
 // ---- Scaling --------------------------------------------------------------------------------
 
 int CScaling::Load(CEqQX110& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:SCAL:STAT?")));
     for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
       for (int kind = 0; kind < 3; ++kind) {
@@ -250,7 +250,7 @@ void CDisplay::Query(CEqQX110& eq, int id) {
 }
 
 int CDisplay::Load(CEqQX110& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] { Query(eq, id); });
+  return qx410::Guard(kClassName, "Load", [&] { Query(eq, id); });
 }
 
 // Without the harmonics option the mode stays normal and nothing is sent;
@@ -296,7 +296,7 @@ void CDisplay::SetResolution(CEquipment& eq, int id) {
 // ---- Memory ----------------------------------------------------------------------------------------
 
 int CMemory::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     StoreState = groups::ReplyInt(Ask(eq, id, QStringLiteral(":STOR:STAT?")));
     Triple(Ask(eq, id, QStringLiteral(":STOR:INT?")), Hour, Minute, Second);
   });
@@ -313,7 +313,7 @@ void CMemory::SetInterval(CEquipment& eq, int id) {
 // ---- Harmonics ----------------------------------------------------------------------------------------
 
 int CHarmonics::Load(CEqQX110& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     if (!eq.IsHarmonicsEnable()) return;
     Element = IndexOf(Ask(eq, id, QStringLiteral(":HARM:ELEM?")), models::kMaxElementNumber,
                       QStringLiteral(":HARM:ELEM? Error"));
@@ -352,7 +352,7 @@ void CHarmonics::SetThd(CEqQX110& eq, int id) {
 // ---- D/A output ------------------------------------------------------------------------------------------
 
 int CDAOutput::Load(CEqQX110& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     Triple(Ask(eq, id, QStringLiteral(":AOUT:IRT?")), Hour, Minute, Second);
     if (!eq.OptionComparator && eq.GetDAOutputNum() == 0) return;
     for (int c = 0; c < eq.GetDAOutputNum() && c < 12; ++c) {
@@ -393,7 +393,7 @@ void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
 // ---- Utility --------------------------------------------------------------------------------------------
 
 int CUtility::Load(CEquipment& eq, int id) {
-  return qx410::Guard(kClass, "Load",
+  return qx410::Guard(kClassName, "Load",
                       [&] { CrestFactor = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
 }
 
@@ -440,7 +440,7 @@ void CRange::QueryCurrent(CEqQX110& eq, int id) {
 }
 
 int CRange::Load(CEqQX110& eq, int id) {
-  return qx410::Guard(kClass, "Load", [&] {
+  return qx410::Guard(kClassName, "Load", [&] {
     CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?")));
     QueryCurrent(eq, id);
     VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")));

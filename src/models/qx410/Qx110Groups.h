@@ -52,7 +52,7 @@ extern const std::array<const char*, 2> kThdFormulas;
 
 class CSetup {
  public:
-  static constexpr const char* kClass = "CEqQX110::CSetup";
+  static constexpr const char* kClassName = "CEqQX110::CSetup";
   int Mode = 0, Wiring = 0, RateRow = 0, SyncSource = 0;
   // The MATH fields in the instrument's order.
   int Arithmetic = 0, CrestFactorOf = 0, MathType = 0, AverageOf = 0;
@@ -71,7 +71,7 @@ class CSetup {
 
 class CAveraging {
  public:
-  static constexpr const char* kClass = "CEqQX110::CAveraging";
+  static constexpr const char* kClassName = "CEqQX110::CAveraging";
   int State = 0, Type = 0, Count = 0;
   int Load(CEquipment& eq, int id);
   void SetState(CEquipment& eq, int id);
@@ -80,7 +80,7 @@ class CAveraging {
 
 class CFilter {
  public:
-  static constexpr const char* kClass = "CEqQX110::CFilter";
+  static constexpr const char* kClassName = "CEqQX110::CFilter";
   int Line = 0, Frequency = 0;
   int Load(CEquipment& eq, int id);
   void SetLine(CEquipment& eq, int id);
@@ -89,7 +89,7 @@ class CFilter {
 
 class CScaling {
  public:
-  static constexpr const char* kClass = "CEqQX110::CScaling";
+  static constexpr const char* kClassName = "CEqQX110::CScaling";
   int State = 0;
   // Per element (index 0 element 1): PT, CT, scaling factor, sensor scaling.
   std::array<std::array<double, 4>, 3> Values{};
@@ -101,7 +101,7 @@ class CScaling {
 
 class CDisplay {
  public:
-  static constexpr const char* kClass = "CEqQX110::CDisplay";
+  static constexpr const char* kClassName = "CEqQX110::CDisplay";
   int HarmonicMode = 0;
   // [mode: 0 normal, 1 harmonic][area]
   std::array<std::array<int, 3>, 2> Function{}, Element{}, Order{};
@@ -121,7 +121,7 @@ class CDisplay {
 
 class CMemory {
  public:
-  static constexpr const char* kClass = "CEqQX110::CMemory";
+  static constexpr const char* kClassName = "CEqQX110::CMemory";
   int Panel = 0;  // from 0
   int StoreState = 0, Hour = 0, Minute = 0, Second = 0;
   int Load(CEquipment& eq, int id);
@@ -131,7 +131,7 @@ class CMemory {
 
 class CHarmonics {
  public:
-  static constexpr const char* kClass = "CEqQX110::CHarmonics";
+  static constexpr const char* kClassName = "CEqQX110::CHarmonics";
   int Element = 0, Order = 0, PllSource = 0, PllElement = 0, Thd = 0;
   int Load(CEqQX110& eq, int id);
   void SetElement(CEqQX110& eq, int id);
@@ -142,7 +142,7 @@ class CHarmonics {
 
 class CDAOutput {
  public:
-  static constexpr const char* kClass = "CEqQX110::CDAOutput";
+  static constexpr const char* kClassName = "CEqQX110::CDAOutput";
   struct Channel {
     int channel = 0, function = 0, element = 0;  // function -1: the channel is off
   };
@@ -155,7 +155,7 @@ class CDAOutput {
 
 class CUtility {
  public:
-  static constexpr const char* kClass = "CEqQX110::CUtility";
+  static constexpr const char* kClassName = "CEqQX110::CUtility";
   int CrestFactor = 3;
   int Load(CEquipment& eq, int id);
   void SetCrestFactor(CEquipment& eq, int id);
@@ -163,7 +163,7 @@ class CUtility {
 
 class CRange {
  public:
-  static constexpr const char* kClass = "CEqQX110::CRange";
+  static constexpr const char* kClassName = "CEqQX110::CRange";
   int CurrentAuto = 0, External = 0, CurrentRow = 0, VoltageAuto = 0, VoltageRow = 0;
   int Load(CEqQX110& eq, int id);
   void SetCurrentAuto(CEquipment& eq, int id);

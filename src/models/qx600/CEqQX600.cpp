@@ -36,7 +36,7 @@ QString NameAt(const T (&names)[N], int index) {
 CEqQX600::CEqQX600() = default;
 
 int CEqQX600::SystemEClear() {
-  return groups::Guard(kClass, "SystemEClear", groups::Post::No,
+  return groups::Guard(kClassName, "SystemEClear", groups::Post::No,
                        [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
@@ -203,9 +203,9 @@ int CEqQX600::GetVoltageRangeByName(const QString& token) const {
 
 int CEqQX600::CreateWiringTable() {
   QStringList table = qx600::CreateWiringTable(ElementCount);
-  WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("CreateWiringTable"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), QLatin1String(kClassName), QStringLiteral("CreateWiringTable"), QString(), QString(), LogDebug);
   for (const QString& text : table)
-    WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("Wiring Table"), text, QString(), LogDebug);
+    WriteAppLog(QString(), QLatin1String(kClassName), QStringLiteral("Wiring Table"), text, QString(), LogDebug);
   // Views read the table while a connection rebuilds it: swap a whole table in.
   std::lock_guard<std::mutex> lock(wiringMutex_);
   wiringTable_.swap(table);

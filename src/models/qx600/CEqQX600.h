@@ -30,7 +30,7 @@
 class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
  public:
   // The class name in log lines and error texts.
-  static constexpr const char* kClass = "CEqQX600";
+  static constexpr const char* kClassName = "CEqQX600";
   static constexpr int kKindQX600 = 6;
   static constexpr int kKindQX600E = 13;
   static constexpr int kMaxElements = 3;

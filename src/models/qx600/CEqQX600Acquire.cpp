@@ -33,7 +33,7 @@ constexpr int kPrimeWords = 21;
 constexpr int kWavePoints = 1003;
 
 int Guard(const char* method, const std::function<void()>& body) {
-  return groups::Guard(CEqQX600::kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX600::kClassName, method, groups::Post::No, body);
 }
 
 // Reads a block of `count` floats, the last one for the block's end byte. A
@@ -69,7 +69,7 @@ void TakeIntegrationCode(CEqQX600& eq, std::int32_t code, bool log) {
   }
   eq.Integrate.State = state;
   if (log)
-    WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClass), QStringLiteral("GetPrimeRangeStatus"),
+    WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClassName), QStringLiteral("GetPrimeRangeStatus"),
                 QString::fromLatin1(kStateNames[state]), QString(), LogDebug);
   std::atomic<int>& shown = AppState::Get().IntegrationStatus;
   switch (state) {

@@ -64,7 +64,7 @@ const groups::LoadStep<E> kLoadSteps[] = {
 };
 
 void LogException(const char* method, const QString& details) {
-  WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClass), QString::fromLatin1(method),
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX600::kClassName), QString::fromLatin1(method),
               QStringLiteral("Exception"), details, LogError);
 }
 
@@ -138,7 +138,7 @@ void CEqQX600::SetStatusRegisters(bool readBack) {
 
 int CEqQX600::Initialize(int) {
   if (const int result = CEquipment::Initialize(1)) return result;
-  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+  return groups::Guard(kClassName, "Initialize", groups::Post::Yes, [this] {
     ReadIdentity();
     SetStatusRegisters(true);
     QString error;
@@ -172,11 +172,11 @@ bool CEqQX600::SetStatusFilterAll() {
 int CEqQX600::Load() {
   // The first group that fails ends the load; it has logged and reported
   // its failure itself.
-  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
+  return groups::RunLoadSteps<E>(kClassName, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX600::Save() {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
+  WriteAppLog(QString(), QString::fromLatin1(kClassName), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
               LogDebug);
   BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
   return 0;
@@ -185,7 +185,7 @@ int CEqQX600::Save() {
 // Like every acquisition command, a failed hold is logged, not reported:
 // Initialize reports it as its own failure.
 int CEqQX600::SetHold(int on) {
-  return groups::Guard(kClass, "SetHold", groups::Post::No, [&] {
+  return groups::Guard(kClassName, "SetHold", groups::Post::No, [&] {
     groups::Send(*this, DeviceId, QString::asprintf(":HOLD %d", on), QStringLiteral("SetHold Error"));
   });
 }

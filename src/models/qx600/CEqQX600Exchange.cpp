@@ -31,7 +31,7 @@ constexpr const char* kTdiv[] = {"1.0E-03",  "2.0E-03",   "5.0E-03",   "10.0E-03
 // answers 1 (only the numeric exchange reports it to the main window).
 int Exchange(const char* method, const std::function<int()>& body) {
   int result = 0;
-  const int failed = groups::Guard(CEqQX600::kClass, method, groups::Post::No, [&] { result = body(); });
+  const int failed = groups::Guard(CEqQX600::kClassName, method, groups::Post::No, [&] { result = body(); });
   return failed != 0 ? failed : result;
 }
 

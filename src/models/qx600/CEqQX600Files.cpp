@@ -59,25 +59,25 @@ const std::vector<frame::GroupSection<E>>& Sections() {
 
 bool CEqQX600::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   return frame::ReadIntoEquipment(
-      *this, kClass, index, fileIndex, file, interactive,
-      [this] { return frame::SingleIntegrationAllowsLoad(*this, kClass); },
+      *this, kClassName, index, fileIndex, file, interactive,
+      [this] { return frame::SingleIntegrationAllowsLoad(*this, kClassName); },
       [&](int n) {
         // The transfer takes a while; the cursor says so (shown only where
         // the transfer runs on the windows' thread).
         const BusyCursor busy;
-        return frame::SendGroupSections(*this, kClass, DeviceId, file, interactive, n, Sections());
+        return frame::SendGroupSections(*this, kClassName, DeviceId, file, interactive, n, Sections());
       });
 }
 
 bool CEqQX600::EquipmentToFile(int index, const QString& file) {
-  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+  return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
     const BusyCursor busy;
     frame::WriteGroupSections(*this, file, map, n, Sections());
   });
 }
 
 void CEqQX600::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  frame::WriteIdentification(*this, kClass, map, index, file);
+  frame::WriteIdentification(*this, kClassName, map, index, file);
 }
 
 // ---- Lists and look-ups ------------------------------------------------------------

@@ -79,7 +79,7 @@ int CEqQX600::InitializeSetting(int preset) {
   CreateWiringTable();
   SettingInitialized = 1;
   int result = 0;
-  const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
+  const int failed = groups::Guard(kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     Numeric.NormalNumber = CNumeric::kNormalItems;
     Numeric.SetNumericNumber(*this, DeviceId);
     CConfigData* cfg = Config();
@@ -122,7 +122,7 @@ int CEqQX600::InitializeSetting(int preset) {
 
 int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetTrendParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "ResetTrendParam", groups::Post::No, [&] {
     result = SetNormalItem(FirstTrendItem(*this) + trace, Item{function, GetElementIndexByCount(element), order});
   });
   return failed != 0 ? failed : result;
@@ -130,14 +130,14 @@ int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
 
 int CEqQX600::TrendToNumeric(int equipment) {
   return models::TrendToNumeric(
-      *this, kClass, equipment, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
+      *this, kClassName, equipment, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
         return SetNormalItem(FirstTrendItem(*this) + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
       });
 }
 
 int CEqQX600::ResetNumericListParam(int index, int function, int element) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "ResetNumericListParam", groups::Post::No, [&] {
     Numeric.ListItems.at(std::size_t(index)) = Item{function, element, -1};
     result = Numeric.SetListItem(*this, DeviceId, index + 1);
   });
@@ -146,7 +146,7 @@ int CEqQX600::ResetNumericListParam(int index, int function, int element) {
 
 int CEqQX600::SetNumericListParam() {
   int result = 0;
-  const int failed = groups::Guard(kClass, "SetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const std::vector<Item> items = MeasureListItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] = items[i];
@@ -277,7 +277,7 @@ int CEqQX600::GetNumeric(NumericGroup* r) {
 int CEqQX600::SetNumeric(NumericGroup* r) {
   if (r == nullptr) return 0;
   int result = 0;
-  const int failed = groups::Guard(kClass, "SetNumeric", groups::Post::Yes, [&] {
+  const int failed = groups::Guard(kClassName, "SetNumeric", groups::Post::Yes, [&] {
     if (r->Mask & 0x1) {
       Numeric.NormalNumber = CNumeric::kNormalItems;
       result = Numeric.SetNumericNumber(*this, DeviceId);

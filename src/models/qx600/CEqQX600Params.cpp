@@ -117,7 +117,7 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
   using C = Ctx<R>;
   using M = qx600::CMeasureCalc;
   static const panel::Pair<C> pair{
-      .className = CEqQX600::kClass,
+      .className = CEqQX600::kClassName,
       .setName = "SetMeasureParam",
       .save = SaveCalc<5, C>,
       .rows = {
@@ -145,7 +145,7 @@ const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
   using R = FrequencyParam;
   using C = Ctx<R>;
   static const auto items = [](const C& c) { return Sources(PanelElementCount(c.eq)); };
-  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+  static const panel::Pair<C> pair{.className = CEqQX600::kClassName,
                                    .setName = "SetFrequencyParam",
                                    .save = SaveCalc<3, C>,
                                    .rows = {
@@ -167,7 +167,7 @@ const panel::Pair<Ctx<EfficiencyParam>>& EfficiencyPair() {
   using R = EfficiencyParam;
   using C = Ctx<R>;
   static const panel::Pair<C> pair = [] {
-    panel::Pair<C> p{.className = CEqQX600::kClass,
+    panel::Pair<C> p{.className = CEqQX600::kClassName,
                      .setName = "SetEfficiencyParam",
                      .save = [](C& c, const Row<R>& row, std::uint64_t bits) {
                        return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 2, row.part, int(bits));
@@ -225,7 +225,7 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
   using C = Ctx<R>;
   using H = qx600::CHarmonics;
   static const panel::Pair<C> pair{
-      .className = CEqQX600::kClass,
+      .className = CEqQX600::kClassName,
       .setName = "SetHarmonicsParam",
       .save = [](C& c, const Row<R>&,
                  std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, int(bits)); },
@@ -262,7 +262,7 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
   using R = AveragingParam;
   using C = Ctx<R>;
   using M = qx600::CMeasureCalc;
-  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+  static const panel::Pair<C> pair{.className = CEqQX600::kClassName,
                                    .setName = "SetAveragingParam",
                                    .save = SaveCalc<6, C>,
                                    .rows = {
@@ -297,7 +297,7 @@ const panel::Pair<Ctx<UpdateRateParam>>& UpdateRatePair() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
   static const panel::Pair<C> pair{
-      .className = CEqQX600::kClass,
+      .className = CEqQX600::kClassName,
       .setName = "SetUpdateRateParam",
       .save = [](C& c, const Row<R>&, std::uint64_t) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, 0x2); },
       .rows = {{.field = 1,
@@ -311,7 +311,7 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
   using R = FilterParam;
   using C = Ctx<R>;
   using E = qx600::CInputElement;
-  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+  static const panel::Pair<C> pair{.className = CEqQX600::kClassName,
                                    .setName = "SetFilterParam",
                                    .save = SaveElement<1, C>,
                                    .unchanged = -1,
@@ -359,7 +359,7 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
   using R = SyncSrcParam;
   using C = Ctx<R>;
   using E = qx600::CInputElement;
-  static const panel::Pair<C> pair{.className = CEqQX600::kClass,
+  static const panel::Pair<C> pair{.className = CEqQX600::kClassName,
                                    .setName = "SetSyncSrcParam",
                                    .save = SaveElement<4, C>,
                                    .unchanged = -1,
@@ -508,7 +508,7 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
   if (Has(mask, 0x400) && r->ElementIndependent.current != Input.Independent) {
     const int value = r->ElementIndependent.current;
     if (value != 0 && value != 1)
-      return models::RefuseParameter(kClass, "SetWiringParam", "ElementIndependent", QString::number(value));
+      return models::RefuseParameter(kClassName, "SetWiringParam", "ElementIndependent", QString::number(value));
     Input.PreviousIndependent = Input.Independent;
     Input.Independent = value;
     if (const int failed = Input.Save(*this, id, 0x400)) return failed;
@@ -548,7 +548,7 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
   if (Has(r->Mask, 0x10)) {
     const int row = static_cast<int>(kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
     if (row < 0) {
-      refused = models::RefuseParameter(kClass, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
+      refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
     } else if (row != MeasureCalc.DeltaTypeA) {
       MeasureCalc.DeltaTypeA = row;
       if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x10)) return failed;
@@ -557,7 +557,7 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
   if (Has(r->Mask, 0x800)) {
     const int mode = r->DeltaMode.current;
     if (mode < 0 || mode >= kDeltaModes.size()) {
-      refused = models::RefuseParameter(kClass, "SetDeltaParam", "DeltaMode", QString::number(mode));
+      refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaMode", QString::number(mode));
     } else if (mode != MeasureCalc.DeltaMode) {
       MeasureCalc.DeltaMode = mode;
       if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x800)) return failed;
@@ -654,7 +654,7 @@ int CEqQX600::GetUDefParam(UDefParam* r, int, int, int) {
 
 int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
   if (function < 0 || function > CMeasureCalc::kFunctions)
-    return models::RefuseParameter(kClass, "SetUDefParam", "Function", QString::number(function));
+    return models::RefuseParameter(kClassName, "SetUDefParam", "Function", QString::number(function));
   const int first = function == 0 ? 0 : function - 1;
   const int last = function == 0 ? CMeasureCalc::kFunctions - 1 : function - 1;
   const int mask = static_cast<int>(r->Mask);
@@ -762,7 +762,7 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
   const auto choice = [&](int bit, const ParamItem& item, int& stored, int count, const char* name) {
     if (!Has(m, bit) || item.current == stored) return 0;
     if (item.current < 0 || item.current >= count) {
-      refused = models::RefuseParameter(kClass, "SetIntegrationParam", name, QString::number(item.current));
+      refused = models::RefuseParameter(kClassName, "SetIntegrationParam", name, QString::number(item.current));
       return 0;
     }
     stored = item.current;

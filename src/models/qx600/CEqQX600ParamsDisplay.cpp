@@ -81,7 +81,7 @@ auto& Disp(C& c, int) {
 
 template <class R, int P>
 panel::Pair<Ctx<R>> DisplayPair(const char* setName, std::vector<Row<R>> rows) {
-  return {.className = CEqQX600::kClass,
+  return {.className = CEqQX600::kClassName,
           .setName = setName,
           .save = [](Ctx<R>& c, const Row<R>&,
                      std::uint64_t bits) { return c.eq.Display.Save(c.eq, c.eq.DeviceId, P, static_cast<int>(bits)); },
@@ -237,12 +237,12 @@ int CEqQX600::GetDisplayParam(DisplayParam* r, int, int, int) {
 int CEqQX600::SetDisplayParam(DisplayParam* r, int, int, int) {
   if (!Selected(r->Mask, 0x4)) return 0;
   const IntChoice* code = r->Mode1Kinds.IntAt(r->Mode1.current);
-  if (code == nullptr) return models::RefuseParameter(kClass, "SetDisplayParam");
+  if (code == nullptr) return models::RefuseParameter(kClassName, "SetDisplayParam");
   for (const Mode& m : kModes) {
     if (m.code != code->value) continue;
     if (m.code == Display.Mode + 1) return 0;
     if (m.harmonics && !IsHarmonicsEnable())
-      return models::RefuseParameter(kClass, "SetDisplayParam", "Mode", QLatin1String(m.label));
+      return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QLatin1String(m.label));
     Display.Mode = m.code - 1;
     return Display.Save(*this, DeviceId, kModePart, 0x4);
   }
@@ -267,7 +267,7 @@ int CEqQX600::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   if (Selected(r->Mask, 0x2) && r->Format1.current != Display.NumericFormat) {
     const int format = r->Format1.current;
     if (format < 0 || format >= NumericFormats(*this).size()) {
-      refused = models::RefuseParameter(kClass, kOp, "Format", QString::number(format));
+      refused = models::RefuseParameter(kClassName, kOp, "Format", QString::number(format));
     } else {
       Display.NumericFormat = format;
       if (const int failed = Display.Save(*this, DeviceId, kNumericPart, 0x2)) return failed;
@@ -278,7 +278,7 @@ int CEqQX600::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     bool ok = false;
     const int page = r->PageNo1.CurrentText().toInt(&ok);
     if (!ok || page < 1 || page > PageCount(*this, Display.NumericFormat))
-      return models::RefuseParameter(kClass, kOp, "Page", r->PageNo1.CurrentText());
+      return models::RefuseParameter(kClassName, kOp, "Page", r->PageNo1.CurrentText());
     if (page != Display.NumericPage) {
       Display.NumericPage = page;
       if (const int failed = Display.Save(*this, DeviceId, kNumericPart, 0x4)) return failed;

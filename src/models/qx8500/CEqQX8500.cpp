@@ -42,7 +42,7 @@ const char* DeltaUnit(int mode, int k) { return mode >= 0 && mode < 5 && k >= 0 
 CEqQX8500::CEqQX8500() = default;
 
 int CEqQX8500::SystemEClear() {
-  return groups::Guard(kClass, "SystemEClear", groups::Post::No,
+  return groups::Guard(kClassName, "SystemEClear", groups::Post::No,
                        [this] { records::systemgroup::SystemEClear(*this, DeviceId); });
 }
 
@@ -240,9 +240,9 @@ void CEqQX8500::GetElementCurrentRangeList(int element, std::vector<RangeEntry>&
 
 int CEqQX8500::CreateWiringTable() {
   QStringList table = qx8500::CreateWiringTable(GetElementNum(false));
-  WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("CreateWiringTable"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), QLatin1String(kClassName), QStringLiteral("CreateWiringTable"), QString(), QString(), LogDebug);
   for (const QString& text : table)
-    WriteAppLog(QString(), QLatin1String(kClass), QStringLiteral("Wiring Table"), text, QString(), LogDebug);
+    WriteAppLog(QString(), QLatin1String(kClassName), QStringLiteral("Wiring Table"), text, QString(), LogDebug);
   // Views read the table while a connection rebuilds it: swap a whole table in.
   std::lock_guard<std::mutex> lock(wiringMutex_);
   wiringTable_.swap(table);

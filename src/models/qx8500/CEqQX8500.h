@@ -37,7 +37,7 @@
 class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
  public:
   // The class name in log lines and error texts.
-  static constexpr const char* kClass = "CEqQX8500";
+  static constexpr const char* kClassName = "CEqQX8500";
   static constexpr int kKindQX8500 = 8;
   static constexpr int kKindQX8500E = 15;
   static constexpr int kMaxElements = 4;

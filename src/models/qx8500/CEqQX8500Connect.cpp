@@ -146,7 +146,7 @@ void CEqQX8500::ResetDisplayMeasurement() {
 
 int CEqQX8500::Initialize(int) {
   if (const int result = CEquipment::Initialize(1)) return result;
-  return groups::Guard(kClass, "Initialize", groups::Post::Yes, [this] {
+  return groups::Guard(kClassName, "Initialize", groups::Post::Yes, [this] {
     const int kind = IdentifiedKind();
     ReadOptions(kind);
     SetStatusRegisters(true);

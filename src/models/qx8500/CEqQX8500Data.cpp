@@ -35,7 +35,7 @@ const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},
                                       {"U4"}, {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}};
 
 int Guard(const char* method, const std::function<void()>& body) {
-  return groups::Guard(CEqQX8500::kClass, method, groups::Post::No, body);
+  return groups::Guard(CEqQX8500::kClassName, method, groups::Post::No, body);
 }
 
 using groups::Ask;

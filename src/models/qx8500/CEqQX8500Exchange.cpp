@@ -33,7 +33,7 @@ using Item = models::ItemCode;
 using Element = qx8500::CInputElement;
 
 void Log(const char* method, const char* description) {
-  WriteAppLog(QString(), QString::fromLatin1(CEqQX8500::kClass), QString::fromLatin1(method),
+  WriteAppLog(QString(), QString::fromLatin1(CEqQX8500::kClassName), QString::fromLatin1(method),
               QString::fromLatin1(description), QString(), LogDebug);
 }
 
@@ -42,7 +42,7 @@ void Log(const char* method, const char* description) {
 // to the main window.
 int Exchange(const char* method, const std::function<int()>& body, groups::Post post = groups::Post::No) {
   int result = 0;
-  const int failed = groups::Guard(CEqQX8500::kClass, method, post, [&] { result = body(); });
+  const int failed = groups::Guard(CEqQX8500::kClassName, method, post, [&] { result = body(); });
   return failed != 0 ? failed : result;
 }
 
@@ -429,7 +429,7 @@ int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
 }
 
 bool CEqQX8500::UpdateIntegStatus(int) {
-  const int caught = groups::Guard(kClass, "UpdateIntegStatus", groups::Post::No, [&] {
+  const int caught = groups::Guard(kClassName, "UpdateIntegStatus", groups::Post::No, [&] {
     // A normal integration with a timer may have run out since the last look.
     const bool timer = Integrate.TimerHour != 0 || Integrate.TimerMinute != 0 || Integrate.TimerSecond != 0;
     if (Integrate.Mode == 0 && timer) {

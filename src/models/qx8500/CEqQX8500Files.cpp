@@ -70,17 +70,17 @@ const std::vector<frame::GroupSection<E>>& Sections() {
 // not sent. Either way the answer says that not everything arrived.
 bool CEqQX8500::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   return frame::ReadIntoEquipment(
-      *this, kClass, index, fileIndex, file, interactive,
-      [this] { return frame::SingleIntegrationAllowsLoad(*this, kClass); },
-      [&](int n) { return frame::SendGroupSections(*this, kClass, DeviceId, file, interactive, n, Sections()); });
+      *this, kClassName, index, fileIndex, file, interactive,
+      [this] { return frame::SingleIntegrationAllowsLoad(*this, kClassName); },
+      [&](int n) { return frame::SendGroupSections(*this, kClassName, DeviceId, file, interactive, n, Sections()); });
 }
 
 bool CEqQX8500::EquipmentToFile(int index, const QString& file) {
-  return frame::WriteFromEquipment(*this, kClass, index, file, [&](CIniFileMap& map, int n) {
+  return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
     frame::WriteGroupSections(*this, file, map, n, Sections());
   });
 }
 
 void CEqQX8500::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
-  frame::WriteIdentification(*this, kClass, map, index, file);
+  frame::WriteIdentification(*this, kClassName, map, index, file);
 }

@@ -105,7 +105,7 @@ std::vector<models::ItemCode> CEqQX8500::DefaultNumericViewItems(int limit) {
 
 int CEqQX8500::InitializeSetting(int defaultNumericView) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "InitializeSetting", groups::Post::Yes, [&] {
+  const int failed = groups::Guard(kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     CConfigData* cfg = Config();
     if (ConnectMode == 0 && defaultNumericView != 0 && cfg != nullptr) {
       // The default view: every registered instrument shows each item in
@@ -175,7 +175,7 @@ CEqQX8500::ListSends CEqQX8500::RefillList(bool send, const char* method) {
   std::vector<Item> items = MeasureListItems();
   if (items.size() > std::size_t(CNumeric::kListItems)) {
     // The instrument holds 64 list items: the rest are not laid out.
-    WriteAppLog(QString(), QString::fromLatin1(kClass), QString::fromLatin1(method), QStringLiteral("List"),
+    WriteAppLog(QString(), QString::fromLatin1(kClassName), QString::fromLatin1(method), QStringLiteral("List"),
                 QStringLiteral("%1 list items beyond %2 left out")
                     .arg(items.size() - std::size_t(CNumeric::kListItems))
                     .arg(CNumeric::kListItems),
@@ -196,7 +196,7 @@ CEqQX8500::ListSends CEqQX8500::RefillList(bool send, const char* method) {
 
 int CEqQX8500::ResetTrendParam(int trace, int function, int elementCount, int order) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetTrendParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "ResetTrendParam", groups::Post::No, [&] {
     const int n = TrendItemFirst + trace;
     if (trace < 0 || trace >= kTrendTraces || n < 1 || n > CNumeric::kItems)
       groups::Throw("ResetTrendParam", "::Parameter Error");
@@ -207,7 +207,7 @@ int CEqQX8500::ResetTrendParam(int trace, int function, int elementCount, int or
 }
 
 int CEqQX8500::TrendToNumeric(int equipmentIndex) {
-  return models::TrendToNumeric(*this, kClass, equipmentIndex, kTrendTraces,
+  return models::TrendToNumeric(*this, kClassName, equipmentIndex, kTrendTraces,
                                 [&](int t, int function, const TrendViewSetting& trend) {
                                   int element = GetElementIndexByCount(trend.Element[t]);
                                   if (!IsElementValid(element, true)) element = 0;
@@ -219,7 +219,7 @@ int CEqQX8500::TrendToNumeric(int equipmentIndex) {
 
 int CEqQX8500::ResetNumericListParam(int position, int function, int element) {
   int result = 0;
-  const int failed = groups::Guard(kClass, "ResetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "ResetNumericListParam", groups::Post::No, [&] {
     if (position < 0 || position >= CNumeric::kListItems) groups::Throw("ResetNumericListParam", "::Parameter Error");
     Numeric.ListItem[std::size_t(position)] = Item{function, element, -1};
     result = Numeric.SetListItem(*this, DeviceId, position + 1);
@@ -229,7 +229,7 @@ int CEqQX8500::ResetNumericListParam(int position, int function, int element) {
 
 int CEqQX8500::SetNumericListParam() {
   int result = 0;
-  const int failed = groups::Guard(kClass, "SetNumericListParam", groups::Post::No, [&] {
+  const int failed = groups::Guard(kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const bool send = MeasureEquipment() != nullptr && IsHarmonicsEnable();
     // The count's send is not what the caller learns: the last item's is.
     result = RefillList(send, "SetNumericListParam").lastItem;

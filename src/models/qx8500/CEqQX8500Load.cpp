@@ -41,11 +41,11 @@ const groups::LoadStep<E> kLoadSteps[] = {
 int CEqQX8500::Load() {
   // The first group that fails ends the load; it has logged and reported
   // its failure itself.
-  return groups::RunLoadSteps<E>(kClass, *this, DeviceId, kLoadSteps);
+  return groups::RunLoadSteps<E>(kClassName, *this, DeviceId, kLoadSteps);
 }
 
 int CEqQX8500::Save() {
-  WriteAppLog(QString(), QString::fromLatin1(kClass), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
+  WriteAppLog(QString(), QString::fromLatin1(kClassName), QStringLiteral("Save"), QStringLiteral("Start"), QString(),
               LogDebug);
   BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s
   return 0;

@@ -123,7 +123,7 @@ int PageCount(const CEqQX8500& eq) { return PageCount(eq.Display.MathNumericForm
 template <class R, int Part>
 Pair<R> DisplayPair(const char* setName, std::vector<Row<R>> rows) {
   return {
-      .className = kClass, .setName = setName,
+      .className = kClassName, .setName = setName,
       .save = [](Ctx<R>& c, const Row<R>&, std::uint64_t bits) {
         return c.eq.Display.Save(c.eq, c.eq.DeviceId, Part, static_cast<int>(bits));
       },
@@ -311,12 +311,12 @@ int CEqQX8500::SetDisplayParam(DisplayParam* r, int, int, int) {
   const IntChoice* upper = r->Mode1Kinds.IntAt(r->Mode1.current);
   const IntChoice* lower = r->Mode2Kinds.IntAt(r->Mode2.current);
   if (upper == nullptr || lower == nullptr)
-    return models::RefuseParameter(kClass, "SetDisplayParam", "Mode", QString());
+    return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QString());
   for (int row = 0; row < Display::kModes; ++row) {
     const ModeViews& m = kModeViews[row];
     if (m.upper != upper->value || m.lower != lower->value) continue;
     if (m.harmonics && !IsHarmonicsEnable())
-      return models::RefuseParameter(kClass, "SetDisplayParam", "Mode", QString::number(row));
+      return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QString::number(row));
     if (row == Display.Mode) return 0;
     Display.Mode = row;
     return Display.Save(*this, DeviceId, Display::kModePart, kBits);

@@ -96,7 +96,7 @@ const Pair<ScalingParam>& ScalingRows() {
   namespace f = panel::scaling;
   static const auto pair = [] {
     Pair<R> p{
-        .className = kClass, .setName = "SetScalingParam", .save = SaveElement<Element::kScaling, C>, .unchanged = -1};
+        .className = kClassName, .setName = "SetScalingParam", .save = SaveElement<Element::kScaling, C>, .unchanged = -1};
     // The switch shows the named element's (the first's for none), and is
     // set on every element at once.
     p.rows.push_back(
@@ -124,7 +124,7 @@ const Pair<FilterParam>& FilterRows() {
   namespace f = panel::filter;
   static const QStringList kLines = {QStringLiteral("OFF"), QStringLiteral("500"), QStringLiteral("5.5"),
                                      QStringLiteral("50")};
-  static const Pair<R> pair{.className = kClass, .setName = "SetFilterParam", .save = SaveElement<Element::kFilters, C>,
+  static const Pair<R> pair{.className = kClassName, .setName = "SetFilterParam", .save = SaveElement<Element::kFilters, C>,
                             .unchanged = -1,
                             .rows = {// The line filter's choices carry their units.
                                      {.field = f::LineFilter, .item = panel::Of<&R::LineFilter, C>,
@@ -146,7 +146,7 @@ const Pair<FilterParam>& FilterRows() {
 const Pair<SyncSrcParam>& SyncSrcRows() {
   using R = SyncSrcParam;
   using C = Ctx<R>;
-  static const Pair<R> pair{.className = kClass, .setName = "SetSyncSrcParam", .save = SaveElement<Element::kSync, C>,
+  static const Pair<R> pair{.className = kClassName, .setName = "SetSyncSrcParam", .save = SaveElement<Element::kSync, C>,
                             .unchanged = -1,
                             .rows = {{.field = panel::syncsrc::SyncSource, .take = panel::Take::Listed,
                                       .item = panel::Of<&R::SyncSource, C>, .i = Elem<&Element::Synchronize, C>,
@@ -161,7 +161,7 @@ const Pair<UpdateRateParam>& UpdateRateRows() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
   static const Pair<R> pair{
-      .className = kClass, .setName = "SetUpdateRateParam", .save = panel::SaveTo<&CEqQX8500::Rate, C>,
+      .className = kClassName, .setName = "SetUpdateRateParam", .save = panel::SaveTo<&CEqQX8500::Rate, C>,
       .rows = {{.field = panel::updaterate::UpdateRate, .take = panel::Take::Listed,
                 .item = panel::Of<&R::UpdateRate, C>, .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
                 .list = Fixed<kRates, C>, .name = "UpdateRate"}}};
@@ -173,7 +173,7 @@ const Pair<AveragingParam>& AveragingRows() {
   using C = Ctx<R>;
   namespace f = panel::averaging;
   static const Pair<R> pair{
-      .className = kClass, .setName = "SetAveragingParam",
+      .className = kClassName, .setName = "SetAveragingParam",
       .save = [](C& c, const Row<R>&, std::uint64_t bits) {
         return c.eq.Measure.Save(c.eq, c.eq.DeviceId, 7, 0, static_cast<int>(bits));
       },
@@ -249,7 +249,7 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
     return el.Save(*this, id, Element::kRanges, FieldBit(field));
   };
   const auto refuse = [&](const char* name, int value) {
-    refused = models::RefuseParameter(kClass, "SetRangeParam", name, QString::number(value));
+    refused = models::RefuseParameter(kClassName, "SetRangeParam", name, QString::number(value));
   };
   // A position among `count` choices: refused outside them, sent when changed.
   const auto choose = [&](int field, int value, int count, int& member, const char* name) {
@@ -384,7 +384,7 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
   int refused = 0;
   bool sent = false;
   const auto refuse = [&](const char* name, int value) {
-    refused = models::RefuseParameter(kClass, "SetWiringParam", name, QString::number(value));
+    refused = models::RefuseParameter(kClassName, "SetWiringParam", name, QString::number(value));
   };
   int unchangedWiring = 0;
   if ((mask & kGroupBits) != 0) {

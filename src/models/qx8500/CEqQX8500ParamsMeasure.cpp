@@ -100,7 +100,7 @@ const Pair<MeasureParam>& MeasureRows() {
   using R = MeasureParam;
   using C = Ctx<R>;
   namespace f = panel::measure;
-  static const Pair<R> pair{.className = kClass, .setName = "SetMeasureParam", .save = SaveCalc<kPartMeasure, C>,
+  static const Pair<R> pair{.className = kClassName, .setName = "SetMeasureParam", .save = SaveCalc<kPartMeasure, C>,
                             .rows = {{.field = f::SQFormula, .take = panel::Take::Listed,
                                       .item = panel::Of<&R::SQFormula, C>, .i = Meas<&Calc::SQFormula, C>,
                                       .list = [](const C& c) { return SQTexts(c.eq.IsHarmonicsEnable()); },
@@ -127,7 +127,7 @@ const Pair<FrequencyParam>& FrequencyRows() {
   using R = FrequencyParam;
   using C = Ctx<R>;
   static const auto sources = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); };
-  static const Pair<R> pair{.className = kClass, .setName = "SetFrequencyParam", .save = SaveCalc<kPartFrequency, C>,
+  static const Pair<R> pair{.className = kClassName, .setName = "SetFrequencyParam", .save = SaveCalc<kPartFrequency, C>,
                             .rows = {{.field = panel::frequency::Frequency1, .take = panel::Take::Listed,
                                       .item = panel::Of<&R::Frequency1, C>,
                                       .i = [](C& c, int) -> int& { return c.eq.Measure.Frequency[0]; }, .list = sources,
@@ -183,7 +183,7 @@ const Pair<EfficiencyParam>& EfficiencyRows() {
   using R = EfficiencyParam;
   using C = Ctx<R>;
   static const auto pair = [] {
-    Pair<R> p{.className = kClass, .setName = "SetEfficiencyParam", .save = SaveCalc<kPartEfficiency, C>};
+    Pair<R> p{.className = kClassName, .setName = "SetEfficiencyParam", .save = SaveCalc<kPartEfficiency, C>};
     // Each list follows the instrument's own efficiency items.
     QStringList (*const lists[])(const C&) = {[](const C& c) { return Texts(c.eq.Measure.EtaNumeratorList()); },
                                               [](const C& c) { return Texts(c.eq.Measure.EtaDenominatorList()); },
@@ -217,7 +217,7 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
   using C = Ctx<R>;
   namespace f = panel::harmonics;
   static const Pair<R> pair{
-      .className = kClass, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX8500::Harmonics, C>,
+      .className = kClassName, .setName = "SetHarmonicsParam", .save = panel::SaveTo<&CEqQX8500::Harmonics, C>,
       .rows = {{.field = f::PllSource, .take = panel::Take::Listed, .item = panel::Of<&R::PllSource, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.PllSource; },
                 .list = [](const C& c) { return PllTexts(c.eq); }, .name = "PllSource"},
@@ -258,7 +258,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
   using C = Ctx<R>;
   namespace f = panel::integration;
   static const auto pair = [] {
-    Pair<R> p{.className = kClass, .setName = "SetIntegrationParam", .save = SaveIntegration};
+    Pair<R> p{.className = kClassName, .setName = "SetIntegrationParam", .save = SaveIntegration};
     // The elements do not integrate independently here: an empty switch.
     p.rows.push_back({.field = f::Independent, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
                         c.r.Independent.kind = 1;
@@ -443,7 +443,7 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
   // A function number outside 0 to 20, or a record without its entries,
   // names nothing here.
   if (function < 0 || function > Calc::kFunctionCount || static_cast<int>(r->Items.size()) < last)
-    return models::RefuseParameter(kClass, kOp, "Function", QString::number(function));
+    return models::RefuseParameter(kClassName, kOp, "Function", QString::number(function));
   int refused = 0;
   const auto each = [&](int field, auto&& take) {
     if (!Has(static_cast<int>(r->Mask), field)) return 0;
@@ -455,7 +455,7 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
   if (const int failed = each(f::State, [&](const UDefItem& in, records::UserFunction& fn) {
         if (in.State == fn.FunctionState) return false;
         if (in.State != 0 && in.State != 1) {
-          refused = models::RefuseParameter(kClass, kOp, "FunctionState", QString::number(in.State));
+          refused = models::RefuseParameter(kClassName, kOp, "FunctionState", QString::number(in.State));
           return false;
         }
         fn.FunctionState = in.State;
@@ -565,7 +565,7 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   namespace f = panel::daoutput;
   constexpr const char* kOp = "SetDAOutputParam";
   if (channel < 0 || channel > CAoutput::kChannelCount)
-    return models::RefuseParameter(kClass, kOp, "Channel", QString::number(channel));
+    return models::RefuseParameter(kClassName, kOp, "Channel", QString::number(channel));
   const int first = channel == 0 ? 1 : channel;
   const int last = channel == 0 ? CAoutput::kChannelCount : channel;
   const int mask = r->Mask;
@@ -574,7 +574,7 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   const int orders = static_cast<int>(DaOrderTexts(GetMaxHarmonicOrder()).size());
   int refused = 0;
   const auto refuse = [&](const char* name, int value) {
-    refused = models::RefuseParameter(kClass, kOp, name, QString::number(value));
+    refused = models::RefuseParameter(kClassName, kOp, name, QString::number(value));
   };
   const auto each = [&](int field, auto&& take) {
     if (!Has(mask, field)) return 0;

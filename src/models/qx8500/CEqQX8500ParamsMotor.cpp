@@ -97,7 +97,7 @@ void AddPulseRange(std::vector<MotorRow>& rows, int block) {
 const Pair<MotorParam>& MotorRows() {
   static const Pair<MotorParam> pair = [] {
     Pair<MotorParam> p{
-        .className = kClass, .setName = "SetMotorParam", .save = [](M& c, const MotorRow&, std::uint64_t bits) {
+        .className = kClassName, .setName = "SetMotorParam", .save = [](M& c, const MotorRow&, std::uint64_t bits) {
           return c.eq.Motor.Save(c.eq, c.eq.DeviceId, 0, static_cast<std::int64_t>(bits));
         }};
     auto& rows = p.rows;

@@ -6,7 +6,7 @@
 // first; the flag says whether a failed query counts as a failure (logged
 // and reported once; nothing escapes the slot).
 void CEqQX8500::QueryNullAverageState(int type, int flag) {
-  groups::Guard(kClass, "QueryNullAverageState", groups::Post::Yes, [&] {
+  groups::Guard(kClassName, "QueryNullAverageState", groups::Post::Yes, [&] {
     const bool raise = (flag & 0xff) != 0;  // the flag's low byte
     if (type == 0 || type == 1) Measure.QueryAverageState(*this, DeviceId, raise);
     if (type == 0 || type == 2) Input.QueryNull(*this, DeviceId, raise);
@@ -16,7 +16,7 @@ void CEqQX8500::QueryNullAverageState(int type, int flag) {
 // The role goes out at once (unless the FFT band is wide).
 void CEqQX8500::SetSyncMeasure(int role) {
   Measure.Synchronize = role;
-  groups::Guard(kClass, "SetSyncMeasure", groups::Post::Yes, [&] { Measure.SetSynchronize(*this, DeviceId); });
+  groups::Guard(kClassName, "SetSyncMeasure", groups::Post::Yes, [&] { Measure.SetSynchronize(*this, DeviceId); });
 }
 
 // The harmonic-list quantities with their default display limits.

@@ -15,7 +15,7 @@ class CEqQX8500;
 
 namespace qx8500::params {
 
-constexpr const char* kClass = "CEqQX8500";
+constexpr const char* kClassName = "CEqQX8500";
 
 template <class R>
 using Ctx = panel::Context<CEqQX8500, R>;
