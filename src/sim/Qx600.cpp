@@ -24,7 +24,7 @@ QList<QByteArray> List(std::initializer_list<const char*> texts) {
   for (const char* t : texts) out << t;
   return out;
 }
-Parse Tokens(std::initializer_list<const char*> texts) { return qx7300::TokenValue(List(texts)); }
+Parse TokenChoice(std::initializer_list<const char*> texts) { return qx7300::TokenValue(List(texts)); }
 
 const Gate kQx600G5 = qx7300::HasOption("G5");
 const Gate kQx600EX = [](const Model& m) { return m.option("EX1") || m.option("EX2") || m.option("EX3"); };
@@ -169,7 +169,7 @@ void InstallInput(Model& m) {
   qx7300::Register(m, wiring);
 
   const Parse ratio = qx7300::RealValue("%.4E", 0.0001, 99999.9999);
-  PerElement(m, "INP:CURR:TERM:ELEM#", "DIR", Tokens({"DIR", "SENS"}), true);
+  PerElement(m, "INP:CURR:TERM:ELEM#", "DIR", TokenChoice({"DIR", "SENS"}), true);
   // The 500 Hz line filter switches the frequency filter on.
   {
     Setting line;
@@ -243,7 +243,7 @@ void InstallDisplay(Model& m) {
                          << "VECT";
                      return t;
                    })));
-  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", Tokens({"SING", "DUAL", "TRI"}), kQx600G5);
+  qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", TokenChoice({"SING", "DUAL", "TRI"}), kQx600G5);
   qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::IntList(2, 0, 50), kQx600G5);
   qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, qx7300::FixedCount(3), "U,1", qx7300::ItemValue(), kQx600G5);
 
@@ -287,12 +287,12 @@ void InstallDisplay(Model& m) {
   qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, qx7300::FixedCount(2), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Trend: eight traces, the time per division as hours, minutes, seconds.
-  const Parse quad = Tokens({"SING", "DUAL", "TRI", "QUAD"});
+  const Parse quad = TokenChoice({"SING", "DUAL", "TRI", "QUAD"});
   qx7300::AddPlain(m, "DISP:TREN:FORM", "SING", quad);
   qx7300::AddPlain(m, "DISP:TREN:TDIV", "0,0,3",
                    qx7300::TimeValue({3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400}));
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:FUNC", 2, qx7300::FixedCount(8), "URMS,1", qx7300::ItemValue());
-  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, qx7300::FixedCount(8), "AUTO", Tokens({"AUTO", "MAN"}));
+  qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:MODE", 2, qx7300::FixedCount(8), "AUTO", TokenChoice({"AUTO", "MAN"}));
   qx7300::AddIndexed(m, "DISP:TREN:ITEM#:SCAL:VAL", 2, qx7300::FixedCount(8), "1.0000E+00,-1.0000E+00",
                      qx7300::RealList(2, "%.4E"));
   qx7300::AddIndexed(m, "DISP:TREN:T#", 2, qx7300::FixedCount(8), "1", qx7300::BoolValue());
@@ -301,14 +301,14 @@ void InstallDisplay(Model& m) {
 
   // Vector (G5).
   qx7300::AddPlain(m, "DISP:VECT:NUM", "1", qx7300::BoolValue(), kQx600G5);
-  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", Tokens({"SIGMA"}), kQx600G5);
+  qx7300::AddPlain(m, "DISP:VECT:OBJ", "SIGMA", TokenChoice({"SIGMA"}), kQx600G5);
   qx7300::AddPlain(m, "DISP:VECT:UMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kQx600G5);
   qx7300::AddPlain(m, "DISP:VECT:IMAG", "1.000", qx7300::RealValue("%.3f", 0.1, 100.0), kQx600G5);
 
   // Waveform display and trigger.
   qx7300::AddPlain(m, "DISP:WAVE:FORM", "SING", quad);
-  qx7300::AddPlain(m, "DISP:WAVE:GRAT", "GRID", Tokens({"GRID", "FRAM", "CROS"}));
-  qx7300::AddPlain(m, "DISP:WAVE:INT", "LINE", Tokens({"OFF", "LINE"}));
+  qx7300::AddPlain(m, "DISP:WAVE:GRAT", "GRID", TokenChoice({"GRID", "FRAM", "CROS"}));
+  qx7300::AddPlain(m, "DISP:WAVE:INT", "LINE", TokenChoice({"OFF", "LINE"}));
   qx7300::AddPlain(m, "DISP:WAVE:SVAL", "1", qx7300::BoolValue());
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   Setting tdiv;
@@ -321,10 +321,10 @@ void InstallDisplay(Model& m) {
   };
   qx7300::Register(m, tdiv);
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:LEV", "0.0", qx7300::RealValue("%.1f", -100.0, 100.0));
-  qx7300::AddPlain(m, "DISP:WAVE:TRIG:MODE", "AUTO", Tokens({"AUTO", "NORM"}));
-  qx7300::AddPlain(m, "DISP:WAVE:TRIG:SLOP", "RISE", Tokens({"RISE", "FALL", "BOTH"}));
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:MODE", "AUTO", TokenChoice({"AUTO", "NORM"}));
+  qx7300::AddPlain(m, "DISP:WAVE:TRIG:SLOP", "RISE", TokenChoice({"RISE", "FALL", "BOTH"}));
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:SOUR", "U1", qx7300::TokenValue(SignalsAnd(List({"EXT"}))));
-  qx7300::AddPlain(m, "DISP:WAVE:MAPP:MODE", "AUTO", Tokens({"AUTO", "FIX", "USER"}));
+  qx7300::AddPlain(m, "DISP:WAVE:MAPP:MODE", "AUTO", TokenChoice({"AUTO", "FIX", "USER"}));
   for (const char* trace : {"U", "I"}) {
     const QByteArray t(trace);
     qx7300::AddIndexed(m, "DISP:WAVE:MAPP:" + t + "#", 3, kQx600Elements, "0", qx7300::IntValue(0, 3));
@@ -375,14 +375,14 @@ Parse UdefValue() {
 void InstallGroups(Model& m) {
   qx7300::AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 0, 50), kQx600G5);
   qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(SignalsAnd(List({"EXT"}))), kQx600G5);
-  qx7300::AddPlain(m, "HARM:THD", "TOT", Tokens({"TOT", "FUND"}), kQx600G5);
+  qx7300::AddPlain(m, "HARM:THD", "TOT", TokenChoice({"TOT", "FUND"}), kQx600G5);
 
   // Computation.
   qx7300::AddPlain(m, "MEAS:AVER:STAT", "0", qx7300::BoolValue());
   Setting type;
   type.pattern = "MEAS:AVER:TYPE";
   type.fallback = "EXP";
-  type.parse = Tokens({"EXP", "LIN"});
+  type.parse = TokenChoice({"EXP", "LIN"});
   // A new type keeps the count's position where the new row has it, else
   // takes its last count.
   type.after = [](Model& mm, int, const QByteArray& before, const QByteArray& reply) {
@@ -395,8 +395,8 @@ void InstallGroups(Model& m) {
   qx7300::AddPlain(m, "MEAS:AVER:COUN", "2", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      return CountRow(mm.value("MEAS:AVER:TYPE", 0, "EXP"));
                    })));
-  qx7300::AddPlain(m, "MEAS:DM:MODE", "RMS", Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}), kDelta);
-  qx7300::AddPlain(m, "MEAS:DM:SIGMA", "OFF", Tokens({"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"}), kDelta);
+  qx7300::AddPlain(m, "MEAS:DM:MODE", "RMS", TokenChoice({"RMS", "MEAN", "DC", "RMEAN", "AC"}), kDelta);
+  qx7300::AddPlain(m, "MEAS:DM:SIGMA", "OFF", TokenChoice({"OFF", "DIFF", "P3W3_V3A3", "ST_DT", "DT_ST"}), kDelta);
   qx7300::AddIndexed(m, "MEAS:EFF:ETA#", 2, qx7300::FixedCount(2), "OFF,OFF", EtaValue());
   qx7300::AddIndexed(m, "MEAS:EFF:UDEF#", 2, qx7300::FixedCount(2), "NONE,NONE,NONE,NONE", UdefValue());
   qx7300::AddIndexed(m, "MEAS:FREQ:ITEM#", 2, qx7300::FixedCount(2), "U1", qx7300::TokenValue(SignalsAnd({})));
@@ -405,18 +405,18 @@ void InstallGroups(Model& m) {
   qx7300::AddIndexed(m, "MEAS:FUNC#:UNIT", 1, qx7300::FixedCount(8), "\"\"", qx7300::TextValue(8));
   qx7300::AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "MEAS:PHAS", "180", qx7300::NumberToken(List({"180", "360"})));
-  qx7300::AddPlain(m, "MEAS:SFOR", "RMS", Tokens({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
+  qx7300::AddPlain(m, "MEAS:SFOR", "RMS", TokenChoice({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   qx7300::AddPlain(m, "MEAS:SQF", "TYPE1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = List({"TYPE1", "TYPE2"});
                      if (mm.option("G5")) t << "TYPE3";
                      return t;
                    })));
-  qx7300::AddPlain(m, "MEAS:SYNC", "MAST", Tokens({"MAST", "SLAV"}));
+  qx7300::AddPlain(m, "MEAS:SYNC", "MAST", TokenChoice({"MAST", "SLAV"}));
 
   // Cursors; the bar cursor with G5.
   const Parse position = qx7300::RealValue("%.4E");
   qx7300::AddPlain(m, "CURS:WAVE:STAT", "0", qx7300::BoolValue());
-  qx7300::AddPlain(m, "CURS:WAVE:PATH", "MAX", Tokens({"MAX", "MIN", "MID"}));
+  qx7300::AddPlain(m, "CURS:WAVE:PATH", "MAX", TokenChoice({"MAX", "MIN", "MID"}));
   qx7300::AddIndexed(m, "CURS:WAVE:TRAC#", 2, qx7300::FixedCount(2), "U1", qx7300::TokenValue(SignalsAnd({})));
   qx7300::AddIndexed(m, "CURS:WAVE:POS#", 2, qx7300::FixedCount(2), "0.0000E+00", position);
   qx7300::AddPlain(m, "CURS:TREN:STAT", "0", qx7300::BoolValue());
@@ -426,7 +426,7 @@ void InstallGroups(Model& m) {
   qx7300::AddIndexed(m, "CURS:BAR:POS#", 2, qx7300::FixedCount(2), "1.0000E+00", position, kQx600G5);
 
   // Numeric output: 255 normal items; the harmonic list with G5.
-  qx7300::AddPlain(m, "NUM:FORM", "ASC", Tokens({"ASC", "FLO"}));
+  qx7300::AddPlain(m, "NUM:FORM", "ASC", TokenChoice({"ASC", "FLO"}));
   qx7300::AddPlain(m, "NUM:NORM:NUM", "ALL", qx7300::AllOrCount(255));
   qx7300::AddIndexed(m, "NUM:NORM:ITEM#", 2, qx7300::FixedCount(255), "NONE", qx7300::ItemValue());
   qx7300::AddPlain(m, "NUM:LIST:NUM", "ALL", qx7300::AllOrCount(64), kQx600G5);
@@ -434,7 +434,7 @@ void InstallGroups(Model& m) {
   qx7300::AddIndexed(m, "NUM:LIST:ITEM#", 2, qx7300::FixedCount(64), "NONE", qx7300::ItemValue(), kQx600G5);
 
   // Waveform output: 1002 points of the traces of the element count.
-  qx7300::AddPlain(m, "WAV:FORM", "ASC", Tokens({"ASC", "FLO"}));
+  qx7300::AddPlain(m, "WAV:FORM", "ASC", TokenChoice({"ASC", "FLO"}));
   qx7300::AddPlain(m, "WAV:TRAC", "U1", qx7300::TokenValue(SignalsAnd({})));
   qx7300::AddPlain(m, "WAV:STAR", "0", qx7300::IntValue(0, 1001));
   qx7300::AddPlain(m, "WAV:END", "1001", qx7300::IntValue(0, 1001));
@@ -447,8 +447,8 @@ void InstallGroups(Model& m) {
 void InstallIntegrationMachine(Model& model) {
   InstallIntegration(qx7300::IntegrationHostOf(model));
   // The one integrator's WP type and Q mode carry no element.
-  qx7300::AddPlain(model, "INTEG:WPTY", "CHAR", Tokens({"CHAR", "SOLD"}));
-  qx7300::AddPlain(model, "INTEG:QMOD", "RMS", Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}));
+  qx7300::AddPlain(model, "INTEG:WPTY", "CHAR", TokenChoice({"CHAR", "SOLD"}));
+  qx7300::AddPlain(model, "INTEG:QMOD", "RMS", TokenChoice({"RMS", "MEAN", "DC", "RMEAN", "AC"}));
 }
 
 // The wiring QXSim starts with (not the instrument's reset, which "*RST"
