@@ -366,7 +366,9 @@ TEST_F(MeasureThreadTest, ALateUpdateIsAWarningUnlessItFollowsARangeChange) {
   ASSERT_TRUE(Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 4; }));
   late(5);
   late(6);
+  // Read before the stop: a stop that ends the wait runs the warning step
+  // once more, with no update, and may clear the flag.
+  EXPECT_TRUE(MeasureFrame::Get().MeasureWarningFlag.load());
   Measure(0).StopMeasure(2);
   EXPECT_EQ(levels(), QStringList({"(Warning)", "(Information)", "(Warning)"}));
-  EXPECT_TRUE(MeasureFrame::Get().MeasureWarningFlag.load());
 }
