@@ -10,6 +10,12 @@ set(PE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND PE_WARNINGS -Wno-overloaded-virtual -Wno-missing-braces)
 endif()
+# In a unity batch GCC takes every source for a header of the batch file and
+# warns of a class whose member's type is local to that source, which is
+# fine in a source of its own.
+if(PE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND PE_WARNINGS -Wno-subobject-linkage)
+endif()
 if(PE_WERROR)
   list(APPEND PE_WARNINGS -Werror)
 endif()
