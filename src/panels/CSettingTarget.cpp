@@ -8,6 +8,7 @@
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "controls/CMFCTabCtrlEx.h"
+#include "controls/ModelIcons.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/ui/GdiObjects.h"
@@ -118,27 +119,7 @@ CSettingTarget::~CSettingTarget() {
 
 CSettingTarget* CSettingTarget::Current() { return current.load(); }
 
-int CSettingTarget::ModelIcon(int modelKind) {
-  switch (modelKind) {
-    case modelkind::QX110:
-    case modelkind::QX130:
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return 436;
-    case modelkind::QX422:
-    case modelkind::QX423:
-    case modelkind::QX422E:
-    case modelkind::QX423E: return 437;
-    case modelkind::QX600:
-    case modelkind::QX600E: return 438;
-    case modelkind::QX7300:
-    case modelkind::QX7300E: return 439;
-    case modelkind::QX9600: return 575;
-    case modelkind::QX7300R: return 624;
-    default: return 440;
-  }
-}
+int CSettingTarget::ModelIcon(int modelKind) { return ModelPictureId(modelKind); }
 
 // The setting window's target buttons number the elements of both QX8500
 // editions; the measure side's selector (CMeasureEquipment::IconFor) numbers

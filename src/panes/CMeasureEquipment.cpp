@@ -9,6 +9,7 @@
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "controls/CMFCTabCtrlEx.h"
+#include "controls/ModelIcons.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/ui/GdiObjects.h"
@@ -214,25 +215,7 @@ CMeasureEquipment::CMeasureEquipment() = default;
 // elements of both QX8500 editions. Each selector keeps its own set.
 int CMeasureEquipment::IconFor(int kind, int element) {
   if ((modelkind::IsQX8500(kind) || modelkind::IsRG2600(kind)) && element >= 0 && element < 4) return 501 + element;
-  switch (kind) {
-    case modelkind::QX110:
-    case modelkind::QX130:
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return 436;
-    case modelkind::QX422:
-    case modelkind::QX423:
-    case modelkind::QX422E:
-    case modelkind::QX423E: return 437;
-    case modelkind::QX600:
-    case modelkind::QX600E: return 438;
-    case modelkind::QX7300:
-    case modelkind::QX7300E: return 439;
-    case modelkind::QX9600: return 575;
-    case modelkind::QX7300R: return 624;
-    default: return 440;
-  }
+  return ModelPictureId(kind);
 }
 
 void CMeasureEquipment::createEquipmentButtons(int equipmentIndex, int elementIndex) {
