@@ -1,5 +1,6 @@
 #include "panels/CSettingHarmGroup.h"
 
+#include <array>
 #include <memory>
 
 #include "base/LangText.h"
@@ -44,9 +45,12 @@ const std::vector<PanelCaptionRow> kHarmGroupCaptions = {
 namespace h = panel::harmgroup;
 constexpr int kLastElementGroup = h::ElementGroup1 + 6;  // element 7
 
-// The tree masks of the wiring's reload (the rows of elements 1 to 6) and of
-// the update rate's (those and group 2's settings but its FFT points).
-constexpr std::uint32_t kElementRowsMask = FieldBit(h::ElementGroup1 + 6) - FieldBit(h::ElementGroup1);
+// The tree masks of the wiring's reload (the row of every element the record
+// holds: the QX9600 has seven) and of the update rate's (those and group 2's
+// settings but its FFT points).
+constexpr std::uint32_t kElementRowsMask =
+    FieldBit(h::ElementGroup1 + int(std::tuple_size_v<decltype(HarmGroupParam::ElementGroup)>)) -
+    FieldBit(h::ElementGroup1);
 constexpr std::uint32_t kLockRowsMask = kElementRowsMask | FieldBit(h::PllSource2) | FieldBit(h::MinOrder2) |
                                         FieldBit(h::MaxOrder2) | FieldBit(h::ThdFormula2);
 

@@ -231,6 +231,21 @@ TEST(HarmGroupPanel, TheUpdateRateAndWiringReloadsFollowTheNewLockOnTheTarget) {
   EXPECT_TRUE(w.Sets("SetHarmGroupParam").isEmpty());
 }
 
+// The wiring's reload refreshes the row of every element the model has: the
+// QX9600's seventh as well.
+TEST(HarmGroupPanel, TheWiringReloadRefreshesEveryElementRowOfAQX9600) {
+  GroupWorld w;
+  w.Add(0, modelkind::QX9600, 7).Answer(Groups());
+  w.Target(1);
+  w.Open();
+  w.LoadTree();
+  for (int e = 1; e <= 7; ++e) ASSERT_EQ(w.tree.Cell(11, {1}, 1 + e, 0, 0), QStringLiteral("1")) << e;
+  w.Model(0).Answer(Groups({1, 7}));
+  EXPECT_EQ(w.panel->ReloadPanel(0, 1), 0);
+  for (int e = 1; e <= 7; ++e)
+    EXPECT_EQ(w.tree.Cell(11, {1}, 1 + e, 0, 0), QString::fromLatin1(e == 1 || e == 7 ? "2" : "1")) << e;
+}
+
 // ---- The radio-button list ----
 
 struct RadioList {
