@@ -78,7 +78,7 @@ constexpr ListField kMeasureLists[5] = {{CSettingMeasure::kSFormulaList, 1},
 // there.
 bool MeasureFollowsAvailability(int field) { return field == 1 || (field >= 4 && field <= 7); }
 
-ParamItem* ItemOf(MeasureParam& r, int field) {
+ParamItem* MeasureItemOf(MeasureParam& r, int field) {
   switch (field) {
     case 1: return &r.SFormula;
     case 2: return &r.SQFormula;
@@ -91,7 +91,9 @@ ParamItem* ItemOf(MeasureParam& r, int field) {
     default: return nullptr;
   }
 }
-const ParamItem* ItemOf(const MeasureParam& r, int field) { return ItemOf(const_cast<MeasureParam&>(r), field); }
+const ParamItem* MeasureItemOf(const MeasureParam& r, int field) {
+  return MeasureItemOf(const_cast<MeasureParam&>(r), field);
+}
 
 QString CoefficientText(const ParamItem& item) {
   return FormatSignificant(10, item.Count() > 0 ? item.GetRealValue() : 0.0);
@@ -112,7 +114,7 @@ const panelkit::RowTable<MeasureParam>& CSettingMeasure::Rows() {
     t.set = [](CEquipment& m, MeasureParam& r) { return m.SetMeasureParam(&r, 0, 0, 0); };
     t.fieldText = [](int field, const MeasureParam& r, int element, QString& out) {
       out.clear();
-      const ParamItem* item = ItemOf(r, field);
+      const ParamItem* item = MeasureItemOf(r, field);
       if (!item) return false;
       if (element != 0 || item->kind == 0) return true;
       if (field == 5 || field == 6) {
@@ -128,7 +130,7 @@ const panelkit::RowTable<MeasureParam>& CSettingMeasure::Rows() {
     t.item = [](const MeasureParam& r, int field) -> const ParamItem* {
       // P1 and P2 cannot be edited while the Pc formula is not the first.
       if (Grey(field, r)) return nullptr;
-      return ItemOf(r, field);
+      return MeasureItemOf(r, field);
     };
     return t;
   }();
@@ -216,7 +218,7 @@ int CSettingMeasure::SetData(MeasureParam* record, int equipment, int field, boo
   int treeMask = 0;
   if (fromTree) {
     QString text;
-    ParamItem* item = ItemOf(*record, field);
+    ParamItem* item = MeasureItemOf(*record, field);
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     if (field == 5 || field == 6) {
       pending_.Clear();
@@ -302,7 +304,7 @@ void CSettingMeasure::UpdateTreeValues(bool highlight) {
 }
 
 int CSettingMeasure::CheckInputValue(int field, const QString& newText, const QString& oldText) {
-  const ParamItem* item = ItemOf(record_, field);
+  const ParamItem* item = MeasureItemOf(record_, field);
   if (newText == oldText) return panelkit::kCheckUnchanged;
   double value = 0, lower = 0, upper = 0;
   item->GetRealLimits(&value, &lower, &upper);
@@ -316,7 +318,7 @@ void CSettingMeasure::FillComboBoxes(int mask) {
   int* indexes[5] = {&SFormulaIndex, &SQFormulaIndex, &PhaseIndex, &PcFormulaIndex, &SamplingIndex};
   for (int i = 0; i < 5; ++i) {
     if (!(mask & (1 << kMeasureLists[i].field))) continue;
-    const ParamItem* item = ItemOf(record_, kMeasureLists[i].field);
+    const ParamItem* item = MeasureItemOf(record_, kMeasureLists[i].field);
     panelkit::FillCombo(lists_[i], *item);
     *indexes[i] = item->current;
   }
@@ -387,7 +389,7 @@ void CSettingMeasure::OnSelChangeCombo(fw::UINT listId) {
   for (int i = 0; i < 5; ++i) {
     if (kMeasureLists[i].id != static_cast<int>(listId)) continue;
     const int field = kMeasureLists[i].field;
-    ParamItem* item = ItemOf(record_, field);
+    ParamItem* item = MeasureItemOf(record_, field);
     const int chosen = lists_[i].GetCurSel();
     if (chosen == item->current) return;
     item->current = chosen;
@@ -422,7 +424,7 @@ void CSettingMeasure::OnKillFocusP(fw::UINT id) {
   UpdateData(true);
   pending_.Clear();
   text = FormatSignificant(10, fw::atof(text));
-  ParamItem* item = ItemOf(record_, field);
+  ParamItem* item = MeasureItemOf(record_, field);
   switch (CheckInputValue(field, text, old)) {
     case panelkit::kCheckValid: {
       item->SetRealValue(fw::atof(text));

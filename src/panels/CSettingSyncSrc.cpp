@@ -55,7 +55,7 @@ const std::vector<PanelCaptionRow> kSyncSrcCaptions = {
     {CSettingSyncSrc::kSensorLabel, 3, 90},
 };
 
-ParamItem* ItemOf(SyncSrcParam& r, int field) {
+ParamItem* SyncSrcItemOf(SyncSrcParam& r, int field) {
   switch (field) {
     case syncsrc::SyncSource: return &r.SyncSource;
     case syncsrc::VoltageRectifier: return &r.VoltageRectifier;
@@ -172,7 +172,7 @@ bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, c
 
 bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int element, QString& out) {
   out.clear();
-  const ParamItem* item = ItemOf(const_cast<SyncSrcParam&>(r), itemId);
+  const ParamItem* item = SyncSrcItemOf(const_cast<SyncSrcParam&>(r), itemId);
   if (!item) return false;  // headings have no value
   if (itemId == syncsrc::SyncSource) {
     // The QX410 family has one source per instrument, in the common column.
@@ -201,7 +201,7 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
   UpdateData(true);
   int treeMask = 0;
   if (fromTree) {
-    ParamItem* item = ItemOf(*record, field);
+    ParamItem* item = SyncSrcItemOf(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, element, &text)) return panelkit::kEntryRefused;
     if (field == syncsrc::VoltageLevel || field == syncsrc::CurrentLevel || field == syncsrc::SensorLevel) {
@@ -252,7 +252,7 @@ void CSettingSyncSrc::UpdateTreeValues(bool highlight) { panelkit::RefreshAllCel
 
 int CSettingSyncSrc::CheckInputValue(const SyncSrcParam& record, int field, const QString& newText,
                                      const QString& oldText) {
-  return synclevel::CheckLevel(*ItemOf(const_cast<SyncSrcParam&>(record), field), newText, oldText);
+  return synclevel::CheckLevel(*SyncSrcItemOf(const_cast<SyncSrcParam&>(record), field), newText, oldText);
 }
 
 // ---- Controls ----
@@ -260,8 +260,8 @@ int CSettingSyncSrc::CheckInputValue(const SyncSrcParam& record, int field, cons
 void CSettingSyncSrc::UpdateControlValues() {
   SourceIndex = record_.SyncSource.current;
   for (int i = 0; i < 3; ++i) {
-    RectifierIndex[i] = ItemOf(record_, kRows[i].rectField)->current;
-    LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
+    RectifierIndex[i] = SyncSrcItemOf(record_, kRows[i].rectField)->current;
+    LevelText[i] = LevelOf(*SyncSrcItemOf(record_, kRows[i].levelField));
   }
 }
 
@@ -269,11 +269,12 @@ void CSettingSyncSrc::FillControls(int mask) {
   if (mask & FieldBit(syncsrc::SyncSource)) panelkit::FillCombo(sourceList_, record_.SyncSource);
   for (int i = 0; i < 3; ++i) {
     if (mask & FieldBit(kRows[i].rectField)) {
-      const ParamItem& item = *ItemOf(record_, kRows[i].rectField);
+      const ParamItem& item = *SyncSrcItemOf(record_, kRows[i].rectField);
       panelkit::FillCombo(rectLists_[i], item);
       RectifierIndex[i] = item.current;
     }
-    if (mask & FieldBit(kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
+    if (mask & FieldBit(kRows[i].levelField))
+      levels_.Fill(i, *SyncSrcItemOf(record_, kRows[i].levelField), LevelText[i]);
   }
   ShowControls();
 }
@@ -340,7 +341,7 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
   while (i < 3 && kRows[i].rectList != static_cast<int>(id)) ++i;
   if (i == 3) return;
   const int field = kRows[i].rectField;
-  panelkit::TakeListChoice(*this, *ItemOf(record_, field), RectifierIndex[i], false);
+  panelkit::TakeListChoice(*this, *SyncSrcItemOf(record_, field), RectifierIndex[i], false);
   const panelkit::Target t = panelkit::CurrentTarget();
   const int result = SetData(&record_, t.equipment, t.element, field, false, true);
   if (!panelkit::SetResultGoesOn(result)) return;
@@ -356,7 +357,7 @@ void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
   const int i = synclevel::RowOfLevelEdit(static_cast<int>(id));
   if (i < 0) return;
   const int field = kRows[i].levelField;
-  ParamItem* item = ItemOf(record_, field);
+  ParamItem* item = SyncSrcItemOf(record_, field);
   // An unchanged level is written again, as a valid one.
   if (levels_.Take(*this, LevelText[i], *item, pending_) == panelkit::kCheckRefused) {
     levels_.Refuse(*this, i, LevelText[i], *item, pending_);
@@ -393,7 +394,7 @@ int CSettingSyncSrc::GetControlEditMode(int equipment, int element, int, int ite
   SyncSrcParam scratch;
   LoadData(&scratch, equipment, element, 0, 0, false);
   panelkit::LogEquipment(kSyncSrcClassName, QStringLiteral("GetControlEditMode"), equipment, element);
-  const ParamItem* item = ItemOf(scratch, itemId);
+  const ParamItem* item = SyncSrcItemOf(scratch, itemId);
   if (!item || Grey(itemId, panelkit::InstrumentAt(equipment), scratch) || !mode) return 0;
   return panelkit::DescribeItem(*item, mode);
 }

@@ -122,7 +122,7 @@ constexpr panelkit::ListChoice kUpdateRateLists[10] = {{CSettingUpdateRate::kRat
 using synclevel::kRows;
 using synclevel::LevelOf;
 
-ParamItem* ItemOf(UpdateRateParam& r, int field) {
+ParamItem* UpdateRateItemOf(UpdateRateParam& r, int field) {
   switch (field) {
     case updaterate::UpdateRate: return &r.UpdateRate;
     case updaterate::Timeout: return &r.Timeout;
@@ -145,7 +145,9 @@ ParamItem* ItemOf(UpdateRateParam& r, int field) {
     default: return nullptr;
   }
 }
-const ParamItem* ItemOf(const UpdateRateParam& r, int field) { return ItemOf(const_cast<UpdateRateParam&>(r), field); }
+const ParamItem* UpdateRateItemOf(const UpdateRateParam& r, int field) {
+  return UpdateRateItemOf(const_cast<UpdateRateParam&>(r), field);
+}
 
 bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
 using modelkind::IsQX410EFamily;
@@ -171,7 +173,7 @@ bool RowExists(int item, int kind) {
 bool ItemText(int item, const UpdateRateParam& r, int element, QString& out) {
   out.clear();
   if (item == kTriggerHeading) return false;
-  const ParamItem* p = ItemOf(r, item);
+  const ParamItem* p = UpdateRateItemOf(r, item);
   if (!p) return false;
   if (element != 0 || p->kind == 0) return true;
   out = item == updaterate::TriggerLevel ? LevelOf(*p) : p->CurrentText();
@@ -311,7 +313,7 @@ int CSettingUpdateRate::SetData(UpdateRateParam* record, int equipment, int elem
   UpdateData(true);
   int treeMask = 0;
   if (fromTree) {
-    ParamItem* item = ItemOf(*record, field);
+    ParamItem* item = UpdateRateItemOf(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(UpdateRateRows(), field, equipment, element, &text))
       return panelkit::kEntryRefused;
@@ -377,7 +379,7 @@ void CSettingUpdateRate::LoadTreeItems(int mode) {
 
 int CSettingUpdateRate::CheckInputValue(const UpdateRateParam& record, int field, const QString& newText,
                                         const QString& oldText) {
-  return synclevel::CheckLevel(*ItemOf(record, field), newText, oldText);
+  return synclevel::CheckLevel(*UpdateRateItemOf(record, field), newText, oldText);
 }
 
 // ---- Controls ----
@@ -386,7 +388,7 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
   for (int i = 0; i < 10; ++i) {
     const int field = kUpdateRateLists[i].field;
     if (!(fieldBits & FieldBit(field)) || !lists_[i].GetSafeHwnd()) continue;
-    const ParamItem& item = *ItemOf(record_, field);
+    const ParamItem& item = *UpdateRateItemOf(record_, field);
     if (field == updaterate::FreqFilter) {
       // Each filter choice shows its unit directly after it: "100Hz", "1.6kHz".
       ParamItem shown = item;
@@ -400,13 +402,14 @@ void CSettingUpdateRate::FillComboBoxes(int fieldBits) {
     Index[field] = item.current;
   }
   for (int i = 0; i < 3; ++i)
-    if (fieldBits & FieldBit(kRows[i].levelField)) levels_.Fill(i, *ItemOf(record_, kRows[i].levelField), LevelText[i]);
+    if (fieldBits & FieldBit(kRows[i].levelField))
+      levels_.Fill(i, *UpdateRateItemOf(record_, kRows[i].levelField), LevelText[i]);
   ShowControls();
 }
 
 void CSettingUpdateRate::UpdateControlValues() {
-  for (const panelkit::ListChoice& l : kUpdateRateLists) Index[l.field] = ItemOf(record_, l.field)->current;
-  for (int i = 0; i < 3; ++i) LevelText[i] = LevelOf(*ItemOf(record_, kRows[i].levelField));
+  for (const panelkit::ListChoice& l : kUpdateRateLists) Index[l.field] = UpdateRateItemOf(record_, l.field)->current;
+  for (int i = 0; i < 3; ++i) LevelText[i] = LevelOf(*UpdateRateItemOf(record_, kRows[i].levelField));
 }
 
 void CSettingUpdateRate::ShowControls() {
@@ -515,7 +518,7 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
   const int i = panelkit::ListChoiceIndex(kUpdateRateLists, static_cast<int>(id));
   if (i < 0) return;
   const int field = kUpdateRateLists[i].field;
-  ParamItem* item = ItemOf(record_, field);
+  ParamItem* item = UpdateRateItemOf(record_, field);
   if (!panelkit::TakeListChoice(*this, *item, Index[field], true)) return;
   std::unique_ptr<fw::WaitCursor> wait;
   if (field == updaterate::UpdateRate || field == updaterate::MeasureMethod) wait = std::make_unique<fw::WaitCursor>();
@@ -554,7 +557,7 @@ void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
   const int i = synclevel::RowOfLevelEdit(static_cast<int>(id));
   if (i < 0) return;
   const int field = kRows[i].levelField;
-  ParamItem* item = ItemOf(record_, field);
+  ParamItem* item = UpdateRateItemOf(record_, field);
   switch (levels_.Take(*this, LevelText[i], *item, pending_)) {
     case panelkit::kCheckValid: {
       item->SetRealValue(fw::atof(LevelText[i]));
@@ -580,7 +583,7 @@ void CSettingUpdateRate::OnClickedTriggerSettings() {
   const int equipment = panelkit::CurrentTarget().equipment;
   for (int field :
        {updaterate::TriggerMode, updaterate::TriggerSource, updaterate::TriggerSlope, updaterate::TriggerLevel}) {
-    *ItemOf(record_, field) = *ItemOf(dialog.Param, field);
+    *UpdateRateItemOf(record_, field) = *UpdateRateItemOf(dialog.Param, field);
     if (SetData(&record_, equipment, 0, field, false, true) != 0) break;
     LoadData(&record_, equipment, 0, field, FieldBit(field), true);
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, equipment, field, true);
@@ -609,7 +612,7 @@ int CSettingUpdateRate::GetControlEditMode(int equipment, int element, int, int 
   const int loaded = LoadData(&r, equipment, element, 0, 0, false);
   panelkit::LogEquipment(kUpdateRateClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0 || !mode) return 0;
-  const ParamItem* item = ItemOf(r, itemId);
+  const ParamItem* item = UpdateRateItemOf(r, itemId);
   bool editable = false;
   switch (itemId) {
     case updaterate::UpdateRate:
