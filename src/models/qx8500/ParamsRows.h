@@ -10,12 +10,12 @@
 
 #include "models/common/PanelRows.h"
 #include "models/common/ParamsFill.h"
-
-class CEqQX8500;
+#include "models/qx8500/CEqQX8500.h"
 
 namespace qx8500::params {
 
-constexpr const char* kClassName = "CEqQX8500";
+// The rows log under the driver's class name.
+constexpr const char* kClassName = CEqQX8500::kClassName;
 
 template <class R>
 using Ctx = panel::Context<CEqQX8500, R>;

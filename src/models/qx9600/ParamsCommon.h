@@ -15,6 +15,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
 #include "models/common/ParamsFill.h"
+#include "models/qx9600/CEqQX9600.h"
 
 class CEqQX9600;
 namespace qx9600 {
@@ -29,7 +30,8 @@ using records::params::FillTexts;
 using records::params::FirstReal;
 using records::params::Has;
 
-constexpr const char* kClassName = "CEqQX9600";
+// The rows log under the driver's class name.
+constexpr const char* kClassName = CEqQX9600::kClassName;
 
 // The synchronization sources the instrument offers now ("U1" .. "In",
 // "Ext Clk", the Z phases of the motor units present, "None"); the list is
