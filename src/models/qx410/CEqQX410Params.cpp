@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/AoutputRecord.h"
 #include "models/common/PanelRows.h"
 #include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
+#include "models/qx410/ItemTokens.h"
 #include "models/qx410/RangeTables.h"
 
 namespace {
@@ -145,15 +147,9 @@ QStringList Fixed(const C&) {
   return L;
 }
 
-// A duration item (the integration timer, the D/A rated time) and its
-// take: hours, minutes and seconds of a group's three members.
+// A duration item (the integration timer, the D/A rated time): hours,
+// minutes and seconds of a group's three members.
 fw::SYSTEMTIME Hms(int h, int m, int s) { return models::Duration(h, m, s); }
-bool TakeDuration(const ParamItem& item, int& h, int& m, int& s) {
-  const fw::SYSTEMTIME t = item.GetFirstRange();
-  if (t.wHour == h && t.wMinute == m && t.wSecond == s) return false;
-  h = t.wHour, m = t.wMinute, s = t.wSecond;
-  return true;
-}
 
 // The choice the record selects, placed in this instrument's own list by
 // its text; -1 when there is none.
@@ -288,8 +284,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
            },
            .own = [](C& c, const Row<R>&) {
              auto& in = c.eq.Integrate;
-             return TakeDuration(c.r.Timer, in.TimerHour, in.TimerMinute, in.TimerSecond) ? panel::Change::Stored
-                                                                                          : panel::Change::Same;
+             return models::TakeDuration(c.r.Timer, in.TimerHour, in.TimerMinute, in.TimerSecond);
            }},
           {.field = f::DaTimer, .take = Take::Own, .item = panel::Of<&R::DaTimer, C>,
            .offered = [](const C& c) { return c.eq.IsDAOutputEnable(); },
@@ -299,8 +294,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
            },
            .own = [](C& c, const Row<R>&) {
              auto& da = c.eq.DAOutput;
-             return TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond) ? panel::Change::Stored
-                                                                                   : panel::Change::Same;
+             return models::TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond);
            }}}};
   return pair;
 }
@@ -610,7 +604,11 @@ int CEqQX410::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   const auto function = [&](const DAChannelParam& p, auto& s) {
     const int fn = p.Function.current;
     if (fn < 0 || fn > 18) return refuse("Function", QString::number(fn));
-    return fn != s.function ? (s.function = fn, true) : false;
+    if (fn == s.function) return false;
+    const bool takesElement = fn > 0 && (qx410::DAOutputItems()[std::size_t(fn - 1)].flags & 1) != 0;
+    s.element = records::aoutput::ElementForFunction(s.function, fn, takesElement, s.element);
+    s.function = fn;
+    return true;
   };
   const auto element = [&](const DAChannelParam& p, auto& s) {
     // No choice selected: a function without an element.
@@ -934,11 +932,12 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
   }
   const std::pair<int, int RangeParam::*> modes[] = {{f::CurrentMode, &RangeParam::CurrentMode},
                                                      {f::VoltageMode, &RangeParam::VoltageMode}};
-  const ParamItem* modeLists[] = {&r->CurrentModeList, &r->VoltageModeList};
   for (int k = 0; k < 2; ++k) {
     const int field = modes[k].first;
     if (!Selected(r->Mask, field)) continue;
-    const int value = modeLists[k]->Count() > 0 ? modeLists[k]->current : r->*modes[k].second;
+    // The record's field is the choice: the panel and the tree write it, and
+    // the choice lists are only the texts the Get filled for them.
+    const int value = r->*modes[k].second;
     if (value < 0 || value >= kModeNames.size()) {
       refuse("Mode", value);
       continue;
