@@ -161,6 +161,89 @@ TEST_P(PairContract, OnlyOfferedFieldsTheMaskSelectsAreFilledAndApplied) {
   EXPECT_TRUE(Sets().empty());
 }
 
+// Every model's durations (the integration timer, the D/A rated time) have
+// one limit, 10000:00:00, which the panel reads to refuse a longer one with
+// its message; a longer duration reaching the Set is refused there and
+// nothing is sent.
+TEST_P(PairContract, DurationsHaveOneLimitAndALongerOneIsNeverSent) {
+  Echo();
+  if (auto* qx7300 = dynamic_cast<CEqQX7300*>(eq.get())) qx7300->OptionDA = 1;
+  if (auto* qx9600 = dynamic_cast<CEqQX9600*>(eq.get())) qx9600->OptDAOutput = true;
+  if (auto* qx8500 = dynamic_cast<CEqQX8500*>(eq.get())) qx8500->OptionDA = true;
+  if (auto* qx410 = dynamic_cast<CEqQX410*>(eq.get())) qx410->DAChannelCount = 4;
+  IntegrationParam r;
+  r.Mask = -1;
+  ASSERT_EQ(eq->GetIntegrationParam(&r, 1, 0, 0), 0);
+  struct Duration {
+    int field;
+    ParamItem* item;
+  };
+  const Duration durations[] = {{panel::integration::Timer, &r.Timer}, {panel::integration::DaTimer, &r.DaTimer}};
+  int checked = 0;
+  for (const Duration& d : durations) {
+    if ((r.Available & FieldBit(d.field)) == 0 || d.item->Count() < 3) continue;
+    SCOPED_TRACE(d.field);
+    ++checked;
+    const fw::SYSTEMTIME high = d.item->TimeAt(2)->value;
+    EXPECT_EQ(high.wHour, 10000);
+    EXPECT_EQ(high.wMinute, 0);
+    EXPECT_EQ(high.wSecond, 0);
+    IntegrationParam longer = r;
+    longer.Mask = FieldBit(d.field);
+    ParamItem& item = d.field == panel::integration::Timer ? longer.Timer : longer.DaTimer;
+    item.TimeAt(0)->value.wHour = 10001;
+    inst.ClearLog();
+    EXPECT_NE(eq->SetIntegrationParam(&longer, 1, 0, 0), 0);
+    EXPECT_TRUE(Sets().empty()) << Sets().front();
+  }
+  EXPECT_GE(checked, 1);
+}
+
+// A harmonic order pair goes out in one command: a lowest order chosen above
+// the highest the instrument holds takes the highest with it, so the pair
+// sent is never reversed.
+TEST_P(PairContract, AnOrderPairIsNeverSentReversed) {
+  Echo();
+  // With harmonics, the instrument holding the pair 0,0 (which no panel
+  // offers).
+  if (auto* m = dynamic_cast<CEqQX7300*>(eq.get())) {
+    m->OptionG5 = 1;
+    m->Harmonics.OrderMin[0] = m->Harmonics.OrderMax[0] = 0;
+  }
+  if (auto* m = dynamic_cast<CEqQX9600*>(eq.get())) {
+    m->OptG5 = true;
+    m->Harmonics.Order00 = m->Harmonics.Order01 = 0;
+  }
+  if (auto* m = dynamic_cast<CEqQX8500*>(eq.get())) {
+    m->OptionG5 = true;
+    m->Harmonics.Order[0] = m->Harmonics.Order[1] = 0;
+  }
+  if (auto* m = dynamic_cast<CEqQX600*>(eq.get())) {
+    m->OptionG5 = true;
+    m->Harmonics.OrderFirst = m->Harmonics.OrderLast = 0;
+  }
+  HarmonicsParam r;
+  r.Mask = -1;
+  ASSERT_EQ(eq->GetHarmonicsParam(&r, 0, 0, 0), 0);
+  if (r.MinOrder.Count() < 2) GTEST_SKIP() << "the model has no lowest order";
+  inst.ClearLog();
+  r.Mask = FieldBit(panel::harmonics::MinOrder);
+  r.MinOrder.current = r.MinOrder.FindText(QStringLiteral("1"));
+  ASSERT_GE(r.MinOrder.current, 0);
+  eq->SetHarmonicsParam(&r, 0, 0, 0);
+  int pairs = 0;
+  for (const std::string& c : Sets()) {
+    const std::size_t at = c.find(":ORD ");
+    if (at == std::string::npos) continue;
+    ++pairs;
+    const std::string pair = c.substr(at + 5);
+    const std::size_t comma = pair.find(',');
+    ASSERT_NE(comma, std::string::npos) << c;
+    EXPECT_LE(std::stoi(pair.substr(0, comma)), std::stoi(pair.substr(comma + 1))) << c;
+  }
+  EXPECT_EQ(pairs, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryDriver, PairContract, ::testing::ValuesIn(kDrivers),
                          [](const ::testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
 

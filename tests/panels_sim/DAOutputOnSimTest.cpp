@@ -17,6 +17,10 @@
 #include "panels/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
+#include "models/qx410/RegisterQX410.h"
+#include "models/qx8500/RegisterQX8500.h"
+#include "models/qx9600/RegisterQX9600.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 
@@ -171,6 +175,63 @@ TEST_F(DAOutputOnSim, ATreeEditInTheThirdsColumnReachesOnlyItAndALoadReadsItBack
   EXPECT_EQ(app.messages, std::vector<int>({2019}));
   EXPECT_FALSE(panel->QueryLeave());
 }
+
+// Every model family with D/A outputs, its channel 1 given no item before
+// the program connects.
+struct DaFamily {
+  const char* name;
+  const char* eq;
+  const char* options;
+  int kind;
+  const char* firstItem;  // what channel 1 holds once given the first function of the list
+};
+void PrintTo(const DaFamily& f, std::ostream* os) { *os << f.name; }
+
+const DaFamily kDaFamilies[] = {
+    {"QX7300", "QX7304", "G6,DA", modelkind::QX7300, "URMS,1"},
+    {"QX9600", "QX9600", "DA20", modelkind::QX9600, "URMS,1"},
+    {"QX8500", "QX8500", "DA", modelkind::QX8500, "U,1"},
+    {"QX410", "QX410", "DA4", modelkind::QX410, "U,1"},
+};
+
+class DAOutputFamilies : public DAOutputOnSim, public ::testing::WithParamInterface<DaFamily> {
+ protected:
+  void SetUp() override {
+    DAOutputOnSim::SetUp();
+    RegisterQX410Drivers();
+    RegisterQX8500Driver();
+    RegisterQX9600Driver();
+  }
+};
+
+// A channel without an item given the list's first function from the list
+// cell: the item goes out with the first element, whole, the instrument
+// holds it, and the panel shows it with its element.
+TEST_P(DAOutputFamilies, AFunctionChosenFromNoneGoesOutWithTheFirstElement) {
+  const DaFamily& f = GetParam();
+  modelKind = f.kind;
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.eq),
+                               QStringLiteral("/OPT:") + QLatin1String(f.options), QStringLiteral("/PORT:0"),
+                               QStringLiteral("/LOG:") + traffic},
+                              1, "500.0E-03", {":AOUT:NORM:CHAN1 NONE"}))
+      << sim.errors().toStdString();
+  Control(0).send(":SIM:STR ON");
+  Target(1);
+  Open();
+  ASSERT_EQ(Ask(0, ":AOUT:NORM:CHAN1?"), QByteArray("NONE"));
+  ASSERT_EQ(panel->Record().Channel[0].Function.current, 0);
+  const qint64 mark = Mark();
+  Choose(0, P::kFunction, 1);
+  EXPECT_EQ(Heard(mark), QStringList({QStringLiteral("0 :AOUT:NORM:CHAN1 ") + QLatin1String(f.firstItem)}));
+  EXPECT_EQ(Ask(0, ":AOUT:NORM:CHAN1?").left(qsizetype(qstrlen(f.firstItem))), QByteArray(f.firstItem));
+  EXPECT_TRUE(Ask(0, ":STAT:ERR?").startsWith('0'));
+  EXPECT_EQ(panel->Record().Channel[0].Function.current, 1);
+  EXPECT_EQ(panel->ChannelList().GetItemText(0, panel->ColumnOf(P::kElement)), QStringLiteral("Element1"));
+  EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, DAOutputFamilies, ::testing::ValuesIn(kDaFamilies),
+                         [](const ::testing::TestParamInfo<DaFamily>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

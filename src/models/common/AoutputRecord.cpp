@@ -108,6 +108,10 @@ namespace aoutput {
 
 int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r) { return groups::Query(Ctx(eq, id), r, kIrTime); }
 int SetIRTime(CEquipment& eq, int id, AoutputRecord& r) { return groups::Set(Ctx(eq, id), r, kIrTime); }
+int ElementForFunction(int before, int function, bool takesElement, int element) {
+  return before == 0 && function != 0 && takesElement && element < 0 ? 0 : element;
+}
+
 int QueryChanel(CEquipment& eq, int id, AoutputRecord& r, int channel) {
   return groups::Query(Ctx(eq, id), r, kChanel, channel);
 }

@@ -62,6 +62,14 @@ int Load(CEquipment& eq, int id, AoutputRecord& r);
 // Mask bits: 0x800 rated time, 0x2/0x4/0x8 item, 0x10 mode, 0x20/0x40 rates.
 int Save(CEquipment& eq, int id, AoutputRecord& r, int channel, int mask);
 
+// The element a channel's item goes out with once its function changed from
+// `before` to `function`: a channel without an item (function 0) holds no
+// element (-1), and an item naming no element is one no instrument takes, so
+// a function that takes an element starts at the first one (index 0). Any
+// other change keeps `element`. Every driver's D/A pair stores the element
+// this gives before the item is sent.
+int ElementForFunction(int before, int function, bool takesElement, int element);
+
 // The rows of the shared settings, for a model whose group reads one of
 // them its own way or logs its Load and Save under its own name.
 const groups::Setting<AoutputRecord>& IrTimeSetting();

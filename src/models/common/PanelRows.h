@@ -123,7 +123,18 @@ struct Row {
   std::pair<int, int> (*entries)(const C&) = nullptr;
   // The operation a refusal names where it is not the pair's.
   const char* setName = nullptr;
+  // One end of an order pair sent in one command (lowest and highest
+  // order): the other end's member, and whether this row is the lowest.
+  // When the value this row stores passes the other end, the other end
+  // follows it, so no pair whose lowest lies above its highest is sent.
+  int& (*partner)(C&, int) = nullptr;
+  bool lowest = false;
 };
+
+// The other end of an order pair follows the end just set where it passed it.
+inline void OtherEndFollows(int& set, int& other, bool setIsLowest) {
+  if (setIsLowest ? set > other : set < other) other = set;
+}
 
 // A pair's Set side: who logs a refusal, the group's save of a row, and the
 // answer when nothing differed (0, or -1 where the pair reports "nothing
@@ -335,6 +346,8 @@ Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
     auto take = [&](const Row<C>& entry) {
       const Change change = detail::TakeValue(c, entry);
       stored = stored || change == Change::Stored;
+      if (change == Change::Stored && entry.partner != nullptr && entry.i != nullptr)
+        OtherEndFollows(entry.i(c, entry.index), entry.partner(c, entry.index), entry.lowest);
       if (change != Change::Refused) return;
       const char* setName = entry.setName != nullptr ? entry.setName : pair.setName;
       refused = entry.name == nullptr

@@ -9,6 +9,7 @@
 
 #include "framework/WinTypes.h"
 #include "instrument/ParamItem.h"
+#include "models/common/PanelRows.h"
 
 namespace models {
 
@@ -35,14 +36,52 @@ inline bool SameDate(const fw::SYSTEMTIME& a, const fw::SYSTEMTIME& b) {
   return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
 }
 
+// The value a time item holds; zero when it holds none.
+inline fw::SYSTEMTIME FirstTime(const ParamItem& item) {
+  return item.Count() > 0 ? item.GetFirstRange() : fw::SYSTEMTIME{};
+}
+
+// The longest duration (integration timer, D/A rated time) an instrument of
+// any family takes: 10000:00:00.
+inline fw::SYSTEMTIME LongestDuration() { return Duration(10000, 0, 0); }
+
+// A duration an instrument takes: minutes and seconds below 60, at most the
+// longest duration.
+inline bool DurationAllowed(const fw::SYSTEMTIME& t) {
+  const fw::SYSTEMTIME high = LongestDuration();
+  if (t.wMinute >= 60 || t.wSecond >= 60) return false;
+  return t.wHour < high.wHour || (t.wHour == high.wHour && t.wMinute == 0 && t.wSecond == 0);
+}
+
 // A duration item (the integration timer, the D/A rated time): 0:00:00 to
-// 10000:00:00, with the six limit words the panel reads (lowest 0:0:0,
-// highest 100000:59:59).
+// the longest duration, with the six limit words the panel reads (lowest
+// 0:0:0, highest 100000:59:59, what the panel's field can hold). Every
+// model's pair fills its durations with it, so every panel refuses the
+// same values before anything is sent.
 inline void FillDuration(ParamItem& item, std::array<int, 6>& limits, const fw::SYSTEMTIME& value) {
   item.kind = 10;
   item.Clear();
-  item.AddRangePair(value, fw::SYSTEMTIME{}, Duration(10000, 0, 0));
+  item.AddRangePair(value, fw::SYSTEMTIME{}, LongestDuration());
   limits = {0, 0, 0, 100000, 59, 59};
+}
+
+// A duration item taken into a stored hour, minute and second: the same
+// value, a new one stored, or a value no instrument takes refused (nothing
+// stored, so nothing is sent).
+template <class H, class M, class S>
+::panel::Change TakeDuration(const ParamItem& item, H& hour, M& minute, S& second) {
+  const fw::SYSTEMTIME t = FirstTime(item);
+  if (t.wHour == static_cast<int>(hour) && t.wMinute == static_cast<int>(minute) &&
+      t.wSecond == static_cast<int>(second))
+    return ::panel::Change::Same;
+  if (!DurationAllowed(t)) return ::panel::Change::Refused;
+  hour = static_cast<H>(t.wHour);
+  minute = static_cast<M>(t.wMinute);
+  second = static_cast<S>(t.wSecond);
+  return ::panel::Change::Stored;
+}
+inline ::panel::Change TakeDuration(const ParamItem& item, fw::SYSTEMTIME& stored) {
+  return TakeDuration(item, stored.wHour, stored.wMinute, stored.wSecond);
 }
 
 // A moment item of the given kind (8 the date, 9 the time), 2001-01-01
@@ -53,9 +92,5 @@ inline void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
   item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
 }
 
-// The value a time item holds; zero when it holds none.
-inline fw::SYSTEMTIME FirstTime(const ParamItem& item) {
-  return item.Count() > 0 ? item.GetFirstRange() : fw::SYSTEMTIME{};
-}
 
 }  // namespace models

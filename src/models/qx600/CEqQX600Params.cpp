@@ -243,7 +243,9 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
            .lower = 0,
            .upper = 1,
            .fill = FillNumber<C>,
-           .own = TakeNumber<C>},
+           .own = TakeNumber<C>,
+           .partner = Harm<&H::OrderLast, C>,
+           .lowest = true},
           {.field = 3,
            .take = Take::Own,
            .item = panel::Of<&R::MaxOrder, C>,
@@ -252,7 +254,8 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
            .lower = 1,
            .upper = 50,
            .fill = FillNumber<C>,
-           .own = TakeNumber<C>},
+           .own = TakeNumber<C>,
+           .partner = Harm<&H::OrderFirst, C>},
           {.field = 4, .item = panel::Of<&R::ThdFormula, C>, .i = Harm<&H::Thd, C>, .list = Fixed<kThdFormulas, C>},
       }};
   return pair;
@@ -734,12 +737,9 @@ int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
   if (Has(m, 0x4)) panel::FillList(r->Mode, kIntegrationModes, Integrate.Mode);
   if (Has(m, 0x8)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
   if (Has(m, 0x10)) {
-    r->Timer.kind = 10;
     r->Timer.current = 0;
-    r->Timer.Clear();
-    r->Timer.AddRangePair(Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second),
-                          Duration(0, 0, 0), Duration(65535, 59, 59));
-    r->TimerLimits = {0, 0, 0, 100000, 59, 59};
+    models::FillDuration(r->Timer, r->TimerLimits,
+                         Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second));
   }
   if (Has(m, 0x20 | 0x40)) FillMoment(r->ReserveStart, Has(m, 0x40) ? 9 : 8, Integrate.RealTimeStart);
   if (Has(m, 0x80 | 0x100)) FillMoment(r->ReserveEnd, Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
@@ -777,10 +777,13 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
     }
   }
   if (Has(m, 0x10)) {
-    const fw::SYSTEMTIME t = r->Timer.GetFirstRange();
     auto& timer = Integrate.Timers;
-    if (t.wHour != timer.Hour || t.wMinute != timer.Minute || t.wSecond != timer.Second) {
-      timer = {t.wHour, t.wMinute, t.wSecond};
+    const panel::Change change = models::TakeDuration(r->Timer, timer.Hour, timer.Minute, timer.Second);
+    if (change == panel::Change::Refused) {
+      const fw::SYSTEMTIME t = models::FirstTime(r->Timer);
+      refused = models::RefuseParameter(kClassName, "SetIntegrationParam", "Timer",
+                                        QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond));
+    } else if (change == panel::Change::Stored) {
       if (const int failed = save(0x10)) return failed;
     }
   }

@@ -299,7 +299,9 @@ const panel::Pair<DisplayContext<DisplayBarParam>>& BarRows() {
                               .list = [](const C&) { return StartOrders(); },
                               .lower = 0,
                               .upper = 490,
-                              .own = TakeOrder},
+                              .own = TakeOrder,
+                              .partner = Disp<&CDisplay::BarOrderEnd, C>,
+                              .lowest = true},
                              {.field = b::EndOrder,
                               .take = panel::Take::Own,
                               .item = panel::Of<&R::EndOrder1, C>,
@@ -308,7 +310,8 @@ const panel::Pair<DisplayContext<DisplayBarParam>>& BarRows() {
                               .offset = 10,
                               .lower = 10,
                               .upper = 500,
-                              .own = TakeOrder}});
+                              .own = TakeOrder,
+                              .partner = Disp<&CDisplay::BarOrderStart, C>}});
   return pair;
 }
 

@@ -119,7 +119,9 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .name = "MinOrder",
                   .fill = FillOrderRow<C>,
                   .own = TakeOrder<C>,
-                  .shown = OrderText<C>});
+                  .shown = OrderText<C>,
+                  .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMax[static_cast<std::size_t>(k)]; },
+                  .lowest = true});
   rows.push_back({.field = pll + 2 * step,
                   .take = Take::Own,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).maxOrder; },
@@ -131,7 +133,8 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .name = "MaxOrder",
                   .fill = FillOrderRow<C>,
                   .own = TakeOrder<C>,
-                  .shown = OrderText<C>});
+                  .shown = OrderText<C>,
+                  .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; }});
   rows.push_back({.field = pll + 3 * step,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Thd[static_cast<std::size_t>(k)]; },

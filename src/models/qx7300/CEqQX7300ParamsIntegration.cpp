@@ -173,10 +173,7 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
                .own =
                    [](C& c, const IntegRow&) {
-                     const fw::SYSTEMTIME v = c.r.DaTimer.GetFirstRange();
-                     if (SameTime(v, c.eq.Aoutput.IrTime)) return panel::Change::Same;
-                     c.eq.Aoutput.IrTime = v;
-                     return panel::Change::Stored;
+                     return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
                    }},
               // The instrument's clock is read when asked for; a failed read
               // leaves the record's clock as it was.
@@ -214,11 +211,8 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                    },
                .own =
                    [](C& c, const IntegRow&) {
-                     const fw::SYSTEMTIME v = c.r.Timer.GetFirstRange();
                      auto& t = SlotTimer(c);
-                     if (SameTime(v, Duration(t.Hour, t.Minute, t.Second))) return panel::Change::Same;
-                     t = {v.wHour, v.wMinute, v.wSecond};
-                     return panel::Change::Stored;
+                     return models::TakeDuration(c.r.Timer, t.Hour, t.Minute, t.Second);
                    }}};
     AddReservation(p.rows);
     return p;

@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
+#include "models/common/AoutputRecord.h"
 #include "models/common/PanelRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
@@ -548,9 +550,13 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   // The function and element lists follow the options and the element
   // count: their choices are taken by text.
   QStringList functions = {QStringLiteral("None")};
+  std::vector<bool> takesElement = {false};
   const qx7300::Options options = FunctionOptions();
   for (const qx7300::FunctionRow& row : qx7300::FunctionList(4))
-    if (qx7300::IsAvailable(row.options, options)) functions << row.name;
+    if (qx7300::IsAvailable(row.options, options)) {
+      functions << row.name;
+      takesElement.push_back((row.flags & 0xFF) != 0);
+    }
   const QStringList elements = ElementSigmaTexts(GetElementNum(false));
   const int orders = GetMaxHarmonicOrder() + 2;
 
@@ -588,6 +594,8 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
           refused = Refuse(kOp);
           continue;
         }
+        if (field == 1)
+          ch.Element = records::aoutput::ElementForFunction(s, v, takesElement[static_cast<std::size_t>(v)], ch.Element);
         s = v;
       } else {
         const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];

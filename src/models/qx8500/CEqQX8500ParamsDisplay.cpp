@@ -270,11 +270,13 @@ const Pair<DisplayBarParam>& BarRows() {
                              {.field = b::StartOrder, .take = panel::Take::Own, .item = panel::Of<&R::StartOrder1, C>,
                               .i = [](C& c, int) -> int& { return c.eq.Display.BarOrder[0]; },
                               .list = [](const C&) { return Numbers(0, 90); }, .lower = 0, .upper = 90,
-                              .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>},
+                              .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>,
+                              .partner = [](C& c, int) -> int& { return c.eq.Display.BarOrder[1]; }, .lowest = true},
                              {.field = b::EndOrder, .take = panel::Take::Own, .item = panel::Of<&R::EndOrder1, C>,
                               .i = [](C& c, int) -> int& { return c.eq.Display.BarOrder[1]; },
                               .list = [](const C&) { return Numbers(10, 100); }, .offset = 10, .lower = 10,
-                              .upper = 100, .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>}});
+                              .upper = 100, .name = "BarOrder", .own = TakeOrder, .shown = panel::ShownText<C>,
+                              .partner = [](C& c, int) -> int& { return c.eq.Display.BarOrder[0]; }}});
   return pair;
 }
 

@@ -225,11 +225,13 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
                {.field = f::MinOrder, .take = panel::Take::Own, .item = panel::Of<&R::MinOrder, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; },
                 .list = [](const C&) { return Numbers(0, 1); }, .lower = 0, .upper = 1, .name = "Order",
-                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>},
+                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
+                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; }, .lowest = true},
                {.field = f::MaxOrder, .take = panel::Take::Own, .item = panel::Of<&R::MaxOrder, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; },
                 .list = [](const C&) { return Numbers(1, 100); }, .lower = 1, .upper = 100, .name = "Order",
-                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>},
+                .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
+                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; }},
                {.field = f::ThdFormula, .item = panel::Of<&R::ThdFormula, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; }, .list = Fixed<kThds, C>, .name = "Thd"}}};
   return pair;
@@ -278,13 +280,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
                       },
                       .own = [](C& c, const Row<R>&) {
                         auto& in = c.eq.Integrate;
-                        const fw::SYSTEMTIME t = FirstTime(c.r.Timer);
-                        if (SameTime(t, Duration(in.TimerHour, in.TimerMinute, in.TimerSecond)))
-                          return panel::Change::Same;
-                        in.TimerHour = t.wHour;
-                        in.TimerMinute = t.wMinute;
-                        in.TimerSecond = t.wSecond;
-                        return panel::Change::Stored;
+                        return models::TakeDuration(c.r.Timer, in.TimerHour, in.TimerMinute, in.TimerSecond);
                       }});
     for (int k = 0; k < 4; ++k)
       p.rows.push_back({.field = f::ReserveStartDate + k, .take = panel::Take::Own, .item = ReserveItem, .index = k,
@@ -303,10 +299,7 @@ const Pair<IntegrationParam>& IntegrationRows() {
         {.field = f::DaTimer, .take = panel::Take::Own, .item = panel::Of<&R::DaTimer, C>,
          .fill = [](C& c, const Row<R>&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
          .own = [](C& c, const Row<R>&) {
-           const fw::SYSTEMTIME t = FirstTime(c.r.DaTimer);
-           if (SameTime(t, c.eq.Aoutput.IrTime)) return panel::Change::Same;
-           c.eq.Aoutput.IrTime = t;
-           return panel::Change::Stored;
+           return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
          }});
     // The instrument's clock, read now; a failed read leaves it out.
     p.rows.push_back({.field = f::Clock, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
@@ -605,7 +598,11 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
           refuse("Function", at);
           return false;
         }
-        return position(function, own.Function, static_cast<int>(functions.size()), "Function");
+        const int before = own.Function;
+        if (!position(function, own.Function, static_cast<int>(functions.size()), "Function")) return false;
+        own.Element = records::aoutput::ElementForFunction(before, function,
+                                                           functions[std::size_t(function)].HasElement, own.Element);
+        return true;
       }))
     return failed;
   if (const int failed = each(f::Element, [&](const DAChannelParam& in, CAoutput::Channel& own) {

@@ -346,7 +346,11 @@ PageRow<BR> BarOrder(int field, ParamItem& (*item)(PC<BR>&, int)) {
             member = text.toInt();
             return panel::Change::Stored;
           },
-          .shown = panel::ShownText<C>, .save = SavePage<BR, 5, At::BarPage>, .entries = Parts<BR>};
+          .shown = panel::ShownText<C>, .save = SavePage<BR, 5, At::BarPage>, .entries = Parts<BR>,
+          .partner = [](C& c, int k) -> int& {
+            return ShownPage<&CDisplay::Window::BarGroup>(c.eq, k + 1).BarOrder[1 - K];
+          },
+          .lowest = K == 0};
 }
 // clang-format on
 

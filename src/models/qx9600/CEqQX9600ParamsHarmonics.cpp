@@ -93,11 +93,13 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                     {.take = Take::Own, .item = GroupItem<R, &HS::MinOrder>,
                                      .i = GroupMember<&H::Order00, &H::Order10, C>, .list = panel::Texts<kMinOrders, C>,
                                      .name = "Order", .fill = FillOrder<C>, .own = TakeOrder<C>,
-                                     .shown = panel::ShownText<C>},
+                                     .shown = panel::ShownText<C>,
+                                     .partner = GroupMember<&H::Order01, &H::Order11, C>, .lowest = true},
                                     {.take = Take::Own, .item = GroupItem<R, &HS::MaxOrder>,
                                      .i = GroupMember<&H::Order01, &H::Order11, C>,
                                      .list = [](const C&) { return NumberTexts(1, 500); }, .name = "Order",
-                                     .fill = FillOrder<C>, .own = TakeOrder<C>, .shown = panel::ShownText<C>},
+                                     .fill = FillOrder<C>, .own = TakeOrder<C>, .shown = panel::ShownText<C>,
+                                     .partner = GroupMember<&H::Order00, &H::Order10, C>},
                                     {.item = GroupItem<R, &HS::ThdFormula>, .i = GroupMember<&H::Thd0, &H::Thd1, C>,
                                      .list = panel::Texts<kThd, C>, .name = "Harmonics", .shown = panel::ShownText<C>}};
   for (int s = 0; s < 4; ++s) {
@@ -287,7 +289,14 @@ const panel::Pair<DaOutputContext>& DaPair() {
           for (std::size_t n = 0; listed && n < c.functions.size() && value < 0; ++n)
             if (c.functions[n].name == c.r.FunctionList[static_cast<std::size_t>(chosen)].Name)
               value = static_cast<int>(n);
-          return Store(member, value);
+          const int before = member;
+          const panel::Change change = Store(member, value);
+          if (change == panel::Change::Stored) {
+            int& element = Out(c, row.index).Element;
+            element = records::aoutput::ElementForFunction(
+                before, value, c.functions[static_cast<std::size_t>(value)].element, element);
+          }
+          return change;
         }));
     rows.back().fill = [](DaOutputContext& c, const DaChannelRow& row) {
       FillTexts(In(c, row.index).Function, {}, row.i(c, row.index));

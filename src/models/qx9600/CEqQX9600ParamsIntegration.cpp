@@ -19,7 +19,6 @@ namespace {
 const QStringList kModes = {"Normal", "Continuous", "R-Normal", "R-Continuous"};
 const QStringList kWPTypes = {"Charge", "Sold"};
 const QStringList kQModes = {"RMS", "MEAN", "DC", "RMEAN", "AC"};
-constexpr int kTimerHours = 100000;
 
 constexpr auto Clock = models::Moment;
 
@@ -51,7 +50,6 @@ struct IC {
 };
 using IntegrationRow = panel::Row<IC>;
 
-const fw::SYSTEMTIME kTimerLow = Clock(0, 0, 0, 0, 0, 0), kTimerHigh = Clock(0, 0, 0, kTimerHours, 59, 59);
 const fw::SYSTEMTIME kDateLow = Clock(2001, 1, 1, 0, 0, 0), kDateHigh = Clock(2099, 12, 31, 23, 59, 59);
 
 // Without independent integration the timer and window are element 1's.
@@ -73,11 +71,7 @@ fw::SYSTEMTIME& TimerTime(IC& c) { return c.eq.Integrate.Timer[TimerIndex(c)]; }
 fw::SYSTEMTIME& DaTime(IC& c) { return c.eq.Aoutput.IrTime; }
 template <ParamItem IntegrationParam::*F, fw::SYSTEMTIME& (*Stored)(IC&)>
 panel::Change TakeTime(IC& c, const IntegrationRow&) {
-  const fw::SYSTEMTIME value = (c.r.*F).GetFirstRange();
-  fw::SYSTEMTIME& stored = Stored(c);
-  if (SameTime(value, stored)) return panel::Change::Same;
-  stored = value;
-  return panel::Change::Stored;
+  return models::TakeDuration(c.r.*F, Stored(c));
 }
 
 // clang-format off
@@ -144,8 +138,7 @@ const panel::Pair<IC>& IntegrationPair() {
         {.field = f::DaTimer, .take = Take::Own, .item = panel::Of<&R::DaTimer, IC>,
          .applies = [](const IC& c) { return c.eq.IsDAOutputEnable(); },
          .fill = [](IC& c, const IntegrationRow&) {
-           FillTime(c.r.DaTimer, 10, c.eq.Aoutput.IrTime, kTimerLow, kTimerHigh);
-           c.r.DaTimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+           models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime);
          },
          .own = TakeTime<&R::DaTimer, DaTime>,
          .save = [](IC& c, const IntegrationRow&, std::uint64_t bits) {
@@ -162,8 +155,7 @@ const panel::Pair<IC>& IntegrationPair() {
     rows.push_back({.field = f::Timer, .take = Take::Own, .item = panel::Of<&R::Timer, IC>, .part = 1,
                     .offered = HasTimer,
                     .fill = [](IC& c, const IntegrationRow&) {
-                      FillTime(c.r.Timer, 10, TimerTime(c), kTimerLow, kTimerHigh);
-                      c.r.TimerLimits = {0, 0, 0, kTimerHours, 59, 59};
+                      models::FillDuration(c.r.Timer, c.r.TimerLimits, TimerTime(c));
                     },
                     .own = TakeTime<&R::Timer, TimerTime>});
     AddWindow<0>(rows);

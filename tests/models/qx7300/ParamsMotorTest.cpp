@@ -292,12 +292,28 @@ TEST_F(PanelTest, DAOutputFunctionIsTakenByTextFromAnotherInstrument) {
   for (const qx7300::FunctionRow& row : qx7300::FunctionList(4))
     if (row.name == lastName) lastToken = row.token;
   EXPECT_EQ(eq.SetDAOutputParam(&r, 3, 0, 0), 0);
-  ASSERT_EQ(Sets().size(), 1u);
-  EXPECT_EQ(Sets().front().rfind(":AOUT:NORM:CHAN3 " + lastToken.toStdString(), 0), 0u) << Sets().front();
+  // The whole item: the channel's element 1 and order Total go with it.
+  const std::string item = lastToken.toStdString() + (r.FunctionList.back().HasElement ? ",1,TOT" : "");
+  EXPECT_EQ(Sets(), (Commands{":AOUT:NORM:CHAN3 " + item}));
   r.Channel[2].Function.current = deltaRow;
   inst.ClearLog();
   EXPECT_EQ(eq.SetDAOutputParam(&r, 3, 0, 0), 1);
   EXPECT_TRUE(Sent().empty());
+}
+
+// A channel without an item (read back as "NONE") given a function: the
+// item goes out with the first element, never with element 0.
+TEST_F(PanelTest, DAOutputFunctionFromNoneTakesTheFirstElement) {
+  eq.Aoutput.Channels[0] = {0, -1, -1, 0, 0.0, 0.0};
+  DAOutputParam r;
+  r.Mask = -1;
+  eq.GetDAOutputParam(&r, 0, 0, 0);
+  ASSERT_TRUE(r.FunctionList[1].HasElement);
+  r.Channel[0].Function.current = 1;
+  r.Mask = Bit(1);
+  inst.ClearLog();
+  EXPECT_EQ(eq.SetDAOutputParam(&r, 1, 0, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":AOUT:NORM:CHAN1 URMS,1"}));
 }
 
 }  // namespace
