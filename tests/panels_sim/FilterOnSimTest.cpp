@@ -109,6 +109,15 @@ class FilterOnSim : public SimRunWorld {
     }
     return out;
   }
+  // How many times the program asked `query` after `from`.
+  int Queries(qint64 from, const char* query) {
+    QFile f(traffic);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    f.seek(from);
+    int n = 0;
+    for (const QByteArray& raw : f.readAll().split('\n')) n += raw.trimmed().endsWith(QByteArray("> ") + query);
+    return n;
+  }
   QByteArray LineOf(int i, int element = 1) {
     return Control(i).query(QStringLiteral(":INP:FILT:LINE:ELEM%1?").arg(element).toLatin1()).trimmed();
   }
@@ -183,10 +192,27 @@ TEST_F(FilterOnSim, AQX9600sFilterBoxesAndTreeShowWhatTheInstrumentHolds) {
 
   const int choice = Line().GetCount() - 1;
   const QString chosen = Line().GetLBText(choice);
+  qint64 mark = Mark();
   Line().SetCurSel(choice);
   Notify(fw::CBN_SELCHANGE);
+  // Each choice goes out once, and is read back once.
+  const QStringList line = FilterSettings(mark);
+  EXPECT_EQ(Queries(mark, ":INP:FILT:LINE:ELEM1?"), 1);
+  ASSERT_EQ(line.size(), 1) << line.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(line[0].startsWith(QStringLiteral("0 :INP:FILT:LINE:ELEM1 "))) << line[0].toStdString();
   EXPECT_NE(LineOf(0), QByteArray("OFF"));
   EXPECT_EQ(tree.Cell(kSettingFilter, {}, 1, 0, 1), chosen);
+
+  fw::ComboBox& freq = panel->FreqList();
+  ASSERT_GT(freq.GetCount(), 1);
+  mark = Mark();
+  freq.SetCurSel(freq.GetCount() - 1);
+  panel->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(P::kFreqCombo, fw::CBN_SELCHANGE), fw::LPARAM(freq.GetSafeHwnd()));
+  const QStringList frequency = FilterSettings(mark);
+  ASSERT_EQ(frequency.size(), 1) << frequency.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(frequency[0].startsWith(QStringLiteral("0 :INP:FILT:FREQ:ELEM1 "))) << frequency[0].toStdString();
+  EXPECT_EQ(Queries(mark, ":INP:FILT:FREQ:ELEM1?"), 1);
+  EXPECT_NE(Control(0).query(":INP:FILT:FREQ:ELEM1?").trimmed(), QByteArray("OFF"));
 }
 
 }  // namespace

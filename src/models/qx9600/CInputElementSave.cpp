@@ -126,9 +126,15 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
       Step(*this, eq, id, &CInputElement::SetFreqFilter, &CInputElement::QueryFreqFilter);
     }
   };
+  // A filter is sent again after the settings sent since its first send,
+  // which can move it on the instrument (the frequency filter moves the line
+  // filter; the anti-aliasing, digital and high-pass filters and the
+  // rectifiers move the frequency filter). Alone it goes once.
+  constexpr unsigned kMovesFrequencyFilter = 0x2 | 0x20 | 0x40 | 0x80 | 0x200 | 0x400 | 0x800;
   if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetLineFilter, &CInputElement::QueryLineFilter);
   if (mask & 0x4) freqFilter();
-  if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetLineFilter, &CInputElement::QueryLineFilter);
+  if ((mask & 0x2) && (mask & 0x4))
+    Step(*this, eq, id, &CInputElement::SetLineFilter, &CInputElement::QueryLineFilter);
   if (mask & 0x20) {
     if (AAFilter == 0 || AAFilter == 1) {
       groups::Send(eq, id,
@@ -160,7 +166,7 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
     Step(*this, eq, id, &CInputElement::SetSyncRectifierVoltage, &CInputElement::QuerySyncRectifierVoltage);
   if (mask & 0x800)
     Step(*this, eq, id, &CInputElement::SetSyncRectifierCurrent, &CInputElement::QuerySyncRectifierCurrent);
-  if (mask & 0x4) freqFilter();
+  if ((mask & 0x4) && (mask & kMovesFrequencyFilter)) freqFilter();
   if (mask & 0x1000) {
     if (part == kAll) VoltageSyncSourceLevel = keptVoltageLevel;
     SetSyncLevelVoltage(eq, id);
@@ -222,10 +228,13 @@ void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsig
   }
   if (part == kAll || part == kScaling) {
     // The CT preset's read-back changes the scaling word and the CT ratio:
-    // the values the caller gave are put back before they are sent.
+    // the values the caller gave are put back before they are sent. The
+    // preset goes out with the scaling state that asks for it and whenever
+    // the caller chose it (mask 0x20): a chosen preset left unsent would show
+    // a preset the instrument does not hold.
     const int keptScaling = Scaling;
     const double keptCtRatio = CtRatio;
-    const bool preset = (keptScaling & 0x20) != 0 && fromFile == 0;
+    const bool preset = ((keptScaling & 0x20) != 0 || (mask & 0x20) != 0) && fromFile == 0;
     const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
     if (preset && scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
     Scaling = keptScaling;

@@ -85,6 +85,13 @@ TEST_F(ParamsAgainstSim, EachPairsChangeReadsBackAfterTheLoad) {
   Check<ScalingParam>("scaling", &E::GetScalingParam, &E::SetScalingParam, 1,
                       [](ScalingParam& r) { r.CTRatio.SetRealValue(3.0); },
                       [](const ScalingParam& r) { return QString::number(r.CTRatio.GetRealValue()); });
+  // The CT preset alone, whatever the scaling state.
+  Check<ScalingParam>("CT preset", &E::GetScalingParam, &E::SetScalingParam, 1,
+                      [](ScalingParam& r) {
+                        r.Mask = 1 << panel::scaling::CTPreset;
+                        r.CTPreset.current = r.CTPreset.FindText(QStringLiteral("KS250"));
+                      },
+                      [](const ScalingParam& r) { return r.CTPreset.CurrentText(); });
   Check<RangeParam>("range", &E::GetRangeParam, &E::SetRangeParam, 2,
                     [](RangeParam& r) {
                       r.Mask = 1 << 7;
