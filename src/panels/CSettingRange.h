@@ -179,10 +179,11 @@ class CSettingRange : public CSettingBase {
   static RangeInstrumentView ReadInstrument(int index);
   static bool IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex);
   // The cell of an item for an element; false when the item has no cell
-  // there; isLabel: the text is the row's label. forBuild: the texts of
-  // the tree's first build (sensor ratio and preset by model).
+  // there; isLabel: the text is the row's label. The tree's first build and
+  // every later refresh give one text, so a re-read without a change leaves
+  // the row as it is.
   static bool CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
-                       bool forBuild, QString& text, bool& isLabel);
+                       QString& text, bool& isLabel);
   static ItemStyle CellStyle(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
                              const QString& text, bool highlight);
   // Whether a row exists in the tree for the target's model.

@@ -105,7 +105,7 @@ void CSettingRange::UpdateAutoRangeItems() {
       for (int item : {6, 7, 2, 4}) {
         QString text;
         bool isLabel = false;
-        if (!RowExists(item) || !CellText(eq, view, item, element, false, text, isLabel) || text.isEmpty()) continue;
+        if (!RowExists(item) || !CellText(eq, view, item, element, text, isLabel) || text.isEmpty()) continue;
         const ItemStyle style = CellStyle(eq, view, item, element, text, false);
         const rangetree::TreeRow* row = rangetree::FindRow(item);
         tree->UpdateItemValue(kSettingRange, row->parentId, item, index, element, text, &style, false);

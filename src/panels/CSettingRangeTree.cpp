@@ -127,7 +127,7 @@ QStringList CSettingRange::ModeNames(int kind) {
 QString CSettingRange::ModeText(int kind, int index) { return NameAt(ModeNames(kind), index); }
 
 bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
-                             bool forBuild, QString& text, bool& isLabel) {
+                             QString& text, bool& isLabel) {
   text.clear();
   isLabel = false;
   const RangeParam& r = view.record;
@@ -162,12 +162,12 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
     case rf::CurrentSensorRatio:
     case rf::Preset: {
       if (element == 0) return true;
-      if (forBuild && !eq.hasSensorElement &&
-          !(modelkind::IsQX7300EROrQX9600(eq.kind) && !(IsQX9600(eq.kind) && moduleType == 2))) {
-        text = kNone;
-        return true;
-      }
       if (item == rf::CurrentSensorRatio) {
+        // A model without a sensor ratio leaves the record's item empty.
+        if (r.CurrentSensorRatio.kind == 0) {
+          text = kNone;
+          return true;
+        }
         double ratio = r.CurrentSensorRatio.GetRealValue();
         if (moduleType == 2) ratio *= 1000.0;
         text = FormatSignificant(10, ratio);
@@ -279,7 +279,7 @@ void CSettingRange::WriteCell(const RangeInstrumentView& eq, const RangeElementV
                               bool highlight) {
   QString text;
   bool isLabel = false;
-  if (!CellText(eq, view, item, element, false, text, isLabel)) return;
+  if (!CellText(eq, view, item, element, text, isLabel)) return;
   ParameterTree* tree = GetParameterTreeView();
   if (isLabel) {
     tree->SetItemLabelPath(kSettingRange, rangetree::PathOf(item), item, text, false);
@@ -436,7 +436,7 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block != Block::None && !rangetree::IsJumpRow(t)) {
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, IsQX410Family(kind) ? 1 : 0, false, label, isLabel);
+        CellText(eq, none, t, IsQX410Family(kind) ? 1 : 0, label, isLabel);
       } else if (t == 33) {
         label = GetLangText(3, IsQX410Family(kind) ? 283 : IsQX9600(kind) ? 284 : 275);
       } else {
@@ -467,7 +467,7 @@ void CSettingRange::LoadTreeItems(int mode) {
           const RangeElementView& view = views[i][static_cast<std::size_t>(element)];
           QString text;
           bool isLabel = false;
-          if (!CellText(e, view, t, element, true, text, isLabel) || isLabel) text.clear();
+          if (!CellText(e, view, t, element, text, isLabel) || isLabel) text.clear();
           cells += text;
           if (i + 1 < instruments.size() || element < e.elementCount) cells += QChar(0x1F);
           if ((t == 3 || t == 13 || t == 14 || t == 16 || (t >= 60 && t <= 69)) && !text.isEmpty()) {

@@ -6,12 +6,15 @@
 
 #include <QRegularExpression>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
+#include "framework/UiConstants.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "models/qx410/RegisterQX410.h"
 #include "models/qx600/RegisterQX600.h"
@@ -29,6 +32,7 @@ namespace range_tree_families_on_sim_test {
 namespace {
 
 using P = CSettingRange;
+namespace rf = panel::range;
 
 struct Family {
   const char* name;  // the simulator's profile, and the instance's name
@@ -36,17 +40,22 @@ struct Family {
   int element;  // the tree column of the ranges: the common one, or element 1
   const char* voltageQuery;
   const char* currentQuery;
+  // The measuring-mode queries (voltage, current) of a family with the mode
+  // choices; the QX410 family has one mode for both.
+  const char* voltageModeQuery = nullptr;
+  const char* currentModeQuery = nullptr;
 };
 
 const Family kFamilies[] = {
-    {"QX410", modelkind::QX410, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX410HC", modelkind::QX410HC, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX422", modelkind::QX422, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX423", modelkind::QX423, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
+    {"QX410", modelkind::QX410, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
+    {"QX410HC", modelkind::QX410HC, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
+    {"QX422", modelkind::QX422, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
+    {"QX423", modelkind::QX423, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
     // The QX110 offers every panel; the QX130 offers none.
     {"QX110", modelkind::QX110, 1, ":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"},
     {"QX7300", modelkind::QX7300, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
-    {"QX8500", modelkind::QX8500, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
+    {"QX8500", modelkind::QX8500, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", ":INP:VOLT:MODE:ELEM1?",
+     ":INP:CURR:MODE:ELEM1?"},
     {"QX600", modelkind::QX600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
     {"QX9600", modelkind::QX9600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
 };
@@ -136,6 +145,71 @@ TEST_P(RangeTreeFamilies, RangeRowsNameTheInstrumentsRangesAndChangesReachIt) {
   panel->ApplyTreeEdit(0, f.element, kSettingRange, kVoltageItem);
   EXPECT_EQ(RangeOfLabel(typed), Instrument(f.voltageQuery)) << typed.toStdString();
   EXPECT_EQ(Cell(kVoltageItem), typed);
+}
+
+// The tree's first build and a re-read without any change give every row
+// the same text (a row a model lacks stays "---").
+TEST_P(RangeTreeFamilies, ARereadWithoutAChangeLeavesEveryRowAsItWas) {
+  const Family& f = GetParam();
+  modelKind = f.kind;
+  ASSERT_TRUE(
+      StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1, "500.0E-03"))
+      << sim.errors().toStdString();
+  Open(f.element);
+  const auto cells = [&] {
+    std::map<std::pair<int, int>, QString> out;
+    for (const rangetree::TreeRow& row : rangetree::Rows())
+      for (int element : {0, 1})
+        if (row.itemId != 0)
+          out[{row.itemId, element}] = tree.Cell(kSettingRange, rangetree::PathOf(row.itemId), row.itemId, 0, element);
+    return out;
+  };
+  const auto built = cells();
+  panel->SyncReLoadData(0, f.element, {}, 0, 0);
+  const auto reread = cells();
+  for (const auto& [key, text] : built)
+    EXPECT_EQ(reread.at(key), text) << "item " << key.first << ", element " << key.second;
+}
+
+// A measuring mode chosen in the panel's mode list or typed into the tree's
+// mode row reaches the instrument, and both show what it holds; a family
+// without modes shows neither.
+TEST_P(RangeTreeFamilies, MeasuringModesChosenInThePanelOrTheTreeReachTheInstrument) {
+  const Family& f = GetParam();
+  modelKind = f.kind;
+  ASSERT_TRUE(
+      StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1, "500.0E-03"))
+      << sim.errors().toStdString();
+  Control(0).send(":SIM:STR ON");
+  Open(f.element);
+  page.ShowWindow(fw::SW_SHOW);
+  const bool modes = f.voltageModeQuery != nullptr;
+  for (int id : {P::kVoltageMode, P::kCurrentMode}) EXPECT_EQ(panel->GetDlgItem(id)->IsWindowVisible(), modes);
+  if (!modes) return;
+  const struct {
+    int combo, item;
+    const char* query;
+  } modeRows[] = {{P::kVoltageMode, rf::VoltageMode, f.voltageModeQuery},
+                  {P::kCurrentMode, rf::CurrentMode, f.currentModeQuery}};
+  for (const auto& m : modeRows) {
+    SCOPED_TRACE(m.item);
+    auto& combo = *dynamic_cast<fw::ComboBox*>(panel->GetDlgItem(m.combo));
+    ASSERT_GE(combo.GetCount(), 3);
+    // The second choice (the mean) from the panel's list.
+    combo.SetCurSel(1);
+    panel->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(m.combo, fw::CBN_SELCHANGE), fw::LPARAM(combo.GetSafeHwnd()));
+    const QString mean = combo.GetLBText(1);
+    EXPECT_TRUE(mean.startsWith(Control(0).query(m.query).trimmed())) << mean.toStdString();
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(Cell(m.item), mean);
+    // "DC" typed into the tree.
+    tree.Type(kSettingRange, rangetree::PathOf(m.item), m.item, 0, f.element, QStringLiteral("DC"));
+    panel->ApplyTreeEdit(0, f.element, kSettingRange, m.item);
+    EXPECT_EQ(Control(0).query(m.query).trimmed(), "DC");
+    EXPECT_EQ(Cell(m.item), "DC");
+    EXPECT_EQ(combo.GetLBText(combo.GetCurSel()), "DC");
+  }
+  EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(kFamilies),

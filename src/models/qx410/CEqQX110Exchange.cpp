@@ -375,6 +375,10 @@ int CEqQX110::GetRangeParam(RangeParam* r, int, int, int) {
     r->VoltageRangeLabel = g.VoltageRangeText;
     r->VoltageRangeUnit = g.VoltageUnitCode;
   }
+  // No sensor ratio or preset here: a record that held another
+  // instrument's shows none.
+  if (selected(f::CurrentSensorRatio)) r->CurrentSensorRatio.Reset();
+  if (selected(f::Preset)) r->SensorPreset.Reset(), r->ProbePreset.Reset();
   return 0;
 }
 
