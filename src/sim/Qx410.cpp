@@ -60,16 +60,54 @@ const QList<QByteArray> kSensorEX2_6 = {"25.0E-03", "50.0E-03", "100.0E-03", "25
 const QList<QByteArray> kSensorEX1_3 = {"2.5E+00", "5.0E+00", "10.0E+00"};
 const QList<QByteArray> kSensorEX1_6 = {"1.25E+00", "2.5E+00", "5.0E+00"};
 
-QList<QByteArray> voltageRows(const Model& m) { return qx410Crest6(m) ? kQx410Voltage6 : kQx410Voltage3; }
-QList<QByteArray> directRows(const Model& m) {
+// The rows of crest factor 6 (six) or 3.
+QList<QByteArray> voltageRowsOf(const Model&, bool six) { return six ? kQx410Voltage6 : kQx410Voltage3; }
+QList<QByteArray> directRowsOf(const Model& m, bool six) {
   QList<QByteArray> out;
-  for (const CurrentRow& r : qx410Crest6(m) ? kQx410Direct6 : kQx410Direct3)
+  for (const CurrentRow& r : six ? kQx410Direct6 : kQx410Direct3)
     if (r.models & modelBit(m)) out << r.token;
   return out;
 }
-QList<QByteArray> qx410SensorRows(const Model& m) {
-  if (m.option("EX1")) return qx410Crest6(m) ? kSensorEX1_6 : kSensorEX1_3;
-  return qx410Crest6(m) ? kSensorEX2_6 : kSensorEX2_3;
+QList<QByteArray> sensorRowsOf(const Model& m, bool six) {
+  if (m.option("EX1")) return six ? kSensorEX1_6 : kSensorEX1_3;
+  return six ? kSensorEX2_6 : kSensorEX2_3;
+}
+QList<QByteArray> voltageRows(const Model& m) { return voltageRowsOf(m, qx410Crest6(m)); }
+QList<QByteArray> directRows(const Model& m) { return directRowsOf(m, qx410Crest6(m)); }
+QList<QByteArray> qx410SensorRows(const Model& m) { return sensorRowsOf(m, qx410Crest6(m)); }
+
+// A new crest factor brings its own ranges: every range setting moves to
+// the range at the same place in the new crest factor's list (600 V to
+// 300 V, 20 A to 10 A), the valid-range lists and range skips with it.
+void moveRangesToCrest(Model& m, bool six) {
+  using RowsOf = QList<QByteArray> (*)(const Model&, bool);
+  const auto moved = [&](const QByteArray& word, RowsOf rows) {
+    const int row = qx7300::RowOf(rows(m, !six), word.trimmed().toUpper());
+    return row < 0 ? word : rows(m, six).value(row, word);
+  };
+  const auto list = [&](const QByteArray& name, RowsOf rows) {
+    const QByteArray stored = m.value(name, 0, "ALL");
+    if (stored == "ALL") return;
+    QList<QByteArray> out;
+    for (const QByteArray& w : stored.split(',')) out << moved(w, rows);
+    m.setValue(name, 0, out.join(','));
+  };
+  const auto single = [&](const QByteArray& name, const QByteArray& fallback, RowsOf rows) {
+    const QByteArray stored = m.value(name, 0, fallback);
+    if (stored != "OFF") m.setValue(name, 0, moved(stored, rows));
+  };
+  single("INP:VOLT:RANG", "600.0E+00", voltageRowsOf);
+  const QByteArray current = m.value("INP:CURR:RANG", 0, "20.000E+00");
+  if (current.startsWith("EXT,"))
+    m.setValue("INP:CURR:RANG", 0, "EXT," + moved(current.mid(4), sensorRowsOf));
+  else
+    m.setValue("INP:CURR:RANG", 0, moved(current, directRowsOf));
+  list("INP:VOLT:CONF", voltageRowsOf);
+  list("INP:CURR:CONF", directRowsOf);
+  list("INP:CURR:EXTS:CONF", sensorRowsOf);
+  single("INP:VOLT:POJ", "OFF", voltageRowsOf);
+  single("INP:CURR:POJ", "OFF", directRowsOf);
+  single("INP:CURR:EXTS:POJ", "OFF", sensorRowsOf);
 }
 
 // A range value of the rows the model has now; "AUTO" switches auto on.
@@ -226,7 +264,7 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   AddPlain(m, "SYST:RES", "5", qx7300::NumberToken({"5", "4"}));
 
   // Harmonics, D/A output, crest factor.
-  AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 1, 50), kQx410G5);
+  AddPlain(m, "HARM:ORD", "1,50", qx7300::OrderPair(1, 50), kQx410G5);
   AddPlain(m, "HARM:PLLS", "U1", TokenValue(qx7300::Tokens(sources)), kQx410G5);
   AddPlain(m, "HARM:THD", "TOT", TokenValue(QList<QByteArray>{"TOT", "FUND"}), kQx410G5);
   const qx7300::Count channels = qx410DaChannels;
@@ -247,7 +285,14 @@ void installQx410Settings(Model& m, const StoredList& stored) {
           model->setValue("AOUT:NORM:CHAN#", ch, preset == "NORM" ? QByteArray("U,1") : QByteArray("WH,1"));
       },
       nullptr);
-  AddPlain(m, "INP:CFAC", "3", TokenValue(QList<QByteArray>{"3", "6", "A6"}));
+  qx7300::Setting crest;
+  crest.pattern = "INP:CFAC";
+  crest.fallback = "3";
+  crest.parse = TokenValue(QList<QByteArray>{"3", "6", "A6"});
+  crest.after = [](Model& model, int, const QByteArray& before, const QByteArray& reply) {
+    if ((before != "3") != (reply != "3")) moveRangesToCrest(model, reply != "3");
+  };
+  qx7300::Register(m, crest);
 
   // Ranges.
   // A fixed range ends auto ranging of its input.
@@ -269,8 +314,17 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   AddPlain(m, "INP:VOLT:AUTO", "0", qx7300::BoolValue());
   AddPlain(m, "INP:CURR:AUTO", "0", qx7300::BoolValue());
   AddPlain(m, "INP:CURR:TERM", "DIR", TokenValue(QList<QByteArray>{"DIR", "SENS"}));
-  AddPlain(m, "INP:VOLT:MRANG", "600.0E+00", nullptr);
-  AddPlain(m, "INP:CURR:MRANG", "20.000E+00", nullptr);
+  // The range in force under auto ranging: the range the input holds, of
+  // the crest factor in force.
+  for (const char* input : {"VOLT", "CURR"}) {
+    qx7300::Setting inForce;
+    inForce.pattern = QByteArray("INP:") + input + ":MRANG";
+    inForce.fallback = input == QByteArrayView("VOLT") ? "600.0E+00" : "20.000E+00";
+    const QByteArray range = QByteArray("INP:") + input + ":RANG";
+    const QByteArray fallback = inForce.fallback;
+    inForce.live = [range, fallback](const Model& model, const QByteArray&) { return model.value(range, 0, fallback); };
+    qx7300::Register(m, inForce);
+  }
 
   // Valid ranges and range skips.
   AddPlain(m, "INP:RCON", "0", qx7300::BoolValue());

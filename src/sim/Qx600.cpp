@@ -244,7 +244,7 @@ void InstallDisplay(Model& m) {
                      return t;
                    })));
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", TokenChoice({"SING", "DUAL", "TRI"}), kQx600G5);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::IntList(2, 0, 50), kQx600G5);
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::OrderPair(0, 50), kQx600G5);
   qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, qx7300::FixedCount(3), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Numeric display: the formats, their items and pages; the list items
@@ -373,7 +373,7 @@ Parse UdefValue() {
 }
 
 void InstallGroups(Model& m) {
-  qx7300::AddPlain(m, "HARM:ORD", "1,50", qx7300::IntList(2, 0, 50), kQx600G5);
+  qx7300::AddPlain(m, "HARM:ORD", "1,50", qx7300::OrderPair(0, 50), kQx600G5);
   qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(SignalsAnd(List({"EXT"}))), kQx600G5);
   qx7300::AddPlain(m, "HARM:THD", "TOT", TokenChoice({"TOT", "FUND"}), kQx600G5);
 

@@ -302,6 +302,15 @@ Parse IntList(int count, qint64 min, qint64 max) {
   };
 }
 
+Parse OrderPair(qint64 min, qint64 max) {
+  const Parse two = IntList(2, min, max);
+  return [two](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (!two(m, cmd, reply)) return false;
+    const QList<QByteArray> parts = reply->split(',');
+    return parts[0].toLongLong() <= parts[1].toLongLong();
+  };
+}
+
 Parse RealValue(const char* fmt, double min, double max) {
   return [=](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     double v = 0;

@@ -226,6 +226,9 @@ Parse IntValue(qint64 min, qint64 max);
 Parse RealValue(const char* fmt, double min = -1e30, double max = 1e30);
 // count integers or reals joined by commas.
 Parse IntList(int count, qint64 min, qint64 max);
+// A lowest and a highest order in [min, max]; the lowest above the highest
+// is refused.
+Parse OrderPair(qint64 min, qint64 max);
 Parse RealList(int count, const char* fmt);
 // A quoted text, answered quoted with inner quotes doubled.
 Parse TextValue(int maxLength = 64);

@@ -335,7 +335,7 @@ void installDisplay(Model& m) {
 
   // Bar graph (G5 or G6).
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kQx8500Harmonics);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,0", qx7300::IntList(2, 0, 100), kQx8500Harmonics);
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "1,100", qx7300::OrderPair(0, 100), kQx8500Harmonics);
   qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, count(3), "U,1", qx7300::ItemValue(), kQx8500Harmonics);
 
   // Cycle-by-cycle screen (CC).
@@ -474,7 +474,7 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "HARM:IEC:OBJ", "ELEM1", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:IEC:UGR", "OFF", nullptr, kG6);
   qx7300::AddPlain(m, "HARM:IEC:IGR", "OFF", nullptr, kG6);
-  qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::IntList(2, 0, 100), kQx8500Harmonics);
+  qx7300::AddPlain(m, "HARM:ORD", "1,100", qx7300::OrderPair(0, 100), kQx8500Harmonics);
   qx7300::AddPlain(m, "HARM:PLLS", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      QList<QByteArray> t = qx7300::ElementSignals(mm.elements());
                      t << "EXT"

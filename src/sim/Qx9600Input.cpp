@@ -332,7 +332,10 @@ void elementSettings(Model& m) {
   // Filters reach the whole wiring unit.
   add("INP:FILT:LINE:ELEM#", 3, "OFF", offOrReal, {}, true);
   add("INP:FILT:FREQ:ELEM#", 3, "OFF", offOrReal, {}, true);
-  add("INP:FILT:FREQ:LPF:ELEM#", 4, "OFF", offOrReal, {}, true);
+  // The low-pass form of the frequency filter is the same filter.
+  Setting lowPass = elementSetting("INP:FILT:FREQ:LPF:ELEM#", 4, "OFF", offOrReal, {}, true);
+  lowPass.name = "INP:FILT:FREQ:ELEM#";
+  Register(m, lowPass);
   add("INP:FILT:FREQ:HPF:ELEM#", 4, "OFF", offOrReal, {}, true);
   add("INP:FILT:LINE:DLF:NORM:ELEM#", 5, "OFF", offOrReal, {}, true);
   add("INP:FILT:LINE:DLF:HARM:ELEM#", 5, "OFF", offOrReal, {}, true);

@@ -204,7 +204,7 @@ void Register(Model& model, const Setting& s) {
     query = [m, s, admit](CommandContext& c) {
       int index = 0;
       if (!admit(c, &index)) return;
-      const QByteArray stored = m->value(s.pattern, index, s.fallback(*m, index));
+      const QByteArray stored = m->value(s.name.isEmpty() ? s.pattern : s.name, index, s.fallback(*m, index));
       c.reply(s.live ? s.live(*m, index, stored) : stored);
     };
   }
@@ -216,7 +216,8 @@ void Register(Model& model, const Setting& s) {
       if (c.cmd.args.isEmpty()) return c.error(-109, "Missing parameter");
       QByteArray reply;
       if (!s.parse(*m, c.cmd, &reply)) return c.error(-224, "Illegal parameter value");
-      for (int t : s.targets ? s.targets(*m, index) : QList<int>{index}) m->setValue(s.pattern, t, reply);
+      const QByteArray& key = s.name.isEmpty() ? s.pattern : s.name;
+      for (int t : s.targets ? s.targets(*m, index) : QList<int>{index}) m->setValue(key, t, reply);
       if (s.after) s.after(*m, index, reply);
     };
   }

@@ -147,6 +147,8 @@ struct Setting {
   std::function<void(Model&, int index, const QByteArray& reply)> after;
   // The reply of a query from the stored one; null: the stored reply.
   std::function<QByteArray(const Model&, int index, const QByteArray& stored)> live;
+  // Storage name; empty: the pattern (two headers may share one setting).
+  QByteArray name;
 };
 
 void Register(Model& model, const Setting& setting);

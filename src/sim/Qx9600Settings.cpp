@@ -329,7 +329,7 @@ void display(Table& t) {
   // Bar pages.
   const Count three = FixedCount(3);
   t.indexed("DISP:BAR#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL", "TRI"}));
-  t.indexed("DISP:BAR#:ORD", 1, FixedCount(4), "0,0", orderRange());
+  t.indexed("DISP:BAR#:ORD", 1, FixedCount(4), "1,100", orderRange());
   t.paged("DISP:BAR#:ITEM#", 1, 4, 2, three, "NONE", Item());
   t.paged("DISP:BAR#:ITEM#:SCAL:MODE", 1, 4, 2, three, "FIX", tokens({"FIX", "MAN"}));
   t.paged("DISP:BAR#:ITEM#:SCAL:VERT", 1, 4, 2, three, "LIN", tokens({"LIN", "LOG"}));
@@ -399,7 +399,7 @@ void harmonics(Table& t) {
   config.targets = [](const Model& m, int element) { return m.unitOf(element); };
   t.add(config);
   const Count two = FixedCount(2);
-  t.indexed("HARM#:ORD", 0, two, "0,0", orderRange());
+  t.indexed("HARM#:ORD", 0, two, "1,100", orderRange());
   t.indexed("HARM#:PLLS", 0, two, "U1", TokensOf([](const Model& m) { return m.signalTokens() << "EXT"; }));
   t.indexed("HARM#:THD", 0, two, "TOT", tokens({"TOT", "FUND"}));
   t.indexed("HARM#:POIN", 0, two, "8192", tokens({"8192", "1024"}));

@@ -58,4 +58,22 @@ TEST(SimQx410, TheQx423HasElementsOneToThree) {
   for (int e = 0; e < 3; ++e) EXPECT_TRUE(Measured(WordAt(block, 6 + 9 * e))) << e + 1;
 }
 
+// Crest factor 6 brings its own ranges: each range setting moves to the
+// range at the same place (600 V to 300 V, 20 A to 10 A), and back with
+// crest factor 3; an order pair whose lowest lies above its highest is
+// refused.
+TEST(SimQx410, CrestFactorSixMovesTheRangesToItsOwnRows) {
+  LoggedIn f("QX410", {"/STRICT", "/OPT:G5"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":INP:VOLT:RANG 600;:INP:CURR:RANG 20;:INP:VOLT:CONF 150,600;:INP:CURR:POJ 5");
+  c.send(":INP:CFAC 6");
+  EXPECT_EQ(c.query(":INP:VOLT:RANG?;:INP:CURR:RANG?;:INP:VOLT:CONF?;:INP:CURR:POJ?;:INP:VOLT:MRANG?"),
+            "300.0E+00;10.0E+00;75.0E+00,300.0E+00;2.5E+00;300.0E+00");
+  c.send(":INP:CFAC 3");
+  EXPECT_EQ(c.query(":INP:VOLT:RANG?;:INP:CURR:RANG?;:INP:CURR:MRANG?"), "600.0E+00;20.000E+00;20.000E+00");
+  EXPECT_EQ(lastError(c), kNoError);
+  simtest::expectRefused(c, ":HARM:ORD 30,20", ":HARM:ORD?", "1,50");
+}
+
 }  // namespace

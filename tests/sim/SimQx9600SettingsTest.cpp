@@ -73,6 +73,28 @@ TEST(SimQx9600Settings, SetsAnswerInTheInstrumentsReplyForms) {
   EXPECT_EQ(c.query(":MEAS:FUNC20:NAME?"), ":MEAS:FUNC20:NAME \"a\"\"b\"");
 }
 
+// The frequency filter and its low-pass form are one filter; order pairs
+// start ordered and a lowest above the highest is refused.
+TEST(SimQx9600Settings, TheLowPassFormIsTheFrequencyFilterAndOrderPairsStayOrdered) {
+  LoggedIn f("QX9607", kFull);
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":INP:FILT:FREQ:ELEM1 100");
+  EXPECT_EQ(c.query(":INP:FILT:FREQ:LPF:ELEM1?"), c.query(":INP:FILT:FREQ:ELEM1?"));
+  EXPECT_NE(c.query(":INP:FILT:FREQ:LPF:ELEM1?"), "OFF");
+  c.send(":INP:FILT:FREQ:LPF:ELEM1 OFF");
+  EXPECT_EQ(c.query(":INP:FILT:FREQ:ELEM1?"), "OFF");
+  for (const char* pair : {":HARM1:ORD", ":HARM2:ORD", ":DISP:BAR1:ORD", ":DISP:BAR4:ORD"}) {
+    const QByteArray query = QByteArray(pair) + '?';
+    const QList<QByteArray> orders = c.query(query).split(',');
+    ASSERT_EQ(orders.size(), 2) << pair;
+    EXPECT_LE(orders[0].toInt(), orders[1].toInt()) << pair;
+    EXPECT_GE(orders[1].toInt(), 1) << pair;
+    expectRefused(c, QByteArray(pair) + " 40,30", query, orders.join(','));
+  }
+  EXPECT_EQ(lastError(c), kNoError);
+}
+
 TEST(SimQx9600Settings, DefaultsComeBackWithReset) {
   LoggedIn f("QX9607", kFull);
   ASSERT_TRUE(f.started);
@@ -93,7 +115,8 @@ TEST(SimQx9600Settings, DefaultsComeBackWithReset) {
       {"", ":UPD:MODE?", "CONST"},
       {"", ":DISP:CONF?", "NUM"},
       {"", ":NUM:NORM:ITEM1?", "NONE"},
-      {"", ":HARM1:ORD?", "0,0"},
+      {"", ":HARM1:ORD?", "1,100"},
+      {"", ":DISP:BAR2:ORD?", "1,100"},
       {"", ":INP:CURR:TERM:ELEM6?", "SENS"},
       {"", ":INP:CURR:RANG:ELEM6?", "5.0E-03"},
       {"", ":MEAS:EVEN3:EXPR:LIM1?", "OFF,0.0000E+00"},
