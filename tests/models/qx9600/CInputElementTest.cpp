@@ -386,14 +386,21 @@ TEST_F(InputElementTest, WholeSavePutsBackTheKeptLevels) {
   EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(InputElementTest, CtPresetFollowsTheScalingCommandsWhenOnlyItIsChosen) {
+// A chosen CT preset is sent whatever the scaling state (a preset left
+// unsent would show one the instrument does not hold); a file's is not.
+TEST_F(InputElementTest, AChosenCtPresetIsSentWhateverTheScalingState) {
   inst.ReplyMatching(".*\\?", "0");
-  el.Scaling = 0x20;
-  EXPECT_EQ(el.Save(eq, id, 3, 0x20, 0), 0);
-  EXPECT_EQ(Sets(), Commands{":INP:SCAL:CTPR:ELEM1 KS65"});
+  for (const int scaling : {0x20, 0}) {
+    SCOPED_TRACE(scaling);
+    inst.ClearLog();
+    el.Scaling = scaling;
+    el.CtPreset = 1;
+    EXPECT_EQ(el.Save(eq, id, 3, 0x20, 0), 0);
+    EXPECT_EQ(Sets(), Commands{":INP:SCAL:CTPR:ELEM1 KS250"});
+  }
   inst.ClearLog();
   el.Scaling = 0;
-  EXPECT_EQ(el.Save(eq, id, 3, 0x20, 0), 0);
+  EXPECT_EQ(el.Save(eq, id, 3, 0x20, 1), 0);
   EXPECT_TRUE(Sets().empty());
 }
 
@@ -408,13 +415,20 @@ TEST_F(InputElementTest, ZeroFiltersAreSentAsOffOthersInExponentForm) {
 }
 
 // While the update rate is automatic the frequency filter is the
-// automatic-update one, sent twice as the fixed filter would be.
+// automatic-update one; alone it is sent once (its read-back is not sent
+// again), with the filters that can move it it is sent again after them.
 TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
   inst.ReplyMatching(".*\\?", "OFF");
   eq.AutoUpdateMode = true;
   el.SyncSourceFilter = 5;
   EXPECT_EQ(el.Save(eq, id, 1, 0x4, 0), 0);
-  EXPECT_EQ(Sets(), (Commands{":INP:FILT:FAUT:ELEM1 1.6000E+03", ":INP:FILT:FAUT:ELEM1 OFF"}));
+  EXPECT_EQ(Sets(), (Commands{":INP:FILT:FAUT:ELEM1 1.6000E+03"}));
+  inst.ClearLog();
+  el.SyncSourceFilter = 5;
+  el.AAFilter = 1;
+  EXPECT_EQ(el.Save(eq, id, 1, 0x4 | 0x20, 0), 0);
+  EXPECT_EQ(Sets(), (Commands{":INP:FILT:FAUT:ELEM1 1.6000E+03", ":INP:FILT:LINE:AAF:ELEM1 ON",
+                              ":INP:FILT:FAUT:ELEM1 OFF"}));
 }
 
 // A row a file brought in that the tables lack is skipped with a warning:
