@@ -12,6 +12,9 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Edit.h"
+#include "framework/ui/UiTestSupport.h"
+#include "instrument/ModelKinds.h"
+#include "models/qx8500/RegisterQX8500.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
 #include "panels/PanelKit.h"
@@ -159,6 +162,60 @@ TEST_F(WiringScalingOnSim, AZeroVTRatioIsRefusedWithItsLimitsAndAValidOneIsSentT
   EXPECT_EQ(Settings(mark, QStringLiteral(":INP:SCAL")), QStringList({QStringLiteral("0 :INP:SCAL:PT:ELEM1 2.5000")}));
   EXPECT_EQ(scaling->VTText, QStringLiteral("2.5000"));
   EXPECT_TRUE(Settings(mark, QStringLiteral(":INP")).filter(QStringLiteral("ELEM2")).isEmpty());
+}
+
+// A QX8500's sum-group pattern chosen on the panel: the instrument takes
+// the wiring, and the panel's lists and the tree's pattern and element rows
+// show the groups it holds.
+TEST_F(WiringScalingOnSim, AQX8500sPatternChoiceShowsInTheTreesPatternRows) {
+  RegisterQX8500Driver();
+  modelKinds = {modelkind::QX8500};
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:QX8500"), QStringLiteral("/STRICT"), QStringLiteral("/PORT:0"),
+                               QStringLiteral("/LOG:") + traffic},
+                              1, "100.0E-03"))
+      << sim.errors().toStdString();
+  wiring = Open<CSettingWiring>();
+  PendingLoadCount() = 1;
+  wiring->StartLoadData(1);
+  ASSERT_TRUE(uitest::pumpUntil([] { return PendingLoadCount() == 0; }));
+  Choose(*wiring, CSettingWiring::kSigmaAPattern, QStringLiteral("1P3W"));
+  EXPECT_EQ(Control(0).query(":INP:WIR?").trimmed(), QByteArray("P1W3,P1W2,P1W2"));
+  const auto cell = [&](int parent, int item) { return tree.Cell(kSettingWiring, {parent}, item, 0, 0); };
+  EXPECT_EQ(cell(1, 2), QStringLiteral("1P3W"));
+  EXPECT_EQ(cell(1, 3), QStringLiteral("Element1"));
+  EXPECT_EQ(cell(4, 5), QStringLiteral("---"));
+  // A re-read without a change shows the same.
+  wiring->SyncReLoadData(0, 1, {}, 0, 0);
+  EXPECT_EQ(cell(1, 2), QStringLiteral("1P3W"));
+  EXPECT_EQ(cell(1, 3), QStringLiteral("Element1"));
+  // Group B typed into the tree, and taken away again.
+  for (const char* pattern : {"1P3W", "---"}) {
+    SCOPED_TRACE(pattern);
+    tree.Type(kSettingWiring, {4}, 5, 0, 0, QString::fromLatin1(pattern));
+    wiring->ApplyTreeEdit(0, 0, kSettingWiring, 5);
+    EXPECT_EQ(Control(0).query(":INP:WIR?").trimmed(),
+              QByteArray(pattern[0] == '-' ? "P1W3,P1W2,P1W2" : "P1W3,P1W3"));
+    EXPECT_EQ(cell(4, 5), QString::fromLatin1(pattern));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1P3W"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("Element1"));
+  }
+  // Group B chosen on the panel, and taken away again.
+  for (const char* pattern : {"1P3W", "---"}) {
+    SCOPED_TRACE(pattern);
+    Choose(*wiring, CSettingWiring::kSigmaBPattern, QString::fromLatin1(pattern));
+    EXPECT_EQ(Control(0).query(":INP:WIR?").trimmed(),
+              QByteArray(pattern[0] == '-' ? "P1W3,P1W2,P1W2" : "P1W3,P1W3"));
+    EXPECT_EQ(cell(4, 5), QString::fromLatin1(pattern));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1P3W"));
+  }
+  // Group A typed into the tree.
+  tree.Type(kSettingWiring, {1}, 2, 0, 0, QStringLiteral("---"));
+  wiring->ApplyTreeEdit(0, 0, kSettingWiring, 2);
+  tree.Type(kSettingWiring, {1}, 2, 0, 0, QStringLiteral("1P3W"));
+  wiring->ApplyTreeEdit(0, 0, kSettingWiring, 2);
+  EXPECT_EQ(Control(0).query(":INP:WIR?").trimmed(), QByteArray("P1W3,P1W2,P1W2"));
+  EXPECT_EQ(cell(1, 2), QStringLiteral("1P3W"));
+  EXPECT_TRUE(app.boxes.isEmpty());
 }
 
 }  // namespace
