@@ -122,7 +122,13 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
           served.push_back(Measure(0).GetLatestData());
           const bool repaint = served.size() % 10 == 0;
           view->SendMessage(repaint ? fw::WM_VIEW_UPDATE : fw::WM_TREND_UPDATE);
-          if (repaint) expectedPainted.push_back(served.back().primeNo);
+          if (repaint) {
+            expectedPainted.push_back(served.back().primeNo);
+            // Let the event loop paint before the next update: two repaints
+            // asked for in one pass are rightly painted once.
+            ++seen;
+            break;
+          }
         }
         return int(served.size()) >= kUpdates;
       },
