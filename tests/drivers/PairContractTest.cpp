@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,39 @@ TEST_P(PairContract, AWiringRecordNamingAnElementFarBeyondTheInstrumentSendsNoth
   after.Mask = -1;
   eq->GetWiringParam(&after, 1, 0, 0);
   EXPECT_EQ(after.PatternText, wiring);
+}
+
+// A switch is 0 or 1 and a synchronization level a percent: a record with
+// any other value (damaged, or hostile) sends nothing for it, and the Set
+// answers 1 (not everything arrived).
+TEST_P(PairContract, ValuesTheInstrumentCannotHoldAreNeverSent) {
+  Echo();
+  ScalingParam scaling;
+  scaling.Mask = -1;
+  eq->GetScalingParam(&scaling, 1, 0, 0);
+  if (IntChoice* on = scaling.ScalingOn.IntAt(0)) {
+    on->value = 7;
+    scaling.Mask = FieldBit(panel::scaling::ScalingOn);
+    inst.ClearLog();
+    EXPECT_EQ(eq->SetScalingParam(&scaling, 1, 0, 0), 1);
+    EXPECT_TRUE(Sets().empty());
+  }
+  SyncSrcParam sync;
+  sync.Mask = -1;
+  eq->GetSyncSrcParam(&sync, 1, 0, 0);
+  for (const auto& [item, field] : {std::pair{&sync.VoltageLevel, panel::syncsrc::VoltageLevel},
+                                    std::pair{&sync.CurrentLevel, panel::syncsrc::CurrentLevel}}) {
+    RealChoice* level = item->RealAt(0);
+    if (level == nullptr) continue;
+    SCOPED_TRACE(field);
+    for (const double hostile : {1.9e8, -101.0, std::nan("")}) {
+      level->value = hostile;
+      sync.Mask = FieldBit(field);
+      inst.ClearLog();
+      EXPECT_EQ(eq->SetSyncSrcParam(&sync, 1, 0, 0), 1) << hostile;
+      EXPECT_TRUE(Sets().empty()) << hostile;
+    }
+  }
 }
 
 // ---- Every pair of every driver ----------------------------------------------

@@ -333,6 +333,10 @@ TEST(SimLimits, CommandCountsKeepABoundedNumberOfHeaders) {
   EXPECT_EQ(count(header(0)), "2");
 }
 
+// How long a reply to a query after tens of MiB of input may take on a
+// loaded machine.
+constexpr int kSlowReplyMs = 90000;
+
 TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   Fixture f;
   ASSERT_TRUE(f.started);
@@ -341,7 +345,9 @@ TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   QByteArray many;
   for (qsizetype i = 0; i <= n; ++i) many += ":T:H" + QByteArray::number(i) + " 1\n";
   c.sendRaw(many);
-  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
+  // The store's work takes its time on a loaded machine: the replies are
+  // waited for long (a reply that came late would answer the next query).
+  EXPECT_EQ(c.query(":STAT:ERR?", kSlowReplyMs), "-225,\"Out of memory\"");
   EXPECT_EQ(c.query(":STAT:ERR?"), "0,\"No error\"");
   const QByteArray last = ":T:H" + QByteArray::number(n);
   EXPECT_EQ(c.query(last + "?"), "0");  // refused
@@ -357,9 +363,9 @@ TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   const QByteArray block = "#8" + QByteArray::number(blockSize) + QByteArray(blockSize, 'b');
   const qsizetype fit = sim::Instrument::kMaxStoredBytes / blockSize;
   for (qsizetype i = 0; i <= fit; ++i) c.sendRaw(":BIG:B" + QByteArray::number(i) + ' ' + block + '\n');
-  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
-  EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?"), "0");
-  EXPECT_EQ(c.query(":BIG:B0?", 30000).size(), blockSize);
+  ASSERT_EQ(c.query(":STAT:ERR?", kSlowReplyMs), "-225,\"Out of memory\"");
+  EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?", kSlowReplyMs), "0");
+  EXPECT_EQ(c.query(":BIG:B0?", kSlowReplyMs).size(), blockSize);
 }
 
 }  // namespace sim_limits_test

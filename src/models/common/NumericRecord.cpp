@@ -79,6 +79,8 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
                               .command = HspeedItemCommand};
 
 QString ListNumberCommand(const Ctx&, NR& r, int) {
+  // A count beyond the list's items (a settings file's) is not sent.
+  groups::CheckInt("SetListNumber", "ListNumber", r.ListNumber, 0, NR::kListItems);
   return r.ListNumber == 0 ? QStringLiteral(":NUM:LIST:NUM ALL")
                            : groups::FormatCommand(":NUM:LIST:NUM %d", {r.ListNumber});
 }
@@ -159,8 +161,8 @@ int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
 }
 
 int SetNumericNumber(CEquipment& eq, int id, NR& r) {
-  // A count beyond the instrument's items (a settings file's) is not sent.
-  groups::CheckInt("SetNumericNumber", "NormalNumber", r.NormalNumber, 0, eq.GetNumNormItemLimit());
+  // A count beyond the record's items (a settings file's) is not sent.
+  groups::CheckInt("SetNumericNumber", "NormalNumber", r.NormalNumber, 0, NR::kNormalItems);
   groups::Send(eq, id,
                r.NormalNumber == 0 ? QStringLiteral(":NUM:NORM:NUM ALL")
                                    : groups::FormatCommand(":NUM:NORM:NUM %d", {r.NormalNumber}),

@@ -135,6 +135,7 @@ int CNumeric::Save(CEquipment& eq, int id) {
     // every load leaves it, and the list count is read back.
     groups::SkipRefused(kClassName, [&] {
       try {
+        groups::CheckInt("SetNumericNumber", "NormalNumber", NormalNumber, 0, kItems);
         numeric::SetNumericNumber(eq, id, *this);
       } catch (const groups::ValueError&) {
         NormalNumber = eq.GetNumNormItemLimit();
