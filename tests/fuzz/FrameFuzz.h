@@ -102,18 +102,30 @@ void RunFrame(const std::function<void(Driver&, std::uint8_t)>& shape, int kind,
   config.EquipmentRegistry[0] = entry;
   config.SettingsFilePath = dir.filePath(QStringLiteral("app.ini"));
   AppServices::Get().SetConfig(&config);
+  // The registry does not own the driver: it is let go before the
+  // configuration goes.
   struct Unset {
-    ~Unset() { AppServices::Get().SetConfig(nullptr); }
-  } unset;
+    CConfigData& config;
+    ~Unset() {
+      AppServices::Get().SetConfig(nullptr);
+      config.EquipmentRegistry.clear();
+    }
+  } unset{config};
 
   const QString own = dir.filePath(QStringLiteral("own.ini"));
   const QString hostile = dir.filePath(QStringLiteral("hostile.ini"));
   const QString again = dir.filePath(QStringLiteral("again.ini"));
+  const bool trace = std::getenv("PE_FUZZ_TRACE") != nullptr;
   // In step: the instrument takes the model's own file.
-  if (!driver.EquipmentToFile(0, own) || !driver.FileToEquipment(0, 0, own, false, 0)) return;
+  if (!driver.EquipmentToFile(0, own) || !driver.FileToEquipment(0, 0, own, false, 0)) {
+    if (trace) std::fprintf(stderr, "the model's own file does not load: nothing to learn\n");
+    return;
+  }
   const QByteArray read = framefuzz::MutateSections(filefuzz::ReadAll(own), in);
   filefuzz::WriteAll(hostile, read);
-  driver.FileToEquipment(0, 0, hostile, false, 0);
+  const bool loaded = driver.FileToEquipment(0, 0, hostile, false, 0);
+  if (trace) std::fprintf(stderr, "hostile file of %lld bytes: %s\n", static_cast<long long>(read.size()),
+                          loaded ? "loaded" : "refused or not fully applied");
   // Still in step: what the model writes now loads back whole.
   if (driver.EquipmentToFile(0, again) && driver.FileToEquipment(0, 0, again, false, 0)) return;
   filefuzz::WriteAll(QStringLiteral("fuzz-read.ini"), read);
