@@ -182,8 +182,13 @@ TEST_P(PairContract, AWiringRecordNamingAnElementFarBeyondTheInstrumentSendsNoth
     if (pattern->Count() > 1) pattern->current = pattern->Count() - 1;
   for (ParamItem* element : {&r.SigmaAElement, &r.SigmaBElement, &r.SigmaCElement}) element->current = 12259170;
   inst.ClearLog();
+  const int refusals = testlog::Count("SetWiringParam::Parameter Error");
   const int result = eq->SetWiringParam(&r, 1, 0, 0);
-  if (r.SigmaAElement.Count() > 0) EXPECT_NE(result, 0);
+  if (r.SigmaAElement.Count() > 0) {
+    // Refused as a value with no place here, before any wiring is composed.
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(testlog::Count("SetWiringParam::Parameter Error"), refusals + 1);
+  }
   EXPECT_TRUE(Sets().empty());
   WiringParam after;
   after.Mask = -1;

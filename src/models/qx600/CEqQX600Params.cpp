@@ -491,7 +491,12 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
   const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
   const int id = DeviceId;
   int result = 0;
-  if (Has(mask, 0x4 | 0x8)) {
+  // A first element this instrument lacks has no place in any wiring: the
+  // wiring is left as it is, the independent setting still goes.
+  if (Has(mask, 0x4 | 0x8) && models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
+    result = models::RefuseParameter(kClassName, "SetWiringParam", "SigmaAElement",
+                                     models::ShownChoice(r->SigmaAElement));
+  } else if (Has(mask, 0x4 | 0x8)) {
     const int index = WiringParamToIndex(*r);
     if (index == -kAlreadySet) {
       result = kAlreadySet;
