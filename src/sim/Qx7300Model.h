@@ -12,6 +12,7 @@
 
 #include "sim/CommandTable.h"
 #include "sim/DemoSignal.h"
+#include "sim/LiveModel.h"
 
 // The state of one simulated QX7300 (plain, E or R kind) that its model
 // commands share, and the small language its command tables are written in:
@@ -69,6 +70,8 @@ class Model {
   static constexpr int kMaxElements = 6;
 
   explicit Model(Instrument& instrument);
+  // Counted while it lives (see LiveModel).
+  LiveModel live;
 
   Instrument& instrument;
 

@@ -745,9 +745,12 @@ void InstallQx8500(Instrument& instrument) {
   installGroups(*model);
   installMeasure(*model);  // measure calculation
   installQx8500Integration(*model);
-  // Measured data: the blocks read the present ranges.
-  InstallQx8500Blocks(*model, {[model, ranges](int e) { return voltageRanges(*model).value(ranges->voltage[e]); },
-                               [model, ranges](int e) { return currentReply(*model, *ranges, e); }});
+  // Measured data: the blocks read the present ranges. The model keeps
+  // these texts (its input scale reads them), so they name it by a plain
+  // pointer: a shared one would keep the model alive past the instrument.
+  Model* m = model.get();
+  InstallQx8500Blocks(*model, {[m, ranges](int e) { return voltageRanges(*m).value(ranges->voltage[e]); },
+                               [m, ranges](int e) { return currentReply(*m, *ranges, e); }});
 }
 
 }  // namespace sim

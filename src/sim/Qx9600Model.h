@@ -10,6 +10,7 @@
 
 #include "sim/CommandTable.h"
 #include "sim/Integration.h"
+#include "sim/LiveModel.h"
 #include "sim/SettingValues.h"
 
 // The state of one simulated QX9600 that its setting commands share, and the
@@ -61,6 +62,8 @@ struct ElementInput {
 class Model {
  public:
   explicit Model(Instrument& instrument);
+  // Counted while it lives (see LiveModel).
+  LiveModel live;
 
   Instrument& instrument;
 

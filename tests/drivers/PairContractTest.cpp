@@ -6,11 +6,15 @@
 // drivers, each on its own scripted instrument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "support/MainWindowRecorder.h"
+#include "support/PairRecords.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
 
@@ -246,5 +251,228 @@ TEST_P(PairContract, AnOrderPairIsNeverSentReversed) {
 
 INSTANTIATE_TEST_SUITE_P(EveryDriver, PairContract, ::testing::ValuesIn(kDrivers),
                          [](const ::testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
+
+// A record naming a sum group's first element far beyond the instrument
+// (a hostile or damaged record) composes no wiring: nothing is sent, the
+// Set answers at once with a failure, and the wiring stays.
+TEST_P(PairContract, AWiringRecordNamingAnElementFarBeyondTheInstrumentSendsNothing) {
+  Echo();
+  WiringParam r;
+  r.Mask = -1;
+  eq->GetWiringParam(&r, 1, 0, 0);
+  const QString wiring = r.PatternText;
+  for (ParamItem* pattern : {&r.SigmaAPattern, &r.SigmaBPattern})
+    if (pattern->Count() > 1) pattern->current = pattern->Count() - 1;
+  for (ParamItem* element : {&r.SigmaAElement, &r.SigmaBElement, &r.SigmaCElement}) element->current = 12259170;
+  inst.ClearLog();
+  const int refusals = testlog::Count("SetWiringParam::Parameter Error");
+  const int result = eq->SetWiringParam(&r, 1, 0, 0);
+  if (r.SigmaAElement.Count() > 0) {
+    // Refused as a value with no place here, before any wiring is composed.
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(testlog::Count("SetWiringParam::Parameter Error"), refusals + 1);
+  }
+  EXPECT_TRUE(Sets().empty());
+  WiringParam after;
+  after.Mask = -1;
+  eq->GetWiringParam(&after, 1, 0, 0);
+  EXPECT_EQ(after.PatternText, wiring);
+}
+
+// A switch is 0 or 1 and a synchronization level a percent: a record with
+// any other value (damaged, or hostile) sends nothing for it, and the Set
+// answers 1 (not everything arrived).
+TEST_P(PairContract, ValuesTheInstrumentCannotHoldAreNeverSent) {
+  Echo();
+  ScalingParam scaling;
+  scaling.Mask = -1;
+  eq->GetScalingParam(&scaling, 1, 0, 0);
+  if (IntChoice* on = scaling.ScalingOn.IntAt(0)) {
+    on->value = 7;
+    scaling.Mask = FieldBit(panel::scaling::ScalingOn);
+    inst.ClearLog();
+    EXPECT_EQ(eq->SetScalingParam(&scaling, 1, 0, 0), 1);
+    EXPECT_TRUE(Sets().empty());
+  }
+  SyncSrcParam sync;
+  sync.Mask = -1;
+  eq->GetSyncSrcParam(&sync, 1, 0, 0);
+  for (const auto& [item, field] : {std::pair{&sync.VoltageLevel, panel::syncsrc::VoltageLevel},
+                                    std::pair{&sync.CurrentLevel, panel::syncsrc::CurrentLevel}}) {
+    RealChoice* level = item->RealAt(0);
+    if (level == nullptr) continue;
+    SCOPED_TRACE(field);
+    for (const double hostile : {1.9e8, -101.0, std::nan("")}) {
+      level->value = hostile;
+      sync.Mask = FieldBit(field);
+      inst.ClearLog();
+      EXPECT_EQ(eq->SetSyncSrcParam(&sync, 1, 0, 0), 1) << hostile;
+      EXPECT_TRUE(Sets().empty()) << hostile;
+    }
+  }
+}
+
+// ---- Every pair of every driver ----------------------------------------------
+
+// Each driver with every option it knows, so that each pair offers its
+// fields.
+struct Equipped {
+  const char* name;
+  std::function<std::unique_ptr<CEquipment>()> make;
+};
+const Equipped kEquipped[] = {
+    {"QX7300",
+     [] {
+       auto eq = std::make_unique<CEqQX7300>();
+       eq->OptionG5 = eq->OptionG6 = eq->OptionDT = eq->OptionFQ = eq->OptionDA = eq->OptionCC = eq->OptionEX =
+           eq->OptionAUX = eq->OptionMTR = 1;
+       return eq;
+     }},
+    {"QX9600",
+     [] {
+       auto eq = std::make_unique<CEqQX9600>();
+       eq->OptG5 = eq->OptDualHarmonics = eq->OptG7 = eq->OptDAOutput = eq->OptEX = eq->OptDelta = eq->OptAddFrequency =
+           eq->OptCC = eq->OptMotor = eq->OptMotor2 = eq->OptAux = eq->OptAux2 = true;
+       eq->SyncSourceList.Rebuild(*eq);
+       return eq;
+     }},
+    {"QX8500",
+     [] {
+       auto eq = std::make_unique<CEqQX8500>();
+       eq->OptionG5 = eq->OptionG6 = eq->OptionDT = eq->OptionFQ = eq->OptionDA = eq->OptionCC = eq->MotorOption = true;
+       return eq;
+     }},
+    {"QX600",
+     [] {
+       auto eq = std::make_unique<CEqQX600>();
+       eq->OptionG5 = eq->OptionDT = eq->OptionFQ = true;
+       eq->OptionEX = 1;
+       return eq;
+     }},
+    {"QX410",
+     [] {
+       auto eq = std::make_unique<CEqQX410>();
+       eq->OptionG5 = true;
+       eq->OptionEX = 1;
+       eq->DAChannelCount = 12;
+       return eq;
+     }},
+};
+
+struct PairOfDriver {
+  const Equipped* driver;
+  const pairs::Pair* pair;
+};
+void PrintTo(const PairOfDriver& p, std::ostream* os) { *os << p.driver->name << ' ' << p.pair->name; }
+std::vector<PairOfDriver> EveryPairOfEveryDriver() {
+  std::vector<PairOfDriver> out;
+  for (const Equipped& d : kEquipped)
+    for (const pairs::Pair& p : pairs::All()) out.push_back({&d, &p});
+  return out;
+}
+
+// Every field of the record moved: the next choice of a list, the other
+// limit of a value, a text one letter longer; every mask bit set. The Set
+// starts the instrument's count of queries.
+class EveryFieldMoved : public pairs::Changer {
+ public:
+  explicit EveryFieldMoved(bool& counting) : counting_(counting) {}
+  std::uint64_t GetMask() override { return ~std::uint64_t{0}; }
+  std::uint64_t SetMask() override { return ~std::uint64_t{0}; }
+  void Item(ParamItem& item) override {
+    switch (item.kind) {
+      case 1:
+      case 6:
+        if (IntChoice* v = item.IntAt(0); v != nullptr && item.IntAt(2) != nullptr)
+          v->value = v->value == item.IntAt(2)->value ? item.IntAt(1)->value : item.IntAt(2)->value;
+        break;
+      case 7:
+      case 11:
+        if (RealChoice* v = item.RealAt(0); v != nullptr && item.RealAt(2) != nullptr)
+          v->value = v->value == item.RealAt(2)->value ? item.RealAt(1)->value : item.RealAt(2)->value;
+        break;
+      default:
+        if (item.Count() > 1) item.current = (item.current + 1) % item.Count();
+    }
+  }
+  void Text(QString& text) override { text += QLatin1Char('x'); }
+  void Number(int& value) override { value ^= 1; }
+  void BeforeSet() override { counting_ = true; }
+
+ private:
+  bool& counting_;
+};
+
+// One run of a pair on a fresh driver: the instrument keeps what it is
+// sent and answers a query with it ("0" for what it was never sent), but
+// leaves the Set's query number `unanswered` (from 1; 0 none) unanswered.
+struct PairRun {
+  int result = 0;
+  bool threw = false;
+  int queries = 0;  // the Set's
+  std::string what;
+};
+PairRun RunPair(const PairOfDriver& p, int unanswered) {
+  ScriptedTransport inst;
+  std::map<std::string, std::string> kept;
+  bool counting = false;
+  PairRun run;
+  inst.Handle([&](const std::string& cmd) -> std::optional<std::string> {
+    const std::size_t space = cmd.find(' ');
+    if (cmd.find('?') == std::string::npos) {
+      if (space != std::string::npos) kept[cmd.substr(0, space)] = cmd.substr(space + 1);
+      return std::nullopt;
+    }
+    if (counting && ++run.queries == unanswered) {
+      run.what = cmd;
+      return std::nullopt;
+    }
+    const auto it = kept.find(cmd.substr(0, cmd.find('?')));
+    return it != kept.end() ? it->second : std::string("0");
+  });
+  std::unique_ptr<CEquipment> eq = p.driver->make();
+  eq->DeviceId = inst.Open();
+  EveryFieldMoved moved(counting);
+  try {
+    run.result = p.pair->run(*eq, 1, moved);
+  } catch (...) {
+    run.threw = true;
+  }
+  eq->DeviceId = -1;
+  return run;
+}
+
+class EveryPair : public ::testing::TestWithParam<PairOfDriver> {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().CommFailureReported = false;
+  }
+  void TearDown() override { AppState::Get().CommFailureReported = false; }
+  testsupport::MainWindowRecorder window;
+};
+
+// Each query of the pair's Set left unanswered in turn (the first, the
+// second, ... the read-backs, the re-reads after the walk, the actions'):
+// the pair's Get and Set throw nothing (an exception would leave the panel
+// half updated), and the Set ends with a failure code, neither 0 nor
+// "nothing sent".
+TEST_P(EveryPair, AnUnansweredQueryEndsTheSetWithItsFailureAndNothingThrows) {
+  const PairRun all = RunPair(GetParam(), 0);
+  ASSERT_FALSE(all.threw);
+  for (int n = 1; n <= std::min(all.queries, 40); ++n) {
+    const PairRun run = RunPair(GetParam(), n);
+    SCOPED_TRACE("unanswered: query " + std::to_string(n) + " " + run.what);
+    EXPECT_FALSE(run.threw);
+    if (run.threw || run.what.empty()) continue;
+    EXPECT_NE(run.result, 0);
+    EXPECT_NE(run.result, -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDriver, EveryPair, ::testing::ValuesIn(EveryPairOfEveryDriver()),
+                         [](const ::testing::TestParamInfo<PairOfDriver>& info) {
+                           return std::string(info.param.driver->name) + "_" + info.param.pair->name;
+                         });
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(SerialSearch, InstrumentsTheProgramDoesNotServeAreLeftOut) {
       {"PELMORA,QX9604,S1,F2.10", true, true, nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.ident);
     PtyInstrument instrument(c.ident);
     ASSERT_TRUE(instrument.ok());
     ASSERT_EQ(BLK_OK, BlkSetSerialPort(1, instrument.slave().c_str()));

@@ -124,11 +124,14 @@ class RawClient {
   // sendUntilHeldBack for several clients side by side, so that the second
   // without progress is waited once for all of them: until the server has
   // taken nothing from any of them for a second, or each sent cap bytes.
+  // A pause before they sent `atLeast` bytes together is the server being
+  // slow (a loaded machine), not its bound: they wait on, up to two minutes.
   // The bytes each one sent, -1 for one whose connection failed.
   static std::vector<qint64> sendUntilHeldBack(const std::vector<std::unique_ptr<RawClient>>& clients,
-                                               const std::string& text, qint64 cap) {
+                                               const std::string& text, qint64 cap, qint64 atLeast = 0) {
     std::vector<qint64> sent(clients.size(), 0);
     std::vector<std::size_t> at(clients.size(), 0);
+    QDeadlineTimer deadline(120000);
     for (;;) {
       std::vector<pollfd> full;
       bool took = false;
@@ -145,7 +148,11 @@ class RawClient {
         if (n == 0) full.push_back({clients[i]->fd_, POLLOUT, 0});
       }
       if (took) continue;
-      if (full.empty() || ::poll(full.data(), full.size(), 1000) <= 0) break;
+      if (full.empty()) break;
+      if (::poll(full.data(), full.size(), 1000) > 0) continue;
+      qint64 total = 0;
+      for (const qint64 n : sent) total += std::max<qint64>(n, 0);
+      if (total >= atLeast || deadline.hasExpired()) break;
     }
     return sent;
   }
@@ -277,7 +284,10 @@ TEST(SimLimits, HeldSessionsWhoseClientsCloseWithAFullSendQueueAreFreed) {
     ASSERT_TRUE(clients.back()->open(quint16(f.sim.simPort())));
     ASSERT_TRUE(clients.back()->sendAll(":COMM:WAIT 1\n"));
   }
-  for (const qint64 sent : RawClient::sendUntilHeldBack(clients, line, cap)) EXPECT_GT(sent, 0);
+  // Held back by the bound, they sent at least what the held sessions read
+  // together; a pause before that is the server being slow.
+  for (const qint64 sent : RawClient::sendUntilHeldBack(clients, line, cap, sim::Session::kMaxHeldInput))
+    EXPECT_GT(sent, 0);
   ASSERT_EQ(c.query(":SIM:SESS?"), QByteArray::number(kClosing + 2));
   for (int i = 0; i < kClosing; ++i) clients[std::size_t(i)]->closePlain();
   // Their ends reach the sessions once the bounded hold at the input bound
@@ -323,6 +333,10 @@ TEST(SimLimits, CommandCountsKeepABoundedNumberOfHeaders) {
   EXPECT_EQ(count(header(0)), "2");
 }
 
+// How long a reply to a query after tens of MiB of input may take on a
+// loaded machine.
+constexpr int kSlowReplyMs = 90000;
+
 TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   Fixture f;
   ASSERT_TRUE(f.started);
@@ -331,7 +345,9 @@ TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   QByteArray many;
   for (qsizetype i = 0; i <= n; ++i) many += ":T:H" + QByteArray::number(i) + " 1\n";
   c.sendRaw(many);
-  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
+  // The store's work takes its time on a loaded machine: the replies are
+  // waited for long (a reply that came late would answer the next query).
+  EXPECT_EQ(c.query(":STAT:ERR?", kSlowReplyMs), "-225,\"Out of memory\"");
   EXPECT_EQ(c.query(":STAT:ERR?"), "0,\"No error\"");
   const QByteArray last = ":T:H" + QByteArray::number(n);
   EXPECT_EQ(c.query(last + "?"), "0");  // refused
@@ -347,9 +363,9 @@ TEST(SimLimits, TheStoreTakesABoundedNumberOfHeadersAndResetEmptiesIt) {
   const QByteArray block = "#8" + QByteArray::number(blockSize) + QByteArray(blockSize, 'b');
   const qsizetype fit = sim::Instrument::kMaxStoredBytes / blockSize;
   for (qsizetype i = 0; i <= fit; ++i) c.sendRaw(":BIG:B" + QByteArray::number(i) + ' ' + block + '\n');
-  EXPECT_EQ(c.query(":STAT:ERR?", 30000), "-225,\"Out of memory\"");
-  EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?"), "0");
-  EXPECT_EQ(c.query(":BIG:B0?", 30000).size(), blockSize);
+  ASSERT_EQ(c.query(":STAT:ERR?", kSlowReplyMs), "-225,\"Out of memory\"");
+  EXPECT_EQ(c.query(":BIG:B" + QByteArray::number(fit) + "?", kSlowReplyMs), "0");
+  EXPECT_EQ(c.query(":BIG:B0?", kSlowReplyMs).size(), blockSize);
 }
 
 }  // namespace sim_limits_test

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SimHarness.h"
+#include "sim/Instrument.h"
+#include "sim/LiveModel.h"
+#include "sim/ModelProfile.h"
 
 using simtest::Client;
 using testsim::SimProcess;
@@ -183,4 +186,20 @@ TEST(SimProfiles, CompatibilityCommandSetsChangeTheIdentification) {
   EXPECT_EQ(d.query("*IDN?"), "PELMORA,QX423,Simulator,F1.20");
   d.send(":SYST:COMM:COMM QX999");
   EXPECT_EQ(d.query(":STAT:ERR?"), "-224,\"Illegal parameter value\"");
+}
+
+// Every profile's model goes with its instrument: nothing the model keeps
+// holds it (a sanitizer build reports such a cycle as a leak and fails).
+TEST(SimProfiles, EveryProfilesModelIsFreedWithItsInstrument) {
+  for (const sim::ModelProfile& profile : sim::AllProfiles()) {
+    SCOPED_TRACE(profile.name.constData());
+    const int before = sim::LiveModel::Count();
+    {
+      sim::InstrumentConfig config;
+      config.profile = &profile;
+      sim::Instrument instrument(0, config);
+      if (profile.install != nullptr) EXPECT_GT(sim::LiveModel::Count(), before);
+    }
+    EXPECT_EQ(sim::LiveModel::Count(), before);
+  }
 }

@@ -32,8 +32,15 @@ TEST(SimUpdateClock, InstrumentsAtOneRateUpdateInTheSameTick) {
     c[i].send(":COMM:HEAD OFF;:RATE 200.0E-03");
     if (i < 3) c[3].query(":COMM:WAIT 1;:STAT:EESR?");
   }
+  // The base counters are one sample with no tick in between (the first
+  // counter read again after the others is unchanged).
   int base[4];
-  for (int i = 0; i < 4; ++i) base[i] = counter(c[i]);
+  QElapsedTimer sampling;
+  sampling.start();
+  do {
+    for (int i = 0; i < 4; ++i) base[i] = counter(c[i]);
+  } while (counter(c[0]) != base[0] && sampling.elapsed() < 10000);
+  ASSERT_EQ(counter(c[0]), base[0]) << "no quiet sample of the base counters in 10 s";
   int quiet = 0, stepped = 0;
   QElapsedTimer t;
   t.start();
@@ -47,11 +54,18 @@ TEST(SimUpdateClock, InstrumentsAtOneRateUpdateInTheSameTick) {
     stepped = now[0] - base[0];
   }
   EXPECT_GE(stepped, 3);
-  // The update that instrument 0 reports ready is one update of each.
-  c[0].query(":STAT:EESR?");
-  for (int i = 1; i < 4; ++i) {
-    c[i].query(":STAT:EESR?");
-    base[i] = counter(c[i]);
+  // The update that instrument 0 reports ready is one update of each: the
+  // ready bits cleared and the counters read with no tick in between.
+  sampling.restart();
+  for (;;) {
+    const int before = counter(c[0]);
+    c[0].query(":STAT:EESR?");
+    for (int i = 1; i < 4; ++i) {
+      c[i].query(":STAT:EESR?");
+      base[i] = counter(c[i]);
+    }
+    if (counter(c[0]) == before) break;
+    ASSERT_LT(sampling.elapsed(), 10000) << "no quiet moment to clear the ready bits in 10 s";
   }
   ASSERT_EQ(c[0].query(":COMM:WAIT 1;:STAT:EESR?", 10000).toInt() & 1, 1);
   for (int i = 1; i < 4; ++i) {

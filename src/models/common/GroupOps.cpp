@@ -130,6 +130,14 @@ void LogSkipped(const char* className, const char* method, const ValueError& e) 
               e.message + QStringLiteral(": ") + e.field + QLatin1Char('=') + e.value, LogWarning);
 }
 
+void SkipRefused(const char* className, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ValueError& e) {
+    LogSkipped(className, "Save", e);
+  }
+}
+
 namespace {
 void LogStep(const char* shortName, const char* method, const char* description, const char* details) {
   WriteAppLog(QString(), QString::fromLatin1(shortName), QString::fromLatin1(method),

@@ -279,6 +279,11 @@ int Guard(const char* className, const char* method, Post post, const std::funct
 // The warning of a field value that was skipped.
 void LogSkipped(const char* className, const char* method, const ValueError& e);
 
+// One step of a Save: a value with no place in this instrument's lists is
+// skipped with a Warning (it came from a settings file or another
+// instrument) and the Save goes on; other failures end the Save.
+void SkipRefused(const char* className, const std::function<void()>& step);
+
 // ---- Walkers ----------------------------------------------------------
 
 namespace detail {

@@ -79,18 +79,22 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
                               .command = HspeedItemCommand};
 
 QString ListNumberCommand(const Ctx&, NR& r, int) {
+  // A count beyond the list's items (a settings file's) is not sent.
+  groups::CheckInt("SetListNumber", "ListNumber", r.ListNumber, 0, NR::kListItems);
   return r.ListNumber == 0 ? QStringLiteral(":NUM:LIST:NUM ALL")
                            : groups::FormatCommand(":NUM:LIST:NUM %d", {r.ListNumber});
 }
 
-const Setting<NR> kListNumber{.queryName = "QueryListNumber",
-                              .setName = "SetListNumber",
-                              .query = ":NUM:LIST:NUM?",
-                              .set = ":NUM:LIST:NUM %d",
-                              .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; })},
-                              .gate = HasHarmonics,
-                              .setError = "::Error",
-                              .command = ListNumberCommand};
+const Setting<NR> kListNumber{
+    .queryName = "QueryListNumber",
+    .setName = "SetListNumber",
+    .query = ":NUM:LIST:NUM?",
+    .set = ":NUM:LIST:NUM %d",
+    .fields = {groups::Limited(groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; }), 0,
+                               NR::kListItems)},
+    .gate = HasHarmonics,
+    .setError = "::Error",
+    .command = ListNumberCommand};
 
 // The order query fails with the list-count query's text, as the
 // instrument's other drivers report it.
@@ -157,6 +161,8 @@ int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
 }
 
 int SetNumericNumber(CEquipment& eq, int id, NR& r) {
+  // A count beyond the record's items (a settings file's) is not sent.
+  groups::CheckInt("SetNumericNumber", "NormalNumber", r.NormalNumber, 0, NR::kNormalItems);
   groups::Send(eq, id,
                r.NormalNumber == 0 ? QStringLiteral(":NUM:NORM:NUM ALL")
                                    : groups::FormatCommand(":NUM:NORM:NUM %d", {r.NormalNumber}),

@@ -1,5 +1,7 @@
 #include "models/common/PanelRows.h"
 
+#include "models/common/GroupOps.h"
+
 namespace panel {
 
 namespace {
@@ -15,6 +17,27 @@ bool HoldsTexts(const ParamItem& item, const QStringList& texts) {
 }
 
 }  // namespace
+
+Thrown Caught(const char* className, const char* setName) {
+  try {
+    throw;
+  } catch (const groups::ValueError& e) {
+    models::RefuseParameter(className, setName, e.field.toLatin1().constData(), e.value);
+    return Thrown::Refused;
+  } catch (...) {
+    groups::Guard(className, setName, groups::Post::Yes, [] { throw; });
+    return Thrown::Failed;
+  }
+}
+
+int Guarded(const char* className, const char* setName, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (...) {
+    Caught(className, setName);
+    return 1;
+  }
+}
 
 void FillList(ParamItem& item, const QStringList& texts, int current) {
   item.kind = 2;

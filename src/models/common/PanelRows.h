@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -178,6 +179,19 @@ void FillReal(ParamItem& item, int kind, double value, double lower, double uppe
 void FillInt(ParamItem& item, int kind, int value, int lower, int upper);
 
 // ---- Walkers ----------------------------------------------------------
+
+// What an exception out of a pair's step makes of its Set (called inside
+// the catch): a value with no place here (groups::ValueError) is refused,
+// logged as a refusal is; anything else ends the Set as a failed save
+// does: logged, the communication failure posted once. Either answers 1.
+enum class Thrown { Refused, Failed };
+Thrown Caught(const char* className, const char* setName);
+
+// Runs a pair's steps outside its walk (re-reads, actions, a search of its
+// own): their answer, or 1 when one throws, which `Caught` reports. A pair's
+// Set never lets an exception out: the panel that called it would be left
+// half updated.
+int Guarded(const char* className, const char* setName, const std::function<int()>& body);
 
 namespace detail {
 template <class C>
@@ -342,30 +356,43 @@ Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
   int refused = 0;
   for (const Row<C>& row : pair.rows) {
     if (!detail::Serves(c, row, masks, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
-    bool stored = false;
-    auto take = [&](const Row<C>& entry) {
-      const Change change = detail::TakeValue(c, entry);
-      stored = stored || change == Change::Stored;
-      if (change == Change::Stored && entry.partner != nullptr && entry.i != nullptr)
-        OtherEndFollows(entry.i(c, entry.index), entry.partner(c, entry.index), entry.lowest);
-      if (change != Change::Refused) return;
-      const char* setName = entry.setName != nullptr ? entry.setName : pair.setName;
-      refused = entry.name == nullptr
-                    ? models::RefuseParameter(pair.className, setName)
-                    : models::RefuseParameter(pair.className, setName, entry.name, detail::Shown(c, entry));
-    };
-    if (row.entries == nullptr) {
-      take(row);
-    } else {
-      Row<C> entry = row;
-      const auto [first, last] = row.entries(c);
-      for (entry.index = first; entry.index <= last; ++entry.index) take(entry);
-    }
-    if (!stored) continue;
-    out.sent = true;
-    const std::uint64_t bits = row.bits != 0 ? row.bits : detail::SelectBits(row);
-    if (const int failed = row.save != nullptr ? row.save(c, row, bits) : pair.save(c, row, bits)) {
-      out.result = failed;
+    // A hook or save that throws (an action's send, a read-back of its
+    // own) refuses the row or ends the walk as a failed save.
+    try {
+      bool stored = false;
+      auto take = [&](const Row<C>& entry) {
+        const Change change = detail::TakeValue(c, entry);
+        stored = stored || change == Change::Stored;
+        if (change == Change::Stored && entry.partner != nullptr && entry.i != nullptr)
+          OtherEndFollows(entry.i(c, entry.index), entry.partner(c, entry.index), entry.lowest);
+        if (change != Change::Refused) return;
+        const char* setName = entry.setName != nullptr ? entry.setName : pair.setName;
+        refused = entry.name == nullptr
+                      ? models::RefuseParameter(pair.className, setName)
+                      : models::RefuseParameter(pair.className, setName, entry.name, detail::Shown(c, entry));
+      };
+      if (row.entries == nullptr) {
+        take(row);
+      } else {
+        Row<C> entry = row;
+        const auto [first, last] = row.entries(c);
+        for (entry.index = first; entry.index <= last; ++entry.index) take(entry);
+      }
+      if (!stored) continue;
+      out.sent = true;
+      const std::uint64_t bits = row.bits != 0 ? row.bits : detail::SelectBits(row);
+      if (const int failed = row.save != nullptr ? row.save(c, row, bits) : pair.save(c, row, bits)) {
+        out.result = failed;
+        out.failed = true;
+        return out;
+      }
+    } catch (...) {
+      const char* setName = row.setName != nullptr ? row.setName : pair.setName;
+      if (Caught(pair.className, setName) == Thrown::Refused) {
+        refused = 1;
+        continue;
+      }
+      out.result = 1;
       out.failed = true;
       return out;
     }
@@ -420,9 +447,12 @@ int SaveTo(C& c, const Row<C>&, std::uint64_t bits) {
 
 // ---- Hooks of number lists --------------------------------------------------
 
-// A number chosen from number texts (`list`): filled at the member's text
-// (the first when absent), taken back as the selected text's number within
-// the row's [lower, upper]; a refusal names the text.
+// A number chosen from number texts (`list`): filled at the member's text,
+// taken back as the selected text's number. A text the list lacks (or, where
+// the row gives them, outside [lower, upper]) is refused. A stored number
+// the list lacks (a settings file's, another instrument's) is shown at
+// entry 0 and left as it is while that entry is: the Set never sends the
+// list's first entry in its place.
 template <class C>
 void FillNumber(C& c, const Row<C>& row) {
   const QStringList texts = row.list(c);
@@ -431,10 +461,15 @@ void FillNumber(C& c, const Row<C>& row) {
 }
 template <class C>
 Change TakeNumber(C& c, const Row<C>& row) {
-  bool ok = false;
-  const int v = row.item(c, row.index).CurrentText().toInt(&ok);
-  if (!ok || v < row.lower || v > row.upper) return Change::Refused;
+  const ParamItem& item = row.item(c, row.index);
+  const QStringList texts = row.list(c);
   int& stored = row.i(c, row.index);
+  if (item.current == 0 && !texts.contains(QString::number(stored))) return Change::Same;
+  const QString text = item.CurrentText();
+  bool ok = false;
+  const int v = text.toInt(&ok);
+  if (!ok || !texts.contains(text) || (row.lower < row.upper && (v < row.lower || v > row.upper)))
+    return Change::Refused;
   if (v == stored) return Change::Same;
   stored = v;
   return Change::Stored;

@@ -30,6 +30,18 @@ int ElementOfChoiceText(const QString& text) {
   return ok && n >= 1 && n <= kMaxElementNumber ? n - 1 : -1;
 }
 
+int FirstElementOfChoice(const ParamItem& item, int count) {
+  const QString text = item.CurrentText();
+  if (text == QLatin1String("---")) return -1;
+  const int element = text.startsWith(QLatin1String("Element")) ? ElementOfChoiceText(text) : item.current;
+  return element >= 0 && element < count ? element : kNoSuchElement;
+}
+
+QString ShownChoice(const ParamItem& item) {
+  const QString text = item.CurrentText();
+  return text.isEmpty() ? QString::number(item.current) : text;
+}
+
 int RefuseParameter(const char* className, const char* operation, const char* field, const QString& value) {
   WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(operation),
               QString::fromLatin1(operation) + QStringLiteral("::Parameter Error"),

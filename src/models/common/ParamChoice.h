@@ -31,6 +31,18 @@ int FindChoiceByText(const ParamItem& item, const QStringList& own, int stored);
 // for any other text.
 int ElementOfChoiceText(const QString& text);
 
+// The first element a wiring record's sum-group field names, for an
+// instrument of `count` elements: -1 for "---" (no first element chosen),
+// else the element of an "Element<n>" text or, for other texts, the
+// record's position. kNoSuchElement when that lies outside 0 to count - 1
+// (a record of a larger instrument, or a position no list holds), which
+// the Set refuses before composing a wiring from it.
+constexpr int kNoSuchElement = -2;
+int FirstElementOfChoice(const ParamItem& item, int count);
+// A record's selected choice as a refusal names it: its text, or its
+// position where no choice is selected.
+QString ShownChoice(const ParamItem& item);
+
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
 // (a warning of class `className` naming the field and the value, when
 // given) and answers 1, the result the Set operation ends with.

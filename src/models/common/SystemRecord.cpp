@@ -60,6 +60,17 @@ int QuerySystemTime(CEquipment& eq, int id, SystemRecord& r) {
   return 0;
 }
 
+bool ReadClock(CEquipment& eq, int id, fw::SYSTEMTIME& out) {
+  SystemRecord clock;
+  try {
+    QuerySystemTime(eq, id, clock);
+  } catch (const CQxException&) {
+    return false;
+  }
+  out = clock.SystemTime;
+  return true;
+}
+
 int SystemEClear(CEquipment& eq, int id) {
   SystemRecord none;
   return groups::Set(Ctx(eq, id), none, kErrorClear);

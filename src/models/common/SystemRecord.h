@@ -29,6 +29,10 @@ namespace systemgroup {
 // ("hh:mm:ss") into the record, which is cleared first: a failed time query
 // leaves the date set and the time 0.
 int QuerySystemTime(CEquipment& eq, int id, SystemRecord& r);
+// The clock for a panel's Get, which never throws: true with `out` set when
+// both queries were answered; false with `out` as it was when either went
+// unanswered or its reply was no date or time.
+bool ReadClock(CEquipment& eq, int id, fw::SYSTEMTIME& out);
 // Sends ":SYST:ECL" (clears the error queue); nothing is read back.
 int SystemEClear(CEquipment& eq, int id);
 }  // namespace systemgroup

@@ -99,10 +99,13 @@ void CDAOutput::QueryChanel(CEquipment& eq, int id, int channel) {
       continue;
     }
     const QStringList parts = reply.split(QLatin1Char(','));
-    ch.function = 1;
+    // A function no row names fails the query: it is no function of ours.
+    int function = 0;
     const auto rows = DAOutputItems();
     for (std::size_t k = 0; k < rows.size(); ++k)
-      if (parts[0] == QLatin1String(rows[k].token)) ch.function = static_cast<int>(k) + 1;
+      if (parts[0] == QLatin1String(rows[k].token)) function = static_cast<int>(k) + 1;
+    if (function == 0) throw CQxException(error);
+    ch.function = function;
     if (parts.size() > 1)
       ch.element = groups::ParseReply(error, [&] { return ParseElement(parts[1]); });
     else

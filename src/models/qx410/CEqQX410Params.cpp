@@ -317,6 +317,11 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
                   panel::FillList(c.r.MaxOrder, orders, std::max(0, at));
                 },
                 .own = [](C& c, const Row<R>&) {
+                  // A stored order the list lacks was shown at entry 0: left
+                  // as it is while that entry is.
+                  const int highest = c.eq.GetMaxHarmonicOrder();
+                  if (c.r.MaxOrder.current == 0 && (c.eq.Harmonics.Order < 0 || c.eq.Harmonics.Order >= highest))
+                    return panel::Change::Same;
                   bool number = false;
                   const int upper = c.r.MaxOrder.CurrentText().toInt(&number);
                   if (!number || upper < 1 || upper > c.eq.GetMaxHarmonicOrder()) return panel::Change::Refused;

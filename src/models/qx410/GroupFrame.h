@@ -30,9 +30,7 @@ void CheckReadBack(int sent, int readBack);
 // a groups::ValueError before anything is sent.
 [[noreturn]] void ThrowIndex(const QString& operation, const char* field, const QString& value);
 
-// One step of a Save: a value with no place in this instrument's lists is
-// skipped with a Warning (it came from a settings file or another
-// instrument) and the Save goes on; other failures end the Save.
+// One step of a Save (a value with no place here skipped with a Warning).
 void SaveStep(const char* className, const std::function<void()>& step);
 
 // Runs a Load or Save body: 0, or 1 after logging the failure under the

@@ -93,14 +93,14 @@ const std::array<const char*, 2> kThdFormulas = {"IEC", "CSA"};
 std::span<const FunctionRow> NormalFunctionTable() { return kNormal; }
 std::span<const FunctionRow> HarmonicFunctionTable() { return kHarmonic; }
 
-int FunctionPosition(std::span<const FunctionRow> table, int bit, const QString& token) {
+int FunctionPosition(std::span<const FunctionRow> table, int bit, const QString& token, const QString& failure) {
   int position = 0;
   for (const FunctionRow& row : table) {
     if (!(row.mask & bit)) continue;
     if (token == QLatin1String(row.token)) return position;
     ++position;
   }
-  return 0;
+  throw CQxException(failure);
 }
 
 const FunctionRow* FunctionAt(std::span<const FunctionRow> table, int bit, int position) {
@@ -233,9 +233,9 @@ void CDisplay::Query(CEqQX110& eq, int id) {
   const int m = ModeIndex();
   for (int area = 0; area < 3; ++area) {
     const int n = area + 1;
-    const QString function =
-        qx410::Ask(eq, id, QString::asprintf(":DISP%d:FUNC?", n), QStringLiteral(":DISPx:FUNC? Error")).trimmed();
-    Function[m][area] = FunctionPosition(DisplayTable(*this), kAreaBits[area], function);
+    const QString functionError = QStringLiteral(":DISPx:FUNC? Error");
+    const QString function = qx410::Ask(eq, id, QString::asprintf(":DISP%d:FUNC?", n), functionError).trimmed();
+    Function[m][area] = FunctionPosition(DisplayTable(*this), kAreaBits[area], function, functionError);
     const QString elementError = QStringLiteral(":DISPx:ELEM? Error");
     Element[m][area] = IndexOf(qx410::Ask(eq, id, QString::asprintf(":DISP%d:ELEM?", n), elementError),
                                models::kMaxElementNumber, elementError);
@@ -365,7 +365,8 @@ int CDAOutput::Load(CEqQX110& eq, int id) {
         continue;
       }
       const qsizetype comma = reply.indexOf(QLatin1Char(','));
-      row.function = FunctionPosition(NormalFunctionTable(), kDAOutputBit, comma < 0 ? reply : reply.left(comma));
+      row.function = FunctionPosition(NormalFunctionTable(), kDAOutputBit, comma < 0 ? reply : reply.left(comma),
+                                      QStringLiteral(":AOUT:CHANx? Error"));
       row.element =
           comma < 0 ? 0
                     : IndexOf(reply.mid(comma + 1), models::kMaxElementNumber, QStringLiteral(":AOUT:CHANx? Error"));

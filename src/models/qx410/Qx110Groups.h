@@ -29,8 +29,9 @@ std::span<const FunctionRow> NormalFunctionTable();
 std::span<const FunctionRow> HarmonicFunctionTable();
 constexpr int kAreaBits[3] = {0x1, 0x2, 0x4};
 constexpr int kDAOutputBit = 0x10;
-// The position of `token` among the rows of `table` with `bit`; 0 when absent.
-int FunctionPosition(std::span<const FunctionRow> table, int bit, const QString& token);
+// The position of `token` among the rows of `table` with `bit`; a token no
+// such row names fails the query that read it (throws `failure`).
+int FunctionPosition(std::span<const FunctionRow> table, int bit, const QString& token, const QString& failure);
 // The row at `position` among the rows with `bit`; null when there is none.
 const FunctionRow* FunctionAt(std::span<const FunctionRow> table, int bit, int position);
 

@@ -494,7 +494,12 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
   const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
   const int id = DeviceId;
   int result = 0;
-  if (Has(mask, 0x4 | 0x8)) {
+  // A first element this instrument lacks has no place in any wiring: the
+  // wiring is left as it is, the independent setting still goes.
+  if (Has(mask, 0x4 | 0x8) && models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
+    result = models::RefuseParameter(kClassName, "SetWiringParam", "SigmaAElement",
+                                     models::ShownChoice(r->SigmaAElement));
+  } else if (Has(mask, 0x4 | 0x8)) {
     const int index = WiringParamToIndex(*r);
     if (index == -kAlreadySet) {
       result = kAlreadySet;
@@ -634,10 +639,13 @@ int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   bool sent = false;
   const int result = Apply(*this, *r, SyncSrcPair(), e, &sent);
   if (result == 0 && sent && Input.Independent == 0) {
-    const int unit = GetElementWiringUnit(e - 1);
-    for (int other = 1; unit != -1 && other <= PanelElementCount(*this); ++other)
-      if (other != e && GetElementWiringUnit(other - 1) == unit)
-        Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
+    return panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
+      const int unit = GetElementWiringUnit(e - 1);
+      for (int other = 1; unit != -1 && other <= PanelElementCount(*this); ++other)
+        if (other != e && GetElementWiringUnit(other - 1) == unit)
+          Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
+      return 0;
+    });
   }
   return result;
 }
@@ -700,8 +708,12 @@ int CEqQX600::GetScalingParam(ScalingParam* r, int element, int, int) {
 int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
   const int id = DeviceId;
   bool sent = false;
-  if (Has(r->Mask, 0x2)) {
-    const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
+  int refused = 0;
+  const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
+  // A switch is 0 or 1: any other value has no place here and is not sent.
+  if (Has(r->Mask, 0x2) && on != 0 && on != 1)
+    refused = models::RefuseParameter(kClassName, "SetScalingParam", "ScalingOn", QString::number(on));
+  else if (Has(r->Mask, 0x2)) {
     for (int e = 1; e <= PanelElementCount(*this); ++e) {
       CInputElement& el = Input.Elements[std::size_t(e - 1)];
       if (el.Scaling == on) continue;
@@ -711,7 +723,7 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
     }
   }
   const int e = PanelElement(*this, element);
-  if (e == 0) return -1;
+  if (e == 0) return refused != 0 ? refused : -1;
   CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const std::pair<int, double CInputElement::*> ratios[] = {
       {0x4, &CInputElement::PtRatio}, {0x8, &CInputElement::CtRatio}, {0x10, &CInputElement::ScalingFactor}};
@@ -724,6 +736,7 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
     sent = true;
     if (const int failed = el.Save(*this, id, 3, ratios[k].first)) return failed;
   }
+  if (refused != 0) return refused;
   return sent ? 0 : -1;
 }
 
@@ -745,12 +758,8 @@ int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
   if (Has(m, 0x80 | 0x100)) FillMoment(r->ReserveEnd, Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
   if (Has(m, 0x200)) panel::FillList(r->WPType, kWPTypes, Integrate.WPType);
   if (Has(m, 0x400)) panel::FillList(r->QMode, kQModes, Integrate.QMode);
-  if (Has(m, 0x1000)) {
-    records::SystemRecord clock;
-    if (records::systemgroup::QuerySystemTime(*this, DeviceId, clock) != 0)
-      throw CQxException(QStringLiteral("QuerySystemTime::Error"));
-    r->Clock = clock.SystemTime;
-  }
+  // The instrument's clock, read now; a failed read leaves the record's.
+  if (Has(m, 0x1000)) records::systemgroup::ReadClock(*this, DeviceId, r->Clock);
   return 0;
 }
 
@@ -941,6 +950,8 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     }
   }
   if (!sent) return -1;
-  RereadRangeUnit(*this, e);
-  return 0;
+  return panel::Guarded(kClassName, "SetRangeParam", [&] {
+    RereadRangeUnit(*this, e);
+    return 0;
+  });
 }

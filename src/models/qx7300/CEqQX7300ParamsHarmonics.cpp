@@ -32,12 +32,6 @@ QStringList OrderTexts(int first, int last) {
   return texts;
 }
 
-// An order's choice: the one written as the stored order, else the first.
-void FillOrder(ParamItem& item, const QStringList& texts, int order) {
-  const int at = static_cast<int>(texts.indexOf(QString::number(order)));
-  FillTexts(item, texts, at < 0 ? 0 : at);
-}
-
 // The settings of one harmonic group as both records show them.
 struct GroupItems {
   ParamItem* pll;
@@ -70,27 +64,6 @@ panel::Pair<Context<R>> HarmonicsPair(const char* setName) {
 GroupItems Items(Context<HarmonicsParam>& c, int) { return ItemsOf(c.r); }
 GroupItems Items(Context<HarmGroupParam>& c, int g) { return ItemsOf(c.r.Group[static_cast<std::size_t>(g)]); }
 
-// An order: offered as its numbers, taken back as the selected text read
-// as a number.
-template <class C>
-void FillOrderRow(C& c, const panel::Row<C>& row) {
-  FillOrder(row.item(c, row.index), row.list(c), row.i(c, row.index));
-}
-template <class C>
-panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
-  bool ok = false;
-  const int value = row.item(c, row.index).CurrentText().toInt(&ok);
-  if (!ok) return panel::Change::Refused;
-  int& stored = row.i(c, row.index);
-  if (value == stored) return panel::Change::Same;
-  stored = value;
-  return panel::Change::Stored;
-}
-template <class C>
-QString OrderText(C& c, const panel::Row<C>& row) {
-  return row.item(c, row.index).CurrentText();
-}
-
 // The four settings of harmonic group g as fields pll, pll + step, ...;
 // `fills`: the bits that select the Get's fill of each.
 template <class R>
@@ -117,9 +90,9 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .fills = selectAll(pll + step),
                   .bits = bits(kMinOrderBit),
                   .name = "MinOrder",
-                  .fill = FillOrderRow<C>,
-                  .own = TakeOrder<C>,
-                  .shown = OrderText<C>,
+                  .fill = panel::FillNumber<C>,
+                  .own = panel::TakeNumber<C>,
+                  .shown = panel::ShownText<C>,
                   .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMax[static_cast<std::size_t>(k)]; },
                   .lowest = true});
   rows.push_back({.field = pll + 2 * step,
@@ -131,9 +104,9 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .fills = selectAll(pll + 2 * step),
                   .bits = bits(kMaxOrderBit),
                   .name = "MaxOrder",
-                  .fill = FillOrderRow<C>,
-                  .own = TakeOrder<C>,
-                  .shown = OrderText<C>,
+                  .fill = panel::FillNumber<C>,
+                  .own = panel::TakeNumber<C>,
+                  .shown = panel::ShownText<C>,
                   .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; }});
   rows.push_back({.field = pll + 3 * step,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
@@ -251,10 +224,13 @@ int CEqQX7300::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
   if (const int result = panel::Set(HarmGroupRows(), c, panel::Mask(mask))) return result;
   // The instrument assigns a whole wiring unit to one group.
   if (assigned && Input.Independent == 0 && n >= 1) {
-    const QString wiring = PresentWiring();
-    const int unit = element >= 1 && element <= n ? qx7300::GetSigmaOfElement(wiring, element - 1) : -1;
-    for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
-      if (i != element && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) Harmonics.QueryConfig(*this, DeviceId, i);
+    return panel::Guarded(kClassName, "SetHarmGroupParam", [&] {
+      const QString wiring = PresentWiring();
+      const int unit = element >= 1 && element <= n ? qx7300::GetSigmaOfElement(wiring, element - 1) : -1;
+      for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
+        if (i != element && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) Harmonics.QueryConfig(*this, DeviceId, i);
+      return 0;
+    });
   }
   return 0;
 }

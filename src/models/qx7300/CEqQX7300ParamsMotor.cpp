@@ -375,26 +375,28 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   M c{*this, *r, block};
   if (const int failed = panel::Set(MotorRows(), c, mask)) return failed;
 
-  // The correction actions (the electrical angle is measured with the
-  // harmonics, as its settings are); the new correction is read back.
-  if (IsMotorHarmonicsEnable()) {
-    if (selected(f::EAngleCorrectionClear)) {
-      if (Set(id, QStringLiteral(":MOT:EANG:CORR:CLE")) != 0)
-        throw CQxException(QStringLiteral("SetEangleCorrClear::SendData Error"));
-      m.QueryEangleCorrValue(*this, id);
+  return panel::Guarded(kClassName, "SetMotorParam", [&] {
+    // The correction actions (the electrical angle is measured with the
+    // harmonics, as its settings are); the new correction is read back.
+    if (IsMotorHarmonicsEnable()) {
+      if (selected(f::EAngleCorrectionClear)) {
+        if (Set(id, QStringLiteral(":MOT:EANG:CORR:CLE")) != 0)
+          throw CQxException(QStringLiteral("SetEangleCorrClear::SendData Error"));
+        m.QueryEangleCorrValue(*this, id);
+      }
+      if (selected(f::EAngleAutoEnterExecute)) {
+        if (Set(id, QStringLiteral(":MOT:EANG:CORR:AENT:EXEC")) != 0)
+          throw CQxException(QStringLiteral("SetEangleCorrAenterExecute::SendData Error"));
+        m.QueryEangleCorrValue(*this, id);
+      }
     }
-    if (selected(f::EAngleAutoEnterExecute)) {
-      if (Set(id, QStringLiteral(":MOT:EANG:CORR:AENT:EXEC")) != 0)
-        throw CQxException(QStringLiteral("SetEangleCorrAenterExecute::SendData Error"));
-      m.QueryEangleCorrValue(*this, id);
+    // An auto-range change moves the instrument's ranges.
+    if (autoSent && IsMotorEnable()) {
+      m.QuerySpeedRange(*this, id);
+      m.QueryTorqueRange(*this, id);
     }
-  }
-  // An auto-range change moves the instrument's ranges.
-  if (autoSent && IsMotorEnable()) {
-    m.QuerySpeedRange(*this, id);
-    m.QueryTorqueRange(*this, id);
-  }
-  return 0;
+    return 0;
+  });
 }
 
 // ---- Auxiliary inputs ------------------------------------------------------------------
@@ -503,11 +505,12 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   A c{*this, *r, aux};
   if (const int failed = panel::Set(AuxRows(), c, panel::Mask(mask))) return failed;
   // An auto-range change moves the instrument's ranges.
-  if (autoSent) {
+  if (!autoSent) return 0;
+  return panel::Guarded(kClassName, "SetAuxParam", [&] {
     records::aux::QueryRange(*this, DeviceId, Aux, 1);
     records::aux::QueryRange(*this, DeviceId, Aux, 2);
-  }
-  return 0;
+    return 0;
+  });
 }
 
 // ---- D/A outputs --------------------------------------------------------------------------

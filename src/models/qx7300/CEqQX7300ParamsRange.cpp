@@ -180,34 +180,37 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
 
   // The instrument applies a range change to every element of a wiring
   // unit; with independent elements only to the element itself.
-  auto ranges = [&](CInputElement& e) {
-    e.QueryVoltageRange(*this, id);
-    e.QueryVoltageRangeAuto(*this, id);
-    e.QueryCurrentRange(*this, id);
-    e.QueryCurrentRangeAuto(*this, id);
-  };
-  if (Input.Independent != 0) {
-    ranges(el);
-    return refused;
-  }
-  const QString wiring = PresentWiring();
-  const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
-  for (int i = 1; i <= GetElementNum(false) && i <= 6; ++i) {
-    CInputElement& e = Input.Elements[static_cast<std::size_t>(i - 1)];
-    if (i == a) {
-      ranges(e);
-    } else if (unit != -1 && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) {
-      e.QueryTerminal(*this, id);
-      ranges(e);
-      e.QueryVoltageEnable(*this, id);
-      e.QueryVoltageJump(*this, id);
-      e.QueryCurrentEnable(*this, id);
-      e.QueryCurrentJump(*this, id);
-      e.QueryExSensorEnable(*this, id);
-      e.QueryExSensorJump(*this, id);
+  const int reread = panel::Guarded(CEqQX7300::kClassName, "SetRangeParam", [&] {
+    auto ranges = [&](CInputElement& e) {
+      e.QueryVoltageRange(*this, id);
+      e.QueryVoltageRangeAuto(*this, id);
+      e.QueryCurrentRange(*this, id);
+      e.QueryCurrentRangeAuto(*this, id);
+    };
+    if (Input.Independent != 0) {
+      ranges(el);
+      return 0;
     }
-  }
-  return refused;
+    const QString wiring = PresentWiring();
+    const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
+    for (int i = 1; i <= GetElementNum(false) && i <= 6; ++i) {
+      CInputElement& e = Input.Elements[static_cast<std::size_t>(i - 1)];
+      if (i == a) {
+        ranges(e);
+      } else if (unit != -1 && qx7300::GetSigmaOfElement(wiring, i - 1) == unit) {
+        e.QueryTerminal(*this, id);
+        ranges(e);
+        e.QueryVoltageEnable(*this, id);
+        e.QueryVoltageJump(*this, id);
+        e.QueryCurrentEnable(*this, id);
+        e.QueryCurrentJump(*this, id);
+        e.QueryExSensorEnable(*this, id);
+        e.QueryExSensorJump(*this, id);
+      }
+    }
+    return 0;
+  });
+  return reread != 0 ? reread : refused;
 }
 
 int CEqQX7300::GetScalingParam(ScalingParam* r, int element, int, int) {
@@ -229,8 +232,12 @@ int CEqQX7300::SetScalingParam(ScalingParam* r, int element, int, int) {
   const int a = PanelElement(*this, element);
   const int id = DeviceId;
   bool sent = false;
-  if (Has(r->Mask, 1)) {
-    const int value = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
+  int refused = 0;
+  const int value = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
+  // A switch is 0 or 1: any other value has no place here and is not sent.
+  if (Has(r->Mask, 1) && value != 0 && value != 1) {
+    refused = models::RefuseParameter(CEqQX7300::kClassName, "SetScalingParam", "ScalingOn", QString::number(value));
+  } else if (Has(r->Mask, 1)) {
     // Scaling is switched for every element at once.
     for (int i = 1; i <= GetElementNum(false) && i <= 6; ++i) {
       CInputElement& e = Input.Elements[static_cast<std::size_t>(i - 1)];
@@ -260,5 +267,6 @@ int CEqQX7300::SetScalingParam(ScalingParam* r, int element, int, int) {
         return result;
     }
   }
+  if (refused != 0) return refused;
   return sent ? 0 : -1;
 }

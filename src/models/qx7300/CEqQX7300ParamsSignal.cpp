@@ -166,6 +166,7 @@ void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
                     .item = LevelItem<R>,
                     .index = k,
                     .part = part,
+                    .name = "Level",
                     .offered = NamesElement<C>,
                     .fill =
                         [](C& c, const ElementRow<R>& row) {
@@ -175,6 +176,8 @@ void AddSyncDetails(std::vector<ElementRow<R>>& rows, int part) {
                         [](C& c, const ElementRow<R>& row) {
                           const double value = row.item(c, row.index).GetRealValue();
                           if (value == ShownLevel(c, row.index)) return panel::Change::Same;
+                          // A level beyond the instrument's percent (or no number) is not sent.
+                          if (!(value >= -100.0 && value <= 100.0)) return panel::Change::Refused;
                           El(c).*kSyncDetails[row.index].level = value;
                           return panel::Change::Stored;
                         }});
@@ -488,11 +491,15 @@ int CEqQX7300::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   if (result > 0) return result;
   // The instrument shares the source within a wiring unit.
   if (sourceSent && n >= 1 && !(Rate.UpdateRateAutoOnOff == 0 && Input.Independent != 0)) {
-    const QString wiring = PresentWiring();
-    const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
-    for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
-      if (i != a && qx7300::GetSigmaOfElement(wiring, i - 1) == unit)
-        Input.Elements[static_cast<std::size_t>(i - 1)].QuerySynchronize(*this, DeviceId);
+    const int reread = panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
+      const QString wiring = PresentWiring();
+      const int unit = qx7300::GetSigmaOfElement(wiring, a - 1);
+      for (int i = 1; i <= n && i <= 6 && unit != -1; ++i)
+        if (i != a && qx7300::GetSigmaOfElement(wiring, i - 1) == unit)
+          Input.Elements[static_cast<std::size_t>(i - 1)].QuerySynchronize(*this, DeviceId);
+      return 0;
+    });
+    if (reread != 0) return reread;
   }
   return result;
 }

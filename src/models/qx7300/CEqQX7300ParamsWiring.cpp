@@ -35,6 +35,9 @@ const SigmaFields kSigma[3] = {
     {&WiringParam::SigmaCPattern, &WiringParam::SigmaCElement, 8, 9},
 };
 
+const char* const kSigmaNames[3][2] = {
+    {"SigmaAPattern", "SigmaAElement"}, {"SigmaBPattern", "SigmaBElement"}, {"SigmaCPattern", "SigmaCElement"}};
+
 constexpr int kWiringFields = FieldBit(2) | FieldBit(3) | FieldBit(5) | FieldBit(6) | FieldBit(8) | FieldBit(9);
 
 // The fields this instrument offers for `n` elements: a sigma unit needs
@@ -142,7 +145,10 @@ int CEqQX7300::makeWiringIndex(const WiringParam& r) {
     const ParamItem& pattern = r.*kSigma[g].pattern;
     const ParamItem& element = r.*kSigma[g].element;
     P[g] = pattern.current;
-    E[g] = element.CurrentText() == QLatin1String(kNone) ? -1 : element.current;
+    // An element beyond the instrument (of a group the mask leaves alone)
+    // counts as the end: no wiring of the table starts a unit there.
+    const int first = models::FirstElementOfChoice(element, n);
+    E[g] = first == models::kNoSuchElement ? n : first;
     none[g] = P[g] == 0 || (g < 2 && pattern.CurrentText() == QLatin1String(kNone));
   }
   auto selected = [&](int g) { return Has(mask, kSigma[g].patternField) || Has(mask, kSigma[g].elementField); };
@@ -203,7 +209,23 @@ int CEqQX7300::SetWiringParam(WiringParam* r, int, int, int) {
   const int mask = r->Mask & AvailableWiringFields(n);
   const int id = DeviceId;
   int wiringResult = 0;
-  if ((mask & kWiringFields) != 0) {
+  // A pattern or first element this instrument lacks has no place in any
+  // wiring: the wiring is left as it is, the independent setting still goes.
+  const char* refusedName = nullptr;
+  const ParamItem* refusedItem = nullptr;
+  for (int g = 0; g < 3 && refusedName == nullptr; ++g) {
+    if (!Has(mask, kSigma[g].patternField) && !Has(mask, kSigma[g].elementField)) continue;
+    const ParamItem& pattern = r->*kSigma[g].pattern;
+    const ParamItem& element = r->*kSigma[g].element;
+    if (pattern.current < 0 || pattern.current >= qx7300::kWiringKinds)
+      refusedName = kSigmaNames[g][0], refusedItem = &pattern;
+    else if (models::FirstElementOfChoice(element, n) == models::kNoSuchElement)
+      refusedName = kSigmaNames[g][1], refusedItem = &element;
+  }
+  if (refusedName != nullptr) {
+    wiringResult = models::RefuseParameter(CEqQX7300::kClassName, "SetWiringParam", refusedName,
+                                           models::ShownChoice(*refusedItem));
+  } else if ((mask & kWiringFields) != 0) {
     const int code = makeWiringIndex(*r);
     if (code == -kAlreadySet) {
       wiringResult = kAlreadySet;

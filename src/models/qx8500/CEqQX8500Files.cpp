@@ -52,13 +52,7 @@ const std::vector<frame::GroupSection<E>>& Sections() {
             [](const E& eq) { return eq.IsHarmonicsEnable(); }),
       Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, -1); }),
       Section("EQMEASURE", &E::Measure, [](E& eq, int id) { return eq.Measure.Save(eq, id, 0, 0, -1); }),
-      Section("EQNUMERIC", &E::Numeric,
-              [](E& eq, int id) {
-                // A count the instrument cannot take is brought into its range.
-                eq.Numeric.NormalNumber = std::clamp(eq.Numeric.NormalNumber, 0, E::CNumeric::kItems);
-                eq.Numeric.ListNumber = std::clamp(eq.Numeric.ListNumber, 0, E::CNumeric::kListItems);
-                return eq.Numeric.Save(eq, id);
-              }),
+      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id); }),
       Section("EQWAVE", &E::Wave, [](E& eq, int id) { return eq.Wave.Save(eq, id); }),
   };
   return sections;

@@ -309,23 +309,26 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
 
   // What the instrument changes on its own: the element's ranges, and with
   // linked elements everything the other elements of its wiring unit share.
-  el.RereadRanges(*this, id);
-  if (Input.Independent == 0) {
-    const int unit = GetWiringUnit(e - 1);
-    for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i) {
-      if (i == e || GetWiringUnit(i - 1) != unit) continue;
-      Element& other = Input.Elements[std::size_t(i - 1)];
-      other.QueryTerminal(*this, id);
-      other.QueryVoltageRange(*this, id);
-      other.QueryVoltageRangeAuto(*this, id);
-      other.QueryVoltageMode(*this, id);
-      other.GetCurrentType(*this);
-      other.QueryCurrentRange(*this, id);
-      other.QueryCurrentRangeAuto(*this, id);
-      other.QueryCurrentMode(*this, id);
+  const int reread = panel::Guarded(kClassName, "SetRangeParam", [&] {
+    el.RereadRanges(*this, id);
+    if (Input.Independent == 0) {
+      const int unit = GetWiringUnit(e - 1);
+      for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i) {
+        if (i == e || GetWiringUnit(i - 1) != unit) continue;
+        Element& other = Input.Elements[std::size_t(i - 1)];
+        other.QueryTerminal(*this, id);
+        other.QueryVoltageRange(*this, id);
+        other.QueryVoltageRangeAuto(*this, id);
+        other.QueryVoltageMode(*this, id);
+        other.GetCurrentType(*this);
+        other.QueryCurrentRange(*this, id);
+        other.QueryCurrentRangeAuto(*this, id);
+        other.QueryCurrentMode(*this, id);
+      }
     }
-  }
-  return refused;
+    return 0;
+  });
+  return reread != 0 ? reread : refused;
 }
 
 // ---- Wiring ----------------------------------------------------------------------
@@ -394,17 +397,25 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
                                     {&r->SigmaBPattern, &r->SigmaBElement},
                                     {&r->SigmaCPattern, &r->SigmaCElement}};
     bool known = true;
+    const ParamItem* outside = nullptr;
     for (std::size_t g = 0; g < 3; ++g) {
       const QString pattern = items[g][0]->CurrentText();
       const int kind = pattern.isEmpty() ? 0 : static_cast<int>(kPatterns.indexOf(pattern));
       if (kind < 0) known = false;
       choice.kind[g] = std::max(kind, 0);
       choice.shown[g] = kind > 0;
-      const QString first = items[g][1]->CurrentText();
-      choice.first[g] = models::ElementOfChoiceText(first);
+      // A first element this instrument lacks has no place in any wiring:
+      // the wiring is left as it is, the other fields still go.
+      const int first = models::FirstElementOfChoice(*items[g][1], n);
+      const int bits =
+          FieldBit(w::SigmaAPattern + 3 * static_cast<int>(g)) | FieldBit(w::SigmaAElement + 3 * static_cast<int>(g));
+      if (first == models::kNoSuchElement && (choice.mask & bits) != 0 && outside == nullptr) outside = items[g][1];
+      choice.first[g] = first == models::kNoSuchElement ? n : first;
     }
-    const int index = known ? FindWiringIndex(choice) : qx8500::kWiringNotFound;
-    if (index == qx8500::kWiringUnchanged) {
+    const int index = outside != nullptr ? 0 : known ? FindWiringIndex(choice) : qx8500::kWiringNotFound;
+    if (outside != nullptr) {
+      refused = models::RefuseParameter(kClassName, "SetWiringParam", "SigmaElement", models::ShownChoice(*outside));
+    } else if (index == qx8500::kWiringUnchanged) {
       // The wiring is set already: the other fields still go.
       unchangedWiring = -index;
     } else if (index < 0) {
@@ -478,9 +489,14 @@ int CEqQX8500::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   const panel::Outcome out = panel::ApplyWalk(*this, *r, SyncSrcRows(), e);
   if (out.sent && !out.failed && Input.Independent == 0) {
     // The elements of a wiring unit share their source.
-    const int unit = GetWiringUnit(e - 1);
-    for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i)
-      if (i != e && GetWiringUnit(i - 1) == unit) Input.Elements[std::size_t(i - 1)].QuerySynchronize(*this, DeviceId);
+    const int reread = panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
+      const int unit = GetWiringUnit(e - 1);
+      for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i)
+        if (i != e && GetWiringUnit(i - 1) == unit)
+          Input.Elements[std::size_t(i - 1)].QuerySynchronize(*this, DeviceId);
+      return 0;
+    });
+    if (reread != 0) return reread;
   }
   return out.result;
 }
@@ -522,7 +538,8 @@ int CEqQX8500::SetUtilityParam(UtilityParam* r, int, int, int) {
       result = Input.Save(*this, DeviceId, FieldBit(panel::utility::CrestFactor));
     }
   }
-  if (!Has(r->Mask, panel::utility::Initialize)) return result;
+  // A failed crest factor ends the Set there: no initialization follows.
+  if (result != 0 || !Has(r->Mask, panel::utility::Initialize)) return result;
 
   if (const int failed = SetInitialize()) return failed;
   // The reset clears the numeric items the views ask for: keep them, reload

@@ -187,8 +187,12 @@ int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   const panel::Outcome out = panel::Walk(MotorRows(), c, mask);
   if (out.failed) return out.result;
   if (autoRange) {
-    Motor.QuerySpeedRange(*this, DeviceId);
-    Motor.QueryTorqueRange(*this, DeviceId);
+    const int reread = panel::Guarded(kClassName, "SetMotorParam", [&] {
+      Motor.QuerySpeedRange(*this, DeviceId);
+      Motor.QueryTorqueRange(*this, DeviceId);
+      return 0;
+    });
+    if (reread != 0) return reread;
   }
   return out.result;
 }

@@ -130,9 +130,27 @@ int CNumeric::Load(CEquipment& eq, int id) {
 int CNumeric::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
     numeric::SetFormat(eq, id, *this);
-    numeric::SetNumericNumber(eq, id, *this);
+    // A count the instrument cannot take (a settings file's) is skipped with
+    // a warning: the normal count stays at the instrument's limit, where
+    // every load leaves it, and the list count is read back.
+    groups::SkipRefused(kClassName, [&] {
+      try {
+        groups::CheckInt("SetNumericNumber", "NormalNumber", NormalNumber, 0, kItems);
+        numeric::SetNumericNumber(eq, id, *this);
+      } catch (const groups::ValueError&) {
+        NormalNumber = eq.GetNumNormItemLimit();
+        throw;
+      }
+    });
     if (!eq.IsHarmonicsEnable()) return;
-    numeric::SetListNumber(eq, id, *this);
+    groups::SkipRefused(kClassName, [&] {
+      try {
+        numeric::SetListNumber(eq, id, *this);
+      } catch (const groups::ValueError&) {
+        numeric::QueryListNumber(eq, id, *this);
+        throw;
+      }
+    });
     SetListOrder(eq, id);
   });
 }

@@ -213,23 +213,26 @@ int CEqQX9600::SetFilterParam(FilterParam* r, int element, int, int) {
   const int e = PanelElement(*this, element);
   const int group = out.failed || e == 0 ? -1 : GetSumGroupOfElement(e - 1);
   const int id = DeviceId;
-  for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other) {
-    if (other == e || GetSumGroupOfElement(other - 1) != group) continue;
-    CInputElement& p = Input.Element[static_cast<std::size_t>(other - 1)];
-    p.QueryLineFilter(*this, id);
-    p.QueryAAFilter(*this, id);
-    p.QueryDLFilterHarm(*this, id);
-    p.QueryDLFilterNorm(*this, id);
-    p.QueryFreqFilter(*this, id);
-    p.QueryHPFilter(*this, id);
-    p.QueryLPFilter(*this, id);
-    p.QuerySyncRectifierVoltage(*this, id);
-    p.QuerySyncRectifierCurrent(*this, id);
-    p.QuerySyncLevelVoltage(*this, id);
-    p.QuerySyncLevelCurrent(*this, id);
-    p.QueryHPFilterFreq2(*this, id);
-    p.QueryLevelVoltageFreq2(*this, id);
-    p.QueryLevelCurrentFreq2(*this, id);
-  }
-  return out.result;
+  const int reread = panel::Guarded(kClassName, "SetFilterParam", [&] {
+    for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other) {
+      if (other == e || GetSumGroupOfElement(other - 1) != group) continue;
+      CInputElement& p = Input.Element[static_cast<std::size_t>(other - 1)];
+      p.QueryLineFilter(*this, id);
+      p.QueryAAFilter(*this, id);
+      p.QueryDLFilterHarm(*this, id);
+      p.QueryDLFilterNorm(*this, id);
+      p.QueryFreqFilter(*this, id);
+      p.QueryHPFilter(*this, id);
+      p.QueryLPFilter(*this, id);
+      p.QuerySyncRectifierVoltage(*this, id);
+      p.QuerySyncRectifierCurrent(*this, id);
+      p.QuerySyncLevelVoltage(*this, id);
+      p.QuerySyncLevelCurrent(*this, id);
+      p.QueryHPFilterFreq2(*this, id);
+      p.QueryLevelVoltageFreq2(*this, id);
+      p.QueryLevelCurrentFreq2(*this, id);
+    }
+    return 0;
+  });
+  return reread != 0 ? reread : out.result;
 }

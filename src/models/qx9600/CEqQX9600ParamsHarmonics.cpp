@@ -56,28 +56,6 @@ int& GroupMember(C& c, int g) {
 }
 using H = qx9600::CHarmonics;
 
-// An order: offered as its number (entry 0 when the list lacks it), taken
-// back as the number of the selected text. A stored order the list lacks
-// is kept while entry 0 is left as it was.
-template <class C>
-void FillOrder(C& c, const panel::Row<C>& row) {
-  const QStringList list = row.list(c);
-  FillTexts(row.item(c, row.index), list,
-            std::max(0, static_cast<int>(list.indexOf(QString::number(row.i(c, row.index))))));
-}
-template <class C>
-panel::Change TakeOrder(C& c, const panel::Row<C>& row) {
-  const ParamItem& item = row.item(c, row.index);
-  const QStringList list = row.list(c);
-  int& member = row.i(c, row.index);
-  if (!list.contains(QString::number(member)) && item.current == 0) return panel::Change::Same;
-  const QString text = item.CurrentText();
-  if (!list.contains(text)) return panel::Change::Refused;
-  if (text.toInt() == member) return panel::Change::Same;
-  member = text.toInt();
-  return panel::Change::Stored;
-}
-
 // clang-format off
 // Group g's five settings: each row's field and the group's Save bit of
 // the setting, for the fields and bits `at` gives.
@@ -92,13 +70,13 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                      .name = "PllSource", .own = TakeByText<C>, .shown = panel::ShownText<C>},
                                     {.take = Take::Own, .item = GroupItem<R, &HS::MinOrder>,
                                      .i = GroupMember<&H::Order00, &H::Order10, C>, .list = panel::Texts<kMinOrders, C>,
-                                     .name = "Order", .fill = FillOrder<C>, .own = TakeOrder<C>,
+                                     .name = "Order", .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>,
                                      .shown = panel::ShownText<C>,
                                      .partner = GroupMember<&H::Order01, &H::Order11, C>, .lowest = true},
                                     {.take = Take::Own, .item = GroupItem<R, &HS::MaxOrder>,
                                      .i = GroupMember<&H::Order01, &H::Order11, C>,
                                      .list = [](const C&) { return NumberTexts(1, 500); }, .name = "Order",
-                                     .fill = FillOrder<C>, .own = TakeOrder<C>, .shown = panel::ShownText<C>,
+                                     .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
                                      .partner = GroupMember<&H::Order00, &H::Order10, C>},
                                     {.item = GroupItem<R, &HS::ThdFormula>, .i = GroupMember<&H::Thd0, &H::Thd1, C>,
                                      .list = panel::Texts<kThd, C>, .name = "Harmonics", .shown = panel::ShownText<C>}};

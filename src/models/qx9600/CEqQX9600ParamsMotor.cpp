@@ -402,7 +402,7 @@ const panel::Pair<MA>& MotorAuxRows() {
 
     // The electrical angle of the unit's first motor, asked for by either
     // motor's word. The actions are sent whenever asked for; each reads the
-    // new correction back, and a failure reaches the caller as an exception.
+    // new correction back, and a failure ends the walk as a failed save.
     std::vector<MotorRow> angle = {
         {.field = f::EAngleEnterTarget, .take = Take::Listed,
          .item = [](MA& c, int) -> ParamItem& { return c.r.EAngleEnterTarget; },

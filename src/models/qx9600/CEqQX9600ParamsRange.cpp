@@ -321,17 +321,21 @@ int CEqQX9600::SetRangeParam(RangeParam* r, int element, int, int) {
   // The ranges the sends moved: the element's own, and with the range
   // linkage its sum-group partners'.
   if (!out.failed && c.elementSent) {
-    const int id = DeviceId;
-    CInputElement& e = Input.Element[static_cast<std::size_t>(element - 1)];
-    e.QueryVoltageRange(*this, id);
-    e.QueryVoltageRangeAuto(*this, id);
-    e.QueryCurrentRange(*this, id);
-    e.QueryCurrentRangeAuto(*this, id);
-    if (Input.RangeLinkage == 1) {
-      const int group = GetSumGroupOfElement(element - 1);
-      for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
-        if (other != element && GetSumGroupOfElement(other - 1) == group) RereadLinkedRanges(other);
-    }
+    const int reread = panel::Guarded(kClassName, "SetRangeParam", [&] {
+      const int id = DeviceId;
+      CInputElement& e = Input.Element[static_cast<std::size_t>(element - 1)];
+      e.QueryVoltageRange(*this, id);
+      e.QueryVoltageRangeAuto(*this, id);
+      e.QueryCurrentRange(*this, id);
+      e.QueryCurrentRangeAuto(*this, id);
+      if (Input.RangeLinkage == 1) {
+        const int group = GetSumGroupOfElement(element - 1);
+        for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
+          if (other != element && GetSumGroupOfElement(other - 1) == group) RereadLinkedRanges(other);
+      }
+      return 0;
+    });
+    if (reread != 0) return reread;
   }
   return out.result;
 }

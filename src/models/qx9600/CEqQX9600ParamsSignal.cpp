@@ -73,13 +73,13 @@ void AddRectifier(std::vector<panel::Row<C>>& rows, int field) {
   // A level is shown as its size while its rectifier is on.
   rows.push_back({.field = field + 1, .take = Take::Real, .item = panel::Of<Level, C>,
                   .d = [](C& c, int) -> double& { return Element(c).*Value; }, .kind = 7, .lower = -100.0,
-                  .upper = 100.0,
+                  .upper = 100.0, .name = "Level",
                   .fill = [](C& c, const panel::Row<C>& row) {
                     const CInputElement& e = Element(c);
                     const double level = e.*On == 1 ? std::fabs(e.*Value) : e.*Value;
                     panel::FillReal(row.item(c, 0), row.kind, level, row.lower, row.upper);
                   },
-                  .save = SaveRectifier<C>});
+                  .bounded = true, .save = SaveRectifier<C>});
 }
 // The three rectifiers in turn, then the three levels.
 template <class C>
@@ -206,7 +206,7 @@ const panel::Pair<ScC>& ScalingPair() {
                                      .rows = {{.field = f::ScalingOn, .take = Take::Int,
                                                .item = panel::Of<&R::ScalingOn, ScC>,
                                                .i = [](ScC& c, int) -> int& { return Element(c).Scaling; }, .kind = 1,
-                                               .lower = 0, .upper = 1},
+                                               .lower = 0, .upper = 1, .name = "ScalingOn", .bounded = true},
                                               Ratio<&R::VTRatio, &CInputElement::PtRatio>(f::VTRatio),
                                               Ratio<&R::CTRatio, &CInputElement::CtRatio>(f::CTRatio),
                                               Ratio<&R::ScalingFactor, &CInputElement::ScalingFactor>(f::ScalingFactor),

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <tuple>
 
 #include "instrument/SettingRecords.h"
 #include "models/common/ParamChoice.h"
@@ -77,19 +78,19 @@ std::array<Group, 3> GroupsOf(const QString& wiring) {
 // What the record selects for one sum group.
 struct GroupChoice {
   int pattern;  // P: 0 off
-  int element;  // E: the element entry's position
+  int element;  // E: the first element (a record of another instrument names it by text)
   int start;    // S: E, or -1 for "---"
   bool off;
 };
-GroupChoice ChoiceOf(const ParamItem& pattern, const ParamItem& element) {
+GroupChoice ChoiceOf(const ParamItem& pattern, const ParamItem& element, int n) {
   GroupChoice c{};
   const QString patternText = pattern.CurrentText();
   c.pattern = PatternOfText(patternText);
-  const QString elementText = element.CurrentText();
-  // A record of another instrument names its elements by text.
-  c.element =
-      elementText.startsWith(QLatin1String("Element")) ? models::ElementOfChoiceText(elementText) : element.current;
-  c.start = elementText == kNone ? -1 : c.element;
+  // An element beyond the instrument (of a group the mask leaves alone)
+  // counts as the end: no wiring of the table starts a group there.
+  const int first = models::FirstElementOfChoice(element, n);
+  c.start = first == models::kNoSuchElement ? n : first;
+  c.element = c.start;
   c.off = c.pattern == 0 || patternText == kNone;
   return c;
 }
@@ -160,12 +161,20 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
   if (!any) return 0;
 
   const int n = GetElementNum(false);
-  const GroupChoice a = ChoiceOf(r->SigmaAPattern, r->SigmaAElement);
-  const GroupChoice b = ChoiceOf(r->SigmaBPattern, r->SigmaBElement);
-  const GroupChoice c = ChoiceOf(r->SigmaCPattern, r->SigmaCElement);
+  const GroupChoice a = ChoiceOf(r->SigmaAPattern, r->SigmaAElement, n);
+  const GroupChoice b = ChoiceOf(r->SigmaBPattern, r->SigmaBElement, n);
+  const GroupChoice c = ChoiceOf(r->SigmaCPattern, r->SigmaCElement, n);
   const bool aBits = Has(mask, f::SigmaAPattern) || Has(mask, f::SigmaAElement),
              bBits = Has(mask, f::SigmaBPattern) || Has(mask, f::SigmaBElement),
              cBits = Has(mask, f::SigmaCPattern) || Has(mask, f::SigmaCElement);
+  // A first element this instrument lacks has no place in any wiring: the
+  // wiring is left as it is.
+  const std::tuple<const ParamItem*, const char*, bool> firsts[] = {{&r->SigmaAElement, "SigmaAElement", aBits},
+                                                                    {&r->SigmaBElement, "SigmaBElement", bBits},
+                                                                    {&r->SigmaCElement, "SigmaCElement", cBits}};
+  for (const auto& [item, name, selected] : firsts)
+    if (selected && models::FirstElementOfChoice(*item, n) == models::kNoSuchElement)
+      return models::RefuseParameter(kClassName, "SetWiringParam", name, models::ShownChoice(*item));
   QStringList tokens;
   int p = 0;
   auto module = [&](int element) { return Input.Element[static_cast<std::size_t>(element)].Module; };

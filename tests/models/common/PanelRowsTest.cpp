@@ -327,16 +327,21 @@ TEST(PanelRows, NumberListsFillAtTheMembersTextAndTakeTheSelectedNumber) {
                 .upper = 7};
   panel::FillNumber(c, row);
   EXPECT_EQ(r.Mode.CurrentText(), "7");
-  g.mode = 1;  // no such text: the first
+  g.mode = 1;  // no such text: shown at the first, and left alone while that stays
   panel::FillNumber(c, row);
   EXPECT_EQ(r.Mode.current, 0);
+  EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Same);
+  EXPECT_EQ(g.mode, 1);
+  r.Mode.current = 1;
   EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Stored);
-  EXPECT_EQ(g.mode, 5);
+  EXPECT_EQ(g.mode, 6);
   EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Same);
   r.Mode.current = 3;  // 8: above the row's upper limit
   EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Refused);
   EXPECT_EQ(panel::ShownText(c, row), "8");
-  EXPECT_EQ(g.mode, 5);
+  r.Mode.current = 9;  // no entry
+  EXPECT_EQ(panel::TakeNumber(c, row), panel::Change::Refused);
+  EXPECT_EQ(g.mode, 6);
 }
 
 // A record of several mask words: each row is selected by its word; a row

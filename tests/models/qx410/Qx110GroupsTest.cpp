@@ -128,6 +128,9 @@ TEST_F(Qx110Groups, AnElementOrOrderNoFieldHoldsFailsItsQuery) {
       {":HARM:ELEM?", "100", ":HARM:ELEM? Error"},
       {":HARM:SYNC?", "A,-1", ":HARM:SYNC? Error"},
       {":AOUT:CHAN2?", "WHP,2147483648", ":AOUT:CHANx? Error"},
+      // A function no row of its list names is not the list's first.
+      {":AOUT:CHAN2?", "QQQ,1", ":AOUT:CHANx? Error"},
+      {":DISP1:FUNC?", "QQQ", ":DISPx:FUNC? Error"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

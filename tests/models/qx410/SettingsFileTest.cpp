@@ -281,15 +281,19 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
     // A query answers the value its header was last set to (two-state
-    // words as 0 and 1, the rate without its unit), 0 before that; a query
-    // of `unanswered` gets no reply.
+    // words as 0 and 1, the rate without its unit), before that 0 (a D/A
+    // channel OFF, a display area V: a function is a word of its list); a
+    // query of `unanswered` gets no reply.
     inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
       if (unanswered.count(cmd) != 0) return std::nullopt;
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
-        return it == set->end() ? "0" : it->second;
+        if (it != set->end()) return it->second;
+        if (cmd.rfind(":AOUT:CHAN", 0) == 0) return "OFF";
+        if (cmd.rfind(":DISP", 0) == 0 && cmd.find(":FUNC?") != std::string::npos) return "V";
+        return "0";
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {

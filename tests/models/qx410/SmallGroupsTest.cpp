@@ -205,6 +205,9 @@ TEST_F(Qx422, ANumberNoFieldHoldsFailsTheQuery) {
       {":NUM:LIST:ITEM2?", "U,1,-5", [&] { eq.Numeric.QueryListItem(eq, id, 2); }, ":NUM:LIST:ITEM2? Error"},
       {":NUM:NORM:ITEM2?", "U,1,10000", [&] { eq.Numeric.QueryNormItem(eq, id, 2); }, ":NUM:NORM:ITEM2? Error"},
       {":AOUT:NORM:CHAN1?", "P,-2147483648", [&] { eq.DAOutput.QueryChanel(eq, id, 1); }, "QueryChanel::Error"},
+      // A function no row names is no function 1.
+      {":AOUT:NORM:CHAN2?", "QQQ,1", [&] { eq.DAOutput.QueryChanel(eq, id, 2); }, "QueryChanel::Error"},
+      {":AOUT:NORM:CHAN3?", "", [&] { eq.DAOutput.QueryChanel(eq, id, 3); }, "QueryChanel::Error"},
       {":SYST:COMM:GPIB:ADDR?", "-2147483648", [&] { eq.Communication.QueryGpibAddress(eq, id); },
        ":SYST:COMM:GPIB:ADDR? Error"},
       {":HARM:PLLS?", "U-2147483648", [&] { eq.Harmonics.QueryPllSource(eq, id); }, ":HARM:PLLS? Error"},

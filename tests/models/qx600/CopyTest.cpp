@@ -113,12 +113,15 @@ TEST_F(CopyTest, OtherKeysCopyTheirGroupOrNothing) {
   EXPECT_EQ(Sets().back(), QStringLiteral("SetFrequencyParam mask=0xffffffff element=0"));
 }
 
-TEST_F(CopyTest, AFailingClockEndsTheCopyAtTheIntegrationStep) {
+// An unanswered clock is no failed copy: the integration record goes
+// without it and the later steps still run.
+TEST_F(CopyTest, AnUnansweredClockLeavesTheCopyWhole) {
   inst.NoReplyTo(1);
-  EXPECT_EQ(eq.CopyData(kTarget, -1), 1);
+  EXPECT_EQ(eq.CopyData(kTarget, -1), 0);
   const QStringList sets = Sets();
   ASSERT_FALSE(sets.isEmpty());
-  EXPECT_EQ(sets.back(), QStringLiteral("SetEfficiencyParam mask=0xffffffff element=0"));
+  EXPECT_TRUE(sets.contains(QStringLiteral("SetIntegrationParam mask=0xffffffff element=0")));
+  EXPECT_EQ(sets.back(), QStringLiteral("SetFrequencyParam mask=0xffffffff element=0"));
 }
 
 }  // namespace

@@ -244,10 +244,15 @@ TEST_F(PanelsTest, UserFunctionsAreEightWhateverTheIndexAndOneSaveGoesPerField) 
   EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(PanelsTest, IntegrationClockFailureThrowsOutOfTheGet) {
+// An unanswered clock leaves the record's clock as it was; the Get throws
+// nothing and fills the rest.
+TEST_F(PanelsTest, IntegrationClockFailureLeavesTheRecordsClock) {
   IntegrationParam r;
   r.Mask = -1;
-  EXPECT_EQ(Thrown([&] { eq.GetIntegrationParam(&r, 0, 0, 0); }), "QuerySystemTime::Error");
+  r.Clock.wYear = 2001;
+  EXPECT_EQ(Thrown([&] { EXPECT_EQ(eq.GetIntegrationParam(&r, 0, 0, 0), 0); }), "");
+  EXPECT_EQ(r.Clock.wYear, 2001);
+  EXPECT_EQ(r.Mode.kind, 2);
   r.Mask = 0x10 | 0x40;
   eq.Integrate.Timers = {101, 2, 3};
   eq.GetIntegrationParam(&r, 0, 0, 0);

@@ -160,3 +160,25 @@ TEST_F(ParamsHarmonicsTest, AssigningAnElementRereadsItsWiringUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// An order the instrument holds outside the list (a settings file's) is
+// shown at entry 0 and left alone by a Set of that record: the list's
+// first entry is never sent in its place. A changed order still goes.
+TEST_F(ParamsHarmonicsTest, AnOrderOutsideTheListIsLeftAloneNotSentAsTheFirstEntry) {
+  eq.Harmonics.OrderMax[0] = 600;
+  HarmonicsParam r;
+  r.Mask = -1;
+  ASSERT_EQ(eq.GetHarmonicsParam(&r, 0, 0, 0), 0);
+  ASSERT_EQ(r.MaxOrder.current, 0);
+  inst.ClearLog();
+  EXPECT_EQ(eq.SetHarmonicsParam(&r, 0, 0, 0), 0);
+  EXPECT_TRUE(inst.Commands().empty());
+  EXPECT_EQ(eq.Harmonics.OrderMax[0], 600);
+  r.MaxOrder.current = 49;  // "50"
+  EXPECT_EQ(eq.SetHarmonicsParam(&r, 0, 0, 0), 0);
+  EXPECT_EQ(eq.Harmonics.OrderMax[0], 50);
+}
+
+}  // namespace

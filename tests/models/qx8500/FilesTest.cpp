@@ -185,8 +185,6 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   eq.Rate.UpdateRate = 4;
   eq.Numeric.NormalNumber = 40;
   eq.EquipmentToFile(0, file);
-  // A count beyond what the instrument holds is brought into range.
-  Write("EQNUMERIC1", "ListNumber", QStringLiteral("900"));
   CEqQX8500 fresh;
   fresh.DeviceId = id;
   Identify(fresh);
@@ -196,7 +194,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   EXPECT_EQ(inst.Count(":INP:SCAL:PT:ELEM2 2.5000"), 1);
   EXPECT_EQ(inst.Count(":MEAS:FUNC1:UNIT \"k\"\"W\""), 1);
   EXPECT_EQ(inst.Count(":RATE 1.00E+00"), 1);
-  EXPECT_EQ(inst.Count(":NUM:LIST:NUM 64"), 1);
+  EXPECT_EQ(inst.Count(":NUM:NORM:NUM 40"), 1);
   // NULL goes out after every element.
   const Commands sent = Sent();
   const auto at = [&](const std::string& c) { return std::find(sent.begin(), sent.end(), c) - sent.begin(); };
@@ -228,6 +226,10 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   Write("EQINPUT1", "CrestFactor", QStringLiteral("99999"));
   Write("EQINPUT1", "Independent", QStringLiteral("99999"));
   Write("EQCOMMUNICATE1", "Overlap", QStringLiteral("99999"));
+  // Item counts beyond what the instrument holds are not brought into range.
+  eq.OptionG5 = true;
+  Write("EQNUMERIC1", "NormalNumber", QStringLiteral("99999"));
+  Write("EQNUMERIC1", "ListNumber", QStringLiteral("99999"));
   inst.ClearLog();
   app.messages.clear();
   EXPECT_TRUE(Load());
@@ -236,7 +238,8 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   EXPECT_EQ(Reports(), 0);
   EXPECT_TRUE(app.messages.empty());
   for (const char* skipped :
-       {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error", "SetOverlap::Parameter Error"})
+       {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error", "SetOverlap::Parameter Error",
+        "SetNumericNumber::Parameter Error", "SetListNumber::Parameter Error"})
     EXPECT_EQ(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;
 }
 

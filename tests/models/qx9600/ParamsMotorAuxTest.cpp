@@ -171,7 +171,7 @@ TEST_F(MotorAuxPairTest, ChoicesThisInstrumentLacksAreSkippedTheRestSent) {
   EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(MotorAuxPairTest, AFailedSaveEndsTheSetAndTheActionsThrow) {
+TEST_F(MotorAuxPairTest, AFailedSaveOrActionEndsTheSetWithAResultAndNothingThrows) {
   MotorAuxParam r = Read(1);
   r.SpeedScaling[0].SetRealValue(2.0);
   r.TorqueScaling[0].SetRealValue(2.0);
@@ -185,9 +185,14 @@ TEST_F(MotorAuxPairTest, AFailedSaveEndsTheSetAndTheActionsThrow) {
   eq.DeviceId = other.Open();
   r.Mask = {};
   r.Mask[2] = Bit(48);
-  // The link goes with the clear: its read-back fails to the caller.
+  // The link goes with the clear: its read-back fails, which ends the Set
+  // as a failed save does (logged), not as an exception.
   other.DropLink(1);
-  EXPECT_EQ(Thrown([&] { eq.SetMotorAuxParam(&r, 1, 0, 0); }), "QueryEangleCorrValue::Error");
+  const int errors = testlog::Count("QueryEangleCorrValue::Error");
+  int result = 0;
+  EXPECT_NO_THROW(result = eq.SetMotorAuxParam(&r, 1, 0, 0));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(testlog::Count("QueryEangleCorrValue::Error"), errors + 1);
 }
 
 }  // namespace
