@@ -92,10 +92,7 @@ struct RetryOutcome {
 
 // True when the watch of the calling thread has given its waits up: nothing
 // more is sent or awaited on this thread.
-bool WaitsCancelled() {
-  const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
-  return watch && watch->Cancelled();
-}
+bool WaitsCancelled() { return ReplyWaitsCancelled(); }
 
 // The waits of one primitive for the bytes of a reply. Without a watch on
 // the thread each wait is the library's own, bounded by the device's

@@ -203,7 +203,9 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
     if (!integrationAllows()) return false;
     sent = readAndSend(index + 1);
   } catch (const UserRefusal&) {
-    return failed("CUserException");
+    // The operator has been told why (502): a second box would only repeat it.
+    Log(className, "FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
+    return false;
   } catch (...) {
     return failed("CException");
   }
