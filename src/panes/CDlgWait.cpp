@@ -20,6 +20,10 @@ enum : int {
   kAbort = 1737,
 };
 
+// The late-reply text (attempt and limit) and the text after Cancel.
+constexpr int kWaitReplyText = 1046;
+constexpr int kStoppingText = 1047;
+
 const fw::DlgTemplate kWait1606{
     1606,
     0,

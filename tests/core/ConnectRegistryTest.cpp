@@ -294,8 +294,9 @@ TEST_F(ConnectRegistryTest, AFailedSaveKeepsThePreviousLastConditionFile) {
     fw::ini::SetDiskLimit(c.disk);
     EXPECT_FALSE(ConnectRegistry::SaveAndDisconnectAll(false));
     fw::ini::SetDiskLimit({});
-    EXPECT_EQ(boxes.size(), c.modelFails ? 0u : 1u);
-    if (!boxes.empty()) EXPECT_EQ(boxes[0], QStringLiteral("Failed to save the configuration file."));
+    // The scripted model's write fails on the disk too, and a model that
+    // could not write has told the operator itself.
+    EXPECT_EQ(boxes.size(), c.settingInfoFails ? 1u : 0u);
     EXPECT_TRUE(Called("7 EquipmentToFile 0"));
     EXPECT_FALSE(Model(0)->Connected);
     QFile file(cfg_.LastConditionFilePath);

@@ -43,6 +43,8 @@
 #include "shell/CMainFrame.h"
 #include "support/SimProcess.h"
 
+namespace damaged_input_test {
+
 using namespace startuptest;
 
 namespace {
@@ -76,7 +78,7 @@ QStringList QueriesInLog(const QString& log, qint64 from) {
     // The first command of each line: those after it may continue its path.
     const QString command = m.captured(1).section(QLatin1Char(';'), 0, 0).trimmed();
     const int mark = command.indexOf(QLatin1Char('?'));
-    if (mark < 0 || command.contains(QLatin1Char(' ')) && command.indexOf(QLatin1Char(' ')) < mark) continue;
+    if (mark < 0 || (command.contains(QLatin1Char(' ')) && command.indexOf(QLatin1Char(' ')) < mark)) continue;
     const QString header = command.left(mark + 1);
     if (header.startsWith(QStringLiteral(":SIM"), Qt::CaseInsensitive) || out.contains(header)) continue;
     out << header;
@@ -473,3 +475,5 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, DamagedInput, testing::ValuesIn(kProfiles),
                          [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+}  // namespace damaged_input_test
