@@ -279,7 +279,19 @@ void CAssistantFile::loadEquipmentSettingsThread() {
     CEquipment& eq = *it->second.Equipment;
     // Each instrument reports its own failures; the next one still loads.
     try {
-      eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);
+      const bool whole = eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);
+      // A load the operator cancelled after its sections went out (in the
+      // steps that follow them) still did not finish: it says so once (a
+      // load that failed has said so itself). The instruments after it are
+      // not loaded.
+      if (ReplyWaitsCancelled()) {
+        LogAssistantFile(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Cancelled %1").arg(i),
+                         LogWarning);
+        if (whole)
+          ShowMessageBox(QStringLiteral("The settings file was not fully applied.\nThe load was cancelled."),
+                         fw::MB_ICONWARNING, nullptr);
+        break;
+      }
       eq.SetStatusClear();
       eq.SystemEClear();
     } catch (...) {

@@ -402,9 +402,10 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   ASSERT_NO_FATAL_FAILURE(Offline());
   Refused();
 
-  for (const QString& query : Spread(connectQueries, 2, 3)) {
+  for (const QString& query : Spread(connectQueries, 1, 3)) {
     SCOPED_TRACE("the connect's " + query.toStdString());
-    control_.send(":SIM:FAUL FAIL,\"" + query.toLatin1() + '"');
+    // Held far beyond every attempt of the program: to it the reply is lost.
+    control_.send(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"');
     const std::size_t boxes = script_.boxes.size();
     bool cancelled = false;
     const bool online = Online([&] {
@@ -449,7 +450,7 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
 
   const QString query = loadQueries[loadQueries.size() / 2];
   SCOPED_TRACE("the load's " + query.toStdString());
-  control_.send(":SIM:FAUL FAIL,\"" + query.toLatin1() + '"');
+  control_.send(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"');
   bool cancelled = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -469,6 +470,9 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   EXPECT_EQ(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(Model() && Model()->Connected.load()) << "the cancel took the instrument offline";
   EXPECT_EQ(Refused().toStdString(), "");
+  // The held reply would still come: the instrument goes away instead, so
+  // that the end of the test does not wait behind it.
+  control_.send(":SIM:FAUL AWAY,1000");
 }
 
 }  // namespace

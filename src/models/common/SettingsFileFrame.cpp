@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
+#include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
@@ -128,6 +129,12 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
     } catch (const CQxException& e) {
       details = e.message;
     } catch (const std::exception&) {
+    }
+    // The operator cancelled a wait of this section: whatever its group
+    // answered, it did not all go out, and nothing after it is sent.
+    if (ReplyWaitsCancelled()) {
+      result = 1;
+      details = QStringLiteral("Cancelled");
     }
     if (result != 0) {
       stopped = s.section;
