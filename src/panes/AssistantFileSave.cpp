@@ -102,7 +102,18 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
   dialog.DoModal();
   waitDialog_ = nullptr;
   worker_->Join(600000);
+  waitCancelled_ = dialog.Notice().Cancelled();
 }
+
+namespace {
+
+// Says once that a load the operator cancelled did not finish.
+void ReportCancelledLoad() {
+  ShowMessageBox(QStringLiteral("The settings file was not fully applied.\nThe load was cancelled."),
+                 fw::MB_ICONWARNING, nullptr);
+}
+
+}  // namespace
 
 void CAssistantFile::endWaitDialog() {
   if (!waitDialog_) return;
@@ -222,6 +233,12 @@ void CAssistantFile::OnBnClickedButtonLoad() {
       targetPath_ = path;
       loadEntry_ = entry;
       runBehindWaitDialog(GetLangText(17, 983), &CAssistantFile::loadViewerSettingsThread);
+      // A cancel ends the whole load: the instrument part is not sent.
+      if (waitCancelled_) {
+        LogAssistantFile(QStringLiteral("OnBnClickedButtonLoad"), QStringLiteral("Cancelled"), LogWarning);
+        ReportCancelledLoad();
+        return;
+      }
       cfg->LoadMeasureLayoutFile(path);
       cfg->LoadAnalyzeLayoutFile(path);
       services.LoadSettingInfo(path);
@@ -287,9 +304,7 @@ void CAssistantFile::loadEquipmentSettingsThread() {
       if (ReplyWaitsCancelled()) {
         LogAssistantFile(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Cancelled %1").arg(i),
                          LogWarning);
-        if (whole)
-          ShowMessageBox(QStringLiteral("The settings file was not fully applied.\nThe load was cancelled."),
-                         fw::MB_ICONWARNING, nullptr);
+        if (whole) ReportCancelledLoad();
         break;
       }
       eq.SetStatusClear();

@@ -381,7 +381,9 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
         HoldsOnlyGoodValues(what);
         ASSERT_NO_FATAL_FAILURE(Offline());
       } else {
-        EXPECT_EQ(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+        // The row says "Connect Error"; at most one box explains it.
+        EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
+        EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
       }
       Refused();
     }
@@ -402,7 +404,10 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   ASSERT_NO_FATAL_FAILURE(Offline());
   Refused();
 
-  for (const QString& query : Spread(connectQueries, 1, 3)) {
+  // One from the middle of the connect, where the instrument is loaded (an
+  // early query lost on the identification's own session is taken again on
+  // a new one).
+  for (const QString& query : Spread(connectQueries, 1, int(connectQueries.size()) / 2)) {
     SCOPED_TRACE("the connect's " + query.toStdString());
     // Held far beyond every attempt of the program: to it the reply is lost.
     control_.send(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"');
