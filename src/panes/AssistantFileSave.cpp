@@ -296,15 +296,13 @@ void CAssistantFile::loadEquipmentSettingsThread() {
     CEquipment& eq = *it->second.Equipment;
     // Each instrument reports its own failures; the next one still loads.
     try {
-      const bool whole = eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);
-      // A load the operator cancelled after its sections went out (in the
-      // steps that follow them) still did not finish: it says so once (a
-      // load that failed has said so itself). The instruments after it are
-      // not loaded.
+      eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);
+      // A load the operator cancelled did not finish, wherever the cancel
+      // came: it says so once. The instruments after it are not loaded.
       if (ReplyWaitsCancelled()) {
         LogAssistantFile(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Cancelled %1").arg(i),
                          LogWarning);
-        if (whole) ReportCancelledLoad();
+        ReportCancelledLoad();
         break;
       }
       eq.SetStatusClear();

@@ -153,7 +153,8 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
     text += QStringLiteral("\nSending stopped at %1; the settings after it were not sent.").arg(stopped);
   if (!missing.isEmpty())
     text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
-  if (interactive || !stopped.isEmpty()) ShowMessageBox(text, fw::MB_ICONWARNING);
+  // After the operator's cancel whoever waited tells of it, once.
+  if ((interactive || !stopped.isEmpty()) && !ReplyWaitsCancelled()) ShowMessageBox(text, fw::MB_ICONWARNING);
   return false;
 }
 
