@@ -2,6 +2,7 @@
 
 #include "base/AppState.h"
 #include "base/ConnectProgressSink.h"
+#include "base/ReplyWait.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 
@@ -42,18 +43,18 @@ void AppServices::SetProgressSink(std::shared_ptr<ConnectProgressSink> sink) {
   sink_ = std::move(sink);
 }
 
-void AppServices::SetSaveSettingInfo(std::function<void(const QString&)> save) {
+void AppServices::SetSaveSettingInfo(std::function<bool(const QString&)> save) {
   std::lock_guard lock(mutex_);
   saveSettingInfo_ = std::move(save);
 }
 
-void AppServices::SaveSettingInfo(const QString& file) const {
-  std::function<void(const QString&)> save;
+bool AppServices::SaveSettingInfo(const QString& file) const {
+  std::function<bool(const QString&)> save;
   {
     std::lock_guard lock(mutex_);
     save = saveSettingInfo_;
   }
-  if (save) save(file);
+  return !save || save(file);
 }
 
 void AppServices::SetSettingPanelHooks(SettingPanelHooks hooks) {
@@ -156,6 +157,9 @@ void AppServices::ReleaseSettingViews() const {
 bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   const fw::HWND main = AppState::Get().MainWindow.load();
   if (main == 0) return false;
+  // What fails after the operator's cancel is no fault of the instrument:
+  // the main window must not take it offline as one.
+  if (ReplyWaitsCancelled()) return false;
   if (AppState::Get().CommFailureReported.exchange(true)) return false;
   return fw::PostMessage(main, fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
 }

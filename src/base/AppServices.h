@@ -48,9 +48,10 @@ class AppServices {
   void SetProgressSink(std::shared_ptr<ConnectProgressSink> sink);
 
   // Writes the setting tree's [SETTINGINFO] section into a file; set by the
-  // setting panel host (not set: nothing is written).
-  void SetSaveSettingInfo(std::function<void(const QString& file)> save);
-  void SaveSettingInfo(const QString& file) const;
+  // setting panel host (not set: nothing is written, true). False when the
+  // section did not reach the file.
+  void SetSaveSettingInfo(std::function<bool(const QString& file)> save);
+  bool SaveSettingInfo(const QString& file) const;
 
   // The setting panel host's operations that the connect pane calls after a
   // connect or disconnect; set by the host (not set: nothing happens).
@@ -117,7 +118,7 @@ class AppServices {
   std::shared_ptr<ConnectProgressSink> sink_;            // guarded by mutex_
   QString loadedConfigFile_;                             // guarded by mutex_
   fw::RECT progressRects_[4] = {};                       // guarded by mutex_
-  std::function<void(const QString&)> saveSettingInfo_;  // guarded by mutex_
+  std::function<bool(const QString&)> saveSettingInfo_;  // guarded by mutex_
   SettingPanelHooks panelHooks_;                         // guarded by mutex_
   std::function<void(int, int)> syncAllSettingDialogs_;  // guarded by mutex_
   std::function<std::pair<int, int>()> activeTarget_;    // guarded by mutex_

@@ -67,8 +67,8 @@ struct LangTextRow {
 };
 
 constexpr int kLangSectionCount = 22;
-constexpr int kLangKeyCount = 1046;
-constexpr int kLangTextRowCount = 908;
+constexpr int kLangKeyCount = 1048;
+constexpr int kLangTextRowCount = 910;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -1076,6 +1076,8 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "HelpMenuChangeLanguageKind",  // 1043
     "MessageError_NoPdfViewer",  // 1044
     "MessageConnectCancelling",  // 1045
+    "MessageWaitReply",  // 1046
+    "MessageWaitCancelling",  // 1047
 };
 
 const LangTextRow LangTextTable[kLangTextRowCount] = {
@@ -1973,6 +1975,8 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 1041, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop the online connection.", u"機器から応答がありません。応答を待っています(%s/%s回目)。オンライン接続を中止するには[キャンセル]を押してください。"},
     {17, 1044, u"No PDF viewer could be started to show the manual.\nInstall a PDF viewer (Evince, Okular, zathura or qpdfview) or choose the default PDF viewer of the desktop.", u"マニュアルを表示する PDF ビューアを起動できません。\nPDF ビューア (Evince、Okular、zathura、qpdfview) をインストールするか、デスクトップの既定の PDF ビューアを設定してください。"},
     {17, 1045, u"Stopping the online connection...", u"オンライン接続を中止しています..."},
+    {17, 1046, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop; what has not been sent yet is not sent.", u"機器から応答がありません。応答を待っています(%s/%s回目)。中止するには[キャンセル]を押してください。まだ送信していない設定は送信されません。"},
+    {17, 1047, u"Stopping...", u"中止しています..."},
     {18, 903, u"Language Editor", u"言語エディタ"},
     {18, 904, u"Load", u"読込"},
     {18, 905, u"Save As", u"名前を付けて保存"},

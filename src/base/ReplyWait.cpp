@@ -8,6 +8,8 @@ thread_local ReplyWaitWatch* t_watch = nullptr;
 
 ReplyWaitWatch* CurrentReplyWaitWatch() { return t_watch; }
 
+bool ReplyWaitsCancelled() { return t_watch && t_watch->Cancelled(); }
+
 ReplyWaitWatchScope::ReplyWaitWatchScope(ReplyWaitWatch* watch) : previous_(t_watch) { t_watch = watch; }
 
 ReplyWaitWatchScope::~ReplyWaitWatchScope() { t_watch = previous_; }

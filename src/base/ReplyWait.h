@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // The command primitives' wait for a reply as someone watching the calling
 // thread sees it. Where a watch is installed (the connect pane's connect), a
 // reply is awaited in slices of at most kReplyWaitSliceMs, the watch hears
@@ -29,6 +31,10 @@ constexpr int kReplyLateMs = 2000;
 
 // The watch of the calling thread, or null.
 ReplyWaitWatch* CurrentReplyWaitWatch();
+// True when the calling thread's watch has given its waits up: what fails
+// on this thread from now on is the operator's cancel, not a communication
+// failure.
+bool ReplyWaitsCancelled();
 
 // Installs a watch on the calling thread for its lifetime (the one before
 // it comes back afterwards).
@@ -41,4 +47,32 @@ class ReplyWaitWatchScope {
 
  private:
   ReplyWaitWatch* previous_;
+};
+
+// A watch for a window that waits on a worker (the wait dialogs): the worker
+// installs it on its thread, the window polls Late() and, when a reply is
+// late, tells the operator and offers Cancel, which calls Cancel(). Every
+// member may be called from any thread.
+class ReplyWaitNotice : public ReplyWaitWatch {
+ public:
+  void ReplyLate(int attempt, int limit) override {
+    limit_.store(limit);
+    attempt_.store(attempt);
+  }
+  void ReplyWaitEnded() override { attempt_.store(0); }
+  bool Cancelled() const override { return cancelled_.load(); }
+  // Gives the worker's waits up.
+  void Cancel() { cancelled_.store(true); }
+  // True while a reply is late, with the running attempt and the limit.
+  bool Late(int* attempt = nullptr, int* limit = nullptr) const {
+    const int a = attempt_.load();
+    if (attempt) *attempt = a;
+    if (limit) *limit = limit_.load();
+    return a > 0;
+  }
+
+ private:
+  std::atomic<int> attempt_{0};
+  std::atomic<int> limit_{0};
+  std::atomic<bool> cancelled_{false};
 };

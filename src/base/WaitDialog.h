@@ -7,6 +7,8 @@
 
 #include "framework/WinTypes.h"
 
+class ReplyWaitWatch;
+
 // A modal wait dialog as the code below the windows sees it: its owner makes
 // it with a text, starts a worker, runs it, and ends it on the user-interface
 // thread when the worker's completion message arrives. The window side
@@ -21,6 +23,10 @@ class WaitDialog {
   // changes nothing.
   virtual void End(int result) = 0;
   virtual bool Ended() const = 0;
+  // The watch the worker installs on its thread (ReplyWaitWatchScope), so
+  // that a late reply is told to the operator, who may cancel the wait;
+  // null where nobody watches.
+  virtual ReplyWaitWatch* Watch() { return nullptr; }
 };
 
 // Makes a wait dialog with its text over the owner window (0: the main

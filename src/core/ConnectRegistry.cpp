@@ -15,8 +15,11 @@
 #include "base/ConnectProgressProxy.h"
 #include "base/LangText.h"
 #include "base/ReplyWait.h"
+#include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
 #include "core/CConfigData.h"
+#include "framework/UiConstants.h"
+#include "framework/WorkFile.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
@@ -36,6 +39,9 @@ bool SyncFile(const QString& path) {
 }
 
 const QString kClass = QStringLiteral("CEquipment");
+
+// "Failed to save the configuration file."
+constexpr int kTextSaveFailed = 504;
 
 void Log(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), kClass, QString::fromLatin1(method), description, details, level);
@@ -300,8 +306,15 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
   if (!cfg) return true;
   bool first = true;
   bool complete = true;  // every instrument's settings reached the file
+  bool told = false;     // a model's own write failure has shown its message
   QString target;        // the file the instruments write
   QString replacement;   // a new last-condition file, renamed into place at the end
+  // A model's write that fails shows its message (504) itself.
+  const auto write = [&](CEquipment& model, int i) {
+    if (target.isEmpty() || model.EquipmentToFile(i, target)) return;
+    complete = false;
+    told = true;
+  };
   for (int i = 0; i < kMaxEquipments; ++i) {
     const auto it = cfg->EquipmentRegistry.find(i);
     if (it == cfg->EquipmentRegistry.end()) break;
@@ -313,24 +326,34 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
         writing = true;
         if (first) {
           first = false;
-          // The last-condition file is rebuilt beside the old one and
-          // replaces it only once it is complete, so a failure on the way
-          // never leaves the operator without the previous one.
+          // The last-condition file is rebuilt in a work file of this
+          // program's own beside the old one (another instance may be
+          // writing the same file) and replaces it only once it is
+          // complete, so a failure on the way never leaves the operator
+          // without the previous one.
           if (!cfg->LastConditionFilePath.isEmpty()) {
-            replacement = cfg->LastConditionFilePath + QStringLiteral(".new");
-            QFile::remove(replacement);
+            replacement = fw::workfile::Create(cfg->LastConditionFilePath);
+            if (replacement.isEmpty()) {
+              complete = false;
+              Log("SaveAndDisconnectAll", QStringLiteral("Error"),
+                  QStringLiteral("no work file for ") + cfg->LastConditionFilePath, LogError);
+            }
             target = replacement;
           } else {
             target = cfg->SettingsFilePath;
           }
-          if (!model->EquipmentToFile(i, target)) complete = false;
-          if (!cfg->SaveMeasureViewSettings(replacement) || !cfg->SaveAnalyzeViewSettings(replacement))
+          write(*model, i);
+          if (!replacement.isEmpty() &&
+              (!cfg->SaveMeasureViewSettings(replacement) || !cfg->SaveAnalyzeViewSettings(replacement) ||
+               !AppServices::Get().SaveSettingInfo(replacement)))
             complete = false;
-          AppServices::Get().SaveSettingInfo(replacement);
-        } else if (!model->EquipmentToFile(i, target)) {
-          complete = false;
+        } else {
+          write(*model, i);
         }
         writing = false;
+      } else {
+        // The model keeps its settings in the instrument only.
+        Log("SaveAndDisconnectAll", QStringLiteral("No Last Condition"), model->GetModel(), LogInformation);
       }
       model->Save();
     } catch (...) {
@@ -343,12 +366,16 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
   if (!replacement.isEmpty() && !complete) {
     QFile::remove(replacement);
     Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("not written ") + replacement, LogError);
-  } else if (!replacement.isEmpty() && QFile::exists(replacement)) {
-    if (!SyncFile(replacement) || std::rename(QFile::encodeName(replacement).constData(),
-                                              QFile::encodeName(cfg->LastConditionFilePath).constData()) != 0)
-      Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("rename ") + replacement, LogError);
+  } else if (!replacement.isEmpty() &&
+             (!SyncFile(replacement) || std::rename(QFile::encodeName(replacement).constData(),
+                                                    QFile::encodeName(cfg->LastConditionFilePath).constData()) != 0)) {
+    complete = false;
+    QFile::remove(replacement);
+    Log("SaveAndDisconnectAll", QStringLiteral("Error"), QStringLiteral("rename ") + replacement, LogError);
   }
-  return true;
+  // The operator learns that the settings of this session were not kept.
+  if (!complete && !told) ShowMessageBoxById(kTextSaveFailed, fw::MB_ICONERROR);
+  return complete;
 }
 
 bool ConnectRegistry::DisconnectAll() {

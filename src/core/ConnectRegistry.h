@@ -40,7 +40,9 @@ class ConnectRegistry {
   static bool AccessCommSetting(ConnectionSetting* record, bool read);
   // Every connected instrument writes the last-condition file (those whose
   // model keeps settings files), saves and is disconnected. Stops at the
-  // first missing key. Always true.
+  // first missing key. False, after telling the operator (text 504), when
+  // the last-condition file could not be written whole: the previous one
+  // stays.
   static bool SaveAndDisconnectAll(bool keepCommSettings);
   // Every connected instrument is disconnected without saving. Stops at the
   // first missing key. Always true.

@@ -15,6 +15,7 @@
 #include "base/BusyCursor.h"
 #include "base/CIniFileMap.h"
 #include "framework/Profile.h"
+#include "framework/WorkFile.h"
 
 namespace {
 
@@ -56,7 +57,14 @@ struct IniWrite {
 // target only when complete. A failure leaves an existing file as it was.
 bool WriteLanguageDocument(const QString& path, const std::vector<IniWrite>& writes) {
   const QFileInfo target(path);
-  const QString temp = target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".part"));
+  // A work file of this writer's own: another instance saving the same
+  // language file meanwhile writes its own.
+  const QString temp = fw::workfile::Create(target.absoluteFilePath());
+  if (temp.isEmpty()) {
+    WriteAppLog(QString(), kLangFileLogClass, QStringLiteral("SaveLanguageFile"), QStringLiteral("Create Error"), path,
+                LogError);
+    return false;
+  }
   auto fail = [&](const QString& why) {
     QFile::remove(temp);
     WriteAppLog(QString(), kLangFileLogClass, QStringLiteral("SaveLanguageFile"), why, path, LogError);

@@ -42,6 +42,8 @@ constexpr int kMaxDAOutputs = 32;
 
 // A failing step of sending a transfer file.
 struct TransferFailure {};
+// A transfer file made for another instrument, refused before anything is sent.
+struct TransferRefused {};
 
 void log(const QString& method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), kTransferLogClass, method, description, details, level);
@@ -466,10 +468,14 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
     Fields(reader, settings, qBound(0, eq.GetNumNormItemLimit(), kMaxItems));
     if (settings.Model != eq.Model || settings.Option != optionText(eq)) {
       message(kTextEquipmentVersion, kIconStop);
-      throw TransferFailure{};
+      throw TransferRefused{};
     }
     toEquipment(eq, index, settings);
     return true;
+  } catch (const TransferRefused&) {
+    // The operator has been told why (502): a second box would only repeat it.
+    log(method, QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
+    return false;
   } catch (const TransferFailure&) {
     log(method, QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
   } catch (const CQxException&) {

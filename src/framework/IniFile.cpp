@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/WorkFile.h"
+
 namespace fw::ini {
 
 namespace {
@@ -182,11 +184,12 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool sync, FileSt
   struct stat old;
   const bool hadOld = ::stat(target.constData(), &old) == 0;
 
+  // Work files that writers killed during their save left behind go first.
+  workfile::RemoveStale(path);
   QByteArray temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = nativePath(info.absolutePath() + QLatin1Char('/') + QLatin1Char('.') + info.fileName() +
-                      QString::asprintf(".%d.%u.tmp", int(::getpid()), counter.fetch_add(1)));
+    temp = nativePath(workfile::Name(path, counter.fetch_add(1)));
     // Mode 0666 lets the umask decide, as for any new file.
     fd = retryOpen(temp.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno != EEXIST) return false;

@@ -3,6 +3,7 @@
 // next measurement update.
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "base/ReplyWait.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
@@ -89,7 +90,8 @@ int CEquipment::SetInitialize() {
   if (Set(DeviceId, QStringLiteral("*RST")) == 0) return 0;
   Log(QString(), "SetInitialize", kException, QStringLiteral("*RST Error"), LogError);
   // The main window is told whatever was reported before.
-  if (AppState::Get().MainWindow.load() != 0) PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
+  if (AppState::Get().MainWindow.load() != 0 && !ReplyWaitsCancelled())
+    PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
   return 1;
 }
 

@@ -92,10 +92,7 @@ struct RetryOutcome {
 
 // True when the watch of the calling thread has given its waits up: nothing
 // more is sent or awaited on this thread.
-bool WaitsCancelled() {
-  const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
-  return watch && watch->Cancelled();
-}
+bool WaitsCancelled() { return ReplyWaitsCancelled(); }
 
 // The waits of one primitive for the bytes of a reply. Without a watch on
 // the thread each wait is the library's own, bounded by the device's
@@ -122,18 +119,26 @@ class ReplyWaiter {
   // cancelled watch answers BLK_ERR_TIMEOUT without waiting.
   template <class Receive>
   int Wait(Receive receive, int attempt, int limit) {
-    if (watch_ && watch_->Cancelled()) return BLK_ERR_TIMEOUT;
-    if (!sliced_) return receive();
+    if (!watch_) return receive();
+    if (watch_->Cancelled()) return BLK_ERR_TIMEOUT;
     const fw::DWORD start = TickMs();
+    // Late counts from the first attempt: attempts shorter than the late
+    // mark that fail one after another still keep the operator waiting.
+    if (!began_) {
+      began_ = true;
+      firstStart_ = start;
+    }
     for (;;) {
       const int rc = receive();
       if (rc != BLK_ERR_TIMEOUT) return rc;
-      const fw::DWORD waited = TickMs() - start;
-      if (waited >= static_cast<fw::DWORD>(kReplyLateMs) && lateAttempt_ != attempt) {
+      const fw::DWORD now = TickMs();
+      const fw::DWORD waited = now - start;
+      if (now - firstStart_ >= static_cast<fw::DWORD>(kReplyLateMs) && lateAttempt_ != attempt) {
         lateAttempt_ = attempt;
         watch_->ReplyLate(attempt, limit);
       }
-      if (watch_->Cancelled() || waited >= static_cast<fw::DWORD>(wholeMs_)) return rc;
+      // A time-out no longer than a slice is waited whole, once.
+      if (!sliced_ || watch_->Cancelled() || waited >= static_cast<fw::DWORD>(wholeMs_)) return rc;
     }
   }
 
@@ -157,6 +162,8 @@ class ReplyWaiter {
   int units_ = 0;
   int wholeMs_ = 0;
   int lateAttempt_ = 0;  // the attempt the watch last heard was late; 0 none
+  bool began_ = false;
+  fw::DWORD firstStart_ = 0;  // when the first attempt began to wait
 };
 
 // Runs attempt() until it succeeds, policy.limit times at the most. After a

@@ -743,9 +743,9 @@ QString settingsFile(const QString& path) {
 
 }  // namespace
 
-void CDetailParameterMain::SaveSettingInfo(const QString& path) {
+bool CDetailParameterMain::SaveSettingInfo(const QString& path) {
   const QString file = settingsFile(path);
-  if (file.isEmpty()) return;
+  if (file.isEmpty()) return true;
   SettingInfoRecord r;
   CConfigData* cfg = AppServices::Get().Config();
   // The batch copy's option shares the section; rewriting the section keeps
@@ -768,9 +768,10 @@ void CDetailParameterMain::SaveSettingInfo(const QString& path) {
     r.TreeColumnWidths = cfg->TreeColumnWidths;
     r.TreeItemStates = cfg->TreeExpandStates;
   }
-  if (!WriteSettingInfo(file, r))
-    WriteAppLog(QString(), kParameterMainClass, QStringLiteral("SaveSettingInfo"), QStringLiteral("Error"), file,
-                LogError);
+  if (WriteSettingInfo(file, r)) return true;
+  WriteAppLog(QString(), kParameterMainClass, QStringLiteral("SaveSettingInfo"), QStringLiteral("Error"), file,
+              LogError);
+  return false;
 }
 
 bool CDetailParameterMain::LoadSettingInfo(const QString& path) {
@@ -866,7 +867,8 @@ void InstallSettingHostHooks(bool install) {
   };
   services.SetSettingPanelHooks(std::move(hooks));
   services.SetSaveSettingInfo([](const QString& file) {
-    if (CDetailParameterMain* host = GetDetailParameterMain()) host->SaveSettingInfo(file);
+    CDetailParameterMain* host = GetDetailParameterMain();
+    return !host || host->SaveSettingInfo(file);
   });
   services.SetSyncAllSettingDialogs([](int equipment, int element) {
     if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);

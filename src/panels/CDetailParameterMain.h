@@ -121,7 +121,8 @@ class CDetailParameterMain : public fw::Dialog,
 
   // ---- SETTINGINFO ----
   bool LoadSettingInfo(const QString& path);
-  void SaveSettingInfo(const QString& path);
+  // False (logged) when the section did not reach the file.
+  bool SaveSettingInfo(const QString& path);
 
   // ---- Tab strip ----
   std::unique_ptr<CSettingBarChild> CreateTabPage(int tab) override;

@@ -1,6 +1,7 @@
 #include "panels/CSettingUtility.h"
 
 #include "base/LangText.h"
+#include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "base/WaitDialog.h"
 #include "framework/Messages.h"
@@ -296,7 +297,11 @@ void CSettingUtility::OnClickedInitialize() {
   const fw::HWND self = GetSafeHwnd();
   // The worker makes only the model's initialize calls, in index order,
   // stopping at the first failure; its message always arrives.
-  worker_ = std::thread([models, self] {
+  // A late reply is told in the wait dialog, whose Cancel gives the
+  // worker's waits up.
+  ReplyWaitWatch* watch = wait_->Watch();
+  worker_ = std::thread([models, self, watch] {
+    const ReplyWaitWatchScope watching(watch);
     for (CEquipment* model : models) {
       UtilityParam r;
       r.Mask = panelkit::FieldMask32(kFieldInitialize);

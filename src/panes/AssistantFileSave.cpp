@@ -10,19 +10,19 @@
 #include <exception>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
 #include "base/LangText.h"
+#include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
+#include "framework/WorkFile.h"
 #include "framework/ui/Edit.h"
 #include "instrument/CEquipment.h"
 #include "panes/CAssistantFile.h"
@@ -55,26 +55,18 @@ int CreateWorkFile(const QString& target, QString& work) {
   const QDir folder = info.absoluteDir();
   if (!folder.exists()) return 614;
   if (info.exists() && (info.isDir() || !info.isWritable())) return info.isDir() ? -1 : 615;
-  // A hidden name: the list never shows a half-written file.
-  for (int n = 0; n < 100; ++n) {
-    work = folder.filePath(QStringLiteral(".%1.%2.%3.tmp").arg(info.fileName()).arg(::getpid()).arg(n));
-    const QByteArray native = QFile::encodeName(work);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return 0;
-    }
-    switch (errno) {
-      case EEXIST: continue;
-      case ENOENT:
-      case ENOTDIR: return 614;
-      case EACCES:
-      case EPERM:
-      case EROFS: return 615;
-      default: return -1;
-    }
+  // A hidden name of this writer: the list never shows a half-written file,
+  // and another instance saving the same name meanwhile writes its own.
+  work = fw::workfile::Create(target);
+  if (!work.isEmpty()) return 0;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR: return 614;
+    case EACCES:
+    case EPERM:
+    case EROFS: return 615;
+    default: return -1;
   }
-  return -1;
 }
 
 }  // namespace
@@ -86,7 +78,11 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
   if (worker_) worker_->Join(600000);
   worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("CAssistantFile"));
   const fw::HWND self = GetSafeHwnd();
-  const bool started = worker_->Start([this, body, self] {
+  // A late reply is told in the dialog, whose Cancel gives the worker's
+  // waits up; the dialog outlives the worker (joined below).
+  ReplyWaitNotice* notice = &dialog.Notice();
+  const bool started = worker_->Start([this, body, self, notice] {
+    const ReplyWaitWatchScope watching(notice);
     try {
       (this->*body)();
     } catch (const std::exception& e) {
@@ -106,7 +102,18 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
   dialog.DoModal();
   waitDialog_ = nullptr;
   worker_->Join(600000);
+  waitCancelled_ = dialog.Notice().Cancelled();
 }
+
+namespace {
+
+// Says once that a load the operator cancelled did not finish.
+void ReportCancelledLoad() {
+  ShowMessageBox(QStringLiteral("The settings file was not fully applied.\nThe load was cancelled."),
+                 fw::MB_ICONWARNING, nullptr);
+}
+
+}  // namespace
 
 void CAssistantFile::endWaitDialog() {
   if (!waitDialog_) return;
@@ -170,7 +177,7 @@ void CAssistantFile::saveFileThread() {
   if (fileMethod_ == 0 || fileMethod_ == 1) {
     if (!cfg->SaveMeasureViewSettings(path) || !cfg->SaveAnalyzeViewSettings(path))
       throw std::runtime_error("view settings not written");
-    services.SaveSettingInfo(path);
+    if (!services.SaveSettingInfo(path)) throw std::runtime_error("setting information not written");
     CIniFileMap versions;
     for (int key = 0; key < 4; ++key) {
       const auto it = cfg->EquipmentRegistry.find(key);
@@ -226,6 +233,12 @@ void CAssistantFile::OnBnClickedButtonLoad() {
       targetPath_ = path;
       loadEntry_ = entry;
       runBehindWaitDialog(GetLangText(17, 983), &CAssistantFile::loadViewerSettingsThread);
+      // A cancel ends the whole load: the instrument part is not sent.
+      if (waitCancelled_) {
+        LogAssistantFile(QStringLiteral("OnBnClickedButtonLoad"), QStringLiteral("Cancelled"), LogWarning);
+        ReportCancelledLoad();
+        return;
+      }
       cfg->LoadMeasureLayoutFile(path);
       cfg->LoadAnalyzeLayoutFile(path);
       services.LoadSettingInfo(path);
@@ -284,6 +297,14 @@ void CAssistantFile::loadEquipmentSettingsThread() {
     // Each instrument reports its own failures; the next one still loads.
     try {
       eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);
+      // A load the operator cancelled did not finish, wherever the cancel
+      // came: it says so once. The instruments after it are not loaded.
+      if (ReplyWaitsCancelled()) {
+        LogAssistantFile(QStringLiteral("loadEquipmentSettingsThread"), QStringLiteral("Cancelled %1").arg(i),
+                         LogWarning);
+        ReportCancelledLoad();
+        break;
+      }
       eq.SetStatusClear();
       eq.SystemEClear();
     } catch (...) {

@@ -156,6 +156,7 @@ class CAssistantFile : public fw::FormView {
   ConfigFileEntry loadEntry_;
   int loadEquipmentCount_ = 0;
   std::atomic<bool> workerFailed_{false};
+  bool waitCancelled_ = false;  // the operator cancelled the last wait
   std::unique_ptr<fw::WorkerThread> worker_;
 
   CStaticIcon titles_[2];

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "base/LangText.h"
+#include "base/TextFill.h"
 #include "base/WaitDialog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
@@ -17,6 +19,10 @@ enum : int {
   kProgress = 1758,
   kAbort = 1737,
 };
+
+// The late-reply text (attempt and limit) and the text after Cancel.
+constexpr int kWaitReplyText = 1046;
+constexpr int kStoppingText = 1047;
 
 const fw::DlgTemplate kWait1606{
     1606,
@@ -35,7 +41,9 @@ const fw::DlgTemplate kWait1606{
 
 const fw::DlgTemplate& CDlgWait::Template() { return kWait1606; }
 
-CDlgWait::CDlgWait(const QString& text, fw::Wnd* owner) : fw::Dialog(kWait1606, owner), Text(text), owner_(owner) {}
+CDlgWait::CDlgWait(const QString& text, fw::Wnd* owner) : fw::Dialog(kWait1606, owner), Text(text), owner_(owner) {
+  MapCommand(kAbort, fw::BN_CLICKED, &CDlgWait::OnCancelWait);
+}
 
 void CDlgWait::DoDataExchange(fw::DataExchange* pDX) { fw::DDX_Text(pDX, kText, Text); }
 
@@ -49,21 +57,28 @@ fw::INT_PTR CDlgWait::DoModal() {
     w->setWindowModality(Qt::ApplicationModal);
     if (!ownerEnded_) w->show();
   }
-  while (!ownerEnded_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  while (!ownerEnded_) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!ownerEnded_) serveNotice();
+  }
   DestroyWindow();
+  noticeShown_ = false;
   return ownerResult_;
 }
 
 bool CDlgWait::OnInitDialog() {
   fw::Dialog::OnInitDialog();
-  // The Abort button is never offered: hidden, disabled and its height
-  // taken off the dialog.
+  // The button (Cancel) is offered only while a reply is late: until then
+  // it is hidden, disabled and its height taken off the dialog.
   if (fw::Wnd* abort = GetDlgItem(kAbort)) {
     abort->ShowWindow(fw::SW_HIDE);
     abort->EnableWindow(false);
+    const QString cancel = GetLangText(16, 913);
+    abort->SetWindowText(cancel.isEmpty() ? QStringLiteral("Cancel") : cancel);
     fw::RECT button;
     abort->GetWindowRect(&button);
-    if (QWidget* w = GetWidget()) w->setFixedHeight(w->height() - fw::Height(button));
+    buttonHeight_ = fw::Height(button);
+    if (QWidget* w = GetWidget()) w->setFixedHeight(w->height() - buttonHeight_);
   }
   // A running bar: nothing measures this work.
   if (fw::Wnd* bar = GetDlgItem(kProgress))
@@ -79,6 +94,50 @@ bool CDlgWait::OnInitDialog() {
   }
   UpdateData(false);
   return true;
+}
+
+QString CDlgWait::ShownText() const {
+  fw::Wnd* text = GetDlgItem(kText);
+  return text ? text->GetWindowText() : QString();
+}
+
+void CDlgWait::serveNotice() {
+  if (!GetWidget()) return;
+  int attempt = 0, limit = 0;
+  const bool late = notice_.Late(&attempt, &limit);
+  fw::Wnd* button = GetDlgItem(kAbort);
+  QWidget* w = GetWidget();
+  if (late && !noticeShown_) {
+    noticeShown_ = true;
+    ++noticesShown_;
+    if (button) {
+      button->ShowWindow(fw::SW_SHOW);
+      if (w) w->setFixedHeight(w->height() + buttonHeight_);
+    }
+  } else if (!late && noticeShown_ && !notice_.Cancelled()) {
+    // The reply came: the dialog is the plain wait again.
+    noticeShown_ = false;
+    shownAttempt_ = 0;
+    if (button) {
+      button->ShowWindow(fw::SW_HIDE);
+      button->EnableWindow(false);
+      if (w) w->setFixedHeight(w->height() - buttonHeight_);
+    }
+    SetDlgItemText(kText, Text);
+    return;
+  }
+  if (!noticeShown_ || notice_.Cancelled() || attempt == shownAttempt_) return;
+  shownAttempt_ = attempt;
+  SetDlgItemText(kText, FillTextArguments(GetLangText(17, kWaitReplyText),
+                                          {QString::number(attempt), QString::number(limit)}));
+  if (button) button->EnableWindow(true);
+}
+
+void CDlgWait::OnCancelWait() {
+  if (!noticeShown_ || notice_.Cancelled()) return;
+  notice_.Cancel();
+  SetDlgItemText(kText, GetLangText(17, kStoppingText));
+  EnableDlgItem(kAbort, false);
 }
 
 void CDlgWait::EndDialog(int result) {
@@ -118,6 +177,7 @@ class WaitDialogWindow : public WaitDialog {
     dialog_.EndDialog(result);
   }
   bool Ended() const override { return ended_; }
+  ReplyWaitWatch* Watch() override { return &dialog_.Notice(); }
 
  private:
   CDlgWait dialog_;

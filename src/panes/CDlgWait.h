@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "base/ReplyWait.h"
 #include "framework/ui/Dialog.h"
 
 // The modal wait dialog (template 1606): a text and a running progress bar,
@@ -13,7 +14,12 @@
 //
 // The dialog stays until its owner ends it: Enter, Escape and the close
 // button do nothing, and where nobody can see it (no display) DoModal still
-// returns only once the owner has ended it. Being no question, it is not
+// returns only once the owner has ended it.
+//
+// The worker installs the dialog's Notice() on its thread: while a reply of
+// the instrument is late the dialog says so and offers Cancel, which gives
+// the worker's waits up (what the worker has not sent yet is not sent); the
+// dialog then says that it stops and still waits for the worker's end. Being no question, it is not
 // offered to the window layer's modal hook; a test looks at it while it
 // runs (its owner's handler, or a worker's end).
 class CDlgWait : public fw::Dialog {
@@ -34,12 +40,30 @@ class CDlgWait : public fw::Dialog {
   // True once the owner (or WM_WAIT_END) has ended the dialog.
   bool Ended() const { return ownerEnded_; }
 
+  // The watch the worker installs on its thread (ReplyWaitWatchScope).
+  ReplyWaitNotice& Notice() { return notice_; }
+  // Whether the late-reply text and Cancel are shown now, and the text shown.
+  bool NoticeShown() const { return noticeShown_; }
+  QString ShownText() const;
+  // How often the late-reply text came up.
+  int NoticesShown() const { return noticesShown_; }
+  // The operator's Cancel (the button's click).
+  void OnCancelWait();
+
   QString Text;
 
  private:
+  // Shows or takes down the late-reply text and Cancel as the notice says.
+  void serveNotice();
+
   fw::Wnd* owner_ = nullptr;
   bool ownerEnded_ = false;
   int ownerResult_ = fw::IDOK;
+  ReplyWaitNotice notice_;
+  bool noticeShown_ = false;
+  int noticesShown_ = 0;
+  int shownAttempt_ = 0;
+  int buttonHeight_ = 0;  // taken off the dialog while Cancel is hidden
 };
 
 // Makes the wait dialogs that code below the windows asks for

@@ -169,6 +169,10 @@ void Instrument::raiseEvents(quint32 bits) {
 }
 
 void Instrument::pushError(int code, const QByteArray& text) {
+  if (errorCount_++ == 0) {
+    firstErrorCode_ = code;
+    firstErrorCommand_ = running_ ? running_->left(200) : QByteArray();
+  }
   if (errors_.size() >= kMaxErrors) {
     errors_.last() = {-350, "Queue overflow"};
     return;
@@ -227,6 +231,11 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {
   const ScpiCommand& cmd = ctx.cmd;
+  struct Running {
+    const QByteArray*& slot;
+    ~Running() { slot = nullptr; }
+  } running{running_};
+  running_ = &cmd.text;
   if (!cmd.simulator) {
     ++commandCount_;
     countHeader(cmd);
@@ -488,6 +497,26 @@ void Instrument::installSimulatorCommands(CommandTable& t) {
         if (!ParseBoolean(a, &c.instrument.strict_)) bad(c);
       },
       [](CommandContext& c) { c.replyRaw(boolText(c.instrument.strict_)); });
+  // ":SIMulator:ERRor:COUNt?": the errors queued since the start or the last
+  // ":SIMulator:ERRor:CLEar", also those "*CLS" or ":SYST:ECL" took out of
+  // the queue since: `<count>` or `<count>,<code>,"<first command>"`.
+  t.add("SIM:ERR:COUN", nullptr, [](CommandContext& c) {
+    const Instrument& i = c.instrument;
+    QByteArray text = QByteArray::number(i.errorCount_);
+    if (i.errorCount_ > 0) {
+      QByteArray command = i.firstErrorCommand_;
+      command.replace("\"", "\"\"");
+      text += ',' + QByteArray::number(i.firstErrorCode_) + ",\"" + command + '"';
+    }
+    c.replyRaw(text);
+  });
+  t.add(
+      "SIM:ERR:CLE",
+      [](CommandContext& c) {
+        c.instrument.errorCount_ = 0;
+        c.instrument.firstErrorCommand_.clear();
+      },
+      nullptr);
   t.add("SIM:UNKN", nullptr, [](CommandContext& c) {
     const Instrument& i = c.instrument;
     QByteArray text = QByteArray::number(i.unknownCount_);

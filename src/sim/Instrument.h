@@ -154,6 +154,12 @@ class Instrument : public QObject {
   bool strict_ = false;
   int unknownCount_ = 0;
   QByteArray firstUnknown_;
+  // Every error queued since the start or ":SIMulator:ERRor:CLEar", whatever
+  // cleared the queue meanwhile, and the first of them with its command.
+  qint64 errorCount_ = 0;
+  int firstErrorCode_ = 0;
+  QByteArray firstErrorCommand_;
+  const QByteArray* running_ = nullptr;  // the command being carried out
   qint64 commandCount_ = 0;
   QHash<QByteArray, int> heard_;  // commands received, by header pattern (bounded)
   QByteArray countKey_;

@@ -84,7 +84,8 @@ TEST(LangTextTable, TextsThatOtherPartsOfTheProgramRelyOn) {
   EXPECT_TRUE(LangSectionName(22).isEmpty());
   EXPECT_EQ(LangKeyName(1044), QStringLiteral("MessageError_NoPdfViewer"));
   EXPECT_EQ(LangKeyName(1045), QStringLiteral("MessageConnectCancelling"));
-  EXPECT_TRUE(LangKeyName(1046).isEmpty());
+  EXPECT_EQ(LangKeyName(1047), QStringLiteral("MessageWaitCancelling"));
+  EXPECT_TRUE(LangKeyName(1048).isEmpty());
 }
 
 TEST(LangTextStore, LookupPrefersCurrentAndGivesNothingForUnknownKeys) {

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "ConfigTestSupport.h"
 #include "ConnectTestModel.h"
@@ -227,7 +230,8 @@ TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {
   Register(2, 17, 1);
   ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
   AppServices::Get().SetSaveSettingInfo([](const QString& file) {
-    fw::WritePrivateProfileString(QStringLiteral("SETTINGINFO"), QStringLiteral("Saved"), QStringLiteral("1"), file);
+    return fw::WritePrivateProfileString(QStringLiteral("SETTINGINFO"), QStringLiteral("Saved"), QStringLiteral("1"),
+                                         file);
   });
 
   EXPECT_TRUE(ConnectRegistry::SaveAndDisconnectAll(false));
@@ -249,21 +253,30 @@ TEST_F(ConnectRegistryTest, SaveAndDisconnectAllStopsAtTheFirstMissingKey) {
   EXPECT_EQ(Ini(cfg_.SettingsFilePath, "EQTEST1", "Kind").toStdString(), "7");
 }
 
-// A save that did not reach the disk (the model's own write failed, or the
-// disk is read-only or full) never replaces the previous last-condition
-// file, and leaves nothing beside it.
+// A save that did not reach the disk (the model's own write failed, the
+// setting information was not written, or the disk is read-only or full)
+// never replaces the previous last-condition file, leaves nothing beside it,
+// answers false and tells the operator once (a model's own failed write has
+// said so itself).
 TEST_F(ConnectRegistryTest, AFailedSaveKeepsThePreviousLastConditionFile) {
   struct Case {
     const char* name;
     bool modelFails;
+    bool settingInfoFails;
     fw::ini::DiskLimit disk;
   };
   const Case cases[] = {
-      {"the model's write failed", true, {}},
-      {"a read-only disk", false, {true, -1}},
-      {"a full disk", false, {false, 8}},
+      {"the model's write failed", true, false, {}},
+      {"the setting information was not written", false, true, {}},
+      {"a read-only disk", false, false, {true, -1}},
+      {"a full disk", false, false, {false, 8}},
   };
   const QByteArray old = "[OLD]\r\nx=1\r\n";
+  std::vector<QString> boxes;
+  fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return fw::IDOK;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -274,17 +287,26 @@ TEST_F(ConnectRegistryTest, AFailedSaveKeepsThePreviousLastConditionFile) {
     drivers_.Prepare([c](connecttest::ConnectModel& m, int) {
       if (c.modelFails) m.Result(QStringLiteral("EquipmentToFile"), 1);
     });
+    AppServices::Get().SetSaveSettingInfo([c](const QString&) { return !c.settingInfoFails; });
     Register(0, 7, 0);
     ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+    boxes.clear();
     fw::ini::SetDiskLimit(c.disk);
-    ConnectRegistry::SaveAndDisconnectAll(false);
+    EXPECT_FALSE(ConnectRegistry::SaveAndDisconnectAll(false));
     fw::ini::SetDiskLimit({});
+    // The scripted model's write fails on the disk too, and a model that
+    // could not write has told the operator itself.
+    EXPECT_EQ(boxes.size(), c.settingInfoFails ? 1u : 0u);
     EXPECT_TRUE(Called("7 EquipmentToFile 0"));
     EXPECT_FALSE(Model(0)->Connected);
     QFile file(cfg_.LastConditionFilePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
-    EXPECT_FALSE(QFile::exists(cfg_.LastConditionFilePath + QStringLiteral(".new")));
+    const QFileInfo last(cfg_.LastConditionFilePath);
+    EXPECT_EQ(last.absoluteDir().entryList({QLatin1Char('.') + last.fileName() + QLatin1Char('*')},
+                                           QDir::Files | QDir::Hidden),
+              QStringList())
+        << "no work file is left beside it";
   }
 }
 

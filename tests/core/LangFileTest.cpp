@@ -6,6 +6,7 @@
 #include "../support/TestFiles.h"
 #include "core/LangFile.h"
 #include "framework/IniCache.h"
+#include "framework/IniFile.h"
 #include "framework/Profile.h"
 #include "framework/TextFile.h"
 
@@ -211,14 +212,18 @@ TEST(LanguageFile, AnEditorFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
   LanguageFileContext context;
   EXPECT_FALSE(SaveLanguageFile(path(QStringLiteral("no/such/folder/Mine.lang")), context, store));
 
-  // The new file is made beside the old one; when that fails the old file stays.
+  // The new file is made beside the old one; when writing it fails the old
+  // file stays and nothing is left beside it.
   const QString mine = path(QStringLiteral("Mine.lang"));
   const QByteArray old = utf16File(QStringLiteral("[SYSTEM]\nLanguageDefault=0\n[CONNECT]\nTitle=\"Old\"\n"));
   put(mine, old);
-  ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral(".Mine.lang.part")));
+  fw::ini::SetDiskLimit({true, -1});
   EXPECT_FALSE(SaveLanguageFile(mine, context, store));
+  fw::ini::SetDiskLimit({});
   EXPECT_EQ(get(mine), old);
   EXPECT_EQ(store.GetLangText(2, 13), QStringLiteral("Connect"));
+  EXPECT_EQ(QDir(folder()).entryList({QStringLiteral(".Mine.lang*")}, QDir::Files | QDir::Hidden | QDir::Dirs),
+            QStringList());
 
   context.LanguageFolder = path(QStringLiteral("no-such-folder"));
   EXPECT_FALSE(SaveLanguageFile(QString(), context, store));

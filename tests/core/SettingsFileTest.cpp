@@ -179,8 +179,8 @@ TEST_F(TransferFile, RefusalsAndFailuresSendNothingFurther) {
     std::vector<int> messages;
   } cases[] = {
       {"newer file version", {"SYSTEM", "Version", "1.02"}, {501}},
-      {"other model", {"EQVERSION1", "EqModel", "QX7306"}, {502, 503}},
-      {"same model, other option", {"EQVERSION1", "Option", "G5,G6,DA"}, {502, 503}},
+      {"other model", {"EQVERSION1", "EqModel", "QX7306"}, {502}},
+      {"same model, other option", {"EQVERSION1", "Option", "G5,G6,DA"}, {502}},
   };
   for (const Case& c : cases) {
     const QString f = writeTransfer();

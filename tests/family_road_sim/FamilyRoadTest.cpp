@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "FamilyWindow.h"
 #include "SimHarness.h"
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
@@ -61,6 +62,7 @@
 #include "views/NumericListPane.h"
 
 using namespace startuptest;
+using familytest::IdentifyAsTheSearchDoes;
 
 namespace {
 
@@ -133,28 +135,6 @@ std::vector<double> ParseValues(const QByteArray& reply) {
     out.push_back(ok ? d : std::nan(""));
   }
   return out;
-}
-
-// The kind and model name the program's searches record for the simulated
-// instrument at a port: its own identification (a model that counts its
-// input modules is named by that count, QX9600 with four modules as QX9604)
-// and the identification table's display name; -1 when not identified.
-int IdentifyAsTheSearchDoes(int port, QString& display) {
-  const QByteArray address = QByteArrayLiteral("127.0.0.1,") + QByteArray::number(port) + ",anonymous,40617395";
-  int id = -1;
-  if (BlkInitializeEx(BLK_WIRE_TCP_LOGIN, address.constData(), &id, 50) != 0 || id < 0) return -1;
-  CEquipment scratch;
-  scratch.DeviceId = id;
-  QString identification;
-  int kind = -1;
-  if (BlkSetTerm(id, 2, 1) == 0 && BlkSetTimeout(id, 30) == 0 && scratch.QueryEquipment(identification, false) == 0) {
-    QString maker, model, serial, firmware;
-    scratch.SplitIdentification(identification, maker, model, serial, firmware);
-    kind = CEquipment::GetEquipmentKind(model, display);
-  }
-  BlkFinish(id);
-  scratch.DeviceId = -1;
-  return kind;
 }
 
 class FamilyRoad : public testing::TestWithParam<Profile> {

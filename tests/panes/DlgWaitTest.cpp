@@ -1,5 +1,6 @@
 // The wait dialog: it stays until its owner ends it, even when the worker's
-// end arrives before the modal loop runs, and it never offers Abort.
+// end arrives before the modal loop runs; it offers Cancel only while a
+// reply of the instrument is late.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,9 +12,13 @@
 #include <thread>
 
 #include "ConnectPaneSupport.h"
+#include "base/LangText.h"
+#include "base/ReplyWait.h"
+#include "base/TextFill.h"
 #include "base/WaitDialog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/DialogTemplate.h"
 #include "panes/CDlgWait.h"
 #include "panes/PaneDialogTemplates.h"
@@ -92,6 +97,68 @@ TEST_F(DlgWait, ItWaitsForItsOwnerAndNeverOffersAbort) {
   fw::MapDialogRect(full);
   fw::MapDialogRect(button);
   EXPECT_EQ(height, fw::Height(full) - fw::Height(button));
+}
+
+// A worker whose reply is late: the dialog says so and offers Cancel; a
+// reply that comes takes that down again; Cancel gives the worker's waits
+// up and the dialog says it stops until the worker has ended.
+TEST_F(DlgWait, ALateReplyIsToldAndCancelGivesTheWorkersWaitsUp) {
+  const QString text = QStringLiteral("Loading the Equipment settings.\nPlease wait for a moment.");
+  CDlgWait dialog(text, &owner);
+  owner.dialog = &dialog;
+  std::atomic<int> step{0};  // the worker's progress, for the checks below
+  std::atomic<bool> gaveUp{false};
+  const fw::HWND target = owner.GetSafeHwnd();
+  std::thread worker([&] {
+    const ReplyWaitWatchScope watching(&dialog.Notice());
+    ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+    watch->ReplyLate(1, 20);
+    step = 1;
+    testwait::Until([&] { return step == 2; });
+    watch->ReplyWaitEnded();  // the reply came
+    step = 3;
+    testwait::Until([&] { return step == 4; });
+    watch->ReplyLate(2, 20);
+    step = 5;
+    gaveUp = testwait::Until([&] { return ReplyWaitsCancelled(); });
+    watch->ReplyWaitEnded();
+    fw::PostMessage(target, fw::WM_FILE_SAVED, 0, 0);
+  });
+  fw::Wnd* cancel = nullptr;
+  QStringList seen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    cancel = dialog.GetDlgItem(1737);
+    if (!cancel) return;
+    if (step == 1 && dialog.NoticeShown()) {
+      seen << dialog.ShownText();
+      EXPECT_TRUE(cancel->IsWindowVisible());
+      EXPECT_TRUE(cancel->IsWindowEnabled());
+      step = 2;
+    } else if (step == 3 && !dialog.NoticeShown()) {
+      seen << dialog.ShownText();
+      EXPECT_FALSE(cancel->IsWindowVisible());
+      step = 4;
+    } else if (step == 5 && dialog.NoticeShown()) {
+      seen << dialog.ShownText();
+      panetest::SaveScreenshot(dialog, QStringLiteral("wait_dialog_late_reply"));
+      dynamic_cast<fw::Button*>(cancel)->Click();
+      seen << dialog.ShownText();
+      EXPECT_FALSE(cancel->IsWindowEnabled());
+      step = 6;
+    }
+  });
+  look.start(20);
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  look.stop();
+  worker.join();
+  EXPECT_TRUE(gaveUp) << "the cancel did not reach the worker";
+  const auto late = [](int attempt) {
+    return FillTextArguments(GetLangText(17, 1046), {QString::number(attempt), QStringLiteral("20")});
+  };
+  EXPECT_TRUE(late(1).startsWith(QStringLiteral("The equipment does not reply."))) << late(1).toStdString();
+  EXPECT_EQ(seen, QStringList({late(1), text, late(2), GetLangText(17, 1047)}));
+  EXPECT_EQ(dialog.NoticesShown(), 2);
 }
 
 TEST_F(DlgWait, AWorkerHoldingTheDialogEndsItWithWaitEnd) {

@@ -305,7 +305,7 @@ TEST_F(FilePane, OverwriteDeclinedOrAFailingWriterKeepsTheOldFile) {
   EXPECT_EQ(Contents(path), old);
 
   answers[602] = fw::IDYES;
-  AppServices::Get().SetSaveSettingInfo([](const QString&) { throw std::runtime_error("disk full"); });
+  AppServices::Get().SetSaveSettingInfo([](const QString&) -> bool { throw std::runtime_error("disk full"); });
   SaveAs(QStringLiteral("keep"));
   EXPECT_EQ(TakeMessages(), std::vector<int>({602, -1})) << "then the error box";
   EXPECT_EQ(Contents(path), old);

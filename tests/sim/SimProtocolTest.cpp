@@ -116,6 +116,24 @@ TEST(SimProtocol, ErrorQueueStatusAndClearCommands) {
   EXPECT_EQ(c.query("*CLS;:STAT:ERR?;:STAT:EESR?"), "0,\"No error\";0");
 }
 
+// The error count keeps what a clear of the queue hides: a program that
+// clears the queue after sending refused values is still caught.
+TEST(SimProtocol, TheErrorCountOutlivesClearsOfTheQueue) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  EXPECT_EQ(c.query(":SIM:ERR:COUN?"), "0");
+  c.send(":STAT:FILT1 \"SIDE\"\"WAYS\"");
+  c.send(":STAT:FILT99 RISE;*CLS");
+  c.send(":SYST:ECL");
+  EXPECT_EQ(c.query(":STAT:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(c.query(":SIMulator:ERRor:COUNt?"), "2,-224,\":STAT:FILT1 \"\"SIDE\"\"\"\"WAYS\"\"\"");
+  c.send(":SIM:ERR:CLE");
+  EXPECT_EQ(c.query(":SIM:ERR:COUN?"), "0");
+  c.send(":STAT:FILT99 RISE");
+  EXPECT_EQ(c.query(":SIM:ERR:COUN?"), "1,-114,\":STAT:FILT99 RISE\"");
+}
+
 TEST(SimProtocol, StrictModeReportsUnknownCommands) {
   Fixture f({"/STRICT"});
   ASSERT_TRUE(f.started);

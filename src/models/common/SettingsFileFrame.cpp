@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
+#include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
@@ -129,6 +130,12 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
       details = e.message;
     } catch (const std::exception&) {
     }
+    // The operator cancelled a wait of this section: whatever its group
+    // answered, it did not all go out, and nothing after it is sent.
+    if (ReplyWaitsCancelled()) {
+      result = 1;
+      details = QStringLiteral("Cancelled");
+    }
     if (result != 0) {
       stopped = s.section;
       Log(className, "FileToEquipment", QStringLiteral("Group Failed"),
@@ -146,7 +153,8 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
     text += QStringLiteral("\nSending stopped at %1; the settings after it were not sent.").arg(stopped);
   if (!missing.isEmpty())
     text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
-  if (interactive || !stopped.isEmpty()) ShowMessageBox(text, fw::MB_ICONWARNING);
+  // After the operator's cancel whoever waited tells of it, once.
+  if ((interactive || !stopped.isEmpty()) && !ReplyWaitsCancelled()) ShowMessageBox(text, fw::MB_ICONWARNING);
   return false;
 }
 
@@ -203,7 +211,9 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
     if (!integrationAllows()) return false;
     sent = readAndSend(index + 1);
   } catch (const UserRefusal&) {
-    return failed("CUserException");
+    // The operator has been told why (502): a second box would only repeat it.
+    Log(className, "FileToEquipment", QStringLiteral("Exception"), QStringLiteral("CUserException"), LogError);
+    return false;
   } catch (...) {
     return failed("CException");
   }

@@ -109,7 +109,7 @@ TEST_F(FilesTest, ChecksRunInOrderBeforeAnythingIsSent) {
   *state = "STOP";
   Write("EQVERSION1", "EqModel", QStringLiteral("QX602"));
   EXPECT_FALSE(Load());
-  EXPECT_EQ(app.messages, (std::vector<int>{502, 504}));
+  EXPECT_EQ(app.messages, (std::vector<int>{502}));
   EXPECT_TRUE(Sent().empty());
   Write("EQVERSION1", "EqModel", QStringLiteral("QX603"));
   // Running or ready: refused without a question.

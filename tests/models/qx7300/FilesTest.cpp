@@ -160,7 +160,7 @@ TEST_F(FilesTest, AnotherModelOrOptionTextIsRefused) {
     app.messages.clear();
     inst.ClearLog();
     EXPECT_FALSE(Load()) << c.model << " " << c.option;
-    EXPECT_EQ(app.messages, (std::vector<int>{502, 504}));
+    EXPECT_EQ(app.messages, (std::vector<int>{502}));
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(model.resets.empty());
   }

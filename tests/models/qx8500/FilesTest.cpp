@@ -125,7 +125,7 @@ TEST_F(FilesTest, ChecksRunInOrderBeforeAnythingIsSent) {
     Write("EQVERSION1", o.key, QString::fromLatin1(o.value));
     app.messages.clear();
     EXPECT_FALSE(Load()) << o.value;
-    EXPECT_EQ(app.messages, (std::vector<int>{502, 504})) << o.value;
+    EXPECT_EQ(app.messages, (std::vector<int>{502})) << o.value;
     EXPECT_FALSE(Load(false));
     EXPECT_EQ(app.messages.size(), 2u);
     EXPECT_TRUE(Sent().empty()) << o.value;

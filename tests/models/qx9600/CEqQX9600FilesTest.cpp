@@ -137,7 +137,7 @@ TEST_F(FilesTest, AnotherModelOrOtherOptionsAreRefusedWithNothingSent) {
     app.messages.clear();
     inst.ClearLog();
     EXPECT_FALSE(Load()) << key;
-    EXPECT_EQ(app.messages, (std::vector<int>{502, 504})) << key;
+    EXPECT_EQ(app.messages, (std::vector<int>{502})) << key;
     EXPECT_TRUE(Sets().empty()) << key;
     EXPECT_TRUE(model.resets.empty()) << key;
   }
