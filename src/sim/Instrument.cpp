@@ -169,6 +169,8 @@ void Instrument::raiseEvents(quint32 bits) {
 }
 
 void Instrument::pushError(int code, const QByteArray& text) {
+  ++errorsQueued_;
+  lastError_ = QByteArray::number(code) + ",\"" + text + '"';
   if (errors_.size() >= kMaxErrors) {
     errors_.last() = {-350, "Queue overflow"};
     return;
