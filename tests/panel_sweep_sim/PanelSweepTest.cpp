@@ -75,7 +75,11 @@ struct Quiet {
   const char* why;
 };
 const Quiet kQuiet[] = {
-    {nullptr, "/title", "the title strip folds the panel; a view choice"},
+    {"QX9600", "CSettingDisplay/1892",
+     "the area buttons choose which of the two display areas the panel's pages show: a view choice"},
+    {"QX9600", "/Group",
+     "a view's group goes to the instrument only while the display area shows that view; otherwise the model "
+     "keeps it until the area does"},
 };
 
 // Panels whose controls follow another panel's change (a dependent value
@@ -91,19 +95,51 @@ const Follows kFollows[] = {
     {kSettingRange, kSettingScaling, "a sensor range sets the scaling of its element"},
     {kSettingRange, kSettingSyncSrc, "the range sets the trigger level's limits"},
     {kSettingUtility, -1, "the measuring mode switches the command set of the whole instrument"},
+    {kSettingRange, kSettingUtility, "the range panel and the utility panel both set the crest factor"},
     {kSettingDisplay, kSettingWave, "the display's wave page and the wave panel show the same settings"},
     {kSettingWave, kSettingDisplay, "the display's wave page and the wave panel show the same settings"},
 };
 
-// A fault not fixed yet: the exact case and the fault it shows.
+// A fault not fixed yet: the profiles (comma-separated; null: every
+// one), the control, what the sweep reports of it, and the fault. An entry
+// the sweep no longer meets is reported, so that it leaves the table once
+// the fault is fixed.
 struct KnownFault {
-  const char* profile;
+  const char* profiles;
   const char* control;
+  const char* what;
   const char* fault;
 };
 const KnownFault kKnownFaults[] = {
-    {nullptr, "", ""},
+    {"QX410,QX410HC,QX422,QX423", "CSettingRange/153", "nothing sent",
+     "the QX410 driver reads the mode list's index, not the record's mode: VMEAN is never sent"},
+    {"QX410,QX410HC,QX422,QX423", "Mode", "nothing was sent",
+     "the QX410 driver reads the mode list's index, not the record's mode: VMEAN is never sent"},
+    {"QX7300,QX9600,QX8500", "CSettingDAOutput", "0;",
+     "a D/A channel given a function from None is sent element 0"},
+    {"QX7300,QX9600,QX8500", "CSettingDAOutput", ",0 (holds",
+     "a D/A channel given a function from None is sent element 0"},
+    {"QX9600", "CT Preset", "nothing was sent", "the QX9600 CT preset is shown but never sent"},
+    {"QX9600", "CSettingScaling/1532", "nothing was sent", "the QX9600 CT preset is shown but never sent"},
+    {"QX9600,QX600", "CSettingIntegration", "10001", "a time beyond 10000 hours is sent, not refused"},
+    {"QX9600", "Order", "1,0", "a harmonic order pair whose minimum passes its maximum is sent"},
+    {"QX9600", "CSettingHarmGroup/1584", "1,0", "a harmonic order pair whose minimum passes its maximum is sent"},
+    {"QX9600", "CSettingHarmGroup/1584", "Min Order|1|0", "a harmonic order pair whose minimum passes its maximum is sent"},
+    {"QX9600", "CSettingHarmGroup/1584", "Min Order|0|1", "a harmonic order pair whose minimum passes its maximum is sent"},
+    {"QX9600", "CSettingFilter", "sent twice", "the QX9600 filter panel sends each set twice"},
+    {"QX9600", "CSettingFilter", "without a message", "a typed filter frequency beyond its limit is refused in silence"},
+    {"QX600,QX410,QX410HC,QX422,QX423,QX7300,QX8500,QX9600", "CSettingUtility/1123", "sent twice",
+     "initializing the settings gives the instrument its numeric items back, then makes the program's items again"},
 };
+
+// Rows whose value the instrument moves by itself: a range row while its
+// automatic ranging is on follows the signal.
+bool InstrumentMoves(const std::map<QString, QString>& shown, const QString& key) {
+  static const QString range = QStringLiteral("CSettingRange/tree/");
+  if (!key.startsWith(range)) return false;
+  const auto automatic = shown.find(range + key.mid(range.size()).section(u'/', 0, 0) + QStringLiteral("/Auto Range"));
+  return automatic != shown.end() && automatic->second.contains(QLatin1String("ON"));
+}
 
 bool Matches(const char* pattern, const QString& name) {
   return pattern && *pattern && name.contains(QLatin1String(pattern));
@@ -388,11 +424,18 @@ class PanelSweep : public testing::TestWithParam<const char*> {
     }
     return t;
   }
-  int Unknown() { return control_.query(":SIMulator:UNKNown?").split(',').first().trimmed().toInt(); }
+  // One question of the test's own connection: a reply left over from an
+  // earlier question is dropped first, so every answer is its question's.
+  QByteArray Ask(const QByteArray& query) {
+    control_.socket.waitForReadyRead(0);
+    control_.socket.readAll();
+    return control_.query(query);
+  }
+  int Unknown() { return Ask(":SIMulator:UNKNown?").split(',').first().trimmed().toInt(); }
   // What the instrument answers for a setting's query, nullopt when the
   // query is not one it answers.
   std::optional<QString> Held(const QString& header) {
-    const QByteArray reply = control_.query(header.toLatin1() + "?;*OPC?").trimmed();
+    const QByteArray reply = Ask(header.toLatin1() + "?;*OPC?").trimmed();
     if (!reply.endsWith(";1")) return std::nullopt;
     return QString::fromLatin1(reply.chopped(2)).trimmed();
   }
@@ -502,9 +545,10 @@ class PanelSweep : public testing::TestWithParam<const char*> {
       }
     return false;
   }
-  const KnownFault* Known(const QString& name) {
+  const KnownFault* Known(const QString& name, const QString& what) {
     for (const KnownFault& k : kKnownFaults)
-      if ((!k.profile || QLatin1String(k.profile) == QLatin1String(GetParam())) && Matches(k.control, name))
+      if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
+          Matches(k.control, name) && what.contains(QLatin1String(k.what)))
         return &k;
     return nullptr;
   }
@@ -518,13 +562,19 @@ class PanelSweep : public testing::TestWithParam<const char*> {
   };
   template <class Fn>
   Outcome Edit(Fn&& drive) {
+    QElapsedTimer t;
+    t.start();
     const qint64 mark = Mark();
+    const qint64 marked = t.elapsed();
     const std::size_t boxes = script_->boxes.size();
     const qsizetype dialogs = dialogs_.size();
     drive();
     deliverPosted();
+    const qint64 driven = t.elapsed();
     Outcome o;
     o.traffic = Heard(mark);
+    if (std::getenv("PE_SWEEP_TRACE"))
+      std::printf("[ trace    ] ms: mark %lld drive %lld heard %lld\n", marked, driven - marked, t.elapsed() - driven);
     o.boxes = int(script_->boxes.size() - boxes);
     for (std::size_t b = boxes; b < script_->boxes.size(); ++b) o.boxTexts << script_->boxes[b].text;
     o.dialogs = int(dialogs_.size() - dialogs);
@@ -535,8 +585,9 @@ class PanelSweep : public testing::TestWithParam<const char*> {
   }
   // Reports a failure, unless the known-fault table names the case.
   void Fail(const QString& name, const QString& what) {
-    if (const KnownFault* k = Known(name)) {
-      knownSeen_ << QStringLiteral("%1: %2 (known: %3)").arg(name, what, QLatin1String(k->fault));
+    if (const KnownFault* k = Known(name, what)) {
+      knownSeen_ << QStringLiteral("%1: %2 (known: %3)").arg(name, what.left(160), QLatin1String(k->fault));
+      knownMet_.insert(k);
       return;
     }
     ADD_FAILURE() << GetParam() << ' ' << name.toStdString() << ": " << what.toStdString();
@@ -547,8 +598,8 @@ class PanelSweep : public testing::TestWithParam<const char*> {
     if (!o.traffic.errors.isEmpty())
       Fail(name, QStringLiteral("the instrument refused: %1; sent: %2")
                      .arg(o.traffic.errors.join(QLatin1String("; ")), o.traffic.sets.join(QLatin1String("; "))));
-    if (const int unknown = Unknown(); unknown != unknownBase_) {
-      Fail(name, QStringLiteral("unknown command: %1").arg(QString::fromLatin1(control_.query(":SIMulator:UNKNown?"))));
+    if (const int unknown = Unknown(); unknown > unknownBase_) {
+      Fail(name, QStringLiteral("unknown command: %1").arg(QString::fromLatin1(Ask(":SIMulator:UNKNown?"))));
       unknownBase_ = unknown;
     }
     const QStringList notHeld = NotHeld(o.traffic.sets);
@@ -563,13 +614,21 @@ class PanelSweep : public testing::TestWithParam<const char*> {
   }
   // After an edit: the panel's re-read changes nothing the window shows.
   void CheckReRead(CSettingBase* p, const QString& name) {
-    const std::map<QString, QString> before = Snapshot();
+    QElapsedTimer t;
+    t.start();
+    struct Print {
+      QElapsedTimer& t;
+      ~Print() {
+        if (std::getenv("PE_SWEEP_TRACE")) std::printf("[ trace    ] ms: re-read %lld\n", t.elapsed());
+      }
+    } print{t};
+    const std::map<QString, QString> before = PanelSnapshot(p);
     ReRead(p->GetSettingKey());
-    const std::map<QString, QString> after = Snapshot();
+    const std::map<QString, QString> after = PanelSnapshot(p);
     QStringList differ;
     for (const auto& [k, v] : after) {
       const auto it = before.find(k);
-      if (it != before.end() && it->second != v && k.startsWith(PanelName(p) + u'/'))
+      if (it != before.end() && it->second != v && k.startsWith(PanelName(p) + u'/') && !InstrumentMoves(after, k))
         differ << QStringLiteral("%1 showed \"%2\", the instrument holds \"%3\"").arg(k, it->second, v);
     }
     if (!differ.isEmpty()) Fail(name, QStringLiteral("the re-read shows otherwise: ") + differ.join(QLatin1String("; ")));
@@ -642,6 +701,7 @@ class PanelSweep : public testing::TestWithParam<const char*> {
   // The report.
   int driven_ = 0, refusals_ = 0, treeDriven_ = 0;
   QStringList panelTimes_;
+  std::set<const KnownFault*> knownMet_;
   QStringList notDriven_, quiet_, knownSeen_, panelsDriven_, unchanged_;
 };
 
@@ -693,36 +753,49 @@ void PanelSweep::DriveEdit(CSettingBase* p, fw::Wnd* w, const QString& name) {
 void PanelSweep::DriveCells(CSettingBase* p, fw::ListCtrl* list, const QString& name) {
   auto* ex = dynamic_cast<CListCtrlEx*>(list);
   for (int r = 0; r < list->GetItemCount(); ++r) {
-    if (dynamic_cast<CListCtrlRadio*>(list)) {
-      if (list->GetItemState(r, fw::LVIS_SELECTED)) continue;
-      const QString cell = QStringLiteral("%1[%2]").arg(name).arg(r);
-      const Outcome o = Edit([&] { ClickCell(*list, r, 0); });
-      Judge(p, cell, o, list->GetItemState(r, fw::LVIS_SELECTED) != 0);
-      continue;
-    }
     for (int c = 0; c < list->GetColumnCount(); ++c) {
       if (!list->IsWindowVisible() || !list->IsWindowEnabled() || r >= list->GetItemCount()) return;
       const QString cell = QStringLiteral("%1[%2,%3]").arg(name).arg(r).arg(c);
       const QString before = list->GetItemText(r, c);
-      // The first click selects the row, the second opens the cell's editor.
-      ClickCell(*list, r, c);
+      // The first click selects the row (or chooses a radio cell's group),
+      // the second opens the cell's editor.
+      const Outcome first = Edit([&] { ClickCell(*list, r, c); });
+      if (!first.traffic.sets.isEmpty() || first.boxes > 0) {
+        Judge(p, cell + QStringLiteral(" (click)"), first, true);
+        continue;
+      }
+      if (SettingCalculator* calc = host_->Calculator(); calc && calc->IsVisible()) {
+        // The expression cells open the calculator, a dialog of its own.
+        notDriven_ << cell + QStringLiteral(" (opens the calculator)");
+        host_->CloseCalc();
+        // The main window is the active one again, so that focus moves.
+        uitest::activate(frame_->GetWidget());
+        deliverPosted();
+        continue;
+      }
       const Outcome o = Edit([&] {
         ClickCell(*list, r, c);
         if (!ex) return;
         if (CListComboEx* combo = ex->GetComboEditor()) {
           const int n = combo->GetCount();
           if (n > 1) combo->SetCurSel((combo->GetCurSel() + 1) % n);
-          list->SetFocus();
-          pumpUntil([&] { return ex->GetComboEditor() == nullptr; }, 3000);
+          // Enter takes the choice; a click elsewhere does too.
+          if (combo->GetWidget()) uitest::userKey(combo->GetWidget(), Qt::Key_Return, QStringLiteral("\r"));
+          deliverPosted();
+          if (ex->GetComboEditor() == combo) list->SetFocus();
+          pumpUntil([&] { return ex->GetComboEditor() != combo; }, 1000);
         } else if (CListEdit* edit = ex->GetTextEditor()) {
           const QString now = edit->GetWindowText();
           const std::optional<double> v = FieldNumber(now);
           edit->SetWindowText(v ? NumberText(Candidates(*v).front()) : QStringLiteral("Ab1"));
-          // Enter ends the edit.
+          // Enter ends the edit; an editor open again (a refused text) is
+          // given up with Escape.
           uitest::userKey(edit->GetWidget(), Qt::Key_Return, QStringLiteral("\r"));
           deliverPosted();
-          if (ex->GetTextEditor() == edit) list->SetFocus();
-          pumpUntil([&] { return ex->GetTextEditor() != edit; }, 1000);
+          for (int k = 0; k < 3 && ex->GetTextEditor() && ex->GetTextEditor()->GetWidget(); ++k) {
+            uitest::userKey(ex->GetTextEditor()->GetWidget(), Qt::Key_Escape);
+            deliverPosted();
+          }
         }
       });
       deliverPosted();
@@ -896,6 +969,7 @@ void PanelSweep::DriveTree(CSettingBase* p) {
 void PanelSweep::DrivePanel(CSettingBase* p) {
   SCOPED_TRACE(PanelName(p).toStdString());
   panelsDriven_ << PanelName(p);
+  uitest::activate(frame_->GetWidget());
   std::vector<int> ids;
   for (fw::Wnd* w : Controls(p)) ids.push_back(w->GetDlgCtrlID());
   for (int id : ids) DriveControl(p, id);
@@ -922,12 +996,14 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
     const int drivenBefore = driven_;
     DrivePanel(p);
     panelTimes_ << QStringLiteral("%1 %2 edits %3 s").arg(PanelName(p)).arg(driven_ - drivenBefore).arg(panelClock.elapsed() / 1000.0);
+    if (std::getenv("PE_SWEEP_TRACE")) std::printf("[ trace    ] panel %s\n", qPrintable(panelTimes_.back()));
     // Every panel read back: the other panels show what they showed.
     ReRead();
     const std::map<QString, QString> after = Snapshot();
     for (const auto& [k, v] : after) {
       const auto it = before.find(k);
-      if (it == before.end() || it->second == v || k.startsWith(PanelName(p) + u'/')) continue;
+      if (it == before.end() || it->second == v || k.startsWith(PanelName(p) + u'/') || InstrumentMoves(after, k))
+        continue;
       CSettingBase* other = nullptr;
       for (CSettingBase* q : Panels())
         if (k.startsWith(PanelName(q) + u'/')) other = q;
@@ -950,6 +1026,10 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
   for (const QString& n : notDriven_) std::printf("[ sweep    ] not driven: %s\n", qPrintable(n));
   for (const QString& n : quiet_) std::printf("[ sweep    ] sends nothing: %s\n", qPrintable(n));
   for (const QString& n : knownSeen_) std::printf("[ sweep    ] known fault: %s\n", qPrintable(n));
+  for (const KnownFault& k : kKnownFaults)
+    if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
+        !knownMet_.count(&k))
+      std::printf("[ sweep    ] known fault not met (fixed?): %s: %s\n", k.control, k.fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(kProfiles),
