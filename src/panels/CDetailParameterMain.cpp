@@ -903,6 +903,15 @@ bool CDetailParameterMain::PanelQueryLeave(int n) {
 int CDetailParameterMain::PanelApplyTreeEdit(int n, int equipment, int element, int settingKey, int itemId) {
   CSettingBase* panel = panelAt(n);
   if (!panel) return 0;
+  // A group's panel on both pages (a favourite and its setting-page copy)
+  // writes a typed value once, through the copy asked first; the other
+  // copy reads the instrument again, or the instrument would be sent the
+  // same change twice.
+  for (int m = 0; m < n; ++m)
+    if (CSettingBase* earlier = panelAt(m); earlier && earlier->GetSettingKey() == panel->GetSettingKey()) {
+      panel->SyncReLoadData(equipment, element, {settingKey}, 1, 0);
+      return 0;
+    }
   panel->ApplyTreeEdit(equipment, element, settingKey, itemId);
   // A refused value stays typed and unapplied in the panel.
   return panel->IsEditPending(equipment, element, settingKey, itemId) ? kTreeEditRefused : 0;

@@ -173,6 +173,8 @@ void Instrument::pushError(int code, const QByteArray& text) {
     firstErrorCode_ = code;
     firstErrorCommand_ = running_ ? running_->left(200) : QByteArray();
   }
+  ++errorsQueued_;
+  lastError_ = QByteArray::number(code) + ",\"" + text + '"';
   if (errors_.size() >= kMaxErrors) {
     errors_.last() = {-350, "Queue overflow"};
     return;

@@ -79,6 +79,12 @@ class Instrument : public QObject {
   void sessionClosed() { --sessions_; }
 
   void pushError(int code, const QByteArray& text);
+  // Every error queued so far (also those the queue had no room for), and
+  // the last one as "<code>,\"<text>\"": the session writes the errors a
+  // command queued into the traffic log, so a test sees them even when the
+  // program has read the queue itself.
+  qint64 errorsQueued() const { return errorsQueued_; }
+  const QByteArray& lastError() const { return lastError_; }
   // Sets bits of the extended event register (model events, test hooks);
   // sessions waiting on ":COMM:WAIT" look again.
   void raiseEvents(quint32 bits);
@@ -180,6 +186,8 @@ class Instrument : public QObject {
   int ese_ = 0;
   int sre_ = 0;
   QList<QPair<int, QByteArray>> errors_;
+  qint64 errorsQueued_ = 0;
+  QByteArray lastError_;
 
   mutable QByteArray identification_;
   mutable int identificationSet_ = -1;

@@ -308,7 +308,11 @@ void Session::executeOne(const ScpiCommand& cmd) {
   }
   holdPassed_ = false;
   CommandContext ctx(*instrument_, cmd, info_, out_, replyParts_);
+  const qint64 errorsBefore = instrument_->errorsQueued();
   const Instrument::Outcome outcome = instrument_->execute(ctx);
+  if (instrument_->errorsQueued() != errorsBefore && log_->enabled())
+    log_->write(instrument_->index(), info_.peer, '-',
+                "error " + instrument_->lastError() + " at " + cmd.text.left(200));
   if (outcome == Instrument::Outcome::Drop) {
     log_->write(instrument_->index(), info_.peer, '-', "fault: link dropped at " + cmd.text.left(80));
     return close("dropped");
