@@ -242,7 +242,7 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   auto* cancel = dynamic_cast<fw::Button*>(pane.WaitNotice()->GetDlgItem(fw::IDCANCEL));
   ASSERT_NE(cancel, nullptr);
   cancel->Click();
-  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, 1045));
+  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, kConnectCancellingTextId));
   ASSERT_TRUE(f.WaitIdle(15000)) << "the cancel ends the connect within a slice of its wait";
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(pane.WaitNotice(), nullptr);
