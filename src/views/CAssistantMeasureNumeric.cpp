@@ -486,6 +486,8 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
   list_.FitColumnsToTitles();
+  // The setup button opens the view's setup, as the toolbar's Setup does.
+  if (const QString t = GetLangText(5, 773); !t.isEmpty()) SetDlgItemText(kMenuButton, t);
   placeControls();  // the stop timer's label and the titles may have grown
 }
 
