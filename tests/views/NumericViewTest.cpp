@@ -305,7 +305,7 @@ TEST(NumericView, TheSetupBlockHoldsTheViewsItemsWhateverTheStartPosition) {
     int SetNumericSetup(std::uint16_t* block, int first, int last) override {
       taken.clear();
       for (int m = std::max(first, 0); m < last; ++m) {
-        const std::uint16_t* w = block + NumericSetupWord(m);
+        const std::uint16_t* w = block + numview::NumericSetupWord(m);
         taken.push_back({0, std::int16_t(w[0]), std::int16_t(w[1]), std::int16_t(w[2])});
       }
       return NumericModel::SetNumericSetup(block, first, last);
