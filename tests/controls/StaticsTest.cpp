@@ -51,7 +51,7 @@ TEST(CProgressCtrlEx, FillsItsShareOfTheWidthAndCentresItsText) {
 TEST(CProgressCtrlEx, ALongTextIsSetSmallerToFit) {
   HostWindow host;
   CProgressCtrlEx bar;
-  ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 260, 24}, &host, 101));
+  ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 170, 24}, &host, 101));
   bar.SetText(QStringLiteral("Input Load"));
   EXPECT_EQ(bar.TextFontHeight(), 10);
   bar.SetText(QStringLiteral("Waiting for its reply (attempt 1 of 20)."));
