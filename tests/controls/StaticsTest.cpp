@@ -52,9 +52,9 @@ TEST(CProgressCtrlEx, ALongTextIsSetSmallerToFit) {
   HostWindow host;
   CProgressCtrlEx bar;
   ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 170, 24}, &host, 101));
-  bar.SetText(QStringLiteral("Input Load"));
+  bar.StepWithText(QStringLiteral("Input Load"));
   EXPECT_EQ(bar.TextFontHeight(), 10);
-  bar.SetText(QStringLiteral("Waiting for its reply (attempt 1 of 20)."));
+  bar.StepWithText(QStringLiteral("Waiting for its reply (attempt 1 of 20)."));
   EXPECT_LT(bar.TextFontHeight(), 10);
   EXPECT_GE(bar.TextFontHeight(), 7);
 }
