@@ -15,6 +15,7 @@
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx9600/CEqQX9600.h"
 
+namespace value_text_contract_test {
 namespace {
 
 struct Driver {
@@ -58,3 +59,4 @@ INSTANTIATE_TEST_SUITE_P(AllDrivers, ValueTextContract, ::testing::ValuesIn(kDri
                          [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.name); });
 
 }  // namespace
+}  // namespace value_text_contract_test

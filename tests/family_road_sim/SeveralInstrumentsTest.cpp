@@ -28,6 +28,8 @@
 #include "shell/CModeToolBar.h"
 #include "support/SimProcess.h"
 
+namespace several_instruments_test {
+
 using namespace startuptest;
 
 namespace {
@@ -182,3 +184,5 @@ TEST_F(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   EXPECT_TRUE(pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000));
 }
+
+}  // namespace several_instruments_test
