@@ -54,7 +54,8 @@ TEST(CProgressCtrlEx, ALongTextIsSetSmallerToFit) {
   ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 170, 24}, &host, 101));
   bar.StepWithText(QStringLiteral("Input Load"));
   EXPECT_EQ(bar.TextFontHeight(), 10);
-  bar.StepWithText(QStringLiteral("Waiting for its reply (attempt 1 of 20)."));
+  bar.StepWithText(QStringLiteral("The equipment does not reply. Waiting for its reply (attempt 1 of 20). Press "
+                                  "Cancel to stop the online connection."));
   EXPECT_LT(bar.TextFontHeight(), 10);
   EXPECT_GE(bar.TextFontHeight(), 7);
 }
