@@ -1,6 +1,8 @@
 #include "views/CAssistantMeasureNumeric.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -486,8 +488,22 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
   list_.FitColumnsToTitles();
-  // The setup button opens the view's setup, as the toolbar's Setup does.
-  if (const QString t = GetLangText(5, 773); !t.isEmpty()) SetDlgItemText(kMenuButton, t);
+  // The setup button opens the view's setup, as the toolbar's Setup does;
+  // a caption longer than the button (another language's) is set smaller.
+  if (const QString t = GetLangText(5, 773); !t.isEmpty()) {
+    SetDlgItemText(kMenuButton, t);
+    if (fw::Wnd* b = GetDlgItem(kMenuButton); b && b->GetWidget()) {
+      QWidget* w = b->GetWidget();
+      QFont font = w->parentWidget() ? w->parentWidget()->font() : w->font();
+      QStyleOptionButton option;
+      option.initFrom(w);
+      option.text = t;
+      const int room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
+      while (font.pointSizeF() > 6.0 && QFontMetrics(font).horizontalAdvance(t) + 4 > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+      w->setFont(font);
+    }
+  }
   placeControls();  // the stop timer's label and the titles may have grown
 }
 

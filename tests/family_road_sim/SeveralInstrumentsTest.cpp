@@ -42,6 +42,7 @@ struct Found {
   int kind = -1;
   QString model, serial;
   QString identified;  // the model its identification names ("QX7304")
+  QString options;     // as it answers them ("G5,DA")
 };
 Found Identify(int port) {
   Found f;
@@ -56,6 +57,7 @@ Found Identify(int port) {
     scratch.SplitIdentification(identification, maker, model, f.serial, firmware);
     f.kind = CEquipment::GetEquipmentKind(model, f.model);
     f.identified = model;
+    if (scratch.QueryOption(f.options) != 0) f.kind = -1;
   }
   BlkFinish(id);
   scratch.DeviceId = -1;
@@ -126,6 +128,7 @@ TEST_F(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
           {equipment, QStringLiteral("IP=127.0.0.1")},
           {equipment, QStringLiteral("SimPort=%1").arg(sim_.simPort(i))},
           {version, QStringLiteral("EqModel=") + f.identified},
+          {version, QStringLiteral("Option=") + f.options},
           {version, QStringLiteral("EqSerial=") + f.serial},
       };
       for (const auto& [section, line] : keys) {
@@ -135,6 +138,7 @@ TEST_F(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
     }
   }
 
+  Script script;
   ClearModelDrivers();
   RegisterModelDrivers();
   w_ = std::make_unique<WindowedApp>();
@@ -162,6 +166,7 @@ TEST_F(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   ASSERT_NE(online, nullptr);
   online->Click();
   ASSERT_TRUE(pumpUntil([&] { return !pane->Busy(); }, 120000));
+  for (const fw::MessageBoxRequest& box : script.boxes) ADD_FAILURE() << "box: " << box.text.toStdString();
   ASSERT_TRUE(pane->Online());
   ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), 2);
   for (int i = 0; i < 2; ++i) {
