@@ -499,8 +499,12 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
       option.initFrom(w);
       option.text = t;
       const int room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
-      while (font.pointSizeF() > 6.0 && QFontMetrics(font).horizontalAdvance(t) + 4 > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+      // The dialog font may be given in pixels or in points.
+      const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(t) + 4 <= room; };
+      if (font.pixelSize() > 0)
+        while (font.pixelSize() > 8 && !fits()) font.setPixelSize(font.pixelSize() - 1);
+      else
+        while (font.pointSizeF() > 6.0 && !fits()) font.setPointSizeF(font.pointSizeF() - 0.5);
       w->setFont(font);
     }
   }
