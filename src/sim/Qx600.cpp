@@ -207,6 +207,7 @@ const QList<QByteArray> kQx600WaveTdivs =
 // A new update rate leaves the wave time base at most a tenth of it.
 void ClampWaveTdiv(Model& m, const QByteArray& rate) {
   const double limit = rate.toDouble() / 10.0 * (1 + 1e-9);
+  if (limit <= 0.0) return;
   if (m.value("DISP:WAVE:TDIV", 0, kQx600WaveTdivDefault).toDouble() <= limit) return;
   QByteArray clamped = kQx600WaveTdivs.front();
   for (const QByteArray& t : kQx600WaveTdivs)
