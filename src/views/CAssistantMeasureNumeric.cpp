@@ -1,8 +1,6 @@
 #include "views/CAssistantMeasureNumeric.h"
 
 #include <QFontMetrics>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -488,26 +486,6 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
   list_.FitColumnsToTitles();
-  // The setup button opens the view's setup, as the toolbar's Setup does;
-  // a caption longer than the button (another language's) is set smaller.
-  if (const QString t = GetLangText(5, 773); !t.isEmpty()) {
-    SetDlgItemText(kMenuButton, t);
-    if (fw::Wnd* b = GetDlgItem(kMenuButton); b && b->GetWidget()) {
-      QWidget* w = b->GetWidget();
-      QFont font = w->parentWidget() ? w->parentWidget()->font() : w->font();
-      QStyleOptionButton option;
-      option.initFrom(w);
-      option.text = t;
-      const int room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
-      // The dialog font may be given in pixels or in points.
-      const auto fits = [&] { return QFontMetrics(font).horizontalAdvance(t) + 4 <= room; };
-      if (font.pixelSize() > 0)
-        while (font.pixelSize() > 8 && !fits()) font.setPixelSize(font.pixelSize() - 1);
-      else
-        while (font.pointSizeF() > 6.0 && !fits()) font.setPointSizeF(font.pointSizeF() - 0.5);
-      w->setFont(font);
-    }
-  }
   placeControls();  // the stop timer's label and the titles may have grown
 }
 

@@ -515,8 +515,6 @@ TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
     };
     w.Feed(0, {1.0021f, 992.88e-3f, -999.99f, -123.45e3f, 0.0f, 50.0f}, 1);
     v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
-    // The setup button speaks the language too.
-    EXPECT_EQ(v.GetDlgItemText(numview::kMenuButton), c.japanese ? QString::fromUtf8("セットアップ") : QStringLiteral("Setup"));
     check(c.cutTitles);
     dlglayout::SavePicture(
         v, QStringLiteral("numeric-view-%1x%2-%3").arg(c.width).arg(c.height).arg(c.japanese ? "ja" : "en"));
