@@ -53,7 +53,9 @@ constexpr int kLangDemoTitleMax = 100;
 constexpr int kLangMenuTextBase = 1043;
 
 // The message that no PDF viewer could show a manual (MESSAGE group).
-constexpr int kNoPdfViewerTextId = 1044;
+constexpr int kNoPdfViewerTextId = 898;
+// The connect wait's text while a cancelled connect winds down (MESSAGE group).
+constexpr int kConnectCancellingTextId = 899;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
@@ -67,7 +69,7 @@ struct LangTextRow {
 };
 
 constexpr int kLangSectionCount = 22;
-constexpr int kLangKeyCount = 1048;
+constexpr int kLangKeyCount = 1044;
 constexpr int kLangTextRowCount = 910;
 
 // Section name of each group.

@@ -928,10 +928,10 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "HelpMenuChangeLanguageSwedish",  // 895
     "HelpMenuChangeLanguageThai",  // 896
     "HelpMenuChangeLanguageCustom",  // 897
-    "",  // 898
-    "",  // 899
-    "",  // 900
-    "",  // 901
+    "MessageError_NoPdfViewer",  // 898
+    "MessageConnectCancelling",  // 899
+    "MessageWaitReply",  // 900
+    "MessageWaitCancelling",  // 901
     "",  // 902
     "LanguageTitle",  // 903
     "LanguageLoad",  // 904
@@ -1074,10 +1074,6 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "MessageConnectWaitReply",  // 1041
     "DemoItemTitle",  // 1042
     "HelpMenuChangeLanguageKind",  // 1043
-    "MessageError_NoPdfViewer",  // 1044
-    "MessageConnectCancelling",  // 1045
-    "MessageWaitReply",  // 1046
-    "MessageWaitCancelling",  // 1047
 };
 
 const LangTextRow LangTextTable[kLangTextRowCount] = {
@@ -1973,10 +1969,10 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 1039, u"It exceeds the limit character number.", u"文字数の上限を超えています。"},
     {17, 1040, u"The demo cannot start: port %s on this computer, which the demo's simulator needs, is in use, perhaps by another user's demo.\n\nPelmoraEfree ends now. End the other demo (or the program that uses the port), then start PelmoraEfree again.", u"デモのシミュレーターが使うポート %s が、このコンピューターで使用中のため(別のユーザーのデモなど)、デモを開始できません。\n\nPelmoraEfreeを終了します。もう一方のデモ(またはそのポートを使うプログラム)を終了してから、PelmoraEfreeを起動し直してください。"},
     {17, 1041, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop the online connection.", u"機器から応答がありません。応答を待っています(%s/%s回目)。オンライン接続を中止するには[キャンセル]を押してください。"},
-    {17, 1044, u"No PDF viewer could be started to show the manual.\nInstall a PDF viewer (Evince, Okular, zathura or qpdfview) or choose the default PDF viewer of the desktop.", u"マニュアルを表示する PDF ビューアを起動できません。\nPDF ビューア (Evince、Okular、zathura、qpdfview) をインストールするか、デスクトップの既定の PDF ビューアを設定してください。"},
-    {17, 1045, u"Stopping the online connection...", u"オンライン接続を中止しています..."},
-    {17, 1046, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop; what has not been sent yet is not sent.", u"機器から応答がありません。応答を待っています(%s/%s回目)。中止するには[キャンセル]を押してください。まだ送信していない設定は送信されません。"},
-    {17, 1047, u"Stopping...", u"中止しています..."},
+    {17, 898, u"No PDF viewer could be started to show the manual.\nInstall a PDF viewer (Evince, Okular, zathura or qpdfview) or choose the default PDF viewer of the desktop.", u"マニュアルを表示する PDF ビューアを起動できません。\nPDF ビューア (Evince、Okular、zathura、qpdfview) をインストールするか、デスクトップの既定の PDF ビューアを設定してください。"},
+    {17, 899, u"Stopping the online connection...", u"オンライン接続を中止しています..."},
+    {17, 900, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop; what has not been sent yet is not sent.", u"機器から応答がありません。応答を待っています(%s/%s回目)。中止するには[キャンセル]を押してください。まだ送信していない設定は送信されません。"},
+    {17, 901, u"Stopping...", u"中止しています..."},
     {18, 903, u"Language Editor", u"言語エディタ"},
     {18, 904, u"Load", u"読込"},
     {18, 905, u"Save As", u"名前を付けて保存"},

@@ -16,6 +16,10 @@ class CProgressCtrlEx : public fw::ProgressCtrl {
   void StepWithText(const QString& text);
   // The text drawn: the stored one, or the default while it is empty.
   QString ShownText() const;
+  // The height of the font the text is drawn in: 10, or smaller (7 at the
+  // least) where the text would not fit the bar; below that it is cut at
+  // its end.
+  int TextFontHeight() const;
   // The width of the filled part for a client width.
   int FilledWidth(int clientWidth) const;
 

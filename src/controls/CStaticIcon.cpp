@@ -46,6 +46,22 @@ fw::RECT CStaticIcon::CaptionRect() const {
   }
 }
 
+int CStaticIcon::CaptionFontHeight() const {
+  int height = textStyle_ == 0 ? 18 : 12;
+  if (text_.isEmpty()) return height;
+  const fw::RECT r = CaptionRect();
+  fw::ClientDC dc(const_cast<CStaticIcon*>(this));
+  for (; height > 10; --height) {
+    fw::Font font;
+    font.CreateFontIndirect(CaptionLogFont(height, fw::FW_BOLD));
+    fw::Font* old = dc.SelectObject(&font);
+    const int width = dc.GetTextExtent(text_).cx;
+    dc.SelectObject(old);
+    if (width <= r.right - r.left) break;
+  }
+  return height;
+}
+
 void CStaticIcon::OnPaint() {
   fw::PaintDC dc(this);
   if (icon_.isNull()) return;
@@ -56,12 +72,12 @@ void CStaticIcon::OnPaint() {
     dc.DrawImage(r.left, r.top, fw::LoadIconImage(kMarkIcons[i], fw::Width(r), fw::Height(r)));
   }
   if (text_.isEmpty()) return;
+  fw::RECT r = CaptionRect();
   fw::Font font;
-  font.CreateFontIndirect(CaptionLogFont(textStyle_ == 0 ? 18 : 12, fw::FW_BOLD));
+  font.CreateFontIndirect(CaptionLogFont(CaptionFontHeight(), fw::FW_BOLD));
   fw::Font* old = dc.SelectObject(&font);
   dc.SetTextColor(textStyle_ == 0 ? fw::RGB(255, 255, 255) : fw::RGB(0, 0, 0));
   dc.SetBkMode(fw::TRANSPARENT);
-  fw::RECT r = CaptionRect();
   dc.DrawText(text_, &r, fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX | fw::DT_NOCLIP | fw::DT_END_ELLIPSIS);
   dc.SelectObject(old);
 }

@@ -23,6 +23,10 @@ class CStaticIcon : public fw::Static {
   // The rectangle the caption is drawn in (from the record's rectangle,
   // style and alignment).
   fw::RECT CaptionRect() const;
+  // The caption's font height: the style's, or smaller where the caption
+  // would not fit its rectangle (another language's longer text); 10 at the
+  // least, below which the caption is cut.
+  int CaptionFontHeight() const;
   const fw::RECT& MarkRect(int mark) const { return markRects_[mark]; }
 
  protected:

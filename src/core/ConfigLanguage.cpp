@@ -3,6 +3,7 @@
 #include "core/CConfigData.h"
 #include "core/LangFile.h"
 #include "core/LanguageList.h"
+#include "framework/Locale.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void UseLanguageServices(CConfigData& cfg) {
   cfg.LanguageHooks.LoadLanguageFile = [](CConfigData& c, const QString& file) {
     LoadLanguageFile(file, false, c.Languages);
     c.LoadManualNames(file);
+    // The toolkit's own texts (a message box's Yes and No) in the same language.
+    fw::SetToolkitLanguage(LanguageFileSign(file));
   };
   cfg.LanguageHooks.SelectedLanguageName = [](const CConfigData& c) {
     return SelectedLanguageName(c.Languages, selectionOf(c));

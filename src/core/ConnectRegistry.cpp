@@ -216,7 +216,8 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
     if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
     const auto failed = [&] {
       model.EqDisconnect(false);
-      model.ConnectState = 2;
+      // A cancel is the operator's choice, not a connect error.
+      model.ConnectState = WalkCancelled() ? 0 : 2;
       progress->Finish(true);
       progress.reset();
       return false;

@@ -115,7 +115,7 @@ bool SaveDefaultFile(const QString& folder, const QString& fileName, const QStri
     if (row.Group == kLangGroupManual) {
       const QString recorded = ReadValue(old, manual, LangKeyName(row.Id));
       if (!recorded.isEmpty()) {
-        writes.push_back({manual, LangKeyName(row.Id), recorded});
+        writes.push_back({manual, LangKeyName(row.Id), Quoted(recorded)});
         continue;
       }
     }
@@ -144,10 +144,15 @@ QString UnescapeLangText(QString value) {
 
 bool WriteManualPages(const QString& languageFile, const std::vector<ManualPage>& pages) {
   if (!QFileInfo(languageFile).isFile()) return false;
+  // A default language file holds its pages as quoted texts, as its other
+  // values; an editor-written file holds plain numbers.
+  const bool quoted = IsDefaultLanguageFile(languageFile);
   CIniFileMap map;
   const QString manual = LangSectionName(kLangGroupManual);
-  for (const ManualPage& p : pages)
-    if (!map.WriteProfileString(manual, p.Key, QString::number(p.Page), languageFile)) return false;
+  for (const ManualPage& p : pages) {
+    const QString page = QString::number(p.Page);
+    if (!map.WriteProfileString(manual, p.Key, quoted ? Quoted(page) : page, languageFile)) return false;
+  }
   return map.Unload();
 }
 

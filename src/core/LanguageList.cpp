@@ -167,3 +167,5 @@ bool SaveLanguageSelection(const QString& iniFile, const LanguageList& list, con
 }
 
 bool IsJapaneseLocale() { return QLocale::system().language() == QLocale::Japanese; }
+
+QString LanguageFileSign(const QString& file) { return file.isEmpty() ? QStringLiteral("EN") : ReadLanguageSign(file); }

@@ -60,6 +60,8 @@ bool SelectLanguageCommand(int commandId, const LanguageList& list, LanguageSele
 // entry.
 QString SelectedLanguageName(const LanguageList& list, const LanguageSelection& selection);
 QString SelectedLanguageSign(const LanguageList& list, const LanguageSelection& selection);
+// The "LanguageSign" of a language file; "EN" when it has none.
+QString LanguageFileSign(const QString& file);
 
 // Writes [SYSTEM] LanguageSelected (the selected entry's name) and
 // LanguageFile (the current language file) into an INI file. False when the

@@ -1,6 +1,9 @@
 #include "framework/Locale.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <clocale>
 #include <mutex>
@@ -43,6 +46,31 @@ void SetUserNumberFormat(const UserNumberFormat& format) {
 void ResetUserNumberFormat() {
   std::lock_guard lock(g_formatLock);
   g_format.reset();
+}
+
+bool SetToolkitLanguage(const QString& sign) {
+  // One translation at a time, replaced on each change of language.
+  static QTranslator* installed = nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  const QString language = sign.trimmed().toLower();
+  if (language.isEmpty() || language == QStringLiteral("en")) return false;
+  auto* translator = new QTranslator(app);
+  // "qtbase_ja" holds the widgets' texts; the older "qt_ja" includes it.
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_") + language, folder) &&
+      !translator->load(QStringLiteral("qt_") + language, folder)) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
 }
 
 }  // namespace fw

@@ -25,4 +25,11 @@ void SetUserNumberFormat(const UserNumberFormat& format);
 // Back to the system locale's answer.
 void ResetUserNumberFormat();
 
+// The toolkit's own texts (the standard buttons of message boxes and
+// dialogs, the text field's menu) in the language of `sign` ("EN", "JA",
+// a language's two letters): the toolkit's translation of that language
+// as the system installed it. English, or a language without one, leaves
+// the toolkit's English texts. UI thread. True when a translation is in use.
+bool SetToolkitLanguage(const QString& sign);
+
 }  // namespace fw

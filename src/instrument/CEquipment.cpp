@@ -8,6 +8,7 @@
 #include "brimlink/brimlink.h"
 #include "base/AppState.h"
 #include "base/CQxException.h"
+#include "base/ReplyWait.h"
 #include "base/SystemSettings.h"
 #include "instrument/EquipmentInternal.h"
 #include "instrument/ModelIdentTable.h"
@@ -247,8 +248,15 @@ int CEquipment::EqDisconnect(bool keepSettings) {
   int result = 0;
   try {
     if (DeviceId >= 0) {
-      // Only values that were read from this instrument are written back.
-      if (!keepSettings && savedCommRead_) {
+      // Only values that were read from this instrument are written back,
+      // and not after the operator gave up waiting on it: nothing more is
+      // sent on this thread then, which is no failure of the disconnect.
+      const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+      const bool cancelled = watch && watch->Cancelled();
+      if (!keepSettings && savedCommRead_ && cancelled)
+        Log(QString(), "EqDisconnect", QStringLiteral("Cancelled"), QStringLiteral("communication settings kept"),
+            LogWarning);
+      if (!keepSettings && savedCommRead_ && !cancelled) {
         SetCommOverlap(SavedCommOverlap);
         SetCommHeader(SavedCommHeader);
         SetCommVerbose(SavedCommVerbose);

@@ -69,17 +69,19 @@ fw::DlgTemplate Template403() {
 }
 
 fw::DlgTemplate Template10103() {
+  // The QX9600's choices ("Sync Source Period") are the longest: its
+  // combos take the frame's width.
   std::vector<DlgItem> items = {
       {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 97},
       {CSettingUpdateRate::kModeLabel, CtlKind::Static, 0, "Update Mode", 11, 22, 52, 8},
-      {CSettingUpdateRate::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 77, 30},
+      {CSettingUpdateRate::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 108, 30},
       {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 52, 8},
-      {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 77, 60},
+      {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 108, 60},
       {CSettingUpdateRate::kMethodLabel, CtlKind::Static, 0, "Measure Method", 11, 51, 54, 16},
-      {CSettingUpdateRate::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 77, 30},
+      {CSettingUpdateRate::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 108, 30},
       {CSettingUpdateRate::kResponseLabel, CtlKind::Static, 0, "Response", 11, 70, 52, 8},
-      {CSettingUpdateRate::kResponseList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 77, 30},
+      {CSettingUpdateRate::kResponseList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 108, 30},
       {CSettingUpdateRate::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 70, 52, 8},
       {CSettingUpdateRate::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 68, 64, 30},
       {CSettingUpdateRate::kTriggerButton, CtlKind::PushButton, fw::WS_TABSTOP, "Trigger Settings", 67, 84, 70, 12},

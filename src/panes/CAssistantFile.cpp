@@ -87,6 +87,8 @@ bool readFileEquipment(int n, const QString& path, FileEquipment& eq) {
 constexpr fw::UINT kCommandLoad = 32834;
 constexpr int kCommentLimit = 100;
 constexpr int kFileColumnCount = 8;
+constexpr int kColumnComment = 1;
+constexpr int kColumnName = 6;
 constexpr int kDefaultWidths[kFileColumnCount] = {120, 100, 115, 115, 115, 100, 100, 200};
 const char* const kFileDefaultHeads[kFileColumnCount] = {
     "Date", "Comment", "Pelmora Setting", "Equipment Setting", "QX Model", "Serial No", "File Name", "Module"};
@@ -605,6 +607,10 @@ void CAssistantFile::fillFileList(const QString& select) {
   }
   for (int c = 0; c < list_.GetColumnCount(); ++c)
     list_.SetSortMark(c, c == SortColumn ? (SortDescending ? fw::HDF_SORTDOWN : fw::HDF_SORTUP) : 0);
+  // A file is picked by its comment and its name: their columns grow to
+  // show them whole.
+  for (int c : {kColumnComment, kColumnName})
+    if (const int need = list_.GetContentWidth(c); need > list_.GetColumnWidth(c)) list_.SetColumnWidth(c, need);
   list_.SetRedraw(true);
   list_.Invalidate();
   ++fillCount_;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kStoppingTextId = 1045;
+constexpr int kStoppingTextId = kConnectCancellingTextId;
 
 const fw::DlgTemplate kConnectWait{
     6072,

@@ -21,8 +21,8 @@ enum : int {
 };
 
 // The late-reply text (attempt and limit) and the text after Cancel.
-constexpr int kWaitReplyText = 1046;
-constexpr int kStoppingText = 1047;
+constexpr int kWaitReplyText = 900;
+constexpr int kStoppingText = 901;
 
 const fw::DlgTemplate kWait1606{
     1606,

@@ -47,6 +47,21 @@ const PageViewer kPageViewers[] = {
      [](const QString& d, int p) { return QStringList{d.contains(u'#') ? d : d + QStringLiteral("#%1").arg(p)}; }},
 };
 
+// Whether the desktop names an application for PDF documents. The opener
+// starts, finds nothing to hand the document to and ends without a word, so
+// it is asked first. A desktop without the query, or one that does not
+// answer in time, is trusted to open it.
+bool DesktopOpensPdf() {
+  const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (query.isEmpty()) return true;
+  fw::Process p;
+  p.SetCaptureOutput(true);
+  if (!p.Start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")}))
+    return true;
+  if (!p.Wait(5000)) return true;
+  return p.ExitCode() == 0 && !p.ReadOutput().trimmed().isEmpty();
+}
+
 }  // namespace
 
 void CHelpThread::SetStarter(Starter s) {
@@ -62,7 +77,7 @@ CHelpThread::Viewer CHelpThread::FindViewer(const QString& document, int page) {
     }
   }
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (!opener.isEmpty()) return {opener, {document}};
+  if (!opener.isEmpty() && DesktopOpensPdf()) return {opener, {document}};
   // No default viewer: any viewer of the table, at the document's first page.
   for (const PageViewer& v : kPageViewers) {
     const QString program = QStandardPaths::findExecutable(QString::fromLatin1(v.name));

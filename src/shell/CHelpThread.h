@@ -14,8 +14,9 @@
 // A wanted page (from 1) goes to the first viewer of the table that takes a
 // page on its command line: evince, okular, zathura, qpdfview. Without such
 // a viewer, or without a page, the desktop's default viewer (xdg-open) shows
-// the document at its first page. When no viewer can be started the
-// operator is told so in a message box.
+// the document at its first page, when the desktop names one for PDF
+// documents. When no viewer can be started the operator is told so in a
+// message box.
 class CHelpThread {
  public:
   static void Run(const QString& manualPath, int page, fw::WorkerControl& control);

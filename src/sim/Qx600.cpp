@@ -199,13 +199,16 @@ void InstallInput(Model& m) {
 
 const QList<QByteArray> kQx600Rates = List({"100.0E-03", "200.0E-03", "500.0E-03", "1.0E+00", "2.0E+00", "5.0E+00"});
 constexpr int kQx600RateMs[] = {100, 200, 500, 1000, 2000, 5000};
+// Two and a half periods of the generated 50 Hz signal to start with.
+const QByteArray kQx600WaveTdivDefault = "5.0E-03";
 const QList<QByteArray> kQx600WaveTdivs =
     List({"1.0E-03", "2.0E-03", "5.0E-03", "10.0E-03", "20.0E-03", "50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03"});
 
 // A new update rate leaves the wave time base at most a tenth of it.
 void ClampWaveTdiv(Model& m, const QByteArray& rate) {
   const double limit = rate.toDouble() / 10.0 * (1 + 1e-9);
-  if (m.value("DISP:WAVE:TDIV", 0, kQx600WaveTdivs.front()).toDouble() <= limit) return;
+  if (limit <= 0.0) return;
+  if (m.value("DISP:WAVE:TDIV", 0, kQx600WaveTdivDefault).toDouble() <= limit) return;
   QByteArray clamped = kQx600WaveTdivs.front();
   for (const QByteArray& t : kQx600WaveTdivs)
     if (t.toDouble() <= limit) clamped = t;
@@ -313,7 +316,7 @@ void InstallDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   Setting tdiv;
   tdiv.pattern = "DISP:WAVE:TDIV";
-  tdiv.fallback = kQx600WaveTdivs.front();
+  tdiv.fallback = kQx600WaveTdivDefault;
   tdiv.parse = [](const Model& mm, const ScpiCommand& cmd, QByteArray* reply) {
     // At most a tenth of the update rate.
     if (!qx7300::NumberToken(kQx600WaveTdivs)(mm, cmd, reply)) return false;

@@ -211,7 +211,7 @@ void InstallQx600Data(Model& model, std::shared_ptr<const Qx600Ranges> ranges) {
   };
   model.overRangeInfinity = false;
   model.wavePoints = kQx600WavePoints;
-  model.waveTdivDefault = "1.0E-03";
+  model.waveTdivDefault = "5.0E-03";
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto d = std::make_shared<Qx600Data>(model, std::move(ranges));
   Instrument& inst = model.instrument;

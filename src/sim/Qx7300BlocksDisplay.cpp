@@ -71,7 +71,7 @@ void numericPage(Projection& p) {
 // The waveform page and the trigger.
 void waveformPage(Projection& p) {
   p.setting(
-      0x6380, Kind::I16, "DISP:WAVE:TDIV", 0, "50.0E-06",
+      0x6380, Kind::I16, "DISP:WAVE:TDIV", 0, "5.00E-03",
       positions({"50.0E-06", "100.0E-06", "200.0E-06", "500.0E-06", "1.00E-03", "2.00E-03", "5.00E-03", "10.00E-03",
                  "20.00E-03", "50.00E-03", "100.00E-03", "200.00E-03", "500.00E-03", "1.00000E+00", "2.00000E+00"}));
   p.setting(0x6388, Kind::I16, "TRIG:MODE", 0, "AUTO", positions({"AUTO", "NORM", "OFF"}));

@@ -151,7 +151,7 @@ class Model {
   // The wave time base's reply (":DISP:WAVE:TDIV?") until a command sets it:
   // the points spread over ten of its divisions. Empty: the model has no
   // time base and its points span two periods of the signal.
-  QByteArray waveTdivDefault = "50.0E-06";
+  QByteArray waveTdivDefault = "5.00E-03";
   // How a value beyond the range travels: as an infinity of its sign (the
   // QX7300 and QX410 families), else as the instrument's 9.9E+37.
   bool overRangeInfinity = true;

@@ -243,8 +243,10 @@ void display(Table& t) {
   t.plain("DISP:WAVE:MAPP:MODE", "AUTO", TokenValue({"AUTO", "FIX", "USER"}));
   t.plain("DISP:WAVE:SVAL", "0", BoolValue());
   t.plain("DISP:WAVE:TLAB", "0", BoolValue());
+  // The time base starts where the generated 50 Hz signal shows two and a
+  // half periods, so the first picture of a wave view is a sine.
   t.plain(
-      "DISP:WAVE:TDIV", "50.0E-06",
+      "DISP:WAVE:TDIV", "5.00E-03",
       NumberToken({"50.0E-06", "100.0E-06", "200.0E-06", "500.0E-06", "1.00E-03", "2.00E-03", "5.00E-03", "10.00E-03",
                    "20.00E-03", "50.00E-03", "100.00E-03", "200.00E-03", "500.00E-03", "1.00000E+00", "2.00000E+00"}));
   const Gate mtr = option("MTR");

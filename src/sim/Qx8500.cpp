@@ -237,6 +237,8 @@ void installInput(Model& m) {
 
 // ---- Display ----
 
+// Two and a half periods of the generated 50 Hz signal to start with.
+const QByteArray kQx8500WaveTdivDefault = "5.0E-03";
 const QList<QByteArray> kQx8500WaveTdivs = {"500.0E-06", "1.0E-03",   "2.0E-03",    "5.0E-03",
                                             "10.0E-03",  "20.0E-03",  "50.0E-03",   "100.0E-03",
                                             "200.0E-03", "500.0E-03", "1.0000E+00", "2.0000E+00"};
@@ -245,7 +247,7 @@ const QList<QByteArray> kQx8500WaveTdivs = {"500.0E-06", "1.0E-03",   "2.0E-03",
 void clampWaveTdiv(Model& m, const QByteArray& rate) {
   const double limit = rate.toDouble() / 10.0;
   if (limit <= 0.0) return;
-  const QByteArray now = m.value("DISP:WAVE:TDIV", 0, kQx8500WaveTdivs.front());
+  const QByteArray now = m.value("DISP:WAVE:TDIV", 0, kQx8500WaveTdivDefault);
   if (now.toDouble() <= limit * (1 + 1e-9)) return;
   QByteArray clamped = kQx8500WaveTdivs.front();
   for (const QByteArray& t : kQx8500WaveTdivs)
@@ -406,7 +408,7 @@ void installDisplay(Model& m) {
   qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
   qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
   qx7300::AddPlain(m, "DISP:WAVE:SVAL", "0", qx7300::BoolValue());
-  qx7300::AddPlain(m, "DISP:WAVE:TDIV", "500.0E-06", qx7300::NumberToken(kQx8500WaveTdivs));
+  qx7300::AddPlain(m, "DISP:WAVE:TDIV", kQx8500WaveTdivDefault, qx7300::NumberToken(kQx8500WaveTdivs));
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100));
   // "OFF" on a QX8500E, or a QX8500 in Advance Mode.

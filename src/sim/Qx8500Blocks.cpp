@@ -209,7 +209,7 @@ void InstallQx8500Blocks(Model& model, Qx8500RangeTexts ranges) {
   model.overRangeInfinity = false;
   // The 1002 points of ":WAV:STAR" 0 to ":WAV:END" 1001.
   model.wavePoints = 1002;
-  model.waveTdivDefault = "500.0E-06";
+  model.waveTdivDefault = "5.0E-03";
   model.levels = demo::InstallLevels(model.instrument, [m = &model] { return m->elements(); });
   auto b = std::make_shared<Blocks>(model, std::move(ranges));
   Instrument& inst = model.instrument;

@@ -376,7 +376,8 @@ void display(Table& t) {
           c.reply(m->value(key, 0, "0"));
         });
   }
-  t.plain("DISP:WAVE:TDIV", "10.0E-06",
+  // Two and a half periods of the generated 50 Hz signal to start with.
+  t.plain("DISP:WAVE:TDIV", "5.00E-03",
           tokens({"10.0E-06", "20.0E-06", "50.0E-06", "100.0E-06", "200.0E-06", "500.0E-06", "1.00E-03", "2.00E-03",
                   "5.00E-03", "10.00E-03", "20.00E-03", "50.00E-03", "100.00E-03", "200.00E-03", "500.00E-03",
                   "1.00000E+00", "2.00000E+00"}));

@@ -34,7 +34,7 @@ constexpr int kMaxOrder = demo::kMaxOrder;
 constexpr int kListValues = 2 + kMaxOrder;  // total, DC, orders 1 to 500
 constexpr int kWavePoints = 2002;
 // The wave time base's reply (":DISP:WAVE:TDIV?") until a command sets it.
-constexpr const char* kWaveTdivDefault = "10.0E-06";
+constexpr const char* kWaveTdivDefault = "5.00E-03";
 constexpr qint64 kCounterWrap = 0x10000;
 
 // Request bits of the prime block.

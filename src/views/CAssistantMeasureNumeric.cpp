@@ -154,6 +154,7 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   };
   SetupItemList();
   BuildRows();
+  ShowFromStartPosition();
   // What the instruments hold now is what a cancelled setup goes back to.
   SaveInstrumentItems();
   applyStyle();
@@ -493,6 +494,7 @@ void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool items
   if (itemsChanged) {
     if (!keepInstrumentItems) SetupItemList();
     BuildRows();
+    ShowFromStartPosition();
   }
   applyStyle();
   UpdateData(false);

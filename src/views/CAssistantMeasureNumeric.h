@@ -13,6 +13,7 @@
 #include "controls/CSetupListCtrl.h"
 #include "core/NumericViewSetting.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ScaledRange.h"
 #include "measurement/DataLayoutSetup.h"
 #include "views/CMeasureViewBase.h"
 #include "views/NumericCsv.h"
@@ -86,6 +87,8 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // Builds the item list from the setting and programs the instruments.
   void SetupItemList();
   void BuildRows();
+  // Scrolls the list so that its first row is the setting's Start Position.
+  void ShowFromStartPosition();
   // Reads the newest data and shows it (the user-interface thread's update).
   void UpdateItemDataAll();
 
@@ -154,6 +157,9 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // record that every element shares); -1 where the model places none.
   struct RangeRecords {
     std::array<std::int64_t, 7> voltage{}, current{};
+    // The element whose records give the ranges a value of element e is
+    // shown against: e, or the first element of a sigma group's unit.
+    std::array<int, 7> rangeElement{};
   };
   // Asks instrument g's model, with the layout of its current measurement.
   static RangeRecords RangeRecordsOf(int g);
@@ -162,10 +168,14 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // `sensor`: the current input is on the sensor terminal.
   static bool RowValue(const CMeasureData& data, const DataLayout& layout, const RangeRecords& ranges,
                        const RowSource& row, std::size_t m, float* value, bool* sensor);
+  // The ranges of a row's element in a snapshot, as the model's value text
+  // takes them (the matrix and the list pass the same).
+  static ScaledRangeArgs RowRanges(const CMeasureData& data, const RangeRecords& ranges, int element);
   struct RawValues {
     std::vector<std::uint8_t> present;  // per row: 1 when the value is in the data
     std::vector<std::uint8_t> sensor;   // per row: the range is the sensor terminal's
     std::vector<float> value, max, min;
+    std::vector<ScaledRangeArgs> ranges;  // per row: the element's ranges
     std::int64_t primeNo = -1;  // instrument 0's snapshot shown
   };
   // Shared with the update thread: the rows it reads, guarded by lock.
@@ -188,7 +198,7 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
 
  private:
   bool modelKindSupported(const char* method, CEquipment** model) const;
-  QString formatItemValue(int row, float value) const;
+  QString formatItemValue(int row, float value, const ScaledRangeArgs& ranges) const;
   void storeRecord(std::int64_t elapsedMs, int n);
   void loadControls();
   bool storeControls(int flag);

@@ -231,7 +231,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
       const RowSource source{items_[m].equipment, true, rows_[m].range, items_[m].element};
       float value = 0.0f;
       if (has[g] && RowValue(snaps[g], layouts[g], ranges[g], source, m, &value, nullptr))
-        text = formatItemValue(int(m), value);
+        text = formatItemValue(int(m), value, RowRanges(snaps[g], ranges[g], items_[m].element));
     }
     r.values.push_back(text);
   }

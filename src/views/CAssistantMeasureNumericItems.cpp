@@ -1,6 +1,7 @@
 // The numeric view's items: the list a setting gives, each row's source,
 // the instruments' own item lists and the values shown on the rows.
 #include <algorithm>
+#include <cmath>
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
@@ -150,9 +151,9 @@ void CAssistantMeasureNumeric::SetupItemList() {
           block[std::size_t(w + 2)] = std::uint16_t(it.order);
         }
         block[0] = std::uint16_t(total);
-        // The block's items are new from the first item the operator chose
-        // to show on (Start Position, counted from 1).
-        eq->SetNumericSetup(block.data(), std::max(0, s->StartPosition - 1), total);
+        // Row m is the instrument's item m: the block's items 0 to total - 1
+        // are new, whatever row the view shows first.
+        eq->SetNumericSetup(block.data(), 0, total);
       } else {
         NumericGroup count;
         count.Mask = 0x1;
@@ -177,6 +178,14 @@ void CAssistantMeasureNumeric::SetupItemList() {
     }
   }
   s->ItemsAllocated = int(items_.size());
+}
+
+void CAssistantMeasureNumeric::ShowFromStartPosition() {
+  const NumericViewSetting* s = Setting();
+  const int rows = list_.GetItemCount();
+  if (!s || rows == 0) return;
+  const int first = std::clamp(s->StartPosition - 1, 0, rows - 1);
+  list_.Scroll(fw::SIZE{0, (first - list_.GetTopIndex()) * list_.GetRowHeight()});
 }
 
 void CAssistantMeasureNumeric::refreshItemCatalog() {
@@ -349,9 +358,7 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
           block[w + 2] = std::uint16_t(saved[std::size_t(m)].order);
         }
         block[0] = std::uint16_t(total);
-        // The block's items are new from the first item the operator chose
-        // to show on (Start Position, counted from 1).
-        eq->SetNumericSetup(block.data(), std::max(0, s->StartPosition - 1), total);
+        eq->SetNumericSetup(block.data(), 0, total);
       } else {
         // One refused item does not keep the others from going back.
         for (int m = 0; m < int(saved.size()); ++m) sendItem(g, m, saved[std::size_t(m)]);
@@ -388,6 +395,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
   raw.value.assign(rows.size(), 0.0f);
   raw.max.assign(rows.size(), 0.0f);
   raw.min.assign(rows.size(), 0.0f);
+  raw.ranges.assign(rows.size(), ScaledRangeArgs{});
   if (analyze) return raw;
   struct Source {
     bool ok = false;
@@ -416,6 +424,7 @@ CAssistantMeasureNumeric::RawValues CAssistantMeasureNumeric::ReadValues(SharedR
     if (!s.ok || !RowValue(s.data, s.layout, s.ranges, r, m, &raw.value[m], &sensor)) continue;
     raw.present[m] = 1;
     raw.sensor[m] = sensor ? 1 : 0;
+    raw.ranges[m] = RowRanges(s.data, s.ranges, r.element);
     if (m < s.extremes.size()) {
       raw.max[m] = s.extremes[m].first;
       raw.min[m] = s.extremes[m].second;
@@ -430,7 +439,7 @@ CAssistantMeasureNumeric::RangeRecords CAssistantMeasureNumeric::RangeRecordsOf(
   RangeRecords r;
   r.voltage.fill(-1);
   r.current.fill(-1);
-  const CEquipment* eq = Model(g);
+  CEquipment* eq = Model(g);
   if (!eq) return r;
   // An element's record may start at the block's first word (a family
   // without a counter word); past the elements, a word the layout left at 0
@@ -443,8 +452,30 @@ CAssistantMeasureNumeric::RangeRecords CAssistantMeasureNumeric::RangeRecordsOf(
   for (int e = 0; e < int(r.voltage.size()); ++e) {
     r.voltage[std::size_t(e)] = place(0, e);
     r.current[std::size_t(e)] = place(1, e);
+    const int first = e < elements ? e : eq->GetElementRange(e, nullptr);
+    r.rangeElement[std::size_t(e)] = first >= 0 && first < int(r.voltage.size()) ? first : e;
   }
   return r;
+}
+
+ScaledRangeArgs CAssistantMeasureNumeric::RowRanges(const CMeasureData& data, const RangeRecords& ranges,
+                                                    int element) {
+  ScaledRangeArgs a;
+  const int e = std::max(element, 0);
+  if (e >= int(ranges.voltage.size())) return a;
+  const int k = ranges.rangeElement[std::size_t(e)];
+  const auto word = [&data](std::int64_t at, float* out) {
+    if (at < 0 || at >= std::int64_t(data.values.size())) return false;
+    *out = data.values[std::size_t(at)];
+    return true;
+  };
+  float v = 0.0f;
+  if (const std::int64_t at = ranges.voltage[std::size_t(k)]; at >= 0 && word(at + 2, &v)) a.voltageRange = std::fabs(v);
+  if (const std::int64_t at = ranges.current[std::size_t(k)]; at >= 0) {
+    if (word(at + 2, &v)) a.currentRange = std::fabs(v);
+    if (word(at + 1, &v) && std::isfinite(v) && std::fabs(v) < 2.0e9f) a.terminal = int(v);
+  }
+  return a;
 }
 
 bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayout& layout, const RangeRecords& ranges,
@@ -471,12 +502,14 @@ bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayo
   return true;
 }
 
-QString CAssistantMeasureNumeric::formatItemValue(int row, float value) const {
+QString CAssistantMeasureNumeric::formatItemValue(int row, float value, const ScaledRangeArgs& ranges) const {
   if (row < 0 || row >= int(items_.size())) return FormatValueText(5, value);
   const NumericViewItem& it = items_[std::size_t(row)];
   CEquipment* eq = Model(it.equipment);
   if (!eq) return FormatValueText(5, value);
-  ScaledRangeArgs args;
+  // The element's ranges choose the digits and the prefix, as in the matrix
+  // and the list: one value has one text in every view.
+  ScaledRangeArgs args = ranges;
   args.function = it.function;
   args.element = std::max(0, it.element);
   args.order = std::max(0, it.order);
@@ -516,9 +549,10 @@ void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
     }
     // A current sensor with voltage output gives its range in volts.
     if (row.range == RangeCurrent) row.texts[7] = raw.sensor[m] ? QStringLiteral("V") : row.unit;
-    row.texts[4] = formatItemValue(int(m), raw.value[m]);
-    row.texts[5] = formatItemValue(int(m), raw.max[m]);
-    row.texts[6] = formatItemValue(int(m), raw.min[m]);
+    const ScaledRangeArgs& ranges = raw.ranges[m];
+    row.texts[4] = formatItemValue(int(m), raw.value[m], ranges);
+    row.texts[5] = formatItemValue(int(m), raw.max[m], ranges);
+    row.texts[6] = formatItemValue(int(m), raw.min[m], ranges);
   }
   if (list_.GetSafeHwnd()) {
     // No value shows cut: a value column narrower than its widest value

@@ -33,6 +33,9 @@ TEST(LangTextTable, RowsAreOrderedNamedAndWithinTheFileFormatLimits) {
     previousGroup = row.Group;
     EXPECT_FALSE(LangSectionName(row.Group).isEmpty());
     EXPECT_FALSE(LangKeyName(row.Id).isEmpty());
+    // The language files name ids 0 to 1043; the ids above belong to the
+    // generated demo titles and language menu texts.
+    EXPECT_LT(row.Id, 1044);
     const QString english = QString::fromUtf16(row.English);
     const QString japanese = QString::fromUtf16(row.Japanese);
     EXPECT_FALSE(english.isEmpty());
@@ -82,10 +85,11 @@ TEST(LangTextTable, TextsThatOtherPartsOfTheProgramRelyOn) {
   EXPECT_EQ(LangKeyName(1043), QStringLiteral("HelpMenuChangeLanguageKind"));
   EXPECT_EQ(LangSectionName(21), QStringLiteral("DEMO"));
   EXPECT_TRUE(LangSectionName(22).isEmpty());
-  EXPECT_EQ(LangKeyName(1044), QStringLiteral("MessageError_NoPdfViewer"));
-  EXPECT_EQ(LangKeyName(1045), QStringLiteral("MessageConnectCancelling"));
-  EXPECT_EQ(LangKeyName(1047), QStringLiteral("MessageWaitCancelling"));
-  EXPECT_TRUE(LangKeyName(1048).isEmpty());
+  EXPECT_EQ(LangKeyName(kNoPdfViewerTextId), QStringLiteral("MessageError_NoPdfViewer"));
+  EXPECT_EQ(LangKeyName(kConnectCancellingTextId), QStringLiteral("MessageConnectCancelling"));
+  EXPECT_TRUE(LangKeyName(1044).isEmpty());
+  EXPECT_EQ(LangKeyName(900), QStringLiteral("MessageWaitReply"));
+  EXPECT_EQ(LangKeyName(901), QStringLiteral("MessageWaitCancelling"));
 }
 
 TEST(LangTextStore, LookupPrefersCurrentAndGivesNothingForUnknownKeys) {

@@ -6,6 +6,8 @@
 #include "base/AppServices.h"
 #include "controls/CStaticBitmap.h"
 #include "controls/CStaticIcon.h"
+#include "controls/ControlContext.h"
+#include "framework/ui/DC.h"
 #include "controls/CStaticMeasure.h"
 #include "controls/CTransBitmap.h"
 #include "core/CConfigData.h"
@@ -137,6 +139,31 @@ TEST(CTransBitmap, AnIconDrawsOnceAndAMissingOneIsNoIcon) {
   EXPECT_FALSE(missing.HasIcon());
   EXPECT_TRUE(missing.LoadBitmap(426));  // the bar header bitmap of the same id
   EXPECT_EQ(missing.GetWidth(), 300);
+}
+
+// A caption longer than its strip (another language's) is set smaller
+// until it fits; a caption that fits keeps the style's size.
+TEST(CStaticIcon, ALongCaptionIsSetSmallerToFit) {
+  HostWindow host;
+  CStaticIcon title;
+  ASSERT_TRUE(title.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{0, 0, 240, 24}, &host, 1011));
+  TextItem item;
+  item.id = item.iconId = 361;
+  item.textStyle = 0;
+  item.textRect = fw::RECT{0, 0, 240, 24};
+  item.text = QStringLiteral("Wiring");
+  title.SetIconInfo(item);
+  EXPECT_EQ(title.CaptionFontHeight(), 18);
+  item.text = QString::fromUtf8("ユーザー定義ファンクション");
+  title.SetIconInfo(item);
+  const int height = title.CaptionFontHeight();
+  EXPECT_LT(height, 18);
+  fw::ClientDC dc(&title);
+  fw::Font font;
+  font.CreateFontIndirect(CaptionLogFont(height, fw::FW_BOLD));
+  dc.SelectObject(&font);
+  const fw::RECT r = title.CaptionRect();
+  EXPECT_LE(dc.GetTextExtent(item.text).cx, r.right - r.left);
 }
 
 TEST(CStaticIcon, DrawsTheMarksItsFlagsName) {

@@ -46,6 +46,20 @@ TEST(CProgressCtrlEx, FillsItsShareOfTheWidthAndCentresItsText) {
   EXPECT_EQ(image.pixelColor(195, 2), QColor(0xC0, 0xC0, 0xC0));
 }
 
+// A caption wider than the bar (the connect's wait) is set smaller; one
+// that fits keeps its size.
+TEST(CProgressCtrlEx, ALongTextIsSetSmallerToFit) {
+  HostWindow host;
+  CProgressCtrlEx bar;
+  ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, fw::RECT{10, 10, 170, 24}, &host, 101));
+  bar.StepWithText(QStringLiteral("Input Load"));
+  EXPECT_EQ(bar.TextFontHeight(), 10);
+  bar.StepWithText(QStringLiteral("The equipment does not reply. Waiting for its reply (attempt 1 of 20). Press "
+                                  "Cancel to stop the online connection."));
+  EXPECT_LT(bar.TextFontHeight(), 10);
+  EXPECT_GE(bar.TextFontHeight(), 7);
+}
+
 TEST(CStaticIcon, TakesAStripOnceAndPlacesMarksAndCaption) {
   HostWindow host;
   CStaticIcon title;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "ConfigTestSupport.h"
 
 using namespace configtest;
@@ -27,9 +29,15 @@ TEST(ConfigLanguage, TheStartUpReadingSelectsAndLoadsTheSavedLanguage) {
   EXPECT_EQ(cfg.Settings.CurrentLanguageFile, japanese);
   EXPECT_EQ(cfg.ManualFiles[0], "JA_PelmoraEfree Users Manual.pdf") << "manuals follow the loaded language";
   EXPECT_NE(GetLangText(17, 945), "File version is different.");
+  // The toolkit's own texts (a message box's buttons) follow the language.
+  const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+  EXPECT_NE(yes(), "&Yes");
+  EXPECT_TRUE(yes().contains(QString::fromUtf8("はい"))) << yes().toStdString();
 
   cfg.Settings.SelectedLanguage = 0;
   cfg.Settings.CurrentLanguageFile = cfg.LanguageFolder + "English.lang";
+  cfg.LoadLanguageFile(cfg.Settings.CurrentLanguageFile);
+  EXPECT_EQ(yes(), "&Yes");
   cfg.WriteConfigData();
   EXPECT_EQ(ini(cfg.SettingsFilePath, "SYSTEM", "LanguageSelected"), "English");
   EXPECT_EQ(ini(cfg.SettingsFilePath, "SYSTEM", "LanguageFile"), cfg.LanguageFolder + "English.lang");

@@ -208,7 +208,7 @@ TEST_F(ConnectRegistryTest, ACancelledConnectFailsTheInstrumentAndTriesNoFurther
 
   EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
 
-  EXPECT_EQ(Model(0)->ConnectState, 2);
+  EXPECT_EQ(Model(0)->ConnectState, 0) << "a cancel is the operator's choice, not a connect error";
   EXPECT_FALSE(Model(0)->Connected);
   EXPECT_EQ(Model(1), nullptr) << "never opened";
   EXPECT_FALSE(Called("17 Load"));

@@ -150,6 +150,8 @@ TEST(LanguageFile, TheProgramFolderShipsBothDefaultFilesAsUtf16WithMark) {
   bool number = false;
   EXPECT_GT(page.toInt(&number), 1);
   EXPECT_TRUE(number) << page.toStdString();
+  EXPECT_TRUE(fw::DecodeText(get(japanese)).contains(QStringLiteral("ManualUsersConnectPage=\"%1\"\r\n").arg(page)))
+      << "quoted, as in every default file";
   EXPECT_TRUE(
       QFile::exists(QDir(testenv::binDir()).filePath(QStringLiteral("Manuals/JA_PelmoraEfree Users Manual.pdf"))));
 }
@@ -177,6 +179,7 @@ TEST(LanguageFile, EditorFileRoundTripsTextsMenuNamesAndManualPages) {
             QStringLiteral("ZH"));
   EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("MANUAL"), QStringLiteral("ManualUsersConnectPage"), {}, file),
             QStringLiteral("7"));
+  EXPECT_TRUE(fw::DecodeText(get(file)).contains(QStringLiteral("ManualUsersConnectPage=7\r\n"))) << "a plain number";
   // The menu text of "Chinese Simplified" is the key of table row 15/882 too.
   EXPECT_EQ(fw::GetPrivateProfileString(QStringLiteral("HELPMENU"),
                                         QStringLiteral("HelpMenuChangeLanguageChineseSimplified"), {}, file),
@@ -300,6 +303,11 @@ TEST(LanguageFile, TheManualPagesRecordedInADefaultFileOutliveItsRewrite) {
   EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersConnectPage"), 1), 3);
   EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersExitPage"), 1), 8);
   EXPECT_EQ(file.GetInt(manual, QStringLiteral("ManualUsersSettingPage"), 1), 38) << "not recorded: the table's";
+  // A default file holds every value as a quoted text, the pages too.
+  const QString text = fw::DecodeText(get(english));
+  for (const char* line : {"ManualUsersConnectPage=\"3\"\r\n", "ManualUsersSettingPage=\"38\"\r\n",
+                           "ManualUsersExitPage=\"8\"\r\n"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line;
   EXPECT_EQ(
       fw::ProfileSnapshot(path(kJapaneseLanguageFile)).GetInt(manual, QStringLiteral("ManualUsersConnectPage"), 1), 31);
   EXPECT_FALSE(WriteManualPages(path(QStringLiteral("absent.lang")), {{QStringLiteral("ManualUsersConnectPage"), 3}}));

@@ -31,7 +31,7 @@ TEST(QX9600Batch, ASettingsFileReachesASecondQX9604) {
   ServeTwoQX9604(sim, "127.22.100.96", source, target);
   if (::testing::Test::HasFatalFailure()) return;
   const QByteArray shown = ":INP:CFAC?;:DISP:WAVE:TDIV?;:HARM1:ORD?;:UPD:RATE?";
-  source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 5.00E-03;:HARM1:ORD 2,40;:UPD:RATE 200E-3");
+  source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 20.00E-03;:HARM1:ORD 2,40;:UPD:RATE 200E-3");
   target.send(":COMM:HEAD OFF");
   ASSERT_NE(target.query(shown), source.query(shown));
 
@@ -67,7 +67,7 @@ TEST(QX9600Batch, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFileR
   ServeTwoQX9604(sim, "127.22.100.60", source, target);
   if (::testing::Test::HasFatalFailure()) return;
   const QByteArray shown = ":INP:CFAC?;:DISP:WAVE:TDIV?;:HARM1:ORD?";
-  source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 5.00E-03;:HARM1:ORD 2,40");
+  source.send(":COMM:HEAD OFF;:INP:CFAC 6;:DISP:WAVE:TDIV 20.00E-03;:HARM1:ORD 2,40");
   target.send(":COMM:HEAD OFF;:INTEG:MODE NORM;:INTEG:STAR;:INTEG:STOP");
   ASSERT_EQ(target.query(":INTEG:STAT?").left(4), QByteArray("STOP"));
   const QString cfgFile = path(QStringLiteral("qx9604-stopped.cfg"));

@@ -122,7 +122,7 @@ TEST(QX9600ConnectPane, EachModelConnectsLoadsAndTakesBackItsSettingsFile) {
     const QString again = dir.filePath(QStringLiteral("again.ini"));
     eq->EquipmentToFile(0, saved);
     const QString tdiv = Ask(*eq, ":DISP:WAVE:TDIV?");
-    eq->Set(eq->DeviceId, QStringLiteral(":DISP:WAVE:TDIV 5.00E-03"));
+    eq->Set(eq->DeviceId, QStringLiteral(":DISP:WAVE:TDIV 20.00E-03"));
     eq->Set(eq->DeviceId, QStringLiteral(":INP:CFAC 6"));
     ASSERT_NE(Ask(*eq, ":DISP:WAVE:TDIV?"), tdiv);
     ASSERT_TRUE(eq->FileToEquipment(0, 0, saved, false, 0));

@@ -306,6 +306,9 @@ TEST(UpdateRatePanel, TheQX9600TemplateEndsBelowItsFrameAndEnablesByModeAndMetho
     EXPECT_EQ(w.Enabled(P::kTriggerButton), c.trigger);
     EXPECT_EQ(w.Enabled(P::kRateList), c.rateEnabled);
     EXPECT_EQ(w.Enabled(P::kMethodList), c.rateEnabled);
+    // Every choice shows whole ("Sync Source Period" the longest).
+    const QStringList cut = dlglayout::TextOverflows(p.GetWidget());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     if (c.mode == 1 && c.method == 1) dlglayout::SavePicture(p, QStringLiteral("panel-updaterate-qx9600"));
   }
 }

@@ -13,6 +13,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panes/CConnectWaitDlg.h"
 #include "support/SimProcess.h"
+#include "support/TestLog.h"
 
 namespace connect_pane_test {
 
@@ -218,6 +219,7 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.3"),
                            QStringLiteral("/FAULT:FAIL,\":NUM:LIST:NUM?\"")});
   ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  testlog::Start();
   PaneFixture f;
   ConnectionSetting row = NetRow("QX7300", 7, 0x7F170003, "NET0001");
   row.Enable = true;
@@ -242,11 +244,16 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   auto* cancel = dynamic_cast<fw::Button*>(pane.WaitNotice()->GetDlgItem(fw::IDCANCEL));
   ASSERT_NE(cancel, nullptr);
   cancel->Click();
-  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, 1045));
+  EXPECT_EQ(pane.WaitNotice()->MessageText(), GetLangText(17, kConnectCancellingTextId));
   ASSERT_TRUE(f.WaitIdle(15000)) << "the cancel ends the connect within a slice of its wait";
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(pane.WaitNotice(), nullptr);
-  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Connect Error"));
+  // A cancel is the operator's choice: no "Connect Error" in the status
+  // column, and no error in the log from winding the connect down.
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QString());
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Error")), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::Set]\t(Error")), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Warning    )\tCancelled")), 1);
   EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
   EXPECT_TRUE(pane.IsWindowEnabled());
   EXPECT_FALSE(f.app.cursorFlag);

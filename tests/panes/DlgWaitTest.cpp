@@ -154,10 +154,10 @@ TEST_F(DlgWait, ALateReplyIsToldAndCancelGivesTheWorkersWaitsUp) {
   worker.join();
   EXPECT_TRUE(gaveUp) << "the cancel did not reach the worker";
   const auto late = [](int attempt) {
-    return FillTextArguments(GetLangText(17, 1046), {QString::number(attempt), QStringLiteral("20")});
+    return FillTextArguments(GetLangText(17, 900), {QString::number(attempt), QStringLiteral("20")});
   };
   EXPECT_TRUE(late(1).startsWith(QStringLiteral("The equipment does not reply."))) << late(1).toStdString();
-  EXPECT_EQ(seen, QStringList({late(1), text, late(2), GetLangText(17, 1047)}));
+  EXPECT_EQ(seen, QStringList({late(1), text, late(2), GetLangText(17, 901)}));
   EXPECT_EQ(dialog.NoticesShown(), 2);
 }
 

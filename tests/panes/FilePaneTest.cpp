@@ -292,6 +292,22 @@ TEST_F(FilePane, SavingWritesTheFileListsAndSelectsIt) {
   EXPECT_EQ(QDir(location).entryList({QStringLiteral(".*tmp")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A file is picked by its comment and its name: both show whole, however
+// narrow their columns were.
+TEST_F(FilePane, TheCommentAndTheFileNameShowWhole) {
+  Register();
+  Open();
+  pane->List().SetColumnWidth(1, 40);
+  pane->List().SetColumnWidth(6, 40);
+  pane->SetDlgItemText(kEditComment, QStringLiteral("The bench with the long cable to the second motor"));
+  SaveAs(QStringLiteral("a-rather-long-file-name-for-the-bench"));
+  ASSERT_GE(pane->List().GetNextItem(-1, fw::LVNI_SELECTED), 0);
+  for (int c : {1, 6}) {
+    EXPECT_GE(pane->List().GetColumnWidth(c), pane->List().GetContentWidth(c)) << c;
+    EXPECT_GT(pane->List().GetColumnWidth(c), 40) << c;
+  }
+}
+
 TEST_F(FilePane, OverwriteDeclinedOrAFailingWriterKeepsTheOldFile) {
   Register();
   WriteSettingsFile(location, {QStringLiteral("keep"), 3, QStringLiteral("S1"), QStringLiteral("old")});

@@ -31,6 +31,14 @@ class HelpThread : public testing::Test {
     qputenv("PATH", oldPath_);
     fw::SetMessageBoxHook(nullptr);
   }
+  // The desktop's answer to which application opens a PDF document.
+  void SetDesktopPdfApplication(const char* answer) {
+    QFile f(bin_.filePath(QStringLiteral("xdg-mime")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("#!/bin/sh\n[ \"$*\" = \"query default application/pdf\" ] && echo ") + answer + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   // A viewer `name` that writes its arguments, one a line, into a file.
   QString AddViewer(const QString& name) {
     const QString script = bin_.filePath(name);
@@ -123,4 +131,31 @@ TEST_F(HelpThread, WithoutAnyViewerTheOperatorIsToldInABox) {
   CHelpThread::Run(evince, 3, control);
   EXPECT_FALSE(QFile::exists(evince + QStringLiteral(".args")));
   EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The desktop opener is there but nothing on the desktop opens a PDF: the
+// opener would end without showing anything, so the operator is told.
+TEST_F(HelpThread, AnOpenerWithoutAnyPdfApplicationLeadsToTheMessage) {
+  std::vector<QString> boxes;
+  fw::SetMessageBoxHook([&](const fw::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return fw::IDOK;
+  });
+  const QString opener = AddViewer(QStringLiteral("xdg-open"));
+  SetDesktopPdfApplication("");
+  Open(12);
+  EXPECT_FALSE(QFile::exists(opener + QStringLiteral(".args")));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], GetLangText(kLangGroupMessage, kNoPdfViewerTextId));
+  // A viewer of the table still shows the document, at its first page.
+  const QString zathura = AddViewer(QStringLiteral("zathura"));
+  Open(-1);
+  EXPECT_EQ(ArgumentsOf(zathura), manual_.toStdString());
+  EXPECT_FALSE(QFile::exists(opener + QStringLiteral(".args")));
+  // With an application for PDF documents the opener is used.
+  QFile::remove(zathura);
+  SetDesktopPdfApplication("pdfviewer.desktop");
+  Open(-1);
+  EXPECT_EQ(ArgumentsOf(opener), manual_.toStdString());
+  EXPECT_EQ(boxes.size(), 1u);
 }

@@ -57,7 +57,7 @@ const Profile kProfiles[] = {
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
      1602,
-     {"50.0E-06", "5.00E-03", "20.00E-03"},
+     {"5.00E-03", "5.00E-03", "20.00E-03"},
      0x80000,
      -1,
      6 * 7 + 3 * 5,
@@ -68,7 +68,7 @@ const Profile kProfiles[] = {
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
      1602,
-     {"50.0E-06", "5.00E-03", "20.00E-03"},
+     {"5.00E-03", "5.00E-03", "20.00E-03"},
      0x80000,
      -1,
      6 * 7 + 3 * 5 + 5,
@@ -79,7 +79,7 @@ const Profile kProfiles[] = {
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
      2002,
-     {"10.0E-06", "5.00E-03", "20.00E-03"},
+     {"5.00E-03", "5.00E-03", "20.00E-03"},
      0x100000,
      -1,
      7 * 7 + 3 * 5 + 5,
@@ -90,7 +90,7 @@ const Profile kProfiles[] = {
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
      1002,
-     {"500.0E-06", "5.0E-03", "20.0E-03"},
+     {"5.0E-03", "5.0E-03", "20.0E-03"},
      0,
      0,
      0,
@@ -104,7 +104,7 @@ const Profile kProfiles[] = {
      ":INP:VOLT:RANG:ELEM1?",
      ":INP:CURR:RANG:ELEM1?",
      1002,
-     {"1.0E-03", "5.0E-03", "20.0E-03"},
+     {"5.0E-03", "5.0E-03", "20.0E-03"},
      0x1000,
      19,
      0,
@@ -296,13 +296,16 @@ std::vector<double> Zeros(const std::vector<float>& x) {
 // The waveform's points lie at the pace the instrument's time base gives: its
 // ten divisions over the points, so a pane that labels its axis with the time
 // per division shows a 50 Hz period as 20 ms. A time base shorter than a
-// period shows part of one, as the instrument would. The default time base is
-// the first of its list.
+// period shows part of one, as the instrument would. The default time base
+// shows a few periods, so a wave view's first picture is a sine.
 TEST_P(SimSignal, WaveformPeriodFollowsTheTimeBase) {
   const Profile& p = GetParam();
   if (!p.measures) return;
   if (p.timeBases[0]) {
     EXPECT_EQ(defaultTimeBase, p.timeBases[0]) << "the default time base";
+    const double screen = 10 * defaultTimeBase.toDouble();
+    EXPECT_GE(screen, 2 * kPeriod) << "the default screen shows a few periods";
+    EXPECT_LE(screen, 10 * kPeriod);
   }
   for (const char* base : p.timeBases) {
     if (base) c().send(QByteArray(":DISP:WAVE:TDIV ") + base);

@@ -31,6 +31,7 @@
 #include "support/TestLog.h"
 #include "support/WaitUntil.h"
 #include "views/CAssistantMeasureNumeric.h"
+#include "views/CAssistantMeasureNumericParts.h"
 #include "views/NumericCsv.h"
 #include "views/NumericItemSelection.h"
 
@@ -293,20 +294,26 @@ TEST(NumericView, RowsValuesAndPaint) {
   CMeasureViewBase::SetPaintHook(nullptr);
 }
 
-// Models that take the numeric setup block get it with the first item the
-// operator chose to show from (Start Position, counted from 1) as its first
-// new item.
-TEST(NumericView, TheSetupBlockIsNewFromTheStartPosition) {
+// Models that take the numeric setup block take the items first to last - 1
+// from it. Whatever the Start Position, the items the view shows are the
+// items the instrument measures, at the view's rows; the Start Position is
+// the first row the view shows.
+TEST(NumericView, TheSetupBlockHoldsTheViewsItemsWhateverTheStartPosition) {
   struct BlockModel : NumericModel {
     using NumericModel::NumericModel;
     bool IsNotKindQX7300R() const override { return true; }
+    int SetNumericSetup(std::uint16_t* block, int first, int last) override {
+      taken.clear();
+      for (int m = std::max(first, 0); m < last; ++m) {
+        const std::uint16_t* w = block + numview::NumericSetupWord(m);
+        taken.push_back({0, std::int16_t(w[0]), std::int16_t(w[1]), std::int16_t(w[2])});
+      }
+      return NumericModel::SetNumericSetup(block, first, last);
+    }
+    std::vector<NumericViewItem> taken;
   };
-  const struct {
-    int startPosition;
-    const char* sent;
-  } cases[] = {{1, "eq0 SetNumericSetup 0 1"}, {5, "eq0 SetNumericSetup 4 1"}, {0, "eq0 SetNumericSetup 0 1"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.startPosition);
+  for (const int startPosition : {1, 2, 5, 0, 900}) {
+    SCOPED_TRACE(startPosition);
     World w;
     BlockModel eq(QStringLiteral("eq0"));
     EquipmentEntry& e = w.cfg.EquipmentRegistry[0];
@@ -315,11 +322,20 @@ TEST(NumericView, TheSetupBlockIsNewFromTheStartPosition) {
     e.Equipment = &eq;
     eq.RegistryIndex = 0;
     w.cfg.MeasureViews.Numeric = OneFunction();
-    w.cfg.MeasureViews.Numeric.Items = 0;
-    w.cfg.MeasureViews.Numeric.StartPosition = c.startPosition;
+    w.cfg.MeasureViews.Numeric.Element = 0b11;
+    w.cfg.MeasureViews.Numeric.Sigmat = 0b1;
+    w.cfg.MeasureViews.Numeric.Items = 4;  // 900 rows
+    w.cfg.MeasureViews.Numeric.StartPosition = startPosition;
     CAssistantMeasureNumeric& v = w.Open();
-    ASSERT_EQ(v.Items().size(), 1u);
-    EXPECT_EQ(eq.Log().filter(QStringLiteral("SetNumericSetup")), QStringList({QString::fromLatin1(c.sent)}));
+    ASSERT_EQ(v.Items().size(), 3u);
+    ASSERT_EQ(eq.taken.size(), v.Items().size());
+    for (std::size_t m = 0; m < eq.taken.size(); ++m) {
+      EXPECT_EQ(eq.taken[m].function, v.Items()[m].function) << m;
+      EXPECT_EQ(eq.taken[m].element, v.Items()[m].element) << m;
+      EXPECT_EQ(eq.taken[m].order, v.Items()[m].order) << m;
+    }
+    const int lastTop = v.List().GetItemCount() - v.List().GetCountPerPage();
+    EXPECT_EQ(v.List().GetTopIndex(), std::min(std::max(startPosition - 1, 0), lastTop));
     v.DestroyWindow();
     w.views.clear();
     w.cfg.EquipmentRegistry.clear();
@@ -364,6 +380,34 @@ TEST(NumericView, RangeRowsShowTheRangeWordsAndTheListTakesItsColours) {
   w.Feed(0, {1.0f, 2.0f, 0.0f}, ++n);
   v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
   EXPECT_EQ(v.Rows()[0].texts[4], QStringLiteral("---------"));
+}
+
+// A value's digits and prefix follow its element's ranges: the view hands
+// the model the ranges of the snapshot, as the matrix and the list do, so
+// one value has one text in every view.
+TEST(NumericView, ValuesAreShownAgainstTheirElementsRanges) {
+  struct RangeModel : NumericModel {
+    using NumericModel::NumericModel;
+    QString GetValueText(float value, int function, ScaledRangeArgs a, int) override {
+      return QString::asprintf("%.2f#%d@%g/%g/%d", double(value), function, double(a.voltageRange),
+                               double(a.currentRange), a.terminal);
+    }
+  };
+  World w;
+  w.Add<RangeModel>(0);
+  w.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = w.Open();
+  ASSERT_EQ(v.Items().size(), 1u);
+  DataLayout layout;
+  layout.NumericItemPos = 0;
+  layout.VoltageRangePos[0] = 2;
+  layout.CurrentRangePos[0] = 5;
+  MeasureFrame::Get().Measure(0)->SetDataLayout(&layout, PrimeRequest{0x400, 8});
+  w.Feed(0, {662.21f, 0.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 1.0f, 5.0f}, 1);
+  v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+  const QString expected = QStringLiteral("662.21#%1@1000/5/1").arg(v.Items()[0].function);
+  EXPECT_EQ(v.Rows()[0].texts[4], expected);
+  EXPECT_EQ(v.Rows()[0].texts[5], expected) << "the maximum";
 }
 
 TEST(NumericView, StopTimerCountsDownAndTheFrameIconFollowsTheStores) {

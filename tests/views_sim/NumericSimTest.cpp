@@ -5,6 +5,8 @@
 // instrument nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 
@@ -182,10 +184,20 @@ TEST_F(NumericOnSim, BlockKindRowsShowServedValuesAndTheCsvLineHoldsThem) {
         EXPECT_NEAR(value, currentRange.toDouble() / 2, currentRange.toDouble() * 0.0101);
       }
     }
+    // The value is shown against its element's ranges, as in the matrix and
+    // the list (a sum group's value here has none to show).
     ScaledRangeArgs args;
     args.function = it.function;
     args.element = std::max(0, it.element);
     args.order = std::max(0, it.order);
+    if (const int e = std::max(0, it.element); e < model.GetElementCount()) {
+      const auto word = [&](int type, int offset) {
+        return newest.values[std::size_t(models::DataOffset(layout.ToModelTable(), type, e, 0) + offset)];
+      };
+      args.voltageRange = std::fabs(word(0, 2));
+      args.currentRange = std::fabs(word(1, 2));
+      args.terminal = int(word(1, 1));
+    }
     EXPECT_EQ(r.texts[4], model.GetValueText(value, it.function, args, 0));
   }
 

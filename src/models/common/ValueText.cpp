@@ -7,7 +7,10 @@
 
 QString FormatPrefixedValue(float value, int decimals, int exponent) {
   char prefix = ' ';
-  if (static_cast<unsigned>(exponent + 12) <= 24u) {
+  // A zero is a zero in every unit: it carries no prefix (and no sign).
+  if (value == 0.0f) {
+    value = 0.0f;
+  } else if (static_cast<unsigned>(exponent + 12) <= 24u) {
     switch (exponent) {
       case -12: value = value * 1e12f; prefix = 'p'; break;
       case -9: value = value * 1e9f; prefix = 'n'; break;

@@ -104,6 +104,11 @@ QString FormatValueWithPrefix(float x, int decimals, int exponent) {
   if (std::isnan(x)) return QStringLiteral("---------");
   if (double(x) >= 9.9999e10 || double(x) <= -9.9999e10) return QStringLiteral("Error    ");
   char letter = ' ';
+  // A zero carries no prefix (and no sign).
+  if (x == 0.0f) {
+    x = 0.0f;
+    exponent = 0;
+  }
   switch (exponent) {
     case -12: x *= 1e12f, letter = 'p'; break;
     case -9: x *= 1e9f, letter = 'n'; break;

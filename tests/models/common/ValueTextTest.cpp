@@ -47,6 +47,8 @@ TEST(PrefixedValue, ScalesByExponentAndPicksDecimals) {
       {0.123456f, 6, 0, "0.123456 "},
       {1.0f, 7, 0, ""},              // decimals beyond 6
       {1.0f, -1, 0, ""},
+      {0.0f, 4, -12, "0.0000 "},     // a zero has no prefix
+      {-0.0f, 2, 3, " 0.00 "},       // nor a sign
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatPrefixedValue(c.value, c.decimals, c.exponent), QString::fromLatin1(c.text))

@@ -46,6 +46,9 @@ TEST(Qx410ValueText, RangesAndFrequenciesChooseDecimalsAndPrefix) {
   EXPECT_EQ(eq.GetValueText(100.5f, 0, v, 0x20), QString("0.1005k"));
   EXPECT_EQ(eq.GetValueText(1005.0f, 0, v, 0x20), QString("1.0050k"));
   EXPECT_EQ(qx410::FormatValueWithPrefix(0.0125f, 2, -3), QString("12.50m"));
+  // A zero has no prefix and no sign.
+  EXPECT_EQ(qx410::FormatValueWithPrefix(0.0f, 4, -12), QString("0.0000 "));
+  EXPECT_EQ(qx410::FormatValueWithPrefix(-0.0f, 2, -3), QString("0.00 "));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
   // The first instrument's settings differ, then go into a file.
   // Element settings as well as group ones: the input section carries
   // every element's keys, and NULL goes out last.
-  const char* const changed[] = {":DISP:WAVE:TDIV 5.00E-03", ":HARM1:ORD 2,40",   ":INP:FILT:LINE:ELEM2 1E3",
+  const char* const changed[] = {":DISP:WAVE:TDIV 20.00E-03", ":HARM1:ORD 2,40",   ":INP:FILT:LINE:ELEM2 1E3",
                                  ":INP:SCAL:PT:ELEM3 2.5",   ":INP:SCAL:STAT:ELEM3 1", ":INP:SYNC:LEV:VOLT:ELEM1 -3",
                                  ":INP:NULL:STAT ON"};
   const char* const queries[] = {":DISP:WAVE:TDIV?",       ":HARM1:ORD?",           ":UPD:RATE?",

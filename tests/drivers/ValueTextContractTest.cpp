@@ -1,0 +1,62 @@
+// What every model driver's value texts keep: a measured zero reads as a
+// zero, without an SI prefix, whatever range the digits are chosen from.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "instrument/CEquipment.h"
+#include "models/qx410/CEqQX410.h"
+#include "models/qx600/CEqQX600.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx8500/CEqQX8500.h"
+#include "models/qx9600/CEqQX9600.h"
+
+namespace value_text_contract_test {
+namespace {
+
+struct Driver {
+  const char* name;
+  std::function<std::unique_ptr<CEquipment>()> make;
+};
+void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
+
+const Driver kDrivers[] = {
+    {"QX7300", [] { return std::make_unique<CEqQX7300>(); }}, {"QX9600", [] { return std::make_unique<CEqQX9600>(); }},
+    {"QX8500", [] { return std::make_unique<CEqQX8500>(); }}, {"QX600", [] { return std::make_unique<CEqQX600>(); }},
+    {"QX410", [] { return std::make_unique<CEqQX410>(); }},
+};
+
+class ValueTextContract : public ::testing::TestWithParam<Driver> {};
+
+TEST_P(ValueTextContract, AZeroHasNoPrefix) {
+  const std::unique_ptr<CEquipment> eq = GetParam().make();
+  const QRegularExpression prefixed(QStringLiteral("^\\s*-?[0-9.]+\\s*[a-zA-Z?]$"));
+  int numbers = 0;
+  // Small and large ranges, so that the digits come from the prefixed rows.
+  for (const float range : {0.0f, 0.001f, 15.0f, 1000.0f, 5.0e6f}) {
+    ScaledRangeArgs args;
+    args.voltageRange = range;
+    args.currentRange = range;
+    for (int function = 0; function < 200; ++function) {
+      args.function = function;
+      const QString text = eq->GetValueText(0.0f, function, args, 0x20);
+      if (text.isEmpty()) continue;
+      SCOPED_TRACE(testing::Message() << "function " << function << ", range " << range);
+      EXPECT_FALSE(prefixed.match(text).hasMatch()) << text.toStdString();
+      bool number = false;
+      text.trimmed().toDouble(&number);
+      numbers += number ? 1 : 0;
+    }
+  }
+  EXPECT_GT(numbers, 0) << "no function answered a zero with a number";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDrivers, ValueTextContract, ::testing::ValuesIn(kDrivers),
+                         [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace value_text_contract_test
