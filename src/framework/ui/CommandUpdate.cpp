@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "framework/ui/Frames.h"
@@ -141,10 +140,10 @@ class IdlePasses : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!running_ && ChangesCommandStates(event->type()) && watched->thread() == thread()) {
-      if (qEnvironmentVariableIsSet("PE_TRACE_TMP")) fprintf(stderr, "TMPTRACE event %d %s\n", int(event->type()), watched->metaObject()->className());
+    // Qt's animations (a style's fades) queue calls to their own timer.
+    if (!running_ && ChangesCommandStates(event->type()) && watched->thread() == thread() &&
+        !watched->inherits("QAnimationTimer"))
       Request();
-    }
     return false;
   }
 
@@ -164,7 +163,6 @@ class IdlePasses : public QObject {
     running_ = false;
     lastPass_.start();
     ++passes_;
-    if (qEnvironmentVariableIsSet("PE_TRACE_TMP")) fprintf(stderr, "TMPTRACE pass %lld\n", passes_);
   }
 
   static inline IdlePasses* instance_ = nullptr;
@@ -195,9 +193,8 @@ void RequestCommandUpdates() {
   QMetaObject::invokeMethod(passes, [passes] { passes->Request(); }, Qt::QueuedConnection);
 }
 
-void NoteHandledMessage(UINT message) {
+void NoteHandledMessage() {
   IdlePasses* passes = IdlePasses::Made();
-  if (passes && qEnvironmentVariableIsSet("PE_TRACE_TMP")) fprintf(stderr, "TMPTRACE msg %u\n", message);
   if (passes && QThread::currentThread() == passes->thread()) passes->Request();
 }
 

@@ -54,7 +54,7 @@ void RequestCommandUpdates();
 
 // Called for every window message a window of the user-interface thread
 // handles: asks for the idle pass (see StartIdleCommandUpdates).
-void NoteHandledMessage(UINT message);
+void NoteHandledMessage();
 
 // Passes the idle pass has run since the program started (to see that
 // nothing runs while nothing happens).

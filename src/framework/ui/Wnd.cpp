@@ -42,7 +42,7 @@ struct MessageScope {
   MessageScope(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     t_messages.push_back(MSG{hwnd, message, wParam, lParam, POINT{}});
     // A handled message may change what a command's state shows.
-    NoteHandledMessage(message);
+    NoteHandledMessage();
   }
   ~MessageScope() { t_messages.pop_back(); }
 };

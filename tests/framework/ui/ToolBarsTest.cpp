@@ -175,6 +175,11 @@ TEST(UiCommandStates, IdlePassFollowsMessagesAndQueuedCallsAndRestsOtherwise) {
   ASSERT_TRUE(f.makeBar(bar));
   fw::StartIdleCommandUpdates(&f.frame, 10);
   ASSERT_TRUE(pumpUntil([&] { return !bar.IsButtonEnabled(kOff); }));
+  // The frame's window becomes active once shown (a pass follows that too).
+  pumpUntil([&] { return f.frame.GetWidget()->isActiveWindow(); }, 1000);
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   // Nothing happens: no pass (a clock of 10 ms would have run several).
   const long long passes = fw::IdleCommandUpdatePasses();
   QElapsedTimer quiet;
