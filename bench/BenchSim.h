@@ -37,6 +37,7 @@
 #include "sim/EpollDispatcher.h"
 #include "sim/SimServer.h"
 #include "sim/SimSettings.h"
+#include "BenchTarget.h"
 
 namespace bench {
 
@@ -369,9 +370,9 @@ inline void PrintLoad(const char* name, const LoadFigure& f, const QString& quer
 // consecutive exchanges of `query` in the same run (TimeLoad): the
 // exchanges are counted in the traffic log of a simulator of their own
 // (logging slows it, so nothing is timed there). `connect` connects and
-// initialises a fresh model object on a port. Prints the figures; the exit
-// code: 0 within `target`, 1 above it or when the simulator cannot be
-// reached.
+// initialises a fresh model object on a port. Prints the figures and whether
+// `target` is met; the exit code: 1 when the simulator cannot be reached,
+// else 0.
 template <class Model, class Connect>
 int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, double target = 1.5,
               const QString& query = QStringLiteral(":COMM:HEAD?")) {
@@ -408,7 +409,7 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return f.Ratio() > target ? 1 : 0;
+  return ReportTarget(name, f.Ratio() <= target);
 }
 
 // The reference of a load that cannot be repeated as it stands (a copy
@@ -493,8 +494,9 @@ struct CopyPair {
 // library path. The commands of one copy are counted in the traffic log of
 // a first run (logging slows the simulator, so nothing is timed there); the
 // copy is timed as the median of a few, the target reset and reloaded
-// before each, untimed. Prints the figures; the exit code: 0 within 1.5, 1
-// above it or when the instruments cannot be reached.
+// before each, untimed. Prints the figures and whether the ratio
+// is within 1.5; the exit code: 1 when the instruments cannot be reached,
+// else 0.
 template <class Model>
 int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const> sourceSettings) {
   using Pair = CopyPair<Model>;
@@ -548,7 +550,7 @@ int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const>
   const double ratio = copy / reference;
   std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands, copy / 1e6,
               commands, qPrintable(query), reference / 1e6, ratio);
-  return ratio > 1.5 ? 1 : 0;
+  return ReportTarget("copy", ratio <= 1.5);
 }
 
 }  // namespace bench

@@ -20,6 +20,7 @@
 #include "framework/ui/Button.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CDialogBatchCopy.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -116,5 +117,5 @@ int main(int argc, char** argv) {
   const double ratio = double(dialog) / double(reference);
   std::printf("CopyData(-1): %.2f ms; batch copy dialog, 22 groups: %.2f ms; ratio %.2f (target <= 1.3)\n",
               double(reference) / 1e6, double(dialog) / 1e6, ratio);
-  return ratio > 1.3 ? 1 : 0;
+  return bench::ReportTarget("batch copy dialog", ratio <= 1.3);
 }

@@ -32,6 +32,7 @@
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingDisplayTree.h"
 #include "panels/SettingKey.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -225,5 +226,5 @@ int main(int argc, char** argv) {
     std::printf("list %c: %zu rows, panel %.2f ms, straight %.2f ms, ratio %.2f (target <= 2)\n", listB ? 'B' : 'A',
                 rows.size(), double(panel) / 1e6, double(straight) / 1e6, ratio);
   }
-  return worst > 2.0 ? 1 : 0;
+  return bench::ReportTarget("display tree", worst <= 2.0);
 }

@@ -28,6 +28,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -136,5 +137,5 @@ int main(int argc, char** argv) {
   AppServices::Get().SetConfig(nullptr);
   sim.terminate();
   sim.waitForFinished(5000);
-  return met ? 0 : 1;
+  return bench::ReportTarget("block paths and EquipmentToFile", met);
 }

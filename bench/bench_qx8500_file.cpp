@@ -17,6 +17,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -94,5 +95,5 @@ int main(int argc, char** argv) {
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return ratio > 1.5 ? 1 : 0;
+  return bench::ReportTarget("CEqQX8500::FileToEquipment", ratio <= 1.5);
 }

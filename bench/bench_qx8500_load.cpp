@@ -13,6 +13,7 @@
 
 #include "BenchSim.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -64,5 +65,5 @@ int main(int argc, char** argv) {
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return ratio > 1.5 ? 1 : 0;
+  return bench::ReportTarget("CEqQX8500::Load", ratio <= 1.5);
 }

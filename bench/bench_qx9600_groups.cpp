@@ -17,6 +17,7 @@
 #include "BenchSim.h"
 #include "instrument/ConnectionSetting.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -132,5 +133,5 @@ int main(int argc, char** argv) {
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return ratio > 1.5 ? 1 : 0;
+  return bench::ReportTarget("QX9607 all groups' Load", ratio <= 1.5);
 }

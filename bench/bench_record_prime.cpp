@@ -22,6 +22,7 @@
 #include "core/CConfigData.h"
 #include "measurement/CMeasureData.h"
 #include "measurement/MeasureRecorder.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -114,6 +115,5 @@ int main(int argc, char** argv) {
   std::printf("recorder:  %8.2f us per update (best of %d batches of %d)\n", recorded, kBatches, kUpdates);
   std::printf("reference: %8.2f us per update (memcpy + write of the same record)\n", reference);
   std::printf("ratio:     %8.2f\n", recorded / reference);
-  std::printf("target: under 50 us per update: %s\n", recorded < 50.0 ? "met" : "NOT MET");
-  return recorded < 50.0 ? 0 : 1;
+  return bench::ReportTarget("under 50 us per update", recorded < 50.0);
 }

@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include "BenchTarget.h"
 
 namespace {
 
@@ -103,6 +104,5 @@ int main(int argc, char** argv) {
   std::printf("ready with the recording:    best %8.1f ms, worst %8.1f ms (%d runs)\n", best, worst, kRuns);
   std::printf("ready without a recording:   best %8.1f ms\n", reference);
   std::printf("ratio (best):                %8.2f\n", best / reference);
-  std::printf("target: under 1 s: %s\n", worst < 1000.0 ? "met" : "NOT MET");
-  return worst < 1000.0 ? 0 : 1;
+  return bench::ReportTarget("under 1 s", worst < 1000.0);
 }

@@ -9,24 +9,30 @@
 // and every instrument at one period updates at the same ticks. Prints
 //   - tick to store: the update's snapshots of every instrument converted
 //     into the store, where the views read them (they are woken then),
-//     median and 95th percentile, also as a ratio to the round-trip floor
-//     of the same run (target: median at most 20);
+//     median and 95th percentile, also as ratios to the two round-trip
+//     floors of the same run (target: median at most 20 times the back-to-
+//     back floor);
 //   - per view the time from the tick to the end of the paint that shows
 //     the update (the wave view: from the conversion of its set), the
 //     snapshots shown of those that arrived, and the 95th percentile of the
 //     time from the snapshot's arrival to that paint as a ratio to the
 //     update interval (target: under 1).
-// The floor is what the same exchanges take over the loopback with a
+// The floors are what the same exchanges take over the loopback with a
 // plain partner (a ping-pong with a child process): the round trips an
 // update needs (the ready query of the first instrument and one prime
-// block per instrument), made as the path makes them. Its ends are pinned
-// to nothing, as the program and QXSim are, and it runs in turn with the
-// path: in every period, halfway between two ticks, a thread that slept
-// since the last period makes those round trips back to back against a
-// partner that slept as long (as the engine and QXSim sleep between
-// updates; round trips back to back without such sleeps often settle on
-// one processor and then cost a fraction). The median of these sums is
-// the floor.
+// block per instrument). Their ends are pinned to nothing, as the program
+// and QXSim are, and they run in turn with the path: in every period,
+// halfway between two ticks, a thread that slept since the last period
+// makes those round trips against a partner that slept as long (as the
+// engine and QXSim sleep between updates: the first round trip wakes the
+// partner), and right after them as many again, back to back with both
+// ends awake. Two floors, side by side in every run, each the median of
+// its sums:
+//   - back to back: the reference the target (median at most 20 times
+//     the floor) was set against, a plain ping-pong's round trips;
+//   - after a sleep: the round trips as the path makes them, each update
+//     waking both ends; under load it grows several times over the first,
+//     as the path's wake-ups do.
 // An update whose way from its tick to the store overlaps a floor sample
 // is left out of the figures. For comparison the round trip back to back
 // with its ends pinned to nothing, to two processors (the first and the
@@ -289,8 +295,12 @@ int main(int argc, char** argv) {
     }
   first.StartMeasure(1);
   const auto start = Clock::now();
-  // The floor's samples: when each began and ended.
-  std::vector<std::pair<Clock::time_point, Clock::time_point>> floorSamples;
+  // The floors' samples: when each began, when its round trips after the
+  // sleep ended and when as many back to back after them ended.
+  struct FloorSample {
+    Clock::time_point from, slept, backToBack;
+  };
+  std::vector<FloorSample> floorSamples;
   std::atomic<bool> floorStop{false};
   std::thread floorThread([&] {
     bench::PingPong link(ping.port());
@@ -302,8 +312,10 @@ int main(int argc, char** argv) {
       const Clock::time_point from = Clock::now();
       bool ok = true;
       for (int i = 0; i < 1 + instruments && ok; ++i) ok = link.RoundTrip();
+      const Clock::time_point slept = Clock::now();
+      for (int i = 0; i < 1 + instruments && ok; ++i) ok = link.RoundTrip();
       if (!ok) break;
-      floorSamples.emplace_back(from, Clock::now());
+      floorSamples.push_back({from, slept, Clock::now()});
     }
   });
   while (Clock::now() - start < std::chrono::seconds(seconds)) {
@@ -369,8 +381,13 @@ int main(int argc, char** argv) {
   // From the tick to the store (every instrument's snapshot of the update
   // converted) and to each view's paint.
   std::vector<double> floorMs;
-  for (const auto& [from, to] : floorSamples) floorMs.push_back(Ms(to - from));
+  std::vector<double> backToBackMs;
+  for (const FloorSample& f : floorSamples) {
+    floorMs.push_back(Ms(f.slept - f.from));
+    backToBackMs.push_back(Ms(f.backToBack - f.slept));
+  }
   const double floor = Percentile(floorMs, 0.5);
+  const double backToBack = Percentile(backToBackMs, 0.5);
   // Each instrument stamps its own tick, a few microseconds apart from the
   // others' and with its own count: an update is the period slot its ticks
   // fall in, it began at the earliest of them, and it reached the store
@@ -395,7 +412,7 @@ int main(int argc, char** argv) {
     Clock::time_point last = u.tick;
     for (const auto& [equipment, at] : u.stored) last = std::max(last, at);
     const bool overlaps = std::any_of(floorSamples.begin(), floorSamples.end(), [&, first = u.tick](const auto& b) {
-      return b.first <= last && b.second >= first;
+      return b.from <= last && b.backToBack >= first;
     });
     if (overlaps) {
       ++besideFloor;
@@ -404,19 +421,24 @@ int main(int argc, char** argv) {
     toStore.push_back(Ms(last - u.tick));
   }
   std::printf(
-      "floor: %d round trips as the path makes them, ends pinned to nothing: median %.3f ms, p95 %.3f ms "
-      "(%zu samples, one between each two updates; %d updates beside a sample left out)%s\n",
-      1 + instruments, floor, Percentile(floorMs, 0.95), floorMs.size(), besideFloor,
-      ticksKept ? "" : " [the simulator's ticks moved during the run]");
+      "floors: %d round trips, ends pinned to nothing, %zu samples (one between each two updates; %d updates "
+      "beside a sample left out)%s\n",
+      1 + instruments, floorMs.size(), besideFloor, ticksKept ? "" : " [the simulator's ticks moved during the run]");
+  std::printf("  back to back (the target's reference): median %.3f ms, p95 %.3f ms\n", backToBack,
+              Percentile(backToBackMs, 0.95));
+  std::printf("  after a sleep (as the path makes them): median %.3f ms, p95 %.3f ms (%.1f times back to back)\n",
+              floor, Percentile(floorMs, 0.95), backToBack > 0 ? floor / backToBack : 0.0);
   std::printf(
       "       (for comparison, one round trip back to back, before / after the run: ends pinned to nothing "
       "%.4f / %.4f ms; pinned to cores %d and %d %.4f / %.4f ms; both on core %d %.4f ms after)\n",
       looseBefore, looseAfter, pinCpu, otherCpu, twoCoresBefore, twoCoresAfter, pinCpu, oneCore);
-  std::printf("%-13s %10s %10s %14s %14s\n", "tick to", "median ms", "p95 ms", "median/floor", "p95/floor");
+  std::printf("%-13s %10s %10s %16s %16s %14s\n", "tick to", "median ms", "p95 ms", "median/b2b(<=20)",
+              "median/slept", "p95/slept");
   const auto tickRow = [&](const char* name, const std::vector<double>& v) {
     if (v.empty()) return (void)std::printf("%-13s %10s\n", name, "-");
-    std::printf("%-13s %10.3f %10.3f %14.1f %14.1f\n", name, Percentile(v, 0.5), Percentile(v, 0.95),
-                Percentile(v, 0.5) / floor, Percentile(v, 0.95) / floor);
+    std::printf("%-13s %10.3f %10.3f %16.1f %16.1f %14.1f\n", name, Percentile(v, 0.5), Percentile(v, 0.95),
+                backToBack > 0 ? Percentile(v, 0.5) / backToBack : 0.0, Percentile(v, 0.5) / floor,
+                Percentile(v, 0.95) / floor);
   };
   tickRow("store", toStore);
   for (int slot = 0; slot < kTimedViews; ++slot) {

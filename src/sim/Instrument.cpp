@@ -154,7 +154,7 @@ void Instrument::setUpdatePeriod(int ms) {
 
 void Instrument::wakeAtNextUpdate() {
   syncUpdate();
-  updateWake_.arm(UpdateClock::instance().nsUntil(updateMs_, lastTick_ + 1));
+  updateWake_.armAt(UpdateClock::instance().monotonicNs(updateMs_, lastTick_ + 1));
 }
 
 quint32 Instrument::eventRegister() {

@@ -31,6 +31,16 @@ void TickWake::arm(qint64 nsFromNow) {
   armed_ = true;
 }
 
+void TickWake::armAt(qint64 monotonicNs) {
+  // A zero time would disarm the descriptor; one long past fires at once.
+  const qint64 ns = monotonicNs > 0 ? monotonicNs : 1;
+  itimerspec when{};
+  when.it_value.tv_sec = time_t(ns / 1000000000);
+  when.it_value.tv_nsec = long(ns % 1000000000);
+  ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &when, nullptr);
+  armed_ = true;
+}
+
 void TickWake::fired() {
   std::uint64_t expirations = 0;
   // Nothing to read: the wake-up was moved after it had come.

@@ -22,6 +22,11 @@ class TickWake : public QObject {
   // Wakes once, nsFromNow from now (at once when 0 or less); an armed
   // wake-up is moved.
   void arm(qint64 nsFromNow);
+  // Wakes once when CLOCK_MONOTONIC reaches monotonicNs (at once when it
+  // has); an armed wake-up is moved. Armed to the moment itself, the wake-up
+  // cannot slip by the time between reading the clock and arming it (a
+  // thread taken off its processor in between).
+  void armAt(qint64 monotonicNs);
   bool armed() const { return armed_; }
 
  private:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 
 // The one update clock of the process. Every instrument counts its updates
@@ -24,15 +23,16 @@ class UpdateClock {
   qint64 nsUntil(int periodMs, qint64 tick);
   // When tick number `tick` of periodMs begins, on the machine's
   // CLOCK_MONOTONIC in nanoseconds (the clock every process of the machine
-  // reads alike: a client can set its own stamps against it).
+  // reads alike: a client can set its own stamps against it, and a timer
+  // descriptor can be armed to it).
   qint64 monotonicNs(int periodMs, qint64 tick);
 
  private:
   UpdateClock();
   qint64 anchor(int periodMs);
+  qint64 elapsedNs() const;
 
-  QElapsedTimer clock_;
-  qint64 startNs_ = 0;  // clock_'s start on CLOCK_MONOTONIC
+  qint64 startNs_ = 0;  // CLOCK_MONOTONIC when the clock began
   QHash<int, qint64> anchors_;  // period -> when its first tick was counted from
 };
 

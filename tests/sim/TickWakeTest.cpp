@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <time.h>
+
 #include "sim/TickWake.h"
 
 // The simulator's wake-up at an update tick: it comes once, never before its
@@ -44,6 +46,34 @@ TEST(SimTickWake, WakesOnceNotBeforeItsTime) {
     EXPECT_GE(since.nsecsElapsed(), c.ns);
     EXPECT_FALSE(wake.armed());
     // Nothing more comes: neither a second expiry nor the wake-up it moved.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(wakes, 1);
+  }
+}
+
+// Armed to a moment of CLOCK_MONOTONIC (the update clock's ticks are such
+// moments): it wakes at that moment, not before; a moment already past
+// wakes at once.
+TEST(SimTickWake, ArmedToAMomentWakesThenNotBefore) {
+  const auto monotonicNs = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+  };
+  for (const qint64 offsetNs : {qint64(25000000), qint64(-5000000)}) {
+    SCOPED_TRACE(offsetNs);
+    int wakes = 0;
+    qint64 wokeAt = 0;
+    sim::TickWake wake([&] {
+      ++wakes;
+      wokeAt = monotonicNs();
+    });
+    const qint64 at = monotonicNs() + offsetNs;
+    wake.armAt(at);
+    EXPECT_TRUE(wake.armed());
+    ASSERT_TRUE(serveUntil(wakes, 1));
+    EXPECT_GE(wokeAt, at);
+    EXPECT_FALSE(wake.armed());
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(wakes, 1);
   }

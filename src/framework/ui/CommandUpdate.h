@@ -5,8 +5,9 @@
 
 // Command states: what a command's elements (toolbar buttons, menu items)
 // show is asked of the frame that owns the command (FrameWnd::UpdateCommand)
-// and applied to them. Toolbars are brought up to date by an idle pass of
-// their frame, menu items just before their menu opens.
+// and applied to them. Toolbars are brought up to date by a pass of their
+// frame after something a state depends on may have changed, menu items
+// just before their menu opens.
 namespace fw {
 
 class FrameWnd;
@@ -39,8 +40,24 @@ void UpdateMenuCommandStates(Menu& menu, Wnd* owner);
 // Every command-state window inside the frame's window is updated.
 void UpdateCommandStates(FrameWnd* frame);
 
-// The idle pass: UpdateCommandStates of the frame every intervalMs while the
-// frame's window lives (again: the interval changes).
-void StartIdleCommandUpdates(FrameWnd* frame, int intervalMs = 200);
+// The idle pass: UpdateCommandStates of the frame, while the frame's window
+// lives, once the user-interface thread has handled what can change a
+// command's state and has nothing more to do: a window message (a command,
+// a notification, a thread's notice, a timer), a call queued to it from
+// another thread, or the user's input. Nothing runs while nothing happens.
+// Passes come at most every minIntervalMs (again: the interval changes).
+void StartIdleCommandUpdates(FrameWnd* frame, int minIntervalMs = 200);
+
+// Asks for the idle pass of every frame that has one, as a handled message
+// does (for a change that comes another way; from any thread).
+void RequestCommandUpdates();
+
+// Called for every window message a window of the user-interface thread
+// handles: asks for the idle pass (see StartIdleCommandUpdates).
+void NoteHandledMessage();
+
+// Passes the idle pass has run since the program started (to see that
+// nothing runs while nothing happens).
+long long IdleCommandUpdatePasses();
 
 }  // namespace fw

@@ -16,6 +16,7 @@
 #include <atomic>
 
 #include "framework/IpcLog.h"
+#include "framework/ui/CommandUpdate.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/KeyCodes.h"
 
@@ -40,6 +41,8 @@ thread_local std::vector<MSG> t_messages;
 struct MessageScope {
   MessageScope(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     t_messages.push_back(MSG{hwnd, message, wParam, lParam, POINT{}});
+    // A handled message may change what a command's state shows.
+    NoteHandledMessage();
   }
   ~MessageScope() { t_messages.pop_back(); }
 };

@@ -3,11 +3,13 @@
 // of a frame.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -32,7 +34,7 @@ class OwnerFrame : public fw::FrameWnd {
  public:
   bool UpdateCommand(fw::CmdUI& ui) override {
     switch (ui.Id()) {
-      case kOff: ui.Enable(false); return true;
+      case kOff: ui.Enable(offEnabled); return true;
       case kChecked: ui.SetCheck(1); return true;
       case kRenamed: ui.SetText(QStringLiteral("Renamed")); return true;
       default: return false;
@@ -56,6 +58,7 @@ class OwnerFrame : public fw::FrameWnd {
   }
   std::vector<fw::UINT> commands;
   std::vector<fw::NMTOOLBAR> drops;
+  bool offEnabled = false;
 };
 
 struct Fixture {
@@ -161,6 +164,49 @@ TEST(UiCommandStates, IdlePassUpdatesToolbarButtonsAndMenusBeforeTheyOpen) {
   EXPECT_EQ(states[kPlain] & (fw::MF_GRAYED | fw::MF_CHECKED), fw::MF_CHECKED);
   EXPECT_TRUE(states[kChecked] & fw::MF_CHECKED);
   EXPECT_EQ(texts[kRenamed], QStringLiteral("Renamed"));
+}
+
+// The idle pass runs after what can change a state (a window message, a
+// call queued from another thread, a request), and not while nothing
+// happens: an idle program does not walk its bars on a clock.
+TEST(UiCommandStates, IdlePassFollowsMessagesAndQueuedCallsAndRestsOtherwise) {
+  Fixture f;
+  fw::ToolBarCtrl bar;
+  ASSERT_TRUE(f.makeBar(bar));
+  fw::StartIdleCommandUpdates(&f.frame, 10);
+  ASSERT_TRUE(pumpUntil([&] { return !bar.IsButtonEnabled(kOff); }));
+  // The frame's window becomes active once shown (a pass follows that too).
+  pumpUntil([&] { return f.frame.GetWidget()->isActiveWindow(); }, 1000);
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Nothing happens: no pass (a clock of 10 ms would have run several).
+  const long long passes = fw::IdleCommandUpdatePasses();
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(fw::IdleCommandUpdatePasses(), passes);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const fw::HWND frame = f.frame.GetSafeHwnd();
+  const std::vector<Case> cases = {
+      {"a message posted to the frame", [frame] { fw::PostMessage(frame, fw::WM_NULL, 0, 0); }},
+      {"a call queued from another thread",
+       [] {
+         std::thread([] { QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection); })
+             .join();
+       }},
+      {"a request from another thread", [] { std::thread([] { fw::RequestCommandUpdates(); }).join(); }},
+      {"a command sent to the frame", [frame] { fw::SendMessage(frame, fw::WM_COMMAND, kPlain, 0); }},
+  };
+  for (const Case& c : cases) {
+    f.frame.offEnabled = !f.frame.offEnabled;
+    c.change();
+    EXPECT_TRUE(pumpUntil([&] { return bar.IsButtonEnabled(kOff) == f.frame.offEnabled; })) << c.what;
+  }
 }
 
 TEST(UiToolBars, StripImagesDisabledStripTextUnderImagesAndFixedSize) {

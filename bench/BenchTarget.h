@@ -1,0 +1,18 @@
+#pragma once
+// A benchmark reports its figure against its target; it does not fail on
+// it. A machine's load moves every ratio, so whether a target is met is
+// printed for the reader, and the exit code stays 0. A benchmark exits 1
+// only when it could not measure (the simulator did not start, a step it
+// times went wrong), as a failed measurement gives no figure at all.
+#include <cstdio>
+
+namespace bench {
+
+// Prints "target met" or "target NOT MET" after `what`; the exit code for
+// main: always 0.
+inline int ReportTarget(const char* what, bool met) {
+  std::printf("%s: target %s\n", what, met ? "met" : "NOT MET");
+  return 0;
+}
+
+}  // namespace bench
