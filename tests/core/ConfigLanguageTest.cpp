@@ -6,6 +6,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace config_language_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -36,3 +38,5 @@ TEST(ConfigLanguage, TheStartUpReadingSelectsAndLoadsTheSavedLanguage) {
 }
 
 }  // namespace
+
+}  // namespace config_language_test_names

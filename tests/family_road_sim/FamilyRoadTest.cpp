@@ -60,6 +60,8 @@
 #include "views/CGraphWindow.h"
 #include "views/NumericListPane.h"
 
+namespace family_road_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -929,3 +931,5 @@ TEST_P(FamilyRoad, ConnectMeasureSetAndLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(kProfiles),
                          [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+}  // namespace family_road_test_names

@@ -16,6 +16,8 @@
 #include "SearchSupport.h"
 #include "instrument/Ping.h"
 
+namespace ping_sweep_test_names {
+
 using namespace searchtest;
 
 namespace {
@@ -198,3 +200,5 @@ TEST(EchoSocket, AnswersComeBackOnThePrivateSocket) {
 }
 
 }  // namespace
+
+}  // namespace ping_sweep_test_names

@@ -18,6 +18,8 @@
 #include "framework/ui/Static.h"
 #include "framework/ui/ToolBars.h"
 
+namespace tool_bars_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(UiReBar, BandsStackAChevronAppearsWhenABandDoesNotFitAndBarsDockAtTheTop) {
   rebar.PushChevron(1);
   EXPECT_EQ(rebar.pushed.size(), 1u);
 }
+
+}  // namespace tool_bars_test_names
