@@ -149,7 +149,7 @@ const panel::Pair<Ctx<UpdateRateParam>>& UpdateRatePair() {
       .className = CEqQX300::kClassName,
       .setName = "SetUpdateRateParam",
       .save = [](C& c, const panel::Row<C>&, std::uint64_t) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, 0x1); },
-      .rows = {{.field = panel::updaterate::Rate,
+      .rows = {{.field = panel::updaterate::UpdateRate,
                 .item = panel::Of<&R::UpdateRate, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
                 .list = panel::Texts<kRates, C>}}};
@@ -201,22 +201,10 @@ int CEqQX300::Load() { return groups::RunLoadSteps<E>(kClassName, *this, DeviceI
 
 int CEqQX300::GetElementNum(bool) const { return 1; }
 
-int CEqQX300::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  Ctx<UpdateRateParam> c{*this, *r};
-  return panel::Fill(c, UpdateRatePair());
-}
-int CEqQX300::SetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  Ctx<UpdateRateParam> c{*this, *r};
-  return panel::Apply(c, UpdateRatePair());
-}
-int CEqQX300::GetAveragingParam(AveragingParam* r, int, int, int) {
-  Ctx<AveragingParam> c{*this, *r};
-  return panel::Fill(c, AveragingPair());
-}
-int CEqQX300::SetAveragingParam(AveragingParam* r, int, int, int) {
-  Ctx<AveragingParam> c{*this, *r};
-  return panel::Apply(c, AveragingPair());
-}
+int CEqQX300::GetUpdateRateParam(UpdateRateParam* r, int, int, int) { return panel::Fill(*this, *r, UpdateRatePair()); }
+int CEqQX300::SetUpdateRateParam(UpdateRateParam* r, int, int, int) { return panel::Apply(*this, *r, UpdateRatePair()); }
+int CEqQX300::GetAveragingParam(AveragingParam* r, int, int, int) { return panel::Fill(*this, *r, AveragingPair()); }
+int CEqQX300::SetAveragingParam(AveragingParam* r, int, int, int) { return panel::Apply(*this, *r, AveragingPair()); }
 
 bool CEqQX300::FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND) {
   return frame::ReadIntoEquipment(

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QWidget>
 
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "framework/Profile.h"
+#include "framework/ui/Button.h"
 #include "framework/ui/Images.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
@@ -100,8 +103,8 @@ class SixthFamily : public ::testing::Test {
   void SetUp() override {
     ClearModelDrivers();
     // The family's art, as the program's would be compiled in.
-    for (int id : kQX300Pictures) fw::AddImage(fw::ImageKind::Icon, id, Art(qRgb(200, 40, id % 256)));
-    fw::AddImage(fw::ImageKind::Icon, ModelKindOf(20).Pictures.Connect, Art(kConnectColour));
+    for (int i = 0; i < int(std::size(kQX300Pictures)); ++i)
+      fw::AddImage(fw::ImageKind::Icon, kQX300Pictures[i], Art(i == 2 ? kConnectColour : qRgb(200, 40, i)));
     // The one line of the program's RegisterModelDrivers.
     RegisterQX300Driver();
 
@@ -158,7 +161,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   // loads its groups from the instrument.
   found[0].Enable = true;
   ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
-  ASSERT_TRUE(ConnectRegistry::Connect(0, found[0].WireKind, nullptr));
+  ASSERT_TRUE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
   EquipmentEntry& entry = cfg_.EquipmentRegistry.at(0);
   auto* model = dynamic_cast<CEqQX300*>(entry.Equipment);
   ASSERT_NE(nullptr, model);
@@ -222,7 +225,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   instrument_.Put(":AVER:COUN?", "2");
   ASSERT_EQ(0, model->Load());
   EXPECT_EQ(2, model->Rate.UpdateRate);
-  ASSERT_TRUE(model->FileToEquipment(0, 0, file, false, nullptr));
+  ASSERT_TRUE(model->FileToEquipment(0, 0, file, false, 0));
   EXPECT_EQ("500.0E-03", instrument_.Value(":RATE?"));
   EXPECT_EQ("16", instrument_.Value(":AVER:COUN?"));
   EXPECT_EQ(1, model->Rate.UpdateRate);
