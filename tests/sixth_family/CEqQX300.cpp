@@ -9,6 +9,7 @@
 #include "models/common/LoadSteps.h"
 #include "models/common/PanelRows.h"
 #include "models/common/SettingsFileFrame.h"
+#include "models/common/SingleRateFile.h"
 #include "models/common/StatusFilters.h"
 
 namespace qx300 {
@@ -61,14 +62,13 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
   });
 }
 
+// The keys of every family whose rate group is the one rate index.
 void CRate::EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map) {
-  groups::ToFile("CRate", true, "", file, section, map,
-                 [&](inifields::FieldWriter& io) { io.Int("UpdateRate", UpdateRate, 0); });
+  models::singlerate::EquipmentToFile(UpdateRate, file, section, map);
 }
 
 void CRate::FileToEquipment(const QString& file, const QString& section) {
-  groups::FromFile("CRate", true, "", file, section,
-                   [&](inifields::FieldReader& io) { io.Int("UpdateRate", UpdateRate, 0); });
+  models::singlerate::FileToEquipment(UpdateRate, file, section);
 }
 
 int CAveraging::Load(CEquipment& eq, int id) {
