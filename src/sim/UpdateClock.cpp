@@ -11,7 +11,15 @@ UpdateClock& UpdateClock::instance() {
   return clock;
 }
 
-UpdateClock::UpdateClock() { clock_.start(); }
+UpdateClock::UpdateClock() {
+  // QElapsedTimer runs on CLOCK_MONOTONIC: its start is now less what it has
+  // counted. Taken once, so that every stamp lies on one grid; worked out
+  // per stamp, a preemption between the two reads would move the stamp.
+  clock_.start();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  startNs_ = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - clock_.nsecsElapsed();
+}
 
 qint64 UpdateClock::anchor(int periodMs) {
   auto it = anchors_.find(periodMs);
@@ -33,12 +41,7 @@ qint64 UpdateClock::nsUntil(int periodMs, qint64 tick) {
 
 qint64 UpdateClock::monotonicNs(int periodMs, qint64 tick) {
   const int p = qMax(1, periodMs);
-  // QElapsedTimer runs on CLOCK_MONOTONIC: its start is now less what it
-  // has counted.
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const qint64 start = qint64(now.tv_sec) * 1000000000 + now.tv_nsec - clock_.nsecsElapsed();
-  return start + (anchor(p) + tick * p) * 1000000;
+  return startNs_ + (anchor(p) + tick * p) * 1000000;
 }
 
 }  // namespace sim

@@ -32,6 +32,7 @@ class UpdateClock {
   qint64 anchor(int periodMs);
 
   QElapsedTimer clock_;
+  qint64 startNs_ = 0;  // clock_'s start on CLOCK_MONOTONIC
   QHash<int, qint64> anchors_;  // period -> when its first tick was counted from
 };
 

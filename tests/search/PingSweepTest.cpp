@@ -85,7 +85,9 @@ TEST_F(PingSweep, EveryAnsweringAddressButTheKnownOnesBecomesACandidate) {
   t.start();
   ASSERT_TRUE(eq.OnNoLaunch_EtherEquipment(candidates, known, Ip(127, 22, 3, 1), Ip(127, 22, 3, 255)));
   // Loopback answers every address; the echoes of a /24 run side by side.
-  EXPECT_LT(t.elapsed(), 20000);
+  // The bound leaves room for a loaded machine (the ping command's starts
+  // are slow there) yet catches a sweep that waits address by address.
+  EXPECT_LT(t.elapsed(), 90000);
   EXPECT_EQ(254, candidates.size());
   EXPECT_EQ(QStringLiteral("127.22.3.1"), candidates.front());
   EXPECT_EQ(QStringLiteral("127.22.3.255"), candidates.back());

@@ -67,8 +67,11 @@ TEST(SimProtocol, UpdateBitIsSetOncePerPeriodAndClearedOnRead) {
   ASSERT_TRUE(f.started);
   Client& c = f.client;
   QThread::msleep(300);
-  EXPECT_EQ(c.query(":STAT:EESR?").toInt() & 1, 1);
-  EXPECT_EQ(c.query(":STAT:EESR?").toInt() & 1, 0);  // read and cleared
+  // Both reads in one message, so that no update can fall between them.
+  const QList<QByteArray> reads = c.query(":STAT:EESR?;:STAT:EESR?").split(';');
+  ASSERT_EQ(reads.size(), 2) << reads.join(';').toStdString();
+  EXPECT_EQ(reads[0].toInt() & 1, 1);
+  EXPECT_EQ(reads[1].toInt() & 1, 0);  // read and cleared
   // Polled fast, the bit comes again and again, but no more often than one
   // period allows (a late timer may bring two close together once).
   int seen = 0;

@@ -116,15 +116,23 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
   std::size_t seen = 0;
   ASSERT_TRUE(Serve(
       [&] {
+        // The next update waits for the paint of the last repaint asked
+        // for: two asked for before the event loop paints are rightly
+        // painted once.
+        if (painted.size() < expectedPainted.size()) return false;
         for (; seen < messages.size() && int(served.size()) < kUpdates; ++seen) {
           if (messages[seen].code != int(fw::WM_MEASURE_NUMERIC)) continue;
           Measure(0).ConvertMeasureData(int(fw::WM_MEASURE_NUMERIC), false);
           served.push_back(Measure(0).GetLatestData());
           const bool repaint = served.size() % 10 == 0;
           view->SendMessage(repaint ? fw::WM_VIEW_UPDATE : fw::WM_TREND_UPDATE);
-          if (repaint) expectedPainted.push_back(served.back().primeNo);
+          if (repaint) {
+            expectedPainted.push_back(served.back().primeNo);
+            ++seen;
+            break;
+          }
         }
-        return int(served.size()) >= kUpdates;
+        return int(served.size()) >= kUpdates && painted.size() >= expectedPainted.size();
       },
       90000));
   Measure(0).StopMeasure(2);
