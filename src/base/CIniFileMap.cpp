@@ -9,8 +9,6 @@
 #include "framework/IniFile.h"
 #include "framework/Profile.h"
 
-using namespace fw::ini;
-
 namespace {
 
 bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
@@ -50,7 +48,7 @@ bool CIniFileMap::WriteProfileString(const QString& section, const std::optional
     if (!Unload()) lostWrite_ = true;
     return direct();
   }
-  if (section.isNull() || !IsWritableSection(section) || !IsWritableKey(*key) || !IsWritableValue(*value)) return false;
+  if (section.isNull() || !fw::ini::IsWritableSection(section) || !fw::ini::IsWritableKey(*key) || !fw::ini::IsWritableValue(*value)) return false;
   Write w{section, *key, *value};
   apply(w);
   writes_.push_back(std::move(w));
@@ -76,12 +74,12 @@ void CIniFileMap::apply(const Write& w) {
     endWithLineEnd();
     const int at = int(text_.size());
     text_ += QLatin1Char('[') + w.section + QLatin1String("]\r\n") + keyLine;
-    sectionIndex_.insert(Fold(Trim(w.section)), at);
+    sectionIndex_.insert(fw::ini::Fold(fw::ini::Trim(w.section)), at);
   } else if (p < 0) {
     int at = nextLine(text_, lineEnd(text_, s));
     while (at < text_.size()) {
       const int end = lineEnd(text_, at);
-      if (ClassifyLine(QStringView(text_).sliced(at, end - at)).kind == LineKind::Section) break;
+      if (fw::ini::ClassifyLine(QStringView(text_).sliced(at, end - at)).kind == fw::ini::LineKind::Section) break;
       at = nextLine(text_, end);
     }
     if (at == text_.size()) {
@@ -101,31 +99,31 @@ void CIniFileMap::apply(const Write& w) {
 
 bool CIniFileMap::Load(const QString& file) {
   if (file.isEmpty()) return false;
-  const QString name = CacheKey(file);
+  const QString name = fw::ini::CacheKey(file);
   if (name == fileName_) return true;
   if (!fileName_.isEmpty() && !Unload()) lostWrite_ = true;  // reported by the next Unload
   release();
   fileName_ = name;
 
   QByteArray bytes;
-  FileStamp stamp;
+  fw::ini::FileStamp stamp;
   switch (ReadFile(name, bytes, stamp)) {
-    case ReadStatus::Ok:
+    case fw::ini::ReadStatus::Ok:
       if (!QFileInfo(name).isWritable()) return fail(QStringLiteral("Create File Error"));
       existed_ = true;
       break;
-    case ReadStatus::Missing: {
+    case fw::ini::ReadStatus::Missing: {
       // Created at Unload; its folder must exist and take new files.
-      const QString folder = QFileInfo(WriteTarget(name)).absolutePath();
+      const QString folder = QFileInfo(fw::ini::WriteTarget(name)).absolutePath();
       if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return fail(QStringLiteral("Create File Error"));
       break;
     }
-    case ReadStatus::TooLarge: return fail(QStringLiteral("File Size Error"));
-    case ReadStatus::NotAFile:
-    case ReadStatus::Failed: return fail(QStringLiteral("Create File Error"));
+    case fw::ini::ReadStatus::TooLarge: return fail(QStringLiteral("File Size Error"));
+    case fw::ini::ReadStatus::NotAFile:
+    case fw::ini::ReadStatus::Failed: return fail(QStringLiteral("Create File Error"));
   }
-  DecodedText decoded = Decode(bytes);
+  fw::ini::DecodedText decoded = fw::ini::Decode(bytes);
   encoding_ = decoded.encoding;
   droppedZeros_ = decoded.droppedTrailingZeros;
   text_ = std::move(decoded.text);
@@ -168,27 +166,27 @@ bool CIniFileMap::Unload() {
 }
 
 bool CIniFileMap::writeBack() {
-  fw::SingleLock lock(EngineLock());
-  const QString target = WriteTarget(fileName_);
-  FolderLock folderLock(QFileInfo(target).absolutePath());
+  fw::SingleLock lock(fw::ini::EngineLock());
+  const QString target = fw::ini::WriteTarget(fileName_);
+  fw::ini::FolderLock folderLock(QFileInfo(target).absolutePath());
   if (!folderLock.ok()) return false;
 
   QByteArray now;
-  FileStamp stamp;
-  const ReadStatus status = ReadFile(fileName_, now, stamp);
-  if (status != ReadStatus::Ok && status != ReadStatus::Missing) return false;
-  const bool exists = status == ReadStatus::Ok;
+  fw::ini::FileStamp stamp;
+  const fw::ini::ReadStatus status = ReadFile(fileName_, now, stamp);
+  if (status != fw::ini::ReadStatus::Ok && status != fw::ini::ReadStatus::Missing) return false;
+  const bool exists = status == fw::ini::ReadStatus::Ok;
   if (exists != existed_ || now != loadedBytes_) {
     // Someone else wrote the file since Load: apply this map's writes to the
     // file as it is now.
-    DecodedText current = Decode(now);
-    encoding_ = exists ? current.encoding : Encoding::Utf8;
+    fw::ini::DecodedText current = fw::ini::Decode(now);
+    encoding_ = exists ? current.encoding : fw::ini::Encoding::Utf8;
     text_ = std::move(current.text);
     indexStale_ = true;
     for (const Write& w : writes_) apply(w);
   }
-  const bool ok = ReplaceFile(target, Encode(text_, encoding_), true, nullptr);
-  Forget(fileName_);
+  const bool ok = fw::ini::ReplaceFile(target, Encode(text_, encoding_), true, nullptr);
+  fw::ini::Forget(fileName_);
   return ok;
 }
 
@@ -196,7 +194,7 @@ void CIniFileMap::release() {
   fileName_.clear();
   open_ = false;
   existed_ = false;
-  encoding_ = Encoding::Utf8;
+  encoding_ = fw::ini::Encoding::Utf8;
   text_.clear();
   loadedText_.clear();
   loadedBytes_.clear();
@@ -211,9 +209,9 @@ void CIniFileMap::UpdateMap(const QString& /*section*/, bool /*replace*/) {
   int pos = 0;
   while (pos < text_.size()) {
     const int end = lineEnd(text_, pos);
-    const LineInfo info = ClassifyLine(QStringView(text_).sliced(pos, end - pos));
-    if (info.kind == LineKind::Section) {
-      const QString folded = Fold(info.name);
+    const fw::ini::LineInfo info = fw::ini::ClassifyLine(QStringView(text_).sliced(pos, end - pos));
+    if (info.kind == fw::ini::LineKind::Section) {
+      const QString folded = fw::ini::Fold(info.name);
       if (!sectionIndex_.contains(folded)) sectionIndex_.insert(folded, pos);
     }
     pos = nextLine(text_, end);
@@ -223,17 +221,17 @@ void CIniFileMap::UpdateMap(const QString& /*section*/, bool /*replace*/) {
 
 int CIniFileMap::findKey(const QString& section, const QString& key, int& sectionPos) const {
   sectionPos = -1;
-  const auto it = sectionIndex_.constFind(Fold(Trim(section)));
+  const auto it = sectionIndex_.constFind(fw::ini::Fold(fw::ini::Trim(section)));
   if (it == sectionIndex_.constEnd()) return -1;
   sectionPos = *it;
-  const QStringView wanted = Trim(key);
+  const QStringView wanted = fw::ini::Trim(key);
   int pos = nextLine(text_, lineEnd(text_, sectionPos));
   while (pos < text_.size()) {
     const int end = lineEnd(text_, pos);
-    const LineInfo info = ClassifyLine(QStringView(text_).sliced(pos, end - pos));
+    const fw::ini::LineInfo info = fw::ini::ClassifyLine(QStringView(text_).sliced(pos, end - pos));
     // Only the first occurrence of a section is searched: any header ends it.
-    if (info.kind == LineKind::Section) return -1;
-    if (info.kind == LineKind::Key && info.name.compare(wanted, Qt::CaseInsensitive) == 0)
+    if (info.kind == fw::ini::LineKind::Section) return -1;
+    if (info.kind == fw::ini::LineKind::Key && info.name.compare(wanted, Qt::CaseInsensitive) == 0)
       return pos + int(info.equalsPos) + 1;
     pos = nextLine(text_, end);
   }

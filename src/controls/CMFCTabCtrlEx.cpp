@@ -11,6 +11,7 @@
 #include "framework/ui/Images.h"
 #include "framework/ui/Menu.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -51,27 +52,7 @@ CMFCTabCtrlEx::CMFCTabCtrlEx() {
 
 CMFCTabCtrlEx::~CMFCTabCtrlEx() { destroyAll(); }
 
-int CMFCTabCtrlEx::ModelPicture(int kind) {
-  switch (kind) {
-    case modelkind::QX110:
-    case modelkind::QX130:
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return 430;
-    case modelkind::QX422:
-    case modelkind::QX423:
-    case modelkind::QX422E:
-    case modelkind::QX423E: return 431;
-    case modelkind::QX600:
-    case modelkind::QX600E: return 432;
-    case modelkind::QX7300:
-    case modelkind::QX7300E: return 433;
-    case modelkind::QX9600: return 10101;
-    case modelkind::QX7300R: return 623;
-    default: return 434;
-  }
-}
+int CMFCTabCtrlEx::ModelPicture(int kind) { return ModelPicturesOf(kind).Tab; }
 
 CSettingBarChild* CMFCTabCtrlEx::Page(int tab) const {
   return tab >= 0 && tab < PageCount() ? pages_[static_cast<size_t>(tab)].get() : nullptr;

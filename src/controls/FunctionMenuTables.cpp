@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 
 namespace calcmenu {
@@ -186,25 +187,7 @@ bool isSigma(Family f, const QString& token) {
 }  // namespace
 
 Family FamilyOf(int modelKind) {
-  switch (modelKind) {
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return Family::QX410;
-    case modelkind::QX422:
-    case modelkind::QX422E: return Family::QX422;
-    case modelkind::QX423:
-    case modelkind::QX423E: return Family::QX423;
-    case modelkind::QX600:
-    case modelkind::QX600E: return Family::QX600;
-    case modelkind::QX7300:
-    case modelkind::QX7300E:
-    case modelkind::QX7300R: return Family::QX7300;
-    case modelkind::QX8500:
-    case modelkind::QX8500E: return Family::QX8500;
-    case modelkind::QX9600: return Family::QX9600;
-    default: return Family::None;
-  }
+  return ModelKindOf(modelKind).Menus;
 }
 
 bool HasFunctionMenus(int modelKind) { return modelkind::IsMeasuringModel(modelKind); }

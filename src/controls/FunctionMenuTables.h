@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "instrument/ModelKindTable.h"
+
 // The calculator's measurement-function tables, one per model family: the
 // rows the Item menu offers (command token, argument flags, option bits,
 // group), the element and order tokens, and how a chosen row's arguments
 // are written.
 namespace calcmenu {
 
-enum class Family { None, QX410, QX422, QX423, QX600, QX7300, QX8500, QX9600 };
+// A kind's family of menus is its kind row's (instrument/ModelKindTable.h).
+using Family = MenuFamily;
 
 // Group numbers (captions by GroupCaption).
 enum Group : int {

@@ -154,7 +154,7 @@ bool CConfigData::CreateUsbEquipment(const ConnectionSetting& setting, Equipment
   out.SimPort = setting.SimPort;
   out.Comm = nullptr;
   out.Equipment = nullptr;
-  if (setting.ModelKind >= modelkind::None) return false;
+  if (setting.ModelKind >= modelkind::None && !modelkind::IsModel(setting.ModelKind)) return false;
   std::unique_ptr<CEquipment> model = CreateModelObject(setting.ModelKind);
   out.Comm = new CCommUsb(0, setting.ModelKind);
   out.Equipment = model.release();
@@ -177,7 +177,7 @@ void CConfigData::ReadEquipmentSection(const QString& file) {
     e.Wire = fw::GetPrivateProfileInt(section, QStringLiteral("Wire"), 0, source);
     // "None" ends the list; so does a model or interface number that no
     // instrument has (a damaged or foreign file).
-    if (e.EqID < 0 || e.EqID >= modelkind::None || e.Kind < 0 || e.Kind >= wirekind::None) break;
+    if (!modelkind::IsModel(e.EqID) || e.Kind < 0 || e.Kind >= wirekind::None) break;
     readEntryKeys(e, section, source);
     EquipmentRegistry.emplace(n - 1, e);
   }

@@ -4,7 +4,7 @@
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "instrument/EqVersionFields.h"
-#include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ QString section(const char* word, int n) { return QString::fromLatin1(word) + QS
 // The identification row of the model EQUIPMENT<n+1> names, or null.
 const ModelIdentRow* equipmentModelRow(int n, const QString& file) {
   const QString model = fw::GetPrivateProfileString(section("EQUIPMENT", n), QStringLiteral("Model"), QString(), file);
-  for (const ModelIdentRow& row : ModelIdentTable)
+  for (const ModelIdentRow& row : ModelIdentRows())
     if (model.compare(QString::fromLatin1(row.DisplayName), Qt::CaseInsensitive) == 0) return &row;
   return nullptr;
 }

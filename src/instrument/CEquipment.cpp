@@ -13,8 +13,6 @@
 #include "instrument/EquipmentInternal.h"
 #include "instrument/ModelIdentTable.h"
 
-using namespace eqdetail;
-
 namespace {
 
 std::mutex g_factoryMutex;
@@ -128,7 +126,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
     UsbWireInfo = 0;
     if (wire == BLK_WIRE_USBTMC) {
       if (BlkGetWireInfo(id, &UsbWireInfo) != 0) throw CQxException(QStringLiteral("Connect : BlkGetWireInfo Error"));
-      Log(QString(), "EqConnect", QStringLiteral("BlkGetWireInfo"), QString::asprintf("USB wire = %d", UsbWireInfo),
+      eqdetail::Log(QString(), "EqConnect", QStringLiteral("BlkGetWireInfo"), QString::asprintf("USB wire = %d", UsbWireInfo),
           LogDebug);
     }
     if (BlkSetTerm(id, 2, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTerm Error"));
@@ -172,30 +170,30 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
   } catch (const CQxException& e) {
     CloseDevice();
     Connected = false;
-    Log(QString(), "EqConnect", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(QString(), "EqConnect", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
     CloseDevice();
     Connected = false;
-    Log(QString(), "EqConnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "EqConnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
   return -1;
 }
 
 int CEquipment::EqReconnect(ConnectionSetting cs) {
-  Log(QString(), "EqReconnect", QStringLiteral("Start"), QString(), LogDebug);
+  eqdetail::Log(QString(), "EqReconnect", QStringLiteral("Start"), QString(), LogDebug);
   // A device that an earlier reconnect left open is closed, not leaked.
   CloseDevice();
   try {
     int wire = 0;
     QByteArray address;
     AddressOrThrow(cs, true, true, "Connect", wire, address);
-    Log(QString(), "EqReconnect", QStringLiteral("BlkInitializeEx"),
+    eqdetail::Log(QString(), "EqReconnect", QStringLiteral("BlkInitializeEx"),
         QString::asprintf("wire = %d, address = %s", wire,
                           brimlink::MaskAddress(address.toStdString()).c_str()),
         LogInformation);
     int id = -1;
     if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0) {
-      Log(QString(), "EqReconnect", QStringLiteral("BlkInitialize"), QStringLiteral("Error"), LogDebug);
+      eqdetail::Log(QString(), "EqReconnect", QStringLiteral("BlkInitialize"), QStringLiteral("Error"), LogDebug);
       if (wire == BLK_WIRE_GPIB) return -9;
       throw CQxException(QStringLiteral("Connect : BlkInitialize Error"));
     }
@@ -212,7 +210,7 @@ int CEquipment::EqReconnect(ConnectionSetting cs) {
       const int r = QueryEquipment(identification, false);
       if (r != 0) {
         const int detail = BlkGetDetailLastError(id);
-        Log(QString(), "EqReconnect", QStringLiteral("[GPIB]QueryEquipment"),
+        eqdetail::Log(QString(), "EqReconnect", QStringLiteral("[GPIB]QueryEquipment"),
             QString::asprintf("Error BlkGetDetailLastError(%d)", detail), LogDebug);
         return detail == 14 ? r : -9;
       }
@@ -221,30 +219,30 @@ int CEquipment::EqReconnect(ConnectionSetting cs) {
     int r = 0;
     for (int i = 0; i < 10; ++i) r = QueryEquipment(identification, false);
     if (r != 0) {
-      Log(QString(), "EqReconnect", QStringLiteral("QueryEquipment Serious Error"), QString(), LogDebug);
+      eqdetail::Log(QString(), "EqReconnect", QStringLiteral("QueryEquipment Serious Error"), QString(), LogDebug);
       return -9;
     }
     SetCommOverlap(96);
     SetCommHeader(0);
     SetCommVerbose(0);
     if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetRen Error"));
-    Log(QString(), "EqReconnect", QStringLiteral("OK"), QString(), LogDebug);
+    eqdetail::Log(QString(), "EqReconnect", QStringLiteral("OK"), QString(), LogDebug);
     Connected = true;
     return 0;
   } catch (const CQxException& e) {
-    if (DeviceId >= 0) Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error1"), QString(), LogDebug);
+    if (DeviceId >= 0) eqdetail::Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error1"), QString(), LogDebug);
     CloseDevice();
-    Log(QString(), "EqReconnect", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(QString(), "EqReconnect", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    if (DeviceId >= 0) Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error2"), QString(), LogDebug);
+    if (DeviceId >= 0) eqdetail::Log(QString(), "EqReconnect", QStringLiteral("BlkSetRen BlkFinish error2"), QString(), LogDebug);
     CloseDevice();
-    Log(QString(), "EqReconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "EqReconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
   return -1;
 }
 
 int CEquipment::EqDisconnect(bool keepSettings) {
-  Log(QString(), "EqDisconnect", QStringLiteral("Start"), QString(), LogDebug);
+  eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("Start"), QString(), LogDebug);
   int result = 0;
   try {
     if (DeviceId >= 0) {
@@ -267,14 +265,14 @@ int CEquipment::EqDisconnect(bool keepSettings) {
       if (BlkFinish(id) != 0) throw CQxException(QStringLiteral("EqDisconnect : BlkFinish Error"));
       DeleteInUseMarker();
     }
-    Log(QString(), "EqDisconnect", QStringLiteral("Normal"), QString(), LogDebug);
+    eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("Normal"), QString(), LogDebug);
     DeviceId = -1;
     Connected = false;
   } catch (const CQxException& e) {
-    Log(QString(), "EqDisconnect", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("Exception"), e.message, LogError);
     result = -1;
   } catch (const std::exception& e) {
-    Log(QString(), "EqDisconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     result = -1;
   }
   if (result != 0) {
@@ -283,7 +281,7 @@ int CEquipment::EqDisconnect(bool keepSettings) {
     DeleteInUseMarker();
     Connected = false;
   }
-  Log(QString(), "EqDisconnect", QStringLiteral("End"), QString(), LogDebug);
+  eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("End"), QString(), LogDebug);
   return result;
 }
 
@@ -296,7 +294,7 @@ int CEquipment::Remote(ConnectionSetting cs, bool remote) {
         DeviceId = -1;
         if (BlkFinish(id) != 0) throw CQxException(QStringLiteral("Remote : BlkFinish Error"));
       }
-      Log(QString(), "Remote", QStringLiteral("Normal"), QString(), LogDebug);
+      eqdetail::Log(QString(), "Remote", QStringLiteral("Normal"), QString(), LogDebug);
       Connected = false;
       return 0;
     }
@@ -317,9 +315,9 @@ int CEquipment::Remote(ConnectionSetting cs, bool remote) {
     Connected = true;
     return 0;
   } catch (const CQxException& e) {
-    Log(QString(), "Remote", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(QString(), "Remote", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(QString(), "Remote", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "Remote", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
   CloseDevice();
   Connected = false;
@@ -329,7 +327,7 @@ int CEquipment::Remote(ConnectionSetting cs, bool remote) {
 bool CEquipment::IsConnectEnable(const QString&, const QString&, const QString&, int) { return true; }
 
 bool CEquipment::CheckEquipmentVersion(const QString& firmware, const QString&, int kind) {
-  Log(QString(), "CheckEquipmentVersion", QStringLiteral("No version check"),
+  eqdetail::Log(QString(), "CheckEquipmentVersion", QStringLiteral("No version check"),
       QString::asprintf("kind %d, firmware %s: accepted unchecked", kind, firmware.toLatin1().constData()),
       LogInformation);
   return true;

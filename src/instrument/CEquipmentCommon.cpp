@@ -9,8 +9,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
 
-using namespace eqdetail;
-
 namespace {
 
 const QString kException = QStringLiteral("Exception");
@@ -21,7 +19,7 @@ int CEquipment::QueryCommValue(const char* command, int* value) {
   QString reply;
   if (Query(DeviceId, QString::fromLatin1(command), reply, true) != 0)
     throw CQxException(QString::fromLatin1(command) + QStringLiteral(" Error"));
-  if (value) *value = fw::atoi(StripReplyHeader(reply));
+  if (value) *value = fw::atoi(eqdetail::StripReplyHeader(reply));
   return 0;
 }
 
@@ -52,7 +50,7 @@ int CEquipment::SetCommOverlap(int value) {
 
 int CEquipment::QueryStatusError(QString& text) {
   if (Query(DeviceId, QStringLiteral(":STAT:ERR?"), text, true) == 0) return 0;
-  Log(QString(), "QueryStatusError", kException, QStringLiteral(":STAT:ERR? Error"), LogError);
+  eqdetail::Log(QString(), "QueryStatusError", kException, QStringLiteral(":STAT:ERR? Error"), LogError);
   return 1;
 }
 
@@ -61,7 +59,7 @@ int CEquipment::QuerStatusEESR(fw::DWORD* value, fw::DWORD* elapsed, bool log) {
   const int rc = elapsed ? QueryEx(DeviceId, QStringLiteral(":STAT:EESR?"), reply, elapsed, log)
                          : Query(DeviceId, QStringLiteral(":STAT:EESR?"), reply, log);
   if (rc != 0) {
-    Log(QString(), "QuerStatusEESR", kException, QStringLiteral(":STAT:EESR? Error"), LogError);
+    eqdetail::Log(QString(), "QuerStatusEESR", kException, QStringLiteral(":STAT:EESR? Error"), LogError);
     return 1;
   }
   if (value) *value = static_cast<fw::DWORD>(fw::atoi(reply));
@@ -74,7 +72,7 @@ int CEquipment::SetStatusFilter(int filter, int transition) {
   // cannot take; it is refused here.
   if (transition < 0 || transition > 3 ||
       Set(DeviceId, QString::asprintf(":STAT:FILT%d %s", filter, kTransitions[transition])) != 0) {
-    Log(QString(), "SetStatusFilter", kException, QStringLiteral(":STAT:FILT Error"), LogError);
+    eqdetail::Log(QString(), "SetStatusFilter", kException, QStringLiteral(":STAT:FILT Error"), LogError);
     return 1;
   }
   return 0;
@@ -82,22 +80,22 @@ int CEquipment::SetStatusFilter(int filter, int transition) {
 
 int CEquipment::SetStatusClear() {
   if (Set(DeviceId, QStringLiteral("*CLS")) == 0) return 0;
-  Log(QString(), "SetStatusClear", kException, QStringLiteral("*CLS Error"), LogError);
+  eqdetail::Log(QString(), "SetStatusClear", kException, QStringLiteral("*CLS Error"), LogError);
   return 1;
 }
 
 int CEquipment::SetInitialize() {
   if (Set(DeviceId, QStringLiteral("*RST")) == 0) return 0;
-  Log(QString(), "SetInitialize", kException, QStringLiteral("*RST Error"), LogError);
+  eqdetail::Log(QString(), "SetInitialize", kException, QStringLiteral("*RST Error"), LogError);
   // The main window is told whatever was reported before.
   if (AppState::Get().MainWindow.load() != 0 && !ReplyWaitsCancelled())
-    PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
+    eqdetail::PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
   return 1;
 }
 
 int CEquipment::SetCommWait(int value) {
   if (Set(DeviceId, QString::asprintf(":COMM:WAIT %d", value)) == 0) return 0;
-  Log(QString(), "SetCommWait", kException, QStringLiteral(":COMM:WAIT Error"), LogError);
+  eqdetail::Log(QString(), "SetCommWait", kException, QStringLiteral(":COMM:WAIT Error"), LogError);
   return 1;
 }
 
@@ -105,7 +103,7 @@ int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::
   fw::DWORD status = 0;
   if (eesr) *eesr = 0;
   if (elapsed) *elapsed = 0;
-  const fw::DWORD start = TickMs();
+  const fw::DWORD start = eqdetail::TickMs();
   int result = 0;
   try {
     const unsigned interval = AppState::Get().MeasureUpdateInterval.load();
@@ -122,24 +120,24 @@ int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::
           break;
         }
         if (status & 1) {
-          Log(QString(), "WaitMeasure", QStringLiteral("MeasureUpdate"), QString(), LogInformation);
+          eqdetail::Log(QString(), "WaitMeasure", QStringLiteral("MeasureUpdate"), QString(), LogInformation);
           break;
         }
-        if (TickMs() - start >= timeoutMs) {
+        if (eqdetail::TickMs() - start >= timeoutMs) {
           if (!IsMeasureEndFlag()) {
-            Log(Serial, "WaitMeasure", QStringLiteral("Query EESR Timeout"), QStringLiteral("End"), LogInformation);
+            eqdetail::Log(Serial, "WaitMeasure", QStringLiteral("Query EESR Timeout"), QStringLiteral("End"), LogInformation);
             break;
           }
           if (firstContinue) {
-            Log(Serial, "WaitMeasure", QStringLiteral("Query EESR"), QStringLiteral("Continue..."), LogInformation);
+            eqdetail::Log(Serial, "WaitMeasure", QStringLiteral("Query EESR"), QStringLiteral("Continue..."), LogInformation);
             firstContinue = false;
           }
         }
         // One poll interval by the clock (sleeps run long on a busy
         // machine), cut short by a stop.
-        const fw::DWORD pollStart = TickMs();
-        for (fw::DWORD waited = 0; waited < poll && !stopped(); waited = TickMs() - pollStart)
-          SleepMs(static_cast<int>(qMin<fw::DWORD>(10, poll - waited)));
+        const fw::DWORD pollStart = eqdetail::TickMs();
+        for (fw::DWORD waited = 0; waited < poll && !stopped(); waited = eqdetail::TickMs() - pollStart)
+          eqdetail::SleepMs(static_cast<int>(qMin<fw::DWORD>(10, poll - waited)));
       } else {
         SetCommWait(1);
         if (QuerStatusEESR(&status, nullptr, true) != 0) {
@@ -147,17 +145,17 @@ int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::
           break;
         }
         if (status & 1) break;
-        SleepMs(1);
+        eqdetail::SleepMs(1);
       }
     }
   } catch (const CQxException& e) {
-    Log(QString(), "WaitMeasure", kException, e.message, LogError);
+    eqdetail::Log(QString(), "WaitMeasure", kException, e.message, LogError);
     result = 1;
   } catch (const std::exception& e) {
-    Log(QString(), "WaitMeasure", kException, QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "WaitMeasure", kException, QString::fromLocal8Bit(e.what()), LogError);
     result = 1;
   }
   if (eesr) *eesr = status;
-  if (elapsed) *elapsed = TickMs() - start;
+  if (elapsed) *elapsed = eqdetail::TickMs() - start;
   return result;
 }

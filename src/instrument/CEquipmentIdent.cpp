@@ -6,9 +6,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
-#include "instrument/ModelIdentTable.h"
-
-using namespace eqdetail;
+#include "instrument/ModelKindTable.h"
 
 int CEquipment::Initialize(int) {
   try {
@@ -17,9 +15,9 @@ int CEquipment::Initialize(int) {
     QueryOption(OptionText);
     return 0;
   } catch (const CQxException& e) {
-    Log(QString(), "Initialize", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(QString(), "Initialize", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(QString(), "Initialize", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    eqdetail::Log(QString(), "Initialize", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
   }
   return 1;
 }
@@ -33,7 +31,7 @@ int CEquipment::IdentifyInstrument(QString& identification, QString& unchanged, 
   unchanged = identification;
   ChangeRealEquipment(identification);
   const ModelIdentRow* matched = nullptr;
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : ModelIdentRows()) {
     if (identification.contains(QLatin1String(row.Identification))) {
       matched = &row;
       break;
@@ -48,12 +46,12 @@ int CEquipment::IdentifyInstrument(QString& identification, QString& unchanged, 
   // The header switch is still as the operator left it: a header the reply
   // repeats must not hide the first module.
   int count = 0;
-  for (const QString& field : StripReplyHeader(modules).split(QLatin1Char(',')))
+  for (const QString& field : eqdetail::StripReplyHeader(modules).split(QLatin1Char(',')))
     if (fw::atoi(field) != 0) ++count;
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : ModelIdentRows()) {
     if (row.ModelKind != matched->ModelKind || row.Elements != count) continue;
     identification.replace(QLatin1String(matched->Identification), QLatin1String(row.Identification));
-    Log(QString(), "QueryEquipment", QStringLiteral("Change to equipment name with element number"), identification,
+    eqdetail::Log(QString(), "QueryEquipment", QStringLiteral("Change to equipment name with element number"), identification,
         LogDebug);
     break;
   }
@@ -92,7 +90,7 @@ int CEquipment::ChangeRealEquipment(QString& identification, bool) {
   if (!row) return 0;
   const QLatin1String token(row->Token);
   if (AppState::Get().EmulateModeExclusion.load() != 0) {
-    Log(QString(), "ChangeRealEquipment", QStringLiteral("Exclusion"), model, LogDebug);
+    eqdetail::Log(QString(), "ChangeRealEquipment", QStringLiteral("Exclusion"), model, LogDebug);
     identification.replace(token, QLatin1String("EMULATE"));
     return 0;
   }
@@ -110,12 +108,12 @@ int CEquipment::ChangeRealEquipment(QString& identification, bool) {
     if (close > open + 1) {
       const QString original = reply.mid(open + 1, close - open - 1);
       identification.replace(token, original);
-      Log(QString(), "ChangeRealEquipment", QStringLiteral("Change to original equipment name"),
+      eqdetail::Log(QString(), "ChangeRealEquipment", QStringLiteral("Change to original equipment name"),
           QStringLiteral("%1 -> %2").arg(token, original), LogDebug);
     }
     return 0;
   }
-  Log(QString(), "ChangeRealEquipment", QStringLiteral("Not support [:SYST:MOD?]"), model, LogDebug);
+  eqdetail::Log(QString(), "ChangeRealEquipment", QStringLiteral("Not support [:SYST:MOD?]"), model, LogDebug);
   return Set(DeviceId, QStringLiteral(":SYST:ECL"));
 }
 
@@ -188,13 +186,13 @@ void CEquipment::SplitOption(const QString& option, QString& extension, QString&
 }
 
 int CEquipment::GetEquipmentKind() const {
-  for (const ModelIdentRow& row : ModelIdentTable)
+  for (const ModelIdentRow& row : ModelIdentRows())
     if (IdentReply.contains(QLatin1String(row.Identification))) return row.ModelKind;
   return -1;
 }
 
 int CEquipment::GetEquipmentKind(const QString& model, QString& display) {
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : ModelIdentRows()) {
     if (model.startsWith(QLatin1String(row.Identification))) {
       display = QLatin1String(row.DisplayName);
       return row.ModelKind;
@@ -204,23 +202,5 @@ int CEquipment::GetEquipmentKind(const QString& model, QString& display) {
 }
 
 int CEquipment::GetModelFilterIndex(int kind) {
-  switch (kind) {
-    case 8: return 0;
-    case 7: return 1;
-    case 6: return 2;
-    case 4:
-    case 5: return 3;
-    case 2:
-    case 3: return 4;
-    case 15: return 5;
-    case 14: return 6;
-    case 13: return 7;
-    case 11:
-    case 12: return 8;
-    case 9:
-    case 10: return 9;
-    case 17: return 10;
-    case 18: return 11;
-    default: return -1;
-  }
+  return ModelKindOf(kind).FilterIndex;
 }

@@ -5,8 +5,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
 
-using namespace eqdetail;
-
 namespace {
 
 // Reads up to four integers separated by commas, as "%d,%d,%d,%d" does:
@@ -76,7 +74,7 @@ int CEquipment::QueryIpAddress(QString* out) {
   QString reply;
   const int result = Query(DeviceId, QStringLiteral(":ETH:TCP:IPAD?"), reply);
   if (result != 0) return result;
-  if (out) *out = DottedAddress(StripReplyHeader(reply));
+  if (out) *out = DottedAddress(eqdetail::StripReplyHeader(reply));
   return 0;
 }
 
@@ -98,7 +96,7 @@ int SetQuoted(CEquipment& eq, const char* method, const char* command, const QSt
               int (CEquipment::*query)(QString*)) {
   QString quoted;
   if (!CEquipment::QuoteText(text, &quoted)) {
-    Log(eq.Serial, method, QStringLiteral("Error"), QStringLiteral("control character in the text"), LogError);
+    eqdetail::Log(eq.Serial, method, QStringLiteral("Error"), QStringLiteral("control character in the text"), LogError);
     return -1;
   }
   const int result =
@@ -127,7 +125,7 @@ int CEquipment::SetLoginName(const QString& text) {
 int CEquipment::SetPassword(const QString& text) {
   QString quoted;
   if (!QuoteText(text, &quoted)) {
-    Log(Serial, "SetPassword", QStringLiteral("Error"), QStringLiteral("control character in the password"), LogError);
+    eqdetail::Log(Serial, "SetPassword", QStringLiteral("Error"), QStringLiteral("control character in the password"), LogError);
     return -1;
   }
   // Sent without a log entry of the command: the password never reaches the
@@ -135,14 +133,14 @@ int CEquipment::SetPassword(const QString& text) {
   const QString command = QStringLiteral(":ETH:NETD:PASS \"%1\"").arg(quoted);
   int result = 1;
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     result = SendData(DeviceId, command, static_cast<int>(command.size()), false) == 0 ? 0 : 1;
     TextBuffer.clear();
   } catch (...) {
     result = 1;
   }
   if (result != 0)
-    Log(Serial, "SetPassword", QStringLiteral("Exception"), QStringLiteral("Set : SendData Error"), LogError);
+    eqdetail::Log(Serial, "SetPassword", QStringLiteral("Exception"), QStringLiteral("Set : SendData Error"), LogError);
   return result;
 }
 

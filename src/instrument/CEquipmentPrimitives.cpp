@@ -68,8 +68,6 @@ QString StripReplyHeader(const QString& reply) {
 
 }  // namespace eqdetail
 
-using namespace eqdetail;
-
 namespace {
 
 // Pause between two attempts of a failed transfer.
@@ -121,7 +119,7 @@ class ReplyWaiter {
   int Wait(Receive receive, int attempt, int limit) {
     if (!watch_) return receive();
     if (watch_->Cancelled()) return BLK_ERR_TIMEOUT;
-    const fw::DWORD start = TickMs();
+    const fw::DWORD start = eqdetail::TickMs();
     // Late counts from the first attempt: attempts shorter than the late
     // mark that fail one after another still keep the operator waiting.
     if (!began_) {
@@ -131,7 +129,7 @@ class ReplyWaiter {
     for (;;) {
       const int rc = receive();
       if (rc != BLK_ERR_TIMEOUT) return rc;
-      const fw::DWORD now = TickMs();
+      const fw::DWORD now = eqdetail::TickMs();
       const fw::DWORD waited = now - start;
       if (now - firstStart_ >= static_cast<fw::DWORD>(kReplyLateMs) && lateAttempt_ != attempt) {
         lateAttempt_ = attempt;
@@ -185,22 +183,22 @@ RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& po
     if (WaitsCancelled()) {
       // The operator gave the wait up: no further attempt.
       outcome.cancelled = true;
-      Log(serial, policy.method, QStringLiteral("Cancelled"), QString::asprintf("Retry(%d)", outcome.attempts),
+      eqdetail::Log(serial, policy.method, QStringLiteral("Cancelled"), QString::asprintf("Retry(%d)", outcome.attempts),
           LogWarning);
       break;
     }
     const int e = BlkGetLastError(id);
     if ((e & 1) == 0) {
       if (policy.logLastingError)
-        Log(serial, policy.method, QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
+        eqdetail::Log(serial, policy.method, QString::asprintf("BlkGetLastError(%d)", e), QString(), LogError);
       break;
     }
     if (recovered()) {
       outcome.ok = true;
       return outcome;
     }
-    Log(serial, policy.method, QString::asprintf(policy.retryFormat, outcome.attempts), QString(), policy.retryLevel);
-    SleepMs(kRetryPauseMs);
+    eqdetail::Log(serial, policy.method, QString::asprintf(policy.retryFormat, outcome.attempts), QString(), policy.retryLevel);
+    eqdetail::SleepMs(kRetryPauseMs);
   }
   return outcome;
 }
@@ -237,9 +235,9 @@ void CEquipment::ReportSendFailure() {
   const int state = app.MeasureState.load();
   if (state != 1 && state != 3) return;
   if (InWaitMeasure.load())
-    PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 3, 0);
+    eqdetail::PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 3, 0);
   else if (!app.SetRetrying(true))
-    PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
+    eqdetail::PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
 }
 
 void CEquipment::ReportReceiveFailure(int attempts, bool checkRetryEnabled) {
@@ -247,9 +245,9 @@ void CEquipment::ReportReceiveFailure(int attempts, bool checkRetryEnabled) {
   if (app.MainWindow.load() == 0) return;
   if (checkRetryEnabled && !app.CommRetryEnabled.load()) return;
   if (InWaitMeasure.load())
-    PostToMainWindow(fw::WM_COMM_RETRY, 3, attempts);
+    eqdetail::PostToMainWindow(fw::WM_COMM_RETRY, 3, attempts);
   else if (!app.SetRetrying(true))
-    PostToMainWindow(fw::WM_COMM_RETRY, 0, attempts);
+    eqdetail::PostToMainWindow(fw::WM_COMM_RETRY, 0, attempts);
 }
 
 int CEquipment::QueryTimed(int id, const QString& command, QString& reply, fw::DWORD* elapsed, bool log,
@@ -257,20 +255,20 @@ int CEquipment::QueryTimed(int id, const QString& command, QString& reply, fw::D
   int result = 1;
   if (elapsed) *elapsed = 0;
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     reply.clear();
-    const fw::DWORD start = TickMs();
+    const fw::DWORD start = eqdetail::TickMs();
     try {
       if (SendData(id, command, static_cast<int>(command.size()), log) != 0)
         throw CQxException(QString::fromLatin1(method) + QStringLiteral(" : SendData Error"));
       result = ReceiveAsciiData(id, &reply, log);
-      if (elapsed) *elapsed = TickMs() - start;
+      if (elapsed) *elapsed = eqdetail::TickMs() - start;
     } catch (const CQxException& e) {
-      Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
+      eqdetail::Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
       result = 1;
     }
   } catch (const std::exception& e) {
-    Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);
     result = 1;
   }
   SuppressCommLog.store(false);
@@ -287,14 +285,14 @@ int CEquipment::QueryEx(int id, const QString& command, QString& reply, fw::DWOR
 
 int CEquipment::Set(int id, const QString& command) {
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     if (SendData(id, command, static_cast<int>(command.size()), true) != 0)
       throw CQxException(QStringLiteral("Set : SendData Error"));
     return 0;
   } catch (const CQxException& e) {
-    Log(Serial, "Set", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(Serial, "Set", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(Serial, "Set", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "Set", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
@@ -304,7 +302,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
     if (WaitsCancelled()) {
       // The waits of this thread were given up: nothing more goes out, and
       // the operator's cancel is no communication failure to report.
-      Log(Serial, "SendData", QStringLiteral("Cancelled"), command.left(qMax(0, length)), LogWarning);
+      eqdetail::Log(Serial, "SendData", QStringLiteral("Cancelled"), command.left(qMax(0, length)), LogWarning);
       return 1;
     }
     const QString text = command.left(qMax(0, length));
@@ -318,7 +316,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
     }
     TextBuffer = text;
     if (!SuppressCommLog.load())
-      Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : kNeverLogged);
+      eqdetail::Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : eqdetail::kNeverLogged);
     const QByteArray bytes = text.toLatin1();
     AppState& app = AppState::Get();
     QString expectedState;
@@ -330,7 +328,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
         [&] {
           rc = BlkSend(id, bytes.constData());
           measuring = app.MeasureState.load() == 1;
-          if (measuring && integ) SleepMs(app.IntegSleep.load());
+          if (measuring && integ) eqdetail::SleepMs(app.IntegSleep.load());
           return rc == 0;
         },
         [&] {
@@ -343,14 +341,14 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
         });
     if (sent.ok) return 0;
     const int last = BlkGetLastError(id);
-    Log(Serial, "SendData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)[%d]", last, id), LogError);
+    eqdetail::Log(Serial, "SendData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)[%d]", last, id), LogError);
     LastLibraryError.store(last);
     ReportSendFailure();
     return rc != 0 ? rc : 1;
   } catch (const CQxException& e) {
-    Log(Serial, "SendData", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(Serial, "SendData", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(Serial, "SendData", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "SendData", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
@@ -376,31 +374,31 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
       TextBuffer = text;
       if (reply) *reply = text;
       if (!SuppressCommLog.load())
-        Log(Serial, "ReceiveAsciiData", QStringLiteral("BlkReceive"), text, log ? LogDebug : kNeverLogged);
+        eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("BlkReceive"), text, log ? LogDebug : eqdetail::kNeverLogged);
       return 0;
     }
     LastLibraryError.store(last);
     if (received.cancelled) return 1;
     ReportReceiveFailure(received.attempts, true);
-    Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
+    eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
     throw CQxException(QStringLiteral("ReceiveAsciiData : BlkReceive Error"));
   } catch (const CQxException& e) {
-    Log(Serial, "ReceiveAsciiData", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(Serial, "ReceiveAsciiData", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
 
 int CEquipment::SendBin(const QString& command, const void* data, int length) {
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     if (length < 0 || (length > 0 && !data)) return BLK_ERR_PARAM;
     QByteArray buffer = command.toLatin1();
     buffer.append(static_cast<const char*>(data), length);
     return BlkSendByLength(DeviceId, buffer.constData(), static_cast<int>(buffer.size()));
   } catch (const std::exception& e) {
-    Log(Serial, "SendBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "SendBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
@@ -408,7 +406,7 @@ int CEquipment::SendBin(const QString& command, const void* data, int length) {
 int CEquipment::GetBin(const QString& command, std::vector<float>& data, int capacity, int* received) {
   if (received) *received = 0;
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     const std::size_t size0 = data.size();
     const RetryOutcome got = RunWithRetries(
         Serial, DeviceId, {RetryCount(), "GetBin", "BlkSend Retry(%d)", LogDebug, true},
@@ -423,9 +421,9 @@ int CEquipment::GetBin(const QString& command, std::vector<float>& data, int cap
     if (got.ok) return 0;
     LastLibraryError.store(BlkGetLastError(DeviceId));
     if (got.attempts > 0 && !got.cancelled) ReportReceiveFailure(got.attempts, false);
-    Log(Serial, "GetBin", QStringLiteral("Exception"), QStringLiteral("GetBin : GetBin Error"), LogError);
+    eqdetail::Log(Serial, "GetBin", QStringLiteral("Exception"), QStringLiteral("GetBin : GetBin Error"), LogError);
   } catch (const std::exception& e) {
-    Log(Serial, "GetBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "GetBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
@@ -436,7 +434,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     // The block keeps its full count of attempts also during the wait for a
     // measurement.
     const int limit = AppState::Get().CommRetryEnabled.load() ? 20 : 1;
-    Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockHeader"), QStringLiteral("Start"), LogDebug);
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockHeader"), QStringLiteral("Start"), LogDebug);
     int length = 0;
     int attempt = 0;
     ReplyWaiter waiter(DeviceId);
@@ -464,7 +462,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
       if (static_cast<std::size_t>(length) > cap) {
         data.clear();
         data.resize((static_cast<std::size_t>(length) + sizeof(float) - 1) / sizeof(float));
-        Log(Serial, "ReceiveBin", QStringLiteral("buffer size over"), QString(), LogWarning);
+        eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("buffer size over"), QString(), LogWarning);
       }
       target = reinterpret_cast<unsigned char*>(data.data());
     } else {
@@ -476,7 +474,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
       target = BlockBuffer.data();
     }
 
-    Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"), QStringLiteral("Start"), LogDebug);
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"), QStringLiteral("Start"), LogDebug);
     std::memset(target, 0, static_cast<std::size_t>(length));
     int p = 0;
     int r = length;
@@ -490,7 +488,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
             const int rc =
                 waiter.Wait([&] { return BlkReceiveBlockData(DeviceId, target + p, r, &read, &end); }, attempt, limit);
             if (rc != 0 || (read == 0 && !end)) return false;
-            Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"),
+            eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockData"),
                 QString::asprintf("BufPos=%d RequestSize=%d ReadSize=%d End=%d", p, r, read, end), LogDebug);
             r -= read;
             p += read;
@@ -508,15 +506,15 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
         std::memcpy(&data[w], swapped, 4);
       }
     }
-    Log(Serial, "ReceiveBin", QStringLiteral("Convert End"), QString(), LogDebug);
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Convert End"), QString(), LogDebug);
     if (received) *received = qMin(dataLength, p);
     return 0;
   } catch (const CQxException& e) {
-    Log(Serial, "ReceiveBin", QStringLiteral("Error"),
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Error"),
         QString::asprintf("BlkGetLastError(%d)", BlkGetLastError(DeviceId)), LogError);
-    Log(Serial, "ReceiveBin", QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(Serial, "ReceiveBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return 1;
 }
@@ -525,7 +523,7 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
   const QString name = QString::fromLatin1(method);
   if (length) *length = 0;
   try {
-    CommLockScope lock;
+    eqdetail::CommLockScope lock;
     if (SendData(DeviceId, command, static_cast<int>(command.size()), true) != 0)
       throw CQxException(name + QStringLiteral(" : SendData Error"));
     int len = 0;
@@ -547,9 +545,9 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     }
     return buffer;
   } catch (const CQxException& e) {
-    Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
+    eqdetail::Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
-    Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);
+    eqdetail::Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);
   }
   return nullptr;
 }

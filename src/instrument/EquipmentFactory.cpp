@@ -1,17 +1,18 @@
 #include "instrument/EquipmentFactory.h"
 
-#include "instrument/CEquipment.h"
-
-#include <array>
+#include <map>
 #include <mutex>
+
+#include "instrument/CEquipment.h"
+#include "instrument/ModelKinds.h"
 
 namespace {
 
-constexpr int kModelKinds = 19;  // 0 to 18; 19 and above mean none
-
+// By kind: the kinds are those of the kind table (ModelKindTable.h), which
+// a family may extend, so the table has no fixed size.
 struct DriverTable {
   std::mutex mutex;
-  std::array<ModelDriverCreator, kModelKinds> creators;
+  std::map<int, ModelDriverCreator> creators;
 };
 
 DriverTable& table() {
@@ -21,34 +22,35 @@ DriverTable& table() {
 
 }  // namespace
 
-void RegisterModelDriver(int modelKind, ModelDriverCreator create) {
-  if (modelKind < 0 || modelKind >= kModelKinds) return;
+bool RegisterModelDriver(int modelKind, ModelDriverCreator create) {
+  if (!modelkind::IsModel(modelKind) || !create) return false;
   {
     std::lock_guard lock(table().mutex);
-    table().creators[std::size_t(modelKind)] = std::move(create);
+    table().creators[modelKind] = std::move(create);
   }
   // The connect step builds temporary model objects for its version check
   // through the same table.
   CEquipment::SetModelFactory([](int kind) { return CreateModelObject(kind); });
+  return true;
 }
 
 void ClearModelDrivers() {
   std::lock_guard lock(table().mutex);
-  for (auto& c : table().creators) c = nullptr;
+  table().creators.clear();
 }
 
 bool HasModelDriver(int modelKind) {
-  if (modelKind < 0 || modelKind >= kModelKinds) return false;
   std::lock_guard lock(table().mutex);
-  return bool(table().creators[std::size_t(modelKind)]);
+  return table().creators.count(modelKind) != 0;
 }
 
 std::unique_ptr<CEquipment> CreateModelObject(int modelKind) {
-  if (modelKind < 0 || modelKind >= kModelKinds) return nullptr;
   ModelDriverCreator create;
   {
     std::lock_guard lock(table().mutex);
-    create = table().creators[std::size_t(modelKind)];
+    const auto it = table().creators.find(modelKind);
+    if (it == table().creators.end()) return nullptr;
+    create = it->second;
   }
-  return create ? create(modelKind) : nullptr;
+  return create(modelKind);
 }

@@ -14,9 +14,11 @@ class CEquipment;
 // instrument is registered, and is read-only afterwards.
 using ModelDriverCreator = std::function<std::unique_ptr<CEquipment>(int modelKind)>;
 
-// Makes `create` the driver of `modelKind` (0 to 18); replaces an earlier
-// one. Kinds outside 0 to 18 are ignored.
-void RegisterModelDriver(int modelKind, ModelDriverCreator create);
+// Makes `create` the driver of `modelKind`; replaces an earlier one. The
+// kind must have a row in the kind table (ModelKindTable.h: the program's
+// kinds and those a family added); false, and nothing registered, for a
+// number no row names or a null creator.
+bool RegisterModelDriver(int modelKind, ModelDriverCreator create);
 // Forgets every driver (for tests).
 void ClearModelDrivers();
 bool HasModelDriver(int modelKind);

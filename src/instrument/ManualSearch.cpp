@@ -19,8 +19,6 @@
 #include "instrument/SearchInternal.h"
 #include "instrument/SearchSettings.h"
 
-using namespace searchdetail;
-
 namespace {
 
 void Ordered(std::uint32_t a, std::uint32_t b, std::uint32_t& low, std::uint32_t& high) {
@@ -53,12 +51,12 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
                                        fw::HWND /*window*/) {
   const char* method = "SearchEquipmentManual";
   AppState& app = AppState::Get();
-  return RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
-    const int baud = BaudCode(app.SearchBaudIndex.load());
+  return searchdetail::RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
+    const int baud = searchdetail::BaudCode(app.SearchBaudIndex.load());
     const bool qx8500 = (params.ModelMask & kManualQX8500Models) != 0;
     const bool others = hasNonQX8500Model(params);
 
-    AddressList addresses(kManualCapacity);
+    searchdetail::AddressList addresses(searchdetail::kManualCapacity);
     int count = 0;
     int result = 0;
     int interfaceWire = 0;
@@ -72,10 +70,10 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         std::uint32_t low = params.Usb.Direct[0], high = params.Usb.Direct[0];
         if (!direct) Ordered(params.Usb.From, params.Usb.To, low, high);
         if (direct && low == 0) break;
-        if (others) result = BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), kUsbCapacity, &count);
+        if (others) result = BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), searchdetail::kUsbCapacity, &count);
         if (qx8500) {
           int ids = 0;
-          result = BlkSearchDevicesUSB8500(addresses.rowsFrom(count), kUsbCapacity - count, &ids, Clamp(low, 1, 127),
+          result = BlkSearchDevicesUSB8500(addresses.rowsFrom(count), searchdetail::kUsbCapacity - count, &ids, Clamp(low, 1, 127),
                                            Clamp(high, 1, 127));
           for (int j = count; j < count + ids; ++j) addresses.wires()[j] = BLK_WIRE_USB_ID;
           count += ids;
@@ -96,11 +94,11 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         } else {
           Ordered(params.Ether.From, params.Ether.To, rangeFrom, rangeTo);
           rangeCheck = params.Mode[1] == 1;
-          result = LibraryEtherSearch(rangeFrom, rangeTo, addresses, kManualCapacity, &count);
+          result = LibraryEtherSearch(rangeFrom, rangeTo, addresses, searchdetail::kManualCapacity, &count);
           int added = 0;
           if (qx8500) {
             if (rangeTo - rangeFrom < kManualEtherConfirmRange || ConfirmLargeRange()) {
-              result = BlkSearchDevicesEther(addresses.rows(), count, kManualCapacity, &added, rangeFrom, rangeTo);
+              result = BlkSearchDevicesEther(addresses.rows(), count, searchdetail::kManualCapacity, &added, rangeFrom, rangeTo);
               count += added;
             }
           }
@@ -119,7 +117,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         } else {
           std::uint32_t low = 0, high = 0;
           Ordered(params.Gpib.From, params.Gpib.To, low, high);
-          result = BlkSearchDevicesGPIB(addresses.rows(), kManualCapacity, &count, Clamp(low, 1, 30),
+          result = BlkSearchDevicesGPIB(addresses.rows(), searchdetail::kManualCapacity, &count, Clamp(low, 1, 30),
                                         Clamp(high, 1, 30));
         }
         break;
@@ -132,21 +130,21 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         } else {
           std::uint32_t low = 0, high = 0;
           Ordered(params.Rs232.From, params.Rs232.To, low, high);
-          result = BlkSearchDevicesRS232Ex(addresses.rows(), kManualCapacity, &count, Clamp(low, 0, 255),
+          result = BlkSearchDevicesRS232Ex(addresses.rows(), searchdetail::kManualCapacity, &count, Clamp(low, 0, 255),
                                            Clamp(high, 0, 255));
         }
         break;
       }
       default:
-        Log(method, QStringLiteral("Interface"), QString::asprintf("no interface %d", wireKind), LogError);
+        searchdetail::Log(method, QStringLiteral("Interface"), QString::asprintf("no interface %d", wireKind), LogError);
         result = 1;
         break;
     }
     if (result != 0 && count == 0)
       throw CQxException(QStringLiteral("SearchEquipmentManual : BlkSearchDevices Error"));
-    Log(method, QStringLiteral("BlkSearchDevices"), QString::asprintf("Number=%d", count), LogDebug);
+    searchdetail::Log(method, QStringLiteral("BlkSearchDevices"), QString::asprintf("Number=%d", count), LogDebug);
 
-    EntryLoop loop;
+    searchdetail::EntryLoop loop;
     loop.method = method;
     loop.manual = true;
     loop.wireKind = wireKind;
@@ -158,7 +156,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
     loop.rangeCheck = rangeCheck;
     loop.rangeFrom = rangeFrom;
     loop.rangeTo = rangeTo;
-    FirstNames first;
+    searchdetail::FirstNames first;
     RunEntries(*this, addresses, count, list, loop, first);
 
     if (wireKind == 1 && (settings.IsAdmin == 1 || settings.DemoActive != 0))

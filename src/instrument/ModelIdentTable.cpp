@@ -1,5 +1,6 @@
 #include "instrument/ModelIdentTable.h"
 
+#include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 
 const ModelIdentRow ModelIdentTable[kModelIdentRows] = {
@@ -34,14 +35,14 @@ const EmulationModelRow EmulationModelTable[kEmulationModelRows] = {
 };
 
 bool IsIdentifiableKind(int kind) {
-  for (const ModelIdentRow& row : ModelIdentTable)
+  for (const ModelIdentRow& row : ModelIdentRows())
     if (row.ModelKind == kind) return true;
   return false;
 }
 
 const char* GetModelKindName(int kind) {
-  static const char* const kNames[modelkind::None] = {
-      "QX110",   "QX130",  "QX410",  "QX410HC", "QX422",   "QX423",   "QX600",  "QX7300", "QX8500", "QX410E",
-      "QX410EH", "QX422E", "QX423E", "QX600E",  "QX7300E", "QX8500E", "RG2600", "QX9600", "QX7300R"};
-  return modelkind::IsModel(kind) ? kNames[kind] : "";
+  const ModelKindRow* row = FindModelKind(kind);
+  return row ? row->Name : "";
 }
+
+bool modelkind::IsModel(int kind) { return FindModelKind(kind) != nullptr; }

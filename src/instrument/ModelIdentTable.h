@@ -22,11 +22,11 @@ struct EmulationModelRow {
 constexpr int kEmulationModelRows = 33;
 extern const EmulationModelRow EmulationModelTable[kEmulationModelRows];
 
-// Whether an identification can give this ModelKind: a row of the table
-// names it. A kind no row names (the RG2600, the QX600E) is reached only
+// Whether an identification can give this ModelKind: an identification row
+// (ModelIdentRows, the table and the added families') names it. A kind no row names (the RG2600, the QX600E) is reached only
 // through stored settings, never by a device search.
 bool IsIdentifiableKind(int kind);
 
-// The model name of a ModelKind (the names of the kinds 0 to 18; "" for 19
-// and anything else).
+// The model name of a ModelKind: its kind row's (ModelKindTable.h); "" for
+// None and any number no row names.
 const char* GetModelKindName(int kind);

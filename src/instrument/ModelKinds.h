@@ -18,8 +18,9 @@ enum : int {
 
 // ---- What a number is -------------------------------------------------------
 
-// A number that names a model (None and everything outside names none).
-constexpr bool IsModel(int kind) { return kind >= QX110 && kind < None; }
+// A number that names a model: one that has a row in the kind table
+// (instrument/ModelKindTable.h); None names none.
+bool IsModel(int kind);
 
 // ---- Single models ----------------------------------------------------------
 
@@ -71,9 +72,9 @@ constexpr bool IsQX600QX7300QX8500OrQX9600(int kind) {
   return IsQX600Family(kind) || IsQX7300Family(kind) || IsQX8500Family(kind) || IsQX9600(kind);
 }
 // Every model that measures: all but the settings-only ones.
-constexpr bool IsMeasuringModel(int kind) { return IsModel(kind) && !IsSettingsOnly(kind); }
+inline bool IsMeasuringModel(int kind) { return IsModel(kind) && !IsSettingsOnly(kind); }
 // Every power analyzer that measures: all models but the settings-only ones
 // and the power scope.
-constexpr bool IsMeasuringAnalyzer(int kind) { return IsMeasuringModel(kind) && !IsRG2600(kind); }
+inline bool IsMeasuringAnalyzer(int kind) { return IsMeasuringModel(kind) && !IsRG2600(kind); }
 
 }  // namespace modelkind

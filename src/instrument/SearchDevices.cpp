@@ -16,12 +16,10 @@
 #include "instrument/SearchInternal.h"
 #include "instrument/SearchSettings.h"
 
-using namespace searchdetail;
-
 namespace {
 
-std::vector<ProbeCandidate> Numbers(int first, int last) {
-  std::vector<ProbeCandidate> out;
+std::vector<searchdetail::ProbeCandidate> Numbers(int first, int last) {
+  std::vector<searchdetail::ProbeCandidate> out;
   for (long long v = first; v <= last; ++v) out.push_back({QByteArray::number(v), QByteArray::number(v)});
   return out;
 }
@@ -30,18 +28,18 @@ std::vector<ProbeCandidate> Numbers(int first, int last) {
 
 int CEquipment::BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, int* count) {
   const char* method = "BlkSearchDevicesUSB";
-  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  searchdetail::Log(method, QStringLiteral("Start"), QString(), LogDebug);
   int n = 0;
   try {
-    std::vector<char> records(static_cast<std::size_t>(kUsbCapacity) * BLK_DEVICE_RECORD, '\0');
+    std::vector<char> records(static_cast<std::size_t>(searchdetail::kUsbCapacity) * BLK_DEVICE_RECORD, '\0');
     int found = 0;
-    if (BlkSearchDevicesEx(BLK_WIRE_USBTMC, records.data(), kUsbCapacity, &found, 0) != 0) found = 0;
-    Log(method, QString::asprintf("wire=%d, num=%d", BLK_WIRE_USBTMC, found), QString(), LogDebug);
-    for (int j = 0; j < found && j < kUsbCapacity; ++j) {
+    if (BlkSearchDevicesEx(BLK_WIRE_USBTMC, records.data(), searchdetail::kUsbCapacity, &found, 0) != 0) found = 0;
+    searchdetail::Log(method, QString::asprintf("wire=%d, num=%d", BLK_WIRE_USBTMC, found), QString(), LogDebug);
+    for (int j = 0; j < found && j < searchdetail::kUsbCapacity; ++j) {
       const char* record = records.data() + static_cast<std::ptrdiff_t>(j) * BLK_DEVICE_RECORD;
       if (record[0] == '?') continue;
       if (n >= capacity) break;
-      PutEntry(list[n], QByteArray(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1))));
+      searchdetail::PutEntry(list[n], QByteArray(record, static_cast<qsizetype>(strnlen(record, searchdetail::kEntrySize - 1))));
       wires[n] = BLK_WIRE_USBTMC;
       ++n;
       char serial[256] = "";
@@ -51,45 +49,45 @@ int CEquipment::BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, 
       std::uint16_t product = 0;
       std::memcpy(&vendor, record + 64, sizeof vendor);
       std::memcpy(&product, record + 66, sizeof product);
-      Log(method, QStringLiteral("BlkSearchDevicesEx USB Result"),
+      searchdetail::Log(method, QStringLiteral("BlkSearchDevicesEx USB Result"),
           QString::asprintf("Index = %d, Serial = %s, Vendor = %d, Product = %d", j, serial, vendor, product),
           LogDebug);
     }
   } catch (const CQxException& e) {
-    Log(method, QStringLiteral("Exception"), e.message, LogError);
+    searchdetail::Log(method, QStringLiteral("Exception"), e.message, LogError);
   } catch (...) {
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
+    searchdetail::Log(method, QStringLiteral("Exception"), QString(), LogError);
   }
   if (count) *count = n;
   return n == 0 ? 1 : 0;
 }
 
 int CEquipment::BlkSearchDevicesUSB8500(char (*list)[64], int capacity, int* count, int first, int last) {
-  Log("BlkSearchDevicesUSB8500", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesUSB8500", BLK_WIRE_USB_ID, 50, 30, true, true,
+  searchdetail::Log("BlkSearchDevicesUSB8500", QStringLiteral("Start"), QString(), LogDebug);
+  static const searchdetail::ProbeKind kind{"BlkSearchDevicesUSB8500", BLK_WIRE_USB_ID, 50, 30, true, true,
                               "USB ids are not probed: USB instruments are reached by serial number on this system"};
   return ProbeCandidates(*this, kind, Numbers(first, last), list, capacity, count);
 }
 
 int CEquipment::BlkSearchDevicesGPIB(char (*list)[64], int capacity, int* count, int first, int last) {
-  Log("BlkSearchDevicesGPIB", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesGPIB", BLK_WIRE_GPIB, 50, 30, true, true,
+  searchdetail::Log("BlkSearchDevicesGPIB", QStringLiteral("Start"), QString(), LogDebug);
+  static const searchdetail::ProbeKind kind{"BlkSearchDevicesGPIB", BLK_WIRE_GPIB, 50, 30, true, true,
                               "GP-IB addresses are not probed: no GP-IB interface driver exists on this system"};
   return ProbeCandidates(*this, kind, Numbers(first, last), list, capacity, count);
 }
 
 int CEquipment::BlkSearchDevicesRS232Ex(char (*list)[64], int capacity, int* count, int first, int last) {
-  Log("BlkSearchDevicesRS232Ex", QStringLiteral("Start"), QString(), LogDebug);
-  static const ProbeKind kind{"BlkSearchDevicesRS232Ex", BLK_WIRE_RS232, 50, 10, false, true, ""};
-  const int baud = BaudCode(AppState::Get().SearchBaudIndex.load());
+  searchdetail::Log("BlkSearchDevicesRS232Ex", QStringLiteral("Start"), QString(), LogDebug);
+  static const searchdetail::ProbeKind kind{"BlkSearchDevicesRS232Ex", BLK_WIRE_RS232, 50, 10, false, true, ""};
+  const int baud = searchdetail::BaudCode(AppState::Get().SearchBaudIndex.load());
   constexpr int kRecords = 10;
   std::vector<char> records(static_cast<std::size_t>(kRecords) * BLK_DEVICE_RECORD, '\0');
   int found = 0;
   if (BlkSearchDevicesEx(BLK_WIRE_RS232, records.data(), kRecords, &found, 0) != 0) found = 0;
-  std::vector<ProbeCandidate> candidates;
+  std::vector<searchdetail::ProbeCandidate> candidates;
   for (int j = 0; j < found && j < kRecords; ++j) {
     const char* record = records.data() + static_cast<std::ptrdiff_t>(j) * BLK_DEVICE_RECORD;
-    const int port = fw::atoi(QByteArray(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1))));
+    const int port = fw::atoi(QByteArray(record, static_cast<qsizetype>(strnlen(record, searchdetail::kEntrySize - 1))));
     if (port < first || port > last) continue;
     const QByteArray text = QString::asprintf("%d,%d,0,2", port, baud).toLatin1();
     candidates.push_back({text, text});
@@ -100,21 +98,21 @@ int CEquipment::BlkSearchDevicesRS232Ex(char (*list)[64], int capacity, int* cou
 void CEquipment::BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list, unsigned maxCount,
                                            QString firstModel, QString firstOption) {
   const char* method = "BlkSearchDevicesSimulator";
-  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  searchdetail::Log(method, QStringLiteral("Start"), QString(), LogDebug);
   const int searchOption = CurrentSearchSettings().SearchOption;
   const QString password = systemsettings::SimulatorPassword(AppState::Get().SettingsFilePath());
-  FirstNames first{firstModel, firstOption};
+  searchdetail::FirstNames first{firstModel, firstOption};
   try {
     for (int k = 0; k < 4 && list.size() < static_cast<std::size_t>(maxCount); ++k) {
       const int port = 50001 + k;
       const QString address = QStringLiteral("127.0.0.1,%1,anonymous,%2").arg(port).arg(password);
       DeviceId = -1;
-      Log(method, QStringLiteral("BlkInitialize"), brimlink::MaskAddressText(address), LogDebug);
+      searchdetail::Log(method, QStringLiteral("BlkInitialize"), brimlink::MaskAddressText(address), LogDebug);
       int id = -1;
       BlkInitializeEx(BLK_WIRE_TCP_LOGIN, address.toLatin1().constData(), &id, 50);
       DeviceId = id;
       if (BlkSetTerm(id, 2, 1) != 0) {
-        CloseScratch(*this);
+        searchdetail::CloseScratch(*this);
         continue;
       }
       BlkSetTimeout(id, 30);
@@ -122,7 +120,7 @@ void CEquipment::BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list,
       QString option;
       QueryEquipment(ident, true);
       QueryOption(option);
-      CloseScratch(*this);
+      searchdetail::CloseScratch(*this);
 
       QString maker, model, serial, firmware;
       SplitIdentification(ident, maker, model, serial, firmware);
@@ -152,9 +150,9 @@ void CEquipment::BlkSearchDevicesSimulator(std::vector<ConnectionSetting>& list,
       list.push_back(record);
     }
   } catch (const CQxException&) {
-    CloseScratch(*this);
+    searchdetail::CloseScratch(*this);
   } catch (...) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
+    searchdetail::CloseScratch(*this);
+    searchdetail::Log(method, QStringLiteral("Exception"), QString(), LogError);
   }
 }

@@ -454,8 +454,6 @@ void RunEntries(CEquipment& eq, AddressList& addresses, int count, std::vector<C
 
 }  // namespace searchdetail
 
-using namespace searchdetail;
-
 bool CEquipment::isDuplicateEquipment(const std::vector<ConnectionSetting>& list, const ConnectionSetting& record) {
   for (const ConnectionSetting& r : list)
     if (r.Model == record.Model && r.IP == record.IP && r.Serial == record.Serial) return true;
@@ -466,7 +464,7 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
                                  unsigned maxCount) {
   const char* method = "SearchEquipment";
   AppState& app = AppState::Get();
-  return RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
+  return searchdetail::RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
     // Ethernet: the network of the sweep and of the library's search.
     QString mask;
     std::uint32_t netFirst = 0, netLast = 0;
@@ -474,8 +472,8 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
     if (wireKind == 1) {
       const QString override = searchsettings::QX8500Ip();
       mask = createMaskOption();
-      if (!mask.isEmpty() && !NetworkRange(mask, netFirst, netLast)) {
-        Log(method, QStringLiteral("MaskOption"), QStringLiteral("not the first three octets of a network: ") + mask,
+      if (!mask.isEmpty() && !searchdetail::NetworkRange(mask, netFirst, netLast)) {
+        searchdetail::Log(method, QStringLiteral("MaskOption"), QStringLiteral("not the first three octets of a network: ") + mask,
             LogError);
         mask.clear();
       }
@@ -483,26 +481,26 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
         if (override.isEmpty()) {
           sweepStart = netFirst;
           sweepEnd = netLast;
-        } else if (ParseAddress(override.toLatin1(), sweepStart)) {
+        } else if (searchdetail::ParseAddress(override.toLatin1(), sweepStart)) {
           sweepEnd = sweepStart;
         } else {
-          Log(method, QStringLiteral("QX8500Ip"), QStringLiteral("not an address: ") + override, LogError);
+          searchdetail::Log(method, QStringLiteral("QX8500Ip"), QStringLiteral("not an address: ") + override, LogError);
           sweepStart = 1;
           sweepEnd = 0;
         }
       }
     }
 
-    AddressList addresses(kAutoCapacity);
+    searchdetail::AddressList addresses(searchdetail::kAutoCapacity);
     int count = 0;
     int added = 0;
     bool failed = false;
     int interfaceWire = 0;
     switch (wireKind) {
       case 0: {
-        BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), kUsbCapacity, &count);
+        BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), searchdetail::kUsbCapacity, &count);
         int ids = 0;
-        BlkSearchDevicesUSB8500(addresses.rowsFrom(count), kUsbCapacity - count, &ids, 1, 4);
+        BlkSearchDevicesUSB8500(addresses.rowsFrom(count), searchdetail::kUsbCapacity - count, &ids, 1, 4);
         for (int j = count; j < count + ids; ++j) addresses.wires()[j] = BLK_WIRE_USB_ID;
         count += ids;
         failed = count == 0;
@@ -513,11 +511,11 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
         // The library's search probes the network of the sweep; without one,
         // the networks of the host's interfaces.
         const int rc = LibraryEtherSearch(mask.isEmpty() ? 0 : netFirst, mask.isEmpty() ? 0 : netLast, addresses,
-                                          kAutoCapacity, &count);
+                                          searchdetail::kAutoCapacity, &count);
         if (mask.isEmpty()) {
           failed = rc != 0;
         } else {
-          const int rcEther = BlkSearchDevicesEther(addresses.rows(), count, kAutoCapacity, &added, sweepStart,
+          const int rcEther = BlkSearchDevicesEther(addresses.rows(), count, searchdetail::kAutoCapacity, &added, sweepStart,
                                                     sweepEnd);
           count += added;
           failed = count == 0 && rcEther != 0;
@@ -532,14 +530,14 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
       }
       case 2:
         interfaceWire = BLK_WIRE_GPIB;
-        failed = BlkSearchDevicesGPIB(addresses.rows(), kAutoCapacity, &count, 1, 30) != 0;
+        failed = BlkSearchDevicesGPIB(addresses.rows(), searchdetail::kAutoCapacity, &count, 1, 30) != 0;
         break;
       case 3:
         interfaceWire = BLK_WIRE_RS232;
-        failed = BlkSearchDevicesRS232Ex(addresses.rows(), kAutoCapacity, &count, 1, 10) != 0;
+        failed = BlkSearchDevicesRS232Ex(addresses.rows(), searchdetail::kAutoCapacity, &count, 1, 10) != 0;
         break;
       default:
-        Log(method, QStringLiteral("Interface"), QString::asprintf("no interface %d", wireKind), LogError);
+        searchdetail::Log(method, QStringLiteral("Interface"), QString::asprintf("no interface %d", wireKind), LogError);
         failed = true;
         break;
     }
@@ -547,9 +545,9 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
       if (settings.SearchOption != 3) throw CQxException(QStringLiteral("SearchEquipment : BlkSearchDevices Error"));
       count = 0;
     }
-    Log(method, QStringLiteral("BlkSearchDevices"), QString::asprintf("Number=%d", count), LogDebug);
+    searchdetail::Log(method, QStringLiteral("BlkSearchDevices"), QString::asprintf("Number=%d", count), LogDebug);
 
-    EntryLoop loop;
+    searchdetail::EntryLoop loop;
     loop.method = method;
     loop.wireKind = wireKind;
     loop.interfaceWire = interfaceWire;
@@ -559,7 +557,7 @@ bool CEquipment::SearchEquipment(std::vector<ConnectionSetting>& list, int wireK
     loop.loginRetry = wireKind == 1;
     loop.readSettings = readSettings;
     loop.maxCount = maxCount;
-    FirstNames first;
+    searchdetail::FirstNames first;
     RunEntries(*this, addresses, count, list, loop, first);
 
     if (wireKind == 1 && settings.SearchOption == 3 && list.size() < static_cast<std::size_t>(maxCount))

@@ -20,8 +20,6 @@
 #include "instrument/SearchQX8500Ether.h"
 #include "instrument/SearchSettings.h"
 
-using namespace searchdetail;
-
 namespace {
 
 // Echo requests in flight at once: on the socket they are only packets; the
@@ -49,7 +47,7 @@ QString CEquipment::createMaskOption() {
   const char* method = "createMaskOption";
   const QString option = searchsettings::MaskOption();
   if (!option.isEmpty()) {
-    Log(method, QStringLiteral("Ini MaskOption"), option, LogDebug);
+    searchdetail::Log(method, QStringLiteral("Ini MaskOption"), option, LogDebug);
     return option;
   }
   QString text;
@@ -64,36 +62,36 @@ QString CEquipment::createMaskOption() {
     }
     text = QString::asprintf("%d.%d.%d", value[0], value[1], value[2]);
   }
-  Log(method, QStringLiteral("MaskOption"), text, LogDebug);
+  searchdetail::Log(method, QStringLiteral("MaskOption"), text, LogDebug);
   return text;
 }
 
 int CEquipment::BlkSearchDevicesEther(char (*list)[64], int count, int capacity, int* added, std::uint32_t start,
                                       std::uint32_t end) {
   const char* method = "BlkSearchDevicesEther";
-  Log(method, QStringLiteral("Start"), QString(), LogDebug);
+  searchdetail::Log(method, QStringLiteral("Start"), QString(), LogDebug);
   int n = 0;
   try {
     std::vector<std::uint32_t> known;
     for (int i = 0; i < count; ++i) {
       std::uint32_t ip = 0;
-      if (ParseAddress(QByteArray(list[i], static_cast<qsizetype>(strnlen(list[i], kEntrySize - 1))), ip))
+      if (searchdetail::ParseAddress(QByteArray(list[i], static_cast<qsizetype>(strnlen(list[i], searchdetail::kEntrySize - 1))), ip))
         known.push_back(htonl(ip));
     }
     QStringList candidates;
     OnNoLaunch_EtherEquipment(candidates, known, start, end);
     if (candidates.isEmpty()) throw CQxException(QStringLiteral("BlkSearchDevicesEther : Equipment None"));
-    std::vector<ProbeCandidate> probes;
+    std::vector<searchdetail::ProbeCandidate> probes;
     for (const QString& candidate : candidates)
       probes.push_back({(candidate + QStringLiteral(",anonymous,")).toLatin1().left(80), candidate.toLatin1()});
     // The cancel request stays set: the calling search clears it.
-    static const ProbeKind kind{method, BLK_WIRE_TCP_LOGIN, 10, 30, true, false, ""};
+    static const searchdetail::ProbeKind kind{method, BLK_WIRE_TCP_LOGIN, 10, 30, true, false, ""};
     ProbeCandidates(*this, kind, probes, list + count, capacity - count, &n);
   } catch (const CQxException&) {
-    CloseScratch(*this);
+    searchdetail::CloseScratch(*this);
   } catch (...) {
-    CloseScratch(*this);
-    Log(method, QStringLiteral("Exception"), QString(), LogError);
+    searchdetail::CloseScratch(*this);
+    searchdetail::Log(method, QStringLiteral("Exception"), QString(), LogError);
   }
   if (added) *added = n;
   return n == 0 ? 1 : 0;
@@ -102,7 +100,7 @@ int CEquipment::BlkSearchDevicesEther(char (*list)[64], int count, int capacity,
 bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::vector<std::uint32_t>& known,
                                            std::uint32_t start, std::uint32_t end) {
   const char* method = "OnNoLaunch_EtherEquipment";
-  Log(method, QStringLiteral("Start"), QString::asprintf("Start Addr = %08X, End Addr = %08X", start, end), LogDebug);
+  searchdetail::Log(method, QStringLiteral("Start"), QString::asprintf("Start Addr = %08X, End Addr = %08X", start, end), LogDebug);
   try {
     AppState& app = AppState::Get();
     int error = 0;
@@ -117,9 +115,9 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
                            error == ESOCKTNOSUPPORT;
       static std::atomic<bool> told{false};
       const bool first = !told.exchange(true);
-      Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error),
+      searchdetail::Log(method, QStringLiteral("socket Error"), QString::asprintf("Error Code = %d", error),
           refused ? LogDebug : LogError);
-      Log(method, QStringLiteral("socket"),
+      searchdetail::Log(method, QStringLiteral("socket"),
           QStringLiteral("no ICMP datagram socket for this process (net.ipv4.ping_group_range); the ping command "
                          "answers instead"),
           first ? LogInformation : LogDebug);
@@ -129,7 +127,7 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
     if (start <= end && brimlink::LoopbackOnly() && OutsideLoopback(start, end)) {
       // The same guard as the library's own search: while it is on, nothing
       // outside 127.0.0.0/8 is ever sent a packet.
-      Log(method, QStringLiteral("Sweep range refused"),
+      searchdetail::Log(method, QStringLiteral("Sweep range refused"),
           QStringLiteral("outside 127.0.0.0/8 while the loopback guard is on"), LogError);
     } else if (start <= end) {
       CPing ping;
@@ -162,9 +160,9 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
         for (std::size_t i = 0; i < requests.size(); ++i) {
           const std::uint32_t ip = ntohl(requests[i].address);
           if (results[i] == 0) answered.push_back(ip);
-          Log(method,
+          searchdetail::Log(method,
               (results[i] == 0 ? QStringLiteral("Reply Address   : %1") : QStringLiteral("NoReply Address : %1"))
-                  .arg(DottedText(ip)),
+                  .arg(searchdetail::DottedText(ip)),
               QString(), LogDebug);  // one line per address of the range: detail for the debug log
         }
       }
@@ -174,24 +172,24 @@ bool CEquipment::OnNoLaunch_EtherEquipment(QStringList& candidates, const std::v
     // library's own search listed already are no candidates.
     searchqx8500ether::SetSweepAnswers(std::move(answered));
     constexpr int kRecords = 256;
-    std::vector<char> records(static_cast<std::size_t>(kRecords) * kEntrySize, '\0');
+    std::vector<char> records(static_cast<std::size_t>(kRecords) * searchdetail::kEntrySize, '\0');
     int found = 0;
     if (searchqx8500ether::BlkSearchDevices(BLK_WIRE_TCP_LOGIN, records.data(), kRecords, &found, 0) == 0) {
       for (int i = 0; i < found && i < kRecords; ++i) {
-        const char* record = records.data() + static_cast<std::ptrdiff_t>(i) * kEntrySize;
-        const QString text = QString::fromLatin1(record, static_cast<qsizetype>(strnlen(record, kEntrySize - 1)));
+        const char* record = records.data() + static_cast<std::ptrdiff_t>(i) * searchdetail::kEntrySize;
+        const QString text = QString::fromLatin1(record, static_cast<qsizetype>(strnlen(record, searchdetail::kEntrySize - 1)));
         bool isKnown = false;
-        for (const std::uint32_t k : known) isKnown = isKnown || DottedText(ntohl(k)) == text;
+        for (const std::uint32_t k : known) isKnown = isKnown || searchdetail::DottedText(ntohl(k)) == text;
         if (isKnown) continue;
-        Log(method, QStringLiteral("(Maybe)QX Equipment[?] : %1").arg(text), QString(), LogDebug);
+        searchdetail::Log(method, QStringLiteral("(Maybe)QX Equipment[?] : %1").arg(text), QString(), LogDebug);
         candidates << text;
       }
     }
     searchqx8500ether::SetSweepAnswers({});
-    Log(method, QStringLiteral("End"), QString(), LogDebug);
+    searchdetail::Log(method, QStringLiteral("End"), QString(), LogDebug);
     return true;
   } catch (...) {
-    Log(method, QStringLiteral("Error"), QString(), LogError);
+    searchdetail::Log(method, QStringLiteral("Error"), QString(), LogError);
     return false;
   }
 }

@@ -9,29 +9,16 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 #include "instrument/SettingRecords.h"
 #include "measurement/CMeasureThreadInternal.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
 
-using namespace measurethread;
-
 namespace {
 
 constexpr int kWaveSlot = 6;
-
-// The section of the wave-read time table for a model class.
-int WaveTableSection(int modelClass) {
-  switch (modelClass) {
-    case 1: case 6: case 11: return 1;
-    case 2: case 7: return 2;
-    case 3: case 8: return 4;
-    case 4: case 9: return 3;
-    case 10: return 5;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -79,7 +66,7 @@ CEquipment* CMeasureThread::model(int index) const {
 }
 
 int CMeasureThread::measureEquipment() const {
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   const int index = config ? config->MeasureEquipmentIndex() : 0;
   return index >= 0 && index < kEquipments ? index : 0;
 }
@@ -90,7 +77,7 @@ CEquipment* CMeasureThread::waveModel() const { return model(waveInstrument_); }
 
 int CMeasureThread::InitializeMeasure() {
   MeasureFrame& frame = MeasureFrame::Get();
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   entries_.assign(kEquipments, EquipmentEntry{});
   for (int i = 0; i < kEquipments; ++i) {
     EquipmentEntry entry;
@@ -166,7 +153,7 @@ int CMeasureThread::InitializeMeasure() {
       if (waveViewOpen_) setupWaveRequest(updateInterval_);
       if (config) {
         config->LoadWaveDataTimes();
-        const int section = WaveTableSection(CEquipment::GetModelFilterIndex(entries_[0].EqID));
+        const int section = ModelKindOf(entries_[0].EqID).WaveTimeSection;
         const int wire = std::clamp(entries_[0].Kind, 0, static_cast<int>(WaveDataInterfaceCount) - 1);
         const int rate = std::clamp(setup.UpdateRate, 0, kWaveDataElements - 1);
         waveReadTime_ = std::max(1, config->Settings.WaveDataTimes[section][wire][rate]);

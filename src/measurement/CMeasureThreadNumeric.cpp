@@ -15,8 +15,6 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureThreadRules.h"
 
-using namespace measurethread;
-
 namespace {
 
 std::uint32_t WordOf(float v) { return std::bit_cast<std::uint32_t>(v); }
@@ -33,7 +31,7 @@ bool SameRange(const RangeGroup& a, const RangeGroup& b) {
 // parameter block, three slots per line or trace (the third stays free),
 // and the views' pending requests for them are taken.
 void LatchViewParameters(CMeasure& controller, int index) {
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   if (!config || index < 0 || index >= kViewEquipments) return;
   NumericListViewSetting& list = config->MeasureViews.NumericList[index];
   BarViewSetting& bar = config->MeasureViews.Bar[index];
@@ -136,7 +134,7 @@ int CMeasureThread::getMeasureData() {
     if (!eq) return 1;
     CMeasureData data;
     if (eq->QueryNumVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryNumVal Error"));
-    std::lock_guard lock(Lock(measurelock::kAcquisition));
+    std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainNumericData(std::move(data));
     return 0;
@@ -152,7 +150,7 @@ int CMeasureThread::getHarmonicsMeasureData() {
     if (!eq) return 1;
     CMeasureData data;
     if (eq->QueryNumListVal(&data.values, 0, 1) != 0) throw CQxException(QStringLiteral("QueryNumListVal Error"));
-    std::lock_guard lock(Lock(measurelock::kAcquisition));
+    std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainHarmonicData(std::move(data));
     return 0;
@@ -179,7 +177,7 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
   CMeasureData data;
   const int requestMask = queryPrimeBlock(*eq, *controller, index, data);
 
-  std::lock_guard acquisition(Lock(measurelock::kAcquisition));
+  std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
   data.time = LocalTimeNow();
   controller->SetRequestMask(requestMask);
   *dataNumber = takeDataNumber(*eq, index, data);
@@ -271,7 +269,7 @@ void CMeasureThread::noteRangeChanges(std::int32_t voltageRangePos, std::int32_t
     if (at < 0 || at >= static_cast<long long>(data.values.size())) return;
     const float v = data.values[static_cast<std::size_t>(at)];
     if (last != 0.0f && last != v) {
-      CConfigData* config = Config();
+      CConfigData* config = measurethread::Config();
       frame.WarningMaskCount = config ? config->Settings.MeasureWarningMessageMask : 0;
       lateExpected_ = frame.WarningMaskCount.load();
       log(QStringLiteral("getPrimeData"),

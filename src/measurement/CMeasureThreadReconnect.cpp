@@ -9,13 +9,12 @@
 #include "framework/Profile.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureThreadRules.h"
 #include "measurement/MeasureViewSlots.h"
-
-using namespace measurethread;
 
 // ---- Reconnect ------------------------------------------------------------------
 
@@ -26,8 +25,6 @@ std::atomic<fw::DWORD>& ReconnectAskWait() {
   return wait;
 }
 
-// Instrument 0's model class whose USB link needs no device check.
-constexpr int kNoUsbCheckModelClass = 10;
 // Answers of the USB check in a row that count as the device being back.
 constexpr int kUsbChecksInARow = 5;
 constexpr fw::DWORD kReconnectPollMs = 1000;
@@ -39,9 +36,9 @@ constexpr int kReconnectTimeoutUnits = 30;
 void CMeasureThread::SetReconnectAskWait(fw::DWORD ms) { ReconnectAskWait() = ms; }
 
 bool CMeasureThread::pauseOrStop(fw::DWORD ms) {
-  const fw::DWORD start = NowMs();
+  const fw::DWORD start = measurethread::NowMs();
   while (!stop_) {
-    const fw::DWORD spent = NowMs() - start;
+    const fw::DWORD spent = measurethread::NowMs() - start;
     if (spent >= ms) return false;
     // Slices, so that a stop is seen also where the thread object runs no
     // thread of its own (Run driven directly).
@@ -58,8 +55,8 @@ bool CMeasureThread::ReconnectMeasure() {
   const bool errorTest = fw::GetPrivateProfileInt(QStringLiteral("DEBUG"), QStringLiteral("ReconnectError"), 0,
                                                   AppState::Get().SettingsFilePath()) != 0;
   const fw::DWORD askWait = ReconnectAskWait().load();
-  fw::DWORD deadline = NowMs() + askWait;
-  auto deadlinePassed = [&] { return static_cast<std::int32_t>(NowMs() - deadline) >= 0; };
+  fw::DWORD deadline = measurethread::NowMs() + askWait;
+  auto deadlinePassed = [&] { return static_cast<std::int32_t>(measurethread::NowMs() - deadline) >= 0; };
   log(method, QStringLiteral("ReconnectError Test Check"),
       QString::asprintf("ReconnectError = %s", errorTest ? "true" : "false"), LogDebug);
 
@@ -75,12 +72,11 @@ bool CMeasureThread::ReconnectMeasure() {
     for (int i = 0; i < kEquipments; ++i)
       if (CEquipment* eq = model(i)) eq->Disconnect();
 
-    CConfigData* config = Config();
+    CConfigData* config = measurethread::Config();
     while (!stop_) {
       // A USB instrument's device must be back before it can be opened.
       CEquipment* first = model(0);
-      if (first && entries_[0].Kind == wirekind::USB &&
-          CEquipment::GetModelFilterIndex(entries_[0].EqID) != kNoUsbCheckModelClass) {
+      if (first && entries_[0].Kind == wirekind::USB && ModelKindOf(entries_[0].EqID).UsbCheckOnReconnect) {
         int inARow = 0;
         for (;;) {
           log(method, QStringLiteral("Driver Check"), QStringLiteral("Start"), LogDebug);
@@ -120,7 +116,7 @@ bool CMeasureThread::ReconnectMeasure() {
         while (frame.ReconnectState.load() == 2 && !pauseOrStop(kReconnectPollMs)) {
         }
         if (stop_ || frame.ReconnectState.load() == 3) break;
-        if (errorTest) deadline = NowMs() + askWait;
+        if (errorTest) deadline = measurethread::NowMs() + askWait;
         continue;
       }
       if (passed) {

@@ -12,10 +12,9 @@
 #include "instrument/CEquipment.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
+#include "instrument/ModelKinds.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureThreadRules.h"
-
-using namespace measurethread;
 
 namespace {
 
@@ -24,13 +23,6 @@ constexpr int kCommErrorText = 521;
 constexpr int kIdleTimeoutUnits = 300;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The QX410 family (QX410, QX410HC, QX422, QX423 and their E models, model
-// filter indexes 3, 4, 8 and 9) flags an update's errors in status bits of
-// its own.
-bool IsQX410Family(int modelFilterIndex) {
-  return modelFilterIndex == 3 || modelFilterIndex == 4 || modelFilterIndex == 8 || modelFilterIndex == 9;
-}
 
 }  // namespace
 
@@ -80,11 +72,11 @@ int CMeasureThread::runOnce(bool* again) {
         LogInformation);
     log(QStringLiteral("Run"), frameLine, QString(), LogInformation);
 
-    const fw::DWORD loopStart = NowMs();
+    const fw::DWORD loopStart = measurethread::NowMs();
     wavePeriodStart_ = loopStart;
     lastMissedReport_ = 0;
     lastWaveDataNumber_ = -1;
-    CConfigData* config = Config();
+    CConfigData* config = measurethread::Config();
     log(QStringLiteral("Run"),
         QString::asprintf("# MeasureWarningRange=%d GetWaveDataTime=%d",
                           config ? config->Settings.MeasureWarningRange : 0, waveReadTime_),
@@ -145,7 +137,7 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
                                                    int* updatesOut) {
   MeasureFrame& frame = MeasureFrame::Get();
   CEquipment* eq = model(0);
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   const int warningRange = config ? config->Settings.MeasureWarningRange : 0;
   int& updates = *updatesOut;
   unsigned sampleCount = 0;
@@ -175,7 +167,7 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
       break;
     }
     if (reconnectPending_) break;
-    const fw::DWORD now = NowMs();
+    const fw::DWORD now = measurethread::NowMs();
     updateArrival_ = now;
     waitTime_ = waited;
 
@@ -243,7 +235,7 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
     firstUpdate = false;
 
     ++updates;
-    report(fw::WM_MEASURE_NUMERIC, static_cast<fw::WPARAM>(NowMs() - loopStart), updates);
+    report(fw::WM_MEASURE_NUMERIC, static_cast<fw::WPARAM>(measurethread::NowMs() - loopStart), updates);
 
     if (waveViewOpen_ && !stop_ && owner_.Kind() != 3) waveStep(loopStart);
 
@@ -255,7 +247,8 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
 
 // The exceptions an update's status bits report.
 void CMeasureThread::reportStatusBits(fw::DWORD status) {
-  if (IsQX410Family(CEquipment::GetModelFilterIndex(entries_[0].EqID))) {
+  // The QX410 family flags an update's errors in status bits of its own.
+  if (modelkind::IsQX410Family(entries_[0].EqID)) {
     if (status & 0x6d80) {
       exceptionKind_ = 1;
       report(fw::WM_EQUIPMENT_EXCEPTION, 1, 0);
@@ -273,7 +266,7 @@ void CMeasureThread::reportStatusBits(fw::DWORD status) {
 }
 
 void CMeasureThread::checkMeasureWarning(int count, fw::DWORD previousTime, fw::DWORD now, unsigned* warnings) {
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   if (!config || config->Settings.IsAdmin == 0) return;
   MeasureFrame& frame = MeasureFrame::Get();
   const unsigned limit = updateInterval_ + static_cast<unsigned>(config->Settings.MeasureWarningRange);

@@ -12,8 +12,6 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureThreadRules.h"
 
-using namespace measurethread;
-
 // ---- Waveforms ----------------------------------------------------------------------
 
 bool CMeasureThread::traceReadable(CEquipment& eq, int trace) const {
@@ -29,13 +27,13 @@ void CMeasureThread::setupWaveRequest(unsigned intervalMs) {
   waveHoldActive_ = false;
   firstPass_ = true;
   const int measure = measureEquipment();
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   if (config) {
     const WaveViewSetting& wave = config->MeasureViews.Wave[measure];
     for (int t = 0; t < kTraces; ++t)
       if (wave.Ch[t] == 1) traceList_.push_back(t), ++traceCount_;
   }
-  waveSetupTime_ = NowMs();
+  waveSetupTime_ = measurethread::NowMs();
   waveInterval_ = intervalMs;
   waveInstrument_ = measure;
   // A set is complete once each trace that will be read has arrived.
@@ -53,9 +51,9 @@ void CMeasureThread::setupWaveRequest(unsigned intervalMs) {
 
 void CMeasureThread::waveStep(fw::DWORD) {
   MeasureFrame& frame = MeasureFrame::Get();
-  CConfigData* config = Config();
+  CConfigData* config = measurethread::Config();
   const bool displayOut = config && config->DebugSetting.DisplayOut == 1;
-  const fw::DWORD now = NowMs();
+  const fw::DWORD now = measurethread::NowMs();
   const fw::DWORD since = now - updateArrival_;
   waveCount_ =
       since > updateInterval_ ? 0 : static_cast<int>((updateInterval_ - since) / static_cast<unsigned>(waveReadTime_));
@@ -85,7 +83,7 @@ void CMeasureThread::waveStep(fw::DWORD) {
   }
   bool done = false;
   if (getWaveDataReq(0, stop_.load(), &done) != 0) throw CQxException(QStringLiteral("Wave Error"));
-  if (NowMs() - wavePeriodStart_ > 1000 || (updateInterval_ >= 1000 && !done)) {
+  if (measurethread::NowMs() - wavePeriodStart_ > 1000 || (updateInterval_ >= 1000 && !done)) {
     if (displayOut) {
       log(QStringLiteral("Run"), QStringLiteral("MeasureWave DisplayOut"), QString(), LogWarning);
       frame.WaveStatusFlags |= 0x2;
@@ -122,7 +120,7 @@ int CMeasureThread::getWaveDataReq(int index, bool stop, bool* done) {
     const int measure = measureEquipment();
     MeasureFrame& frame = MeasureFrame::Get();
     if (waveInstrument_ != measure) {
-      std::lock_guard acquisition(Lock(measurelock::kAcquisition));
+      std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
       if (waveInstrument_ == 4) {
         firstPass_ = true;
         tracePosition_ = 0;
@@ -196,7 +194,7 @@ int CMeasureThread::getWaveData(int position, bool force) {
       }
       if (missed) {
         MeasureFrame::Get().WaveStatusFlags |= 0x1;
-        CConfigData* config = Config();
+        CConfigData* config = measurethread::Config();
         if (config && config->Settings.LogLevel > 0)
           log(QStringLiteral("getWaveData"), QStringLiteral("Wave Data Missed"), QString(), LogWarning);
       }
@@ -214,7 +212,7 @@ int CMeasureThread::getWaveData(int position, bool force) {
       if (position == 0) eq->StoredDataNumber = eq->UpdateCounter.load();
       dataNumber = eq->StoredDataNumber.load();
     }
-    CConfigData* config = Config();
+    CConfigData* config = measurethread::Config();
     const int measure = measureEquipment();
     const bool on = config && config->MeasureViews.Wave[measure].Ch[trace] == 1;
     if (on && traceReadable(*eq, trace)) {
@@ -237,7 +235,7 @@ int CMeasureThread::getWaveDataElement(int index, int dataNumber, int traceNumbe
     controller->SetWaveArrived(true);
     CMeasureData data;
     if (eq->QueryWaveVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryWaveVal Error"));
-    std::lock_guard acquisition(Lock(measurelock::kAcquisition));
+    std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     data.dataNo = dataNumber;
     data.trace = traceCode;

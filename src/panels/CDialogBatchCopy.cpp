@@ -22,6 +22,7 @@
 #include "framework/ui/ProgressCtrl.h"
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 #include "panels/CDetailParameterMain.h"
 
 // ---- The model tables ---------------------------------------------------------------
@@ -65,29 +66,7 @@ const std::vector<int>& Groups(int modelKind) {
   }
 }
 
-int ModelIcon(int modelKind) {
-  switch (tableKind(modelKind)) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 9:
-    case 10: return 511;
-    case 4:
-    case 5:
-    case 11:
-    case 12: return 512;
-    case 6:
-    case 13: return 513;
-    case 7:
-    case 14:
-    case 17: return 514;
-    case 8:
-    case 15:
-    case 16: return 515;
-    default: return 0;
-  }
-}
+int ModelIcon(int modelKind) { return ModelPicturesOf(modelKind).BatchCopy; }
 
 QString ModelName(int modelKind) {
   static const char* const names[] = {"QX110",  "QX130",  "QX410",   "QX410HC", "QX422",   "QX423",

@@ -5,32 +5,33 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKindTable.h"
 
 // clang-format off
 const SettingDialogInfo SettingDialogTable[kSettingDialogCount] = {
-  {kSettingWiring,       408,   "CSettingWiring",      71,  0x6fffc},
-  {kSettingEfficiency,   1581,  "CSettingEfficiency",  332, 0x6e1c0},
-  {kSettingRange,        401,   "CSettingRange",       256, 0x6fffc},
-  {kSettingScaling,      402,   "CSettingScaling",     128, 0x6fffc},
-  {kSettingSyncSrc,      407,   "CSettingSyncSrc",     98,  0x6fffc},
-  {kSettingFilter,       404,   "CSettingFilter",      107, 0x6fffc},
-  {kSettingUpdateRate,   403,   "CSettingUpdateRate",  83,  0x6fffc},
-  {kSettingAverag,       405,   "CSettingAveraging",   101, 0x6fffc},
-  {kSettingIntegration,  1572,  "CSettingIntegration", 438, 0x6fffc},
-  {kSettingDisplay,      1583,  "CSettingDisplay",     142, 0x6e1c0},
-  {kSettingDisplay400,   1613,  "CSettingDisplay400",  142, 0x1e3c},
-  {kSettingMeasure,      1579,  "CSettingMeasure",     327, 0x6fffc},
-  {kSettingFrequency,    1578,  "CSettingFrequency",   328, 0x4e1c0},
-  {kSettingUtility,      410,   "CSettingUtility",     198, 0x6fffc},
-  {kSettingUDefFunction, 1574,  "CSettingUDef",        286, 0x6e1c0},
-  {kSettingDAOutput,     1575,  "CSettingDAOutput",    223, 0x6dfbc},
-  {kSettingWave,         1576,  "CSettingWave",        314, 0x6e1c0},
-  {kSettingHarmonics,    409,   "CSettingHarmonics",   202, 0x4fffc},
-  {kSettingHarmGroup,    1573,  "CSettingHarmGroup",   202, 0x64080},
-  {kSettingDelta,        1577,  "CSettingDelta",       321, 0x6e1c0},
-  {kSettingMotor,        1582,  "CSettingMotor",       346, 0x4c180},
-  {kSettingAux,          1595,  "CSettingAux",         393, 0x44080},
-  {kSettingMotorAux,     10101, "CSettingMotorAux",    413, 0x20000},
+  {kSettingWiring,       408,   "CSettingWiring",      71},
+  {kSettingEfficiency,   1581,  "CSettingEfficiency",  332},
+  {kSettingRange,        401,   "CSettingRange",       256},
+  {kSettingScaling,      402,   "CSettingScaling",     128},
+  {kSettingSyncSrc,      407,   "CSettingSyncSrc",     98},
+  {kSettingFilter,       404,   "CSettingFilter",      107},
+  {kSettingUpdateRate,   403,   "CSettingUpdateRate",  83},
+  {kSettingAverag,       405,   "CSettingAveraging",   101},
+  {kSettingIntegration,  1572,  "CSettingIntegration", 438},
+  {kSettingDisplay,      1583,  "CSettingDisplay",     142},
+  {kSettingDisplay400,   1613,  "CSettingDisplay400",  142},
+  {kSettingMeasure,      1579,  "CSettingMeasure",     327},
+  {kSettingFrequency,    1578,  "CSettingFrequency",   328},
+  {kSettingUtility,      410,   "CSettingUtility",     198},
+  {kSettingUDefFunction, 1574,  "CSettingUDef",        286},
+  {kSettingDAOutput,     1575,  "CSettingDAOutput",    223},
+  {kSettingWave,         1576,  "CSettingWave",        314},
+  {kSettingHarmonics,    409,   "CSettingHarmonics",   202},
+  {kSettingHarmGroup,    1573,  "CSettingHarmGroup",   202},
+  {kSettingDelta,        1577,  "CSettingDelta",       321},
+  {kSettingMotor,        1582,  "CSettingMotor",       346},
+  {kSettingAux,          1595,  "CSettingAux",         393},
+  {kSettingMotorAux,     10101, "CSettingMotorAux",    413},
 };
 // clang-format on
 
@@ -72,10 +73,9 @@ ScopedPanelFactory::ScopedPanelFactory(int settingKey, PanelFactory factory)
 ScopedPanelFactory::~ScopedPanelFactory() { RegisterPanelFactory(key_, std::move(previous_)); }
 
 bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry& entry, int modelKind) {
-  // The settings-only drivers (QX110 and the QX130, one driver) pass every
-  // mask: what their model fills decides.
-  const bool settingsOnly = modelkind::IsSettingsOnly(modelKind);
-  if (!settingsOnly && !(row.modelMask & (1u << modelKind))) return false;
+  // What the kind offers (its kind row), then what the model fills, then
+  // the instrument's options.
+  if (!ModelOffersPanel(modelKind, row.settingKey)) return false;
   CEquipment* eq = entry.Equipment;
   if (!eq) return false;
   if (!eq->IsSettingPanelEnable(row.settingKey)) return false;

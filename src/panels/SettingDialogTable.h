@@ -13,14 +13,13 @@ struct EquipmentEntry;
 using PanelFactory = std::function<std::unique_ptr<CSettingBase>()>;
 
 // One row of the panel registry: the group, the template the panel is made
-// from, its class's name, the title (language group 3) and the model kinds
-// that may show it (bit n: ModelKind n).
+// from, its class's name and the title (language group 3). Which kinds
+// show it is their kind rows' offer (instrument/ModelKindTable.h).
 struct SettingDialogInfo {
   int settingKey = 0;
   int dialogId = 0;
   const char* className = nullptr;
   int titleKey = 0;
-  unsigned modelMask = 0;
 };
 
 // The 23 rows in the order the panels are stacked on the setting page.
@@ -32,7 +31,6 @@ const SettingDialogInfo* FindSettingDialogInfo(int settingKey);
 
 // The template of the update-rate panel while the target is a QX9600.
 constexpr int kUpdateRateQX9600Template = 10103;
-constexpr int kModelKindQX9600 = 17;
 
 // Panel classes register how they are made, by key (a panel library's
 // start-up function; tests register stand-ins). A key without a factory
@@ -54,6 +52,7 @@ class ScopedPanelFactory {
   PanelFactory previous_;
 };
 
-// Whether the row's panel exists for an instrument of that model kind:
-// kind 0 skips the mask test; then the instrument's options decide.
+// Whether the row's panel exists for an instrument of that model kind: the
+// kind offers it, the model object fills it, and the instrument's options
+// allow it.
 bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry& entry, int modelKind);

@@ -27,6 +27,7 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 #include "panes/CDlgWait.h"
 #include "panes/PaneShared.h"
 
@@ -373,23 +374,8 @@ int CAssistantFile::getEquipmentIconId(bool on) const {
     const auto it = cfg->EquipmentRegistry.find(AppServices::Get().SettingEquipment());
     if (it != cfg->EquipmentRegistry.end() && it->second.Equipment) kind = it->second.EqID;
   }
-  switch (kind) {
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return on ? 353 : 355;
-    case modelkind::QX422:
-    case modelkind::QX423:
-    case modelkind::QX422E:
-    case modelkind::QX423E: return on ? 356 : 357;
-    case modelkind::QX600:
-    case modelkind::QX600E: return on ? 505 : 506;
-    case modelkind::QX7300:
-    case modelkind::QX7300E: return on ? 507 : 508;
-    case modelkind::QX9600: return on ? 10103 : 10104;
-    case modelkind::QX7300R: return on ? 618 : 619;
-    default: return on ? 509 : 510;
-  }
+  const ModelPictures& pictures = ModelPicturesOf(kind);
+  return on ? pictures.FileOn : pictures.FileOff;
 }
 
 void CAssistantFile::applyMethodPictures() {

@@ -8,6 +8,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 #include "panes/PaneShared.h"
 
 namespace {
@@ -73,23 +74,8 @@ void CConnectGraph::Refresh() {
 }
 
 int CConnectGraph::InstrumentIcon(int modelKind, bool fallback) {
-  switch (modelKind) {
-    case modelkind::QX410:
-    case modelkind::QX410HC:
-    case modelkind::QX410E:
-    case modelkind::QX410EH: return fallback ? 521 : 310;
-    case modelkind::QX422:
-    case modelkind::QX423:
-    case modelkind::QX422E:
-    case modelkind::QX423E: return fallback ? 522 : 311;
-    case modelkind::QX600:
-    case modelkind::QX600E: return fallback ? 523 : 455;
-    case modelkind::QX7300:
-    case modelkind::QX7300E: return fallback ? 524 : 456;
-    case modelkind::QX9600: return fallback ? 525 : 177;
-    case modelkind::QX7300R: return fallback ? 622 : 620;
-    default: return fallback ? 520 : 169;
-  }
+  const ModelPictures& pictures = ModelPicturesOf(modelKind);
+  return fallback ? pictures.ConnectFallback : pictures.Connect;
 }
 
 void CConnectGraph::CablePieces(int k, bool connected, int pieces[3]) {

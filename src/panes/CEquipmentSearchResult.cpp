@@ -11,6 +11,7 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelKindTable.h"
 #include "panes/PaneShared.h"
 
 namespace {
@@ -220,7 +221,7 @@ bool CEquipmentSearchResult::OnInitDialog() {
   for (const SearchResultRow& row : Rows) {
     if (row.setting.WireKind >= 0 && row.setting.WireKind <= 3) InterfaceMask |= 1 << row.setting.WireKind;
     const int filter = CEquipment::GetModelFilterIndex(row.setting.ModelKind);
-    if (filter >= 0 && filter < 12) ModelMask |= 1 << filter;
+    if (filter >= 0 && filter < kModelFilterBoxes) ModelMask |= 1 << filter;
   }
   for (int i = 0; i < 4; ++i) {
     InterfaceChecks[i] = (InterfaceMask >> i) & 1;
@@ -246,7 +247,7 @@ void CEquipmentSearchResult::fillResultList(bool fit) {
     const ConnectionSetting& s = Rows[size_t(r)].setting;
     if (s.WireKind < 0 || s.WireKind > 3 || !InterfaceChecks[s.WireKind]) continue;
     const int filter = CEquipment::GetModelFilterIndex(s.ModelKind);
-    if (filter >= 0 && filter < 12 && !ModelChecks[filter]) continue;
+    if (filter >= 0 && filter < kModelFilterBoxes && !ModelChecks[filter]) continue;
     list_.InsertItem(item, s.Model);
     list_.SetItemText(item, 1, s.Serial);
     static const char* const kWires[4] = {"USB-TMC", "Ether", "GPIB", "RS232"};

@@ -55,8 +55,6 @@ bool HasOrders(const FunctionListItem& f) {
 
 }  // namespace numview
 
-using namespace numview;
-
 namespace {
 
 const fw::DlgTemplate kNumeric153 = {
@@ -66,27 +64,27 @@ const fw::DlgTemplate kNumeric153 = {
     320,
     nullptr,
     {
-        {kMenuButton, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Setup", 4, 4, 40, 14},
-        {kSaveMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 50, 4, 70, 60},
-        {kIntervalMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 126, 4, 72, 60},
-        {kIntervalH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 202, 4, 18, 13},
-        {kIntervalSpinH, fw::CtlKind::Spin, 0, "", 220, 4, 8, 13},
-        {kIntervalM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 230, 4, 18, 13},
-        {kIntervalSpinM, fw::CtlKind::Spin, 0, "", 248, 4, 8, 13},
-        {kIntervalS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "1", 258, 4, 18, 13},
-        {kIntervalSpinS, fw::CtlKind::Spin, 0, "", 276, 4, 8, 13},
-        {kStopLabel, fw::CtlKind::Static, fw::SS_LEFT, "Stop Timer", 290, 6, 48, 10},
-        {kStopH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 340, 4, 18, 13},
-        {kStopSpinH, fw::CtlKind::Spin, 0, "", 358, 4, 8, 13},
-        {kStopM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 368, 4, 18, 13},
-        {kStopSpinM, fw::CtlKind::Spin, 0, "", 386, 4, 8, 13},
-        {kStopS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 396, 4, 18, 13},
-        {kStopSpinS, fw::CtlKind::Spin, 0, "", 414, 4, 8, 13},
-        {kExec, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exec", 126, 22, 40, 14},
-        {kCounter, fw::CtlKind::Edit, fw::WS_BORDER | fw::ES_READONLY, "0", 170, 22, 30, 13},
-        {kCommentLabel, fw::CtlKind::Static, fw::SS_LEFT, "Comment", 206, 24, 36, 10},
-        {kComment, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 244, 22, 160, 13},
-        {kList, fw::CtlKind::List,
+        {numview::kMenuButton, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Setup", 4, 4, 40, 14},
+        {numview::kSaveMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 50, 4, 70, 60},
+        {numview::kIntervalMode, fw::CtlKind::ComboBox, fw::WS_TABSTOP, "", 126, 4, 72, 60},
+        {numview::kIntervalH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 202, 4, 18, 13},
+        {numview::kIntervalSpinH, fw::CtlKind::Spin, 0, "", 220, 4, 8, 13},
+        {numview::kIntervalM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 230, 4, 18, 13},
+        {numview::kIntervalSpinM, fw::CtlKind::Spin, 0, "", 248, 4, 8, 13},
+        {numview::kIntervalS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "1", 258, 4, 18, 13},
+        {numview::kIntervalSpinS, fw::CtlKind::Spin, 0, "", 276, 4, 8, 13},
+        {numview::kStopLabel, fw::CtlKind::Static, fw::SS_LEFT, "Stop Timer", 290, 6, 48, 10},
+        {numview::kStopH, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 340, 4, 18, 13},
+        {numview::kStopSpinH, fw::CtlKind::Spin, 0, "", 358, 4, 8, 13},
+        {numview::kStopM, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 368, 4, 18, 13},
+        {numview::kStopSpinM, fw::CtlKind::Spin, 0, "", 386, 4, 8, 13},
+        {numview::kStopS, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "0", 396, 4, 18, 13},
+        {numview::kStopSpinS, fw::CtlKind::Spin, 0, "", 414, 4, 8, 13},
+        {numview::kExec, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Exec", 126, 22, 40, 14},
+        {numview::kCounter, fw::CtlKind::Edit, fw::WS_BORDER | fw::ES_READONLY, "0", 170, 22, 30, 13},
+        {numview::kCommentLabel, fw::CtlKind::Static, fw::SS_LEFT, "Comment", 206, 24, 36, 10},
+        {numview::kComment, fw::CtlKind::Edit, fw::WS_BORDER | fw::WS_TABSTOP, "", 244, 22, 160, 13},
+        {numview::kList, fw::CtlKind::List,
          fw::LVS_REPORT | fw::LVS_OWNERDATA | fw::LVS_SHOWSELALWAYS | fw::WS_BORDER | fw::WS_TABSTOP, "", 0, 40, 480,
          280},
     },
@@ -109,18 +107,18 @@ NumericViewSetting* CAssistantMeasureNumeric::Setting() const {
 }
 
 void CAssistantMeasureNumeric::DoDataExchange(fw::DataExchange* pDX) {
-  fw::DDX_Control(pDX, kList, list_);
-  fw::DDX_Control(pDX, kMenuButton, setupButton_);
-  fw::DDX_CBIndex(pDX, kSaveMode, saveMode_);
-  fw::DDX_CBIndex(pDX, kIntervalMode, intervalMode_);
-  fw::DDX_Text(pDX, kIntervalH, interval_[0]);
-  fw::DDX_Text(pDX, kIntervalM, interval_[1]);
-  fw::DDX_Text(pDX, kIntervalS, interval_[2]);
-  fw::DDX_Text(pDX, kStopH, stopTimer_[0]);
-  fw::DDX_Text(pDX, kStopM, stopTimer_[1]);
-  fw::DDX_Text(pDX, kStopS, stopTimer_[2]);
-  fw::DDX_Text(pDX, kCounter, storeCounter_);
-  fw::DDX_Text(pDX, kComment, comment_);
+  fw::DDX_Control(pDX, numview::kList, list_);
+  fw::DDX_Control(pDX, numview::kMenuButton, setupButton_);
+  fw::DDX_CBIndex(pDX, numview::kSaveMode, saveMode_);
+  fw::DDX_CBIndex(pDX, numview::kIntervalMode, intervalMode_);
+  fw::DDX_Text(pDX, numview::kIntervalH, interval_[0]);
+  fw::DDX_Text(pDX, numview::kIntervalM, interval_[1]);
+  fw::DDX_Text(pDX, numview::kIntervalS, interval_[2]);
+  fw::DDX_Text(pDX, numview::kStopH, stopTimer_[0]);
+  fw::DDX_Text(pDX, numview::kStopM, stopTimer_[1]);
+  fw::DDX_Text(pDX, numview::kStopS, stopTimer_[2]);
+  fw::DDX_Text(pDX, numview::kCounter, storeCounter_);
+  fw::DDX_Text(pDX, numview::kComment, comment_);
 }
 
 void CAssistantMeasureNumeric::OnInitialUpdate() {
@@ -214,7 +212,7 @@ fw::LRESULT CAssistantMeasureNumeric::WindowProc(fw::UINT message, fw::WPARAM wP
 
 bool CAssistantMeasureNumeric::OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw::LRESULT* result) {
   auto* header = reinterpret_cast<fw::NMHDR*>(lParam);
-  if (header && header->code == fw::LVN_GETDISPINFO && int(wParam) == kList) {
+  if (header && header->code == fw::LVN_GETDISPINFO && int(wParam) == numview::kList) {
     auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
     const int row = info->item.iItem, column = info->item.iSubItem;
     if (row >= 0 && row < int(rows_.size()) && column >= 0 && column < kColumns)
@@ -227,12 +225,12 @@ bool CAssistantMeasureNumeric::OnNotify(fw::WPARAM wParam, fw::LPARAM lParam, fw
 
 bool CAssistantMeasureNumeric::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
   const int id = int(wParam & 0xFFFF), code = int((wParam >> 16) & 0xFFFF);
-  if (id == kExec && code == fw::BN_CLICKED) {
+  if (id == numview::kExec && code == fw::BN_CLICKED) {
     CMeasure* m = MeasureFrame::Get().Measure(0);
     if (GetDataCount(m) > 0) AutoSaveFileAll(0, GetLatestData(m).primeNo);
     return true;
   }
-  if ((id == kSaveMode || id == kIntervalMode) && code == fw::CBN_SELCHANGE) {
+  if ((id == numview::kSaveMode || id == numview::kIntervalMode) && code == fw::CBN_SELCHANGE) {
     const int oldMode = saveMode_, oldInterval = intervalMode_;
     if (!storeControls(0)) {
       saveMode_ = oldMode;
@@ -240,7 +238,7 @@ bool CAssistantMeasureNumeric::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
       UpdateData(false);
       return true;
     }
-    if (id == kSaveMode && saveMode_ == 2 && oldMode != 2) {
+    if (id == numview::kSaveMode && saveMode_ == 2 && oldMode != 2) {
       schedule_.storeCounter = storeCounter_ = 0;
       UpdateData(false);
     }
@@ -263,11 +261,11 @@ void CAssistantMeasureNumeric::loadControls() {
   if (!s) return;
   saveMode_ = std::clamp(s->AutoSaving, 0, 2);
   intervalMode_ = std::clamp(s->UpdateRate[0], 0, 1);
-  const int custom = std::clamp(s->UpdateRate[1], 1, kMaxSeconds);
+  const int custom = std::clamp(s->UpdateRate[1], 1, numview::kMaxSeconds);
   interval_[0] = custom / 3600;
   interval_[1] = custom / 60 % 60;
   interval_[2] = custom % 60;
-  const int stop = std::clamp(s->StopTimer, 0, kMaxSeconds);
+  const int stop = std::clamp(s->StopTimer, 0, numview::kMaxSeconds);
   stopTimer_[0] = stop / 3600;
   stopTimer_[1] = stop / 60 % 60;
   stopTimer_[2] = stop % 60;
@@ -288,11 +286,11 @@ bool CAssistantMeasureNumeric::storeControls(int flag) {
   const bool fieldsOk = [](const int hms[3]) {
     return hms[0] >= 0 && hms[0] <= 24 && hms[1] >= 0 && hms[1] <= 59 && hms[2] >= 0 && hms[2] <= 59;
   }(interval_);
-  if (!fieldsOk || custom < 1 || custom > kMaxSeconds) {
+  if (!fieldsOk || custom < 1 || custom > numview::kMaxSeconds) {
     ShowMessageBox(CAppInterface::AppText(20003), fw::MB_OK | fw::MB_ICONERROR, this);
     return false;
   }
-  if (stop < 0 || stop > kMaxSeconds) {
+  if (stop < 0 || stop > numview::kMaxSeconds) {
     ShowMessageBox(CAppInterface::AppText(20004), fw::MB_OK | fw::MB_ICONERROR, this);
     return false;
   }
@@ -319,16 +317,16 @@ void CAssistantMeasureNumeric::updateControlState() {
   const auto show = [this](int id, bool s) {
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(s ? fw::SW_SHOW : fw::SW_HIDE);
   };
-  enable(kSaveMode, !measuring && !isAnalyze);
-  for (int id : {kIntervalMode, kStopH, kStopM, kStopS, kStopSpinH, kStopSpinM, kStopSpinS}) enable(id, on);
-  for (int id : {kIntervalH, kIntervalM, kIntervalS, kIntervalSpinH, kIntervalSpinM, kIntervalSpinS})
+  enable(numview::kSaveMode, !measuring && !isAnalyze);
+  for (int id : {numview::kIntervalMode, numview::kStopH, numview::kStopM, numview::kStopS, numview::kStopSpinH, numview::kStopSpinM, numview::kStopSpinS}) enable(id, on);
+  for (int id : {numview::kIntervalH, numview::kIntervalM, numview::kIntervalS, numview::kIntervalSpinH, numview::kIntervalSpinM, numview::kIntervalSpinS})
     enable(id, on && intervalMode_ == 1);
-  enable(kExec, measuring);
+  enable(numview::kExec, measuring);
   const bool manual = saveMode_ == 2;
-  for (int id = kIntervalH; id <= kStopSpinS; ++id) show(id, !manual);
-  show(kIntervalMode, !manual);
-  show(kStopLabel, !manual);
-  for (int id : {kExec, kCounter, kCommentLabel, kComment}) show(id, manual);
+  for (int id = numview::kIntervalH; id <= numview::kStopSpinS; ++id) show(id, !manual);
+  show(numview::kIntervalMode, !manual);
+  show(numview::kStopLabel, !manual);
+  for (int id : {numview::kExec, numview::kCounter, numview::kCommentLabel, numview::kComment}) show(id, manual);
   updateEditMasks();
 }
 
@@ -378,7 +376,7 @@ void CAssistantMeasureNumeric::placeControls() {
   if (!GetSafeHwnd() || !list_.GetSafeHwnd()) return;
   fw::RECT client{};
   GetClientRect(&client);
-  fw::Wnd* label = GetDlgItem(kStopLabel);
+  fw::Wnd* label = GetDlgItem(numview::kStopLabel);
   const int labelWidth =
       label && label->GetWidget()
           ? std::max(fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2),
@@ -393,21 +391,21 @@ void CAssistantMeasureNumeric::placeControls() {
       fw::Wnd* w = GetDlgItem(id);
       if (!item || !w) continue;
       const fw::RECT r = fw::DialogItemRect(item->x, item->y + dy, item->cx, item->cy);
-      const int width = id == kStopLabel ? labelWidth : r.right - r.left;
-      const int x = id == kStopLabel ? left : left + fw::DluToPixelX(item->x - templateX);
+      const int width = id == numview::kStopLabel ? labelWidth : r.right - r.left;
+      const int x = id == numview::kStopLabel ? left : left + fw::DluToPixelX(item->x - templateX);
       w->MoveWindow(fw::RECT{x, r.top, x + width, r.bottom});
     }
   };
   const int intervalWidth = fw::DluToPixelX(kIntervalBoxesRight - kIntervalBoxesX);
   const int stopWidth = labelWidth + fw::DluToPixelX(2 + kStopBoxesRight - kStopBoxesX);
   const auto placeInterval = [&](int left, int dy) {
-    move({kIntervalH, kIntervalSpinH, kIntervalM, kIntervalSpinM, kIntervalS, kIntervalSpinS}, kIntervalBoxesX, left,
+    move({numview::kIntervalH, numview::kIntervalSpinH, numview::kIntervalM, numview::kIntervalSpinM, numview::kIntervalS, numview::kIntervalSpinS}, kIntervalBoxesX, left,
          dy);
     return left + intervalWidth;
   };
   const auto placeStop = [&](int left, int dy) {
-    move({kStopLabel}, kStopLabelX, left, dy);
-    move({kStopH, kStopSpinH, kStopM, kStopSpinM, kStopS, kStopSpinS}, kStopBoxesX,
+    move({numview::kStopLabel}, kStopLabelX, left, dy);
+    move({numview::kStopH, numview::kStopSpinH, numview::kStopM, numview::kStopSpinM, numview::kStopS, numview::kStopSpinS}, kStopBoxesX,
          left + labelWidth + fw::DluToPixelX(2), dy);
     return left + stopWidth;
   };
@@ -448,7 +446,7 @@ void CAssistantMeasureNumeric::fitColumns() {
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {
   if (!GetSafeHwnd()) return;
-  if (fw::Wnd* w = GetDlgItem(kSaveMode)) {
+  if (fw::Wnd* w = GetDlgItem(numview::kSaveMode)) {
     auto* combo = static_cast<fw::ComboBox*>(w);
     const int sel = saveMode_;
     combo->ResetContent();
@@ -460,7 +458,7 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
     }
     combo->SetCurSel(sel);
   }
-  if (fw::Wnd* w = GetDlgItem(kIntervalMode)) {
+  if (fw::Wnd* w = GetDlgItem(numview::kIntervalMode)) {
     auto* combo = static_cast<fw::ComboBox*>(w);
     const int sel = intervalMode_;
     combo->ResetContent();
@@ -469,7 +467,7 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
     combo->AddString(b.isEmpty() ? QStringLiteral("Custom") : b);
     combo->SetCurSel(sel);
   }
-  const std::pair<int, int> labels[] = {{kCommentLabel, 588}, {kExec, 563}, {kStopLabel, 587}};
+  const std::pair<int, int> labels[] = {{numview::kCommentLabel, 588}, {numview::kExec, 563}, {numview::kStopLabel, 587}};
   for (const auto& [id, text] : labels) {
     const QString t = GetLangText(4, text);
     if (!t.isEmpty())

@@ -23,8 +23,6 @@
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericParts.h"
 
-using namespace numview;
-
 namespace {
 
 fw::SYSTEMTIME LocalNow() {
@@ -50,7 +48,7 @@ bool CAssistantMeasureNumeric::CheckDuplicateFile(const QString& folder, const Q
   const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QFileInfo& e : entries) {
     if (!e.completeBaseName().toLower().startsWith(wanted) && !e.baseName().toLower().startsWith(wanted)) continue;
-    LogNumeric("checkDuplicateFile", QStringLiteral("Already File"), QString(), LogDebug);
+    numview::LogNumeric("checkDuplicateFile", QStringLiteral("Already File"), QString(), LogDebug);
     return ShowMessageBox(CAppInterface::AppText(602), fw::MB_YESNO | fw::MB_ICONQUESTION, nullptr) == fw::IDYES;
   }
   return true;
@@ -99,7 +97,7 @@ bool CAssistantMeasureNumeric::PrepareMeasureStart() {
   std::vector<numcsv::InstrumentColumns> instruments;
   for (int g = 0; g < 4; ++g) {
     int kind = 0;
-    CEquipment* eq = Model(g, &kind);
+    CEquipment* eq = numview::Model(g, &kind);
     if (!eq) continue;
     numcsv::InstrumentColumns c;
     c.elementModes = eq->IsCapability20();
@@ -140,11 +138,11 @@ void CAssistantMeasureNumeric::OnMeasureStopped() {
 }
 
 void CAssistantMeasureNumeric::showStopTime(std::int64_t seconds) {
-  seconds = std::clamp<std::int64_t>(seconds, 0, kMaxSeconds);
+  seconds = std::clamp<std::int64_t>(seconds, 0, numview::kMaxSeconds);
   stopTimer_[0] = int(seconds / 3600);
   stopTimer_[1] = int(seconds / 60 % 60);
   stopTimer_[2] = int(seconds % 60);
-  const int ids[3] = {kStopH, kStopM, kStopS};
+  const int ids[3] = {numview::kStopH, numview::kStopM, numview::kStopS};
   for (int i = 0; i < 3; ++i)
     if (fw::Wnd* w = GetDlgItem(ids[i])) w->SetWindowText(QString::number(stopTimer_[i]));
 }
@@ -216,7 +214,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   std::array<RangeRecords, 4> ranges{};
   for (int g = 0; g < 4; ++g) {
     CMeasure* m = MeasureFrame::Get().Measure(g);
-    if (!m || !Model(g) || GetDataCount(m) <= 0) continue;
+    if (!m || !numview::Model(g) || GetDataCount(m) <= 0) continue;
     snaps[std::size_t(g)] = GetLatestData(m);
     layouts[std::size_t(g)] = m->GetDataLayout();
     ranges[std::size_t(g)] = RangeRecordsOf(g);
@@ -237,7 +235,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   }
   for (int g = 0; g < 4; ++g) {
     int kind = 0;
-    CEquipment* eq = Model(g, &kind);
+    CEquipment* eq = numview::Model(g, &kind);
     if (!eq || !has[std::size_t(g)]) continue;
     const CMeasureData& d = snaps[std::size_t(g)];
     std::vector<int> modes;
@@ -256,7 +254,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   }
   for (int g = 0; g < 4; ++g) {
     int kind = 0;
-    CEquipment* eq = Model(g, &kind);
+    CEquipment* eq = numview::Model(g, &kind);
     if (!eq || !has[std::size_t(g)] || !(modelkind::IsQX7300EROrQX9600(kind) && eq->IsUpdateRateAuto())) continue;
     const CMeasureData& d = snaps[std::size_t(g)];
     r.status.push_back({std::uint32_t(d.updateStatus[1]), std::uint32_t(d.updateStatus[2]),

@@ -11,8 +11,6 @@
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericParts.h"
 
-using namespace numview;
-
 // ---- Item cells edited in place -----------------------------------------------------
 
 int ParseInstrumentNumber(const QString& text) {
@@ -76,7 +74,7 @@ void CAssistantMeasureNumeric::updateEditMasks() {
 }
 
 bool CAssistantMeasureNumeric::sendItem(int g, int row, const NumericViewItem& item) {
-  CEquipment* eq = Model(g);
+  CEquipment* eq = numview::Model(g);
   if (!eq) return false;
   NumericGroup r;
   r.Mask = 0x2;
@@ -88,14 +86,14 @@ bool CAssistantMeasureNumeric::sendItem(int g, int row, const NumericViewItem& i
   try {
     result = eq->SetNumeric(&r);
   } catch (const CQxException& e) {
-    LogNumeric("setNumericItem", QStringLiteral("Exception"), e.message, LogError);
+    numview::LogNumeric("setNumericItem", QStringLiteral("Exception"), e.message, LogError);
     return false;
   } catch (const std::exception& e) {
-    LogNumeric("setNumericItem", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    numview::LogNumeric("setNumericItem", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     return false;
   }
   if (result != 0) {
-    LogNumeric("setNumericItem", QStringLiteral("Error"), QStringLiteral("SetNumeric %1").arg(result), LogError);
+    numview::LogNumeric("setNumericItem", QStringLiteral("Error"), QStringLiteral("SetNumeric %1").arg(result), LogError);
     return false;
   }
   return true;
@@ -123,8 +121,8 @@ bool CAssistantMeasureNumeric::CommitItemCell(int row, int column, const QString
         if (!c.functions[std::size_t(i)].name.isEmpty() && c.functions[std::size_t(i)].name == t) f = i;
       if (f < 0) return false;
       const FunctionListItem& fn = c.functions[std::size_t(f)];
-      const bool hasElement = HasElement(fn, c.elementCount);
-      const bool hasOrder = HasOrders(fn);
+      const bool hasElement = numview::HasElement(fn, c.elementCount);
+      const bool hasOrder = numview::HasOrders(fn);
       item.function = c.CodeAt(f);
       if (item.function < 0) return false;
       // The element and order chosen before stay where the new function has them.

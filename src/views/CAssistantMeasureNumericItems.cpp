@@ -17,8 +17,6 @@
 #include "views/NumericItemSelection.h"
 #include "views/ViewModelKinds.h"
 
-using namespace numview;
-
 namespace {
 
 // The value-text kind of the functions of a model's main function table.
@@ -115,14 +113,14 @@ std::vector<NumericViewItem> BuildNumericViewItems(const NumericViewSetting& s, 
 void CAssistantMeasureNumeric::SetupItemList() {
   NumericViewSetting* s = Setting();
   int kind = 0;
-  CEquipment* model0 = Model(0, &kind);
+  CEquipment* model0 = numview::Model(0, &kind);
   items_.clear();
   if (!s || !model0) {
-    LogNumeric("setupItemList", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    numview::LogNumeric("setupItemList", QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
   std::array<bool, 4> registered{};
-  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = Model(g) != nullptr;
+  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = numview::Model(g) != nullptr;
   items_ = BuildNumericViewItems(*s, *model0, registered, NumericItemCount(s->Items));
   if (isAnalyze) {
     s->ItemsAllocated = int(items_.size());
@@ -130,7 +128,7 @@ void CAssistantMeasureNumeric::SetupItemList() {
   }
   // Each instrument measures its items in the view's row order.
   for (int g = 0; g < 4; ++g) {
-    CEquipment* eq = Model(g);
+    CEquipment* eq = numview::Model(g);
     if (!eq) continue;
     std::vector<std::pair<int, const NumericViewItem*>> mine;
     for (int m = 0; m < int(items_.size()); ++m)
@@ -145,7 +143,7 @@ void CAssistantMeasureNumeric::SetupItemList() {
         const int total = int(items_.size());
         for (int m = 0; m < total; ++m) {
           const NumericViewItem& it = items_[std::size_t(m)];
-          const int w = NumericSetupWord(m);
+          const int w = numview::NumericSetupWord(m);
           block[std::size_t(w)] = std::uint16_t(it.equipment == g ? it.function : 0);
           block[std::size_t(w + 1)] = std::uint16_t(it.element);
           block[std::size_t(w + 2)] = std::uint16_t(it.order);
@@ -172,9 +170,9 @@ void CAssistantMeasureNumeric::SetupItemList() {
         }
       }
     } catch (const CQxException& e) {
-      LogNumeric("setupItemList", QStringLiteral("Exception"), e.message, LogError);
+      numview::LogNumeric("setupItemList", QStringLiteral("Exception"), e.message, LogError);
     } catch (const std::exception& e) {
-      LogNumeric("setupItemList", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+      numview::LogNumeric("setupItemList", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     }
   }
   s->ItemsAllocated = int(items_.size());
@@ -191,7 +189,7 @@ void CAssistantMeasureNumeric::ShowFromStartPosition() {
 void CAssistantMeasureNumeric::refreshItemCatalog() {
   for (int g = 0; g < 4; ++g) {
     ItemCatalog& c = catalog_[std::size_t(g)];
-    CEquipment* eq = Model(g);
+    CEquipment* eq = numview::Model(g);
     c.present = eq != nullptr;
     c.functions.clear();
     c.functionPositions.clear();
@@ -229,9 +227,9 @@ int CAssistantMeasureNumeric::ItemCatalog::CodeAt(int position) const {
 void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
   Row& row = rows_[std::size_t(m)];
   row = Row{};
-  row.texts.fill(kDash);
+  row.texts.fill(numview::kDash);
   row.texts[0] = QString::asprintf("%d", m + 1);
-  row.csvName = kDash;
+  row.csvName = numview::kDash;
   rowFlags_[std::size_t(m)] = 0;
   *source = RowSource{};
   // A row past the items, or one whose item was cleared, shows no item.
@@ -241,7 +239,7 @@ void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
   }
   const NumericViewItem& it = items_[std::size_t(m)];
   const ItemCatalog& c = catalog_[std::size_t(std::clamp(it.equipment, 0, 3))];
-  if (CEquipment* eq = Model(it.equipment)) {
+  if (CEquipment* eq = numview::Model(it.equipment)) {
     if (it.function == eq->GetFunctionIndex313()) row.range = RangeVoltage;
     if (it.function == eq->GetFunctionIndex314()) row.range = RangeCurrent;
   }
@@ -252,8 +250,8 @@ void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
   }
   row.hasItem = true;
   row.texts[1] = name;
-  row.texts[2] = it.element >= 0 && it.element < c.elementNames.size() ? c.elementNames[it.element] : kDash;
-  row.texts[3] = it.order >= 0 && it.order < c.orderNames.size() ? c.orderNames[it.order] : kDash;
+  row.texts[2] = it.element >= 0 && it.element < c.elementNames.size() ? c.elementNames[it.element] : numview::kDash;
+  row.texts[3] = it.order >= 0 && it.order < c.orderNames.size() ? c.orderNames[it.order] : numview::kDash;
   row.texts[7] = row.unit = unit;
   row.csvName = name;
   if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
@@ -287,7 +285,7 @@ void CAssistantMeasureNumeric::BuildRows() {
 bool CAssistantMeasureNumeric::saveInstrumentItems(int g) {
   if (g < 0 || g > 3) return false;
   ItemCatalog& c = catalog_[std::size_t(g)];
-  CEquipment* eq = Model(g);
+  CEquipment* eq = numview::Model(g);
   if (!eq) {
     c.readBack.clear();
     return false;
@@ -312,16 +310,16 @@ bool CAssistantMeasureNumeric::saveInstrumentItems(int g) {
       if (it.function < 0) {
         it.element = it.order = -1;
       } else if (const FunctionListItem* fn = c.Function(it.function)) {
-        if (!HasElement(*fn, c.elementCount)) it.element = -1;
-        if (!HasOrders(*fn)) it.order = -1;
+        if (!numview::HasElement(*fn, c.elementCount)) it.element = -1;
+        if (!numview::HasOrders(*fn)) it.order = -1;
       }
       items.push_back(it);
     }
   } catch (const CQxException& e) {
-    LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
+    numview::LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
     return false;
   } catch (const std::exception& e) {
-    LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+    numview::LogNumeric("saveInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     return false;
   }
   c.readBack = std::move(items);
@@ -341,10 +339,10 @@ const std::vector<NumericViewItem>& CAssistantMeasureNumeric::InstrumentItems(in
 void CAssistantMeasureNumeric::RestoreInstrumentItems() {
   NumericViewSetting* s = Setting();
   int kind = 0;
-  CEquipment* model0 = Model(0, &kind);
+  CEquipment* model0 = numview::Model(0, &kind);
   if (isAnalyze || !s || !model0) return;
   for (int g = 0; g < 4; ++g) {
-    CEquipment* eq = Model(g);
+    CEquipment* eq = numview::Model(g);
     const std::vector<NumericViewItem>& saved = catalog_[std::size_t(g)].readBack;
     if (!eq || saved.empty()) continue;
     try {
@@ -352,7 +350,7 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
         std::vector<std::uint16_t> block(3013, 0);
         const int total = int(saved.size());
         for (int m = 0; m < total; ++m) {
-          const std::size_t w = std::size_t(NumericSetupWord(m));
+          const std::size_t w = std::size_t(numview::NumericSetupWord(m));
           block[w] = std::uint16_t(saved[std::size_t(m)].function);
           block[w + 1] = std::uint16_t(saved[std::size_t(m)].element);
           block[w + 2] = std::uint16_t(saved[std::size_t(m)].order);
@@ -364,15 +362,15 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
         for (int m = 0; m < int(saved.size()); ++m) sendItem(g, m, saved[std::size_t(m)]);
       }
     } catch (const CQxException& e) {
-      LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
+      numview::LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), e.message, LogError);
     } catch (const std::exception& e) {
-      LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
+      numview::LogNumeric("restoreInstrumentItems", QStringLiteral("Exception"), QString::fromLocal8Bit(e.what()), LogError);
     }
   }
   // The setting places the instruments on the rows; each row shows what
   // its instrument holds there.
   std::array<bool, 4> registered{};
-  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = Model(g) != nullptr;
+  for (int g = 0; g < 4; ++g) registered[std::size_t(g)] = numview::Model(g) != nullptr;
   items_ = BuildNumericViewItems(*s, *model0, registered, NumericItemCount(s->Items));
   for (std::size_t m = 0; m < items_.size(); ++m) {
     NumericViewItem& it = items_[m];
@@ -439,7 +437,7 @@ CAssistantMeasureNumeric::RangeRecords CAssistantMeasureNumeric::RangeRecordsOf(
   RangeRecords r;
   r.voltage.fill(-1);
   r.current.fill(-1);
-  CEquipment* eq = Model(g);
+  CEquipment* eq = numview::Model(g);
   if (!eq) return r;
   // An element's record may start at the block's first word (a family
   // without a counter word); past the elements, a word the layout left at 0
@@ -505,7 +503,7 @@ bool CAssistantMeasureNumeric::RowValue(const CMeasureData& data, const DataLayo
 QString CAssistantMeasureNumeric::formatItemValue(int row, float value, const ScaledRangeArgs& ranges) const {
   if (row < 0 || row >= int(items_.size())) return FormatValueText(5, value);
   const NumericViewItem& it = items_[std::size_t(row)];
-  CEquipment* eq = Model(it.equipment);
+  CEquipment* eq = numview::Model(it.equipment);
   if (!eq) return FormatValueText(5, value);
   // The element's ranges choose the digits and the prefix, as in the matrix
   // and the list: one value has one text in every view.
@@ -521,13 +519,13 @@ QString CAssistantMeasureNumeric::formatItemValue(int row, float value, const Sc
 
 bool CAssistantMeasureNumeric::modelKindSupported(const char* method, CEquipment** model) const {
   int kind = 0;
-  CEquipment* eq = Model(0, &kind);
+  CEquipment* eq = numview::Model(0, &kind);
   if (!eq) {
-    LogNumeric(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
+    numview::LogNumeric(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
   if (!viewkinds::HasNumericView(kind)) {
-    LogNumeric(method, QStringLiteral("Error"), QStringLiteral("Equipment ID"), LogError);
+    numview::LogNumeric(method, QStringLiteral("Error"), QStringLiteral("Equipment ID"), LogError);
     return false;
   }
   if (model) *model = eq;
@@ -544,7 +542,7 @@ void CAssistantMeasureNumeric::ShowValues(const RawValues& raw) {
   for (std::size_t m = 0; m < rows_.size(); ++m) {
     Row& row = rows_[m];
     if (!row.hasItem || m >= raw.present.size() || !raw.present[m]) {
-      row.texts[4] = row.texts[5] = row.texts[6] = kDash;
+      row.texts[4] = row.texts[5] = row.texts[6] = numview::kDash;
       continue;
     }
     // A current sensor with voltage output gives its range in volts.

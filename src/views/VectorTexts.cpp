@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "measurement/ValueText.h"
 
@@ -45,19 +46,9 @@ int VectorPatternElements(int pattern) {
 int VectorFunctionRow(int quantity, int modelKind) {
   if (quantity == kVectorElemUI) quantity = kVectorUiIi;
   if (quantity < 0 || quantity > kVectorUkIk) return -1;
-  int fundamentalFirst = -1;
-  int phaseFirst = -1;
-  switch (modelKind) {
-    case modelkind::QX600:
-    case modelkind::QX600E: fundamentalFirst = 42, phaseFirst = 57; break;
-    case modelkind::QX7300:
-    case modelkind::QX7300E:
-    case modelkind::QX7300R: fundamentalFirst = 67, phaseFirst = 94; break;
-    case modelkind::QX8500:
-    case modelkind::QX8500E: fundamentalFirst = 49, phaseFirst = 75; break;
-    case modelkind::QX9600: fundamentalFirst = 76, phaseFirst = 103; break;
-    default: return -1;
-  }
+  const ModelKindRow& row = ModelKindOf(modelKind);
+  if (row.VectorFundamentalRow < 0) return -1;
+  const int fundamentalFirst = row.VectorFundamentalRow, phaseFirst = row.VectorPhaseRow;
   return quantity <= kVectorPhi ? fundamentalFirst + quantity : phaseFirst + (quantity - kVectorUiUj);
 }
 

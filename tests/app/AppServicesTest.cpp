@@ -12,6 +12,8 @@
 #include "base/ShowMessageBox.h"
 #include "shell/ViewManagerClasses.h"
 
+namespace app_services_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -135,3 +137,5 @@ TEST(AppServices, AManualAskedForWhileTheHelpThreadWorksIsIgnored) {
   EXPECT_EQ(shownNow(), (QStringList{QStringLiteral("first.pdf:3"), QStringLiteral("third.pdf:5")}));
   GetViewManagerClasses() = saved;
 }
+
+}  // namespace app_services_test_names

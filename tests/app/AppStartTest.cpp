@@ -20,6 +20,8 @@
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 
+namespace app_start_test_names {
+
 using namespace batchtest;
 
 TEST(AppStart, ASecondStartEndsAtOnceAndChangesNothing) {
@@ -65,3 +67,5 @@ TEST(AppStart, FrameworkReportsAndEquipmentFailuresOfWindowHandlersReachTheProgr
   EXPECT_TRUE(log.contains(QStringLiteral("Exception\t:NUM:VAL? Error (message 1124)")));
   EXPECT_TRUE(log.contains(QStringLiteral("Exception\tbad index (message 1124)")));
 }
+
+}  // namespace app_start_test_names

@@ -26,6 +26,8 @@
 #include "support/FakeEquipment.h"
 #include "support/MeasureThreadStub.h"
 
+namespace assistant_test_names {
+
 using namespace startuptest;
 using apptest::Heard;
 using apptest::RecordingView;
@@ -444,3 +446,5 @@ TEST_F(Assistant, TheTooltipsAndHelpTextsFollowTheLanguage) {
   EXPECT_EQ(panel().Control(A::kExit)->GetWidget()->toolTip(), QStringLiteral("Ende"));
   LangTextStore::Instance().SetCurrentTexts({{MakeLangKey(1, 27), original}});
 }
+
+}  // namespace assistant_test_names

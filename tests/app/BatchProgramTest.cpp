@@ -17,6 +17,8 @@
 #include "instrument/EquipmentFactory.h"
 #include "support/WaitUntil.h"
 
+namespace batch_program_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(BatchProgram, ASettingsFileReachesAQX8500AndAMismatchedOneIsRefused) {
                                 cfgFile);
   expectRunSeenByWindow({"differing options", args, {"INIT:", "RUN:", "ERROR:(102)"}, 102, "Equipment Setting Error"});
 }
+
+}  // namespace batch_program_test_names

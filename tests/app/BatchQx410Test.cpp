@@ -20,6 +20,8 @@
 #include "support/SimProcess.h"
 #include "support/WaitUntil.h"
 
+namespace batch_qx410_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(BatchQx410, ASettingsFileReachesAQX423EAndAnotherInstrumentsIsRefused) {
   EXPECT_EQ(exitCode, 102);
   EXPECT_TRUE(appLog().contains(QStringLiteral("Equipment Setting Error")));
 }
+
+}  // namespace batch_qx410_test_names

@@ -20,6 +20,8 @@
 #include "support/SimProcess.h"
 #include "support/WaitUntil.h"
 
+namespace batch_qx600_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -215,3 +217,5 @@ TEST_F(BatchQx600, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFile
 }
 
 }  // namespace
+
+}  // namespace batch_qx600_test_names

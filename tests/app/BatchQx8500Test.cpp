@@ -14,6 +14,8 @@
 #include "instrument/EquipmentFactory.h"
 #include "support/SimProcess.h"
 
+namespace batch_qx8500_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(BatchQx8500, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFil
   EXPECT_EQ(target_.query(":INTEG:STAT?"), "STOP");
   EXPECT_EQ(target_.query(kShown), before);
 }
+
+}  // namespace batch_qx8500_test_names

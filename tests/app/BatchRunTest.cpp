@@ -19,6 +19,8 @@
 #include "instrument/ConnectionSetting.h"
 #include "core/CCommandLineInfoEx.h"
 
+namespace batch_run_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(BatchTarget, ResultLinesCarryTheStepAndTheCode) {
   EXPECT_EQ(batch::ResultLine(4, 102, time), QStringLiteral("ERROR:(102)2026/01/31 14:05:09"));
   EXPECT_EQ(stepOf(batch::ResultLine(1, 0, batch::ResultTime())), QStringLiteral("INIT:"));
 }
+
+}  // namespace batch_run_test_names

@@ -17,6 +17,8 @@
 #include "support/PipeTool.h"
 #include "support/WaitUntil.h"
 
+namespace help_menu_test_names {
+
 using namespace startuptest;
 using pipetool::ToolEnd;
 
@@ -192,3 +194,5 @@ TEST_F(HelpMenu, ALanguageChangeTellsTheToolsAndClosingTellsThemOnce) {
   EXPECT_TRUE(ftp.Ended());
   EXPECT_FALSE(QFile::exists(socket("FTPCLIENTPELMORA_OUT")));
 }
+
+}  // namespace help_menu_test_names

@@ -25,6 +25,8 @@
 #include "shell/ViewManagerClasses.h"
 #include "support/FakeEquipment.h"
 
+namespace main_frame_views_test_names {
+
 using namespace startuptest;
 using apptest::Heard;
 using apptest::RecordingView;
@@ -541,3 +543,5 @@ TEST_F(MainFrameViews, LayoutFileCommandsAskWithTheirFiltersAndFolders) {
   // Cancel changed nothing.
   EXPECT_EQ(w_.app.OpenMeasureViews, 0x7Fu);
 }
+
+}  // namespace main_frame_views_test_names

@@ -12,6 +12,7 @@
 #include "framework/IniFile.h"
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx600/CEqQX600.h"
@@ -27,7 +28,7 @@
 TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly) {
   ClearModelDrivers();
   RegisterModelDrivers();
-  for (int kind = 0; kind <= 19; ++kind) {
+  for (int kind = 0; kind <= ModelKindLimit(); ++kind) {
     SCOPED_TRACE(kind);
     const auto eq = CreateModelObject(kind);
     if (kind == 7 || kind == 14 || kind == 18) {

@@ -10,6 +10,8 @@
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 
+namespace setting_info_test_names {
+
 using namespace startuptest;
 
 TEST(SettingInfo, TheTreeStatesAndWidthsGoThroughASettingsFileAndBack) {
@@ -52,3 +54,5 @@ TEST(SettingInfo, UnsetPanelHooksDoNothing) {
   services.SetSyncAllSettingDialogs(nullptr);
   EXPECT_EQ(calls, 23);
 }
+
+}  // namespace setting_info_test_names

@@ -11,6 +11,8 @@
 #include "framework/SharedBlock.h"
 #include "shell/CMainFrame.h"
 
+namespace share_parameter_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -96,3 +98,5 @@ TEST(ShareParameter, AnotherProcessHandsBackLogLevelZeroAndTheProgramTakesIt) {
   EXPECT_TRUE(pumpUntil([] { return GetAppLogLevel() == 0; }, 5000));
   w.Exit();
 }
+
+}  // namespace share_parameter_test_names

@@ -8,6 +8,8 @@
 #include "StartupTestSupport.h"
 #include "support/FakeLogin.h"
 
+namespace sleep_lock_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(SleepLock, WithoutASystemBusTheStartSaysSoOnceAtInformationAndGoesOn) {
       << lines[0].toStdString();
   EXPECT_TRUE(script.boxes.empty());
 }
+
+}  // namespace sleep_lock_test_names

@@ -21,6 +21,8 @@
 #include "panes/CAssistantConnect.h"
 #include "shell/CModePlaceholderView.h"
 
+namespace startup_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -253,3 +255,5 @@ TEST(Startup, AFirstStartLogsNoErrorAndNoWarning) {
     if (line.contains(QStringLiteral("\t(Error")) || line.contains(QStringLiteral("\t(Warning"))) wrong << line;
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
+
+}  // namespace startup_test_names

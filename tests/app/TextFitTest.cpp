@@ -12,6 +12,8 @@
 #include "support/DialogLayout.h"
 #include "support/FakeEquipment.h"
 
+namespace text_fit_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(TextFit, TheMainWindowsBarsPanesAndViewsFitInBothLanguages) {
   w.Exit();
   w.app.ConfigData.ClearEquipments();
 }
+
+}  // namespace text_fit_test_names

@@ -17,6 +17,8 @@
 #include "shell/ViewManagerClasses.h"
 #include "support/FakeEquipment.h"
 
+namespace view_manager_test_names {
+
 using namespace startuptest;
 using apptest::Heard;
 using apptest::RecordingView;
@@ -217,3 +219,5 @@ TEST_F(ViewManager, ALanguageChangeReachesTheViewsOfTheModeAndTheSettingView) {
   EXPECT_EQ(Heard(), (QStringList{QStringLiteral("measure1 language"), QStringLiteral("measure3 language"),
                                   QStringLiteral("measure1item language"), QStringLiteral("setting language")}));
 }
+
+}  // namespace view_manager_test_names

@@ -19,6 +19,8 @@
 #include "panes/PaneDialogTemplates.h"
 #include "support/WaitUntil.h"
 
+namespace wait_search_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(WaitSearch, AnOwnersWorkRunsOnAWorkerWhileTheDialogShowsAndItsAbortIsOnly
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].result, fw::IDOK);
 }
+
+}  // namespace wait_search_test_names

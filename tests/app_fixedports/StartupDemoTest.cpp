@@ -19,6 +19,8 @@
 #include "shell/CMainFrame.h"
 #include "shell/DemoPackage.h"
 
+namespace startup_demo_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(StartupDemo, ATakenSimulatorPortIsToldInABoxAndEndsTheProgram) {
       << appLog().toStdString();
   w.Exit();
 }
+
+}  // namespace startup_demo_test_names

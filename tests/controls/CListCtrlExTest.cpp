@@ -11,6 +11,8 @@
 #include "framework/Messages.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace c_list_ctrl_ex_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -402,3 +404,5 @@ TEST(CListCtrlEx, ClearedComboListsEditTheCellAsTextAgain) {
   EXPECT_EQ(f.list.GetComboEditor(), nullptr);
   EXPECT_NE(f.list.GetTextEditor(), nullptr);
 }
+
+}  // namespace c_list_ctrl_ex_test_names

@@ -19,6 +19,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
 
+namespace calculator_controls_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -609,3 +611,5 @@ TEST(CDetailCalcCtrl, ShowsTheFiltersOnlyInTheWaveformModeAndIsShorterWithout) {
   EXPECT_GT(cut, 100);
   EXPECT_EQ(heights[0] - heights[1], cut);
 }
+
+}  // namespace calculator_controls_test_names

@@ -22,6 +22,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "support/TreeTestSupport.h"
 
+namespace detail_list_tree_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -379,3 +381,5 @@ TEST(CDetailListTreeCtrl, DrawsEachCellsCheckFromItsBit) {
   f.tree.GetItemRect(f.element, &text, true);
   EXPECT_GT(darkPixels(image, text.left, text.top + 1, TreeFixture::kLabel - 4, text.bottom - 1), 0);
 }
+
+}  // namespace detail_list_tree_test_names

@@ -13,6 +13,8 @@
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace editors_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -221,3 +223,5 @@ TEST(ListEditors, OnePictureOfTheFamily) {
   EXPECT_TRUE(owner.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/list-editors.png")));
   date->DestroyWindow();
 }
+
+}  // namespace editors_test_names

@@ -13,6 +13,8 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace frames_pixel_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(CProgressCtrlEx, PaintsNothingAtTheLowerEndAllAtTheUpperAndNothingOnAnEmpty
     EXPECT_EQ(image.pixelColor(198, 1), c.right) << c.lower << ".." << c.upper << " at " << c.pos;
   }
 }
+
+}  // namespace frames_pixel_test_names

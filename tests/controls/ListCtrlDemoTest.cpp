@@ -13,6 +13,8 @@
 #include "framework/Messages.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace list_ctrl_demo_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(CDemoButton, ShowsTheDemoIconWithoutOneAndAtMost48Pixels) {
   button.ShownIcon(&size);
   EXPECT_EQ(size, QSize(48, 40));
 }
+
+}  // namespace list_ctrl_demo_test_names

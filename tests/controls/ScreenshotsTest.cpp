@@ -22,6 +22,8 @@
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
 
+namespace screenshots_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(ControlScreenshots, OnePicturePerFamily) {
   cfg.EquipmentRegistry.clear();
   AppServices::Get().SetConfig(nullptr);
 }
+
+}  // namespace screenshots_test_names

@@ -11,6 +11,8 @@
 #include "controls/CSettingButton.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace setting_widgets_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(SettingButton, ResetDestroysTheWindowAndForgetsTheNumbers) {
   EXPECT_TRUE(record.button.GetBitmap().isNull());
   EXPECT_EQ(record.equipment + record.element + record.commandId, 0);
 }
+
+}  // namespace setting_widgets_test_names

@@ -16,6 +16,8 @@
 #include "framework/Messages.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace setup_list_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -536,3 +538,5 @@ TEST(CSetupListCtrl, CellsShowSwatchesGreyDisabledTextAndGreenKind24Gaps) {
   }
   EXPECT_TRUE(both.save(screenshotDir() + QStringLiteral("/setup-lists.png")));
 }
+
+}  // namespace setup_list_test_names

@@ -10,6 +10,8 @@
 #include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace statics_test_names {
+
 using namespace uitest;
 
 TEST(CProgressCtrlEx, FillsItsShareOfTheWidthAndCentresItsText) {
@@ -126,3 +128,5 @@ TEST(CGroupBoxEx, KeepsItsFrameUntilUpdateLayout) {
   frame.UpdateLayout();
   EXPECT_TRUE(fw::EqualRect(frame.FrameRect(), fw::RECT{0, 0, 240, 140}));
 }
+
+}  // namespace statics_test_names

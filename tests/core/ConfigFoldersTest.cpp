@@ -7,6 +7,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace config_folders_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(ConfigFolders, LastIniExistsOnlyForAReadableFile) {
 }
 
 }  // namespace
+
+}  // namespace config_folders_test_names

@@ -8,6 +8,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace config_language_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -44,3 +46,5 @@ TEST(ConfigLanguage, TheStartUpReadingSelectsAndLoadsTheSavedLanguage) {
 }
 
 }  // namespace
+
+}  // namespace config_language_test_names

@@ -7,6 +7,8 @@
 #include "base/SystemSettings.h"
 #include "core/CConfigData.h"
 
+namespace config_system_settings_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -271,3 +273,5 @@ TEST(ConfigSystemSettings, ManualNamesFallBackToEnglishAndEmptyWhenMissing) {
 }
 
 }  // namespace
+
+}  // namespace config_system_settings_test_names

@@ -13,6 +13,8 @@
 #include "ConfigTestSupport.h"
 #include "support/FakeEquipment.h"
 
+namespace equipment_registry_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -278,3 +280,5 @@ TEST_F(EquipmentRegistry, SyncMeasureAndNumericItemLimits) {
 }
 
 }  // namespace
+
+}  // namespace equipment_registry_test_names

@@ -7,6 +7,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace settings_file_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(TransferFile, AnEmptyFileNameOnlyCarriesTheItemMapsThroughTheApplicationF
 }
 
 }  // namespace
+
+}  // namespace settings_file_test_names

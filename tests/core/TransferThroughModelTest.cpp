@@ -9,6 +9,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace transfer_through_model_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(TransferThroughModel, TheTransferFileTravelsThroughTheModelsRecords) {
 }
 
 }  // namespace
+
+}  // namespace transfer_through_model_test_names

@@ -9,6 +9,8 @@
 
 #include "ConfigTestSupport.h"
 
+namespace view_settings_test_names {
+
 using namespace configtest;
 
 namespace {
@@ -387,3 +389,5 @@ TEST_F(ViewSettings, DummyLayoutLeavesTheApplicationsLayoutSectionsAlone) {
 }
 
 }  // namespace
+
+}  // namespace view_settings_test_names

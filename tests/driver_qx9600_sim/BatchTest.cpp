@@ -8,6 +8,8 @@
 #include "sim/SimHarness.h"
 #include "support/SimProcess.h"
 
+namespace batch_test_names {
+
 using namespace batchtest;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(QX9600Batch, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFileR
   EXPECT_EQ(target.query(":INTEG:STAT?").left(4), QByteArray("STOP"));
   EXPECT_EQ(target.query(shown), before);
 }
+
+}  // namespace batch_test_names

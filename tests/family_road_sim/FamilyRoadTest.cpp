@@ -61,6 +61,8 @@
 #include "views/CGraphWindow.h"
 #include "views/NumericListPane.h"
 
+namespace family_road_test_names {
+
 using namespace startuptest;
 using familytest::IdentifyAsTheSearchDoes;
 
@@ -909,3 +911,5 @@ TEST_P(FamilyRoad, ConnectMeasureSetAndLoad) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(kProfiles),
                          [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+}  // namespace family_road_test_names

@@ -2,6 +2,8 @@
 // connection, and the reconnect with its dialog.
 #include "MainFrameWorld.h"
 
+namespace failure_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(Failures, ASeriousFailureBeforeTheDialogCameUpIsStillAnswered) {
   EXPECT_TRUE(Offline());
   EXPECT_TRUE(app.messages.empty());
 }
+
+}  // namespace failure_test_names

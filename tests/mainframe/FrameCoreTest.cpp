@@ -4,6 +4,8 @@
 
 #include "MainFrameWorld.h"
 
+namespace frame_core_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(FrameCore, TheAnalyzeBarDrivesTheApplicationsAnalyzeViews) {
   }
   EXPECT_TRUE(measureTrend.got.empty());
 }
+
+}  // namespace frame_core_test_names

@@ -4,6 +4,8 @@
 #include "MainFrameWorld.h"
 #include "instrument/SettingRecordsGroups.h"
 
+namespace integration_target_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -80,3 +82,5 @@ TEST_F(IntegrationTargets, WithoutElementWiseIntegrationAMessageAddressesEveryIn
   EXPECT_EQ(Got(0).size(), 3u);
   EXPECT_EQ(Got(1).size(), 3u);
 }
+
+}  // namespace integration_target_test_names

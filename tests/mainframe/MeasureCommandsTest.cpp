@@ -4,6 +4,8 @@
 #include "framework/ui/CommandUpdate.h"
 #include "shell/CModeToolBar.h"
 
+namespace measure_commands_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(MeasureCommands, TheMeasureModeIsLeftOnlyWhenTheIntegrationAndEveryViewAg
   EXPECT_TRUE(frame->QueryLeaveMode(AppModeSetting));
   EXPECT_FALSE(frame->QueryLeaveMode(AppModeFile));
 }
+
+}  // namespace measure_commands_test_names

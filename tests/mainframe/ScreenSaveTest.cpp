@@ -10,6 +10,8 @@
 #include "core/ViewManager.h"
 #include "framework/UiConstants.h"
 
+namespace screen_save_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(ScreenSave, CommandStates) {
   }
   AppState::Get().MeasureState = 0;
 }
+
+}  // namespace screen_save_test_names

@@ -23,6 +23,8 @@
 #include "panels/PanelTemplates.h"
 #include "panels/SettingDialogTable.h"
 
+namespace setting_window_test_names {
+
 using namespace mainframetest;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(SettingWindow, InTheSettingModeTheWheelScrollsThePageOrTheTreeUnderThePoi
   host->DestroySettingDialogs();
   AppServices::Get().SettingLoadedOnce = false;
 }
+
+}  // namespace setting_window_test_names

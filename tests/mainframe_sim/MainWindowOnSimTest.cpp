@@ -31,6 +31,8 @@
 #include "shell/CModeToolBar.h"
 #include "views/CMeasureViewBase.h"
 
+namespace main_window_on_sim_test_names {
+
 using namespace startuptest;
 
 namespace {
@@ -454,3 +456,5 @@ INSTANTIATE_TEST_SUITE_P(Families, SettingTreeAfterALoad,
                          testing::Values(Family{"QX9600", 17}, Family{"QX8500", 8}, Family{"QX600", 6},
                                          Family{"QX410", 2}, Family{"QX110", 0}),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.model); });
+
+}  // namespace main_window_on_sim_test_names

@@ -14,6 +14,8 @@
 #include "search/SearchSupport.h"
 #include "support/UsbTmcTree.h"
 
+namespace comm_settings_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(CommSettings, AnEmptyUsbSearchEndsTheDialog) {
     EXPECT_EQ(f.cfg.GetEquipmentCount(), 1);
   }
 }
+
+}  // namespace comm_settings_test_names

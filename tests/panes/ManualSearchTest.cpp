@@ -11,6 +11,8 @@
 #include "panes/CWaitSearch.h"
 #include "support/SimProcess.h"
 
+namespace manual_search_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -223,3 +225,5 @@ TEST(ManualSearch, TheResultKeepsTheTickedModelsAndTheQX600EOnlyWithBit7) {
     EXPECT_EQ(dialog.Params.ModelMask, c.models) << "bit 7 is kept as the caller gave it";
   }
 }
+
+}  // namespace manual_search_test_names

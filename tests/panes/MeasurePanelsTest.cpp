@@ -22,6 +22,8 @@
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 
+namespace measure_panels_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -340,3 +342,5 @@ TEST(MeasurePanels, PicturesAndLayout) {
     EXPECT_TRUE(dlglayout::SavePicture(*c.page, QString::fromLatin1(c.name)));
   }
 }
+
+}  // namespace measure_panels_test_names

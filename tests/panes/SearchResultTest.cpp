@@ -12,6 +12,8 @@
 #include "support/UsbTmcTree.h"
 #include "support/WaitUntil.h"
 
+namespace search_result_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST(SearchResult, APaneSearchFindingFiveInstrumentsListsWhatTheDialogKeeps) {
     EXPECT_EQ(f.cfg.GetEquipmentCount(), 0);
   }
 }
+
+}  // namespace search_result_test_names

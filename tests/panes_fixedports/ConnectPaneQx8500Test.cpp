@@ -12,6 +12,8 @@
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 
+namespace connect_pane_qx8500_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(ConnectPaneQx8500, BothModelsConnectSaveTheirSettingsAndTakeThemBack) {
   ASSERT_TRUE(f.WaitIdle());
   EXPECT_FALSE(pane.Online());
 }
+
+}  // namespace connect_pane_qx8500_test_names

@@ -9,6 +9,8 @@
 #include "instrument/HostIp.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_search_test_names {
+
 using namespace panetest;
 
 TEST(ConnectPaneSearch, SearchOnEntryListsSortedRowsWithOnlyTheFirstTicked) {
@@ -80,3 +82,5 @@ TEST(ConnectPaneSearch, SearchOnEntryListsSortedRowsWithOnlyTheFirstTicked) {
   EXPECT_TRUE(pane.Rows()[2].Enable);
   EXPECT_FALSE(pane.Rows()[0].Enable);
 }
+
+}  // namespace connect_pane_search_test_names

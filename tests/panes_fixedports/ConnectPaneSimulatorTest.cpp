@@ -5,6 +5,8 @@
 #include "ConnectPaneSupport.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_simulator_test_names {
+
 using namespace panetest;
 
 // A simulator row (127.0.0.1 on a fixed port) connects with the registered
@@ -36,3 +38,5 @@ TEST(ConnectPaneSimulator, ConnectsAndDisconnectsASimulatorRow) {
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(f.cfg.GetEquipmentCount(), 0);
 }
+
+}  // namespace connect_pane_simulator_test_names

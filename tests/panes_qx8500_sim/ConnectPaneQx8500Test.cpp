@@ -12,6 +12,8 @@
 #include "models/qx8500/RegisterQX8500.h"
 #include "support/SimProcess.h"
 
+namespace connect_pane_qx8500_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(ConnectPaneQx8500, ConnectsSavesChangesAndAppliesTheFileBack) {
     EXPECT_FALSE(pane.Online());
   }
 }
+
+}  // namespace connect_pane_qx8500_test_names

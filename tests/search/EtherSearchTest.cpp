@@ -11,6 +11,8 @@
 #include "framework/ui/MessageBox.h"
 #include "framework/UiConstants.h"
 
+namespace ether_search_test_names {
+
 using namespace searchtest;
 
 namespace {
@@ -268,3 +270,5 @@ TEST(HostAddress, IsNeverTheLoopbackInterface) {
 }
 
 }  // namespace
+
+}  // namespace ether_search_test_names

@@ -16,6 +16,8 @@
 #include "SearchSupport.h"
 #include "instrument/Ping.h"
 
+namespace ping_sweep_test_names {
+
 using namespace searchtest;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(EchoSocket, AnswersComeBackOnThePrivateSocket) {
 }
 
 }  // namespace
+
+}  // namespace ping_sweep_test_names

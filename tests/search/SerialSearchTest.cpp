@@ -10,6 +10,8 @@
 
 #include "SearchSupport.h"
 
+namespace serial_search_test_names {
+
 using namespace searchtest;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(SerialSearch, GpibFindsNothingAndSaysWhy) {
 }
 
 }  // namespace
+
+}  // namespace serial_search_test_names

@@ -5,6 +5,8 @@
 #include "SearchSupport.h"
 #include "support/UsbTmcTree.h"
 
+namespace usb_search_test_names {
+
 using namespace searchtest;
 using testusb::AddUsbTmc;
 
@@ -111,3 +113,5 @@ TEST_F(UsbSearch, TheUnreachableUsbIdsAreInformationInASearchWithNoDevice) {
 }
 
 }  // namespace
+
+}  // namespace usb_search_test_names

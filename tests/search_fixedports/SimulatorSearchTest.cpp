@@ -5,6 +5,8 @@
 #include "SearchSupport.h"
 #include "base/SystemSettings.h"
 
+namespace simulator_search_test_names {
+
 using namespace searchtest;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(SimulatorSearch, DemoModeListsTheSimulatorAfterAnEmptyNetwork) {
 }
 
 }  // namespace
+
+}  // namespace simulator_search_test_names

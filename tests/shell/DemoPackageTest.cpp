@@ -13,6 +13,8 @@
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
+namespace demo_package_test_names {
+
 using namespace demopackage;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(DemoPackage, TheScanSortsByTitleAndKeepsEachPackagesEnumerationNumber) {
     EXPECT_TRUE(rows[size_t(i)].Startable);
   }
 }
+
+}  // namespace demo_package_test_names

@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <unordered_map>
 
 // The art is compiled in (the build runs rcc over
@@ -84,10 +86,41 @@ QImage loadEntry(const ImageEntry* e) {
   return decoded.emplace(e, image).first->second;
 }
 
+// The pictures added at run time, by kind and id.
+QMutex& addedMutex() {
+  static QMutex mutex;
+  return mutex;
+}
+std::map<std::pair<ImageKind, int>, QImage>& addedImages() {
+  static std::map<std::pair<ImageKind, int>, QImage> images;
+  return images;
+}
+
+QImage addedImage(ImageKind kind, int id) {
+  const QMutexLocker lock(&addedMutex());
+  const auto it = addedImages().find({kind, id});
+  return it == addedImages().end() ? QImage() : it->second;
+}
+
 }  // namespace
 
-QImage LoadImageResource(ImageKind kind, int id) { return loadEntry(FindImage(kind, id)); }
-QImage LoadImageResource(int id) { return loadEntry(FindImage(id)); }
+bool AddImage(ImageKind kind, int id, const QImage& image) {
+  if (FindImage(kind, id) || image.isNull()) return false;
+  const QMutexLocker lock(&addedMutex());
+  addedImages()[{kind, id}] = kind == ImageKind::Bitmap ? image.convertToFormat(QImage::Format_RGB32)
+                                                  : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return true;
+}
+
+QImage LoadImageResource(ImageKind kind, int id) {
+  if (const ImageEntry* e = FindImage(kind, id)) return loadEntry(e);
+  return addedImage(kind, id);
+}
+QImage LoadImageResource(int id) {
+  if (const ImageEntry* e = FindImage(id)) return loadEntry(e);
+  const QImage bitmap = addedImage(ImageKind::Bitmap, id);
+  return bitmap.isNull() ? addedImage(ImageKind::Icon, id) : bitmap;
+}
 QImage LoadBitmapImage(int id) { return LoadImageResource(ImageKind::Bitmap, id); }
 
 QImage LoadIconImage(int id, int width, int height) {

@@ -32,6 +32,12 @@ const ImageEntry* FindImage(ImageKind kind, int id);
 // The first picture of an id, a bitmap before an icon.
 const ImageEntry* FindImage(int id);
 
+// Gives `id` a picture of its own where the compiled-in art has none: the
+// pictures of a model family that is not part of the program (a kind added
+// at run time names them in its row). The compiled-in art of an id stays
+// as it is (false, nothing added).
+bool AddImage(ImageKind kind, int id, const QImage& image);
+
 // The picture at its natural size; a null image when it has no art (as a
 // failed resource load).
 QImage LoadImageResource(ImageKind kind, int id);

@@ -16,7 +16,28 @@ namespace models {
 struct StatusFilter {
   int reg;
   const char* transition;
+  // Where SetStatusRegisters stores the filter read back: the index into
+  // the stored filters (-1: the filter's own position in the list), for a
+  // model whose record keeps a place for a filter it does not set.
+  int slot = -1;
+  // The failure of the set names the whole command (":STAT:FILT8 RISE
+  // Error") rather than the register (":STAT:FILT8 Error"): the QX410
+  // family's log tells its numbered filters apart so.
+  bool failureNamesCommand = false;
 };
+
+// Sets the status registers as the connect step leaves them, one order for
+// every model: ":STAT:QMES?", ":STAT:EESE %d" with `eventEnable`, each
+// filter's ":STAT:FILT%d %s"; then, with `readBack`, ":STAT:QMES ON" when
+// the query messages were off, ":STAT:EESE?" into CEquipment::StatusEnable
+// and each ":STAT:FILT%d?" into `stored` (at the filter's slot): the
+// position of the reply among "RISE", "FALL", "BOTH" and "NEV", compared
+// exactly once the line end is cut off; a reply that is none of them leaves
+// the stored value. Without `readBack` (a model's later set-up, which reads
+// nothing) only the sets go out. Each failure throws CQxException with the
+// command's own text ("<command> Error").
+void SetStatusRegisters(CEquipment& eq, int eventEnable, std::span<const StatusFilter> filters, std::span<int> stored,
+                        bool readBack = true);
 
 // Sends ":STAT:EESE %d" with `eventEnable`, then ":STAT:FILT%d %s" for each
 // filter, with CEquipment::Set; false at the first that fails (nothing

@@ -31,18 +31,14 @@
 namespace {
 
 constexpr int kEventStatusEnable = 28035;
-// The status filters after FILT1 and FILT2 (both FALL), all RISE.
-constexpr int kRiseFilters[] = {8, 9, 11, 12, 14, 15};
+// FILT1 and FILT2 on FALL, the numbered filters after them on RISE.
+constexpr models::StatusFilter kFilters[] = {
+    {1, "FALL"},          {2, "FALL"},          {8, "RISE", -1, true},  {9, "RISE", -1, true},
+    {11, "RISE", -1, true}, {12, "RISE", -1, true}, {14, "RISE", -1, true}, {15, "RISE", -1, true},
+};
 constexpr int kTextGroup = 17;
 constexpr int kTextCompatQX400 = 1022;
 constexpr int kTextCompatOther = 1023;
-
-int StatusRow(const QString& reply, int unchanged) {
-  const char* const rows[] = {"RISE", "FALL", "BOTH", "NEV"};
-  for (int k = 0; k < 4; ++k)
-    if (reply == QLatin1String(rows[k])) return k;
-  return unchanged;
-}
 
 // The E editions' rate list read as seconds; AUTO (and a row outside the
 // list) counts as 0.
@@ -92,26 +88,7 @@ void CEqQX410::ReadOptions() {
 }
 
 void CEqQX410::SetStatusRegisters(bool readBack) {
-  using qx410::Ask;
-  using qx410::Send;
-  int qmes = 1;
-  if (readBack) qmes = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?")));
-  Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable));
-  Send(*this, DeviceId, QStringLiteral(":STAT:FILT1 FALL"));
-  Send(*this, DeviceId, QStringLiteral(":STAT:FILT2 FALL"));
-  for (const int f : kRiseFilters) {
-    const QString command = QString::asprintf(":STAT:FILT%d RISE", f);
-    groups::Send(*this, DeviceId, command, command + QStringLiteral(" Error"));
-  }
-  if (!readBack) return;
-  if (qmes == 0) Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"));
-  StatusEnable = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?")));
-  StatusFilters[0] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT1?")), StatusFilters[0]);
-  StatusFilters[1] = StatusRow(Ask(*this, DeviceId, QStringLiteral(":STAT:FILT2?")), StatusFilters[1]);
-  for (std::size_t k = 0; k < std::size(kRiseFilters); ++k) {
-    const QString query = QString::asprintf(":STAT:FILT%d?", kRiseFilters[k]);
-    StatusFilters[k + 2] = StatusRow(Ask(*this, DeviceId, query, query + QStringLiteral(" Error")), StatusFilters[k + 2]);
-  }
+  models::SetStatusRegisters(*this, kEventStatusEnable, kFilters, StatusFilters, readBack);
 }
 
 int CEqQX410::Initialize(int flag) {

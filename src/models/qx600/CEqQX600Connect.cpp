@@ -28,13 +28,9 @@ constexpr int kEventStatusEnable = 32771;  // bits 0, 1 and 15
 constexpr int kTextGroup = 17;
 constexpr int kTextFirmware = 1031;  // "The firmware of connected %s is non-correspondence."
 
-struct FilterStep {
-  int reg;
-  const char* transition;
-  int slot;  // in CEquipment::StatusFilter: FILT1, FILT2, FILT8, FILT16
-};
-constexpr FilterStep kFilters[] = {{1, "FALL", 0}, {2, "FALL", 1}, {16, "RISE", 3}};
-const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
+// The filters read back are kept where CEquipment::StatusFilter keeps
+// FILT1, FILT2, FILT8 and FILT16; the QX600 sets no FILT8.
+constexpr models::StatusFilter kFilters[] = {{1, "FALL", 0}, {2, "FALL", 1}, {16, "RISE", 3}};
 
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
 
@@ -112,28 +108,7 @@ void CEqQX600::ReadIdentity() {
 }
 
 void CEqQX600::SetStatusRegisters(bool readBack) {
-  int qmes = 1;
-  if (readBack)
-    qmes = groups::ReplyInt(
-        groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"), QStringLiteral(":STAT:QMES? Error")));
-  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
-               QStringLiteral(":STAT:EESE Error"));
-  for (const FilterStep& f : kFilters)
-    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
-                 QString::asprintf(":STAT:FILT%d Error", f.reg));
-  if (!readBack) return;
-  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
-  StatusEnable = groups::ReplyInt(
-      groups::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?"), QStringLiteral(":STAT:EESE? Error")));
-  for (const FilterStep& f : kFilters) {
-    const QString reply = groups::Ask(*this, DeviceId, QString::asprintf(":STAT:FILT%d?", f.reg),
-                                      QString::asprintf(":STAT:FILT%d? Error", f.reg));
-    for (int t = 0; t < 4; ++t)
-      if (reply.trimmed() == QLatin1String(kTransitions[t])) {
-        StatusFilter[std::size_t(f.slot)] = t;
-        break;
-      }
-  }
+  models::SetStatusRegisters(*this, kEventStatusEnable, kFilters, StatusFilter, readBack);
 }
 
 int CEqQX600::Initialize(int) {

@@ -18,12 +18,6 @@ constexpr int kCaptureRunning = 2;         // "STAR" of the capture states
 // The transition filters set before measurement, in the order of
 // CEquipment::StatusFilter.
 constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
-const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
-
-// A failed question ends with the command's own name.
-QString AskStatus(CEquipment& eq, const QString& command) {
-  return groups::Ask(eq, eq.DeviceId, command, command + QStringLiteral(" Error"));
-}
 
 }  // namespace
 
@@ -73,24 +67,7 @@ void CEqQX7300::ReadOptions(int kind) {
 }
 
 void CEqQX7300::SetStatusRegisters() {
-  const int qmes = groups::ReplyInt(AskStatus(*this, QStringLiteral(":STAT:QMES?")));
-  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
-               QStringLiteral(":STAT:EESE Error"));
-  for (const models::StatusFilter& f : kFilters) {
-    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
-                 QString::asprintf(":STAT:FILT%d Error", f.reg));
-  }
-  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
-  StatusEnable = groups::ReplyInt(AskStatus(*this, QStringLiteral(":STAT:EESE?")));
-  for (std::size_t k = 0; k < std::size(kFilters); ++k) {
-    const QString reply = AskStatus(*this, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg));
-    for (int t = 0; t < 4; ++t) {
-      if (reply.compare(QLatin1String(kTransitions[t]), Qt::CaseInsensitive) == 0) {
-        StatusFilter[k] = t;
-        break;
-      }
-    }
-  }
+  models::SetStatusRegisters(*this, kEventStatusEnable, kFilters, StatusFilter);
   QString error;
   QueryStatusError(error);
   SetStatusClear();

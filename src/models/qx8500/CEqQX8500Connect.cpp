@@ -27,7 +27,6 @@ constexpr int kTextEmulate = 1020;   // Emulate Mode is on
 constexpr int kTextAdvance = 1021;   // Advance Mode is off
 
 constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
-const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
 bool IsVersionCharacter(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
 
@@ -104,28 +103,7 @@ void CEqQX8500::ReadOptions(int kind) {
 }
 
 void CEqQX8500::SetStatusRegisters(bool readBack) {
-  int qmes = 1;
-  if (readBack)
-    qmes = groups::ReplyInt(
-        groups::Ask(*this, DeviceId, QStringLiteral(":STAT:QMES?"), QStringLiteral(":STAT:QMES? Error")));
-  groups::Send(*this, DeviceId, QString::asprintf(":STAT:EESE %d", kEventStatusEnable),
-               QStringLiteral(":STAT:EESE Error"));
-  for (const models::StatusFilter& f : kFilters)
-    groups::Send(*this, DeviceId, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
-                 QString::asprintf(":STAT:FILT%d Error", f.reg));
-  if (!readBack) return;
-  if (qmes == 0) groups::Send(*this, DeviceId, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
-  StatusEnable = groups::ReplyInt(
-      groups::Ask(*this, DeviceId, QStringLiteral(":STAT:EESE?"), QStringLiteral(":STAT:EESE? Error")));
-  for (std::size_t k = 0; k < std::size(kFilters); ++k) {
-    const QString reply = groups::Ask(*this, DeviceId, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg),
-                                      QString::asprintf(":STAT:FILT%d? Error", kFilters[k].reg));
-    for (int t = 0; t < 4; ++t)
-      if (reply == QLatin1String(kTransitions[t])) {
-        StatusFilter[k] = t;
-        break;
-      }
-  }
+  models::SetStatusRegisters(*this, kEventStatusEnable, kFilters, StatusFilter, readBack);
 }
 
 void CEqQX8500::StopIntegration() {

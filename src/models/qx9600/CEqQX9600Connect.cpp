@@ -41,7 +41,6 @@ constexpr double kMinimumConnectFirmware = 2.01;
 
 constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
 constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE"}, {16, "RISE"}};
-const char* const kTransitions[] = {"RISE", "FALL", "BOTH", "NEV"};
 
 // Integration states, numbered as the integration group keeps them.
 enum IntegState { kRes = 0, kStar = 2, kTim = 5 };
@@ -54,10 +53,6 @@ void Warn(const QString& text) { ShowMessageBox(text, fw::MB_OK | fw::MB_ICONEXC
 // a format string.
 QString FirmwareText() {
   return models::FillTextArgument(GetLangText(kTextGroup, kTextFirmware), QStringLiteral("QX9600"));
-}
-
-QString Ask(CEquipment& eq, const QString& command) {
-  return groups::Ask(eq, eq.DeviceId, command, command + QStringLiteral(" Error"));
 }
 
 void Send(CEquipment& eq, const QString& command, const QString& failure) {
@@ -168,22 +163,7 @@ void CEqQX9600::QueryModuleCode(int slot) {
 }
 
 void CEqQX9600::SetStatusRegisters() {
-  const int qmes = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:QMES?")));
-  Send(*this, QString::asprintf(":STAT:EESE %d", kEventStatusEnable), QStringLiteral(":STAT:EESE Error"));
-  for (const models::StatusFilter& f : kFilters)
-    Send(*this, QString::asprintf(":STAT:FILT%d %s", f.reg, f.transition),
-         QString::asprintf(":STAT:FILT%d Error", f.reg));
-  if (qmes == 0) Send(*this, QStringLiteral(":STAT:QMES ON"), QStringLiteral(":STAT:QMES Error"));
-  StatusEnable = groups::ReplyInt(Ask(*this, QStringLiteral(":STAT:EESE?")));
-  for (std::size_t k = 0; k < std::size(kFilters); ++k) {
-    const QString reply = Ask(*this, QString::asprintf(":STAT:FILT%d?", kFilters[k].reg));
-    for (int t = 0; t < 4; ++t) {
-      if (reply == QLatin1String(kTransitions[t])) {
-        StatusFilter[k] = t;
-        break;
-      }
-    }
-  }
+  models::SetStatusRegisters(*this, kEventStatusEnable, kFilters, StatusFilter);
   QString error;
   QueryStatusError(error);
   SetStatusClear();

@@ -13,6 +13,8 @@
 #include "framework/ui/SpinButton.h"
 #include "framework/ui/ToolTipCtrl.h"
 
+namespace controls_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(UiControls, TooltipsFollowTheMouseOverTheirTools) {
   move(5, 5);
   EXPECT_TRUE(tips.GetShownText().isEmpty());
 }
+
+}  // namespace controls_test_names

@@ -4,6 +4,8 @@
 
 #include "UiTestSupport.h"
 
+namespace data_exchange_test_names {
+
 using namespace uitest;
 
 TEST(UiDataExchange, UpdateDataRoundTripsEveryKindOfMember) {
@@ -102,3 +104,5 @@ TEST(UiDataExchange, ATextThatIsNotANumberFailsWithAMessageAndKeepsTheMember) {
   ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0].request.text, QStringLiteral("Please enter an integer."));
 }
+
+}  // namespace data_exchange_test_names

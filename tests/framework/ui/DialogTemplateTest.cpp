@@ -8,6 +8,8 @@
 #include "UiTestSupport.h"
 #include "framework/ui/SpinButton.h"
 
+namespace dialog_template_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(UiDialogTemplate, TemplatesAreFoundByIdAndMissingOnesFailCleanly) {
   EXPECT_EQ(missing.DoModal(), -1);
   EXPECT_FALSE(missing.Create());
 }
+
+}  // namespace dialog_template_test_names

@@ -9,6 +9,8 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/Frames.h"
 
+namespace frames_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(UiFrames, OpeningAViewWithoutAMainFrameFailsCleanly) {
   EXPECT_EQ(tpl.OpenDocumentFile(QString()), nullptr);
   EXPECT_TRUE(tpl.GetDocuments().empty());
 }
+
+}  // namespace frames_test_names

@@ -9,6 +9,8 @@
 #include "UiTestSupport.h"
 #include "framework/ui/Frames.h"
 
+namespace mdi_windows_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(MdiFixture, HorizontalTileStacksVisibleFramesFullWidthTopToBottom) {
   EXPECT_EQ(rows[1], QRect(0, client.cy / 2, client.cx, client.cy - client.cy / 2));
   EXPECT_FALSE(children[2]->GetWidget()->isVisible());
 }
+
+}  // namespace mdi_windows_test_names

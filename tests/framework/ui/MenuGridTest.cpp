@@ -12,6 +12,8 @@
 #include "framework/ui/TabCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace menu_grid_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(PropertyGrid, UserEditsSendTheChangeAndShowChangedValuesBold) {
   EXPECT_TRUE(grid.IsValueBold(type));
   EXPECT_TRUE(grid.GetWidget()->grab().save(screenshotDir() + QStringLiteral("/property-grid.png")));
 }
+
+}  // namespace menu_grid_test_names

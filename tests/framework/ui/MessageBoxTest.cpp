@@ -11,6 +11,8 @@
 #include "UiTestSupport.h"
 #include "support/WaitUntil.h"
 
+namespace message_box_test_names {
+
 using namespace uitest;
 
 TEST(UiMessageBox, ABoxAskedByAWorkerRunsOnTheUiThreadAndItsAnswerReachesTheWorker) {
@@ -102,3 +104,5 @@ TEST(UiMessageBox, CancelAnswersFollowTheButtonSet) {
   EXPECT_EQ(fw::CancelMessageBoxAnswer(fw::MB_YESNOCANCEL), fw::IDCANCEL);
   EXPECT_EQ(fw::CancelMessageBoxAnswer(fw::MB_ABORTRETRYIGNORE), fw::IDABORT);
 }
+
+}  // namespace message_box_test_names

@@ -15,6 +15,8 @@
 #include "UiTestSupport.h"
 #include "framework/IpcLog.h"
 
+namespace message_map_test_names {
+
 using namespace uitest;
 
 TEST(UiMessageMap, CodeChangesNotifyNothingWhileUserActionsDo) {
@@ -361,3 +363,5 @@ TEST(UiMessageMap, TheWheelIsPreTranslatedWithItsTurnAndScreenPointAndMayBeEaten
   EXPECT_EQ(std::count(panel.seen.begin(), panel.seen.end(), fw::WM_MOUSEWHEEL), 2);
   list->GetWidget()->removeEventFilter(&arrived);
 }
+
+}  // namespace message_map_test_names

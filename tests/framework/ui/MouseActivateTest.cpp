@@ -8,6 +8,8 @@
 #include "UiTestSupport.h"
 #include "framework/ui/Frames.h"
 
+namespace mouse_activate_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(UiMouseActivate, APressOnTheCaptionOrInsideAnEnabledChildFrameIsAskedOfTheF
   fw::SetMainWnd(nullptr);
   main.DestroyWindow();
 }
+
+}  // namespace mouse_activate_test_names

@@ -11,6 +11,8 @@
 #include "framework/ui/ThemedDraw.h"
 #include "UiTestSupport.h"
 
+namespace picture_tab_theme_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(UiThemedDraw, DrawsButtonFacesWithTheStyleAndWithoutIt) {
   EXPECT_EQ(surface.image().pixelColor(10, 8), QColor(Qt::white));  // the box
   dc.DeleteDC();
 }
+
+}  // namespace picture_tab_theme_test_names

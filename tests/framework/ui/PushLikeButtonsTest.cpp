@@ -11,6 +11,8 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Images.h"
 
+namespace push_like_buttons_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(PopupActivation, APopupThatLosesTheActivationHearsItAChildDoesNot) {
   EXPECT_EQ(popup.states, (std::vector<fw::WPARAM>{fw::WA_INACTIVE}));
   EXPECT_TRUE(child.states.empty());
 }
+
+}  // namespace push_like_buttons_test_names

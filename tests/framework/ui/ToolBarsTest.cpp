@@ -20,6 +20,8 @@
 #include "framework/ui/Static.h"
 #include "framework/ui/ToolBars.h"
 
+namespace tool_bars_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -357,3 +359,5 @@ TEST(UiReBar, BandsStackAChevronAppearsWhenABandDoesNotFitAndBarsDockAtTheTop) {
   rebar.PushChevron(1);
   EXPECT_EQ(rebar.pushed.size(), 1u);
 }
+
+}  // namespace tool_bars_test_names

@@ -12,6 +12,8 @@
 #include "framework/ui/TreeCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 
+namespace tree_header_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -339,3 +341,5 @@ TEST(HeaderCtrl, DividerDoubleClickTitleClickAndAHiddenColumnsDivider) {
   EXPECT_EQ(f.width(1), 40);
   EXPECT_TRUE(f.parent.notes.empty());
 }
+
+}  // namespace tree_header_test_names

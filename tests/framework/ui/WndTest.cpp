@@ -4,6 +4,8 @@
 
 #include "UiTestSupport.h"
 
+namespace wnd_test_names {
+
 using namespace uitest;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(UiWnd, RectangleHelpersTreatRightAndBottomAsExclusive) {
   EXPECT_FALSE(fw::PtInRect(fw::RECT{0, 0, 10, 10}, fw::POINT{10, 5}));
   EXPECT_EQ(fw::StripMnemonics(QStringLiteral("&Load && Save")), QStringLiteral("Load & Save"));
 }
+
+}  // namespace wnd_test_names

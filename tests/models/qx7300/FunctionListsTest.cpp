@@ -2,6 +2,8 @@
 
 #include "models/qx7300/FunctionLists.h"
 
+namespace function_lists_test_names {
+
 using namespace qx7300;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(FunctionLists, NamesAndOptionBitsByIndex) {
   EXPECT_TRUE(IsMotorFunctionName(QStringLiteral("eai")));
   EXPECT_FALSE(IsMotorFunctionName(QStringLiteral("Speed")));
 }
+
+}  // namespace function_lists_test_names

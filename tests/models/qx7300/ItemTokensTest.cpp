@@ -2,6 +2,8 @@
 
 #include "models/qx7300/ItemTokens.h"
 
+namespace item_tokens_test_names {
+
 using namespace qx7300;
 using models::ItemCode;
 
@@ -91,3 +93,5 @@ TEST(ItemTokens, RoundTripsThroughTheInstrumentsText) {
   EXPECT_EQ(spe, (ItemCode{8, 1, 0}));
   EXPECT_EQ(FormatItemToken(4, 8, 1, -1, plain), QStringLiteral("IRMS,2"));
 }
+
+}  // namespace item_tokens_test_names

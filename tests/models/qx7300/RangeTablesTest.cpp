@@ -4,6 +4,8 @@
 
 #include "models/qx7300/RangeTables.h"
 
+namespace range_tables_test_names {
+
 using namespace qx7300;
 
 TEST(RangeTables, RowsGroupsAndTerminatingRows) {
@@ -134,3 +136,5 @@ TEST(RangeTables, NameListsOfTheRangePanel) {
   EXPECT_EQ(sensor[0], (QStringList{"50mV", "100mV", "200mV", "500mV", "1V", "2V", "5V", "10V"}));
   EXPECT_EQ(sensor[1].last(), QStringLiteral("5V"));
 }
+
+}  // namespace range_tables_test_names

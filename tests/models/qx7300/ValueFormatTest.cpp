@@ -7,6 +7,8 @@
 #include "models/qx7300/Digits.h"
 #include "models/qx7300/ValueFormat.h"
 
+namespace value_format_test_names {
+
 using namespace qx7300;
 using models::FloatFromBits;
 
@@ -172,3 +174,5 @@ TEST(MotorRange, AnalogPulseAndPm) {
   EXPECT_FLOAT_EQ(GetMotorRangeValue(4, true, motor), 1.0f);  // Pm scaling starts at 1
   EXPECT_FLOAT_EQ(GetMotorRangeValue(2, true, motor), 1.0f);
 }
+
+}  // namespace value_format_test_names

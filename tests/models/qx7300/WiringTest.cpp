@@ -2,6 +2,8 @@
 
 #include "models/qx7300/Wiring.h"
 
+namespace wiring_test_names {
+
 using namespace qx7300;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(WiringUnits, ElementAndSigmaNames) {
   GetElementSigmaNameList(5, names, true);
   EXPECT_EQ(names, (QStringList{"x", "1", "2", "3", "4", "5", "SIGMA", "SIGMB"}));
 }
+
+}  // namespace wiring_test_names

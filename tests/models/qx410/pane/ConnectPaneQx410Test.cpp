@@ -19,6 +19,8 @@
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 
+namespace connect_pane_qx410_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(ConnectPaneQx410, EveryProfileConnectsLoadsAndKeepsItsSettings) {
     EXPECT_FALSE(pane.Online());
   }
 }
+
+}  // namespace connect_pane_qx410_test_names

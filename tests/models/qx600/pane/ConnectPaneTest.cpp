@@ -19,6 +19,8 @@
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 
+namespace connect_pane_test_names {
+
 using namespace panetest;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(Qx600ConnectPane, EachVariantConnectsLoadsAndKeepsItsSettings) {
 }
 
 }  // namespace
+
+}  // namespace connect_pane_test_names

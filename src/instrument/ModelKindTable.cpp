@@ -1,0 +1,161 @@
+#include "instrument/ModelKindTable.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include "instrument/ModelKinds.h"
+
+namespace {
+
+using K = SettingKey;
+
+// The panels every measuring analyzer offers.
+constexpr PanelOffer kAnalyzerPanels = Panels(K::Wiring, K::Range, K::Scaling, K::SyncSrc, K::Filter, K::UpdateRate,
+                                              K::Averag, K::Integration, K::Measure, K::Utility);
+// The computation panels of the QX600, QX7300, QX8500 and QX9600.
+constexpr PanelOffer kComputationPanels = Panels(K::Efficiency, K::Display, K::UDefFunction, K::Wave, K::Delta);
+constexpr PanelOffer kQX410Panels = kAnalyzerPanels | Panels(K::Display400, K::DAOutput, K::Harmonics);
+constexpr PanelOffer kQX600Panels = kAnalyzerPanels | kComputationPanels | Panels(K::Frequency, K::Harmonics);
+constexpr PanelOffer kQX7300Panels = kAnalyzerPanels | kComputationPanels |
+                                     Panels(K::Frequency, K::DAOutput, K::Harmonics, K::HarmGroup, K::Motor, K::Aux);
+constexpr PanelOffer kQX8500Panels =
+    kAnalyzerPanels | kComputationPanels | Panels(K::Frequency, K::DAOutput, K::Harmonics, K::Motor);
+constexpr PanelOffer kQX9600Panels =
+    kAnalyzerPanels | kComputationPanels | Panels(K::DAOutput, K::HarmGroup, K::MotorAux);
+// The settings-only models are offered every panel: what their model object
+// fills decides (CEquipment::IsSettingPanelEnable).
+constexpr PanelOffer kSettingsOnlyPanels = kEveryPanel;
+
+// The pictures by family (the general ones: ModelPictures' defaults).
+constexpr ModelPictures kQX410Pictures{436, 430, 310, 521, 353, 355, 511};
+constexpr ModelPictures kQX422Pictures{437, 431, 311, 522, 356, 357, 512};
+constexpr ModelPictures kQX600Pictures{438, 432, 455, 523, 505, 506, 513};
+constexpr ModelPictures kQX7300Pictures{439, 433, 456, 524, 507, 508, 514};
+constexpr ModelPictures kQX7300RPictures{624, 623, 620, 622, 618, 619, 514};
+constexpr ModelPictures kQX9600Pictures{575, 10101, 177, 525, 10103, 10104, 514};
+constexpr ModelPictures kQX8500Pictures{440, 434, 169, 520, 509, 510, 515};
+// The settings-only models show the QX410's picture in the setting and
+// measure windows and the batch copy, the general one in the panes.
+constexpr ModelPictures kSettingsOnlyPictures{436, 430, 169, 520, 509, 510, 511};
+
+using F = ModelFamily;
+using M = MenuFamily;
+
+// clang-format off
+// kind, name, family, filter box (-1: none), pictures, panels, menus, vector rows, wave-read section, USB check on reconnect
+constexpr ModelKindRow kProgramKinds[] = {
+  {modelkind::QX110,   "QX110",   F::SettingsOnly, -1, kSettingsOnlyPictures, kSettingsOnlyPanels, M::None,   -1, -1,  0, true},
+  {modelkind::QX130,   "QX130",   F::SettingsOnly, -1, kSettingsOnlyPictures, kSettingsOnlyPanels, M::None,   -1, -1,  0, true},
+  {modelkind::QX410,   "QX410",   F::QX410,         4, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
+  {modelkind::QX410HC, "QX410HC", F::QX410,         4, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
+  {modelkind::QX422,   "QX422",   F::QX410,         3, kQX422Pictures,        kQX410Panels,        M::QX422,  -1, -1,  4, true},
+  {modelkind::QX423,   "QX423",   F::QX410,         3, kQX422Pictures,        kQX410Panels,        M::QX423,  -1, -1,  4, true},
+  {modelkind::QX600,   "QX600",   F::QX600,         2, kQX600Pictures,        kQX600Panels,        M::QX600,  42, 57,  2, true},
+  {modelkind::QX7300,  "QX7300",  F::QX7300,        1, kQX7300Pictures,       kQX7300Panels,       M::QX7300, 67, 94,  1, true},
+  {modelkind::QX8500,  "QX8500",  F::QX8500,        0, kQX8500Pictures,       kQX8500Panels,       M::QX8500, 49, 75,  0, true},
+  {modelkind::QX410E,  "QX410E",  F::QX410,         9, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
+  {modelkind::QX410EH, "QX410EH", F::QX410,         9, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
+  {modelkind::QX422E,  "QX422E",  F::QX410,         8, kQX422Pictures,        kQX410Panels,        M::QX422,  -1, -1,  4, true},
+  {modelkind::QX423E,  "QX423E",  F::QX410,         8, kQX422Pictures,        kQX410Panels,        M::QX423,  -1, -1,  4, true},
+  {modelkind::QX600E,  "QX600E",  F::QX600,         7, kQX600Pictures,        kQX600Panels,        M::QX600,  42, 57,  2, true},
+  {modelkind::QX7300E, "QX7300E", F::QX7300,        6, kQX7300Pictures,       kQX7300Panels,       M::QX7300, 67, 94,  1, true},
+  {modelkind::QX8500E, "QX8500E", F::QX8500,        5, kQX8500Pictures,       kQX8500Panels,       M::QX8500, 49, 75,  0, true},
+  {modelkind::RG2600,  "RG2600",  F::PowerScope,   -1, kQX8500Pictures,       0,                   M::None,   -1, -1,  0, true},
+  {modelkind::QX9600,  "QX9600",  F::QX9600,       10, kQX9600Pictures,       kQX9600Panels,       M::QX9600, 76, 103, 5, false},
+  {modelkind::QX7300R, "QX7300R", F::QX7300,       11, kQX7300RPictures,      kQX7300Panels,       M::QX7300, 67, 94,  1, true},
+};
+// clang-format on
+
+// The program's kinds 0 to None - 1 are the first rows, in kind order, so a
+// row's place is its kind; a later family's rows follow with numbers above
+// None (the settings files' word for no model), in increasing order.
+constexpr bool InKindOrder() {
+  int next = 0;
+  for (const ModelKindRow& row : kProgramKinds) {
+    if (next < modelkind::None ? row.Kind != next : row.Kind < next) return false;
+    next = next < modelkind::None ? next + 1 : row.Kind + 1;
+    if (next == modelkind::None) ++next;
+  }
+  return next > modelkind::None;
+}
+static_assert(InKindOrder(), "the program's kinds in kind order, None left out");
+
+struct Added {
+  std::mutex mutex;
+  std::deque<ModelKindRow> kinds;  // a deque: a row's address stays while others are added
+  std::vector<ModelIdentRow> identification;
+  bool any = false;
+};
+
+Added& addedKinds() {
+  static Added a;
+  return a;
+}
+
+}  // namespace
+
+const ModelKindRow* FindModelKind(int kind) {
+  if (kind >= 0 && kind < modelkind::None) return &kProgramKinds[kind];
+  for (const ModelKindRow& row : std::span(kProgramKinds).subspan(modelkind::None))
+    if (row.Kind == kind) return &row;
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  for (const ModelKindRow& row : a.kinds)
+    if (row.Kind == kind) return &row;
+  return nullptr;
+}
+
+std::vector<ModelKindRow> ModelKindRows() {
+  std::vector<ModelKindRow> rows(std::begin(kProgramKinds), std::end(kProgramKinds));
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  rows.insert(rows.end(), a.kinds.begin(), a.kinds.end());
+  return rows;
+}
+
+int ModelKindLimit() {
+  int limit = std::end(kProgramKinds)[-1].Kind + 1;
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  for (const ModelKindRow& row : a.kinds) limit = std::max(limit, row.Kind + 1);
+  return limit;
+}
+
+const ModelKindRow& ModelKindOf(int kind) {
+  static const ModelKindRow kNoModel{};
+  const ModelKindRow* row = FindModelKind(kind);
+  return row ? *row : kNoModel;
+}
+
+bool ModelOffersPanel(int kind, int settingKey) {
+  const ModelKindRow* row = FindModelKind(kind);
+  return row && settingKey >= 0 && settingKey < kSettingKeyCount && ((row->Offer >> settingKey) & 1u);
+}
+
+std::span<const ModelIdentRow> ModelIdentRows() {
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  if (!a.any) return std::span<const ModelIdentRow>(ModelIdentTable, kModelIdentRows);
+  return a.identification;
+}
+
+bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification) {
+  if (row.Kind <= modelkind::None || FindModelKind(row.Kind)) return false;
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  if (!a.any) a.identification.assign(std::begin(ModelIdentTable), std::end(ModelIdentTable));
+  a.any = true;
+  a.kinds.push_back(row);
+  for (const ModelIdentRow& ident : identification)
+    if (ident.ModelKind == row.Kind) a.identification.push_back(ident);
+  return true;
+}
+
+void ClearAddedModelKinds() {
+  Added& a = addedKinds();
+  std::lock_guard lock(a.mutex);
+  a.kinds.clear();
+  a.identification.clear();
+  a.any = false;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "instrument/ModelIdentTable.h"
+#include "instrument/SettingRecords.h"
+
+// One row per model kind: everything the program outside the drivers needs
+// to know of a kind (its name, its family, its pictures, its box in the
+// search windows' model filter, the setting panels it offers, and what the
+// views and the engine look up by kind). The windows and the engine ask a
+// kind's row, never a switch of their own over the kind numbers, so that a
+// new family is one row here, its identification rows and its driver.
+//
+// The program's kinds are the rows of this file's table; a family whose
+// driver is not part of the program (a test's) adds its rows with
+// AddModelKind before its driver is registered.
+
+// The driver family a kind belongs to.
+enum class ModelFamily : int { SettingsOnly, QX410, QX600, QX7300, QX8500, PowerScope, QX9600, Added };
+
+// The element tokens and rows of the calculator's function menus.
+enum class MenuFamily : int { None, QX410, QX422, QX423, QX600, QX7300, QX8500, QX9600 };
+
+// The pictures of a kind in the windows that show one (picture ids).
+struct ModelPictures {
+  int Target = 440;           // setting window's target and instrument buttons, measure window
+  int Tab = 434;              // the setting window's tab strip
+  int Connect = 169;          // the connect pane's instrument
+  int ConnectFallback = 520;  // ... when the first has no art
+  int FileOn = 509;           // the file pane, the settings file method / the other
+  int FileOff = 510;
+  int BatchCopy = 0;  // the batch copy's model column; 0: none
+};
+
+// The model boxes of the search windows' filter (a row's FilterIndex is
+// below it).
+constexpr int kModelFilterBoxes = 12;
+
+// The setting panels a kind offers: a bit per SettingKey.
+using PanelOffer = std::uint32_t;
+constexpr PanelOffer PanelBit(SettingKey key) { return PanelOffer(1) << int(key); }
+template <typename... Keys>
+constexpr PanelOffer Panels(Keys... keys) {
+  return (PanelBit(keys) | ... | PanelOffer(0));
+}
+constexpr PanelOffer kEveryPanel = (PanelOffer(1) << kSettingKeyCount) - 1;
+
+struct ModelKindRow {
+  int Kind = -1;
+  const char* Name = "";
+  ModelFamily Family = ModelFamily::Added;
+  // The box of the search windows' model filter (-1: none; the model is not
+  // filtered).
+  int FilterIndex = -1;
+  ModelPictures Pictures;
+  // The panels the kind offers; the instrument's options and the model
+  // object's own answer (CEquipment::IsSettingPanelEnable) narrow it.
+  PanelOffer Offer = 0;
+  MenuFamily Menus = MenuFamily::None;
+  // The vector view's first function-table rows of the fundamental values
+  // and of the phase angles (-1: the kind has no vector values).
+  int VectorFundamentalRow = -1;
+  int VectorPhaseRow = -1;
+  // The section of the engine's wave-read time table (0: the general one).
+  int WaveTimeSection = 0;
+  // Whether a reconnect over USB waits for the device to be back first.
+  bool UsbCheckOnReconnect = true;
+};
+
+// The row of a kind, or null (no model, or a number no row names).
+const ModelKindRow* FindModelKind(int kind);
+// The row of a kind; for a number no row names, the row of no model (no
+// name, no filter box, the general pictures, no panels, no vector values,
+// the general wave-read section).
+const ModelKindRow& ModelKindOf(int kind);
+// Every row, the program's first, then the added ones.
+std::vector<ModelKindRow> ModelKindRows();
+// One past the highest kind of any row: what tables by kind are sized by.
+int ModelKindLimit();
+
+// The pictures of a kind (ModelKindOf(kind).Pictures).
+inline const ModelPictures& ModelPicturesOf(int kind) { return ModelKindOf(kind).Pictures; }
+// Whether the kind offers the panel of the setting group.
+bool ModelOffersPanel(int kind, int settingKey);
+
+// The identification rows, the program's (ModelIdentTable) and then the
+// added families', in the order they are searched.
+std::span<const ModelIdentRow> ModelIdentRows();
+
+// Adds a family's kind (its number not yet in the table, above the
+// program's last and not modelkind::None) with its identification rows.
+// Answers false, and adds nothing, for a number already taken. Called at
+// start-up before any search or connect, like the driver registration.
+bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification);
+// Forgets the added kinds (tests).
+void ClearAddedModelKinds();

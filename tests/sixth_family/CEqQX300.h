@@ -1,0 +1,61 @@
+#pragma once
+
+// The QX300: a model family of the tests' own, made as the checklist of
+// docs/models.md ("Adding a driver") says, to show that a family plugs in
+// through the registration the program's drivers use. One element, two
+// setting groups (the update rate and the averaging), their two panels,
+// and the settings file of the two.
+
+#include <QString>
+
+#include "instrument/CEquipment.h"
+#include "instrument/SettingRecords.h"
+
+namespace qx300 {
+
+// The update rate: a position in the instrument's rate list.
+struct CRate {
+  static constexpr const char* kClassName = "CEqQX300::CRate";
+  int UpdateRate = 0;
+  int Load(CEquipment& eq, int id);
+  int Save(CEquipment& eq, int id, int mask);
+  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map);
+  void FileToEquipment(const QString& file, const QString& section);
+};
+
+// The averaging: on or off, the type and the count.
+struct CAveraging {
+  static constexpr const char* kClassName = "CEqQX300::CAveraging";
+  int State = 0;
+  int Type = 0;   // 0 exponential, 1 linear
+  int Count = 0;  // a position in the count list
+  int Load(CEquipment& eq, int id);
+  int Save(CEquipment& eq, int id, int mask);
+  void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map);
+  void FileToEquipment(const QString& file, const QString& section);
+};
+
+}  // namespace qx300
+
+class CEqQX300 : public CEquipment {
+ public:
+  static constexpr const char* kClassName = "CEqQX300";
+  static constexpr int kKind = 20;
+
+  int Initialize(int flag) override;
+  int Load() override;
+  int GetElementNum(bool displayRows) const override;
+  bool IsSettingFileEnable() const override { return true; }
+
+  int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;
+  int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+  int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4) override;
+
+  bool FileToEquipment(int index, int fileIndex, const QString& file, bool interactive, fw::HWND progress) override;
+  bool EquipmentToFile(int index, const QString& file) override;
+  void EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) override;
+
+  qx300::CRate Rate;
+  qx300::CAveraging Averaging;
+};

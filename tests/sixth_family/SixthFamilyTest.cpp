@@ -1,0 +1,252 @@
+// A sixth model family plugged in from the test tree: the QX300 (kind 20,
+// beyond the program's last kind) with its own identification, pictures,
+// two panels and settings-file sections, registered as the program's
+// drivers register themselves. The search identifies it, the registry
+// connects it, the setting window offers it its two panels and no others,
+// the connect pane draws its picture, and its settings go to a file and
+// back to the instrument.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CEqQX300.h"
+#include "RegisterQX300.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "controls/ModelIcons.h"
+#include "core/CConfigData.h"
+#include "core/ConnectRegistry.h"
+#include "framework/Profile.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/Images.h"
+#include "instrument/EquipmentEntry.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/HostIp.h"
+#include "instrument/ManualSearch.h"
+#include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
+#include "instrument/ModelKinds.h"
+#include "instrument/SearchSettings.h"
+#include "panels/SettingDialogTable.h"
+#include "panes/CConnectGraph.h"
+#include "support/ScriptedTransport.h"
+#include "support/TestEnv.h"
+
+namespace sixth_family_test {
+
+namespace {
+
+// The QX301 on the tests' in-process link: it keeps what it is set to and
+// answers its queries from that ("ON"/"OFF" kept as 1/0, as the instrument
+// answers them).
+class Qx301 {
+ public:
+  Qx301() {
+    state_ = {{"*IDN?", "PELMORA,QX301,SIX0001,F1.00"}, {"*OPT?", ""},          {":RATE?", "500.0E-03"},
+              {":AVER:STAT?", "1"},                    {":AVER:TYPE?", "LIN"}, {":AVER:COUN?", "8"},
+              {":STAT:QMES?", "0"},                    {":STAT:ERR?", "0,\"No error\""}};
+    link_.Handle([this](const std::string& command) -> std::optional<std::string> {
+      std::lock_guard lock(mutex_);
+      if (!command.empty() && command.back() == '?') {
+        const auto it = state_.find(command);
+        return it == state_.end() ? std::string("0") : it->second;
+      }
+      const auto blank = command.find(' ');
+      if (blank != std::string::npos) {
+        std::string value = command.substr(blank + 1);
+        if (value == "ON") value = "1";
+        if (value == "OFF") value = "0";
+        state_[command.substr(0, blank) + "?"] = value;
+      }
+      return std::nullopt;
+    });
+  }
+  std::string Value(const std::string& query) {
+    std::lock_guard lock(mutex_);
+    return state_[query];
+  }
+  void Put(const std::string& query, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    state_[query] = value;
+  }
+  ScriptedTransport& link() { return link_; }
+
+ private:
+  ScriptedTransport link_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> state_;
+};
+
+// A picture of one colour: the family's art.
+QImage Art(QRgb colour) {
+  QImage image(48, 36, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
+
+constexpr QRgb kConnectColour = qRgb(18, 171, 52);
+
+class SixthFamily : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearModelDrivers();
+    // The family's art, as the program's would be compiled in.
+    for (int i = 0; i < int(std::size(kQX300Pictures)); ++i)
+      fw::AddImage(fw::ImageKind::Icon, kQX300Pictures[i], Art(i == 2 ? kConnectColour : qRgb(200, 40, i)));
+    // The one line of the program's RegisterModelDrivers.
+    RegisterQX300Driver();
+
+    cfg_.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
+    AppServices::Get().SetConfig(&cfg_);
+    AppState::Get().SetSettingsFilePath(cfg_.SettingsFilePath);
+    SetSearchSettingsSource([] { return SearchSettings{}; });
+    SetHostIpSource([](std::uint32_t& address, std::uint32_t& mask) {
+      address = 0x0A000001u;  // not the instrument's
+      mask = 0xFFFFFF00u;
+      return true;
+    });
+  }
+  void TearDown() override {
+    ConnectRegistry::DisconnectAll();
+    cfg_.ClearEquipments();
+    SetHostIpSource(nullptr);
+    SetSearchSettingsSource(nullptr);
+    AppServices::Get().SetConfig(nullptr);
+    AppState::Get().SetSettingsFilePath(QString());
+    ClearModelDrivers();
+    CEquipment::SetModelFactory(nullptr);
+    ClearAddedModelKinds();
+  }
+
+  CConfigData cfg_;
+  Qx301 instrument_;
+};
+
+}  // namespace
+
+TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
+  // The kind is a model of the program's now, sized by its row.
+  ASSERT_TRUE(modelkind::IsModel(CEqQX300::kKind));
+  EXPECT_TRUE(modelkind::IsMeasuringAnalyzer(CEqQX300::kKind));
+  EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::kKind)));
+  EXPECT_TRUE(HasModelDriver(CEqQX300::kKind));
+  EXPECT_TRUE(IsIdentifiableKind(CEqQX300::kKind));
+
+  // Found: the manual search of the instrument's address identifies it.
+  ManualSearchParams params;
+  params.InterfaceMask = 2;
+  params.ModelMask = 0xFFF;
+  params.Ether.Direct[0] = instrument_.link().ip();
+  std::vector<ConnectionSetting> found;
+  CEquipment scratch;
+  ASSERT_TRUE(scratch.SearchEquipmentManual(found, 1, params, 0));
+  ASSERT_EQ(1u, found.size());
+  EXPECT_EQ(CEqQX300::kKind, found[0].ModelKind);
+  EXPECT_EQ(QStringLiteral("QX301"), found[0].Model);
+  EXPECT_EQ(QStringLiteral("SIX0001"), found[0].Serial);
+
+  // Connected: the registry makes the family's model object and the connect
+  // loads its groups from the instrument.
+  found[0].Enable = true;
+  ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
+  ASSERT_TRUE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
+  EquipmentEntry& entry = cfg_.EquipmentRegistry.at(0);
+  auto* model = dynamic_cast<CEqQX300*>(entry.Equipment);
+  ASSERT_NE(nullptr, model);
+  EXPECT_TRUE(model->Connected);
+  EXPECT_EQ(CEqQX300::kKind, model->GetEquipmentKind());
+  EXPECT_EQ(1, model->Rate.UpdateRate);    // 500 ms
+  EXPECT_EQ(1, model->Averaging.Type);     // linear
+  EXPECT_EQ(2, model->Averaging.Count);    // 8
+  EXPECT_EQ("FALL", instrument_.Value(":STAT:FILT2?"));
+  EXPECT_EQ("1", instrument_.Value(":STAT:QMES?")) << "the query messages switched on";
+  EXPECT_FALSE(fw::GetPrivateProfileString(QStringLiteral("EQVERSION1"), QStringLiteral("EqModel"), QString(),
+                                           cfg_.SettingsFilePath)
+                   .isEmpty());
+
+  // Offered: its two panels and no others, and they show its settings.
+  std::set<int> offered;
+  for (const SettingDialogInfo& row : SettingDialogTable)
+    if (IsSettingDialogAvailable(row, entry, entry.EqID)) offered.insert(row.settingKey);
+  EXPECT_EQ((std::set<int>{kSettingUpdateRate, kSettingAverag}), offered);
+  UpdateRateParam rate;
+  rate.Mask = -1;
+  ASSERT_EQ(0, model->GetUpdateRateParam(&rate, 0, 0, 0));
+  EXPECT_EQ(QStringLiteral("500ms"), rate.UpdateRate.CurrentText());
+  AveragingParam averaging;
+  averaging.Mask = 1 << panel::averaging::Count;
+  ASSERT_EQ(0, model->GetAveragingParam(&averaging, 0, 0, 0));
+  averaging.AveragingCount.current = 3;  // "16"
+  ASSERT_EQ(0, model->SetAveragingParam(&averaging, 0, 0, 0));
+  EXPECT_EQ("16", instrument_.Value(":AVER:COUN?"));
+
+  // Drawn: the windows ask its row for its pictures, and the connect pane
+  // draws it with its own.
+  EXPECT_EQ(kQX300Pictures[0], ModelPictureId(CEqQX300::kKind));
+  fw::Wnd parent;
+  parent.Create(0, fw::RECT{0, 0, 700, 600}, nullptr, 0, QStringLiteral("pane"));
+  CConnectGraph graph;
+  graph.Create(fw::WS_VISIBLE, fw::RECT{0, 0, 600, 500}, &parent, 1013);
+  parent.ShowWindow(fw::SW_SHOW);
+  ConnectionSetting shown = found[0];
+  shown.WireKind = 1;
+  graph.SetItem(0, shown);
+  graph.Refresh();
+  graph.RedrawWindow(nullptr, fw::RDW_INVALIDATE | fw::RDW_UPDATENOW);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(1, graph.DrawCount());
+  const QImage drawn = graph.GetWidget()->grab().toImage();
+  int ours = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) ours += drawn.pixel(x, y) == kConnectColour;
+  EXPECT_GE(ours, 48 * 36) << "the family's connect picture is drawn";
+  parent.DestroyWindow();
+
+  // Filed: the settings go to a file, and a load sends them back.
+  const QString file = QDir(testenv::root()).filePath(QStringLiteral("qx300.ini"));
+  ASSERT_TRUE(model->EquipmentToFile(0, file));
+  EXPECT_EQ(QStringLiteral("1"),
+            fw::GetPrivateProfileString(QStringLiteral("EQRATE1"), QStringLiteral("UpdateRate"), QString(), file));
+  EXPECT_EQ(QStringLiteral("3"), fw::GetPrivateProfileString(QStringLiteral("EQAVERAGING1"),
+                                                             QStringLiteral("AveragingCount"), QString(), file));
+  instrument_.Put(":RATE?", "1.0E+00");
+  instrument_.Put(":AVER:COUN?", "2");
+  ASSERT_EQ(0, model->Load());
+  EXPECT_EQ(2, model->Rate.UpdateRate);
+  ASSERT_TRUE(model->FileToEquipment(0, 0, file, false, 0));
+  EXPECT_EQ("500.0E-03", instrument_.Value(":RATE?"));
+  EXPECT_EQ("16", instrument_.Value(":AVER:COUN?"));
+  EXPECT_EQ(1, model->Rate.UpdateRate);
+}
+
+// The kind table is sized by its rows: a family's kind is refused a second
+// time and None is no kind to add; without its row a kind gets no driver.
+TEST_F(SixthFamily, KindsAreTheRowsOfTheTable) {
+  EXPECT_EQ(CEqQX300::kKind + 1, ModelKindLimit());
+  ModelKindRow again;
+  again.Kind = CEqQX300::kKind;
+  EXPECT_FALSE(AddModelKind(again, {}));
+  ModelKindRow none;
+  none.Kind = modelkind::None;
+  EXPECT_FALSE(AddModelKind(none, {}));
+  EXPECT_FALSE(RegisterModelDriver(CEqQX300::kKind + 1, [](int) { return std::make_unique<CEqQX300>(); }));
+  EXPECT_EQ(nullptr, CreateModelObject(CEqQX300::kKind + 1));
+  ASSERT_NE(nullptr, CreateModelObject(CEqQX300::kKind));
+  ClearAddedModelKinds();
+  EXPECT_FALSE(modelkind::IsModel(CEqQX300::kKind));
+  EXPECT_EQ(int(modelkind::None), ModelKindLimit());
+}
+
+}  // namespace sixth_family_test
