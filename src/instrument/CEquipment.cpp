@@ -252,7 +252,7 @@ int CEquipment::EqDisconnect(bool keepSettings) {
       const ReplyWaitWatch* watch = CurrentReplyWaitWatch();
       const bool cancelled = watch && watch->Cancelled();
       if (!keepSettings && savedCommRead_ && cancelled)
-        Log(QString(), "EqDisconnect", QStringLiteral("Cancelled"), QStringLiteral("communication settings kept"),
+        eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("Cancelled"), QStringLiteral("communication settings kept"),
             LogWarning);
       if (!keepSettings && savedCommRead_ && !cancelled) {
         SetCommOverlap(SavedCommOverlap);

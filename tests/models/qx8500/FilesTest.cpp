@@ -127,7 +127,7 @@ TEST_F(FilesTest, ChecksRunInOrderBeforeAnythingIsSent) {
     EXPECT_FALSE(Load()) << o.value;
     EXPECT_EQ(app.messages, (std::vector<int>{502})) << o.value;
     EXPECT_FALSE(Load(false));
-    EXPECT_EQ(app.messages.size(), 2u);
+    EXPECT_EQ(app.messages.size(), 1u) << "a load without the operator adds no message";
     EXPECT_TRUE(Sent().empty()) << o.value;
   }
   eq.EquipmentToFile(0, file);
