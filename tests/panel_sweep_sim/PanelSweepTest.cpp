@@ -111,24 +111,8 @@ struct KnownFault {
   const char* fault;
 };
 const KnownFault kKnownFaults[] = {
-    {"QX410,QX410HC,QX422,QX423", "CSettingRange/153", "nothing sent",
-     "the QX410 driver reads the mode list's index, not the record's mode: VMEAN is never sent"},
-    {"QX410,QX410HC,QX422,QX423", "Mode", "nothing was sent",
-     "the QX410 driver reads the mode list's index, not the record's mode: VMEAN is never sent"},
-    {"QX7300,QX9600,QX8500", "CSettingDAOutput", "0;",
-     "a D/A channel given a function from None is sent element 0"},
-    {"QX7300,QX9600,QX8500", "CSettingDAOutput", ",0 (holds",
-     "a D/A channel given a function from None is sent element 0"},
-    {"QX9600", "CT Preset", "nothing was sent", "the QX9600 CT preset is shown but never sent"},
-    {"QX9600", "CSettingScaling/1532", "nothing was sent", "the QX9600 CT preset is shown but never sent"},
-    {"QX9600,QX600", "CSettingIntegration", "10001", "a time beyond 10000 hours is sent, not refused"},
-    {"QX9600", "Order", "1,0", "a harmonic order pair whose minimum passes its maximum is sent"},
-    {"QX9600", "CSettingHarmGroup/1584", "1,0", "a harmonic order pair whose minimum passes its maximum is sent"},
-    {"QX9600", "CSettingHarmGroup/1584", "Min Order|1|0", "a harmonic order pair whose minimum passes its maximum is sent"},
-    {"QX9600", "CSettingHarmGroup/1584", "Min Order|0|1", "a harmonic order pair whose minimum passes its maximum is sent"},
-    {"QX9600", "CSettingFilter", "sent twice", "the QX9600 filter panel sends each set twice"},
     {"QX9600", "CSettingFilter", "without a message", "a typed filter frequency beyond its limit is refused in silence"},
-    {"QX600,QX410,QX410HC,QX422,QX423,QX7300,QX8500,QX9600", "CSettingUtility/1123", "sent twice",
+    {"QX600,QX410,QX410HC,QX422,QX423,QX8500,QX9600", "CSettingUtility/1123", "sent twice",
      "initializing the settings gives the instrument its numeric items back, then makes the program's items again"},
 };
 
