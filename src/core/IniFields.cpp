@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace inifields {
@@ -44,8 +46,33 @@ QString FieldReader::Read(const Key& key, const QString& def, int size) const {
   return text;
 }
 
+bool FieldReader::Refused(const Key& key, const QString& text, bool integers) const {
+  if (!refuseUnreadable_ || text.trimmed().isEmpty()) return false;
+  for (const QString& part : text.split(QLatin1Char(','))) {
+    const QByteArray bytes = part.trimmed().toLatin1();
+    const char* end = nullptr;
+    bool bad = false;
+    if (integers) {
+      const long long v = fw::strtoll(bytes.constData(), &end, 10);
+      bad = v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max();
+    } else {
+      bad = !std::isfinite(fw::strtod(bytes.constData(), &end));
+    }
+    if (bad || end == bytes.constData()) {
+      if (refused_) refused_(key.name, text);
+      return true;
+    }
+  }
+  return false;
+}
+
 void FieldReader::Int(const Key& key, int& value, int def) {
-  value = fw::GetPrivateProfileInt(section_, key.name, def, file_);
+  // The text as the profile functions give it (between its quotes), read
+  // by the 64-bit reader, which the int range then bounds: an 11-digit
+  // value never comes back wrapped into a plausible one.
+  const QString text = fw::GetPrivateProfileString(section_, key.name, QString(), file_);
+  if (!text.isEmpty() && Refused(key, text, true)) return;
+  value = text.isEmpty() ? def : fw::atoi(text);
 }
 
 void FieldReader::Flag(const Key& key, int& value, int def) {
@@ -56,11 +83,13 @@ void FieldReader::Flag(const Key& key, int& value, int def) {
 // A real is read whole: "%f" writes a large value with hundreds of digits,
 // and a text cut at a buffer's size would read back as another number.
 void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
-  value = fw::atof(Read(key, QString::fromLatin1(def), 0));
+  const QString text = Read(key, QString::fromLatin1(def), 0);
+  if (Refused(key, text, false)) return;
+  value = fw::atof(text);
 }
 
 void FieldReader::Real(const Key& key, float& value, const char* def, const char* format) {
-  double v = 0.0;
+  double v = value;  // kept when the text is refused
   Real(key, v, def, format);
   value = float(v);
 }
@@ -68,11 +97,15 @@ void FieldReader::Real(const Key& key, float& value, const char* def, const char
 void FieldReader::Text(const Key& key, QString& value, const QString& def) { value = Read(key, def, sizes_.text); }
 
 int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {
-  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanIntList);
+  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  if (Refused(key, text, true)) return 0;
+  return scanned(values, text, ScanIntList);
 }
 
 int FieldReader::Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char*) {
-  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanDoubleList);
+  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  if (Refused(key, text, false)) return 0;
+  return scanned(values, text, ScanDoubleList);
 }
 
 // ---- writing ----------------------------------------------------------------

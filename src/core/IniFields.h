@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -70,8 +71,17 @@ class FieldReader : public FieldWalk {
   // A writer removes the section's keys before it writes the section anew.
   void ClearSection() {}
 
+  // From now on a number key whose text is no number its field can hold
+  // (text, "nan", an integer beyond an int) leaves its value as it is, and
+  // `refused` is told the key and the text.
+  void RefuseUnreadable(std::function<void(const QString& key, const QString& text)> refused) {
+    refuseUnreadable_ = true;
+    refused_ = std::move(refused);
+  }
+
   // An integer as the profile functions read it (`def` when the key is
-  // missing or empty).
+  // missing or empty); a number beyond an int is the nearest end of the
+  // int's range, never a wrapped value.
   void Int(const Key& key, int& value, int def);
   // 1 for any number but 0.
   void Flag(const Key& key, int& value, int def);
@@ -96,8 +106,13 @@ class FieldReader : public FieldWalk {
 
  private:
   QString Read(const Key& key, const QString& def, int size) const;
+  // In the RefuseUnreadable form: true (and `refused_` told) when a number
+  // key's text is no number its field can hold.
+  bool Refused(const Key& key, const QString& text, bool integers) const;
 
   TextSizes sizes_;
+  bool refuseUnreadable_ = false;
+  std::function<void(const QString&, const QString&)> refused_;
 };
 
 // Writes the fields into one file, through a batch writer when one is given

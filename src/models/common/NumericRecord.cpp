@@ -1,6 +1,7 @@
 #include "models/common/NumericRecord.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/IniFields.h"
@@ -78,7 +79,17 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
                               .parse = ParseHspeedItem,
                               .command = HspeedItemCommand};
 
+// "ALL" is the list's every item, kept as 0.
+int ParseListNumber(const Ctx&, NR& r, int, const QString& reply) {
+  r.ListNumber = reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0
+                     ? 0
+                     : groups::ReplyIntIn(reply, 0, std::numeric_limits<int>::max());
+  return 0;
+}
+
 QString ListNumberCommand(const Ctx&, NR& r, int) {
+  // The instruments list at most 64 items.
+  groups::CheckInt("SetListNumber", "ListNumber", r.ListNumber, 0, 64);
   return r.ListNumber == 0 ? QStringLiteral(":NUM:LIST:NUM ALL")
                            : groups::FormatCommand(":NUM:LIST:NUM %d", {r.ListNumber});
 }
@@ -90,6 +101,7 @@ const Setting<NR> kListNumber{.queryName = "QueryListNumber",
                               .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; })},
                               .gate = HasHarmonics,
                               .setError = "::Error",
+                              .parse = ParseListNumber,
                               .command = ListNumberCommand};
 
 // The order query fails with the list-count query's text, as the

@@ -14,6 +14,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx410/CEqQX110.h"
+#include "models/qx410/GroupFrame.h"
 
 namespace {
 
@@ -53,6 +54,20 @@ constexpr int kSetupMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x100;
 constexpr int kRangeMask = 0x1 | 0x4 | 0x8;
 constexpr int kAutoMask = 0x2 | 0x10;
 
+// What the instrument holds now, through the group get operations.
+void Snapshot(CEqQX110& eq, Settings& s) {
+  s.setup.Mask = kSetupMask;
+  eq.GetSetup(&s.setup);
+  s.averaging.Mask = 0x7;
+  eq.GetAveraging(&s.averaging);
+  s.filter.Mask = 0x3;
+  eq.GetFilter(&s.filter);
+  s.utility.Mask = 0x1;
+  eq.GetUtility(&s.utility);
+  s.range.FieldMask = kRangeMask | kAutoMask;
+  eq.GetRange(&s.range);
+}
+
 }  // namespace
 
 void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
@@ -62,16 +77,7 @@ void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QStr
 bool CEqQX110::EquipmentToFile(int index, const QString& file) {
   return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
     Settings s;
-    s.setup.Mask = kSetupMask;
-    GetSetup(&s.setup);
-    s.averaging.Mask = 0x7;
-    GetAveraging(&s.averaging);
-    s.filter.Mask = 0x3;
-    GetFilter(&s.filter);
-    s.utility.Mask = 0x1;
-    GetUtility(&s.utility);
-    s.range.FieldMask = kRangeMask | kAutoMask;
-    GetRange(&s.range);
+    Snapshot(*this, s);
     auto write = [&](const char* section, const char* key, int& value) {
       map.WriteProfileString(frame::SectionName(section, n), QLatin1String(key), QString::number(value), file);
     };
@@ -85,11 +91,12 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
       *this, kClassName, index, fileIndex, file, interactive, [] { return true; },
       [&](int n) {
         Settings s;
-        // The keys of one section into the records (a key it lacks reads 0).
+        // The keys of one section into the records (a key it lacks reads 0;
+        // one that is no number, or beyond an int, is logged as skipped and
+        // reads 0 too).
         const auto read = [&](const char* word) {
           auto field = [&](const char* section, const char* key, int& value) {
-            if (std::strcmp(section, word) == 0)
-              value = fw::GetPrivateProfileInt(frame::SectionName(section, n), QLatin1String(key), 0, file);
+            if (std::strcmp(section, word) == 0) value = qx410::ReadInt(frame::SectionName(section, n), key, 0, file);
           };
           Fields(field, s);
         };
