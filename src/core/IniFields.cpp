@@ -46,6 +46,13 @@ QString FieldReader::Read(const Key& key, const QString& def, int size) const {
   return text;
 }
 
+bool FieldReader::Missing(const Key& key) const {
+  if (!keepMissing_) return false;
+  // A text no file holds as a value stands for the missing key.
+  static const QString kNone = QStringLiteral("\x01\x02missing");
+  return fw::GetPrivateProfileString(section_, key.name, kNone, file_) == kNone;
+}
+
 bool FieldReader::Refused(const Key& key, const QString& text, bool integers) const {
   if (!refuseUnreadable_ || text.trimmed().isEmpty()) return false;
   for (const QString& part : text.split(QLatin1Char(','))) {
@@ -67,6 +74,7 @@ bool FieldReader::Refused(const Key& key, const QString& text, bool integers) co
 }
 
 void FieldReader::Int(const Key& key, int& value, int def) {
+  if (Missing(key)) return;
   // The text as the profile functions give it (between its quotes), read
   // by the 64-bit reader, which the int range then bounds: an 11-digit
   // value never comes back wrapped into a plausible one.
@@ -76,6 +84,7 @@ void FieldReader::Int(const Key& key, int& value, int def) {
 }
 
 void FieldReader::Flag(const Key& key, int& value, int def) {
+  if (Missing(key)) return;
   Int(key, value, def);
   value = value != 0 ? 1 : 0;
 }
@@ -83,6 +92,7 @@ void FieldReader::Flag(const Key& key, int& value, int def) {
 // A real is read whole: "%f" writes a large value with hundreds of digits,
 // and a text cut at a buffer's size would read back as another number.
 void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
+  if (Missing(key)) return;
   const QString text = Read(key, QString::fromLatin1(def), 0);
   if (Refused(key, text, false)) return;
   value = fw::atof(text);
@@ -94,15 +104,20 @@ void FieldReader::Real(const Key& key, float& value, const char* def, const char
   value = float(v);
 }
 
-void FieldReader::Text(const Key& key, QString& value, const QString& def) { value = Read(key, def, sizes_.text); }
+void FieldReader::Text(const Key& key, QString& value, const QString& def) {
+  if (Missing(key)) return;
+  value = Read(key, def, sizes_.text);
+}
 
 int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {
+  if (Missing(key)) return 0;
   const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
   if (Refused(key, text, true)) return 0;
   return scanned(values, text, ScanIntList);
 }
 
 int FieldReader::Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char*) {
+  if (Missing(key)) return 0;
   const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
   if (Refused(key, text, false)) return 0;
   return scanned(values, text, ScanDoubleList);

@@ -105,7 +105,7 @@ void CutSections(const QString& file) {
   // The keys of each section, to know where its half lies.
   QList<QList<QByteArray>> sections;
   for (const QByteArray& raw : lines) {
-    if (raw.trimmed().startsWith('[') || sections.isEmpty()) sections.append({});
+    if (raw.trimmed().startsWith('[') || sections.isEmpty()) sections.append(QList<QByteArray>());
     sections.back().append(raw);
   }
   QByteArray out;

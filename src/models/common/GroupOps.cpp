@@ -202,8 +202,11 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
 }
 
 void ReadGroupKeys(inifields::FieldReader& reader, const char* className) {
-  // A key whose text is no number keeps the group's value (what the
-  // instrument reported), so nothing the instrument would refuse stands in.
+  // While a file is applied to the instrument (a SkipScope is open) a key a
+  // cut file lacks, and one whose text is no number, keeps the group's value
+  // (what the instrument reported), so no default or garbage the
+  // instrument would refuse stands in for it.
+  if (SkipScope::Active()) reader.KeepMissing();
   reader.RefuseUnreadable([className](const QString& key, const QString& text) {
     LogSkipped(className, "FileToEquipment", ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key, text));
   });

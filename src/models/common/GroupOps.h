@@ -386,18 +386,6 @@ double CheckedReal(const Field<R>& f, QStringView reply) {
   return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
 }
 
-// A choice reply: the position of its token. A reply that names no token
-// and is no number either is garbled (ReplyRangeError); a bare number reads
-// as the first position, as the lists always have read it.
-inline int ChoiceReply(const QString& reply, Tokens tokens, bool numeric) {
-  try {
-    return ReplyTokenIn(reply, tokens, numeric);
-  } catch (const ReplyRangeError&) {
-    ReplyFinite(reply);  // no number either: garbled
-    return 0;
-  }
-}
-
 // A reply that names no number, switch state or token of its field is
 // garbled: ReplyRangeError, so the query fails instead of storing a
 // fallback the instrument never reported.
@@ -407,8 +395,8 @@ int ParseValue(const Ctx& c, R& r, const Field<R>& f, int entry, const QString& 
     case Field<R>::Int: f.i(r, entry) = ReplyNumber(reply); break;
     case Field<R>::Real: f.d(r, entry) = CheckedReal(f, reply); break;
     case Field<R>::OnOff: f.i(r, entry) = ReplySwitch(reply); break;
-    case Field<R>::Choice: f.i(r, entry) = ChoiceReply(reply, f.tokens, false); break;
-    case Field<R>::NumericChoice: f.i(r, entry) = ChoiceReply(reply, f.tokens, true); break;
+    case Field<R>::Choice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens); break;
+    case Field<R>::NumericChoice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens, true); break;
     case Field<R>::Text: f.s(r, entry) = UnquoteReply(reply); break;
     case Field<R>::Item: {
       ItemRef item = f.item(r, entry);
@@ -458,8 +446,8 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
           case Field<R>::Real: reals[k] = CheckedReal(f, part); break;
           case Field<R>::Int: ints[k] = ReplyNumber(part); break;
           case Field<R>::OnOff: ints[k] = ReplySwitch(part); break;
-          case Field<R>::Choice: ints[k] = ChoiceReply(part, f.tokens, false); break;
-          case Field<R>::NumericChoice: ints[k] = ChoiceReply(part, f.tokens, true); break;
+          case Field<R>::Choice: ints[k] = ReplyTokenIn(part, f.tokens); break;
+          case Field<R>::NumericChoice: ints[k] = ReplyTokenIn(part, f.tokens, true); break;
           default: break;
         }
       }
@@ -662,7 +650,10 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
             const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk);
 // The reader of a group's section: a number key whose text no field can
 // hold (text, "nan", an integer beyond an int) keeps the group's value and
-// is logged as skipped under `className` (counted by the SkipScope).
+// is logged as skipped under `className` (counted by the SkipScope); while
+// a file is applied to the instrument (a SkipScope is open) a key the file
+// lacks keeps the group's value too (not counted: the instrument keeps its
+// own).
 void ReadGroupKeys(inifields::FieldReader& reader, const char* className);
 
 // FileToEquipment of a group: logs Start, reads through the walk (nothing

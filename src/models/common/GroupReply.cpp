@@ -23,10 +23,12 @@ int InRange(long long value, int low, int high) {
 
 namespace {
 
-// The leading number of a reply, or ReplyRangeError when it begins with
-// none (after blanks).
+// The leading number of a reply: 0 for an empty reply (a missing part of
+// a list), ReplyRangeError for one that begins with no number (after
+// blanks).
 long long LeadingInteger(QStringView reply) {
-  const QByteArray bytes = reply.toLatin1();
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) return 0;
   const char* end = nullptr;
   const long long value = fw::strtoll(bytes.constData(), &end, 10);
   if (end == bytes.constData()) throw ReplyRangeError();
@@ -34,11 +36,21 @@ long long LeadingInteger(QStringView reply) {
 }
 
 double LeadingReal(QStringView reply) {
-  const QByteArray bytes = reply.toLatin1();
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) return 0.0;
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
   if (end == bytes.constData()) throw ReplyRangeError();
   return value;
+}
+
+// True when the reply names a number (a position or state the lists have
+// always read as their fallback).
+bool IsNumber(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  const char* end = nullptr;
+  fw::strtod(bytes.constData(), &end);
+  return bytes.isEmpty() || end != bytes.constData();
 }
 
 }  // namespace
@@ -117,12 +129,15 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
+  // A number names the first position, as the lists always read it; any
+  // other text is garbled.
+  if (IsNumber(reply)) return 0;
   throw ReplyRangeError();
 }
 
 int ReplySwitch(QStringView reply) {
   if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
-  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("0")) return 0;
+  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || IsNumber(reply)) return 0;
   throw ReplyRangeError();
 }
 

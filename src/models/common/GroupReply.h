@@ -25,16 +25,17 @@ class ReplyRangeError : public CQxException {
 int ReplyIntIn(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
-// The leading real of the reply, which must be finite and lie in
-// [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a number
-// beyond the field's limits, a reply that begins with no number).
+// The leading real of the reply (0 for an empty one), which must be finite
+// and lie in [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a
+// number beyond the field's limits, a text that begins with no number).
 double ReplyRealIn(QStringView reply, double low, double high);
 // The leading real of the reply, which must be finite: the reader of every
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
 // becomes a value that is stored, written to a file or sent back.
 double ReplyFinite(QStringView reply);
-// The leading integer of the reply: a reply that begins with no number, or
-// one beyond an int, throws ReplyRangeError.
+// The leading integer of the reply (0 for an empty one): a text that
+// begins with no number, or a number beyond an int, throws
+// ReplyRangeError.
 int ReplyNumber(QStringView reply);
 
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)
@@ -79,13 +80,14 @@ int ReplyToken(QStringView reply, Tokens tokens);
 // "0.1"), through CompareNumericText.
 int ReplyNumericToken(QStringView reply, Tokens tokens);
 // The position of the token the reply names (as ReplyToken, or as
-// ReplyNumericToken with `numeric`); a reply that names none is garbled
-// and throws ReplyRangeError.
+// ReplyNumericToken with `numeric`); a bare number reads as position 0, as
+// the lists always read it; any other text names no token, is garbled and
+// throws ReplyRangeError.
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric = false);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
-// "ON" or "1" give 1, "OFF" or "0" give 0 (case-blind); anything else
-// throws ReplyRangeError.
+// "ON" or "1" give 1, "OFF" or any other number give 0 (case-blind); a
+// text that is neither throws ReplyRangeError.
 int ReplySwitch(QStringView reply);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one. A reply under two characters is the empty text; a

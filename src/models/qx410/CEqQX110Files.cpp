@@ -54,20 +54,6 @@ constexpr int kSetupMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x100;
 constexpr int kRangeMask = 0x1 | 0x4 | 0x8;
 constexpr int kAutoMask = 0x2 | 0x10;
 
-// What the instrument holds now, through the group get operations.
-void Snapshot(CEqQX110& eq, Settings& s) {
-  s.setup.Mask = kSetupMask;
-  eq.GetSetup(&s.setup);
-  s.averaging.Mask = 0x7;
-  eq.GetAveraging(&s.averaging);
-  s.filter.Mask = 0x3;
-  eq.GetFilter(&s.filter);
-  s.utility.Mask = 0x1;
-  eq.GetUtility(&s.utility);
-  s.range.FieldMask = kRangeMask | kAutoMask;
-  eq.GetRange(&s.range);
-}
-
 }  // namespace
 
 void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
@@ -77,7 +63,16 @@ void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QStr
 bool CEqQX110::EquipmentToFile(int index, const QString& file) {
   return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
     Settings s;
-    Snapshot(*this, s);
+    s.setup.Mask = kSetupMask;
+    GetSetup(&s.setup);
+    s.averaging.Mask = 0x7;
+    GetAveraging(&s.averaging);
+    s.filter.Mask = 0x3;
+    GetFilter(&s.filter);
+    s.utility.Mask = 0x1;
+    GetUtility(&s.utility);
+    s.range.FieldMask = kRangeMask | kAutoMask;
+    GetRange(&s.range);
     auto write = [&](const char* section, const char* key, int& value) {
       map.WriteProfileString(frame::SectionName(section, n), QLatin1String(key), QString::number(value), file);
     };

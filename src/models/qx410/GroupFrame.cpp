@@ -11,6 +11,7 @@
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
 #include "models/common/IniValues.h"
 
 namespace qx410 {
@@ -72,7 +73,10 @@ int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {
     if (reply == QLatin1String(token)) return row;
     ++row;
   }
-  throw groups::ReplyRangeError();
+  // A number reads as the first row, as the lists always read it; any other
+  // text is garbled (ReplyFinite refuses it).
+  groups::ReplyFinite(reply);
+  return 0;
 }
 
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file) {

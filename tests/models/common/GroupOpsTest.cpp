@@ -59,14 +59,11 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"NAN real", [] { ReplyFinite(u"NAN"); }},
       {"INF real", [] { ReplyFinite(u"INF"); }},
       {"text real", [] { ReplyFinite(u"XYZZY"); }},
-      {"empty real", [] { ReplyFinite(u""); }},
       {"real beyond limits", [] { ReplyRealIn(u"5", 0, 1); }},
       {"text integer", [] { ReplyNumber(u"XYZZY"); }},
       {"integer beyond int", [] { ReplyNumber(u"99999999999"); }},
       {"text switch", [] { ReplySwitch(u"MAYBE"); }},
-      {"switch 2", [] { ReplySwitch(u"2"); }},
       {"unknown token", [&] { ReplyTokenIn(u"MANUAL", tokens); }},
-      {"unknown numeric token", [&] { ReplyTokenIn(u"0.2", tokens, true); }},
       {"NAN in a list", [] {
          double x = 1, y = 1;
          ReplyRealList(u"1,NAN", {&x, &y});
@@ -79,6 +76,11 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_EQ(ReplySwitch(u"0"), 0);
   EXPECT_EQ(ReplyTokenIn(u"man", tokens), 1);
   EXPECT_EQ(ReplyTokenIn(u"0.1", tokens, true), 2);
+  // A bare number (or nothing) where a token or state is expected reads as
+  // the first one, as the lists always read it.
+  EXPECT_EQ(ReplyTokenIn(u"7", tokens), 0);
+  EXPECT_EQ(ReplySwitch(u"2"), 0);
+  EXPECT_EQ(ReplyFinite(u""), 0.0);
   double x = 7, y = 7;
   EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
