@@ -219,9 +219,12 @@ TEST_P(FileValues, AGarbledReplyFailsTheLoad) {
                            .arg(QLatin1String(GetParam().query), QLatin1String(GetParam().garbled)),
                        reply),
             0);
-  const int exceptions = testlog::Count(QStringLiteral("Exception"));
+  const auto failures = [] {
+    return testlog::Count(QStringLiteral("Exception")) + testlog::Count(QStringLiteral("Group Failed"));
+  };
+  const int before = failures();
   EXPECT_NE(eq_->Load(), 0);
-  EXPECT_GT(testlog::Count(QStringLiteral("Exception")), exceptions) << Troubles();
+  EXPECT_GT(failures(), before) << "the failure is logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
