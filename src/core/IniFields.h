@@ -16,7 +16,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -71,21 +70,8 @@ class FieldReader : public FieldWalk {
   // A writer removes the section's keys before it writes the section anew.
   void ClearSection() {}
 
-  // From now on a key the section lacks leaves its value as it is instead
-  // of giving it the key's default: a record that holds what the
-  // instrument reports keeps that value where a file was cut short.
-  void KeepMissing() { keepMissing_ = true; }
-  // From now on a number key whose text is no number its field can hold
-  // (text, "nan", an integer beyond an int) leaves its value as it is, and
-  // `refused` is told the key and the text.
-  void RefuseUnreadable(std::function<void(const QString& key, const QString& text)> refused) {
-    refuseUnreadable_ = true;
-    refused_ = std::move(refused);
-  }
-
   // An integer as the profile functions read it (`def` when the key is
-  // missing or empty); a number beyond an int is the nearest end of the
-  // int's range, never a wrapped value.
+  // missing or empty).
   void Int(const Key& key, int& value, int def);
   // 1 for any number but 0.
   void Flag(const Key& key, int& value, int def);
@@ -103,7 +89,6 @@ class FieldReader : public FieldWalk {
   // `Form::Write(value)`; a form with `kAnyLength` takes texts of any length.
   template <class Form, class T>
   void Value(const Key& key, T& value, const char* def) {
-    if (Missing(key)) return;
     int size = sizes_.text;
     if constexpr (requires { Form::kAnyLength; }) size = 0;
     Form::Read(Read(key, QString::fromLatin1(def), size), value);
@@ -111,16 +96,8 @@ class FieldReader : public FieldWalk {
 
  private:
   QString Read(const Key& key, const QString& def, int size) const;
-  // True when the section lacks the key and its value is to be kept.
-  bool Missing(const Key& key) const;
-  // In the RefuseUnreadable form: true (and `refused_` told) when a number
-  // key's text is no number its field can hold.
-  bool Refused(const Key& key, const QString& text, bool integers) const;
 
   TextSizes sizes_;
-  bool keepMissing_ = false;
-  bool refuseUnreadable_ = false;
-  std::function<void(const QString&, const QString&)> refused_;
 };
 
 // Writes the fields into one file, through a batch writer when one is given

@@ -8,6 +8,7 @@
 
 #include "core/CConfigData.h"
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
   f.write("[S]\nHuge=99999999999\nLow=-99999999999\nText=abc\nNan=nan\nGood=12\nPair=1,x\nReal=2.5\n");
   f.close();
 
-  inifields::FieldReader plain(file);
+  inifields::FieldReader plain(file);  // no policy: read as the profile functions read
   plain.Section(QStringLiteral("S"));
   int v = 0;
   plain.Int("Huge", v, 0);
@@ -47,10 +48,12 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
   plain.Int("Low", v, 0);
   EXPECT_EQ(v, -2147483647 - 1);
 
+  QStringList refused;
+  const inifields::ReadPolicyScope policy(false, [&](const QString& key, const QString& text) {
+    refused << key + QLatin1Char('=') + text;
+  });
   inifields::FieldReader refusing(file);
   refusing.Section(QStringLiteral("S"));
-  QStringList refused;
-  refusing.RefuseUnreadable([&](const QString& key, const QString& text) { refused << key + QLatin1Char('=') + text; });
   const struct {
     const char* key;
     bool kept;

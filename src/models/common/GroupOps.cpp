@@ -201,16 +201,15 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
   LogStep(shortName, "EquipmentToFile", "End", "");
 }
 
-void ReadGroupKeys(inifields::FieldReader& reader, const char* className) {
-  // While a file is applied to the instrument (a SkipScope is open) a key a
-  // cut file lacks, and one whose text is no number, keeps the group's value
-  // (what the instrument reported), so no default or garbage the
-  // instrument would refuse stands in for it.
-  if (SkipScope::Active()) reader.KeepMissing();
-  reader.RefuseUnreadable([className](const QString& key, const QString& text) {
-    LogSkipped(className, "FileToEquipment", ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key, text));
-  });
-}
+// While a file is applied to the instrument (a SkipScope is open) a key a
+// cut file lacks, and one whose text is no number, keeps the group's value
+// (what the instrument reported), so no default or garbage the instrument
+// would refuse stands in for it.
+GroupKeys::GroupKeys(const char* className)
+    : ReadPolicyScope(SkipScope::Active(), [className](const QString& key, const QString& text) {
+        LogSkipped(className, "FileToEquipment",
+                   ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key, text));
+      }) {}
 
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
               const QString& section, const std::function<void(inifields::FieldReader&)>& walk,
@@ -220,8 +219,8 @@ void FromFile(const char* shortName, bool optionPresent, const char* reason, con
     LogStep(shortName, "FileToEquipment", "End", reason);
     return;
   }
+  const GroupKeys keys(shortName);
   inifields::FieldReader reader(file, sizes);
-  ReadGroupKeys(reader, shortName);
   reader.Section(section);
   walk(reader);
   LogStep(shortName, "FileToEquipment", "End", "");

@@ -39,6 +39,7 @@
 
 #include "base/CQxException.h"
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -648,17 +649,20 @@ void SaveMasked(const Ctx& c, R& r, std::initializer_list<SaveStep<R>> steps, in
 // logs End. The writer goes through the INI map when one is given.
 void ToFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
             const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk);
-// The reader of a group's section: a number key whose text no field can
-// hold (text, "nan", an integer beyond an int) keeps the group's value and
-// is logged as skipped under `className` (counted by the SkipScope); while
-// a file is applied to the instrument (a SkipScope is open) a key the file
-// lacks keeps the group's value too (not counted: the instrument keeps its
-// own).
-void ReadGroupKeys(inifields::FieldReader& reader, const char* className);
+// While it lives, the readers of this thread read a group's section: a
+// number key whose text no field can hold (text, "nan", an integer beyond
+// an int) keeps the group's value and is logged as skipped under
+// `className` (counted by the SkipScope); while a file is applied to the
+// instrument (a SkipScope is open) a key the file lacks keeps the group's
+// value too (not counted: the instrument keeps its own).
+class GroupKeys : public inifields::ReadPolicyScope {
+ public:
+  explicit GroupKeys(const char* className);
+};
 
 // FileToEquipment of a group: logs Start, reads through the walk (nothing
 // when the option is missing), logs End. Sends nothing. The keys are read
-// as ReadGroupKeys says.
+// as GroupKeys says.
 // `sizes`: the longest texts and reals the reader takes (any length by
 // default).
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,

@@ -1,7 +1,6 @@
 #include "models/common/NumericRecord.h"
 
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "core/IniFields.h"
@@ -83,7 +82,7 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
 int ParseListNumber(const Ctx&, NR& r, int, const QString& reply) {
   r.ListNumber = reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0
                      ? 0
-                     : groups::ReplyIntIn(reply, 0, std::numeric_limits<int>::max());
+                     : groups::ReplyInt(reply);
   return 0;
 }
 

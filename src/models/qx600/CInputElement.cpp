@@ -403,7 +403,7 @@ void CInputElement::EquipmentToFile(const QString& file, const QString& section,
 
 void CInputElement::FileToEquipment(const QString& file, const QString& section) {
   inifields::FieldReader io(file);
-  groups::ReadGroupKeys(io, kClassName);
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   ElementIniFields(io, *this, false);
 }

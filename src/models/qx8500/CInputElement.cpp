@@ -432,7 +432,7 @@ void CInputElement::EquipmentToFile(CEquipment&, const QString& file, const QStr
 
 void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   inifields::FieldReader io(file);
-  groups::ReadGroupKeys(io, kClassName);
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   ElementIniFields(io, *this);
 }
