@@ -1,4 +1,5 @@
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 
 #include "base/CIniFileMap.h"
 #include "core/ConfigText.h"
@@ -7,6 +8,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace inifields {
@@ -44,11 +47,65 @@ QString FieldReader::Read(const Key& key, const QString& def, int size) const {
   return text;
 }
 
+namespace {
+
+thread_local const ReadPolicyScope* innermostReadPolicy = nullptr;
+
+// True when the section lacks the key and the thread's policy keeps values.
+bool KeptMissing(const QString& section, const Key& key, const QString& file) {
+  const ReadPolicyScope* policy = ReadPolicyScope::Current();
+  if (policy == nullptr || !policy->keepMissing) return false;
+  // A text no file holds as a value stands for the missing key.
+  static const QString kNone = QStringLiteral("\x01\x02missing");
+  return fw::GetPrivateProfileString(section, key.name, kNone, file) == kNone;
+}
+
+// True (and the policy told) when the thread's policy refuses a number
+// key's text that is no number its field can hold.
+bool NumberTextRefused(const Key& key, const QString& text, bool integers) {
+  const ReadPolicyScope* policy = ReadPolicyScope::Current();
+  if (policy == nullptr || !policy->refused || text.trimmed().isEmpty()) return false;
+  for (const QString& part : text.split(QLatin1Char(','))) {
+    const QByteArray bytes = part.trimmed().toLatin1();
+    const char* end = nullptr;
+    bool bad = false;
+    if (integers) {
+      const long long v = fw::strtoll(bytes.constData(), &end, 10);
+      bad = v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max();
+    } else {
+      bad = !std::isfinite(fw::strtod(bytes.constData(), &end));
+    }
+    if (bad || end == bytes.constData()) {
+      policy->refused(key.name, text);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+ReadPolicyScope::ReadPolicyScope(bool keepMissing, std::function<void(const QString&, const QString&)> refused)
+    : keepMissing(keepMissing), refused(std::move(refused)), outer_(innermostReadPolicy) {
+  innermostReadPolicy = this;
+}
+
+ReadPolicyScope::~ReadPolicyScope() { innermostReadPolicy = outer_; }
+
+const ReadPolicyScope* ReadPolicyScope::Current() { return innermostReadPolicy; }
+
 void FieldReader::Int(const Key& key, int& value, int def) {
-  value = fw::GetPrivateProfileInt(section_, key.name, def, file_);
+  if (KeptMissing(section_, key, file_)) return;
+  // The text as the profile functions give it (between its quotes), read
+  // by the 64-bit reader, which the int range then bounds: an 11-digit
+  // value never comes back wrapped into a plausible one.
+  const QString text = fw::GetPrivateProfileString(section_, key.name, QString(), file_);
+  if (!text.isEmpty() && NumberTextRefused(key, text, true)) return;
+  value = text.isEmpty() ? def : fw::atoi(text);
 }
 
 void FieldReader::Flag(const Key& key, int& value, int def) {
+  if (KeptMissing(section_, key, file_)) return;
   Int(key, value, def);
   value = value != 0 ? 1 : 0;
 }
@@ -56,23 +113,35 @@ void FieldReader::Flag(const Key& key, int& value, int def) {
 // A real is read whole: "%f" writes a large value with hundreds of digits,
 // and a text cut at a buffer's size would read back as another number.
 void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
-  value = fw::atof(Read(key, QString::fromLatin1(def), 0));
+  if (KeptMissing(section_, key, file_)) return;
+  const QString text = Read(key, QString::fromLatin1(def), 0);
+  if (NumberTextRefused(key, text, false)) return;
+  value = fw::atof(text);
 }
 
 void FieldReader::Real(const Key& key, float& value, const char* def, const char* format) {
-  double v = 0.0;
+  double v = value;  // kept when the text is refused
   Real(key, v, def, format);
   value = float(v);
 }
 
-void FieldReader::Text(const Key& key, QString& value, const QString& def) { value = Read(key, def, sizes_.text); }
+void FieldReader::Text(const Key& key, QString& value, const QString& def) {
+  if (KeptMissing(section_, key, file_)) return;
+  value = Read(key, def, sizes_.text);
+}
 
 int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {
-  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanIntList);
+  if (KeptMissing(section_, key, file_)) return 0;
+  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  if (NumberTextRefused(key, text, true)) return 0;
+  return scanned(values, text, ScanIntList);
 }
 
 int FieldReader::Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char*) {
-  return scanned(values, Read(key, QString::fromLatin1(def), sizes_.text), ScanDoubleList);
+  if (KeptMissing(section_, key, file_)) return 0;
+  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  if (NumberTextRefused(key, text, false)) return 0;
+  return scanned(values, text, ScanDoubleList);
 }
 
 // ---- writing ----------------------------------------------------------------

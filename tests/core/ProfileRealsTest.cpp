@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include "core/CConfigData.h"
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -26,6 +28,50 @@ TEST(ProfileReals, ARealOfHundredsOfDigitsReadsBackWhole) {
     io.Real("R", read, "0.0", "%f");
     EXPECT_EQ(read, value);
   }
+}
+
+// An integer key beyond an int is never read wrapped into a plausible
+// value; a reader that refuses unreadable numbers keeps the field's value
+// for a text, "nan" or such an integer, and says which key it refused.
+TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
+  const QString file = QDir(testenv::makeDir("numbers")).filePath(QStringLiteral("numbers.ini"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("[S]\nHuge=99999999999\nLow=-99999999999\nText=abc\nNan=nan\nGood=12\nPair=1,x\nReal=2.5\n");
+  f.close();
+
+  inifields::FieldReader plain(file);  // no policy: read as the profile functions read
+  plain.Section(QStringLiteral("S"));
+  int v = 0;
+  plain.Int("Huge", v, 0);
+  EXPECT_EQ(v, 2147483647) << "bounded, not wrapped to 1215752191";
+  plain.Int("Low", v, 0);
+  EXPECT_EQ(v, -2147483647 - 1);
+
+  QStringList refused;
+  const inifields::ReadPolicyScope policy(false, [&](const QString& key, const QString& text) {
+    refused << key + QLatin1Char('=') + text;
+  });
+  inifields::FieldReader refusing(file);
+  refusing.Section(QStringLiteral("S"));
+  const struct {
+    const char* key;
+    bool kept;
+  } ints[] = {{"Huge", true}, {"Low", true}, {"Text", true}, {"Nan", true}, {"Good", false}, {"Missing", false}};
+  for (const auto& c : ints) {
+    int value = 7;
+    refusing.Int(c.key, value, 3);
+    EXPECT_EQ(value == 7, c.kept) << c.key << " read " << value;
+  }
+  double real = 7.0;
+  refusing.Real("Nan", real, "0", "%f");
+  EXPECT_EQ(real, 7.0);
+  refusing.Real("Real", real, "0", "%f");
+  EXPECT_EQ(real, 2.5);
+  int a = 7, b = 7;
+  refusing.Ints("Pair", {&a, &b}, "0,0");
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(refused, (QStringList{"Huge=99999999999", "Low=-99999999999", "Text=abc", "Nan=nan", "Nan=nan", "Pair=1,x"}));
 }
 
 }  // namespace

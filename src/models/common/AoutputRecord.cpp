@@ -28,6 +28,7 @@ int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
 }
 
 QString IrTimeCommand(const Ctx&, AoutputRecord& r, int) {
+  groups::CheckTime("SetIRTime", "IrTime", r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond);
   return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
                                {int{r.IrTime.wHour}, int{r.IrTime.wMinute}, int{r.IrTime.wSecond}});
 }

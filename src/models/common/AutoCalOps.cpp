@@ -12,7 +12,7 @@ struct R {
 
 const groups::Setting<R> kAutoCal{.queryName = "QueryAutoCal", .setName = "SetAutoCal", .query = ":INTEG:ACAL?",
                                   .set = ":INTEG:ACAL %d",
-                                  .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.value; })}};
+                                  .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.value; })}};
 
 }  // namespace
 

@@ -20,7 +20,7 @@ const Setting<CommunicateRecord> kHeader{
     .setName = "SetHeader",
     .query = ":COMM:HEAD?",
     .set = ":COMM:HEAD %d",
-    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Header; })},
+    .fields = {groups::SwitchField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Header; })},
     .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:HEAD"); }};
 const Setting<CommunicateRecord> kOverlap{
     .queryName = "QueryOverlap",
@@ -36,7 +36,7 @@ const Setting<CommunicateRecord> kVerbose{
     .setName = "SetVerbose",
     .query = ":COMM:VERB?",
     .set = ":COMM:VERB %d",
-    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Verbose; })},
+    .fields = {groups::SwitchField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Verbose; })},
     .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:VERB"); }};
 const Setting<CommunicateRecord> kStatus{
     .queryName = "QueryStatus",

@@ -8,6 +8,7 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
+#include "models/common/GroupOps.h"
 
 namespace copysteps {
 
@@ -54,6 +55,9 @@ int RunCopySteps(std::span<const CopyStep> steps, CEquipment& source, int target
     return -1;
   }
   CopyResult result;
+  // A value the target cannot take is skipped where it is met and the copy
+  // goes on; a copy that skipped any value is no complete copy.
+  const groups::SkipScope skips;
   try {
     std::vector<int> each;
     for (int e = 1, n = source.GetElementNum(false); e <= n; ++e) each.push_back(e);
@@ -78,6 +82,10 @@ int RunCopySteps(std::span<const CopyStep> steps, CEquipment& source, int target
     return 1;
   }
   if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
+  if (skips.Count() > 0) {
+    log(QStringLiteral("Values Skipped"), QString::number(skips.Count()), LogWarning);
+    result.Add(1);
+  }
   log(QStringLiteral("End"), QString(), LogDebug);
   return result.Code();
 }

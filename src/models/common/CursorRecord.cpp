@@ -57,7 +57,7 @@ using groups::RealField;
 
 const Setting<CursorRecord> kWaveState =
     CursorSetting("QueryWaveState", "SetWaveState", ":CURS:WAVE:STAT?", ":CURS:WAVE:STAT %d",
-                  IntField<CursorRecord>(StateOf<CursorRecord::kWave>));
+                  groups::SwitchField<CursorRecord>(StateOf<CursorRecord::kWave>));
 const Setting<CursorRecord> kWavePath = CursorSetting(
     "QueryWavePath", "SetWavePath", ":CURS:WAVE:PATH?", ":CURS:WAVE:PATH %s",
     groups::ChoiceField<CursorRecord>([](CursorRecord& r, int) -> int& { return r.Entries[CursorRecord::kWave].Path; },
@@ -70,28 +70,28 @@ const Setting<CursorRecord> kWavePosition =
                   RealField<CursorRecord>(PositionOf<CursorRecord::kWave>), true);
 const Setting<CursorRecord> kWaveLinkage =
     CursorSetting("QueryWaveLinkage", "SetWaveLinkage", ":CURS:WAVE:LINK?", ":CURS:WAVE:LINK %d",
-                  IntField<CursorRecord>(LinkOf<CursorRecord::kWave>));
+                  groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kWave>));
 const Setting<CursorRecord> kTrendState =
     CursorSetting("QueryTrendState", "SetTrendState", ":CURS:TREN:STAT?", ":CURS:TREN:STAT %d",
-                  IntField<CursorRecord>(StateOf<CursorRecord::kTrend>));
+                  groups::SwitchField<CursorRecord>(StateOf<CursorRecord::kTrend>));
 const Setting<CursorRecord> kTrendTrace =
     CursorSetting("QueryTrendTrace", "SetTrendTrace", ":CURS:TREN:TRAC%d?", ":CURS:TREN:TRAC%d %d",
-                  IntField<CursorRecord>(TraceOf<CursorRecord::kTrend>), true);
+                  groups::Limited(IntField<CursorRecord>(TraceOf<CursorRecord::kTrend>, "Trace"), 1, 16), true);
 const Setting<CursorRecord> kTrendPosition =
     CursorSetting("QueryTrendPosition", "SetTrendPosition", ":CURS:TREN:POS%d?", ":CURS:TREN:POS%d %f",
                   RealField<CursorRecord>(PositionOf<CursorRecord::kTrend>), true);
 const Setting<CursorRecord> kTrendLinkage =
     CursorSetting("QueryTrendLinkage", "SetTrendLinkage", ":CURS:TREN:LINK?", ":CURS:TREN:LINK %d",
-                  IntField<CursorRecord>(LinkOf<CursorRecord::kTrend>));
+                  groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kTrend>));
 const Setting<CursorRecord> kBarState =
     CursorSetting("QueryBarState", "SetBarState", ":CURS:BAR:STAT?", ":CURS:BAR:STAT %d",
-                  IntField<CursorRecord>(StateOf<CursorRecord::kBar>), false, HasHarmonics);
+                  groups::SwitchField<CursorRecord>(StateOf<CursorRecord::kBar>), false, HasHarmonics);
 const Setting<CursorRecord> kBarPosition =
     CursorSetting("QueryBarPosition", "SetBarPosition", ":CURS:BAR:POS%d?", ":CURS:BAR:POS%d %f",
                   RealField<CursorRecord>(PositionOf<CursorRecord::kBar>), true, HasHarmonics);
 const Setting<CursorRecord> kBarLinkage =
     CursorSetting("QueryBarLinkage", "SetBarLinkage", ":CURS:BAR:LINK?", ":CURS:BAR:LINK %d",
-                  IntField<CursorRecord>(LinkOf<CursorRecord::kBar>), false, HasHarmonics);
+                  groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kBar>), false, HasHarmonics);
 
 // The waveform traces: a cursor whose trace needs an option the instrument
 // lacks is left out; a trace with no place in the list is refused before

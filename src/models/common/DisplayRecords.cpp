@@ -39,6 +39,13 @@ int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
   return 0;
 }
 
+// The orders the model's bar graph shows, the first not above the last.
+void CheckBarOrder(const groups::Ctx& c, BarOrderRecord& r, int) {
+  const int highest = c.eq.GetBarOrderMax();
+  groups::CheckInt("SetBarOrder", "BarOrder1", r.BarOrderStart, 0, highest);
+  groups::CheckInt("SetBarOrder", "BarOrder2", r.BarOrderEnd, r.BarOrderStart, highest);
+}
+
 }  // namespace
 
 const Setting<BarOrderRecord> kBarOrder{
@@ -49,6 +56,7 @@ const Setting<BarOrderRecord> kBarOrder{
     .fields = {groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderStart; }),
                groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderEnd; })},
     .gate = HasHarmonics,
+    .check = CheckBarOrder,
     .parse = ParseBarOrder};
 
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }

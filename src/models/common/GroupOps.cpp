@@ -30,6 +30,23 @@ void CheckReal(const char* name, const char* field, double value, double low, do
     ThrowValue(name, QString::fromLatin1(field), QString::number(value, 'g', 17));
 }
 
+void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second) {
+  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    ThrowValue(name, QString::fromLatin1(field), QStringLiteral("%1,%2,%3").arg(hour).arg(minute).arg(second));
+}
+
+void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t) {
+  if (t.wYear > 9999 || t.wMonth > 12 || t.wDay > 31 || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59)
+    ThrowValue(name, QString::fromLatin1(field),
+               QStringLiteral("%1,%2,%3,%4,%5,%6")
+                   .arg(t.wYear)
+                   .arg(t.wMonth)
+                   .arg(t.wDay)
+                   .arg(t.wHour)
+                   .arg(t.wMinute)
+                   .arg(t.wSecond));
+}
+
 namespace {
 
 // The next conversion of a template: the text before it is copied; answers
@@ -82,6 +99,11 @@ QString FormatCommand(const char* tmpl, const std::vector<Arg>& args) {
       case 'g':
       case 'G':
         if (arg.kind != Arg::Real) throw std::logic_error("real conversion of a non-real argument");
+        // No instrument takes "nan" or "inf": such a value (from a file or
+        // another instrument) is refused before anything is sent.
+        if (!std::isfinite(arg.d))
+          ThrowValue(QString::fromLatin1(tmpl).section(QLatin1Char(' '), 0, 0).toLatin1().constData(),
+                     QStringLiteral("Value"), QString::number(arg.d));
         std::snprintf(buffer, sizeof buffer, spec.constData(), arg.d);
         out += QString::fromLatin1(buffer);
         break;
@@ -113,7 +135,7 @@ int Guard(const char* className, const char* method, Post post, const std::funct
     // nothing is posted. A group's Save skips it and goes on; any other
     // operation answers it as the caller's error.
     LogSkipped(className, method, e);
-    return std::strcmp(method, "Save") == 0 ? 0 : 1;
+    return std::strcmp(method, "Save") == 0 || SkipScope::Active() ? 0 : 1;
   } catch (const CQxException& e) {
     WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Exception"),
                 e.message, LogError);
@@ -125,9 +147,32 @@ int Guard(const char* className, const char* method, Post post, const std::funct
   return 1;
 }
 
+namespace {
+thread_local SkipScope* innermostSkipScope = nullptr;
+constexpr int kSkipExamples = 5;
+}  // namespace
+
+SkipScope::SkipScope() : outer_(innermostSkipScope) { innermostSkipScope = this; }
+
+SkipScope::~SkipScope() {
+  innermostSkipScope = outer_;
+  if (outer_ != nullptr) {
+    outer_->count_ += count_;
+    for (const QString& example : examples_)
+      if (outer_->examples_.size() < kSkipExamples) outer_->examples_ << example;
+  }
+}
+
+bool SkipScope::Active() { return innermostSkipScope != nullptr; }
+
 void LogSkipped(const char* className, const char* method, const ValueError& e) {
   WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Skipped"),
               e.message + QStringLiteral(": ") + e.field + QLatin1Char('=') + e.value, LogWarning);
+  if (SkipScope* scope = innermostSkipScope) {
+    ++scope->count_;
+    if (scope->examples_.size() < kSkipExamples)
+      scope->examples_ << QString::fromLatin1(className) + QStringLiteral(" ") + e.field + QLatin1Char('=') + e.value;
+  }
 }
 
 void SkipRefused(const char* className, const std::function<void()>& step) {
@@ -164,6 +209,16 @@ void ToFile(const char* shortName, bool optionPresent, const char* reason, const
   LogStep(shortName, "EquipmentToFile", "End", "");
 }
 
+// While a file is applied to the instrument (a SkipScope is open) a key a
+// cut file lacks, and one whose text is no number, keeps the group's value
+// (what the instrument reported), so no default or garbage the instrument
+// would refuse stands in for it.
+GroupKeys::GroupKeys(const char* className)
+    : ReadPolicyScope(SkipScope::Active(), [className](const QString& key, const QString& text) {
+        LogSkipped(className, "FileToEquipment",
+                   ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key, text));
+      }) {}
+
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
               const QString& section, const std::function<void(inifields::FieldReader&)>& walk,
               inifields::TextSizes sizes) {
@@ -172,6 +227,7 @@ void FromFile(const char* shortName, bool optionPresent, const char* reason, con
     LogStep(shortName, "FileToEquipment", "End", reason);
     return;
   }
+  const GroupKeys keys(shortName);
   inifields::FieldReader reader(file, sizes);
   reader.Section(section);
   walk(reader);

@@ -39,6 +39,7 @@
 
 #include "base/CQxException.h"
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -75,6 +76,14 @@ class ValueError : public CQxException {
 // also be finite.
 void CheckInt(const char* name, const char* field, long long value, long long low, long long high);
 void CheckReal(const char* name, const char* field, double value, double low, double high);
+// A time of the instruments' "h,m,s" settings (a rated time, a store
+// interval): 0 to 10000 hours, 0 to 59 minutes and seconds, else name +
+// "::Parameter Error" (a ValueError).
+void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second);
+// A point in time of the "y,mo,d,h,mi,s" settings (an integration's real
+// time): year to 9999, month to 12, day to 31, hour to 23, minute and
+// second to 59, none below 0.
+void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t);
 
 // The model's item-token codec, which item fields use: a model object that
 // has one implements this beside CEquipment.
@@ -144,6 +153,11 @@ Field<R> Limited(Field<R> f, double low, double high) {
 template <class R>
 Field<R> IntField(int& (*at)(R&, int), const char* name = "") {
   return {.kind = Field<R>::Int, .i = at, .name = name};
+}
+// An integer the instrument takes only as 0 or 1 (a state sent as "%d").
+template <class R>
+Field<R> SwitchField(int& (*at)(R&, int), const char* name = "") {
+  return Limited<R>({.kind = Field<R>::Int, .i = at, .name = name}, 0, 1);
 }
 template <class R>
 Field<R> RealField(double& (*at)(R&, int), const char* name = "") {
@@ -258,8 +272,10 @@ struct Arg {
 
 // A command from a printf-style template: each conversion takes the next
 // argument ("%d" an integer, "%f", "%e", "%1.3e" ... a real, "%s" a text),
-// always in the C locale. A template that does not fit its arguments is a
-// programming error (std::logic_error).
+// always in the C locale. A real that is not finite has no place in any
+// command: a ValueError ("<header>::Parameter Error") before anything is
+// sent. A template that does not fit its arguments is a programming error
+// (std::logic_error).
 QString FormatCommand(const char* tmpl, const std::vector<Arg>& args);
 
 // The text as a quoted command argument, inner double quotes doubled; a
@@ -270,19 +286,79 @@ QString QuotedArg(const char* name, const QString& text, const char* field = "")
 
 enum class Post { Yes, No };
 
-// Runs the body of a Load or Save: answers 0, or on an exception logs it
-// (prefix "", the class, the method, "Exception", the text) and, for a
-// CQxException with Post::Yes, posts the communication failure to the main
-// window when none is pending; answers 1.
+// Runs the body of a Load, Save or set operation: answers 0, or on an
+// exception logs it (prefix "", the class, the method, "Exception", the
+// text) and, for a CQxException with Post::Yes, posts the communication
+// failure to the main window when none is pending; answers 1. A ValueError
+// is no communication failure: it is logged as skipped (LogSkipped) and
+// nothing is posted; a Save, and any operation while a SkipScope is open
+// (a settings file or a copy being applied), answers 0 so that the caller
+// goes on, any other operation 1 (the caller's own value was refused).
 int Guard(const char* className, const char* method, Post post, const std::function<void()>& body);
 
-// The warning of a field value that was skipped.
+// The warning of a field value that was skipped; counted by the thread's
+// innermost SkipScope.
 void LogSkipped(const char* className, const char* method, const ValueError& e);
 
-// One step of a Save: a value with no place in this instrument's lists is
+// One step of a group's Save (always within a file load or a copy): a value with no place in this instrument's lists is
 // skipped with a Warning (it came from a settings file or another
 // instrument) and the Save goes on; other failures end the Save.
 void SkipRefused(const char* className, const std::function<void()>& step);
+
+// While it lives, counts the values this thread skips (LogSkipped): a
+// settings-file load or a copy opens one, goes on past every value the
+// instrument cannot take and, when any was skipped, ends with a failure
+// (not everything arrived). Scopes nest; an inner scope's skips count for
+// the outer one too.
+class SkipScope {
+ public:
+  SkipScope();
+  ~SkipScope();
+  SkipScope(const SkipScope&) = delete;
+  SkipScope& operator=(const SkipScope&) = delete;
+  // The values skipped since the scope opened.
+  int Count() const { return count_; }
+  // The first few skips, "field=value", for a report.
+  const QStringList& Examples() const { return examples_; }
+  // True when the thread has a scope open.
+  static bool Active();
+
+ private:
+  friend void LogSkipped(const char*, const char*, const ValueError&);
+  SkipScope* outer_;
+  int count_ = 0;
+  QStringList examples_;
+};
+
+// One field of a set operation that sends several, each from its own
+// member: `member` takes `value` and `send` sends it. A value the
+// instrument has no place for (a ValueError before anything is sent)
+// leaves the member as it was; while a settings file or a copy is applied
+// (a SkipScope is open) it is skipped with its warning and the operation
+// goes on with its next field, otherwise the refusal ends the operation
+// (the caller's own value).
+template <class T, class Send>
+void ApplyField(const char* className, const char* method, T& member, const T& value, Send&& send) {
+  const T kept = member;
+  member = value;
+  try {
+    send();
+  } catch (const ValueError& e) {
+    member = kept;
+    if (!SkipScope::Active()) throw;
+    LogSkipped(className, method, e);
+  }
+}
+// The same for a step that keeps its members itself.
+template <class Step>
+void SkipRefused(const char* className, const char* method, Step&& step) {
+  try {
+    step();
+  } catch (const ValueError& e) {
+    if (!SkipScope::Active()) throw;
+    LogSkipped(className, method, e);
+  }
+}
 
 // ---- Walkers ----------------------------------------------------------
 
@@ -316,14 +392,17 @@ double CheckedReal(const Field<R>& f, QStringView reply) {
   return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
 }
 
+// A reply that names no number, switch state or token of its field is
+// garbled: ReplyRangeError, so the query fails instead of storing a
+// fallback the instrument never reported.
 template <class R>
 int ParseValue(const Ctx& c, R& r, const Field<R>& f, int entry, const QString& reply) {
   switch (f.kind) {
-    case Field<R>::Int: f.i(r, entry) = ReplyInt(reply); break;
+    case Field<R>::Int: f.i(r, entry) = ReplyNumber(reply); break;
     case Field<R>::Real: f.d(r, entry) = CheckedReal(f, reply); break;
-    case Field<R>::OnOff: f.i(r, entry) = ReplyOnOff(reply); break;
-    case Field<R>::Choice: f.i(r, entry) = ReplyToken(reply, f.tokens); break;
-    case Field<R>::NumericChoice: f.i(r, entry) = ReplyNumericToken(reply, f.tokens); break;
+    case Field<R>::OnOff: f.i(r, entry) = ReplySwitch(reply); break;
+    case Field<R>::Choice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens); break;
+    case Field<R>::NumericChoice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens, true); break;
     case Field<R>::Text: f.s(r, entry) = UnquoteReply(reply); break;
     case Field<R>::Item: {
       ItemRef item = f.item(r, entry);
@@ -352,6 +431,7 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
       std::vector<int*> targets;
       for (int& v : values) targets.push_back(&v);
       const int read = ReplyInts(reply, targets);
+      if (read == 0 && !values.empty()) throw ReplyRangeError();  // no number at all: garbled
       for (int k = 0; k < read; ++k) s.fields[static_cast<std::size_t>(k)].i(r, entry) = values[static_cast<std::size_t>(k)];
       return read < static_cast<int>(s.fields.size()) ? 1 : 0;
     }
@@ -360,22 +440,32 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
       const auto partAt = [&](std::size_t k) {
         return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
       };
-      // Every real is checked before any field changes: a refused reply
-      // leaves the whole record as it was.
+      // Every part is checked before any field changes: a refused reply
+      // leaves the whole record as it was. A missing part reads as 0.
       std::vector<double> reals(s.fields.size());
-      for (std::size_t k = 0; k < s.fields.size(); ++k) {
-        const QString part = partAt(k);
-        if (s.fields[k].kind == Field<R>::Real && !part.isNull()) reals[k] = CheckedReal(s.fields[k], part);
-      }
+      std::vector<int> ints(s.fields.size());
       for (std::size_t k = 0; k < s.fields.size(); ++k) {
         const Field<R>& f = s.fields[k];
         const QString part = partAt(k);
-        if (f.kind == Field<R>::Real) {
-          f.d(r, entry) = reals[k];
-        } else if (f.kind == Field<R>::Int) {
-          f.i(r, entry) = part.isNull() ? 0 : ReplyInt(part);
-        } else {
-          ParseValue(c, r, f, entry, part);
+        if (part.isNull()) continue;
+        switch (f.kind) {
+          case Field<R>::Real: reals[k] = CheckedReal(f, part); break;
+          case Field<R>::Int: ints[k] = ReplyNumber(part); break;
+          case Field<R>::OnOff: ints[k] = ReplySwitch(part); break;
+          case Field<R>::Choice: ints[k] = ReplyTokenIn(part, f.tokens); break;
+          case Field<R>::NumericChoice: ints[k] = ReplyTokenIn(part, f.tokens, true); break;
+          default: break;
+        }
+      }
+      for (std::size_t k = 0; k < s.fields.size(); ++k) {
+        const Field<R>& f = s.fields[k];
+        switch (f.kind) {
+          case Field<R>::Real: f.d(r, entry) = reals[k]; break;
+          case Field<R>::Int:
+          case Field<R>::OnOff:
+          case Field<R>::Choice:
+          case Field<R>::NumericChoice: f.i(r, entry) = ints[k]; break;
+          default: ParseValue(c, r, f, entry, partAt(k)); break;
         }
       }
       return 0;
@@ -564,8 +654,20 @@ void SaveMasked(const Ctx& c, R& r, std::initializer_list<SaveStep<R>> steps, in
 // logs End. The writer goes through the INI map when one is given.
 void ToFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
             const QString& section, CIniFileMap* map, const std::function<void(inifields::FieldWriter&)>& walk);
+// While it lives, the readers of this thread read a group's section: a
+// number key whose text no field can hold (text, "nan", an integer beyond
+// an int) keeps the group's value and is logged as skipped under
+// `className` (counted by the SkipScope); while a file is applied to the
+// instrument (a SkipScope is open) a key the file lacks keeps the group's
+// value too (not counted: the instrument keeps its own).
+class GroupKeys : public inifields::ReadPolicyScope {
+ public:
+  explicit GroupKeys(const char* className);
+};
+
 // FileToEquipment of a group: logs Start, reads through the walk (nothing
-// when the option is missing), logs End. Sends nothing.
+// when the option is missing), logs End. Sends nothing. The keys are read
+// as GroupKeys says.
 // `sizes`: the longest texts and reals the reader takes (any length by
 // default).
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
@@ -20,15 +21,53 @@ int InRange(long long value, int low, int high) {
   return static_cast<int>(value);
 }
 
-int ReplyIntIn(QStringView reply, int low, int high) { return InRange(fw::atol(reply), low, high); }
+namespace {
 
-double ReplyReal(QStringView reply) { return fw::atof(reply); }
+// The leading number of a reply: 0 for an empty reply (a missing part of
+// a list), ReplyRangeError for one that begins with no number (after
+// blanks).
+long long LeadingInteger(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) return 0;
+  const char* end = nullptr;
+  const long long value = fw::strtoll(bytes.constData(), &end, 10);
+  if (end == bytes.constData()) throw ReplyRangeError();
+  return value;
+}
+
+double LeadingReal(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) return 0.0;
+  const char* end = nullptr;
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end == bytes.constData()) throw ReplyRangeError();
+  return value;
+}
+
+// True when the reply names a number (a position or state the lists have
+// always read as their fallback).
+bool IsNumber(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  const char* end = nullptr;
+  fw::strtod(bytes.constData(), &end);
+  return bytes.isEmpty() || end != bytes.constData();
+}
+
+}  // namespace
+
+int ReplyIntIn(QStringView reply, int low, int high) { return InRange(LeadingInteger(reply), low, high); }
+
+int ReplyNumber(QStringView reply) {
+  return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
 
 double ReplyRealIn(QStringView reply, double low, double high) {
-  const double value = fw::atof(reply);
+  const double value = LeadingReal(reply);
   if (!std::isfinite(value) || value < low || value > high) throw ReplyRangeError();
   return value;
 }
+
+double ReplyFinite(QStringView reply) { return ReplyRealIn(reply, -HUGE_VAL, HUGE_VAL); }
 
 int ReplyInts(QStringView reply, std::span<int* const> fields) {
   const QByteArray bytes = reply.toLatin1();
@@ -52,10 +91,12 @@ int ReplyInts(QStringView reply, std::span<int* const> fields) {
 }
 
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
-  for (double* field : fields) *field = 0.0;
   const auto parts = reply.split(QLatin1Char(','));
-  auto it = fields.begin();
-  for (qsizetype k = 0; k < parts.size() && it != fields.end(); ++k, ++it) **it = fw::atof(parts[k]);
+  std::vector<double> values(fields.size(), 0.0);
+  for (qsizetype k = 0; k < parts.size() && static_cast<std::size_t>(k) < values.size(); ++k)
+    values[static_cast<std::size_t>(k)] = ReplyFinite(parts[k]);
+  std::size_t k = 0;
+  for (double* field : fields) *field = values[k++];
 }
 
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
@@ -78,6 +119,26 @@ int ReplyNumericToken(QStringView reply, Tokens tokens) {
     if (CompareNumericText(text, QString::fromLatin1(tokens[k].token)) == 0) return static_cast<int>(k);
   }
   return 0;
+}
+
+int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
+  const QString text = reply.toString();
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const QLatin1String token(tokens[k].token);
+    const bool same = numeric ? CompareNumericText(text, QString(token)) == 0
+                              : reply.compare(token, Qt::CaseInsensitive) == 0;
+    if (same) return static_cast<int>(k);
+  }
+  // A number names the first position, as the lists always read it; any
+  // other text is garbled.
+  if (IsNumber(reply)) return 0;
+  throw ReplyRangeError();
+}
+
+int ReplySwitch(QStringView reply) {
+  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
+  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || IsNumber(reply)) return 0;
+  throw ReplyRangeError();
 }
 
 int ReplyOnOff(QStringView reply) {

@@ -25,10 +25,18 @@ class ReplyRangeError : public CQxException {
 int ReplyIntIn(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
-// The leading real of the reply, which must be finite and lie in
-// [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a number
-// beyond the field's limits).
+// The leading real of the reply (0 for an empty one), which must be finite
+// and lie in [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a
+// number beyond the field's limits, a text that begins with no number).
 double ReplyRealIn(QStringView reply, double low, double high);
+// The leading real of the reply, which must be finite: the reader of every
+// real a reply gives (ReplyRangeError otherwise). A garbled reply never
+// becomes a value that is stored, written to a file or sent back.
+double ReplyFinite(QStringView reply);
+// The leading integer of the reply (0 for an empty one): a text that
+// begins with no number, or a number beyond an int, throws
+// ReplyRangeError.
+int ReplyNumber(QStringView reply);
 
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)
 // fails the query with its own error text `error`.
@@ -52,8 +60,6 @@ using Tokens = std::span<const Token>;
 // The leading decimal integer of the reply (after blanks, with its sign);
 // 0 when there is none.
 int ReplyInt(QStringView reply);
-// The leading decimal floating-point number; 0.0 when there is none.
-double ReplyReal(QStringView reply);
 // "%d,%d,..." into the integers given, in order: the count read (reading
 // stops at the first part that is not a number, or not an int; those fields
 // keep their values).
@@ -63,7 +69,8 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
 }
 // The reply split at each ",": the k-th part read as a real (or integer)
 // into the k-th field; every field is 0 first, so missing parts read as 0;
-// extra parts are ignored.
+// extra parts are ignored. A real part that is no finite number throws
+// ReplyRangeError before any field changes.
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard
@@ -72,8 +79,16 @@ int ReplyToken(QStringView reply, Tokens tokens);
 // As ReplyToken, but tokens are compared as numbers ("100.0E-03" matches
 // "0.1"), through CompareNumericText.
 int ReplyNumericToken(QStringView reply, Tokens tokens);
+// The position of the token the reply names (as ReplyToken, or as
+// ReplyNumericToken with `numeric`); a bare number reads as position 0, as
+// the lists always read it; any other text names no token, is garbled and
+// throws ReplyRangeError.
+int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric = false);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
+// "ON" or "1" give 1, "OFF" or any other number give 0 (case-blind); a
+// text that is neither throws ReplyRangeError.
+int ReplySwitch(QStringView reply);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one. A reply under two characters is the empty text; a
 // missing closing quote ends the text at the reply's end.

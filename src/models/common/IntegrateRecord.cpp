@@ -52,7 +52,7 @@ const Setting<IntegrateRecord> kIndependent{
     .setName = "SetIndependent",
     .query = ":INTEG:IND?",
     .set = ":INTEG:IND %d",
-    .fields = {groups::IntField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.Independent; })}};
+    .fields = {groups::SwitchField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.Independent; })}};
 
 const Setting<IntegrateRecord> kAutoCal{
     .queryName = "QueryAutoCal",
@@ -60,7 +60,7 @@ const Setting<IntegrateRecord> kAutoCal{
     .query = ":INTEG:ACAL?",
     .set = ":INTEG:ACAL %d",
     .fields = {groups::Paired(
-        groups::IntField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
+        groups::SwitchField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
         [](IntegrateRecord& r, int) -> int& { return r.SavedAutoCal; })},
     .liveOnly = RateAuto};
 
@@ -364,6 +364,7 @@ int QueryTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
 int SetTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "SetTimer", element);
   const IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
+  groups::CheckTime("SetTimer", "Timer", timer.Hour, timer.Minute, timer.Second);
   Send(eq, id,
        groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {element, int{timer.Hour}, int{timer.Minute}, int{timer.Second}}),
        "SetTimer::SendData Error");

@@ -192,7 +192,7 @@ void QueryLimits(const Ctx& c, E& r, int event) {
       const QStringList parts = reply.split(QLatin1Char(','));
       const auto k = static_cast<std::size_t>(limit - 1);
       ev.ConditionOperand[k] = groups::ReplyToken(parts.value(0), kComparisonTokens);
-      ev.ConditionLimit[k] = groups::ReplyReal(parts.value(1));
+      ev.ConditionLimit[k] = groups::ReplyFinite(parts.value(1));
     }
   });
 }
@@ -206,7 +206,7 @@ const Setting<E> kEventState{
     .setName = "SetEventState",
     .query = ":MEAS:EVEN%d:STAT?",
     .set = ":MEAS:EVEN%d:STAT %d",
-    .fields = {groups::IntField<E>([](E& r, int k) -> int& { return r.Events[static_cast<std::size_t>(k)].State; },
+    .fields = {groups::SwitchField<E>([](E& r, int k) -> int& { return r.Events[static_cast<std::size_t>(k)].State; },
                                    "State")},
     .index = kEvents,
     .setError = "::Error"};
@@ -266,7 +266,7 @@ const Setting<E> kEventInverse{
     .setName = "SetEventExpressionInverse",
     .query = ":MEAS:EVEN%d:EXPR:INV?",
     .set = ":MEAS:EVEN%d:EXPR:INV %d",
-    .fields = {groups::IntField<E>(
+    .fields = {groups::SwitchField<E>(
         [](E& r, int k) -> int& { return r.Events[static_cast<std::size_t>(k)].ConditionInverse; },
         "ConditionInverse")},
     .index = kEvents,
@@ -315,7 +315,7 @@ const Setting<F> kFunctionState{
     .setName = "SetFunctionState",
     .query = ":MEAS:FUNC%d:STAT?",
     .set = ":MEAS:FUNC%d:STAT %d",
-    .fields = {groups::IntField<F>(
+    .fields = {groups::SwitchField<F>(
         [](F& r, int k) -> int& { return r.Functions[static_cast<std::size_t>(k)].FunctionState; }, "FunctionState")},
     .index = kFunctions,
     .setError = "::Error"};

@@ -62,7 +62,7 @@ const Setting<A> kAveState{.queryName = "QueryAverageState",
                            .setName = "SetAverageState",
                            .query = ":MEAS:AVER:STAT?",
                            .set = ":MEAS:AVER:STAT %d",
-                           .fields = {groups::IntField<A>([](A& r, int) -> int& { return r.AveState; }, "AveState")}};
+                           .fields = {groups::SwitchField<A>([](A& r, int) -> int& { return r.AveState; }, "AveState")}};
 
 const Setting<A> kAveType{
     .queryName = "QueryAverageType",
@@ -77,7 +77,7 @@ const Setting<MaxHoldRecord> kMaxHold{
     .setName = "SetMaxHold",
     .query = ":MEAS:MHOL?",
     .set = ":MEAS:MHOL %d",
-    .fields = {groups::IntField<MaxHoldRecord>([](MaxHoldRecord& r, int) -> int& { return r.MaxHold; }, "MaxHold")},
+    .fields = {groups::SwitchField<MaxHoldRecord>([](MaxHoldRecord& r, int) -> int& { return r.MaxHold; }, "MaxHold")},
     .setError = "::Error"};
 
 const Setting<PcParamRecord> kPcParam{

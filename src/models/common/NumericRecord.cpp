@@ -78,6 +78,14 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
                               .parse = ParseHspeedItem,
                               .command = HspeedItemCommand};
 
+// "ALL" is the list's every item, kept as 0.
+int ParseListNumber(const Ctx&, NR& r, int, const QString& reply) {
+  r.ListNumber = reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0
+                     ? 0
+                     : groups::ReplyInt(reply);
+  return 0;
+}
+
 QString ListNumberCommand(const Ctx&, NR& r, int) {
   // A count beyond the list's items (a settings file's) is not sent.
   groups::CheckInt("SetListNumber", "ListNumber", r.ListNumber, 0, NR::kListItems);
@@ -94,6 +102,7 @@ const Setting<NR> kListNumber{
                                NR::kListItems)},
     .gate = HasHarmonics,
     .setError = "::Error",
+    .parse = ParseListNumber,
     .command = ListNumberCommand};
 
 // The order query fails with the list-count query's text, as the

@@ -22,6 +22,7 @@
 #include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/GroupOps.h"
 
 namespace models::settingsfile {
 
@@ -117,6 +118,9 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   const auto inFile = [&](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
   QStringList missing;
   QString stopped;
+  // Every value the instrument cannot take is skipped where it is met and
+  // the load goes on; the skips are counted here.
+  const groups::SkipScope skips;
   for (const SectionSend& s : sections) {
     if (!s.noSection && !inFile(s.section)) {
       if (s.expected) missing << s.section;
@@ -126,6 +130,11 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
     int result = 1;
     try {
       result = s.readAndSend();
+    } catch (const groups::ValueError& e) {
+      // A refused value that ended the section's own walk: the rest of the
+      // section stays unsent, but it is no failure of the instrument.
+      groups::LogSkipped(className, "FileToEquipment", e);
+      result = 0;
     } catch (const CQxException& e) {
       details = e.message;
     } catch (const std::exception&) {
@@ -146,15 +155,24 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   if (!missing.isEmpty())
     Log(className, "FileToEquipment", QStringLiteral("Sections Missing"), missing.join(QStringLiteral(", ")),
         LogWarning);
-  if (missing.isEmpty() && stopped.isEmpty()) return true;
+  if (skips.Count() > 0)
+    Log(className, "FileToEquipment", QStringLiteral("Values Skipped"),
+        QString::number(skips.Count()) + QStringLiteral(": ") + skips.Examples().join(QStringLiteral(", ")), LogWarning);
+  if (missing.isEmpty() && stopped.isEmpty() && skips.Count() == 0) return true;
   // One message for the whole load: it names every section left out.
   QString text = QStringLiteral("The settings file was not fully applied.");
   if (!stopped.isEmpty())
     text += QStringLiteral("\nSending stopped at %1; the settings after it were not sent.").arg(stopped);
   if (!missing.isEmpty())
     text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
+  if (skips.Count() > 0)
+    text += QStringLiteral("
+%1 values this instrument cannot take were not sent (the instrument kept its own; "
+                           "see the log).")
+                .arg(skips.Count());
   // After the operator's cancel whoever waited tells of it, once.
-  if ((interactive || !stopped.isEmpty()) && !ReplyWaitsCancelled()) ShowMessageBox(text, fw::MB_ICONWARNING);
+  if ((interactive || !stopped.isEmpty() || skips.Count() > 0) && !ReplyWaitsCancelled())
+    ShowMessageBox(text, fw::MB_ICONWARNING);
   return false;
 }
 

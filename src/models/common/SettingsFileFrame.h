@@ -58,14 +58,16 @@ struct SectionSend {
 
 // Sends the sections of a settings file in order. A section the file does
 // not hold is neither read nor sent: the instrument keeps what it has (a
-// key missing inside a present section still reads as its default). The
-// first section whose group fails (non-zero or an exception) ends the load:
-// what follows it is not sent. Then the load reports itself: the missing
-// sections as a Warning, the group that stopped as an Error, and one message
-// that the file was not fully applied, naming them - shown whoever asked
-// when a group stopped (the instrument holds half a file), to an operator
-// who asked when only sections were missing. True when every expected
-// section was there and went out.
+// key missing inside a present section still reads as its default). A
+// value the instrument cannot take is skipped where it is met (counted by
+// the groups::SkipScope this opens) and the load goes on. The first section
+// whose group fails (non-zero or an exception) ends the load: what follows
+// it is not sent. Then the load reports itself: the missing sections and
+// the skipped values as Warnings, the group that stopped as an Error, and
+// one message that the file was not fully applied, naming them - shown
+// whoever asked when a group stopped or a value was skipped (the instrument
+// holds part of the file), to an operator who asked when only sections were
+// missing. True when every expected section was there and went out whole.
 bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections);
 
 // ---- A model's group sections ---------------------------------------------

@@ -2,11 +2,14 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 #include "base/AppLog.h"
 #include "base/CQxException.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/IniValues.h"
 #include "models/qx410/GroupFrame.h"
@@ -81,6 +84,7 @@ void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
   const int h = IrHour, m = IrMinute, s = IrSecond;
+  groups::CheckTime("SetIrTime", "IrTime", h, m, s);
   Send(eq, id, QString::asprintf(":AOUT:IRT %d,%d,%d", h, m, s));
   QueryIrTime(eq, id);
   if (h != IrHour || m != IrMinute || s != IrSecond) throw CQxException(QStringLiteral("Setting Error"));
@@ -175,14 +179,21 @@ void CDAOutput::QueryRate(CEquipment& eq, int id, int channel) {
             .trimmed()
             .split(QLatin1Char(','));
     Channel& ch = Channels[std::size_t(c - 1)];
-    ch.rateMax = parts.size() > 0 ? groups::ReplyReal(parts[0]) : 0.0;
-    ch.rateMin = parts.size() > 1 ? groups::ReplyReal(parts[1]) : 0.0;
+    ch.rateMax = parts.size() > 0 ? groups::ReplyFinite(parts[0]) : 0.0;
+    ch.rateMin = parts.size() > 1 ? groups::ReplyFinite(parts[1]) : 0.0;
   }
 }
 
 void CDAOutput::SetRate(CEquipment& eq, int id, int channel) {
   if (!Present(eq)) return;
   const auto [first, last] = ChannelRange(eq, channel, "SetRate");
+  // A rate that is no number has no place (from a file): refused before
+  // anything is sent.
+  for (int c = first; c <= last; ++c) {
+    const Channel& ch = Channels[std::size_t(c - 1)];
+    groups::CheckReal("SetRate", "RateMax", ch.rateMax, -HUGE_VAL, HUGE_VAL);
+    groups::CheckReal("SetRate", "RateMin", ch.rateMin, -HUGE_VAL, HUGE_VAL);
+  }
   for (int c = first; c <= last; ++c) {
     const Channel& ch = Channels[std::size_t(c - 1)];
     groups::Send(eq, id, QString::asprintf(":AOUT:NORM:RATE%d %1.3e,%1.3e", c, ch.rateMax, ch.rateMin),

@@ -4,10 +4,12 @@
 // failure ends it (logged under "CEqQX110" and the operation) with 1.
 
 #include <algorithm>
+#include <array>
 
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/GroupFrame.h"
@@ -55,15 +57,15 @@ int CEqQX110::GetSetup(SetupGroup* r) {
 int CEqQX110::SetSetup(SetupGroup* r) {
   return qx410::Guard(kClassName, "SetSetup", [&] {
     const int id = DeviceId;
-    if (r->Mask & 0x1) Setup.Mode = r->MeasureMode, Setup.SetMode(*this, id);
-    if (r->Mask & 0x2) Setup.Wiring = r->Wiring, Setup.SetWiring(*this, id);
-    if (r->Mask & 0x4) {
-      Setup.RateRow = r->UpdateRate;
-      Setup.SetRate(*this, id);
-      r->UpdateRateSec = QString::fromLatin1(qx110::kRates[Setup.RateRow]).toFloat();
-    }
-    if (r->Mask & 0x8) Setup.SyncSource = r->SyncSrc, Setup.SetSync(*this, id);
-    if (r->Mask & 0x10) {
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetSetup", Setup.Mode, r->MeasureMode, [&] { Setup.SetMode(*this, id); });
+    if (r->Mask & 0x2) groups::ApplyField(kClassName, "SetSetup", Setup.Wiring, r->Wiring, [&] { Setup.SetWiring(*this, id); });
+    if (r->Mask & 0x4)
+      groups::ApplyField(kClassName, "SetSetup", Setup.RateRow, r->UpdateRate, [&] {
+        Setup.SetRate(*this, id);
+        r->UpdateRateSec = QString::fromLatin1(qx110::kRates[Setup.RateRow]).toFloat();
+      });
+    if (r->Mask & 0x8) groups::ApplyField(kClassName, "SetSetup", Setup.SyncSource, r->SyncSrc, [&] { Setup.SetSync(*this, id); });
+    if (r->Mask & 0x10) groups::SkipRefused(kClassName, "SetSetup", [&] {
       // One index over the MATH panel's list: the crest-factor entries of
       // each element (voltage, current), the six arithmetic functions, the
       // averages of each element.
@@ -81,8 +83,8 @@ int CEqQX110::SetSetup(SetupGroup* r) {
         Setup.MathType = 3, Setup.SetMathType(*this, id);
         Setup.AverageOf = choice - 2 * n - 6, Setup.SetAverageOf(*this, id);
       }
-    }
-    if (r->Mask & 0x100) Setup.MaxHold = r->MaxHold, Setup.SetMaxHold(*this, id);
+    });
+    if (r->Mask & 0x100) groups::ApplyField(kClassName, "SetSetup", Setup.MaxHold, r->MaxHold, [&] { Setup.SetMaxHold(*this, id); });
   });
 }
 
@@ -97,10 +99,10 @@ int CEqQX110::GetAveraging(AveragingGroup* r) {
 
 int CEqQX110::SetAveraging(AveragingGroup* r) {
   return qx410::Guard(kClassName, "SetAveraging", [&] {
-    if (r->Mask & 0x1) Averaging.State = r->AverageState, Averaging.SetState(*this, DeviceId);
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetAveraging", Averaging.State, r->AverageState, [&] { Averaging.SetState(*this, DeviceId); });
     // Type and count travel in one command.
-    if (r->Mask & 0x2) Averaging.Type = r->AverageType, Averaging.SetTypeCount(*this, DeviceId);
-    if (r->Mask & 0x4) Averaging.Count = r->AverageCount, Averaging.SetTypeCount(*this, DeviceId);
+    if (r->Mask & 0x2) groups::ApplyField(kClassName, "SetAveraging", Averaging.Type, r->AverageType, [&] { Averaging.SetTypeCount(*this, DeviceId); });
+    if (r->Mask & 0x4) groups::ApplyField(kClassName, "SetAveraging", Averaging.Count, r->AverageCount, [&] { Averaging.SetTypeCount(*this, DeviceId); });
   });
 }
 
@@ -112,8 +114,8 @@ int CEqQX110::GetFilter(FilterGroup* r) {
 
 int CEqQX110::SetFilter(FilterGroup* r) {
   return qx410::Guard(kClassName, "SetFilter", [&] {
-    if (r->Mask & 0x1) Filter.Line = r->LineFilter, Filter.SetLine(*this, DeviceId);
-    if (r->Mask & 0x2) Filter.Frequency = r->FreqFilter, Filter.SetFrequency(*this, DeviceId);
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetFilter", Filter.Line, r->LineFilter, [&] { Filter.SetLine(*this, DeviceId); });
+    if (r->Mask & 0x2) groups::ApplyField(kClassName, "SetFilter", Filter.Frequency, r->FreqFilter, [&] { Filter.SetFrequency(*this, DeviceId); });
   });
 }
 
@@ -138,12 +140,12 @@ int CEqQX110::GetScaling(ScalingGroup* r) {
 
 int CEqQX110::SetScaling(ScalingGroup* r) {
   return qx410::Guard(kClassName, "SetScaling", [&] {
-    if (r->Mask & 0x1) Scaling.State = r->Scaling, Scaling.SetState(*this, DeviceId);
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetScaling", Scaling.State, r->Scaling, [&] { Scaling.SetState(*this, DeviceId); });
     for (int kind = 0; kind < 4; ++kind)
       for (int e = 0; e < 3; ++e)
         if (r->Mask & ScalingBit(kind, e)) {
-          Scaling.Values[e][kind] = r->RatioValue;
-          Scaling.SetValue(*this, DeviceId, kind, e);
+          groups::ApplyField(kClassName, "SetScaling", Scaling.Values[e][kind], r->RatioValue,
+                             [&] { Scaling.SetValue(*this, DeviceId, kind, e); });
         }
   });
 }
@@ -171,16 +173,16 @@ int CEqQX110::GetDisplay(DisplayGroup* r, int) {
 int CEqQX110::SetDisplay(DisplayGroup* r, int) {
   return qx410::Guard(kClassName, "SetDisplay", [&] {
     const int id = DeviceId;
-    if (r->Mask & 0x1) Display.HarmonicMode = r->HarmonicMode, Display.SetHarmonicMode(*this, id);
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetDisplay", Display.HarmonicMode, r->HarmonicMode, [&] { Display.SetHarmonicMode(*this, id); });
     const int m = Display.ModeIndex();
     for (int area = 0; area < 3; ++area) {
       const int shift = 3 * area;
-      if (r->Mask & (0x2 << shift)) Display.Function[m][area] = r->Function, Display.SetFunction(*this, id, area);
-      if (r->Mask & (0x4 << shift)) Display.Element[m][area] = r->Element, Display.SetElement(*this, id, area);
-      if (r->Mask & (0x8 << shift)) Display.Order[m][area] = r->Order, Display.SetOrder(*this, id, area);
+      if (r->Mask & (0x2 << shift)) groups::ApplyField(kClassName, "SetDisplay", Display.Function[m][area], r->Function, [&] { Display.SetFunction(*this, id, area); });
+      if (r->Mask & (0x4 << shift)) groups::ApplyField(kClassName, "SetDisplay", Display.Element[m][area], r->Element, [&] { Display.SetElement(*this, id, area); });
+      if (r->Mask & (0x8 << shift)) groups::ApplyField(kClassName, "SetDisplay", Display.Order[m][area], r->Order, [&] { Display.SetOrder(*this, id, area); });
     }
-    if (r->Mask & 0x2000) Display.DisplayMode = r->DisplayMode, Display.SetDisplayMode(*this, id);
-    if (r->Mask & 0x4000) Display.Resolution = r->Resolution, Display.SetResolution(*this, id);
+    if (r->Mask & 0x2000) groups::ApplyField(kClassName, "SetDisplay", Display.DisplayMode, r->DisplayMode, [&] { Display.SetDisplayMode(*this, id); });
+    if (r->Mask & 0x4000) groups::ApplyField(kClassName, "SetDisplay", Display.Resolution, r->Resolution, [&] { Display.SetResolution(*this, id); });
   });
 }
 
@@ -209,10 +211,15 @@ int CEqQX110::SetMemory(MemoryGroup* r) {
       else if (recall)
         Load();
     }
-    if (r->Mask & 0x8) Memory.StoreState = r->StoreState, Memory.SetStoreState(*this, id);
+    if (r->Mask & 0x8) groups::ApplyField(kClassName, "SetMemory", Memory.StoreState, r->StoreState, [&] { Memory.SetStoreState(*this, id); });
     if (r->Mask & 0x70) {
-      Memory.Hour = r->IntervalHour, Memory.Minute = r->IntervalMinute, Memory.Second = r->IntervalSecond;
-      Memory.SetInterval(*this, id);
+      const std::array<int, 3> interval = {r->IntervalHour, r->IntervalMinute, r->IntervalSecond};
+      std::array<int, 3> kept = {Memory.Hour, Memory.Minute, Memory.Second};
+      groups::ApplyField(kClassName, "SetMemory", kept, interval, [&] {
+        Memory.Hour = kept[0], Memory.Minute = kept[1], Memory.Second = kept[2];
+        Memory.SetInterval(*this, id);
+      });
+      Memory.Hour = kept[0], Memory.Minute = kept[1], Memory.Second = kept[2];
     }
   });
   return failed != 0 ? failed : result;
@@ -231,13 +238,18 @@ int CEqQX110::GetHarmonics(HarmonicsGroup* r) {
 int CEqQX110::SetHarmonics(HarmonicsGroup* r) {
   return qx410::Guard(kClassName, "SetHarmonics", [&] {
     const int id = DeviceId;
-    if (r->Mask & 0x1) Harmonics.Element = r->Element, Harmonics.SetElement(*this, id);
-    if (r->Mask & 0x2) Harmonics.Order = r->Order, Harmonics.SetOrder(*this, id);
+    if (r->Mask & 0x1) groups::ApplyField(kClassName, "SetHarmonics", Harmonics.Element, r->Element, [&] { Harmonics.SetElement(*this, id); });
+    if (r->Mask & 0x2) groups::ApplyField(kClassName, "SetHarmonics", Harmonics.Order, r->Order, [&] { Harmonics.SetOrder(*this, id); });
     if (r->Mask & 0x4) {
-      Harmonics.PllSource = r->PllSource, Harmonics.PllElement = r->PllElement;
-      Harmonics.SetPll(*this, id);
+      const std::array<int, 2> pll = {r->PllSource, r->PllElement};
+      std::array<int, 2> kept = {Harmonics.PllSource, Harmonics.PllElement};
+      groups::ApplyField(kClassName, "SetHarmonics", kept, pll, [&] {
+        Harmonics.PllSource = kept[0], Harmonics.PllElement = kept[1];
+        Harmonics.SetPll(*this, id);
+      });
+      Harmonics.PllSource = kept[0], Harmonics.PllElement = kept[1];
     }
-    if (r->Mask & 0x8) Harmonics.Thd = r->ThdFormula, Harmonics.SetThd(*this, id);
+    if (r->Mask & 0x8) groups::ApplyField(kClassName, "SetHarmonics", Harmonics.Thd, r->ThdFormula, [&] { Harmonics.SetThd(*this, id); });
   });
 }
 
@@ -256,17 +268,28 @@ int CEqQX110::GetDAOutput(DAOutputGroup* r) {
 int CEqQX110::SetDAOutput(DAOutputGroup* r) {
   return qx410::Guard(kClassName, "SetDAOutput", [&] {
     if (r->Mask & 0x1C) {
-      DAOutput.Hour = r->RatedHour, DAOutput.Minute = r->RatedMinute, DAOutput.Second = r->RatedSecond;
-      DAOutput.SetRatedTime(*this, DeviceId);
+      const std::array<int, 3> rated = {r->RatedHour, r->RatedMinute, r->RatedSecond};
+      std::array<int, 3> kept = {DAOutput.Hour, DAOutput.Minute, DAOutput.Second};
+      groups::ApplyField(kClassName, "SetDAOutput", kept, rated, [&] {
+        DAOutput.Hour = kept[0], DAOutput.Minute = kept[1], DAOutput.Second = kept[2];
+        DAOutput.SetRatedTime(*this, DeviceId);
+      });
+      DAOutput.Hour = kept[0], DAOutput.Minute = kept[1], DAOutput.Second = kept[2];
     }
-    if (r->Mask & 0x20) {
+    if (r->Mask & 0x20) groups::SkipRefused(kClassName, "SetDAOutput", [&] {
       // Only the channels this instrument has.
       if (r->Channel < 0 || r->Channel >= std::min(GetDAOutputNum(), 12))
         qx410::ThrowIndex(QStringLiteral("SetDAOutput"), "Channel", QString::number(r->Channel));
       auto& row = DAOutput.Channels[r->Channel];
+      const auto kept = row;
       row.channel = r->Channel, row.function = r->Function, row.element = r->Element;
-      DAOutput.SetChannel(*this, DeviceId, r->Channel);
-    }
+      try {
+        DAOutput.SetChannel(*this, DeviceId, r->Channel);
+      } catch (const groups::ValueError&) {
+        row = kept;
+        throw;
+      }
+    });
   });
 }
 
@@ -321,18 +344,18 @@ int CEqQX110::SetRange(RangeGroup* r) {
     const int crest = GetCrestFactor();
     const auto currentHigh = [&] { return CRange::CurrentHighest(crest, Range.External, OptionEX); };
     const auto currentLow = [&] { return CRange::CurrentLowest(crest, Range.External, OptionEX); };
-    if (mask & 0x2) Range.VoltageAuto = r->VoltageAuto, Range.SetVoltageAuto(*this, id);
-    if (mask & 0x10) Range.CurrentAuto = r->CurrentAuto, Range.SetCurrentAuto(*this, id);
-    if (mask & 0x8) {
+    if (mask & 0x2) groups::ApplyField(kClassName, "SetRange", Range.VoltageAuto, r->VoltageAuto, [&] { Range.SetVoltageAuto(*this, id); });
+    if (mask & 0x10) groups::ApplyField(kClassName, "SetRange", Range.CurrentAuto, r->CurrentAuto, [&] { Range.SetCurrentAuto(*this, id); });
+    if (mask & 0x8) groups::SkipRefused(kClassName, "SetRange", [&] {
       // A new input starts at its highest range.
       if (r->CurrentSensor != 0 && !IsOptionEX())
         qx410::ThrowIndex(QStringLiteral("SetRange"), "CurrentSensor", QString::number(r->CurrentSensor));
       Range.External = r->CurrentSensor != 0 ? 1 : 0;
       Range.CurrentRow = currentHigh();
       Range.SetCurrentRange(*this, id);
-    }
-    if (mask & 0x1) Range.VoltageRow = r->VoltageRange, Range.SetVoltageRange(*this, id);
-    if (mask & 0x4) Range.CurrentRow = r->CurrentRange, Range.SetCurrentRange(*this, id);
+    });
+    if (mask & 0x1) groups::ApplyField(kClassName, "SetRange", Range.VoltageRow, r->VoltageRange, [&] { Range.SetVoltageRange(*this, id); });
+    if (mask & 0x4) groups::ApplyField(kClassName, "SetRange", Range.CurrentRow, r->CurrentRange, [&] { Range.SetCurrentRange(*this, id); });
     if (mask & (0x100 | 0x800)) {
       Range.VoltageRow = (mask & 0x100) ? CRange::VoltageHighest(crest) : CRange::VoltageLowest(crest);
       Range.SetVoltageRange(*this, id);

@@ -14,6 +14,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx410/CEqQX110.h"
+#include "models/qx410/GroupFrame.h"
 
 namespace {
 
@@ -85,11 +86,12 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
       *this, kClassName, index, fileIndex, file, interactive, [] { return true; },
       [&](int n) {
         Settings s;
-        // The keys of one section into the records (a key it lacks reads 0).
+        // The keys of one section into the records (a key it lacks reads 0;
+        // one that is no number, or beyond an int, is logged as skipped and
+        // reads 0 too).
         const auto read = [&](const char* word) {
           auto field = [&](const char* section, const char* key, int& value) {
-            if (std::strcmp(section, word) == 0)
-              value = fw::GetPrivateProfileInt(frame::SectionName(section, n), QLatin1String(key), 0, file);
+            if (std::strcmp(section, word) == 0) value = qx410::ReadInt(frame::SectionName(section, n), key, 0, file);
           };
           Fields(field, s);
         };

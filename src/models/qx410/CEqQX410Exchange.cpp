@@ -7,6 +7,7 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
+#include "models/common/GroupOps.h"
 #include "models/common/SpecialValues.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -270,8 +271,10 @@ int CEqQX410::SetUtility(UtilityGroup* r) {
     if (r->Mask & 0x1) {
       Utility.CrestFactor = r->CrestFactor, Utility.ExpandMode = r->CrestFactorA != 0;
       Utility.SetCrestFactor(*this, DeviceId);
-      Range.Load(*this, DeviceId);
-      Input.Load(*this, DeviceId);
+      // The ranges the new crest factor chose, read back: a read that
+      // failed fails the set (it has logged itself).
+      if (Range.Load(*this, DeviceId) != 0 || Input.Load(*this, DeviceId) != 0)
+        groups::Throw("SetUtility", "::Error");
     }
     if (r->Mask & 0x2) {
       result = SetInitialize();
@@ -493,10 +496,8 @@ int CEqQX410::SetInput(InputGroup* r) {
     if (r->Mask & 0x10) Input.VoltageJump = r->VoltageSkip, Input.SetVoltageJump(*this, id);
     if (r->Mask & 0x20) Input.CurrentJump = r->CurrentSkip, Input.SetCurrentJump(*this, id);
     if (r->Mask & 0x40) Input.ExSensorJump = r->SensorSkip, Input.SetExSensorJump(*this, id);
-    if (r->Mask & 0x7f) {
-      Range.Load(*this, id);
-      Input.Load(*this, id);
-    }
+    if ((r->Mask & 0x7f) && (Range.Load(*this, id) != 0 || Input.Load(*this, id) != 0))
+      groups::Throw("SetInput", "::Error");
   });
 }
 

@@ -43,6 +43,8 @@ void CHarmonics::QueryOrder(CEquipment& eq, int id) {
 void CHarmonics::SetOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
   const int sent = Order;
+  // The harmonic orders the family shows are 1 to 50.
+  groups::CheckInt("SetOrder", "Order", sent, 0, 49);
   groups::Send(eq, id, QString::asprintf(":HARM:ORD 1,%d", sent + 1), QStringLiteral(":HARM:DISP:ORD Error"));
   QueryOrder(eq, id);
   CheckReadBack(sent, Order);

@@ -4,6 +4,7 @@
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
 
@@ -24,7 +25,7 @@ int CIntegrate::Load(CEquipment& eq, int id) {
 int CIntegrate::Save(CEquipment& eq, int id, int mask) {
   return Guard(kSaveClass, "Save", [&] {
     if (mask & 0x04) SaveStep(kSaveClass, [&] { SetIntegMode(eq, id); });
-    if (mask & 0x10) SetIntegTimer(eq, id);
+    if (mask & 0x10) SaveStep(kSaveClass, [&] { SetIntegTimer(eq, id); });
   });
 }
 
@@ -45,6 +46,7 @@ void CIntegrate::QueryIntegTimer(CEquipment& eq, int id) {
 }
 
 void CIntegrate::SetIntegTimer(CEquipment& eq, int id) {
+  groups::CheckTime("SetIntegTimer", "Timer", TimerHour, TimerMinute, TimerSecond);
   Send(eq, id, QString::asprintf(":INTEG:TIM %d,%d,%d", TimerHour, TimerMinute, TimerSecond));
   QueryIntegTimer(eq, id);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/IniValues.h"
 #include "models/common/ItemCodec.h"
@@ -60,7 +61,7 @@ void CScaling::QueryScalingValue(CEquipment& eq, int id, int kind, int slot) {
   if (kind < 0 || kind > 3 || slot < 0 || slot > 2) return;
   if (kind == kSensor && !eq.IsOptionEX()) return;
   const QString reply = Ask(eq, id, ValueCommand(kind, QStringLiteral("ELEM%1?").arg(slot + 1)));
-  Values[std::size_t(slot)][std::size_t(kind)] = groups::ReplyReal(reply);
+  Values[std::size_t(slot)][std::size_t(kind)] = groups::ReplyFinite(reply);
 }
 
 int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {
@@ -68,6 +69,8 @@ int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {
     ThrowIndex(QStringLiteral("SetScalingValue"), "Element", QString::number(slot));
   if (kind == kSensor && !eq.IsOptionEX()) return 0;
   const double value = Values[std::size_t(slot)][std::size_t(kind)];
+  // The instrument takes ratios from 0.001 to 9999.
+  groups::CheckReal("SetScalingValue", "Ratio", value, 0.001, 9999.0);
   const QString target = AllElements ? QStringLiteral("ALL") : QStringLiteral("ELEM%1").arg(slot + 1);
   Send(eq, id, ValueCommand(kind, target) + QString::asprintf(" %e", value));
   if (AllElements) return Load(eq, id);
@@ -208,6 +211,8 @@ void CDisplay::QueryHarmDisplayOrder(CEquipment& eq, int id, int area) {
 void CDisplay::SetHarmDisplayOrder(CEquipment& eq, int id, int area) {
   if (!eq.IsHarmonicsEnable() || MeasureMode == 0 || area < 0 || area > 3) return;
   const int sent = Harm[std::size_t(area)].order;
+  // The harmonic orders the family shows are 1 to 50.
+  groups::CheckInt("SetHarmDisplayOrder", "Order", sent, 0, 49);
   Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", sent + 1));
   QueryHarmDisplayOrder(eq, id, area);
   CheckReadBack(sent, Harm[std::size_t(area)].order);

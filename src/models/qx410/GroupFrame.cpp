@@ -2,12 +2,16 @@
 
 #include <QThread>
 
+#include <limits>
+
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
 #include "base/CQxException.h"
 #include "models/common/CommandIO.h"
+#include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
 #include "models/common/IniValues.h"
 
 namespace qx410 {
@@ -63,6 +67,9 @@ int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {
     if (reply == QLatin1String(token)) return row;
     ++row;
   }
+  // A number reads as the first row, as the lists always read it; any other
+  // text is garbled (ReplyFinite refuses it).
+  groups::ReplyFinite(reply);
   return 0;
 }
 
@@ -71,7 +78,20 @@ void WriteInt(CIniFileMap* map, const QString& section, const char* key, int val
 }
 
 int ReadInt(const QString& section, const char* key, int fallback, const QString& file) {
-  return fw::GetPrivateProfileInt(section, QString::fromLatin1(key), fallback, file);
+  // Never wrapped: a text that is no number, or one beyond an int, keeps
+  // the fallback (the group's own value) and is logged as skipped.
+  const QString text = fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString(), file);
+  if (text.trimmed().isEmpty()) return fallback;
+  const QByteArray bytes = text.trimmed().toLatin1();
+  const char* end = nullptr;
+  const long long value = fw::strtoll(bytes.constData(), &end, 10);
+  if (end == bytes.constData() || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
+                       groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
+                                          text));
+    return fallback;
+  }
+  return static_cast<int>(value);
 }
 
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,

@@ -52,11 +52,14 @@ inline void CheckOnOff(int value, const char* operation, const char* key) {
   if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
 }
 
-// The position of a reply in a keyword list (exact comparison); 0 when absent.
+// The position of a reply in a keyword list (exact comparison); a number
+// reads as 0, any other text is garbled (groups::ReplyRangeError).
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 
 // Settings-file keys: an integer as decimal text (through the map when one
-// is given), read back with its default; a text.
+// is given), read back with its default (a group passes its member, so a
+// key a cut file lacks keeps what the instrument reported), bounded to the
+// int's range, never wrapped; a text.
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file);
 int ReadInt(const QString& section, const char* key, int fallback, const QString& file);
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value, const QString& file);

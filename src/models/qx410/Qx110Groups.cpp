@@ -36,10 +36,13 @@ int IndexOf(const QString& reply, int highest, const QString& error) {
   return groups::ParseReply(error, [&] { return groups::ReplyIntIn(reply, 0, highest); }) - 1;
 }
 
+// The position of a reply's token; a number reads as 0, any other text is
+// garbled and fails the query (groups::ReplyRangeError).
 template <std::size_t N>
 int Position(const std::array<const char*, N>& list, const QString& reply) {
   for (std::size_t k = 0; k < N; ++k)
     if (reply == QLatin1String(list[k])) return static_cast<int>(k);
+  groups::ReplyFinite(reply);
   return 0;
 }
 
@@ -199,9 +202,9 @@ int CScaling::Load(CEqQX110& eq, int id) {
     for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
       for (int kind = 0; kind < 3; ++kind) {
         const QString query = QString::asprintf(":CONF:SCAL:%s:ELEM%d?", kScalingKinds[kind], e + 1);
-        Values[e][kind] = groups::ReplyReal(qx410::Ask(eq, id, query, QStringLiteral(":CONF:SCAL:xxx? Error")));
+        Values[e][kind] = groups::ReplyFinite(qx410::Ask(eq, id, query, QStringLiteral(":CONF:SCAL:xxx? Error")));
       }
-      Values[e][3] = groups::ReplyReal(Ask(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d?", e + 1)));
+      Values[e][3] = groups::ReplyFinite(Ask(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d?", e + 1)));
     }
   });
 }
@@ -212,6 +215,9 @@ void CScaling::SetState(CEquipment& eq, int id) {
 
 void CScaling::SetValue(CEquipment& eq, int id, int kind, int element) {
   const double value = Values[element][kind];
+  // The instrument takes ratios from 0.001 to 9999.
+  static const char* const kFields[] = {"PtRatio", "CtRatio", "ScalingFactor", "SensorRatio"};
+  groups::CheckReal("SetScaling", kFields[kind], value, 0.001, 9999.0);
   if (kind == 3) {
     qx410::Send(eq, id, QString::asprintf(":CONF:CURR:ESC:ELEM%d %e", element + 1, value));
     return;
@@ -273,6 +279,7 @@ void CDisplay::SetFunction(CEqQX110& eq, int id, int area) {
 }
 
 void CDisplay::SetElement(CEquipment& eq, int id, int area) {
+  groups::CheckInt("SetDisplay", "Element", Element[ModeIndex()][area], 0, eq.GetElementNum(false) - 1);
   groups::Send(eq, id, QString::asprintf(":DISP%d:ELEM %d", area + 1, Element[ModeIndex()][area] + 1),
                QStringLiteral(":DISPx:ELEM Error"));
 }
@@ -280,6 +287,7 @@ void CDisplay::SetElement(CEquipment& eq, int id, int area) {
 // The order exists only in the harmonic display.
 void CDisplay::SetOrder(CEqQX110& eq, int id, int area) {
   if (!eq.IsHarmonicsEnable() || HarmonicMode == 0) return;
+  groups::CheckInt("SetDisplay", "Order", Order[1][area], 0, eq.MaxHarmonicOrder - 1);
   qx410::Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", Order[1][area] + 1));
 }
 
@@ -307,6 +315,7 @@ void CMemory::SetStoreState(CEquipment& eq, int id) {
 }
 
 void CMemory::SetInterval(CEquipment& eq, int id) {
+  groups::CheckTime("SetMemory", "Interval", Hour, Minute, Second);
   qx410::Send(eq, id, QString::asprintf(":STOR:INT %d,%d,%d", Hour, Minute, Second));
 }
 
@@ -334,15 +343,20 @@ int CHarmonics::Load(CEqQX110& eq, int id) {
 }
 
 void CHarmonics::SetElement(CEqQX110& eq, int id) {
-  if (eq.IsHarmonicsEnable()) qx410::Send(eq, id, QString::asprintf(":HARM:ELEM %d", Element + 1));
+  if (!eq.IsHarmonicsEnable()) return;
+  groups::CheckInt("SetHarmonics", "Element", Element, 0, eq.GetElementNum(false) - 1);
+  qx410::Send(eq, id, QString::asprintf(":HARM:ELEM %d", Element + 1));
 }
 void CHarmonics::SetOrder(CEqQX110& eq, int id) {
-  if (eq.IsHarmonicsEnable()) qx410::Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", Order + 1));
+  if (!eq.IsHarmonicsEnable()) return;
+  groups::CheckInt("SetHarmonics", "Order", Order, 0, eq.MaxHarmonicOrder - 1);
+  qx410::Send(eq, id, QString::asprintf(":HARM:DISP:ORD %d", Order + 1));
 }
 void CHarmonics::SetPll(CEqQX110& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
   if (PllSource < 0 || static_cast<std::size_t>(PllSource) >= std::size(kHarmonic))
     qx410::ThrowIndex(QStringLiteral("SetHarmonics"), "PllSource", QString::number(PllSource));
+  groups::CheckInt("SetHarmonics", "PllElement", PllElement, 0, eq.GetElementNum(false) - 1);
   qx410::Send(eq, id, QString::asprintf(":HARM:SYNC %s,%d", kHarmonic[PllSource].token, PllElement + 1));
 }
 void CHarmonics::SetThd(CEqQX110& eq, int id) {
@@ -375,6 +389,7 @@ int CDAOutput::Load(CEqQX110& eq, int id) {
 }
 
 void CDAOutput::SetRatedTime(CEquipment& eq, int id) {
+  groups::CheckTime("SetDAOutput", "RatedTime", Hour, Minute, Second);
   qx410::Send(eq, id, QString::asprintf(":AOUT:IRT %d,%d,%d", Hour, Minute, Second));
 }
 
@@ -388,6 +403,7 @@ void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
   }
   const FunctionRow* f = FunctionAt(NormalFunctionTable(), kDAOutputBit, c.function);
   if (f == nullptr) qx410::ThrowIndex(QStringLiteral("SetDAOutput"), "Function", QString::number(c.function));
+  groups::CheckInt("SetDAOutput", "Element", c.element, 0, eq.GetElementNum(false) - 1);
   groups::Send(eq, id, QString::asprintf(":AOUT:CHAN%d %s,%d", row + 1, f->token, c.element + 1), failure);
 }
 

@@ -1,5 +1,10 @@
 #include "models/qx600/CCursor.h"
 
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -62,32 +67,53 @@ int CCursor::Load(CEquipment& eq, int id) {
 
 int CCursor::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    const auto send = [&](const QString& command, const char* name) {
-      groups::Send(eq, id, command, QString::fromLatin1(name) + QStringLiteral("::SendData Error"));
-    };
     const Entry& w = Entries[kWave];
     const Entry& t = Entries[kTrend];
     const Entry& b = Entries[kBar];
-    // Every text is formed before the first send: a stored row with no
-    // token sends nothing of the group.
-    const QString path = TokenOf(kPaths, w.Path, "SetWavePath", "Path0");
-    const QString trace1 = TokenOf(kTraces, w.Trace1, "SetWaveTrace", "Trace10");
-    const QString trace2 = TokenOf(kTraces, w.Trace2, "SetWaveTrace", "Trace20");
-    send(QString::asprintf(":CURS:WAVE:STAT %d", w.State), "SetWaveState");
-    send(QStringLiteral(":CURS:WAVE:PATH ") + path, "SetWavePath");
-    send(QStringLiteral(":CURS:WAVE:TRAC1 ") + trace1, "SetWaveTrace");
-    send(QStringLiteral(":CURS:WAVE:TRAC2 ") + trace2, "SetWaveTrace");
-    send(groups::FormatCommand(":CURS:WAVE:POS1 %f", {w.Position1}), "SetWavePosition");
-    send(groups::FormatCommand(":CURS:WAVE:POS2 %f", {w.Position2}), "SetWavePosition");
-    send(QString::asprintf(":CURS:TREN:STAT %d", t.State), "SetTrendState");
-    send(QString::asprintf(":CURS:TREN:TRAC1 %d", t.Trace1), "SetTrendTrace");
-    send(QString::asprintf(":CURS:TREN:TRAC2 %d", t.Trace2), "SetTrendTrace");
-    send(groups::FormatCommand(":CURS:TREN:POS1 %f", {t.Position1}), "SetTrendPosition");
-    send(groups::FormatCommand(":CURS:TREN:POS2 %f", {t.Position2}), "SetTrendPosition");
-    if (!eq.IsHarmonicsEnable()) return;
-    send(QString::asprintf(":CURS:BAR:STAT %d", b.State), "SetBarState");
-    send(groups::FormatCommand(":CURS:BAR:POS1 %f", {b.Position1}), "SetBarPosition");
-    send(groups::FormatCommand(":CURS:BAR:POS2 %f", {b.Position2}), "SetBarPosition");
+    // Every text is formed before the first send; a stored value the
+    // instrument has no place for (a row with no token, a state other than
+    // 0 or 1, a trend trace outside 1 to 16, a position that is no number)
+    // is skipped with a warning and the others still go out.
+    std::vector<std::pair<QString, const char*>> commands;
+    const auto add = [&](const char* name, const std::function<QString()>& form) {
+      try {
+        commands.emplace_back(form(), name);
+      } catch (const groups::ValueError& e) {
+        groups::LogSkipped(kClassName, "Save", e);
+      }
+    };
+    const auto state = [](const char* name, const char* form, int value) {
+      groups::CheckInt(name, "State", value, 0, 1);
+      return QString::asprintf(form, value);
+    };
+    const auto trend = [](const char* form, int value) {
+      groups::CheckInt("SetTrendTrace", "Trace", value, 1, 16);
+      return QString::asprintf(form, value);
+    };
+    const auto position = [](const char* name, const char* form, double value) {
+      groups::CheckReal(name, "Position", value, -HUGE_VAL, HUGE_VAL);
+      return groups::FormatCommand(form, {value});
+    };
+    add("SetWaveState", [&] { return state("SetWaveState", ":CURS:WAVE:STAT %d", w.State); });
+    add("SetWavePath", [&] { return QStringLiteral(":CURS:WAVE:PATH ") + TokenOf(kPaths, w.Path, "SetWavePath", "Path0"); });
+    add("SetWaveTrace",
+        [&] { return QStringLiteral(":CURS:WAVE:TRAC1 ") + TokenOf(kTraces, w.Trace1, "SetWaveTrace", "Trace10"); });
+    add("SetWaveTrace",
+        [&] { return QStringLiteral(":CURS:WAVE:TRAC2 ") + TokenOf(kTraces, w.Trace2, "SetWaveTrace", "Trace20"); });
+    add("SetWavePosition", [&] { return position("SetWavePosition", ":CURS:WAVE:POS1 %f", w.Position1); });
+    add("SetWavePosition", [&] { return position("SetWavePosition", ":CURS:WAVE:POS2 %f", w.Position2); });
+    add("SetTrendState", [&] { return state("SetTrendState", ":CURS:TREN:STAT %d", t.State); });
+    add("SetTrendTrace", [&] { return trend(":CURS:TREN:TRAC1 %d", t.Trace1); });
+    add("SetTrendTrace", [&] { return trend(":CURS:TREN:TRAC2 %d", t.Trace2); });
+    add("SetTrendPosition", [&] { return position("SetTrendPosition", ":CURS:TREN:POS1 %f", t.Position1); });
+    add("SetTrendPosition", [&] { return position("SetTrendPosition", ":CURS:TREN:POS2 %f", t.Position2); });
+    if (eq.IsHarmonicsEnable()) {
+      add("SetBarState", [&] { return state("SetBarState", ":CURS:BAR:STAT %d", b.State); });
+      add("SetBarPosition", [&] { return position("SetBarPosition", ":CURS:BAR:POS1 %f", b.Position1); });
+      add("SetBarPosition", [&] { return position("SetBarPosition", ":CURS:BAR:POS2 %f", b.Position2); });
+    }
+    for (const auto& [command, name] : commands)
+      groups::Send(eq, id, command, QString::fromLatin1(name) + QStringLiteral("::SendData Error"));
   });
 }
 

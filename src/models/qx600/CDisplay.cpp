@@ -207,7 +207,7 @@ const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
                                        .setName = "SetVectorNumeric",
                                        .query = ":DISP:VECT:NUM?",
                                        .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::VectorNumeric>)},
+                                       .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::VectorNumeric>)},
                                        .gate = HasG5,
                                        .setError = "::Error"};
 const Setting<CDisplay> kVectorObject{
@@ -241,7 +241,7 @@ const Setting<CDisplay> kScaleValue{.queryName = "QueryWaveScaleValue",
                                     .setName = "SetWaveScaleValue",
                                     .query = ":DISP:WAVE:SVAL?",
                                     .set = ":DISP:WAVE:SVAL %d",
-                                    .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::WaveScaleValue>)}};
+                                    .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::WaveScaleValue>)}};
 const Setting<CDisplay> kTdivRow{
     .queryName = "QueryWaveTdiv",
     .setName = "SetWaveTdiv",
@@ -253,7 +253,7 @@ const Setting<CDisplay> kTraceLabel{.queryName = "QueryWaveTraceLabel",
                                     .setName = "SetWaveTraceLabel",
                                     .query = ":DISP:WAVE:TLAB?",
                                     .set = ":DISP:WAVE:TLAB %d",
-                                    .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::WaveTraceLabel>)}};
+                                    .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::WaveTraceLabel>)}};
 const Setting<CDisplay> kTrigLevel{.queryName = "QueryWaveTriggerLevel",
                                    .setName = "SetWaveTriggerLevel",
                                    .query = ":DISP:WAVE:TRIG:LEV?",
@@ -401,7 +401,8 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   // The pages of a format: 9 for VAL4, VAL8, VAL16 and Matrix; 7 for All
   // with the harmonics option, 5 without it.
   const int pages = format < 4 ? 9 : HasG5(eq) ? 7 : 5;
-  groups::CheckInt("SetNumericPage", "MathNumericPage", NumericPage, 0, pages);
+  // Pages count from 1: a 0 (a cut file's default) has no place.
+  groups::CheckInt("SetNumericPage", "MathNumericPage", NumericPage, 1, pages);
   groups::Send(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE %2").arg(QLatin1String(keyword)).arg(NumericPage),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);
@@ -410,9 +411,9 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
 // The magnifications are read as the reals the instrument writes ("0.500").
 int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
   if (!HasG5(eq)) return 0;
-  VectorMagU = groups::ReplyReal(
+  VectorMagU = groups::ReplyFinite(
       groups::Ask(eq, id, QStringLiteral(":DISP:VECT:UMAG?"), QStringLiteral("QueryVectorMag::Error")));
-  VectorMagI = groups::ReplyReal(
+  VectorMagI = groups::ReplyFinite(
       groups::Ask(eq, id, QStringLiteral(":DISP:VECT:IMAG?"), QStringLiteral("QueryVectorMag::Error")));
   return 0;
 }
@@ -451,8 +452,8 @@ int CDisplay::Load(CEquipment& eq, int id) {
                       QStringLiteral("QueryWaveMapping::Error")));
     }
     const auto pair = [&](const char* u, const char* i, const char* error, Pair& p, int n) {
-      p.U = groups::ReplyReal(groups::Ask(eq, id, QString::asprintf(u, n), QString::fromLatin1(error)));
-      p.I = groups::ReplyReal(groups::Ask(eq, id, QString::asprintf(i, n), QString::fromLatin1(error)));
+      p.U = groups::ReplyFinite(groups::Ask(eq, id, QString::asprintf(u, n), QString::fromLatin1(error)));
+      p.I = groups::ReplyFinite(groups::Ask(eq, id, QString::asprintf(i, n), QString::fromLatin1(error)));
     };
     for (int n = 1; n <= Count(eq); ++n)
       pair(":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition::Error", WavePosition[std::size_t(n - 1)],

@@ -43,7 +43,9 @@ const Setting<CHarmonics> kOrder{.queryName = "QueryOrder",
                                  .setName = "SetOrder",
                                  .query = ":HARM:ORD?",
                                  .set = ":HARM:ORD %d,%d",
-                                 .fields = {groups::IntField<CHarmonics>(First), groups::IntField<CHarmonics>(Last)},
+                                 // The instrument's harmonic orders are 0 to 50.
+                                 .fields = {groups::Limited(groups::IntField<CHarmonics>(First, "Order1"), 0, 50),
+                                            groups::Limited(groups::IntField<CHarmonics>(Last, "Order2"), 0, 50)},
                                  .form = groups::Form::List,
                                  .gate = HasHarmonics};
 const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",

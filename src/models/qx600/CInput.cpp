@@ -94,7 +94,7 @@ const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",
                                    .setName = "SetMiscIndependent",
                                    .query = ":INP:IND?",
                                    .set = ":INP:IND %d",
-                                   .fields = {groups::IntField<CInput>(InputAt<&CInput::Independent>)},
+                                   .fields = {groups::SwitchField<CInput>(InputAt<&CInput::Independent>)},
                                    .gate = Several,
                                    .after = AfterIndependent};
 const Setting<CInput> kNull{.queryName = "QueryNull",
@@ -159,8 +159,11 @@ int CInput::Load(CEquipment& eq, int id) {
     QueryWiring(eq, id);
   });
   if (result != 0) return result;
-  // An element that fails has logged and reported itself; the others load.
-  for (int e = 0; e < ElementCount(eq) && e < 3; ++e) Elements[std::size_t(e)].Load(eq, id);
+  // An element that fails has logged and reported itself; the first that
+  // fails (a lost reply) ends the group's load with its result, so the
+  // connect never counts a setting it could not read as read.
+  for (int e = 0; e < ElementCount(eq) && e < 3; ++e)
+    if (const int failed = Elements[std::size_t(e)].Load(eq, id)) return failed;
   return 0;
 }
 

@@ -52,7 +52,7 @@ int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
 
 int ParseVoltage(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
-  r.VoltageRangeValue = groups::ReplyReal(reply);
+  r.VoltageRangeValue = groups::ReplyFinite(reply);
   return 0;
 }
 
@@ -61,7 +61,7 @@ int ParseCurrent(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = (comma >= 0 ? reply.mid(comma + 1) : reply).trimmed();
   bool external = false;
   r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
-  r.CurrentRangeValue = groups::ReplyReal(text);
+  r.CurrentRangeValue = groups::ReplyFinite(text);
   return 0;
 }
 
@@ -184,7 +184,7 @@ const Setting<CInputElement> kScaling{.queryName = "QueryScaling",
                                       .setName = "SetScaling",
                                       .query = ":INP:SCAL:STAT:ELEM%d?",
                                       .set = ":INP:SCAL:STAT:ELEM%d %d",
-                                      .fields = {groups::IntField<CInputElement>(ElementAt<&CInputElement::Scaling>)},
+                                      .fields = {groups::SwitchField<CInputElement>(ElementAt<&CInputElement::Scaling>)},
                                       .index = kElement};
 const Setting<CInputElement> kPt{.queryName = "QueryPtRatio",
                                  .setName = "SetPtRatio",
@@ -293,7 +293,11 @@ int CInputElement::SetTerminal(CEquipment& eq, int id) {
 }
 
 int CInputElement::GetCurrentType(const CEquipment& eq) const {
-  if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
+  // A terminal from a file or another instrument: a refused value, no
+  // failure of the instrument.
+  if (Terminal != 0 && Terminal != 1)
+    throw groups::ValueError(QStringLiteral("GetCurrentType::Terminal Error"), QStringLiteral("Terminal"),
+                             QString::number(Terminal));
   return (eq.GetCrestFactor() == 3 ? 0 : 2) + Terminal;
 }
 
@@ -346,6 +350,15 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
     if (part == 0 || part == 2) {
       const int voltAuto = VoltageRangeAuto;
       const int currAuto = CurrentRangeAuto;
+      // A terminal no instrument has (from a file or another instrument)
+      // is skipped and read back before the current range, which depends
+      // on it, is worked out; the rest of the element still goes out.
+      if (Terminal != 0 && Terminal != 1) {
+        groups::LogSkipped(kClassName, "Save",
+                           groups::ValueError(QStringLiteral("SetTerminal::Parameter Error"), QStringLiteral("Terminal"),
+                                              QString::number(Terminal)));
+        QueryTerminal(eq, id);
+      }
       step(0x80, kVolt);
       if (part == 0) VoltageRangeAuto = voltAuto;
       step(0x40, kVoltAuto);
@@ -390,6 +403,7 @@ void CInputElement::EquipmentToFile(const QString& file, const QString& section,
 
 void CInputElement::FileToEquipment(const QString& file, const QString& section) {
   inifields::FieldReader io(file);
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   ElementIniFields(io, *this, false);
 }

@@ -69,7 +69,8 @@ class CInputElement {
 
   // The current range group: crest factor 3 gives 0 (direct) or 1
   // (sensor), 6 gives 2 or 3. Another terminal value throws
-  // "GetCurrentType::Terminal Error".
+  // "GetCurrentType::Terminal Error" (a refused value, no failure of the
+  // instrument).
   int GetCurrentType(const CEquipment& eq) const;
 
   // Terminal, ranges and auto ranges again (after a change the instrument

@@ -58,7 +58,10 @@ const Setting<CIntegrate> kTimer{
     .fields = {groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Hour; }),
                groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Minute; }),
                groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Second; })},
-    .form = groups::Form::List};
+    .form = groups::Form::List,
+    .check = [](const groups::Ctx&, CIntegrate& r, int) {
+      groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second);
+    }};
 
 // Six comma-separated integers; a missing field reads 0.
 void ReadPoint(const QString& reply, fw::SYSTEMTIME& t) {

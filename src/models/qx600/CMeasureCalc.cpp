@@ -99,7 +99,7 @@ const Setting<CMeasureCalc> kAvgState{
     .setName = "SetAverageState",
     .query = ":MEAS:AVER:STAT?",
     .set = ":MEAS:AVER:STAT %d",
-    .fields = {groups::IntField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageState>)}};
+    .fields = {groups::SwitchField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageState>)}};
 const Setting<CMeasureCalc> kAvgCount{.queryName = "QueryAverageCount",
                                       .setName = "SetAverageCount",
                                       .query = ":MEAS:AVER:COUN?",
@@ -209,7 +209,7 @@ const Setting<CMeasureCalc> kFuncState{.queryName = "QueryFunctionState",
                                        .setName = "SetFunctionState",
                                        .query = ":MEAS:FUNC%d:STAT?",
                                        .set = ":MEAS:FUNC%d:STAT %d",
-                                       .fields = {groups::IntField<CMeasureCalc>([](CMeasureCalc& r, int e) -> int& {
+                                       .fields = {groups::SwitchField<CMeasureCalc>([](CMeasureCalc& r, int e) -> int& {
                                          return r.Functions[std::size_t(e)].State;
                                        })},
                                        .index = kEight,
@@ -227,7 +227,7 @@ const Setting<CMeasureCalc> kMaxHold{.queryName = "QueryMaxHold",
                                      .setName = "SetMaxHold",
                                      .query = ":MEAS:MHOL?",
                                      .set = ":MEAS:MHOL %d",
-                                     .fields = {groups::IntField<CMeasureCalc>(MeasureAt<&CMeasureCalc::MaxHold>)},
+                                     .fields = {groups::SwitchField<CMeasureCalc>(MeasureAt<&CMeasureCalc::MaxHold>)},
                                      .setError = "::Error"};
 const Setting<CMeasureCalc> kPhase{
     .queryName = "QueryPhase",

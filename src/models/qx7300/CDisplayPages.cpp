@@ -267,7 +267,7 @@ const Setting<R> kVectorNumeric{
     .setName = "SetVectorNumeric",
     .query = ":DISP:VECT:NUM?",
     .set = ":DISP:VECT:NUM %d",
-    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.VectorNumeric; })},
+    .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.VectorNumeric; })},
     .gate = HasHarmonics,
     .setError = "::Error"};
 

@@ -39,19 +39,19 @@ const Setting<R> kWaveMappingMode{
 const groups::Index<R> kElements{.max = 6, .all = false};
 
 int ParsePositionU(const Ctx&, R& r, int e, const QString& reply) {
-  r.WavePosition[static_cast<std::size_t>(e)][0] = groups::ReplyReal(reply);
+  r.WavePosition[static_cast<std::size_t>(e)][0] = groups::ReplyFinite(reply);
   return 0;
 }
 int ParsePositionI(const Ctx&, R& r, int e, const QString& reply) {
-  r.WavePosition[static_cast<std::size_t>(e)][1] = groups::ReplyReal(reply);
+  r.WavePosition[static_cast<std::size_t>(e)][1] = groups::ReplyFinite(reply);
   return 0;
 }
 int ParseVzoomU(const Ctx&, R& r, int e, const QString& reply) {
-  r.WaveVzoom[static_cast<std::size_t>(e)][0] = groups::ReplyReal(reply);
+  r.WaveVzoom[static_cast<std::size_t>(e)][0] = groups::ReplyFinite(reply);
   return 0;
 }
 int ParseVzoomI(const Ctx&, R& r, int e, const QString& reply) {
-  r.WaveVzoom[static_cast<std::size_t>(e)][1] = groups::ReplyReal(reply);
+  r.WaveVzoom[static_cast<std::size_t>(e)][1] = groups::ReplyFinite(reply);
   return 0;
 }
 
@@ -67,7 +67,7 @@ const Setting<R> kVzoomI{.queryName = "QueryWaveVzoom", .query = ":DISP:WAVE:VZ:
 // ---- Trigger -------------------------------------------------------------
 
 int ParseTriggerLevel(const Ctx&, T& t, int, const QString& reply) {
-  t.d.WaveTriggerLevel = groups::ReplyReal(reply);
+  t.d.WaveTriggerLevel = groups::ReplyFinite(reply);
   t.hs.TriggerLevel = t.d.WaveTriggerLevel;
   return 0;
 }
@@ -156,7 +156,7 @@ const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
                                  .setName = "SetWaveScaleValue",
                                  .query = ":DISP:WAVE:SVAL?",
                                  .set = ":DISP:WAVE:SVAL %d",
-                                 .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.WaveScaleValue; })}};
+                                 .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.WaveScaleValue; })}};
 
 const Setting<R> kWaveTdiv{
     .queryName = "QueryWaveTdiv",
@@ -169,7 +169,7 @@ const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
                                  .setName = "SetWaveTraceLabel",
                                  .query = ":DISP:WAVE:TLAB?",
                                  .set = ":DISP:WAVE:TLAB %d",
-                                 .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.WaveTraceLabel; })}};
+                                 .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.WaveTraceLabel; })}};
 
 const Setting<T> kTriggerLevel{
     .queryName = "QueryWaveTriggerLevel",

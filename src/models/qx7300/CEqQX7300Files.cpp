@@ -114,11 +114,14 @@ const std::vector<GroupSection>& Sections() {
   return sections;
 }
 
-// The settings the setup block leaves to their own commands; a failure of
-// one is logged (and reported once) and the others still go out.
-void SendAfterBlock(CEqQX7300& eq, int id) {
+// The settings the setup block leaves to their own commands. A value the
+// instrument cannot take is skipped and the next goes on; the first step
+// that fails otherwise (a lost reply) is logged, reported once and ends the
+// transfer with its result, as a failed group does.
+int SendAfterBlock(CEqQX7300& eq, int id) {
+  int result = 0;
   auto step = [&](const std::function<void()>& body) {
-    groups::Guard(CEqQX7300::kClassName, "FileToEquipment", groups::Post::Yes, body);
+    if (result == 0) result = groups::Guard(CEqQX7300::kClassName, "FileToEquipment", groups::Post::Yes, body);
   };
   step([&] { eq.MeasureCalc.SetDeltaSigmaMode(eq, id); });
   step([&] { eq.Input.SetNull(eq, id); });
@@ -129,7 +132,7 @@ void SendAfterBlock(CEqQX7300& eq, int id) {
     step([&] { el.SetSyncRectifierExtSensor(eq, id); });
     if (eq.IsUpdateRateAuto()) step([&] { el.SetFreqFilterA(eq, id); });
   }
-  eq.Rate.Save(eq, id, qx7300::CRate::kRateBit);
+  return result != 0 ? result : eq.Rate.Save(eq, id, qx7300::CRate::kRateBit);
 }
 
 }  // namespace
@@ -163,8 +166,7 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
                        [this, id] {
                          adjustSetupModules(SystemSetup);
                          if (SetSystemSetup(*this, id, SystemSetup) != 0) return 1;
-                         SendAfterBlock(*this, id);
-                         return 0;
+                         return SendAfterBlock(*this, id);
                        },
                        true});
     }

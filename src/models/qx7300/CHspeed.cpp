@@ -59,7 +59,7 @@ int ParseCount(const Ctx&, CHspeed& r, int, const QString& reply) {
 }
 
 int ParseFilterHs(const Ctx&, CHspeed& r, int, const QString& reply) {
-  r.HsFilter = reply == QLatin1String("OFF") ? 0.0 : groups::ReplyReal(reply);
+  r.HsFilter = reply == QLatin1String("OFF") ? 0.0 : groups::ReplyFinite(reply);
   return 0;
 }
 
@@ -262,7 +262,7 @@ const Setting<CHspeed> kItemAux{
     .setName = "SetRecordItemAux",
     .query = ":HSP:REC:ITEM:AUX%d?",
     .set = ":HSP:REC:ITEM:AUX%d %d",
-    .fields = {groups::IntField<CHspeed>([](CHspeed& r, int k) -> int& { return r.RecordItemAux[At(k)]; })},
+    .fields = {groups::SwitchField<CHspeed>([](CHspeed& r, int k) -> int& { return r.RecordItemAux[At(k)]; })},
     .index = {.max = 2, .all = false},
     .gate = HasHsAux,
     .setError = "::Error"};

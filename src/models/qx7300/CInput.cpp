@@ -94,7 +94,7 @@ const Setting<CInput> kIndependent{
     .query = ":INP:IND?",
     .set = ":INP:IND %d",
     .fields = {groups::Limited(
-        groups::IntField<CInput>([](CInput& r, int) -> int& { return r.Independent; }, "Independent"), 0, 1)},
+        groups::SwitchField<CInput>([](CInput& r, int) -> int& { return r.Independent; }, "Independent"), 0, 1)},
     .gate = SeveralElements,
     .after = [](const Ctx& c, CInput& r, int) {
       if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);

@@ -1,5 +1,7 @@
 #include "models/qx7300/CInputElement.h"
 
+#include "framework/Numbers.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -90,7 +92,7 @@ int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply)
   const QString text = comma >= 0 ? reply.mid(comma + 1) : reply;
   bool external = false;
   r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
-  r.CurrentRangeValue = groups::ReplyReal(text);
+  r.CurrentRangeValue = groups::ReplyFinite(text);
   return 0;
 }
 
@@ -142,7 +144,7 @@ int ParseLineFilter(const Ctx&, CInputElement& r, int, const QString& reply) {
     return 0;
   }
   r.LineFilterChoices = records::StandardLineFilterChoices();
-  r.LineFilterValue = groups::ReplyReal(reply);
+  r.LineFilterValue = groups::ReplyFinite(reply);
   const auto at = r.LineFilterChoices.insert(r.LineFilterValue / 1000.0).first;
   r.LineFilter = static_cast<int>(std::distance(r.LineFilterChoices.begin(), at));
   return 0;
@@ -348,7 +350,7 @@ const Setting<CInputElement> kScaling{
     .setName = "SetScaling",
     .query = ":INP:SCAL:STAT:ELEM%1d?",
     .set = ":INP:SCAL:STAT:ELEM%1d %d",
-    .fields = {groups::IntField<CInputElement>([](CInputElement& r, int) -> int& { return r.Scaling; })},
+    .fields = {groups::SwitchField<CInputElement>([](CInputElement& r, int) -> int& { return r.Scaling; })},
     .index = kElement<CInputElement>};
 
 template <double CInputElement::*Field>
@@ -662,7 +664,10 @@ int CInputElement::GetCurrentType(const CEquipment& eq, int) const {
   const bool crest3 = eq.GetCrestFactor() == 3;
   if (Terminal == 0) return (Module == 50 ? 0 : 2) + (crest3 ? 0 : 3);
   if (Terminal == 1) return crest3 ? 1 : 4;
-  groups::Throw("GetCurrentType", "::Terminal Error");
+  // A terminal from a file or another instrument: a refused value, no
+  // failure of the instrument.
+  throw groups::ValueError(QStringLiteral("GetCurrentType::Terminal Error"), QStringLiteral("Terminal"),
+                             QString::number(Terminal));
 }
 
 int CInputElement::Load(CEquipment& eq, int id, int) {
@@ -788,6 +793,7 @@ void CInputElement::EquipmentToFile(const QString& file, const QString& section,
 
 void CInputElement::FileToEquipment(const QString& file, const QString& section) {
   inifields::FieldReader io(file, {.text = 8192});
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   ElementIniFields(io, *this);
   LineFilterChoices = records::StandardLineFilterChoices();
@@ -903,7 +909,7 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
     }
     const QString& command = list[static_cast<std::size_t>(p - 1)].command;
     row = lookup(command);
-    value = groups::ReplyReal(command);
+    value = fw::atof(command);  // a range list's own command text
   };
   readRange(v + 26, lists.voltage, voltageRow, VoltageRange, VoltageRangeValue);
   if (Terminal == 0) {

@@ -71,7 +71,8 @@ class CInputElement : public records::InputJumpRecord {
   void EquipmentToFile(const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(const QString& file, const QString& section);
   // The current-range group of the element (0 to 5) from the terminal, the
-  // module and the crest factor; throws "GetCurrentType::Terminal Error".
+  // module and the crest factor; another terminal throws
+  // "GetCurrentType::Terminal Error" (a refused value).
   int GetCurrentType(const CEquipment& eq, int unused = 0) const;
 
   // ---- Ranges, range configuration, external sensor ----------------------

@@ -23,7 +23,7 @@ int& AcquisitionAt(CACQuisition& r, int) {
 
 int ParseRate(const Ctx&, CACQuisition& r, int, const QString& reply) {
   if (reply.trimmed() == QLatin1String("NAN")) return 1;
-  r.SampleRate = groups::ReplyReal(reply);
+  r.SampleRate = groups::ReplyFinite(reply);
   return 0;
 }
 

@@ -43,6 +43,7 @@ const Setting<AoutputRecord>& IrTimeRow() {
     Setting<AoutputRecord> own = records::aoutput::IrTimeSetting();
     own.command = [](const Ctx& c, AoutputRecord& r, int) {
       if (BandWide(c.eq)) return QString();
+      groups::CheckTime("SetIRTime", "IrTime", r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond);
       return groups::FormatCommand(":AOUT:NORM:IRT %d,%d,%d",
                                    {int{r.IrTime.wHour}, int{r.IrTime.wMinute}, int{r.IrTime.wSecond}});
     };

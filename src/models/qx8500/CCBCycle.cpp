@@ -58,7 +58,7 @@ int ParseSyncSource(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   return 0;
 }
 int ParseLevel(const Ctx& c, CCBCycle& r, int, const QString& reply) {
-  r.TrigLevel = groups::ReplyReal(reply);
+  r.TrigLevel = groups::ReplyFinite(reply);
   Model(c.eq).Display.WaveTriggerLavel = r.TrigLevel;
   return 0;
 }

@@ -51,14 +51,14 @@ KindRows Rows(const char* name, const char* header, bool choiceTrace, bool (*gat
              .setName = keep("Set" + n + "State"),
              .query = keep(h + ":STAT?"),
              .set = keep(h + ":STAT %d"),
-             .fields = {groups::IntField<CCursor>(State<K>)},
+             .fields = {groups::SwitchField<CCursor>(State<K>, "State")},
              .gate = gate};
   k.trace = {.queryName = keep("Query" + n + "Trace"),
              .setName = keep("Set" + n + "Trace"),
              .query = keep(h + ":TRAC%d?"),
              .set = keep(h + (choiceTrace ? ":TRAC%d %s" : ":TRAC%d %d")),
              .fields = {choiceTrace ? groups::ChoiceField<CCursor>(TraceOf<K>, kTracesWithFft, "Trace")
-                                    : groups::IntField<CCursor>(TraceOf<K>)},
+                                    : groups::Limited(groups::IntField<CCursor>(TraceOf<K>, "Trace"), 1, 16)},
              .index = kBoth,
              .gate = gate};
   k.position = {.queryName = keep("Query" + n + "Position"),

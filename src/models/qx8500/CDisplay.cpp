@@ -189,8 +189,11 @@ const Setting<CDisplay> kBarOrder{
     .setName = "SetBarOrder",
     .query = ":DISP:BAR:ORD?",
     .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>),
-               groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; })},
+    // The instrument's bar orders are 0 to 100.
+    .fields = {groups::Limited(groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"), 0, 100),
+               groups::Limited(
+                   groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2"), 0,
+                   100)},
     .gate = Harm,
     .parse = ParseBarOrder};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
@@ -281,7 +284,7 @@ const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
                                        .setName = "SetVectorNumeric",
                                        .query = ":DISP:VECT:NUM?",
                                        .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::IntField<CDisplay>(I<&CDisplay::VectorNumeric>)},
+                                       .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::VectorNumeric>)},
                                        .gate = Harm,
                                        .setError = "::Error"};
 const Setting<CDisplay> kVectorObject{
@@ -424,12 +427,12 @@ const Setting<CDisplay> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
                                         .setName = "SetWaveScaleValue",
                                         .query = ":DISP:WAVE:SVAL?",
                                         .set = ":DISP:WAVE:SVAL %d",
-                                        .fields = {groups::IntField<CDisplay>(I<&CDisplay::WaveSValue>)}};
+                                        .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::WaveSValue>)}};
 const Setting<CDisplay> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
                                         .setName = "SetWaveTraceLabel",
                                         .query = ":DISP:WAVE:TLAB?",
                                         .set = ":DISP:WAVE:TLAB %d",
-                                        .fields = {groups::IntField<CDisplay>(I<&CDisplay::WaveLabel>)}};
+                                        .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::WaveLabel>)}};
 
 // The sets of the time base and the trigger send nothing, and read nothing
 // back, while the FFT band is WIDE.
@@ -499,8 +502,8 @@ void QueryPairs(CEquipment& eq, int id, const char* voltage, const char* current
   const QString failure = QString::fromLatin1(error) + QLatin1String("::Error");
   for (int e = 1; e <= std::min(eq.GetElementNum(false), 4); ++e) {
     CDisplay::Pair& p = pairs[std::size_t(e - 1)];
-    p[0] = groups::ReplyReal(groups::Ask(eq, id, groups::FormatCommand(voltage, {e}), failure));
-    p[1] = groups::ReplyReal(groups::Ask(eq, id, groups::FormatCommand(current, {e}), failure));
+    p[0] = groups::ReplyFinite(groups::Ask(eq, id, groups::FormatCommand(voltage, {e}), failure));
+    p[1] = groups::ReplyFinite(groups::Ask(eq, id, groups::FormatCommand(current, {e}), failure));
   }
 }
 
@@ -707,6 +710,9 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   if (format < 0 || format > 3) return 0;
   const QString token = QString::fromLatin1(kNumericFormats[format].token);
+  // The instrument's pages are 1 to 16: a 0 (a cut file's default) has no
+  // place.
+  groups::CheckInt("SetNumericPage", "MathNumericPage", MathNumericPage, 1, 16);
   groups::Send(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE %d", {token, MathNumericPage}),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);

@@ -74,7 +74,9 @@ const Setting<CHarmonics> kOrder{
     .setName = "SetOrder",
     .query = ":HARM:ORD?",
     .set = ":HARM:ORD %d,%d",
-    .fields = {groups::IntField<CHarmonics>(OrderLow), groups::IntField<CHarmonics>(OrderHigh)},
+    // The instrument's harmonic orders are 0 to 100.
+    .fields = {groups::Limited(groups::IntField<CHarmonics>(OrderLow, "Order1"), 0, 100),
+               groups::Limited(groups::IntField<CHarmonics>(OrderHigh, "Order2"), 0, 100)},
     .form = groups::Form::List};
 const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
                                      .setName = "SetPllSource",

@@ -80,7 +80,7 @@ const Setting<CInput> kIndependent{
     .setName = "SetMiscIndependent",
     .query = ":INP:IND?",
     .set = ":INP:IND %d",
-    .fields = {groups::Limited(groups::IntField<CInput>(Independent, "Independent"), 0, 1)},
+    .fields = {groups::Limited(groups::SwitchField<CInput>(Independent, "Independent"), 0, 1)},
     .after = AfterIndependent};
 const Setting<CInput> kNull{.queryName = "QueryNull",
                             .setName = "SetNull",
@@ -165,9 +165,14 @@ int CInput::Load(CEquipment& eq, int id) {
     QueryWiring(eq, id);
   });
   if (result != 0) return result;
-  // Each element logs and reports its own failure; the next one still loads.
-  EachElement(eq, *this, [&](CInputElement& e) { e.Load(eq, id); });
-  return 0;
+  // Each element logs and reports its own failure; the first that fails
+  // (a lost reply) ends the group's load with its result, so the connect
+  // never counts a setting it could not read as read.
+  int failed = 0;
+  EachElement(eq, *this, [&](CInputElement& e) {
+    if (failed == 0) failed = e.Load(eq, id);
+  });
+  return failed;
 }
 
 int CInput::Save(CEquipment& eq, int id, int mask) {

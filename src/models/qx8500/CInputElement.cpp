@@ -42,7 +42,7 @@ int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = reply.trimmed();
   r.VoltageRange = c.eq.GetVoltageRangeByName(text);
-  r.VoltageRangeValue = groups::ReplyReal(text);
+  r.VoltageRangeValue = groups::ReplyFinite(text);
   return 0;
 }
 
@@ -52,7 +52,7 @@ int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply)
   if (comma >= 0) text = text.mid(comma + 1);
   bool external = false;
   r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
-  r.CurrentRangeValue = groups::ReplyReal(text);
+  r.CurrentRangeValue = groups::ReplyFinite(text);
   return 0;
 }
 
@@ -171,7 +171,7 @@ const Setting<CInputElement> kScalingRow{
     .setName = "SetScaling",
     .query = ":INP:SCAL:STAT:ELEM%d?",
     .set = ":INP:SCAL:STAT:ELEM%d %d",
-    .fields = {groups::IntField<CInputElement>(ElementInt<&CInputElement::Scaling>)},
+    .fields = {groups::SwitchField<CInputElement>(ElementInt<&CInputElement::Scaling>)},
     .index = kElement};
 const Setting<CInputElement> kPtRatio{
     .queryName = "QueryPtRatio",
@@ -319,7 +319,11 @@ int CInputElement::SetVoltageMode(CEquipment& eq, int id) {
 }
 
 int CInputElement::GetCurrentType(CEquipment& eq) const {
-  if (Terminal != 0 && Terminal != 1) groups::Throw("GetCurrentType", "::Terminal Error");
+  // A terminal from a file or another instrument: a refused value, no
+  // failure of the instrument.
+  if (Terminal != 0 && Terminal != 1)
+    throw groups::ValueError(QStringLiteral("GetCurrentType::Terminal Error"), QStringLiteral("Terminal"),
+                             QString::number(Terminal));
   const int base = Terminal == 1 ? 1 : (Module == 30 ? 0 : 2);
   return Model(eq).Input.CrestFactor == 3 ? base : base + 3;
 }
@@ -354,6 +358,19 @@ int CInputElement::Load(CEquipment& eq, int id) {
   });
 }
 
+// A terminal no instrument has (from a file or another instrument) is
+// skipped and read back before the current ranges, which depend on it, are
+// worked out; the rest of the element still goes out.
+namespace {
+void KeepTerminal(const Ctx& c, CInputElement& r) {
+  if (r.Terminal == 0 || r.Terminal == 1) return;
+  groups::LogSkipped(CInputElement::kClassName, "Save",
+                     groups::ValueError(QStringLiteral("SetTerminal::Parameter Error"), QStringLiteral("Terminal"),
+                                        QString::number(r.Terminal)));
+  groups::Query(c, r, kTerminal, r.Element);
+}
+}  // namespace
+
 int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
@@ -371,6 +388,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
       // the caller asked for go out as they came.
       const int voltageAuto = VoltageRangeAuto;
       const int currentAuto = CurrentRangeAuto;
+      KeepTerminal(c, *this);
       set(0x80, kVoltageRange);
       set(0x1000, kVoltageMode);
       if ((m & 0x40) != 0 && part == kAll) VoltageRangeAuto = voltageAuto;
@@ -414,6 +432,7 @@ void CInputElement::EquipmentToFile(CEquipment&, const QString& file, const QStr
 
 void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   inifields::FieldReader io(file);
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   ElementIniFields(io, *this);
 }

@@ -67,7 +67,8 @@ class CInputElement {
   int SetCurrentMode(CEquipment& eq, int id);
   int SetVoltageMode(CEquipment& eq, int id);
   // The current type (0 to 5) from crest factor, terminal and module; a
-  // terminal other than 0 or 1 throws "GetCurrentType::Terminal Error".
+  // terminal other than 0 or 1 throws "GetCurrentType::Terminal Error" (a
+  // groups::ValueError: a refused value, no failure of the instrument).
   int GetCurrentType(CEquipment& eq) const;
 
   // The range re-read and the full re-read the input group runs after an

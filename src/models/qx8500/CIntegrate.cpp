@@ -88,6 +88,7 @@ const Setting<CIntegrate> kTimer{.queryName = "QueryTimer",
                                  .query = ":INTEG:TIM?",
                                  .parse = ParseTimer,
                                  .command = [](const Ctx&, CIntegrate& r, int) {
+                                   groups::CheckTime("SetTimer", "Timer", r.TimerHour, r.TimerMinute, r.TimerSecond);
                                    return QString::asprintf(":INTEG:TIM %d,%d,%d", r.TimerHour, r.TimerMinute,
                                                             r.TimerSecond);
                                  }};

@@ -167,7 +167,7 @@ const Setting<CMeasureCalc> kCompEfficiency{
     .setName = "SetCompensationEfficiency",
     .query = ":MEAS:COMP:EFF?",
     .set = ":MEAS:COMP:EFF %d",
-    .fields = {groups::IntField<CMeasureCalc>(MeasureInt<&CMeasureCalc::CompEfficiency>, "CompEfficiency")}};
+    .fields = {groups::SwitchField<CMeasureCalc>(MeasureInt<&CMeasureCalc::CompEfficiency>, "CompEfficiency")}};
 const Setting<CMeasureCalc> kCompWiringRow{
     .queryName = "QueryCompensationWiring",
     .setName = "SetCompensationWiring",

@@ -22,7 +22,7 @@ int& Trace(WaveRecord& r, int) { return r.Trace; }
 
 int ParseRate(const Ctx&, WaveRecord& r, int, const QString& reply) {
   if (reply.trimmed() == QLatin1String("NAN")) return 1;
-  r.SamplingRate = groups::ReplyReal(reply);
+  r.SamplingRate = groups::ReplyFinite(reply);
   return 0;
 }
 

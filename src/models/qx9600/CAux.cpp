@@ -115,7 +115,7 @@ void QueryPoints(const Ctx& c, CAux& r, int index) {
       QString reply;
       const QString command = groups::FormatCommand(":AUX%d:LSC:CALC:%s?", {n, kPoints[k]});
       if (c.eq.Query(c.id, command, reply) != 0) groups::Throw("QueryCalculate", "::Error");
-      At(r, n - 1).Calculate[k] = groups::ReplyReal(reply);
+      At(r, n - 1).Calculate[k] = groups::ReplyFinite(reply);
     }
   }
 }

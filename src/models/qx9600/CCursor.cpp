@@ -70,23 +70,23 @@ using groups::RealField;
 // The commands of Save this group forms itself, in order; the path and the
 // traces come between the first two, the bar state and positions before
 // the trend linkage.
-const Step kWaveState = Own("SetWaveState", ":CURS:WAVE:STAT %d", IntField<CursorRecord>(StateOf<CursorRecord::kWave>),
+const Step kWaveState = Own("SetWaveState", ":CURS:WAVE:STAT %d", groups::SwitchField<CursorRecord>(StateOf<CursorRecord::kWave>),
                             false, cursor::QueryWaveState);
 const Step kWavePosition =
     Own("SetWavePosition", ":CURS:WAVE:POS%d %f", RealField<CursorRecord>(PositionOf<CursorRecord::kWave>), true,
         cursor::QueryWavePosition);
 const Step kWaveLinkage = Own("SetWaveLinkage", ":CURS:WAVE:LINK %d",
-                              IntField<CursorRecord>(LinkOf<CursorRecord::kWave>), false, cursor::QueryWaveLinkage);
+                              groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kWave>), false, cursor::QueryWaveLinkage);
 const Step kTrendState = Own("SetTrendState", ":CURS:TREN:STAT %d",
-                             IntField<CursorRecord>(StateOf<CursorRecord::kTrend>), false, cursor::QueryTrendState);
+                             groups::SwitchField<CursorRecord>(StateOf<CursorRecord::kTrend>), false, cursor::QueryTrendState);
 const Step kTrendTrace = Own("SetTrendTrace", ":CURS:TREN:TRAC%d %d",
-                             IntField<CursorRecord>(TraceOf<CursorRecord::kTrend>), true, cursor::QueryTrendTrace);
+                             groups::Limited(IntField<CursorRecord>(TraceOf<CursorRecord::kTrend>, "Trace"), 1, 16), true, cursor::QueryTrendTrace);
 const Step kTrendPosition =
     Own("SetTrendPosition", ":CURS:TREN:POS%d %f", RealField<CursorRecord>(PositionOf<CursorRecord::kTrend>), true,
         cursor::QueryTrendPosition);
 const Step kTrendLinkage = Own("SetTrendLinkage", ":CURS:TREN:LINK %d",
-                               IntField<CursorRecord>(LinkOf<CursorRecord::kTrend>), false, cursor::QueryTrendLinkage);
-const Step kBarLinkage = Own("SetBarLinkage", ":CURS:BAR:LINK %d", IntField<CursorRecord>(LinkOf<CursorRecord::kBar>),
+                               groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kTrend>), false, cursor::QueryTrendLinkage);
+const Step kBarLinkage = Own("SetBarLinkage", ":CURS:BAR:LINK %d", groups::SwitchField<CursorRecord>(LinkOf<CursorRecord::kBar>),
                              false, cursor::QueryBarLinkage);
 
 void Send(const Ctx& c, CursorRecord& r, const Step& step) {

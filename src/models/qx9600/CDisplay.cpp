@@ -326,6 +326,9 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int window, int format) {
   if (format == kFormatSingle || format == kFormatDual) return 0;
   const QString token =
       TokenOf("SetNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
+  // The instrument's pages are 1 to 999.
+  groups::CheckInt("SetNumericPage", "MathNumericPage", Windows[static_cast<std::size_t>(window - 1)].MathNumericPage, 1,
+                   999);
   groups::Send(eq, id,
                Cmd(":DISP:NUM%1d:NORM:%s:PAGE %d",
                    {window, token, Windows[static_cast<std::size_t>(window - 1)].MathNumericPage}),
@@ -367,6 +370,7 @@ int CDisplay::QueryTrendNumeric(CEquipment& eq, int id, int window) {
 
 int CDisplay::SetTrendNumeric(CEquipment& eq, int id, int window) {
   CheckRange("SetTrendNumeric", window, 2);
+  groups::CheckInt("SetTrendNumeric", "TrendValue", Windows[static_cast<std::size_t>(window - 1)].TrendValue, 0, 1);
   groups::Send(eq, id, Cmd(":DISP:TREN:VAL%1d %d", {window, Windows[static_cast<std::size_t>(window - 1)].TrendValue}),
                QStringLiteral("SetTrendNumeric::Error"));
   return QueryTrendNumeric(eq, id, window);
@@ -468,6 +472,8 @@ int CDisplay::SetBarOrder(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetBarOrder", page, 4);
   const auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
+  groups::CheckInt("SetBarOrder", "BarOrder1", order[0], 0, eq.GetBarOrderMax());
+  groups::CheckInt("SetBarOrder", "BarOrder2", order[1], order[0], eq.GetBarOrderMax());
   groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
                QStringLiteral("SetBarOrder::SendData Error"));
   return QueryBarOrder(eq, id, page);
@@ -502,7 +508,7 @@ int CDisplay::QueryBarScalingValue(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryBarScalingValue", page, 4);
   return ForItems("QueryBarScalingValue", item, 3, [&](int n) {
     Pages[static_cast<std::size_t>(page - 1)].BarScalingValue[static_cast<std::size_t>(n - 1)] =
-        groups::ReplyReal(groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:VAL?", {page, n}),
+        groups::ReplyFinite(groups::Ask(eq, id, Cmd(":DISP:BAR%d:ITEM%d:SCAL:VAL?", {page, n}),
                                       QStringLiteral("QueryBarScalingValue::Error")));
   });
 }
@@ -537,6 +543,7 @@ int CDisplay::QueryVectorNumeric(CEquipment& eq, int id, int page) {
 int CDisplay::SetVectorNumeric(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetVectorNumeric", page, 4);
+  groups::CheckInt("SetVectorNumeric", "VectorNumeric", Pages[static_cast<std::size_t>(page - 1)].VectorNumeric, 0, 1);
   groups::Send(eq, id, Cmd(":DISP:VECT%1d:NUM %d", {page, Pages[static_cast<std::size_t>(page - 1)].VectorNumeric}),
                QStringLiteral("SetVectorNumeric::Error"));
   return QueryVectorNumeric(eq, id, page);
@@ -556,9 +563,9 @@ int CDisplay::QueryVectorMag(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryVectorMag", page, 4);
   return ForItems("QueryVectorMag", item, 2, [&](int n) {
     auto& mag = Pages[static_cast<std::size_t>(page - 1)].VectorItemMagnitude[static_cast<std::size_t>(n - 1)];
-    mag[0] = groups::ReplyReal(
+    mag[0] = groups::ReplyFinite(
         groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:UMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
-    mag[1] = groups::ReplyReal(
+    mag[1] = groups::ReplyFinite(
         groups::Ask(eq, id, Cmd(":DISP:VECT%d:ITEM%d:IMAG?", {page, n}), QStringLiteral("QueryVectorMag::Error")));
   });
 }
@@ -631,6 +638,7 @@ int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
 }
 
 int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
+  groups::CheckInt("SetWaveScaleValue", "WaveSValue", WaveSValue, 0, 1);
   groups::Send(eq, id, Cmd(":DISP:WAVE:SVAL %d", {WaveSValue}), QStringLiteral("SetWaveScaleValue::SendData Error"));
   return QueryWaveScaleValue(eq, id);
 }
@@ -642,6 +650,7 @@ int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
 }
 
 int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
+  groups::CheckInt("SetWaveTraceLabel", "WaveLabel", WaveLabel, 0, 1);
   groups::Send(eq, id, Cmd(":DISP:WAVE:TLAB %d", {WaveLabel}), QStringLiteral("SetWaveTraceLabel::SendData Error"));
   return QueryWaveTraceLabel(eq, id);
 }

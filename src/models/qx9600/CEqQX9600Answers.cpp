@@ -2,6 +2,7 @@
 // order names, update rate, measure step and integration state.
 #include <iterator>
 
+#include "framework/Numbers.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -125,7 +126,7 @@ namespace {
 // Seconds of the rate entry `index`; the automatic rate (no entry) 50 ms.
 double RateEntrySeconds(int index) {
   const char* token = groups::TokenAt(qx9600::CRate::RateTokens(), index);
-  return token != nullptr ? groups::ReplyReal(QString::fromLatin1(token)) : kAutoRateSeconds;
+  return token != nullptr ? fw::atof(token) : kAutoRateSeconds;
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/Numbers.h"
 #include "base/CQxException.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
@@ -43,7 +44,7 @@ int CEqQX9600::ExchangeElement(int number) {
 double CEqQX9600::UpdateRateSeconds() const {
   if (AutoUpdateMode) return kAutoRateSeconds;
   const char* token = groups::TokenAt(CRate::RateTokens(), Rate.UpdateRate);
-  return token != nullptr ? groups::ReplyReal(QString::fromLatin1(token)) : kAutoRateSeconds;
+  return token != nullptr ? fw::atof(token) : kAutoRateSeconds;
 }
 
 // ---- Set-up ----------------------------------------------------------------------
@@ -135,7 +136,7 @@ int CEqQX9600::SetSetup(SetupGroup* record) {
       Rate.UpdateRate = r.UpdateRate;
       result = Rate.SetUpdateRate(*this, id);
       const char* token = groups::TokenAt(CRate::RateTokens(), r.UpdateRate);
-      if (token != nullptr) r.UpdateRateSec = static_cast<float>(groups::ReplyReal(QString::fromLatin1(token)));
+      if (token != nullptr) r.UpdateRateSec = static_cast<float>(fw::atof(token));
     }
     if (MaskHas(m, 0x8)) {
       el.Synchronize = r.SyncSrc;

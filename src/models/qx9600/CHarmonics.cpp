@@ -125,6 +125,10 @@ int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
 int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("SetOrder", group);
+  // The instrument's orders are 0 to 500, the first not above the last.
+  const int low = Pick(group, Order00, Order10), high = Pick(group, Order01, Order11);
+  groups::CheckInt("SetOrder", "Order1", low, 0, 500);
+  groups::CheckInt("SetOrder", "Order2", high, low, 500);
   groups::Send(eq, id,
                groups::FormatCommand(":HARM%1d:ORD %d,%d",
                                      {group, Pick(group, Order00, Order10), Pick(group, Order01, Order11)}),

@@ -495,9 +495,15 @@ int CInput::Load(CEquipment& eq, int id) {
     QueryLineFilterType(eq, id);
     QueryFreqFilterAdvanced(eq, id);
   });
-  // Each element reports its own failure; the others are still read.
-  for (int e = 1; e <= eq.GetElementNum(false) && e <= kElements; ++e) Element[Slot(e)].Load(eq, id);
-  return result;
+  // Each element reports its own failure and the others are still read,
+  // but the group's load answers the first failure: the connect never
+  // counts a setting it could not read as read.
+  int failed = result;
+  for (int e = 1; e <= eq.GetElementNum(false) && e <= kElements; ++e) {
+    const int element = Element[Slot(e)].Load(eq, id);
+    if (failed == 0) failed = element;
+  }
+  return failed;
 }
 
 int CInput::Save(CEquipment& eq, int id, int part, int mask) {

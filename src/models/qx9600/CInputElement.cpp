@@ -46,7 +46,7 @@ QString OnOffToken(const char* setName, const char* field, int value) {
 // A real the instrument reported; a reply that is no finite number has no
 // place in a sorted choice list, so the query fails.
 double FiniteReal(const QString& reply, const char* failure) {
-  const double v = groups::ReplyReal(reply);
+  const double v = groups::ReplyFinite(reply);
   if (!std::isfinite(v)) FailText(failure);
   return v;
 }
@@ -307,7 +307,7 @@ int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
   CurrentRangeValue = 0.0;
   bool external = false;
   CurrentRange = eq.GetCurrentRangeByName(text, &external, Terminal, Element - 1);
-  CurrentRangeValue = groups::ReplyReal(text);
+  CurrentRangeValue = groups::ReplyFinite(text);
   return 0;
 }
 
@@ -364,7 +364,7 @@ int CInputElement::QueryCurrentSensorRatio(CEquipment& eq, int id) {
   if (IsCurrentSensorModule() || !eq.IsOptionEX()) return 0;
   CheckSeven(Element, "QueryCurrentSensorRatio::Element Num Error");
   CurrentSensorRatio =
-      groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d?", {Element}), "QueryCurrentSensorRatio::Error"));
+      groups::ReplyFinite(Ask(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d?", {Element}), "QueryCurrentSensorRatio::Error"));
   return 0;
 }
 
@@ -445,7 +445,7 @@ int CInputElement::QuerySensorVoltageRate(CEquipment& eq, int id) {
   if (!IsCurrentSensorModule()) return 0;
   CheckSeven(Element, "QuerySensorVoltageRate Element Num Error");
   CurrentSensorRatio =
-      groups::ReplyReal(Ask(eq, id, Cmd(":INP:CURR:PROB:RATE:ELEM%1d?", {Element}), "QuerySensorVoltageRate Error"));
+      groups::ReplyFinite(Ask(eq, id, Cmd(":INP:CURR:PROB:RATE:ELEM%1d?", {Element}), "QuerySensorVoltageRate Error"));
   return 0;
 }
 
@@ -602,12 +602,13 @@ int CInputElement::QueryScaling(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetScaling(CEquipment& eq, int id) {
+  groups::CheckInt("SetScaling", "Scaling", Scaling, 0, 1);
   Send(eq, id, Cmd(":INP:SCAL:STAT:ELEM%1d %d", {Element, Scaling}), "SetScaling::SendData Error");
   return QueryScaling(eq, id);
 }
 int CInputElement::QueryPtRatio(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryPtRatio::Element Num Error");
-  PtRatio = groups::ReplyReal(Ask(eq, id, Cmd(":INP:SCAL:PT:ELEM%1d?", {Element}), "QueryPtRatio::Error"));
+  PtRatio = groups::ReplyFinite(Ask(eq, id, Cmd(":INP:SCAL:PT:ELEM%1d?", {Element}), "QueryPtRatio::Error"));
   return 0;
 }
 int CInputElement::SetPtRatio(CEquipment& eq, int id) {
@@ -616,7 +617,7 @@ int CInputElement::SetPtRatio(CEquipment& eq, int id) {
 }
 int CInputElement::QueryCtRatio(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryCtRatio::Element Num Error");
-  CtRatio = groups::ReplyReal(Ask(eq, id, Cmd(":INP:SCAL:CT:ELEM%1d?", {Element}), "QueryCtRatio::Error"));
+  CtRatio = groups::ReplyFinite(Ask(eq, id, Cmd(":INP:SCAL:CT:ELEM%1d?", {Element}), "QueryCtRatio::Error"));
   return 0;
 }
 int CInputElement::SetCtRatio(CEquipment& eq, int id) {
@@ -626,7 +627,7 @@ int CInputElement::SetCtRatio(CEquipment& eq, int id) {
 int CInputElement::QueryScalingFactor(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryScalingFactor::Element Num Error");
   ScalingFactor =
-      groups::ReplyReal(Ask(eq, id, Cmd(":INP:SCAL:SFAC:ELEM%1d?", {Element}), "QueryScalingFactor::Error"));
+      groups::ReplyFinite(Ask(eq, id, Cmd(":INP:SCAL:SFAC:ELEM%1d?", {Element}), "QueryScalingFactor::Error"));
   return 0;
 }
 int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
@@ -741,7 +742,7 @@ int CInputElement::QuerySyncLevelExtSensor(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncLevelExtSensor::Element Num Error");
   if (!eq.IsOptionEX()) return 0;
   SensorSyncSourceLevel =
-      groups::ReplyReal(Ask(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d?", {Element}), "QuerySyncLevelExtSensor::Error"));
+      groups::ReplyFinite(Ask(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d?", {Element}), "QuerySyncLevelExtSensor::Error"));
   return 0;
 }
 int CInputElement::SetSyncLevelExtSensor(CEquipment& eq, int id) {

@@ -434,6 +434,7 @@ void CInputElement::EquipmentToFile(CEquipment& eq, const QString& file, const Q
 
 void CInputElement::FileToEquipment(CEquipment&, const QString& file, const QString& section) {
   inifields::FieldReader io(file, {.text = 8192});
+  const groups::GroupKeys keys(kClassName);
   io.Section(section);
   // The module and its serial are what the instrument has fitted, not a
   // setting: the file's keys (checked against them where a connection

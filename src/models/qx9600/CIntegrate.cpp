@@ -161,6 +161,7 @@ void CIntegrate::RereadWindows(CEquipment& eq, int id) {
 
 int CIntegrate::SetIndependent(CEquipment& eq, int id, bool reread) {
   if (HighSpeedDisplay(eq)) return 0;
+  groups::CheckInt("SetIndependent", "Independent", Independent, 0, 1);
   groups::Send(eq, id, groups::FormatCommand(":INTEG:IND %d", {Independent}),
                QStringLiteral("SetIndependent::SendData Error"));
   QueryIndependent(eq, id);
@@ -178,6 +179,7 @@ int CIntegrate::QueryAutoCal(CEquipment& eq, int id) {
 }
 
 int CIntegrate::SetAutoCal(CEquipment& eq, int id) {
+  groups::CheckInt("SetAutoCal", "AutoCal", AutoCal, 0, 1);
   groups::Send(eq, id, groups::FormatCommand(":INTEG:ACAL %d", {AutoCal}),
                QStringLiteral("SetAutoCal::SendData Error"));
   return QueryAutoCal(eq, id);
@@ -213,6 +215,7 @@ int CIntegrate::SetRtime(CEquipment& eq, int id, int index) {
   CheckElement(eq, "SetRtime", index);
   const auto& window = RTime[static_cast<std::size_t>(index - 1)];
   const char* const commands[] = {":INTEG:RTIM%d:STAR %d,%d,%d,%d,%d,%d", ":INTEG:RTIM%d:END %d,%d,%d,%d,%d,%d"};
+  for (const fw::SYSTEMTIME& t : window) groups::CheckDateTime("SetRtime", "Rtime", t);
   for (int k = 0; k < 2; ++k) {
     const fw::SYSTEMTIME& t = window[static_cast<std::size_t>(k)];
     groups::Send(eq, id,
@@ -234,6 +237,7 @@ int CIntegrate::QueryTimer(CEquipment& eq, int id, int index) {
 int CIntegrate::SetTimer(CEquipment& eq, int id, int index) {
   CheckElement(eq, "SetTimer", index);
   const fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
+  groups::CheckTime("SetTimer", "Timer", t.wHour, t.wMinute, t.wSecond);
   groups::Send(eq, id,
                groups::FormatCommand(":INTEG:TIM%d %d,%d,%d", {index, int{t.wHour}, int{t.wMinute}, int{t.wSecond}}),
                QStringLiteral("SetTimer::SendData Error"));

@@ -84,7 +84,8 @@ const Setting<CMotor> kPmScaling =
 const Setting<CMotor> kPmUnit = MotorSetting("QueryPmUnit", "SetPmUnit", ":MOT%1d:PM:UNIT?", ":MOT%1d:PM:UNIT %s",
                                              groups::TextField<CMotor>(MOTOR_TEXT(PmUnit), "PmUnit"));
 const Setting<CMotor> kPole = MotorSetting("QueryPole", "SetPole", ":MOT%1d:POLE?", ":MOT%1d:POLE %d",
-                                           groups::IntField<CMotor>(MOTOR_INT(Pole), "Pole"));
+                                           // The instrument takes 1 to 99 poles.
+                                           groups::Limited(groups::IntField<CMotor>(MOTOR_INT(Pole), "Pole"), 1, 99));
 const Setting<CMotor> kSpeedRange =
     MotorSetting("QuerySpeedRange", "SetSpeedRange", ":MOT%1d:SPE:RANG?", ":MOT%1d:SPE:RANG %s",
                  groups::ChoiceField<CMotor>(MOTOR_INT(SpeedRange), kSenseRangeTokens, "SpeedRange", true));
@@ -108,14 +109,14 @@ const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT%1d:SPE:AUTO?",
                                  .set = ":MOT%1d:SPE:AUTO %d",
-                                 .fields = {groups::IntField<CMotor>(MOTOR_INT(SpeedAuto), "SpeedAuto")},
+                                 .fields = {groups::SwitchField<CMotor>(MOTOR_INT(SpeedAuto), "SpeedAuto")},
                                  .index = kMotorIndex,
                                  .readBack = AutoBack<&kSpeedAuto, &kSpeedRange, &CMotor::Settings::SpeedAuto>};
 const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
                                   .setName = "SetTorqueAuto",
                                   .query = ":MOT%1d:TORQ:AUTO?",
                                   .set = ":MOT%1d:TORQ:AUTO %d",
-                                  .fields = {groups::IntField<CMotor>(MOTOR_INT(TorqueAuto), "TorqueAuto")},
+                                  .fields = {groups::SwitchField<CMotor>(MOTOR_INT(TorqueAuto), "TorqueAuto")},
                                   .index = kMotorIndex,
                                   .readBack = AutoBack<&kTorqueAuto, &kTorqueRange, &CMotor::Settings::TorqueAuto>};
 
@@ -140,7 +141,8 @@ const Setting<CMotor> kTorquePulseRange =
 
 const Setting<CMotor> kSpeedPulse =
     MotorSetting("QuerySpeedPulse", "SetSpeedPulse", ":MOT%1d:SPE:PULS?", ":MOT%1d:SPE:PULS %d",
-                 groups::IntField<CMotor>(MOTOR_INT(SpeedPulse), "SpeedPulse"));
+                 // The instrument takes 1 to 9999 pulses per turn.
+                 groups::Limited(groups::IntField<CMotor>(MOTOR_INT(SpeedPulse), "SpeedPulse"), 1, 9999));
 const Setting<CMotor> kSpeedScaling =
     MotorSetting("QuerySpeedScaling", "SetSpeedScaling", ":MOT%1d:SPE:SCAL?", ":MOT%1d:SPE:SCAL %.4f",
                  groups::RealField<CMotor>(MOTOR_REAL(SpeedScaling), "SpeedScaling"));
@@ -256,7 +258,7 @@ const Setting<CMotor> kEangleState{.queryName = "QueryEangleState",
                                    .setName = "SetEangleState",
                                    .query = ":MOT%1d:EANG:STAT?",
                                    .set = ":MOT%1d:EANG:STAT %d",
-                                   .fields = {groups::IntField<CMotor>(MOTOR_INT(EangleState), "EangleState")},
+                                   .fields = {groups::SwitchField<CMotor>(MOTOR_INT(EangleState), "EangleState")},
                                    .index = kMotorIndex,
                                    .after = [](const Ctx& c, CMotor& r, int) { TriggersBack(c, r); }};
 
@@ -334,7 +336,7 @@ int QueryPoints(CEquipment& eq, int id, CMotor& r, int motor, int point, bool to
                     groups::FormatCommand(torque ? ":MOT%1d:TORQ:LSC:CALC:%s?" : ":MOT%1d:SPE:LSC:CALC:%s?",
                                           {motor, kPointTokens[p - 1]}),
                     QString::fromLatin1(name) + QStringLiteral("::Error"));
-    values[static_cast<std::size_t>(p - 1)] = groups::ReplyReal(reply);
+    values[static_cast<std::size_t>(p - 1)] = groups::ReplyFinite(reply);
   }
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "models/qx9600/CRate.h"
 
+#include <cmath>
+
+#include "framework/Numbers.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -40,7 +43,13 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
   CEqQX9600& model = ModelOf(eq);
   UpdateRate = 0;
   model.AutoUpdateMode = false;
-  if (groups::ReplyReal(reply) < groups::ReplyReal(QString::fromLatin1(kRateTokens[0].token))) {
+  // A reply that is no finite number names no rate at all.
+  double seconds = -HUGE_VAL;
+  try {
+    seconds = groups::ReplyFinite(reply);
+  } catch (const groups::ReplyRangeError&) {
+  }
+  if (seconds < fw::atof(kRateTokens[0].token)) {
     // Too fast, or no rate at all: programme the fastest rate once. The
     // read-back inside that set comes here again; a second wrong answer
     // fails instead of asking for ever.

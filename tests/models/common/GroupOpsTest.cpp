@@ -1,6 +1,8 @@
 // The reply forms and command formatting of the setting-group walkers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "models/common/GroupOps.h"
@@ -14,8 +16,7 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
   EXPECT_EQ(ReplyInt(u"12abc"), 12);
   EXPECT_EQ(ReplyInt(u" -3"), -3);
   EXPECT_EQ(ReplyInt(u"abc"), 0);
-  EXPECT_EQ(ReplyReal(u"1.5E+02"), 150.0);
-  EXPECT_EQ(ReplyReal(u""), 0.0);
+  EXPECT_EQ(ReplyFinite(u"1.5E+02"), 150.0);
 
   int a = 9, b = 9, c = 9;
   EXPECT_EQ(ReplyInts(u"1,2,3", {&a, &b, &c}), 3);
@@ -47,6 +48,44 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
   EXPECT_EQ(UnquoteReply(u""), QString());
 }
 
+// A garbled reply is no value: every checked reader refuses it (the query
+// then fails with its own error text) instead of storing a fallback.
+TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
+  const Token tokens[] = {{"FIX"}, {"MAN"}, {"100.0E-03"}};
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } garbled[] = {
+      {"NAN real", [] { ReplyFinite(u"NAN"); }},
+      {"INF real", [] { ReplyFinite(u"INF"); }},
+      {"text real", [] { ReplyFinite(u"XYZZY"); }},
+      {"real beyond limits", [] { ReplyRealIn(u"5", 0, 1); }},
+      {"text integer", [] { ReplyNumber(u"XYZZY"); }},
+      {"integer beyond int", [] { ReplyNumber(u"99999999999"); }},
+      {"text switch", [] { ReplySwitch(u"MAYBE"); }},
+      {"unknown token", [&] { ReplyTokenIn(u"MANUAL", tokens); }},
+      {"NAN in a list", [] {
+         double x = 1, y = 1;
+         ReplyRealList(u"1,NAN", {&x, &y});
+       }},
+  };
+  for (const auto& g : garbled) EXPECT_THROW(g.read(), ReplyRangeError) << g.what;
+
+  EXPECT_EQ(ReplyNumber(u" -3"), -3);
+  EXPECT_EQ(ReplySwitch(u"on"), 1);
+  EXPECT_EQ(ReplySwitch(u"0"), 0);
+  EXPECT_EQ(ReplyTokenIn(u"man", tokens), 1);
+  EXPECT_EQ(ReplyTokenIn(u"0.1", tokens, true), 2);
+  // A bare number (or nothing) where a token or state is expected reads as
+  // the first one, as the lists always read it.
+  EXPECT_EQ(ReplyTokenIn(u"7", tokens), 0);
+  EXPECT_EQ(ReplySwitch(u"2"), 0);
+  EXPECT_EQ(ReplyFinite(u""), 0.0);
+  double x = 7, y = 7;
+  EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
+  EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
+}
+
 TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {
   EXPECT_EQ(FormatCommand(":AOUT:NORM:RATE%d %1.3e,%1.3e", {3, 100.0, -0.5}),
             QStringLiteral(":AOUT:NORM:RATE3 1.000e+02,-5.000e-01"));
@@ -57,6 +96,9 @@ TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {
   EXPECT_THROW(FormatCommand(":X %d", {}), std::logic_error);
   EXPECT_THROW(FormatCommand(":X %d", {1.0}), std::logic_error);
   EXPECT_THROW(FormatCommand(":X", {1}), std::logic_error);
+  // No instrument takes a real that is not finite.
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+    EXPECT_THROW(FormatCommand(":X%d %e", {1, bad}), ValueError);
 }
 
 TEST(GroupFormat, QuotedTextsDoubleQuotesAndRefuseControlCharacters) {

@@ -130,11 +130,13 @@ TEST_F(Qx410, IntegrationStartReportsTheInstrumentsError) {
   EXPECT_EQ(std::find(sent.begin(), sent.end(), ":INTEG:STAR") - sent.begin(), 10);
 }
 
-TEST_F(Qx410, IntegrationRepliesOutsideTheListsReadAsZero) {
+// A state the list does not hold is a garbled reply: the query fails and
+// the state stays; a timer reply with fewer numbers leaves the rest.
+TEST_F(Qx410, IntegrationRepliesOutsideTheListsFailTheirQuery) {
   inst.Reply(":INTEG:STAT?", "WHAT");
   eq.Integrate.State = 2;
-  eq.Integrate.QueryIntegState(eq, id);
-  EXPECT_EQ(eq.Integrate.State, 0);
+  EXPECT_THROW(eq.Integrate.QueryIntegState(eq, id), CQxException);
+  EXPECT_EQ(eq.Integrate.State, 2);
   inst.Reply(":INTEG:TIM?", "3,4");
   eq.Integrate.TimerSecond = 9;
   eq.Integrate.QueryIntegTimer(eq, id);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
+
 #include "GroupFixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
@@ -245,6 +247,26 @@ TEST_F(FilesTest, AFailedBlockSendIsReported) {
   inst.CutReply(7 + CEqQX7300::kSystemSetupSize + 1, true);
   EXPECT_FALSE(Load());
   EXPECT_EQ(CountPrefix(":SYST:SET?"), 1);
+}
+
+// A reply lost among the settings that follow the block fails the load,
+// with its one message; what follows the lost step is not sent.
+TEST_F(FilesTest, ALostReplyAfterTheBlockFailsTheLoad) {
+  MatchingFile();
+  ServeBlock();
+  ASSERT_TRUE(Load());
+  const Commands whole = Sent();
+  const auto block = std::find_if(whole.begin(), whole.end(),
+                                  [](const std::string& c) { return c.rfind(":SYST:SET #", 0) == 0; });
+  const auto firstQuery = std::find_if(block, whole.end(), [](const std::string& c) { return c.back() == '?'; });
+  ASSERT_NE(firstQuery, whole.end());
+  const auto at = static_cast<std::size_t>(firstQuery - whole.begin());
+  inst.ClearLog();
+  app.messages.clear();
+  inst.NoReplyTo(static_cast<int>(at) + 1);
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(app.messages.size(), 1u);
+  EXPECT_LT(Sent().size(), whole.size()) << "the steps after the lost reply are not sent";
 }
 
 TEST_F(FilesTest, TheCommandPathWhenThereIsNoBlock) {

@@ -1,6 +1,9 @@
 // The QX8500's input group and its element records.
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <string>
+
 #include "GroupFixture.h"
 #include "framework/Profile.h"
 
@@ -50,6 +53,25 @@ TEST_F(InputTest, OneElementLoadsWithoutWiringOrIndependentSetting) {
   inst.ClearLog();
   EXPECT_EQ(g.Save(eq, id, 0x400), 0);
   EXPECT_TRUE(Sent().empty());
+}
+
+// A reply lost while an element is read fails the group's load (and so the
+// connect), whichever element it was; it is never counted as read.
+TEST_F(InputTest, ALostElementReplyFailsTheGroupsLoad) {
+  eq.ElementCount = 4;
+  inst.ReplyMatching(".*\\?", "0");
+  inst.Reply(":INP:WIR?", "P1W2,P1W2,P1W2,P1W2");
+  for (int e = 1; e <= 4; ++e) inst.Reply(":INP:MODU? " + std::to_string(e), "30");
+  ASSERT_EQ(g.Load(eq, id), 0);
+  const Commands whole = Sent();
+  for (const std::string lost : {":INP:SCAL:PT:ELEM1?", ":INP:SCAL:PT:ELEM3?"}) {
+    const auto at = std::find(whole.begin(), whole.end(), lost);
+    ASSERT_NE(at, whole.end()) << lost;
+    inst.ClearLog();
+    inst.NoReplyTo(static_cast<int>(at - whole.begin()) + 1);
+    EXPECT_NE(g.Load(eq, id), 0) << lost;
+    EXPECT_EQ(Sent()[static_cast<std::size_t>(at - whole.begin())], lost);
+  }
 }
 
 TEST_F(InputTest, ExactOnOffReplies) {

@@ -190,7 +190,9 @@ TEST_F(InputTest, LoadGoesOnAfterAFailingElement) {
   const int groupQueries = 1 /*CFAC*/ + 1 /*RLIN*/ + 1 /*NULL*/ + 1 /*WIR*/ + 1 /*MODE*/ + 2 * 2 /*U,I*/ + 1 /*POV*/ +
                            3 /*filter modes*/;
   inst.NoReplyTo(groupQueries + 1);
-  EXPECT_EQ(g.Load(eq, id), 0);
+  // The other element is still read, but the load answers the failure: a
+  // lost reply never counts as read.
+  EXPECT_NE(g.Load(eq, id), 0);
   EXPECT_EQ(inst.Count(":INP:MODU? 1"), 1);
   EXPECT_EQ(inst.Count(":INP:MODU? 2"), 1);
   EXPECT_GT(QueriesOfElement(2), 20);

@@ -1,0 +1,233 @@
+// Settings files whose values no instrument takes, loaded through every
+// family's driver into QXSim in strict mode (which reports every command it
+// refuses): nothing the instrument must refuse is sent, the load goes on
+// past each refused value and ends with a failure and one message, and no
+// communication failure is posted for a bad value.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "framework/Messages.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentFactory.h"
+#include "models/qx410/RegisterQX410.h"
+#include "models/qx600/RegisterQX600.h"
+#include "models/qx7300/RegisterQX7300.h"
+#include "models/qx8500/RegisterQX8500.h"
+#include "models/qx9600/RegisterQX9600.h"
+#include "support/FakeApp.h"
+#include "support/MainWindowRecorder.h"
+#include "support/SimProcess.h"
+#include "support/SimTraffic.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace {
+
+struct Profile {
+  const char* name;  // the simulator's /EQ: name
+  int kind;
+  // A query of the connect's load and a garbled reply to it.
+  const char* query;
+  const char* garbled;
+};
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
+
+const Profile kProfiles[] = {{"QX7304", 7, ":INP:NULL:COND:U4?", "XYZZY"},
+                             {"QX9604", 17, ":AUX3:TYPE?", "XYZZY"},
+                             {"QX8504", 8, ":INP:SCAL:PT:ELEM1?", "NAN"},
+                             {"QX603", 6, ":INP:SCAL:PT:ELEM1?", "NAN"},
+                             {"QX410", 2, ":INP:SCAL:VT:ELEM1?", "NAN"},
+                             {"QX110", 0, ":MATH:CFAC?", "XYZZY"},
+                             {"QX133", 1, ":CONF:SCAL:PT:ELEM1?", "NAN"}};
+
+// The commands the simulator refused since its start, as it reports them.
+QStringList Refused(testsim::SimProcess& sim) {
+  static const QRegularExpression line(QStringLiteral("^UNKNOWN \\d+ (.*)$"), QRegularExpression::MultilineOption);
+  QStringList out;
+  auto it = line.globalMatch(sim.errors());
+  while (it.hasNext()) out << it.next().captured(1);
+  return out;
+}
+
+// Every value of the group sections of `file` replaced by `value` (each
+// part of a comma list); the identification and registry sections kept.
+void Plant(const QString& file, const QString& value) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  QByteArray out;
+  bool group = false;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      group = line.startsWith("[EQ") && !line.startsWith("[EQVERSION") && !line.startsWith("[EQUIPMENT");
+    } else if (group && line.contains('=')) {
+      const qsizetype eq = line.indexOf('=');
+      const int parts = static_cast<int>(line.mid(eq + 1).count(',')) + 1;
+      QStringList values;
+      for (int k = 0; k < parts; ++k) values << value;
+      out += line.left(eq + 1) + values.join(QLatin1Char(',')).toLatin1() + '\n';
+      continue;
+    }
+    out += raw + '\n';
+  }
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(out);
+}
+
+// The log's lines of failures and skips, for a failure's message.
+std::string Troubles() {
+  std::string out;
+  for (const QString& line : testlog::Text().split(QLatin1Char('\n')))
+    if (line.contains(QLatin1String("Exception")) || line.contains(QLatin1String("Failed")) ||
+        line.contains(QLatin1String("Skipped")))
+      out += line.toStdString() + "\n";
+  return out;
+}
+
+// Every group section of `file` cut after its first half of keys, as a
+// write that stopped in the middle leaves it.
+void CutSections(const QString& file) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  // The keys of each section, to know where its half lies.
+  QList<QList<QByteArray>> sections;
+  for (const QByteArray& raw : lines) {
+    if (raw.trimmed().startsWith('[') || sections.isEmpty()) sections.append(QList<QByteArray>());
+    sections.back().append(raw);
+  }
+  QByteArray out;
+  for (const QList<QByteArray>& s : sections) {
+    const QByteArray head = s.front().trimmed();
+    const bool group = head.startsWith("[EQ") && !head.startsWith("[EQVERSION") && !head.startsWith("[EQUIPMENT");
+    const qsizetype keep = group ? 1 + (s.size() - 1) / 2 : s.size();
+    for (qsizetype k = 0; k < keep; ++k) out += s[k] + '\n';
+  }
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(out);
+}
+
+class FileValues : public ::testing::TestWithParam<Profile> {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().CommFailureReported = false;
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    RegisterQX7300Driver();
+    RegisterQX9600Driver();
+    RegisterQX8500Driver();
+    RegisterQX600Driver();
+    RegisterQX410Drivers();
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
+                            QStringLiteral("/PORT:0")}))
+        << sim_.errors().toStdString();
+    eq_ = CreateModelObject(GetParam().kind);
+    ASSERT_TRUE(eq_);
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind, sim_.simPort(0)), false), 0);
+    ASSERT_EQ(eq_->Initialize(1), 0);
+    ASSERT_EQ(eq_->Load(), 0) << Troubles();
+    cfg_.EquipmentRegistry[0].Equipment = eq_.get();
+    cfg_.EquipmentRegistry[0].Enable = true;
+    cfg_.EquipmentRegistry[0].EqID = GetParam().kind;
+    cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
+    AppServices::Get().SetConfig(&cfg_);
+    file_ = testenv::root() + QStringLiteral("/settings.cfg");
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(Refused(sim_).isEmpty()) << Refused(sim_).join(QLatin1Char('\n')).toStdString();
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg_.EquipmentRegistry.clear();
+    if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
+    ClearModelDrivers();
+    AppState::Get().SetSettingsFilePath(QString());
+    AppState::Get().CommFailureReported = false;
+  }
+  int Posts() {
+    int n = 0;
+    for (const auto& m : window_.Drain()) n += m.message == fw::WM_EQUIPMENT_EXCEPTION ? 1 : 0;
+    return n;
+  }
+
+  FakeApp app_;
+  testsupport::MainWindowRecorder window_;
+  testsim::SimProcess sim_;
+  std::unique_ptr<CEquipment> eq_;
+  CConfigData cfg_;
+  QString file_;
+};
+
+// Every value of every group section planted with one value no
+// instrument takes (or no number at all): nothing the instrument refuses
+// is sent, no refused value stops the load or posts a communication
+// failure, and the load ends with a failure and its one message.
+TEST_P(FileValues, EveryFieldOutOfRangeIsSkippedNotSent) {
+  for (const char* value : {"99999", "-7", "99999999999", "nan", "text"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    Plant(file_, QString::fromLatin1(value));
+    app_.messages.clear();
+    const int failedBefore = testlog::Count(QStringLiteral("Group Failed"));
+    const int skippedBefore = testlog::Count(QStringLiteral("Values Skipped"));
+    const int before = static_cast<int>(Refused(sim_).size());
+    const bool loaded = eq_->FileToEquipment(0, 0, file_, false, 0);
+    testsim::Unknown(*eq_);  // every command logged
+    const QStringList refused = Refused(sim_).mid(before);
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused:\n" << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(app_.messages.size(), 1u);
+    EXPECT_EQ(testlog::Count(QStringLiteral("Group Failed")), failedBefore) << Troubles();
+    EXPECT_EQ(testlog::Count(QStringLiteral("Values Skipped")), skippedBefore + 1) << Troubles();
+    EXPECT_EQ(Posts(), 0) << Troubles();
+    AppState::Get().CommFailureReported = false;
+  }
+}
+
+// Sections cut in the middle: the keys they lost send nothing the
+// instrument refuses (no default it cannot take stands in for them), and
+// no communication failure is posted.
+TEST_P(FileValues, SectionsCutInTheMiddleSendNothingTheInstrumentRefuses) {
+  CutSections(file_);
+  const int before = static_cast<int>(Refused(sim_).size());
+  eq_->FileToEquipment(0, 0, file_, false, 0);
+  testsim::Unknown(*eq_);
+  const QStringList refused = Refused(sim_).mid(before);
+  EXPECT_TRUE(refused.isEmpty()) << refused.size() << " refused:\n" << refused.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(testlog::Count(QStringLiteral("Group Failed")), 0) << Troubles();
+  EXPECT_EQ(Posts(), 0) << Troubles();
+}
+
+// A garbled reply (a token no list holds, "NAN" for a real) to a query of
+// the connect's load fails the load with a logged exception: the value is
+// never stored, saved or sent back.
+TEST_P(FileValues, AGarbledReplyFailsTheLoad) {
+  QString reply;
+  ASSERT_EQ(eq_->Query(eq_->DeviceId,
+                       QStringLiteral(":SIM:REPL \"%1\",\"%2\";:SIM:UNKN?")
+                           .arg(QLatin1String(GetParam().query), QLatin1String(GetParam().garbled)),
+                       reply),
+            0);
+  const auto failures = [] {
+    return testlog::Count(QStringLiteral("Exception")) + testlog::Count(QStringLiteral("Group Failed"));
+  };
+  const int before = failures();
+  EXPECT_NE(eq_->Load(), 0);
+  EXPECT_GT(failures(), before) << "the failure is logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
