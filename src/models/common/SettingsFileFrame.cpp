@@ -166,8 +166,7 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   if (!missing.isEmpty())
     text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
   if (skips.Count() > 0)
-    text += QStringLiteral("
-%1 values this instrument cannot take were not sent (the instrument kept its own; "
+    text += QStringLiteral("\n%1 values this instrument cannot take were not sent (the instrument kept its own; "
                            "see the log).")
                 .arg(skips.Count());
   // After the operator's cancel whoever waited tells of it, once.
