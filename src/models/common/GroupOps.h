@@ -77,7 +77,7 @@ class ValueError : public CQxException {
 void CheckInt(const char* name, const char* field, long long value, long long low, long long high);
 void CheckReal(const char* name, const char* field, double value, double low, double high);
 // A time of the instruments' "h,m,s" settings (a rated time, a store
-// interval): 0 to 10000 hours, 0 to 59 minutes and seconds, else name +
+// interval): at most 10000:00:00, 0 to 59 minutes and seconds, else name +
 // "::Parameter Error" (a ValueError).
 void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second);
 // A point in time of the "y,mo,d,h,mi,s" settings (an integration's real

@@ -21,8 +21,8 @@ bool IsHarmonicRow(int row) {
   return row >= 0 && row < int(table.size()) && (table[std::size_t(row)].flags & models::kFlagHarmonics) != 0;
 }
 
-// "ALL" (or any text without a number) counts as 0, every item; a count
-// beyond the items (it sizes the value blocks) is the query's `error`.
+// "ALL" counts as 0, every item; a count beyond the items (it sizes the
+// value blocks), or a text that is no number, is the query's `error`.
 int CountOf(const QString& reply, int items, const char* error) {
   if (reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) return 0;
   return groups::ParseReply(QString::fromLatin1(error), [&] { return groups::ReplyIntIn(reply, 0, items); });

@@ -29,6 +29,10 @@ class FilesTest : public qx600test::Qx600Test {
     eq.OptionText = QStringLiteral("G5,DT,EX1");
     eq.OptionG5 = eq.OptionDT = true;
     eq.OptionEX = 1;
+    // The trend cursor's traces and the numeric page as an instrument holds
+    // them (from 1).
+    eq.Cursor.Entries[1].Trace1 = eq.Cursor.Entries[1].Trace2 = 1;
+    eq.Display.NumericPage = 1;
     EquipmentEntry entry;
     entry.Enable = true;
     entry.EqID = 6;
@@ -47,6 +51,8 @@ class FilesTest : public qx600test::Qx600Test {
       if (cmd == ":INTEG:STAT?") return *s;
       if (cmd == ":INTEG:RES") *s = "RES";
       if (cmd.find('?') == std::string::npos) return std::nullopt;
+      // Trend traces and numeric pages count from 1 on the instrument.
+      if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       return "0";
     });
   }
@@ -217,8 +223,8 @@ TEST_F(FilesTest, AMissingFileIsOneMessageThatItCannotBeRead) {
 }
 
 // Values in the file that the instrument cannot take are skipped with a
-// warning before anything is sent for them; the load goes on and nothing is
-// posted as a communication failure (the cursor group's stored row with no
+// warning before anything is sent for them; the load goes on, ends with one
+// message and a failure, and nothing is posted as a communication failure (the cursor group's stored row with no
 // token included).
 TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   eq.EquipmentToFile(0, file);
@@ -227,11 +233,11 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   Write("EQCURSOR1", "Path0", QStringLiteral("99999"));
   inst.ClearLog();
   app.messages.clear();
-  EXPECT_TRUE(Load());
+  EXPECT_FALSE(Load()) << "not everything in the file arrived";
   for (const std::string& c : Sent()) EXPECT_EQ(c.find("99999"), std::string::npos) << c;
   EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
   EXPECT_EQ(Reports(), 0);
-  EXPECT_TRUE(app.messages.empty());
+  EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message names the skipped values";
   for (const char* skipped :
        {"SetBarOrder::Parameter Error", "SetNumericPage::Parameter Error", "SetWavePath::Parameter Error"})
     EXPECT_GE(testlog::Count(QString::fromLatin1(skipped)), 1) << skipped;

@@ -15,7 +15,7 @@ TEST_F(GroupTest, UpdateRateRepliesMatchAsTextOrNumber) {
   const struct {
     const char* reply;
     int row;
-  } cases[] = {{"1.0E+00", 3}, {"1", 3}, {"0.5", 2}, {"AUTO", 0}, {"5.0E+00", 5}};
+  } cases[] = {{"1.0E+00", 3}, {"1", 3}, {"0.5", 2}, {"5.0E+00", 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":RATE?", c.reply);
@@ -23,6 +23,12 @@ TEST_F(GroupTest, UpdateRateRepliesMatchAsTextOrNumber) {
     eq.Rate.QueryUpdateRate(eq, id);
     EXPECT_EQ(eq.Rate.UpdateRate, c.row);
   }
+  // A word the list does not hold is garbled: the query fails and the rate
+  // stays as it was.
+  inst.Reply(":RATE?", "AUTO");
+  eq.Rate.UpdateRate = 4;
+  EXPECT_FALSE(Thrown([&] { eq.Rate.QueryUpdateRate(eq, id); }).empty());
+  EXPECT_EQ(eq.Rate.UpdateRate, 4);
 }
 
 TEST_F(GroupTest, RateSaveSendsOnlyForItsBitAndRereadsTheWaveTimeBase) {

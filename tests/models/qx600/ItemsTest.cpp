@@ -24,6 +24,7 @@ class ItemsTest : public qx600test::Qx600Test {
     cfg.EquipmentRegistry[0] = entry;
     AppServices::Get().SetConfig(&cfg);
     inst.ReplyMatching(".*\\?", "NONE");
+    inst.Reply(":NUM:LIST:NUM?", "ALL");
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);

@@ -165,6 +165,9 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
   inst.ReplyMatching(":NUM:.*", "NONE");
+  inst.Reply(":NUM:NORM:NUM?", "ALL");
+  inst.Reply(":NUM:FORM?", "ASC");
+  inst.Reply(":NUM:LIST:NUM?", "ALL");
   inst.ReplyMatching(":WAV:.*", "0");
   ASSERT_EQ(eq.Load(), 0);
   // The groups in order: each one's first question.

@@ -74,10 +74,11 @@ TEST_F(OutputTest, CursorSaveSendsEverySettingAndTheBarOnlyWithG5) {
   eq.Cursor.Entries[0].Trace2 = 3;
   eq.Cursor.Entries[0].Position1 = 0.5;
   eq.Cursor.Entries[1].Trace1 = 7;
+  eq.Cursor.Entries[1].Trace2 = 1;
   EXPECT_EQ(eq.Cursor.Save(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":CURS:WAVE:STAT 0", ":CURS:WAVE:PATH MAX", ":CURS:WAVE:TRAC1 U1", ":CURS:WAVE:TRAC2 I2",
                               ":CURS:WAVE:POS1 0.500000", ":CURS:WAVE:POS2 0.000000", ":CURS:TREN:STAT 0",
-                              ":CURS:TREN:TRAC1 7", ":CURS:TREN:TRAC2 0", ":CURS:TREN:POS1 0.000000",
+                              ":CURS:TREN:TRAC1 7", ":CURS:TREN:TRAC2 1", ":CURS:TREN:POS1 0.000000",
                               ":CURS:TREN:POS2 0.000000"}));
   inst.ClearLog();
   eq.OptionG5 = true;

@@ -335,6 +335,8 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
   inst.ReplyMatching(":NUM:NORM:NUM\\?", "12");
+  inst.Reply(":NUM:FORM?", "ASC");
+  inst.Reply(":NUM:LIST:NUM?", "ALL");
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.ReplyMatching(":WAV:.*", "0");
   UtilityParam r;
