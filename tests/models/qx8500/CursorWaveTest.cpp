@@ -28,8 +28,9 @@ TEST_F(CursorWaveTest, CursorOptionsDecideTheKindsSent) {
 
 TEST_F(CursorWaveTest, CursorTracesAreTokensOrNumbers) {
   inst.Reply(":CURS:WAVE:TRAC1?", "FFT2");
-  inst.Reply(":CURS:WAVE:TRAC2?", "XYZ");
+  inst.Reply(":CURS:WAVE:TRAC2?", "0");
   inst.Reply(":CURS:TREN:TRAC1?", "3");
+  inst.ReplyMatching(":CURS:.*:TRAC\\d\\?", "1");
   inst.ReplyMatching(".*\\?", "0");
   eq.Cursor.Cursors[0].Trace = {5, 5};
   EXPECT_EQ(eq.Cursor.Load(eq, id), 0);
@@ -40,6 +41,11 @@ TEST_F(CursorWaveTest, CursorTracesAreTokensOrNumbers) {
   EXPECT_EQ(inst.Count(":CURS:TREN:TRAC1 3"), 1);
   EXPECT_EQ(inst.Count(":CURS:WAVE:TRAC1 FFT2"), 1);
   EXPECT_EQ(inst.Count(":CURS:WAVE:POS1 0.000000"), 1);
+  // A word no list holds is garbled: the load fails and the trace stays.
+  inst.Reply(":CURS:WAVE:TRAC2?", "XYZ");
+  eq.Cursor.Cursors[0].Trace[1] = 5;
+  EXPECT_NE(eq.Cursor.Load(eq, id), 0);
+  EXPECT_EQ(eq.Cursor.Cursors[0].Trace[1], 5);
 }
 
 TEST_F(CursorWaveTest, CursorKeysCarryTheRecordNumberAfterTheKey) {
@@ -60,7 +66,8 @@ TEST_F(CursorWaveTest, CursorKeysCarryTheRecordNumberAfterTheKey) {
 TEST_F(CursorWaveTest, WaveRateAndLengthWaitWhileTheBandIsWide) {
   inst.Reply(":WAV:SRAT?", "NAN");
   inst.Reply(":WAV:LENG?", "0");
-  inst.Reply(":WAV:TRAC?", "FFT1");
+  inst.Reply(":WAV:TRAC?", "U1");
+  inst.Reply(":WAV:FORM?", "ASC");
   inst.ReplyMatching(".*\\?", "7");
   eq.Wave.SamplingRate = 3.0;
   eq.Wave.Trace = 4;

@@ -27,6 +27,10 @@ class FilesTest : public qx8500test::GroupTest {
     GroupTest::SetUp();
     Identify(eq);
     eq.OptionG5 = eq.OptionDT = eq.OptionDA = true;
+    // The trend cursor's traces and the numeric page as an instrument holds
+    // them (from 1).
+    eq.Cursor.Cursors[qx8500::CCursor::kTrend].Trace = {1, 1};
+    eq.Display.MathNumericPage = 1;
     EquipmentEntry entry;
     entry.Enable = true;
     entry.EqID = 8;
@@ -44,6 +48,7 @@ class FilesTest : public qx8500test::GroupTest {
       if (cmd == ":INTEG:STAT?") return *s;
       if (cmd == ":INTEG:RES") *s = "RES";
       if (cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       return "0";
     });
   }
@@ -232,11 +237,11 @@ TEST_F(FilesTest, ValuesTheInstrumentCannotTakeAreSkippedAndTheLoadGoesOn) {
   Write("EQNUMERIC1", "ListNumber", QStringLiteral("99999"));
   inst.ClearLog();
   app.messages.clear();
-  EXPECT_TRUE(Load());
+  EXPECT_FALSE(Load()) << "not everything in the file arrived";
   for (const std::string& c : Sent()) EXPECT_EQ(c.find("99999"), std::string::npos) << c;
   EXPECT_GE(inst.Count(":WAV:FORM ASC"), 1) << "the groups after them still go out";
   EXPECT_EQ(Reports(), 0);
-  EXPECT_TRUE(app.messages.empty());
+  EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message names the skipped values";
   for (const char* skipped :
        {"SetMiscCrestFactor::Parameter Error", "SetMiscIndependent::Parameter Error", "SetOverlap::Parameter Error",
         "SetNumericNumber::Parameter Error", "SetListNumber::Parameter Error"})

@@ -192,6 +192,7 @@ TEST_F(MeasureCalcTest, UserFunctionTextsTravelQuoted) {
   inst.Reply(":MEAS:FUNC1:EXPR?", "\"\"");
   inst.Reply(":MEAS:FUNC2:EXPR?", "\"U1*\"\"x\"\"\"");
   inst.Reply(":MEAS:FUNC2:UNIT?", "\"Hz\"");
+  inst.ReplyMatching(":MEAS:FUNC\\d+:STAT\\?", "0");
   inst.ReplyMatching(".*\\?", "\"\"");
   ASSERT_EQ(g.QueryFunctionExpression(eq, id, 0), 0);
   ASSERT_EQ(g.QueryFunctionUnit(eq, id, 2), 0);
@@ -339,6 +340,8 @@ TEST_F(MeasureCalcTest, TheSectionHoldsItsKeysInOrderAndReadsBack) {
 }
 
 TEST_F(MeasureCalcTest, TheModelsSlotsReachTheGroup) {
+  inst.Reply(":MEAS:AVER:STAT?", "0");
+  inst.Reply(":INP:NULL?", "0");
   inst.ReplyMatching(".*\\?", "SLAV");
   eq.SetSyncMeasure(1);
   EXPECT_EQ(Sent(), (Commands{":MEAS:SYNC SLAV", ":MEAS:SYNC?"}));

@@ -42,7 +42,7 @@ TEST_F(SmallGroupsTest, SettingTheRateRereadsItAndTheWaveTimeBase) {
 
 TEST_F(SmallGroupsTest, ARateWithNoRowIsRefusedBeforeSending) {
   inst.Reply(":RATE?", "50.0E-03");
-  inst.Reply(":DISP:WAVE:TDIV?", "OFF");
+  inst.Reply(":DISP:WAVE:TDIV?", "100.0E-03");
   eq.Rate.UpdateRate = 9;
   EXPECT_EQ(Thrown([&] { eq.Rate.SetUpdateRate(eq, id); }), "SetUpdateRate::Parameter Error");
   EXPECT_TRUE(Sent().empty());
