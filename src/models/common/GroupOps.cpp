@@ -31,9 +31,7 @@ void CheckReal(const char* name, const char* field, double value, double low, do
 }
 
 void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second) {
-  // The longest duration any family takes is 10000:00:00.
-  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-      hour * 3600 + minute * 60 + second > 10000LL * 3600)
+  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59)
     ThrowValue(name, QString::fromLatin1(field), QStringLiteral("%1,%2,%3").arg(hour).arg(minute).arg(second));
 }
 

@@ -58,6 +58,12 @@ int ParseCount(const Ctx&, CHspeed& r, int, const QString& reply) {
   return 0;
 }
 
+// A line filter that is off reads as 0.
+int ParseLineFilterHs(const Ctx&, CHspeed& r, int k, const QString& reply) {
+  r.LineFilter[At(k)] = reply == QLatin1String("OFF") ? 0.0 : groups::ReplyFinite(reply);
+  return 0;
+}
+
 int ParseFilterHs(const Ctx&, CHspeed& r, int, const QString& reply) {
   r.HsFilter = reply == QLatin1String("OFF") ? 0.0 : groups::ReplyFinite(reply);
   return 0;
@@ -200,6 +206,7 @@ const Setting<CHspeed> kHsLineFilter{
     .fields = {groups::RealField<CHspeed>([](CHspeed& r, int k) -> double& { return r.LineFilter[At(k)]; })},
     .index = {.max = 6, .all = false, .element = true},
     .gate = HasHs,
+    .parse = ParseLineFilterHs,
     .after = AfterHsLineFilter};
 
 const Setting<CHspeed> kMaxCount = Plain("QueryMaxCount", nullptr, ":HSP:MAXC?", nullptr,

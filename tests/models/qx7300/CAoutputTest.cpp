@@ -86,9 +86,9 @@ TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
   EXPECT_EQ(g.IrTime.wSecond, 59);
 
   g.Channels[2].Mode = 1;
-  inst.Reply(":AOUT:NORM:MODE3?", "MANUAL");  // not a token of the list
-  ao::QueryMode(eq, id, g, 3);
-  EXPECT_EQ(g.Channels[2].Mode, 0);
+  inst.Reply(":AOUT:NORM:MODE3?", "MANUAL");  // not a token of the list: garbled
+  EXPECT_FALSE(Thrown([&] { ao::QueryMode(eq, id, g, 3); }).empty());
+  EXPECT_EQ(g.Channels[2].Mode, 1);
 
   g.Channels[2].RateMin = 7.0;
   inst.Reply(":AOUT:NORM:RATE3?", "5.5");  // one number: the second is 0

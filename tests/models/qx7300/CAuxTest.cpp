@@ -110,10 +110,11 @@ TEST_F(AuxTest, RepliesTakeTheirForms) {
   g.Entries[0].Range = 4;
   ax::QueryRange(eq, id, g, 1);
   EXPECT_EQ(g.Entries[0].Range, 0);
+  // A text that is no number is garbled: the query fails, the value stays.
   inst.Reply(":AUX1:SCAL?", "abc");
   g.Entries[0].Scaling = 3.0;
-  ax::QueryScaling(eq, id, g, 1);
-  EXPECT_EQ(g.Entries[0].Scaling, 0.0);
+  EXPECT_FALSE(Thrown([&] { ax::QueryScaling(eq, id, g, 1); }).empty());
+  EXPECT_EQ(g.Entries[0].Scaling, 3.0);
 }
 
 TEST_F(AuxTest, SetsSendInTheirFormatsThenReadBack) {

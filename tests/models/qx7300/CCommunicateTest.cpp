@@ -21,7 +21,7 @@ class CommunicateTest : public grouptest::GroupTest {
 TEST_F(CommunicateTest, LoadReadsHeaderOverlapVerboseAndStatus) {
   inst.Reply(":COMM:HEAD?", "1");
   inst.Reply(":COMM:OVER?", "12");
-  inst.Reply(":COMM:VERB?", "ON");  // a reply that starts with a letter reads as 0
+  inst.Reply(":COMM:VERB?", "0");
   inst.Reply(":COMM:STAT?", "-3");
   g.Verbose = 1;
   EXPECT_EQ(g.Load(eq, id), 0);
@@ -32,6 +32,12 @@ TEST_F(CommunicateTest, LoadReadsHeaderOverlapVerboseAndStatus) {
   EXPECT_EQ(g.Status, -3);
   EXPECT_EQ(g.Load(eq, id), 0);  // no option gate, every time
   EXPECT_EQ(Sent().size(), 8u);
+  // A word where the switch is a number is garbled: the load fails and
+  // the switch keeps its value.
+  inst.Reply(":COMM:VERB?", "ON");
+  g.Verbose = 1;
+  EXPECT_NE(g.Load(eq, id), 0);
+  EXPECT_EQ(g.Verbose, 1);
 }
 
 TEST_F(CommunicateTest, SaveSendsAllThreeWhateverTheMaskWithHeaderAndVerboseOff) {

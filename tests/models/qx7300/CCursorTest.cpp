@@ -148,6 +148,7 @@ TEST_F(CursorTest, AWaveformTraceNeedingAMissingOptionIsNotSent) {
 
 TEST_F(CursorTest, ATraceOrPathWithNoPlaceInItsListIsRefusedOrSkipped) {
   inst.Reply(":CURS:WAVE:PATH?", "MIN");
+  inst.ReplyMatching(":CURS:TREN:TRAC\\d\\?", "1");
   inst.ReplyMatching(".*\\?", "0");
   wave.Trace1 = 16;
   wave.Trace2 = 1;
@@ -160,6 +161,7 @@ TEST_F(CursorTest, ATraceOrPathWithNoPlaceInItsListIsRefusedOrSkipped) {
   EXPECT_TRUE(Sent().empty());
 
   // From a settings file: the value is skipped, the rest is sent.
+  trend.Trace1 = trend.Trace2 = 1;
   wave.Path = -1;
   EXPECT_EQ(g.Save(eq, id, -1), 0);
   const Commands sets = SetsOnly(Sent());

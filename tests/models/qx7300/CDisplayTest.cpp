@@ -282,9 +282,10 @@ TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
   EXPECT_EQ(d.TrendScaleValue[2], (Display::Pair{5.5, 0.0}));
 
   inst.Reply(":DISP:VECT:ITEM1:OBJ?", "SIGMB");
-  inst.Reply(":DISP:VECT:ITEM2:OBJ?", "SIGMD");
-  d.QueryVectorObject(eq, id, 0);
-  EXPECT_EQ(d.VectorObject, (std::array<int, 2>{7, 0}));
+  inst.Reply(":DISP:VECT:ITEM2:OBJ?", "SIGMD");  // no such object: garbled
+  d.VectorObject = {3, 3};
+  ExpectThrows([&] { d.QueryVectorObject(eq, id, 0); }, "QueryVectorObject::Error");
+  EXPECT_EQ(d.VectorObject, (std::array<int, 2>{7, 3}));
 
   // The voltage magnification is kept when the current one fails.
   inst.Reply(":DISP:VECT:ITEM2:UMAG?", "2.5");

@@ -90,11 +90,12 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
     g.QueryCount(eq, id);
     EXPECT_EQ(g.Count, count) << reply;
   }
-  const std::pair<const char*, double> filters[] = {{"OFF", 0.0}, {"off", 0.0}, {"5.0E+03", 5000.0}, {"", 0.0}};
+  // Any other word is garbled: the query fails and the filter stays.
+  const std::pair<const char*, double> filters[] = {{"OFF", 0.0}, {"off", -1.0}, {"5.0E+03", 5000.0}, {"", 0.0}};
   for (const auto& [reply, filter] : filters) {
     inst.Reply(":HSP:FILT:HS?", reply);
     g.HsFilter = -1.0;
-    g.QueryFilterHs(eq, id);
+    EXPECT_EQ(Thrown([&] { g.QueryFilterHs(eq, id); }).empty(), filter >= 0.0) << reply;
     EXPECT_EQ(g.HsFilter, filter) << reply;
   }
 
@@ -108,12 +109,12 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
   g.QueryRecordFilePath(eq, id);
   g.QueryTriggerSource(eq, id);
   g.QueryDisplayItem(eq, id, 2);
-  g.QueryStatus(eq, id);
+  EXPECT_FALSE(Thrown([&] { g.QueryStatus(eq, id); }).empty());  // no such word: garbled
   EXPECT_EQ(g.RecordFileName, QStringLiteral("HS\"01"));
   EXPECT_EQ(g.RecordFilePath, QStringLiteral("USB/HS"));
   EXPECT_EQ(g.TriggerSource, 8);  // EXT of four elements
   EXPECT_EQ(g.ColumnItem[1], 8);
-  EXPECT_EQ(g.Status, 0);  // no token
+  EXPECT_EQ(g.Status, 2);  // kept
 }
 
 TEST_F(HspeedTest, SetsSendTheirFormsThenReadBack) {

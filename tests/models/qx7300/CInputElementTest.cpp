@@ -304,6 +304,7 @@ TEST_F(InputElementTest, SaveRunsTheBlocksOfItsPartByMask) {
 }
 
 TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
+  inst.ReplyMatching(":INP:(VOLT|CURR):RANG:.*\\?", "1.0E+00");
   inst.ReplyMatching(".*\\?", "OFF");  // the range sets read auto range back off
   e.VoltageRangeAuto = 1;
   e.CurrentRangeAuto = 1;

@@ -120,6 +120,7 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
 }
 
 TEST_F(MotorTest, ChoiceRepliesFollowTheirLists) {
+  constexpr int kGarbled = -1;
   struct Case {
     int (Motor::*query)(CEquipment&, int);
     int Motor::*field;
@@ -138,14 +139,17 @@ TEST_F(MotorTest, ChoiceRepliesFollowTheirLists) {
       {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "I6", 6, 11},
       {&Motor::QuerySyncSpeed, &Motor::SyncSpeed, ":MOT:SSP?", "EXT", 6, 0},
       {&Motor::QueryLineFilter, &Motor::LineFilter, ":MOT:FILT:LINE?", "100", 3, 0},  // text only
-      {&Motor::QueryTorqueType, &Motor::TorqueType, ":MOT:TORQ:TYPE?", "PULSE", 3, 0},
+      {&Motor::QueryTorqueType, &Motor::TorqueType, ":MOT:TORQ:TYPE?", "PULSE", 3, kGarbled},
   };
+  // kGarbled: a word the list does not hold fails the query, and the field
+  // keeps its value.
   for (const Case& c : cases) {
     eq.ElementCount = c.elements;
     g.*c.field = 9;
     inst.Reply(c.command, c.reply);
-    (g.*c.query)(eq, id);
-    EXPECT_EQ(g.*c.field, c.expected) << c.command << " " << c.reply;
+    const std::string error = Thrown([&] { (g.*c.query)(eq, id); });
+    EXPECT_EQ(error.empty(), c.expected != kGarbled) << c.command << " " << c.reply << " " << error;
+    EXPECT_EQ(g.*c.field, c.expected == kGarbled ? 9 : c.expected) << c.command << " " << c.reply;
   }
 }
 

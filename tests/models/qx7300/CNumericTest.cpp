@@ -40,6 +40,8 @@ TEST_F(NumericTest, LoadReadsEveryListAndSetsTheFullItemCount) {
   inst.Reply(":NUM:NORM:NUM?", "15");
   inst.Reply(":NUM:LIST:ORD?", "40");
   inst.Reply(":NUM:HSP:ITEM2?", "P,1");
+  inst.Reply(":NUM:HSP:NUM?", "30");
+  inst.Reply(":NUM:LIST:NUM?", "ALL");
   inst.ReplyMatching(".*\\?", "NONE");
   for (bool extended : {false, true}) {
     inst.ClearLog();

@@ -50,6 +50,11 @@ class FilesTest : public grouptest::GroupTest {
     model.OptionText = QStringLiteral("G6,DA,MTR");
     model.ElementCount = 2;
     model.DeviceId = id;
+    // The values an instrument holds where a fresh record holds none
+    // (trend cursor traces and averaging count start at 1 and 8).
+    model.Cursor.Entries[CEqQX7300::CCursor::kTrend].Trace1 = 1;
+    model.Cursor.Entries[CEqQX7300::CCursor::kTrend].Trace2 = 1;
+    model.MeasureCalc.AveCount = 8;
     EquipmentEntry entry;
     entry.Enable = true;
     entry.EqID = 14;
@@ -65,10 +70,14 @@ class FilesTest : public grouptest::GroupTest {
     AppServices::Get().SetConfig(&cfg);
     app.answer = [this](int, unsigned) { return answer; };
     file = testenv::makeDir(QStringLiteral("files")) + QStringLiteral("/settings.ini");
-    // Every query answers 0 (a handler: the setup block is too long a
-    // command for a pattern).
+    // Every query answers 0, or what an instrument holds where 0 is no
+    // value of it (a handler: the setup block is too long a command for a
+    // pattern).
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.size() > 100 || cmd == ":SYST:SET?" || cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd == ":INP:CFAC?") return "3";
+      if (cmd == ":MEAS:AVER:COUN?") return "8";
+      if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
       return "0";
     });
   }
