@@ -46,9 +46,12 @@ QString OnOffToken(const char* setName, const char* field, int value) {
 // A real the instrument reported; a reply that is no finite number has no
 // place in a sorted choice list, so the query fails.
 double FiniteReal(const QString& reply, const char* failure) {
-  const double v = groups::ReplyFinite(reply);
-  if (!std::isfinite(v)) FailText(failure);
-  return v;
+  try {
+    return groups::ReplyFinite(reply);
+  } catch (const groups::ReplyRangeError&) {
+    FailText(failure);
+  }
+  return 0.0;
 }
 
 int PositionIn(const std::set<double>& list, std::set<double>::const_iterator at) {
@@ -602,8 +605,10 @@ int CInputElement::QueryScaling(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetScaling(CEquipment& eq, int id) {
-  groups::CheckInt("SetScaling", "Scaling", Scaling, 0, 1);
-  Send(eq, id, Cmd(":INP:SCAL:STAT:ELEM%1d %d", {Element, Scaling}), "SetScaling::SendData Error");
+  // The word's 0x20 (a CT preset applies) is the program's own: the
+  // instrument's switch is its lowest bit, and no other bit has a meaning.
+  groups::CheckInt("SetScaling", "Scaling", Scaling & ~0x20, 0, 1);
+  Send(eq, id, Cmd(":INP:SCAL:STAT:ELEM%1d %d", {Element, Scaling & 1}), "SetScaling::SendData Error");
   return QueryScaling(eq, id);
 }
 int CInputElement::QueryPtRatio(CEquipment& eq, int id) {

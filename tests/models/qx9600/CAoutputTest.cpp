@@ -114,6 +114,7 @@ TEST_F(AoutputTest, SaveSendsWhatTheMaskSelects) {
 // A mode row that a file brought in and the instrument has no token for is
 // skipped; the rest of the Save goes on and nothing is reported.
 TEST_F(AoutputTest, AModeFromAFileWithoutPlaceIsSkipped) {
+  inst.ReplyMatching(":AOUT:NORM:RATE\\d\\?", "0,0");
   inst.ReplyMatching(".*\\?", "FIX");
   g.Channels[0].Mode = 5;
   EXPECT_EQ(g.Save(eq, id, 1, 0x10 | 0x20), 0);

@@ -111,7 +111,7 @@ TEST_F(AuxTest, SaveSendsWhatTheMaskSelectsInItsOrder) {
       {0x200 | 0x20 | 0x4, {":AUX2:NAME \"a\"\"b\"", ":AUX2:TYPE PULS", ":AUX2:FILT:NOIS 10.0E+03"}},
       {1ULL << 40, {}},
   };
-  inst.ReplyMatching(".*\\?", "X");
+  inst.ReplyMatching(".*\\?", "0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g.Channels[1] = {.Name = QStringLiteral("a\"b"), .Type = 1, .FilterNoise = 1, .PulseRangeUpper = 10.0,
@@ -159,11 +159,16 @@ TEST_F(AuxTest, SetTypeNamesItsFailureByHowManyInputs) {
 // Rows from a damaged file and texts with control characters are skipped
 // with a warning; the rest of the Save goes on and nothing is reported.
 TEST_F(AuxTest, ValuesWithoutPlaceAreSkipped) {
+  inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
   inst.ReplyMatching(".*\\?", "OFF");
   g.Channels[0].Name = QStringLiteral("bad\nname");
   g.Channels[0].Range = 5;
   g.Channels[0].FilterLine = 2;
-  EXPECT_EQ(g.Save(eq, id, 1, 0x4 | 0x80 | 0x100), 0);
+  {
+    const groups::SkipScope file;  // as while a settings file is applied
+    EXPECT_EQ(g.Save(eq, id, 1, 0x4 | 0x80 | 0x100), 0);
+    EXPECT_EQ(file.Count(), 2);
+  }
   EXPECT_EQ(Sets(), (Commands{":AUX1:FILT:LINE 500.0E+00"}));
   EXPECT_EQ(inst.Count(":AUX1:NAME?"), 1);
   EXPECT_EQ(inst.Count(":AUX1:RANG?"), 1);

@@ -23,10 +23,11 @@ TEST_F(CursorTest, WaveTraceAndPathRepliesIgnoreCase) {
   inst.Reply(":CURS:WAVE:TRAC2?", "X9");
   inst.Reply(":CURS:WAVE:PATH?", "mid");
   g.Entries[0].Trace2 = 4;
-  EXPECT_EQ(g.QueryWaveTrace(eq, id), 0);
+  // "X9" names no trace: garbled, the query fails and the trace stays.
+  EXPECT_FALSE(Thrown([&] { g.QueryWaveTrace(eq, id); }).empty());
   EXPECT_EQ(g.QueryWavePath(eq, id), 0);
   EXPECT_EQ(g.Entries[0].Trace1, 13);
-  EXPECT_EQ(g.Entries[0].Trace2, 0);
+  EXPECT_EQ(g.Entries[0].Trace2, 4);
   EXPECT_EQ(g.Entries[0].Path, 2);
 }
 

@@ -44,6 +44,13 @@ class FilesTest : public qx9600test::GroupTest {
     model.OptionText = QStringLiteral("MTR1,DA20");
     model.ElementNum = 4;
     model.DeviceId = id;
+    // What an instrument holds where a fresh model holds no value of it.
+    model.CreateWiringTable();
+    model.Display.Mode[0] = qx9600::CDisplay::kNumeric;
+    for (auto& w : model.Display.Windows) w.MathNumericPage = 1;
+    model.Cursor.Entries[records::CursorRecord::kTrend].Trace1 = 1;
+    model.Cursor.Entries[records::CursorRecord::kTrend].Trace2 = 1;
+    model.MeasureCalc.AveCount = 8;
     for (int k : {0, 1, 2}) {
       EquipmentEntry entry;
       entry.Enable = true;
@@ -62,6 +69,10 @@ class FilesTest : public qx9600test::GroupTest {
     QFile::remove(file);
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd == ":MEAS:AVER:COUN?") return std::string("8");
+      if (cmd == ":INP:CFAC?") return std::string("3");
+      if (cmd.find(":EXPR:COND?") != std::string::npos) return std::string("1");
+      if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return std::string("1");
       return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
   }

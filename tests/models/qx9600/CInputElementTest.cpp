@@ -53,7 +53,7 @@ TEST_F(InputElementTest, FilterRepliesGivePositionsInTheirChoiceLists) {
   } const cases[] = {
       {":INP:FILT:FREQ:ELEM1?", "100.0E+00", 1, 11},  {":INP:FILT:FREQ:ELEM1?", "1.0E+03", 4, 11},
       {":INP:FILT:FREQ:ELEM1?", "100.0E+03", 10, 11}, {":INP:FILT:FREQ:ELEM1?", "300.0E+00", 3, 12},
-      {":INP:FILT:FREQ:ELEM1?", "200.0E+03", 11, 12}, {":INP:FILT:FREQ:ELEM1?", "off", 0, 11},
+      {":INP:FILT:FREQ:ELEM1?", "200.0E+03", 11, 12},
       {":INP:FILT:LINE:ELEM1?", "1.0E+06", 11, 12},   {":INP:FILT:FREQ:HPF:ELEM1?", "0.1", 1, 14},
       {":INP:FILT:FREQ:HPF:ELEM1?", "10", 3, 14},
   };
@@ -87,6 +87,11 @@ TEST_F(InputElementTest, FilterRepliesGivePositionsInTheirChoiceLists) {
   el.QueryFreqFilter(eq, id);
   EXPECT_EQ(el.FreqFilter, 0);
   EXPECT_EQ(el.FreqFilterValue, 0.0);
+  EXPECT_EQ(el.FreqFilterList.size(), 12u);
+  // Any other word is garbled: the query fails and the filter stays.
+  inst.Reply(":INP:FILT:FREQ:ELEM1?", "off");
+  EXPECT_EQ(Thrown([&] { el.QueryFreqFilter(eq, id); }), "QueryFreqFilter::Error");
+  EXPECT_EQ(el.FreqFilter, 0);
   EXPECT_EQ(el.FreqFilterList.size(), 12u);
 }
 
@@ -211,6 +216,7 @@ TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
 // The end row of a range table has no token: a jump to it, or beyond,
 // throws before anything is sent.
 TEST_F(InputElementTest, JumpsOutsideTheTablesThrowTheirIndexError) {
+  inst.ReplyMatching(":INP:(VOLT|CURR):RANG:ELEM\\d\\?", "1.0E+00");
   inst.ReplyMatching(".*\\?", "OFF");
   struct Case {
     int voltage, current;
@@ -330,7 +336,7 @@ TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
   const Commands ranges = {":INP:VOLT:RANG:ELEM1 " + v,  ":INP:VOLT:AUTO:ELEM1 OFF",  ":INP:CURR:RANG:ELEM1 " + c,
                            ":INP:CURR:AUTO:ELEM1 OFF",   ":INP:VOLT:CONF:ELEM1 ALL",  ":INP:VOLT:POJ:ELEM1 OFF",
                            ":INP:CURR:CONF:ELEM1 ALL",   ":INP:CURR:POJ:ELEM1 OFF",   ":INP:CURR:TERM:ELEM1 DIR",
-                           ":INP:SCAL:STAT:ELEM1 32",    ":INP:SCAL:PT:ELEM1 1.0000", ":INP:SCAL:CT:ELEM1 1.0000",
+                           ":INP:SCAL:STAT:ELEM1 0",     ":INP:SCAL:PT:ELEM1 1.0000", ":INP:SCAL:CT:ELEM1 1.0000",
                            ":INP:SCAL:SFAC:ELEM1 1.0000"};
   expected.insert(expected.end(), ranges.begin(), ranges.end());
   const Commands sync = SyncBlocks();

@@ -151,7 +151,7 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   } const cases[] = {
       // Bits above 31 of the 64-bit mask.
       {2, Bit(32) | Bit(34) | Bit(42) | Bit(44),
-       {":MOT2:PM:SCAL 1.0000", ":MOT2:SPE:PULS 0", ":MOT2:SYNC U1", ":MOT2:TORQ:LSC:CALC:P2X 0.000000e+00"}},
+       {":MOT2:PM:SCAL 1.0000", ":MOT2:SPE:PULS 60", ":MOT2:SYNC U1", ":MOT2:TORQ:LSC:CALC:P2X 0.000000e+00"}},
       {1, Bit(35) | Bit(36),
        {":MOT1:TORQ:RATE:UPP 0.0000,0.0000", ":MOT1:TORQ:RATE:LOW 0.0000,0.0000", ":MOT1:TORQ:RATE:UPP 0.0000,0.0000",
         ":MOT1:TORQ:RATE:LOW 0.0000,0.0000"}},
@@ -161,7 +161,9 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   };
   inst.ReplyMatching(":MOT\\d:POLE\\?", "1");
   inst.ReplyMatching(":MOT\\d:PM:SCAL\\?", "1.0");
+  inst.ReplyMatching(":MOT\\d:SPE:PULS\\?", "60");
   inst.ReplyMatching(".*\\?", "0");
+  g.Motors[1].SpeedPulse = 60;  // a count of pulses the instrument takes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     inst.ClearLog();

@@ -141,10 +141,18 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
       {":UPD:TRIG:SOUR?", "EXT", &CEqQX9600::CUpdate::WaveTriggerSource, 4},  // two elements
       {":UPD:TRIG:SOUR?", "U3", &CEqQX9600::CUpdate::WaveTriggerSource, 0},
   };
-  inst.ReplyMatching(".*\\?", "none");
+  const auto answerAll = [&] {
+    inst.Reply(":UPD:MODE?", "CONST");
+    inst.Reply(":UPD:METH?", "SSP");
+    inst.Reply(":UPD:RESP?", "FAST");
+    inst.Reply(":UPD:TRIG:LEV?", "-1.5E+00");
+    inst.Reply(":UPD:TRIG:MODE?", "AUTO");
+    inst.Reply(":UPD:TRIG:SLOP?", "RISE");
+    inst.Reply(":UPD:TRIG:SOUR?", "U1");
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.reply);
-    inst.Reply(":UPD:TRIG:LEV?", "-1.5E+00");
+    answerAll();
     inst.Reply(c.command, c.reply);
     update.*c.field = 9;
     ASSERT_EQ(update.Load(eq, id), 0);
@@ -172,6 +180,12 @@ TEST_F(RateTest, UpdateSaveSendsTheMaskedSettingsInItsOrder) {
 // with a warning and read back; a source beyond the element count likewise.
 TEST_F(RateTest, UpdateRowsOutsideTheirTablesAreSkipped) {
   inst.Reply(":UPD:RATE?", "500.0E-03");
+  inst.Reply(":UPD:METH?", "DF");
+  inst.Reply(":UPD:RESP?", "FAST");
+  inst.Reply(":UPD:TRIG:LEV?", "0.0E+00");
+  inst.Reply(":UPD:TRIG:MODE?", "AUTO");
+  inst.Reply(":UPD:TRIG:SLOP?", "RISE");
+  inst.Reply(":UPD:TRIG:SOUR?", "U1");
   inst.ReplyMatching(".*\\?", "CONST");
   update.UpdateMode = 2;
   update.WaveTriggerSource = 5;  // two elements: rows 0 to 4

@@ -135,6 +135,7 @@ TEST_F(CouplingsTest, InputAndMotorLoadsRebuildTheOneSourceList) {
   using Load = int (*)(CEqQX9600&, int);
   const Load loads[] = {[](CEqQX9600& m, int i) { return m.Input.Load(m, i); },
                         [](CEqQX9600& m, int i) { return m.Motor.Load(m, i); }};
+  inst.ReplyMatching(":INP:MODU\\? \\d", "30");
   inst.ReplyMatching(".*\\?", "0");
   for (Load load : loads) {
     eq.SyncSourceList.Rebuild(CEqQX9600());  // seven elements, no motors
