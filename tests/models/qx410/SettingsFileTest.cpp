@@ -159,8 +159,9 @@ TEST_F(Qx410SettingsFile, TheGoldenFileSendsTheElementsAndChannelsTheModelHas) {
 TEST_F(Qx410SettingsFile, AChannelThatCannotBeSentLeavesEveryOtherChannelSentTheLastOneToo) {
   CEqQX422 fresh;
   // The first channel's function lies beyond the D/A function table: it is
-  // skipped with a warning, the other channels go out.
-  EXPECT_TRUE(LoadGolden(fresh, [this] {
+  // skipped with a warning, the other channels go out, and the load says
+  // that not everything arrived.
+  EXPECT_FALSE(LoadGolden(fresh, [this] {
     fw::WritePrivateProfileString(QStringLiteral("EQAOUTPUT3"), QStringLiteral("ChannelFunction0"),
                                   QStringLiteral("99"), file);
   }));
@@ -222,6 +223,9 @@ TEST_F(Qx410SettingsFile, AFileOfAnInstrumentWithoutOptionsLoadsWhole) {
     model.OptionText.clear();
     model.OptionG5 = false;
     model.DAChannelCount = 0;
+    // Ratios as an instrument holds them (a fresh model holds 0, which no
+    // instrument takes).
+    for (auto& slot : model.Scaling.Values) slot.fill(1.0);
   };
   plain(eq);
   eq.EquipmentToFile(kIndex, file);
