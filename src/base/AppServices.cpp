@@ -160,6 +160,15 @@ bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   // What fails after the operator's cancel is no fault of the instrument:
   // the main window must not take it offline as one.
   if (ReplyWaitsCancelled()) return false;
+  if (ConnectingScope::Active()) return false;
   if (AppState::Get().CommFailureReported.exchange(true)) return false;
   return fw::PostMessage(main, fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
 }
+
+namespace {
+thread_local bool t_connecting = false;
+}  // namespace
+
+ConnectingScope::ConnectingScope() : outer_(t_connecting) { t_connecting = true; }
+ConnectingScope::~ConnectingScope() { t_connecting = outer_; }
+bool ConnectingScope::Active() { return t_connecting; }

@@ -109,6 +109,9 @@ class AppServices {
   // when one exists and no such message is pending (AppState's
   // CommFailureReported, which the main window clears once it has handled
   // the message: one failure burst, one message); true when posted.
+  // Not while the calling thread connects an instrument (ConnectingScope):
+  // a failure there is the connect's own, which its row reports as
+  // "Connect Error".
   bool PostEquipmentException(fw::WPARAM kind);
 
  private:
@@ -127,3 +130,18 @@ class AppServices {
 
 // The configuration store of the run, as AppServices::Config.
 inline CConfigData* AppConfig() { return AppServices::Get().Config(); }
+
+// While one lives, the calling thread is connecting its instruments: what
+// fails in their loads fails the connect, which takes them offline and says
+// so in their rows; no communication failure is posted besides. Scopes nest.
+class ConnectingScope {
+ public:
+  ConnectingScope();
+  ~ConnectingScope();
+  ConnectingScope(const ConnectingScope&) = delete;
+  ConnectingScope& operator=(const ConnectingScope&) = delete;
+  static bool Active();
+
+ private:
+  bool outer_;
+};

@@ -198,6 +198,7 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   const std::shared_ptr<ConnectProgressSink> sink = AppServices::Get().ProgressSink();
   std::unique_ptr<ConnectWatch> watch = sink ? std::make_unique<ConnectWatch>(sink) : nullptr;
   std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
+  const ConnectingScope connecting;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
     model.SetStatusClear();
     progress = std::make_unique<ProgressScope>(i, parent);
