@@ -1,6 +1,8 @@
 #include "views/CAssistantMeasureNumeric.h"
 
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -370,6 +372,18 @@ const fw::DlgItem* TemplateItem(int id) {
   return nullptr;
 }
 
+// The width (pixels) a push button needs for its caption: the text and the
+// style's frame around the text.
+int CaptionWidth(fw::Wnd& button) {
+  QWidget* w = button.GetWidget();
+  if (!w) return 0;
+  QStyleOptionButton option;
+  option.initFrom(w);
+  option.text = button.GetWindowText();
+  const int frame = w->width() - w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
+  return QFontMetrics(w->font()).horizontalAdvance(option.text) + frame + 6;
+}
+
 }  // namespace
 
 void CAssistantMeasureNumeric::placeControls() {
@@ -382,6 +396,17 @@ void CAssistantMeasureNumeric::placeControls() {
           ? std::max(fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2),
                      QFontMetrics(label->GetWidget()->font()).horizontalAdvance(label->GetWindowText()) + 4)
           : fw::DluToPixelX(kStopBoxesX - kStopLabelX - 2);
+  // The setup button is as wide as its caption (another language's may be
+  // longer than the template's); what it grows moves the rest of the first
+  // row, and the store row under the interval choice, to the right.
+  int shift = 0;
+  if (const fw::DlgItem* item = TemplateItem(numview::kMenuButton)) {
+    fw::Wnd* button = GetDlgItem(numview::kMenuButton);
+    const fw::RECT r = fw::DialogItemRect(item->x, item->y, item->cx, item->cy);
+    const int width = std::max(r.right - r.left, button ? CaptionWidth(*button) : 0);
+    shift = width - (r.right - r.left);
+    if (button) button->MoveWindow(fw::RECT{r.left, r.top, r.left + width, r.bottom});
+  }
   // Moves a group of controls to `left` (pixels), `dy` dialog units below
   // their template row, each at its template offset from `templateX`;
   // the label of the stop timer takes labelWidth.
@@ -396,6 +421,18 @@ void CAssistantMeasureNumeric::placeControls() {
       w->MoveWindow(fw::RECT{x, r.top, x + width, r.bottom});
     }
   };
+  // The controls after the setup button keep their size and row.
+  for (int id : {numview::kSaveMode, numview::kIntervalMode, numview::kExec, numview::kCounter, numview::kCommentLabel,
+                 numview::kComment}) {
+    const fw::DlgItem* item = TemplateItem(id);
+    fw::Wnd* w = GetDlgItem(id);
+    if (!item || !w) continue;
+    fw::RECT r{};
+    w->GetWindowRect(&r);
+    ScreenToClient(&r);
+    const int x = fw::DluToPixelX(item->x) + shift;
+    w->MoveWindow(fw::RECT{x, r.top, x + (r.right - r.left), r.bottom});
+  }
   const int intervalWidth = fw::DluToPixelX(kIntervalBoxesRight - kIntervalBoxesX);
   const int stopWidth = labelWidth + fw::DluToPixelX(2 + kStopBoxesRight - kStopBoxesX);
   const auto placeInterval = [&](int left, int dy) {
@@ -415,13 +452,13 @@ void CAssistantMeasureNumeric::placeControls() {
   // interval's boxes do not fit the first row, they begin the second row
   // and the stop timer follows them.
   const int gap = fw::DluToPixelX(kStopLabelX - kIntervalBoxesRight);
-  const int intervalRight = fw::DluToPixelX(kIntervalBoxesX) + intervalWidth;
+  const int intervalRight = fw::DluToPixelX(kIntervalBoxesX) + shift + intervalWidth;
   if (intervalRight <= client.right) {
-    placeInterval(fw::DluToPixelX(kIntervalBoxesX), 0);
+    placeInterval(fw::DluToPixelX(kIntervalBoxesX) + shift, 0);
     if (intervalRight + gap + stopWidth <= client.right)
       placeStop(intervalRight + gap, 0);
-    else if (fw::DluToPixelX(kSecondRowX) + stopWidth <= client.right)
-      placeStop(fw::DluToPixelX(kSecondRowX), kSecondRowDy);
+    else if (fw::DluToPixelX(kSecondRowX) + shift + stopWidth <= client.right)
+      placeStop(fw::DluToPixelX(kSecondRowX) + shift, kSecondRowDy);
     else
       placeStop(fw::DluToPixelX(kLeftX), kSecondRowDy);
   } else {
@@ -484,7 +521,9 @@ void CAssistantMeasureNumeric::applyColumnTitles() {
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
   }
   list_.FitColumnsToTitles();
-  placeControls();  // the stop timer's label and the titles may have grown
+  // The setup button opens the view's setup, as the toolbar's Setup does.
+  if (const QString t = GetLangText(5, 773); !t.isEmpty()) SetDlgItemText(numview::kMenuButton, t);
+  placeControls();  // the setup button, the stop timer's label and the titles may have grown
 }
 
 void CAssistantMeasureNumeric::applySetting(bool keepInstrumentItems, bool itemsChanged) {

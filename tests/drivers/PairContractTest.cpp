@@ -312,6 +312,48 @@ TEST_P(PairContract, ValuesTheInstrumentCannotHoldAreNeverSent) {
   }
 }
 
+// The utility's "Initialize Settings" (the panel's pair, and the settings
+// group a settings file or a copy sets): the reset, the reload (which gives
+// the instrument the item limit), the operator's numeric display items given
+// back, InitializeSetting making the program's own items; the item count
+// and every item go out once.
+TEST_P(PairContract, InitializingSendsTheCountAndEachItemOnce) {
+  Echo();
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group ? "the settings group" : "the panel's pair");
+    // Connected: the program's items made once.
+    ASSERT_EQ(eq->InitializeSetting(0), 0);
+    inst.ClearLog();
+    if (group) {
+      UtilityGroup g;
+      g.Mask = 0x2;
+      eq->SetUtility(&g);
+    } else {
+      UtilityParam r;
+      r.Mask = FieldBit(panel::utility::Initialize);
+      eq->SetUtilityParam(&r, 0, 0, 0);
+    }
+    const std::vector<std::string> sets = Sets();
+    if (group && sets.empty()) continue;  // the model's settings group has no initialization
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.front(), "*RST");
+    std::map<std::string, int> times;
+    int counts = 0;
+    for (const std::string& c : sets) {
+      ++times[c];
+      counts += c.rfind(":NUM:NORM:NUM ", 0) == 0 ? 1 : 0;
+    }
+    for (const auto& [command, n] : times) EXPECT_EQ(n, 1) << command;
+    EXPECT_EQ(counts, 1);
+    // The display items came back (one setup block on the QX7300). (The
+    // QX410 family's settings group lays the default items out instead.)
+    if (!group || !dynamic_cast<CEqQX410*>(eq.get()))
+      EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [](const std::string& c) {
+        return c.rfind(":NUM:NORM:ITEM1 ", 0) == 0 || c.rfind(":NUM:SET ", 0) == 0;
+      }));
+  }
+}
+
 // ---- Every pair of every driver ----------------------------------------------
 
 // Each driver with every option it knows, so that each pair offers its

@@ -110,11 +110,8 @@ struct KnownFault {
   const char* what;
   const char* fault;
 };
-const KnownFault kKnownFaults[] = {
-    {"QX9600", "CSettingFilter", "without a message", "a typed filter frequency beyond its limit is refused in silence"},
-    {"QX600,QX410,QX410HC,QX422,QX423,QX8500,QX9600", "CSettingUtility/1123", "sent twice",
-     "initializing the settings gives the instrument its numeric items back, then makes the program's items again"},
-};
+// None is known now.
+const std::vector<KnownFault> kKnownFaults;
 
 // Rows whose value the instrument moves by itself: a range row while its
 // automatic ranging is on follows the signal.
@@ -815,10 +812,17 @@ void PanelSweep::DriveControl(CSettingBase* p, int id) {
       }
       Judge(p, name, o, combo->GetWindowText() == chosen);
       if (q->isEditable()) {
-        // A typed value beyond any limit.
+        // A value beyond any limit, typed as the operator types it (each
+        // key an edit of the text), and the focus leaving for the tree.
         const Outcome bad = Edit([&] {
-          q->lineEdit()->setText(QStringLiteral("999999999999"));
-          p->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_KILLFOCUS), fw::LPARAM(w->GetSafeHwnd()));
+          w->SetFocus();
+          deliverPosted();
+          q->lineEdit()->selectAll();
+          uitest::userType(q->lineEdit(), QStringLiteral("999999999999"));
+          if (fw::Wnd::GetFocus() == w || q->hasFocus() || q->lineEdit()->hasFocus())
+            tree_->Tree().SetFocus();
+          else
+            p->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::CBN_KILLFOCUS), fw::LPARAM(w->GetSafeHwnd()));
         });
         JudgeRefusal(name, bad, QStringLiteral("999999999999"));
       }

@@ -74,7 +74,10 @@ TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   EXPECT_TRUE(laterTimerFired.load());
   EXPECT_FALSE(stoppedTimerFired.load());
   EXPECT_EQ(repeats.load(), 3);
-  QMetaObject::invokeMethod(context, [context] { delete context; });
+  // The context and its children go in their own thread before it quits: a
+  // call still queued when the loop ends would never run, and they would
+  // be lost.
+  QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
   thread.quit();
   EXPECT_TRUE(thread.wait(10000));
   ::close(pair[0]);

@@ -508,6 +508,12 @@ TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
         if (!t.endsWith(QStringLiteral("(title)"))) texts << t;
       EXPECT_TRUE(texts.isEmpty()) << texts.join('\n').toStdString();
       EXPECT_EQ(dlglayout::CutTitles(header), cutTitles);
+      // The setup button speaks the language, whole, and what it grew moves
+      // the controls after it.
+      EXPECT_EQ(v.GetDlgItemText(numview::kMenuButton),
+                c.japanese ? QString::fromUtf8("セットアップ") : QStringLiteral("Setup"));
+      const QStringList overlaps = dlglayout::Problems(v).filter(QStringLiteral("overlap"));
+      EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join('\n').toStdString();
       const QStringList out = dlglayout::ColumnsOutOfView(header);
       EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
       const QStringList cells = dlglayout::CutCells(v.List());

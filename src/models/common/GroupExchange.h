@@ -51,26 +51,6 @@ inline void RealTimeFromFields(const std::array<int, 12>& t, fw::SYSTEMTIME& s, 
   e = fw::SYSTEMTIME{w(t[6]), w(t[7]), 0, w(t[8]), w(t[9]), w(t[10]), w(t[11]), 0};
 }
 
-// After an instrument reset: the count (mask 0x1), then the items one by
-// one through the model's own SetNumeric, up to the first failure, which is
-// the answer.
-inline int RestoreNumericItems(CEquipment& eq, const std::vector<ItemCode>& items) {
-  NumericGroup number;
-  number.Mask = 0x1;
-  number.ItemCount = static_cast<int>(items.size());
-  if (const int failed = eq.SetNumeric(&number); failed != 0) return failed;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    NumericGroup one;
-    one.Mask = 0x2;
-    one.ItemIndex = static_cast<int>(i);
-    one.Function = items[i].function;
-    one.Element = items[i].element;
-    one.Order = items[i].order;
-    if (const int failed = eq.SetNumeric(&one); failed != 0) return failed;
-  }
-  return 0;
-}
-
 // A new crest factor, sent; the ranges move with it, so the input group is
 // read back after a successful set.
 template <class In>

@@ -166,10 +166,17 @@ int SetFormat(CEquipment& eq, int id, NR& r) { return groups::Set(Ctx(eq, id), r
 int QueryNumericNumber(CEquipment& eq, int id, NR& r) {
   groups::Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"), QStringLiteral("QueryNumericNumber::Error"));
   r.NormalNumber = eq.GetNumNormItemLimit();
-  return SetNumericNumber(eq, id, r);
+  SetNumericNumber(eq, id, r);
+  r.LoadGiven.Given(r.NormalNumber);
+  return 0;
+}
+
+int GiveNumericNumber(CEquipment& eq, int id, NR& r) {
+  return r.LoadGiven.Take(r.NormalNumber) ? 0 : SetNumericNumber(eq, id, r);
 }
 
 int SetNumericNumber(CEquipment& eq, int id, NR& r) {
+  r.LoadGiven.Forget();
   // A count beyond the record's items (a settings file's) is not sent.
   groups::CheckInt("SetNumericNumber", "NormalNumber", r.NormalNumber, 0, NR::kNormalItems);
   groups::Send(eq, id,

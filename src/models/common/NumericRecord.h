@@ -17,6 +17,27 @@ struct Ctx;
 
 namespace records {
 
+// The item count a Load has just given the instrument. Every Load sends
+// the item limit, and the InitializeSetting that follows each Load (the
+// connection, the utility's initialization) would send the same count
+// again. Forgotten when the next Load starts, when any other count goes out,
+// and once InitializeSetting has looked at it.
+class LoadGivenCount {
+ public:
+  void Forget() { count_ = -1; }
+  void Given(int count) { count_ = count; }
+  // Whether the instrument holds `count` from the Load just run; forgotten
+  // either way.
+  bool Take(int count) {
+    const bool held = count_ >= 0 && count_ == count;
+    count_ = -1;
+    return held;
+  }
+
+ private:
+  int count_ = -1;
+};
+
 // The numeric output settings that every model with numeric output shares:
 // data format, item count, the high-speed items and count, and the numeric
 // list's count and highest order. Items are stored as the item codec gives
@@ -40,6 +61,7 @@ struct NumericRecord {
   int HspeedNumber = kHspeedItems;
   int ListNumber = kListItems;  // 0 = all
   int ListOrder = 100;          // highest harmonic order output in the list
+  LoadGivenCount LoadGiven;     // the count the last Load sent, until InitializeSetting
 };
 
 // Operations on the shared record. High-speed settings need the high-speed
@@ -62,6 +84,9 @@ int SetFormat(CEquipment& eq, int id, NumericRecord& r);
 // the instrument always outputs every item the program may ask for.
 int QueryNumericNumber(CEquipment& eq, int id, NumericRecord& r);
 int SetNumericNumber(CEquipment& eq, int id, NumericRecord& r);  // no read-back
+// InitializeSetting's count: sent unless the Load just run gave the
+// instrument that count already.
+int GiveNumericNumber(CEquipment& eq, int id, NumericRecord& r);
 int QueryHspeedNumber(CEquipment& eq, int id, NumericRecord& r);
 int SetHspeedNumber(CEquipment& eq, int id, NumericRecord& r);  // 0 to 30
 // Index 1 to 30, or 0 for all. A motor or AUX item the instrument lacks the

@@ -153,7 +153,10 @@ const groups::LoadStep<E410> kLoadSteps[] = {
 
 }  // namespace
 
-int CEqQX410::Load() { return groups::RunLoadSteps<E410>(kClassName, *this, DeviceId, kLoadSteps); }
+int CEqQX410::Load() {
+  Numeric.LoadGiven.Forget();
+  return groups::RunLoadSteps<E410>(kClassName, *this, DeviceId, kLoadSteps);
+}
 
 int CEqQX410::Save() {
   BlkSetTimeout(DeviceId, 10);  // in units of 100 ms: 1 s

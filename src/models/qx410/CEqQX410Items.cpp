@@ -55,7 +55,7 @@ int CEqQX410::InitializeSetting(int flag) {
   }
   SettingInitialized = 1;
   Numeric.NormalCount = qx410::CNumeric::kNormalItems;
-  Numeric.SetNormalNumber(*this, DeviceId);
+  Numeric.GiveNormalNumber(*this, DeviceId);
   int result = 0;
   const int failed = qx410::Guard(CEqQX410::kClassName, "InitializeSetting", [&] {
     CConfigData* cfg = Config();

@@ -20,6 +20,7 @@
 #include "models/common/PanelRows.h"
 #include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/TrendItems.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/CSetup.h"
 #include "models/qx410/ItemTokens.h"
@@ -761,23 +762,14 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
   if (Selected(r->Mask, panel::utility::Initialize)) {
     // A reset loses the instrument's item list: it is kept aside and sent
     // back once every group is loaded again.
-    if (const int failed = SetInitialize()) return failed;
-    const int count = Numeric.NormalCount;
-    const auto items = Numeric.NormalItems;
-    if (const int failed = Load()) return failed;
-    NumericGroup g;
-    g.Mask = 0x1;
-    g.ItemCount = count;
-    if (const int failed = SetNumeric(&g)) return failed;
-    for (int k = 0; k < std::min(count, qx410::CNumeric::kNormalItems); ++k) {
-      g.Mask = 0x2;
-      g.ItemIndex = k;
-      g.Function = items[std::size_t(k)].function;
-      g.Element = items[std::size_t(k)].element;
-      g.Order = items[std::size_t(k)].order;
-      if (const int failed = SetNumeric(&g)) return failed;
+    const int count = std::clamp(Numeric.NormalCount, 0, qx410::CNumeric::kNormalItems);
+    std::vector<models::ItemCode> items;
+    for (int k = 0; k < count; ++k) {
+      const qx410::Item& item = Numeric.NormalItems[std::size_t(k)];
+      items.push_back({item.function, item.element, item.order});
     }
-    if (const int failed = InitializeSetting(0)) return failed;
+    if (const int failed = models::InitializeKeepingItems(*this, std::move(items), models::InitializeAnswer::ReloadEnds))
+      return failed;
   }
   if (Selected(r->Mask, panel::utility::Math)) {
     const QString text = r->Math.CurrentText();

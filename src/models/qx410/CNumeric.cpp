@@ -43,9 +43,16 @@ void CNumeric::QueryNormalNumber(CEquipment& eq, int id) {
   Ask(eq, id, QStringLiteral(":NUM:NORM:NUM?"));
   NormalCount = kNormalItems;
   SetNormalNumber(eq, id);
+  LoadGiven.Given(NormalCount);
+}
+
+void CNumeric::GiveNormalNumber(CEquipment& eq, int id) {
+  NormalCount = ClampNormal(NormalCount);
+  if (!LoadGiven.Take(NormalCount)) SetNormalNumber(eq, id);
 }
 
 void CNumeric::SetNormalNumber(CEquipment& eq, int id) {
+  LoadGiven.Forget();
   NormalCount = ClampNormal(NormalCount);
   Send(eq, id, QString::asprintf(":NUM:NORM:NUM %d", NormalCount));
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "models/common/NumericRecord.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -29,6 +31,7 @@ class CNumeric {
   static constexpr int kListKind = 64;
 
   int NormalCount = kNormalItems;
+  records::LoadGivenCount LoadGiven;  // the count the last Load sent, until InitializeSetting
   int ListCount = kListItems;
   std::array<Item, kNormalItems> NormalItems{};
   std::array<Item, kNormalItems> Snapshot{};
@@ -44,6 +47,8 @@ class CNumeric {
 
   void QueryNormalNumber(CEquipment& eq, int id);
   void SetNormalNumber(CEquipment& eq, int id);
+  // InitializeSetting's count: sent unless the Load just run gave it.
+  void GiveNormalNumber(CEquipment& eq, int id);
   void QueryListNumber(CEquipment& eq, int id);
   void SetListNumber(CEquipment& eq, int id);
   void QueryNormItem(CEquipment& eq, int id, int n);

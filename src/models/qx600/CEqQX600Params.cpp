@@ -13,6 +13,7 @@
 #include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/SystemRecord.h"
+#include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/ParamsRows.h"
 #include "models/qx600/RangeTables.h"
@@ -850,23 +851,10 @@ int CEqQX600::SetUtilityParam(UtilityParam* r, int, int, int) {
 // The reset forgets the instrument's numeric display items: they are kept,
 // every group is read again, and they go back. The first failure answers.
 int CEqQX600::InitializeKeepingItems() {
-  if (const int failed = SetInitialize()) return failed;
   const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kNormalItems);
-  const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
-  if (const int failed = Load()) return failed;
-  NumericGroup number;
-  number.Mask = 0x1;
-  if (const int failed = SetNumeric(&number)) return failed;
-  for (int i = 0; i < count; ++i) {
-    NumericGroup one;
-    one.Mask = 0x2;
-    one.ItemIndex = i;
-    one.Function = items[std::size_t(i)].function;
-    one.Element = items[std::size_t(i)].element;
-    one.Order = items[std::size_t(i)].order;
-    if (const int failed = SetNumeric(&one)) return failed;
-  }
-  return InitializeSetting(0);
+  return models::InitializeKeepingItems(
+      *this, std::vector<models::ItemCode>(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count),
+      models::InitializeAnswer::ReloadAndGiveBackEnd);
 }
 
 // ---- Range ---------------------------------------------------------------------------------------

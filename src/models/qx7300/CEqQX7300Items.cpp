@@ -369,7 +369,7 @@ int CEqQX7300::InitializeSetting(int preset) {
   int result = 0;
   const int failed = groups::Guard(CEqQX7300::kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     Numeric.NormalNumber = GetNumNormItemLimit();
-    records::numeric::SetNumericNumber(*this, DeviceId, Numeric);
+    records::numeric::GiveNumericNumber(*this, DeviceId, Numeric);
     CConfigData* cfg = Config();
     CEquipment* measured = cfg ? RegisteredEquipment(cfg->MeasureEquipmentIndex()) : nullptr;
     TrendItemFirst = GetNumNormItemNum();

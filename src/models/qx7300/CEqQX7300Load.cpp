@@ -130,6 +130,7 @@ int CEqQX7300::LoadFromSetup() {
 }
 
 int CEqQX7300::Load() {
+  Numeric.LoadGiven.Forget();
   int result = 0;
   const int failed = groups::Guard(CEqQX7300::kClassName, "Load", groups::Post::No, [&] {
     LoadFlag = 0;

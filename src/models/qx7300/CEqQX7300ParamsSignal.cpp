@@ -11,6 +11,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/NumericSetupLayout.h"
 #include "models/qx7300/ParamsFill.h"
@@ -532,40 +533,27 @@ int CEqQX7300::SetUtilityParam(UtilityParam* r, int, int, int) {
   }
   if (!Has(r->Mask, 2)) return 0;
 
-  if (const int result = SetInitialize()) return result;
   // The reset clears the numeric display items the views ask for: keep
-  // them, reload everything, and give them back.
+  // them, reload everything, and give them back (one setup block where the
+  // instrument takes it, else item by item).
   const int limit = static_cast<int>(Numeric.NormalItems.size());
   const int count = Numeric.NormalNumber <= 0 ? limit : std::min(Numeric.NormalNumber, limit);
-  const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
-  if (const int result = Load()) return result;
+  std::function<int(std::span<const models::ItemCode>)> block;
   if (IsNotKindQX7300R()) {
-    if (count >= 1) {
+    block = [this](std::span<const models::ItemCode> items) {
+      if (items.empty()) return 0;
       std::vector<std::uint16_t> image(qx7300::kNumericSetupWordsExtended, 0);
-      image[0] = static_cast<std::uint16_t>(count);
-      for (int i = 0; i < count; ++i) {
-        const int word = qx7300::NumericSetupItemWord(i);
-        const models::ItemCode& item = items[static_cast<std::size_t>(i)];
-        image[static_cast<std::size_t>(word)] = static_cast<std::uint16_t>(item.function);
-        image[static_cast<std::size_t>(word + 1)] = static_cast<std::uint16_t>(item.element);
-        image[static_cast<std::size_t>(word + 2)] = static_cast<std::uint16_t>(item.order);
+      image[0] = static_cast<std::uint16_t>(items.size());
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t word = static_cast<std::size_t>(qx7300::NumericSetupItemWord(static_cast<int>(i)));
+        image[word] = static_cast<std::uint16_t>(items[i].function);
+        image[word + 1] = static_cast<std::uint16_t>(items[i].element);
+        image[word + 2] = static_cast<std::uint16_t>(items[i].order);
       }
-      SetNumericSetup(image.data(), 0, count);
-    }
-  } else {
-    NumericGroup number;
-    number.Mask = 0x1;
-    if (SetNumeric(&number) == 0) {
-      for (int i = 0; i < count; ++i) {
-        NumericGroup one;
-        one.Mask = 0x2;
-        one.ItemIndex = i;
-        one.Function = items[static_cast<std::size_t>(i)].function;
-        one.Element = items[static_cast<std::size_t>(i)].element;
-        one.Order = items[static_cast<std::size_t>(i)].order;
-        if (SetNumeric(&one) != 0) break;
-      }
-    }
+      return SetNumericSetup(image.data(), 0, static_cast<int>(items.size()));
+    };
   }
-  return InitializeSetting(0);
+  return models::InitializeKeepingItems(
+      *this, std::vector<models::ItemCode>(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count),
+      models::InitializeAnswer::ReloadEnds, block);
 }

@@ -14,6 +14,7 @@
 #include "base/CQxException.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/ValueFormat.h"
@@ -550,24 +551,11 @@ namespace {
 // Resets the instrument and gives it back the numeric items it had: the
 // reset clears them, and the views keep asking for them.
 int InitializeKeepingItems(CEqQX7300& eq) {
-  if (const int reset = eq.SetInitialize(); reset != 0) return reset;
   const int limit = static_cast<int>(eq.Numeric.NormalItems.size());
   const int count = eq.Numeric.NormalNumber <= 0 ? limit : std::min(eq.Numeric.NormalNumber, limit);
-  const std::vector<models::ItemCode> items(eq.Numeric.NormalItems.begin(), eq.Numeric.NormalItems.begin() + count);
-  eq.Load();
-  NumericGroup number;
-  number.Mask = 0x1;
-  if (eq.SetNumeric(&number) == 0) {
-    for (int i = 0; i < count; ++i) {
-      NumericGroup one;
-      one.Mask = 0x2;
-      one.ItemIndex = i;
-      FillItem(one, items[static_cast<std::size_t>(i)]);
-      if (eq.SetNumeric(&one) != 0) break;
-    }
-  }
-  eq.InitializeSetting(0);
-  return 0;
+  return models::InitializeKeepingItems(
+      eq, std::vector<models::ItemCode>(eq.Numeric.NormalItems.begin(), eq.Numeric.NormalItems.begin() + count),
+      models::InitializeAnswer::ResetOnly);
 }
 
 }  // namespace

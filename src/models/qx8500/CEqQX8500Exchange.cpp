@@ -19,6 +19,7 @@
 #include "models/common/GroupExchange.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IntegrationStatus.h"
+#include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/RangeTables.h"
 
@@ -203,16 +204,13 @@ int CEqQX8500::SetUtility(UtilityGroup* r) {
     int result = 0;
     if (r->Mask & 0x1) result = exchange::SetCrestFactor(*this, DeviceId, Input, r->CrestFactor);
     if (r->Mask & 0x2) {
-      if (const int reset = SetInitialize(); reset != 0) return reset;
       // The reset empties the instrument's numeric items; the views still
       // ask for the ones they had. Every step runs; the first failure is
       // the answer.
       const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kItems);
-      const std::vector<Item> items(Numeric.NumericItem.begin(), Numeric.NumericItem.begin() + count);
-      const int loaded = Load();
-      const int restored = exchange::RestoreNumericItems(*this, items);
-      const int laidOut = InitializeSetting(0);
-      return loaded != 0 ? loaded : restored != 0 ? restored : laidOut;
+      return models::InitializeKeepingItems(
+          *this, std::vector<Item>(Numeric.NumericItem.begin(), Numeric.NumericItem.begin() + count),
+          models::InitializeAnswer::FirstFailure);
     }
     return result;
   });

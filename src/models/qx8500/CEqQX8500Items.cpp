@@ -132,7 +132,7 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
     CreateWiringTable();
     SettingInitialized = 1;
     Numeric.NormalNumber = CNumeric::kItems;
-    records::numeric::SetNumericNumber(*this, DeviceId, Numeric);
+    records::numeric::GiveNumericNumber(*this, DeviceId, Numeric);
     CEquipment* shown = MeasureEquipment();
 
     int n = GetNumNormItemNum();

@@ -39,6 +39,7 @@ const groups::LoadStep<E> kLoadSteps[] = {
 }  // namespace
 
 int CEqQX8500::Load() {
+  Numeric.LoadGiven.Forget();
   // The first group that fails ends the load; it has logged and reported
   // its failure itself.
   return groups::RunLoadSteps<E>(kClassName, *this, DeviceId, kLoadSteps);

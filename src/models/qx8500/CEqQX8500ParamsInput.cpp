@@ -10,6 +10,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/RangeLookup.h"
+#include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/ParamsRows.h"
 #include "models/qx8500/RangeTables.h"
@@ -541,24 +542,10 @@ int CEqQX8500::SetUtilityParam(UtilityParam* r, int, int, int) {
   // A failed crest factor ends the Set there: no initialization follows.
   if (result != 0 || !Has(r->Mask, panel::utility::Initialize)) return result;
 
-  if (const int failed = SetInitialize()) return failed;
   // The reset clears the numeric items the views ask for: keep them, reload
   // everything, and give them back in their order.
   const int count = std::clamp(Numeric.NormalNumber, 0, CNumeric::kItems);
-  const std::vector<models::ItemCode> items(Numeric.NumericItem.begin(), Numeric.NumericItem.begin() + count);
-  if (const int failed = Load()) return failed;
-  NumericGroup number;
-  number.Mask = 0x1;
-  number.ItemCount = count;
-  SetNumeric(&number);
-  for (int i = 0; i < count; ++i) {
-    NumericGroup one;
-    one.Mask = 0x2;
-    one.ItemIndex = i;
-    one.Function = items[std::size_t(i)].function;
-    one.Element = items[std::size_t(i)].element;
-    one.Order = items[std::size_t(i)].order;
-    if (SetNumeric(&one) != 0) break;
-  }
-  return InitializeSetting(0);
+  return models::InitializeKeepingItems(
+      *this, std::vector<models::ItemCode>(Numeric.NumericItem.begin(), Numeric.NumericItem.begin() + count),
+      models::InitializeAnswer::ReloadEnds);
 }

@@ -81,7 +81,7 @@ int CEqQX9600::InitializeSetting(int flag) {
   const int failed = groups::Guard(CEqQX9600::kClassName, "InitializeSetting", groups::Post::Yes, [&] {
     const int id = DeviceId;
     Numeric.NormalNumber = GetNumNormItemLimit();
-    records::numeric::SetNumericNumber(*this, id, Numeric);
+    records::numeric::GiveNumericNumber(*this, id, Numeric);
     CConfigData* cfg = AppServices::Get().Config();
     TrendItemFirst = GetNumNormItemNum();
     int k = TrendItemFirst;

@@ -6,6 +6,7 @@
 
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
+#include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace {
@@ -48,23 +49,10 @@ int CEqQX9600::GetUtility(UtilityGroup* record) {
 // The reset clears the numeric items the views ask for: they are given back
 // in order until the first one the instrument refuses.
 int CEqQX9600::InitializeKeepingItems() {
-  if (const int reset = SetInitialize(); reset != 0) return reset;
   const int count = std::clamp(Numeric.NormalNumber, 0, static_cast<int>(Numeric.NormalItems.size()));
-  const std::vector<models::ItemCode> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
-  Load();
-  NumericGroup number;
-  number.Mask = 0x1;
-  SetNumeric(&number);
-  for (int i = 0; i < count; ++i) {
-    NumericGroup one;
-    one.Mask = 0x2;
-    one.ItemIndex = i;
-    const models::ItemCode& item = items[static_cast<std::size_t>(i)];
-    one.Function = item.function, one.Element = item.element, one.Order = item.order;
-    if (SetNumeric(&one) != 0) break;
-  }
-  InitializeSetting(0);
-  return 0;
+  return models::InitializeKeepingItems(
+      *this, std::vector<models::ItemCode>(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count),
+      models::InitializeAnswer::ResetOnly);
 }
 
 int CEqQX9600::SetUtility(UtilityGroup* record) {

@@ -10,6 +10,7 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
@@ -396,23 +397,10 @@ int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
   if (!Has(r->Mask, 2)) return 0;
   // Initialize: the instrument's reset clears the numeric items the
   // measurement relies on; they are written back after the reload.
-  if (const int failed = SetInitialize()) return failed;
-  const int count = std::min(Numeric.NormalNumber, static_cast<int>(CNumeric::kNormalItems));
-  const std::vector<CNumeric::Item> items(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count);
-  if (const int failed = Load()) return failed;
-  NumericGroup restore;
-  restore.Mask = 0x1;
-  SetNumeric(&restore);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    NumericGroup item;
-    item.Mask = 0x2;
-    item.ItemIndex = static_cast<int>(i);
-    item.Function = items[i].function;
-    item.Element = items[i].element;
-    item.Order = items[i].order;
-    if (SetNumeric(&item) != 0) break;
-  }
-  return InitializeSetting(0);
+  const int count = std::clamp(Numeric.NormalNumber, 0, static_cast<int>(CNumeric::kNormalItems));
+  return models::InitializeKeepingItems(
+      *this, std::vector<models::ItemCode>(Numeric.NormalItems.begin(), Numeric.NormalItems.begin() + count),
+      models::InitializeAnswer::ReloadEnds);
 }
 
 int CEqQX9600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {

@@ -349,10 +349,10 @@ TEST_F(ParamsSignalTest, InitializeGivesTheNumericItemsBack) {
       EXPECT_EQ(sets.size(), 1u);
     } else {
       EXPECT_TRUE(m.blocks.empty());
-      ASSERT_EQ(sets.size(), 4u);
-      EXPECT_EQ(sets[1].rfind(":NUM:NORM:NUM ", 0), 0u);
-      EXPECT_EQ(sets[2], ":NUM:NORM:ITEM1 URMS,1");
-      EXPECT_EQ(sets[3].rfind(":NUM:NORM:ITEM2 ", 0), 0u);
+      // The items one by one; the count is InitializeSetting's to send.
+      ASSERT_EQ(sets.size(), 3u);
+      EXPECT_EQ(sets[1], ":NUM:NORM:ITEM1 URMS,1");
+      EXPECT_EQ(sets[2].rfind(":NUM:NORM:ITEM2 ", 0), 0u);
     }
     m.DeviceId = -1;
   }

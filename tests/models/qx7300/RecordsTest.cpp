@@ -3,6 +3,8 @@
 // across an instrument reset, and how failures are reported.
 #include <QString>
 
+#include <algorithm>
+
 #include "GroupFixture.h"
 #include "models/qx7300/RangeTables.h"
 
@@ -308,11 +310,13 @@ TEST_F(RecordsTest, InitializeKeepsTheNumericItems) {
   EXPECT_EQ(m.loads, 1);
   EXPECT_EQ(m.settings, (std::vector<int>{0}));
   const Commands sets = Sets();
-  ASSERT_GE(sets.size(), 4u);
+  // The items one by one; the count is InitializeSetting's to send.
+  ASSERT_GE(sets.size(), 3u);
   EXPECT_EQ(sets[0], "*RST");
-  EXPECT_EQ(sets[1], ":NUM:NORM:NUM 255");
-  EXPECT_EQ(sets[2], ":NUM:NORM:ITEM1 URMS,1");
-  EXPECT_EQ(sets[3].rfind(":NUM:NORM:ITEM2 ", 0), 0u);
+  EXPECT_EQ(sets[1], ":NUM:NORM:ITEM1 URMS,1");
+  EXPECT_EQ(sets[2].rfind(":NUM:NORM:ITEM2 ", 0), 0u);
+  EXPECT_EQ(std::count_if(sets.begin(), sets.end(), [](const std::string& c) { return c.rfind(":NUM:NORM:NUM", 0) == 0; }),
+            0);
   // As read back.
   EXPECT_EQ(m.Numeric.NormalItems[1].element, 1);
   m.DeviceId = -1;

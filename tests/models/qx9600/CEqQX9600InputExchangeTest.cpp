@@ -1,6 +1,7 @@
 // The QX9600's input-side, utility, motor and aux range records: element
 // numbers, range steps and their bounds, ratio fields, and the records the
 // auto-range worker reads.
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -231,13 +232,14 @@ TEST_F(InputExchangeTest, InitializingResetsReloadsAndGivesTheNumericItemsBack) 
   const Commands sets = Sets();
   ASSERT_FALSE(sets.empty());
   EXPECT_EQ(sets.front(), "*RST");
-  // The count first, then the kept items in order, before the slots of the
-  // trend items.
+  // The kept items in order, then the count once and the slots of the
+  // trend items, which InitializeSetting makes.
   const auto at = [&](const std::string& c) { return std::find(sets.begin(), sets.end(), c) - sets.begin(); };
-  EXPECT_LT(at(":NUM:NORM:NUM 1000"), at(":NUM:NORM:ITEM1 URMS,1,TOT"));
   EXPECT_LT(at(":NUM:NORM:ITEM1 URMS,1,TOT"), at(":NUM:NORM:ITEM2 P,2,TOT"));
-  EXPECT_LT(at(":NUM:NORM:ITEM2 P,2,TOT"), at(":NUM:NORM:ITEM901 URMS,1,TOT"));
+  EXPECT_LT(at(":NUM:NORM:ITEM2 P,2,TOT"), at(":NUM:NORM:NUM 1000"));
+  EXPECT_LT(at(":NUM:NORM:NUM 1000"), at(":NUM:NORM:ITEM901 URMS,1,TOT"));
   EXPECT_LT(at(":NUM:NORM:ITEM901 URMS,1,TOT"), static_cast<long>(sets.size()));
+  EXPECT_EQ(std::count(sets.begin(), sets.end(), ":NUM:NORM:NUM 1000"), 1);
 }
 
 TEST_F(InputExchangeTest, AFailedResetEndsInitializingAtOnce) {
