@@ -42,7 +42,7 @@
 // the instrument measured (what the open views cost: their copies, texts
 // and paints), as a share of a core, per update, and per update as a ratio
 // to a reference drawn in the same run: an 800 x 600 picture of 100 value
-// texts drawn with plain fw::DC calls. With a period and a view name only
+// texts drawn with plain fw::DC calls (the least of 30 drawings). With a period and a view name only
 // that view is open (the numeric list with both panes; "none" opens no
 // view), so each view's cost is measured apart.
 //
@@ -149,8 +149,8 @@ double ThreadCpuMs() {
 }
 
 // The reference picture: an 800 x 600 picture filled and 100 value texts
-// drawn into their cells with plain fw::DC calls; the median processor time
-// of 30 drawings.
+// drawn into their cells with plain fw::DC calls; the least processor time
+// of 30 drawings (the steadiest figure on a busy machine).
 double ReferencePaintMs() {
   QImage image(800, 600, QImage::Format_RGB32);
   std::vector<double> times;
@@ -166,8 +166,7 @@ double ReferencePaintMs() {
     }
     times.push_back(ThreadCpuMs() - from);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return *std::min_element(times.begin(), times.end());
 }
 
 }  // namespace

@@ -708,11 +708,17 @@ bool DC::BitBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc
     default: break;
   }
   if (!src || !src->m_surface) return false;
-  const QImage part = src->m_surface->copy(
-      QRect(xSrc + src->m_state.viewportOrg.x, ySrc + src->m_state.viewportOrg.y, width, height));
+  const QRect source(xSrc + src->m_state.viewportOrg.x, ySrc + src->m_state.viewportOrg.y, width, height);
   m_painter->save();
   m_painter->setCompositionMode(compositionOf(rop));
-  m_painter->drawImage(QPoint(x, y), part);
+  // A copy of the source is taken only where it is needed: a blit within
+  // one picture (the areas may overlap), or a source area reaching beyond
+  // its picture (black there). Copying a whole window's picture for every
+  // paint cost as much as drawing it.
+  if (src->m_surface != m_surface && src->m_surface->rect().contains(source))
+    m_painter->drawImage(QPoint(x, y), *src->m_surface, source);
+  else
+    m_painter->drawImage(QPoint(x, y), src->m_surface->copy(source));
   m_painter->restore();
   return true;
 }
