@@ -42,9 +42,9 @@
 // the instrument measured (what the open views cost: their copies, texts
 // and paints), as a share of a core, per update, and per update as a ratio
 // to a reference drawn in the same run: an 800 x 600 picture of 100 value
-// texts drawn with plain fw::DC calls (the least of 30 drawings). With a period and a view name only
-// that view is open (the numeric list with both panes; "none" opens no
-// view), so each view's cost is measured apart.
+// texts drawn with plain fw::DC calls (the least of 30 drawings). With a
+// period and a view name only that view is open (the numeric list with both
+// panes; "none" opens no view), so each view's cost is measured apart.
 //
 //   build/bench/bench_view_latency [seconds] [instruments] [period ms] [view]
 //   (60, 1 or 4, 50 (the instrument's update rate), every view)
