@@ -38,7 +38,16 @@
 // with its ends pinned to nothing, to two processors (the first and the
 // last of the benchmark's) and to one is printed, before and after the run.
 //
-//   build/bench/bench_view_latency [seconds] [instruments]   (60, 1 or 4)
+// It also prints the processor time the user-interface thread took while
+// the instrument measured (what the open views cost: their copies, texts
+// and paints), as a share of a core, per update, and per update as a ratio
+// to a reference drawn in the same run: an 800 x 600 picture of 100 value
+// texts drawn with plain fw::DC calls (the least of 30 drawings). With a
+// period and a view name only that view is open (the numeric list with both
+// panes; "none" opens no view), so each view's cost is measured apart.
+//
+//   build/bench/bench_view_latency [seconds] [instruments] [period ms] [view]
+//   (60, 1 or 4, 50 (the instrument's update rate), every view)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +55,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QEventLoop>
+
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -67,6 +80,8 @@
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "core/ViewManager.h"
+#include "framework/ui/DC.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
@@ -126,6 +141,34 @@ using Ticks = bench::SimTicks;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The reference picture: an 800 x 600 picture filled and 100 value texts
+// drawn into their cells with plain fw::DC calls; the least processor time
+// of 30 drawings (the steadiest figure on a busy machine).
+double ReferencePaintMs() {
+  QImage image(800, 600, QImage::Format_RGB32);
+  std::vector<double> times;
+  for (int n = 0; n < 30; ++n) {
+    const double from = ThreadCpuMs();
+    fw::SurfaceDC dc(&image);
+    dc.SelectObject(fw::GetStockFont(fw::DEFAULT_GUI_FONT));
+    dc.SetBkMode(fw::TRANSPARENT);
+    dc.FillSolidRect(0, 0, 800, 600, fw::RGB(255, 255, 255));
+    for (int i = 0; i < 100; ++i) {
+      fw::RECT cell{(i % 5) * 160, (i / 5) * 20, (i % 5) * 160 + 150, (i / 5) * 20 + 20};
+      dc.DrawText(QString::number(0.1234 + i + n, 'f', 4), &cell, fw::DT_RIGHT | fw::DT_SINGLELINE | fw::DT_VCENTER);
+    }
+    times.push_back(ThreadCpuMs() - from);
+  }
+  return *std::min_element(times.begin(), times.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +183,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
   const int instruments = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 4) : 1;
+  const int periodMs = argc > 3 ? std::clamp(std::atoi(argv[3]), 50, 2000) : 50;
+  const QString onlyView = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+  const QString rate = QString::asprintf("%.1fE-03", double(periodMs));
+  const double referenceMs = ReferencePaintMs();
 
   QProcess sim;
   QStringList models;
@@ -184,7 +231,7 @@ int main(int argc, char** argv) {
     cfg.GetEquipmentEntry(i, e);
     eqs.push_back(e.Equipment);
     QString reply;
-    e.Equipment->Query(e.Equipment->DeviceId, QStringLiteral(":RATE 50.0E-03;:INP:WIR P3W4,P1W2;:RATE?"), reply, false);
+    e.Equipment->Query(e.Equipment->DeviceId, QStringLiteral(":RATE %1;:INP:WIR P3W4,P1W2;:RATE?").arg(rate), reply, false);
     e.Equipment->Load();
   }
   EquipmentEntry entry;
@@ -256,10 +303,19 @@ int main(int argc, char** argv) {
     views.push_back(view->GetSafeHwnd());
     return true;
   };
+  // One view alone: its name, or "n-list" for both panes of the numeric list.
+  const auto wanted = [&](int slot) {
+    if (onlyView.isEmpty()) return true;
+    if (slot == ModeViewNumericList || slot == kItemPane) return onlyView == QLatin1String("n-list");
+    return onlyView == QLatin1String(kViewNames[slot]);
+  };
   fw::HWND itemPane = 0;
-  if (!open(new CMeasureNumlistItem, kViewNames[kItemPane], nullptr)) return 1;
-  itemPane = views.back();
+  if (wanted(kItemPane)) {
+    if (!open(new CMeasureNumlistItem, kViewNames[kItemPane], nullptr)) return 1;
+    itemPane = views.back();
+  }
   for (int slot = 0; slot < ModeViewCount; ++slot) {
+    if (!wanted(slot)) continue;
     const fw::ViewFactory& make = classes.Templates[TemplateMeasure0 + slot].View;
     fw::View* view = make ? make() : nullptr;
     if (!dynamic_cast<CMeasureViewBase*>(view)) {
@@ -294,7 +350,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   first.StartMeasure(1);
-  const auto start = Clock::now();
+  const double uiFrom = ThreadCpuMs();
   // The floors' samples: when each began, when its round trips after the
   // sleep ended and when as many back to back after them ended.
   struct FloorSample {
@@ -318,10 +374,14 @@ int main(int argc, char** argv) {
       floorSamples.push_back({from, slept, Clock::now()});
     }
   });
-  while (Clock::now() - start < std::chrono::seconds(seconds)) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    // The program's own event loop: it sleeps until something is due, so
+    // the thread's processor time is what the views cost.
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
   }
+  const double uiMs = ThreadCpuMs() - uiFrom;
   floorStop = true;
   floorThread.join();
   first.StopMeasure(2);
@@ -376,8 +436,14 @@ int main(int argc, char** argv) {
   const double interval = Percentile(gaps, 0.5);
   const long long snapshots = static_cast<long long>(timing.numericArrivals.size());
   std::printf(
-      "%d s at \"50.0E-03\", %d instrument(s): %lld snapshots, %lld wave sets; update interval measured %.1f ms\n",
-      seconds, instruments, snapshots, timing.waveSets, interval);
+      "%d s at \"%s\", %d instrument(s): %lld snapshots, %lld wave sets; update interval measured %.1f ms\n",
+      seconds, qPrintable(rate), instruments, snapshots, timing.waveSets, interval);
+  std::printf(
+      "views open: %s; user-interface thread: %.0f ms of processor time = %.2f %% of a core, %.3f ms per update "
+      "= %.2f times the reference picture (%.3f ms)\n",
+      onlyView.isEmpty() ? "all" : qPrintable(onlyView), uiMs, uiMs / (10.0 * seconds),
+      snapshots ? uiMs / double(snapshots) : 0.0,
+      snapshots && referenceMs > 0 ? uiMs / double(snapshots) / referenceMs : 0.0, referenceMs);
   // From the tick to the store (every instrument's snapshot of the update
   // converted) and to each view's paint.
   std::vector<double> floorMs;

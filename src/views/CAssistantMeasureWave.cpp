@@ -296,9 +296,16 @@ void CAssistantMeasureWave::OnSize(fw::UINT type, int cx, int cy) {
 
 void CAssistantMeasureWave::setFrameIcon(int flags) {
   const bool missed = flags & 1, late = flags & 2;
-  frameIcon_ = missed && late ? 555 : missed ? 518 : late ? 554 : 205;
+  const int icon = missed && late ? 555 : missed ? 518 : late ? 554 : 205;
+  // Every wave set asks; a new icon is loaded and set only when it changes
+  // (loading it costs more than drawing the waves).
+  if (icon == frameIcon_ && frameIconShown_) return;
+  frameIcon_ = icon;
   if (fw::FrameWnd* frame = GetParentFrame())
-    if (QWidget* w = frame->GetWidget()) w->setWindowIcon(fw::LoadIcon(frameIcon_));
+    if (QWidget* w = frame->GetWidget()) {
+      w->setWindowIcon(fw::LoadIcon(frameIcon_));
+      frameIconShown_ = true;
+    }
 }
 
 void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const std::vector<CMeasureData>* waves) {

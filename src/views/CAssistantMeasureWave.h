@@ -134,6 +134,7 @@ class CAssistantMeasureWave : public CMeasureViewBase {
   std::array<CIconButton, kGraphs> buttons_;
   std::shared_ptr<Shared> shared_;
   int frameIcon_ = 205;
+  bool frameIconShown_ = false;  // frameIcon_ is set on the frame
   bool graphsCreated_ = false;
 };
 

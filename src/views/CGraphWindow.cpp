@@ -253,18 +253,60 @@ void CGraphWindow::PaintTo(fw::DC* dc, int width, int height) {
   paintWidth_ = width;
   paintHeight_ = height;
   paintAnswers_ = Answers();
-  const fw::RECT r = PaintRect();
   dc->SetBkMode(fw::OPAQUE);
   dc->SetBkColor(backColor);
   dc->SetViewportOrg(0, 0);
-  dc->FillSolidRect(r, backColor);
-  if (gridKind != 2 && (kind == GraphTrend || kind == GraphWave)) drawGrid(dc, r);
+  drawBackground(dc);
   switch (kind) {
     case GraphTrend: drawTrend(dc); break;
     case GraphWave: drawWave(dc); break;
     case GraphBar: drawBar(dc); break;
     case GraphVector: drawVector(dc); break;
   }
+}
+
+void CGraphWindow::drawBackground(fw::DC* dc) {
+  const fw::RECT r = PaintRect();
+  const BackgroundKey key{paintWidth_,
+                          paintHeight_,
+                          kind,
+                          backColor,
+                          gridColor,
+                          gridKind,
+                          xDivisions,
+                          yDivisions,
+                          xSpan,
+                          xOrigin,
+                          kind == GraphVector && paintAnswers_ && paintAnswers_->model};
+  fw::DC layer;
+  if (paintWidth_ <= 0 || paintHeight_ <= 0 || !layer.CreateCompatibleDC(dc)) {
+    drawBackgroundOn(dc, key);
+    return;
+  }
+  if (!background_ || !(key == backgroundKey_)) {
+    background_ = std::make_unique<fw::Bitmap>();
+    if (!background_->CreateBitmap(paintWidth_, paintHeight_)) {
+      background_.reset();
+      drawBackgroundOn(dc, key);
+      return;
+    }
+    fw::Bitmap* old = layer.SelectObject(background_.get());
+    layer.SetBkMode(fw::OPAQUE);
+    layer.SetBkColor(backColor);
+    drawBackgroundOn(&layer, key);
+    layer.SelectObject(old);
+    backgroundKey_ = key;
+  }
+  fw::Bitmap* old = layer.SelectObject(background_.get());
+  dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &layer, 0, 0, fw::SRCCOPY);
+  layer.SelectObject(old);
+}
+
+void CGraphWindow::drawBackgroundOn(fw::DC* dc, const BackgroundKey& key) {
+  const fw::RECT r = PaintRect();
+  dc->FillSolidRect(r, backColor);
+  if (gridKind != 2 && (kind == GraphTrend || kind == GraphWave)) drawGrid(dc, r);
+  if (key.vectorFrame) drawVectorFrame(dc);
 }
 
 void CGraphWindow::drawGrid(fw::DC* dc, const fw::RECT& r) {

@@ -206,6 +206,20 @@ class CGraphWindow : public fw::Wnd {
   fw::RECT PaintRect() const { return fw::RECT{0, 0, paintWidth_, paintHeight_}; }
 
  protected:
+  // What stays from paint to paint until the size or a setting changes:
+  // the background, the grid of a trend or wave window, the circles and
+  // axes of the vector diagram. Drawn once into a kept picture and copied.
+  struct BackgroundKey {
+    int width = 0, height = 0;
+    GraphKind kind = GraphTrend;
+    fw::COLORREF back = 0, grid = 0;
+    int gridKind = 0, xDivisions = 0, yDivisions = 0;
+    float xSpan = 0.0f, xOrigin = 0.0f;
+    bool vectorFrame = false;
+    bool operator==(const BackgroundKey&) const = default;
+  };
+  void drawBackground(fw::DC* dc);
+  void drawBackgroundOn(fw::DC* dc, const BackgroundKey& key);
   // Each kind's drawing; dc has the client area at (0, 0).
   void drawGrid(fw::DC* dc, const fw::RECT& r);
   void drawTrend(fw::DC* dc);
@@ -230,6 +244,10 @@ class CGraphWindow : public fw::Wnd {
   void drawBarGrid(fw::DC* dc);
   void drawBarLabel(fw::DC* dc);
   void drawBarText(fw::DC* dc, const fw::RECT& plot, const BarRanges& ranges);
+  // The diagram's frame and its centre and outer circle (vectorPalette 16
+  // and 17, circleRect) for the client area of the paint.
+  fw::RECT vectorFrameRect() const;
+  void placeVectorDiagram();
   void drawVectorFrame(fw::DC* dc);
   void drawVectorLine(fw::DC* dc, int x1, int y1, int x2, int y2, int ignored, fw::COLORREF color);
   void drawVectorText(fw::DC* dc, const fw::RECT& frame);
@@ -294,6 +312,8 @@ class CGraphWindow : public fw::Wnd {
   // The off-screen picture of the paints, kept while the size stays: a new
   // one each paint costs more than the drawing at the update rate.
   std::unique_ptr<fw::Bitmap> paintBitmap_;
+  std::unique_ptr<fw::Bitmap> background_;
+  BackgroundKey backgroundKey_;
   int paintWidth_ = 0;
   int paintHeight_ = 0;
 };

@@ -112,7 +112,9 @@ void CGraphWindow::drawVector(fw::DC* dc) {
   vectorElement = answers.vectorElement;
   const std::map<int, TraceInfo> shown = CopyTraces();
 
-  drawVectorFrame(dc);
+  // The circles and axes come with the window's background (PaintTo).
+  placeVectorDiagram();
+  drawVectorText(dc, vectorFrameRect());
 
   fw::Font* oldFont = dc->SelectObject(&font);
   std::vector<VectorSegment> segments;
@@ -148,27 +150,37 @@ void CGraphWindow::drawVectorLine(fw::DC* dc, int x1, int y1, int x2, int y2, in
   circle.DeleteObject();
 }
 
-void CGraphWindow::drawVectorFrame(fw::DC* dc) {
+fw::RECT CGraphWindow::vectorFrameRect() const {
   const fw::RECT c = PaintRect();
-  fw::Font* oldFont = dc->SelectObject(&font);
-  fw::Pen pen(fw::PS_SOLID, 1, gridColor);
-  fw::Pen* oldPen = dc->SelectObject(&pen);
-  const fw::COLORREF oldColor = dc->SetTextColor(textColor);
+  return fw::RECT{c.left + 10, c.top + 10, c.right - 10, c.bottom - 10};
+}
 
-  const fw::RECT f{c.left + 10, c.top + 10, c.right - 10, c.bottom - 10};
+void CGraphWindow::placeVectorDiagram() {
+  const fw::RECT f = vectorFrameRect();
   const int height = f.bottom - f.top;
   const int cx = f.left + (f.right - f.left) / 2, cy = f.top + height / 2;
   vectorPalette[16] = cx;
   vectorPalette[17] = cy;
   const int r = (height - 20) / 2;
-  fw::RECT o{cx - r, cy - r, cx + r, cy + r};
+  circleRect = fw::RECT{cx - r, cy - r, cx + r, cy + r};
+}
+
+void CGraphWindow::drawVectorFrame(fw::DC* dc) {
+  placeVectorDiagram();
+  fw::Font* oldFont = dc->SelectObject(&font);
+  fw::Pen pen(fw::PS_SOLID, 1, gridColor);
+  fw::Pen* oldPen = dc->SelectObject(&pen);
+  const fw::COLORREF oldColor = dc->SetTextColor(textColor);
+
+  const fw::RECT f = vectorFrameRect();
+  const int cx = vectorPalette[16], cy = vectorPalette[17];
+  fw::RECT o = circleRect;
 
   const fw::RECT inside{f.left + 1, f.top + 1, f.right - 1, f.bottom - 1};
   dc->SelectClipRect(&inside);
   fw::Brush back(backColor);
   fw::Brush* oldBrush = dc->SelectObject(&back);
   dc->Ellipse(o);
-  circleRect = o;
   const int shrink = (o.right - o.left) / 4;
   fw::InflateRect(o, -shrink, -shrink);
   dc->Ellipse(o);
@@ -194,7 +206,6 @@ void CGraphWindow::drawVectorFrame(fw::DC* dc) {
   dc->SetTextColor(oldColor);
   dc->SelectObject(oldFont);
   dc->SelectClipRgn(nullptr);
-  drawVectorText(dc, f);
 }
 
 void CGraphWindow::drawVectorText(fw::DC* dc, const fw::RECT& f) {

@@ -306,3 +306,59 @@ TEST(GraphVector, EveryPaintedListWasSetWhole) {
 }
 
 }  // namespace graph_vector_test
+
+namespace graph_background_test {
+
+using namespace graphtest;
+
+// The background, the trend and wave grids and the vector diagram's
+// circles and axes are drawn once and kept between paints: a window whose
+// colours, grid or size changed after a paint must show what a window made
+// with them shows.
+TEST(GraphBackground, AKeptBackgroundShowsTheSettingsOfEachPaint) {
+  struct Change {
+    const char* what;
+    std::function<void(CGraphWindow&)> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](CGraphWindow&) {}},
+      {"grid colour", [](CGraphWindow& w) { w.gridColor = 0x00FF00; }},
+      {"background", [](CGraphWindow& w) { w.backColor = 0x202060; }},
+      {"solid grid", [](CGraphWindow& w) { w.gridKind = 1; }},
+      {"divisions", [](CGraphWindow& w) { w.yDivisions = 5; }},
+      {"size", [](CGraphWindow& w) { w.MoveWindow(0, 0, 300, 200); }},
+  };
+  for (const fw::UINT id : {0x100u, 0x200u, 0x800u}) {
+    Registry reg;
+    GraphModel model;
+    model.elementNames << QStringLiteral("1");
+    reg.Add(0, &model);
+    StubView view(false, 420, 320);
+    view.ShowWindow(fw::SW_SHOW);
+    const auto make = [&](CGraphWindow& w) {
+      EXPECT_TRUE(w.Create(fw::WS_VISIBLE, fw::RECT{0, 0, 400, 300}, &view, id, 100));
+      w.gridKind = 0;
+      w.SetTrace(0, 0xFFFFFF, 0, 0, true);
+      w.TakeModelAnswers();
+    };
+    CGraphWindow kept;
+    make(kept);
+    Grab(kept);
+    for (const Change& change : changes) {
+      SCOPED_TRACE(QStringLiteral("window 0x%1, %2").arg(id, 0, 16).arg(QLatin1String(change.what)).toStdString());
+      change.apply(kept);
+      CGraphWindow fresh;
+      make(fresh);
+      fresh.gridColor = kept.gridColor;
+      fresh.backColor = kept.backColor;
+      fresh.gridKind = kept.gridKind;
+      fresh.yDivisions = kept.yDivisions;
+      fw::RECT size;
+      kept.GetClientRect(&size);
+      fresh.MoveWindow(0, 0, size.right, size.bottom);
+      EXPECT_TRUE(Grab(kept) == Grab(fresh));
+    }
+  }
+}
+
+}  // namespace graph_background_test

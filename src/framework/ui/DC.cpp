@@ -641,12 +641,20 @@ int DC::DrawText(const QString& textIn, RECT* rect, UINT format) {
       lines << current;
     }
   }
+  // Each line is measured once: measuring shapes the text, which costs as
+  // much as drawing it.
+  std::vector<int> widths;
+  widths.reserve(static_cast<size_t>(lines.size()));
+  for (const QString& line : lines) widths.push_back(fm.horizontalAdvance(line));
   if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && !(format & DT_CALCRECT)) {
-    for (QString& line : lines)
-      if (fm.horizontalAdvance(line) > width) line = fm.elidedText(line, Qt::ElideRight, width);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      if (widths[static_cast<size_t>(i)] > width) {
+        lines[i] = fm.elidedText(lines[i], Qt::ElideRight, width);
+        widths[static_cast<size_t>(i)] = fm.horizontalAdvance(lines[i]);
+      }
   }
   int maxWidth = 0;
-  for (const QString& line : lines) maxWidth = qMax(maxWidth, fm.horizontalAdvance(line));
+  for (const int w : widths) maxWidth = qMax(maxWidth, w);
   const int total = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) rect->right = rect->left + maxWidth;
@@ -665,8 +673,9 @@ int DC::DrawText(const QString& textIn, RECT* rect, UINT format) {
   m_painter->save();
   if (!(format & DT_NOCLIP)) m_painter->setClipRect(ToQRect(*rect), Qt::IntersectClip);
   m_painter->setPen(textColor());
-  for (const QString& line : lines) {
-    const int w = fm.horizontalAdvance(line);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    const int w = widths[static_cast<size_t>(i)];
     int left = rect->left;
     if (format & DT_CENTER)
       left = (rect->left + rect->right - w) / 2;
@@ -699,11 +708,17 @@ bool DC::BitBlt(int x, int y, int width, int height, DC* src, int xSrc, int ySrc
     default: break;
   }
   if (!src || !src->m_surface) return false;
-  const QImage part = src->m_surface->copy(
-      QRect(xSrc + src->m_state.viewportOrg.x, ySrc + src->m_state.viewportOrg.y, width, height));
+  const QRect source(xSrc + src->m_state.viewportOrg.x, ySrc + src->m_state.viewportOrg.y, width, height);
   m_painter->save();
   m_painter->setCompositionMode(compositionOf(rop));
-  m_painter->drawImage(QPoint(x, y), part);
+  // A copy of the source is taken only where it is needed: a blit within
+  // one picture (the areas may overlap), or a source area reaching beyond
+  // its picture (black there). Copying a whole window's picture for every
+  // paint cost as much as drawing it.
+  if (src->m_surface != m_surface && src->m_surface->rect().contains(source))
+    m_painter->drawImage(QPoint(x, y), *src->m_surface, source);
+  else
+    m_painter->drawImage(QPoint(x, y), src->m_surface->copy(source));
   m_painter->restore();
   return true;
 }

@@ -332,14 +332,25 @@ int ListCtrl::titleWidth(int column) const {
 }
 
 int ListCtrl::contentWidth(int column) const {
-  const QFontMetrics fm(GetItemFont());
+  const QFont font = GetItemFont();
+  if (!(font == widthFont_)) {
+    widths_.clear();
+    widthFont_ = font;
+  }
+  const QFontMetrics fm(font);
+  const auto advance = [&](const QString& text) {
+    if (const auto it = widths_.constFind(text); it != widths_.constEnd()) return it.value();
+    if (widths_.size() >= 4096) widths_.clear();
+    const int width = fm.horizontalAdvance(text);
+    widths_.insert(text, width);
+    return width;
+  };
   int w = 0;
   if (IsOwnerData()) {
-    for (int i = 0; i < GetItemCount(); ++i) w = std::max(w, fm.horizontalAdvance(displayText(i, column)));
+    for (int i = 0; i < GetItemCount(); ++i) w = std::max(w, advance(displayText(i, column)));
   } else {
     for (const Row& r : rows_)
-      if (static_cast<size_t>(column) < r.texts.size())
-        w = std::max(w, fm.horizontalAdvance(r.texts[static_cast<size_t>(column)]));
+      if (static_cast<size_t>(column) < r.texts.size()) w = std::max(w, advance(r.texts[static_cast<size_t>(column)]));
   }
   w += 2 * textMargin_;
   if (column == 0 && hasStateImages()) w += kStateImageWidth;
@@ -955,7 +966,7 @@ LRESULT ListCtrl::customDraw(DWORD stage, int item, int column, DC* dc, const RE
   return r;
 }
 
-void ListCtrl::drawCell(DC& dc, int item, int column, const RECT& cell, COLORREF text, COLORREF back) {
+void ListCtrl::drawCell(DC& dc, int column, const RECT& cell, const QString& cellText, COLORREF text, COLORREF back) {
   dc.FillSolidRect(cell, back);
   RECT r = cell;
   r.left += textMargin_;
@@ -964,7 +975,7 @@ void ListCtrl::drawCell(DC& dc, int item, int column, const RECT& cell, COLORREF
     r.left += (hasStateImages() ? kStateImageWidth : 0) + (smallImages_ ? smallImages_->GetIconSize().cx : 0);
   dc.SetTextColor(text);
   dc.SetBkMode(TRANSPARENT);
-  dc.DrawText(GetItemText(item, column), &r,
+  dc.DrawText(cellText, &r,
               alignFormat(GetColumnFormat(column)) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
@@ -991,7 +1002,29 @@ void ListCtrl::drawStateImage(DC& dc, int item) {
   }
 }
 
-void ListCtrl::paintRows(QImage* image) {
+ListCtrl::PaintKey ListCtrl::paintKey(const QImage& image, COLORREF window, int first, int last) const {
+  PaintKey k;
+  k.width = image.width();
+  k.height = image.height();
+  k.window = window;
+  k.first = first;
+  k.last = last;
+  k.hScroll = hScroll();
+  k.rowHeight = GetRowHeight();
+  k.style = GetStyle();
+  k.exStyle = exStyle_;
+  k.textMargin = textMargin_;
+  k.stateImages = stateImages_;
+  k.smallImages = smallImages_;
+  k.font = GetItemFont();
+  for (const Column& c : columns_) {
+    k.widths.push_back(c.width);
+    k.formats.push_back(c.format);
+  }
+  return k;
+}
+
+QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
   SurfaceDC dc(image);
   // A list given a font of its own draws its rows in it.
   Font rowFont;
@@ -1000,37 +1033,60 @@ void ListCtrl::paintRows(QImage* image) {
     dc.SelectObject(&rowFont);
   }
   const COLORREF window = IsWindowEnabled() ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE);
-  dc.FillSolidRect(RECT{0, 0, image->width(), image->height()}, window);
   const RECT all{0, 0, image->width(), image->height()};
   const bool ownerDraw = (GetStyle() & LVS_OWNERDRAWFIXED) != 0;
-  const LRESULT paintResult = ownerDraw ? CDRF_DODEFAULT : customDraw(CDDS_PREPAINT, -1, 0, &dc, all, nullptr, nullptr);
   const bool focused = GetWidget() && GetWidget()->hasFocus();
   const int first = GetTopIndex();
   const int last = std::min(GetItemCount(), first + GetCountPerPage() + 1);
+  const int columns = GetColumnCount();
+
+  // The picture of the last paint is kept: while nothing but the cells'
+  // texts, colours and the rows' states changed (same size, rows, columns,
+  // scrolling, font and styles), only the cells that look different now are
+  // drawn again. Owner-drawn rows are drawn by their owner each time.
+  PaintKey key = paintKey(*image, window, first, last);
+  const bool whole = fresh || ownerDraw || !keepsPicture_ || !(key == paintKey_);
+  paintKey_ = std::move(key);
+  keepsPicture_ = !ownerDraw;
+  const size_t rowCount = static_cast<size_t>(std::max(0, last - first));
+  if (whole) {
+    drawnRows_.assign(rowCount, DrawnRow{});
+    drawnCells_.assign(rowCount * static_cast<size_t>(columns), DrawnCell{});
+    dc.FillSolidRect(all, window);
+  }
+  lastPaintCells_ = 0;
+  QRegion changed = whole ? QRegion(0, 0, image->width(), image->height()) : QRegion();
+
+  const LRESULT paintResult = ownerDraw ? CDRF_DODEFAULT : customDraw(CDDS_PREPAINT, -1, 0, &dc, all, nullptr, nullptr);
   for (int item = first; item < last; ++item) {
     RECT row;
     GetItemRect(item, &row, LVIR_BOUNDS);
     const int save = dc.SaveDC();
+    const Row& rowData = rows_[static_cast<size_t>(item)];
     if (ownerDraw) {
       DRAWITEMSTRUCT di;
       di.CtlType = ODT_LISTVIEW;
       di.CtlID = static_cast<UINT>(GetDlgCtrlID());
       di.itemID = static_cast<UINT>(item);
       di.itemAction = ODA_DRAWENTIRE;
-      const UINT s = rows_[static_cast<size_t>(item)].state;
+      const UINT s = rowData.state;
       di.itemState = ((s & LVIS_SELECTED) ? ODS_SELECTED : 0u) | ((s & LVIS_FOCUSED) ? ODS_FOCUS : 0u) |
                      (IsWindowEnabled() ? 0u : ODS_DISABLED);
       di.hwndItem = GetSafeHwnd();
       di.pDC = &dc;
       di.rcItem = row;
-      di.itemData = rows_[static_cast<size_t>(item)].data;
+      di.itemData = rowData.data;
       Guarded(WM_PAINT, [&] { DrawItem(&di); });
       dc.RestoreDC(save);
       if (hasCheckBoxes()) drawStateImage(dc, item);
       continue;
     }
-    const bool selected =
-        (rows_[static_cast<size_t>(item)].state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS));
+    DrawnRow& drawnRow = drawnRows_[static_cast<size_t>(item - first)];
+    // A row whose state changed (selection, check box, state image) is drawn
+    // whole: its state image goes over its first cell.
+    const bool rowChanged = !drawnRow.valid || drawnRow.state != rowData.state || drawnRow.checked != rowData.checked;
+    drawnRow = DrawnRow{rowData.state, rowData.checked, true};
+    const bool selected = (rowData.state & LVIS_SELECTED) && (focused || (GetStyle() & LVS_SHOWSELALWAYS));
     COLORREF text = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
     COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : window;
     if (!IsWindowEnabled()) text = GetSysColor(COLOR_GRAYTEXT);
@@ -1038,20 +1094,46 @@ void ListCtrl::paintRows(QImage* image) {
     if (paintResult & CDRF_NOTIFYITEMDRAW) itemResult = customDraw(CDDS_ITEMPREPAINT, item, 0, &dc, row, &text, &back);
     if (itemResult & CDRF_SKIPDEFAULT) {
       dc.RestoreDC(save);
+      // The owner drew the row itself, over what the picture held: only a
+      // whole paint is sure to show what it means.
+      if (!whole) {
+        keepsPicture_ = false;
+        changed = QRegion(0, 0, image->width(), image->height());
+      }
       continue;
     }
-    for (int c = 0; c < GetColumnCount(); ++c) {
+    bool rowDrawn = false;
+    for (int c = 0; c < columns; ++c) {
       RECT cell;
       GetSubItemRect(item, c, LVIR_BOUNDS, &cell);
       if (cell.right < 0 || cell.left > image->width()) continue;
+      DrawnCell& drawn = drawnCells_[static_cast<size_t>(item - first) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
       COLORREF t = text, b = back;
       if (itemResult & CDRF_NOTIFYSUBITEMDRAW) {
         const int inner = dc.SaveDC();
         const LRESULT r = customDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, item, c, &dc, cell, &t, &b);
         dc.RestoreDC(inner);
-        if (r & CDRF_SKIPDEFAULT) continue;
+        if (r & CDRF_SKIPDEFAULT) {
+          // The owner drew the cell (filled first, as every owner here does).
+          drawn.valid = false;
+          rowDrawn = true;
+          ++lastPaintCells_;
+          changed += ToQRect(cell);
+          continue;
+        }
       }
-      drawCell(dc, item, c, cell, t, b);
+      const QString cellText = GetItemText(item, c);
+      if (!rowChanged && drawn.valid && drawn.textColor == t && drawn.backColor == b && drawn.text == cellText)
+        continue;
+      drawn = DrawnCell{cellText, t, b, true};
+      drawCell(dc, c, cell, cellText, t, b);
+      rowDrawn = true;
+      ++lastPaintCells_;
+      changed += ToQRect(cell);
+    }
+    if (!rowDrawn && !whole) {
+      dc.RestoreDC(save);
+      continue;
     }
     drawStateImage(dc, item);
     if (exStyle_ & LVS_EX_GRIDLINES) {
@@ -1059,15 +1141,17 @@ void ListCtrl::paintRows(QImage* image) {
       Pen* old = dc.SelectObject(&grid);
       dc.MoveTo(row.left, row.bottom - 1);
       dc.LineTo(row.right, row.bottom - 1);
-      for (int c = 1; c <= GetColumnCount(); ++c) {
+      for (int c = 1; c <= columns; ++c) {
         const int x = row.left + columnLeft(c) - 1;
         dc.MoveTo(x, row.top);
         dc.LineTo(x, row.bottom);
       }
       dc.SelectObject(old);
+      changed += QRect(row.left, row.top, row.right - row.left, row.bottom - row.top);
     }
     dc.RestoreDC(save);
   }
+  return changed;
 }
 
 }  // namespace fw

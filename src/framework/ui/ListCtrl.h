@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -289,6 +291,11 @@ class ListCtrl : public Wnd {
   QFont GetItemFont() const;
   // The width the column's widest text needs, its margins included.
   int GetContentWidth(int column) const { return contentWidth(column); }
+  // How many cells the last paint of the rows drew: a paint draws only the
+  // cells whose text, colours or row state changed since the picture it
+  // keeps was drawn (all of them after a change of size, scrolling,
+  // columns, font or style).
+  int GetLastPaintCellCount() const { return lastPaintCells_; }
   // The pixels left free on each side of a cell's text (6 unless set); a
   // list that must fit many columns into little room takes fewer.
   void SetTextMargin(int pixels);
@@ -343,9 +350,34 @@ class ListCtrl : public Wnd {
   bool hasStateImages() const;
   RECT checkBoxRect(int item) const;
   void setStateSilently(int item, UINT state, UINT mask);
-  // Drawing.
-  void paintRows(QImage* image);
-  void drawCell(DC& dc, int item, int column, const RECT& cell, COLORREF text, COLORREF back);
+  // Drawing. paintRows draws into the picture the last paint left (fresh:
+  // a new one) and returns the area it changed.
+  struct PaintKey {
+    int width = 0, height = 0;
+    COLORREF window = 0;
+    int first = 0, last = 0, hScroll = 0, rowHeight = 0;
+    DWORD style = 0, exStyle = 0;
+    int textMargin = 0;
+    const ImageList* stateImages = nullptr;
+    const ImageList* smallImages = nullptr;
+    QFont font;
+    std::vector<int> widths, formats;
+    bool operator==(const PaintKey&) const = default;
+  };
+  struct DrawnRow {
+    UINT state = 0;
+    bool checked = false;
+    bool valid = false;
+  };
+  struct DrawnCell {
+    QString text;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0;
+    bool valid = false;
+  };
+  PaintKey paintKey(const QImage& image, COLORREF window, int first, int last) const;
+  QRegion paintRows(QImage* image, bool fresh);
+  void drawCell(DC& dc, int column, const RECT& cell, const QString& text, COLORREF textColor, COLORREF back);
   void drawStateImage(DC& dc, int item);
   LRESULT customDraw(DWORD stage, int item, int column, DC* dc, const RECT& rc, COLORREF* text, COLORREF* back);
   // What the user does.
@@ -372,6 +404,17 @@ class ListCtrl : public Wnd {
   int silent_ = 0;
   // The owner-drawn rows' height from MeasureItem; 0 until asked.
   mutable int measuredRowHeight_ = 0;
+  // What the picture of the last paint shows: its frame (size, rows,
+  // columns, font, styles) and per visible row and cell what was drawn.
+  PaintKey paintKey_;
+  bool keepsPicture_ = false;
+  std::vector<DrawnRow> drawnRows_;
+  std::vector<DrawnCell> drawnCells_;
+  int lastPaintCells_ = 0;
+  // Text widths in the rows' font, for fitting columns to their contents:
+  // a list of measured values sees the same texts again and again.
+  mutable QFont widthFont_;
+  mutable QHash<QString, int> widths_;
 };
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "framework/ui/Wnd.h"
 
@@ -15,7 +16,7 @@ namespace fw {
 // through the control's message handling first, as those on the widget
 // itself do; what it leaves goes to the control's defaultMouse and
 // defaultKey. The rows are painted off screen by the control's paintRows
-// and shown in one step.
+// into a picture kept between paints and shown in one step.
 template <class Control>
 class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
  public:
@@ -43,11 +44,21 @@ class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
     return QAbstractScrollArea::viewportEvent(e);
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
-  void paintEvent(QPaintEvent*) override {
-    QImage image(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    control_->paintRows(&image);
+  void paintEvent(QPaintEvent* e) override {
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    const bool fresh = picture_.size() != size;
+    if (fresh) picture_ = QImage(size, QImage::Format_RGB32);
+    if constexpr (requires { control_->paintRows(&picture_, fresh); }) {
+      // A control that keeps its picture between paints redraws only what
+      // changed in it; what changed outside the area being painted is
+      // shown by a paint of its own.
+      const QRegion changed = control_->paintRows(&picture_, fresh);
+      if (const QRegion rest = changed.subtracted(e->region()); !rest.isEmpty()) viewport()->update(rest);
+    } else {
+      control_->paintRows(&picture_);
+    }
     QPainter p(viewport());
-    p.drawImage(0, 0, image);
+    p.drawImage(0, 0, picture_);
   }
   void mousePressEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
   void mouseReleaseEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
@@ -57,6 +68,8 @@ class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
   }
 
   Control* control_;
+  // The rows as the last paint left them, kept while the size stays.
+  QImage picture_;
 };
 
 }  // namespace fw

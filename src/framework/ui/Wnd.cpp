@@ -569,8 +569,12 @@ void Wnd::SetRedraw(bool redraw) {
 
 namespace {
 // A scroll area (a report list, a tree, a property grid) draws its contents
-// in its viewport, a child that covers it: updating the area itself repaints
-// only its frame, so what the contents show must reach the viewport too.
+// in its viewport, a child that covers its client area. Invalidating the
+// window means the client area, as it does for any window: the viewport
+// alone. Updating the area itself would repaint its frame, header and scroll
+// bars with it (Qt repaints the children inside a dirty rectangle), which
+// change only when they say so themselves, and that repaint cost more than
+// the rows at a measurement's update rate.
 QWidget* ContentsSurface(QWidget* widget) {
   auto* area = qobject_cast<QAbstractScrollArea*>(widget);
   return area ? area->viewport() : nullptr;
@@ -581,23 +585,21 @@ void Wnd::Invalidate(bool) { InvalidateRect(nullptr); }
 
 void Wnd::InvalidateRect(const RECT* rect, bool) {
   if (!widget_) return;
-  QWidget* surface = ContentsSurface(widget_);
-  if (rect) {
-    const QRect r = ToQRect(*rect);
-    widget_->update(r);
-    // The contents draw in the viewport's coordinates (a list's item
-    // rectangles), so a rectangle of them is one of the viewport's.
-    if (surface) surface->update(r);
-  } else {
-    widget_->update();
-    if (surface) surface->update();
-  }
+  QWidget* target = ContentsSurface(widget_);
+  if (!target) target = widget_;
+  // The contents draw in the viewport's coordinates (a list's item
+  // rectangles), so a rectangle of them is one of the viewport's.
+  if (rect)
+    target->update(ToQRect(*rect));
+  else
+    target->update();
 }
 
 void Wnd::UpdateWindow() {
   if (!widget_ || !widget_->isVisible()) return;
-  widget_->repaint();
-  if (QWidget* surface = ContentsSurface(widget_)) surface->repaint();
+  QWidget* target = ContentsSurface(widget_);
+  if (!target) target = widget_;
+  target->repaint();
 }
 
 bool Wnd::RedrawWindow(const RECT* rect, UINT flags) {

@@ -9,6 +9,10 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
+#include <functional>
+#include <map>
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DC.h"
@@ -196,6 +200,97 @@ TEST(ListCtrlAdditions, RowsFollowANewFont) {
   fw::RECT second;
   list.GetItemRect(1, &second, fw::LVIR_BOUNDS);
   EXPECT_EQ(second.top, list.GetRowHeight());
+}
+
+namespace {
+
+// The owner of a list of measured values: its cell texts come from a table
+// the test changes, and column 2 of the marked row is drawn on red.
+class ValueOwner : public fw::Wnd {
+ public:
+  ValueOwner() { Create(0, fw::RECT{0, 0, 500, 320}, nullptr, 0, QStringLiteral("owner")); }
+  bool OnNotify(fw::WPARAM, fw::LPARAM lParam, fw::LRESULT* result) override {
+    auto* h = reinterpret_cast<fw::NMHDR*>(lParam);
+    if (h->code == fw::LVN_GETDISPINFO) {
+      auto* info = reinterpret_cast<fw::NMLVDISPINFO*>(lParam);
+      const auto it = texts.find({info->item.iItem, info->item.iSubItem});
+      info->text = it != texts.end() ? it->second
+                                     : QStringLiteral("%1.%2").arg(info->item.iItem).arg(info->item.iSubItem);
+    } else if (h->code == fw::NM_CUSTOMDRAW) {
+      auto* cd = reinterpret_cast<fw::NMLVCUSTOMDRAW*>(lParam);
+      *result = fw::CDRF_NOTIFYSUBITEMDRAW;
+      if (cd->nmcd.dwDrawStage == (fw::CDDS_ITEMPREPAINT | fw::CDDS_SUBITEM)) {
+        if (static_cast<int>(cd->nmcd.dwItemSpec) == redRow && cd->iSubItem == 2) cd->clrTextBk = fw::RGB(255, 0, 0);
+        *result = fw::CDRF_DODEFAULT;
+      }
+    }
+    return true;
+  }
+  std::map<std::pair<int, int>, QString> texts;
+  int redRow = -1;
+};
+
+struct ValueList {
+  ValueOwner owner;
+  fw::ListCtrl list;
+  ValueList() {
+    list.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::LVS_REPORT | fw::LVS_OWNERDATA | fw::LVS_SHOWSELALWAYS,
+                fw::RECT{0, 0, 400, 200}, &owner, 5);
+    list.SetExtendedStyle(fw::LVS_EX_GRIDLINES | fw::LVS_EX_FULLROWSELECT);
+    for (int c = 0; c < 3; ++c) list.InsertColumn(c, QStringLiteral("C%1").arg(c), fw::LVCFMT_RIGHT, 90);
+    list.SetItemCount(40);
+  }
+  QImage picture() {
+    list.Invalidate();
+    return viewportOf(list).grab().toImage();
+  }
+  QWidget& viewportOf(fw::ListCtrl& l) { return *static_cast<QAbstractScrollArea*>(l.GetWidget())->viewport(); }
+};
+
+}  // namespace
+
+// A list keeps the picture of its rows between paints and draws again only
+// the cells that look different: each picture must be the one a list
+// painting everything anew shows for the same cells.
+TEST(ListCtrlAdditions, APaintDrawsOnlyTheCellsThatChangedAndShowsWhatAWholePaintShows) {
+  ValueList shown;
+  const QImage first = shown.picture();
+  const int visibleCells = shown.list.GetLastPaintCellCount();
+  EXPECT_GE(visibleCells, 3 * 10);
+
+  struct Step {
+    const char* what;
+    std::function<void(ValueList&)> change;
+    int cellsDrawn;  // -1: every visible cell
+  };
+  const std::vector<Step> steps = {
+      {"nothing changed", [](ValueList&) {}, 0},
+      {"one value changed", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("1.2345"); }, 1},
+      {"a value changed to its old text", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("1.2345"); }, 0},
+      {"a cell's colour changed", [](ValueList& v) { v.owner.redRow = 4; }, 1},
+      {"a row was selected", [](ValueList& v) { v.list.SetItemState(6, fw::LVIS_SELECTED, fw::LVIS_SELECTED); }, 3},
+      {"a shorter value", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("9"); }, 1},
+      {"a column grew", [](ValueList& v) { v.list.SetColumnWidth(0, 120); }, -1},
+      {"fewer rows", [](ValueList& v) { v.list.SetItemCount(5); }, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(shown);
+    const QImage now = shown.picture();
+    if (step.cellsDrawn >= 0)
+      EXPECT_EQ(shown.list.GetLastPaintCellCount(), step.cellsDrawn);
+    else
+      EXPECT_GT(shown.list.GetLastPaintCellCount(), 0);
+    // The same cells in a list that never painted before.
+    ValueList fresh;
+    fresh.owner.texts = shown.owner.texts;
+    fresh.owner.redRow = shown.owner.redRow;
+    fresh.list.SetColumnWidth(0, shown.list.GetColumnWidth(0));
+    fresh.list.SetItemCount(shown.list.GetItemCount());
+    if (shown.list.GetItemState(6, fw::LVIS_SELECTED)) fresh.list.SetItemState(6, fw::LVIS_SELECTED, fw::LVIS_SELECTED);
+    EXPECT_TRUE(now == fresh.picture());
+  }
+  EXPECT_FALSE(first == shown.picture());
 }
 
 TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
