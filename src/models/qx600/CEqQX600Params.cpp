@@ -18,6 +18,7 @@
 #include "models/qx600/RangeTables.h"
 #include "models/qx600/Wiring.h"
 
+namespace qx600::params {
 namespace {
 
 constexpr const char* kNoneText = "---";
@@ -25,8 +26,6 @@ constexpr int kNotInTable = 863;
 constexpr int kAlreadySet = 8640;
 
 using panel::Take;
-using namespace qx600::params;
-
 bool Has(int mask, int bits) { return (mask & bits) != 0; }
 
 int PanelElementCount(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
@@ -407,6 +406,7 @@ void RereadRangeUnit(CEqQX600& eq, int element) {
 }
 
 }  // namespace
+}  // namespace qx600::params
 
 // ---- Wiring ---------------------------------------------------------------------------------
 
@@ -436,15 +436,16 @@ void CEqQX600::SetWiringSigmaFields(WiringParam& r) {
 }
 
 int CEqQX600::WiringParamToIndex(const WiringParam& r) {
-  const int n = PanelElementCount(*this);
+  const int n = qx600::params::PanelElementCount(*this);
   const int code = r.SigmaAPattern.current;
   const int size = qx600::WiringElements(code);
-  if (code < 0 || size == 0) return -kNotInTable;
-  const int first = r.SigmaAElement.CurrentText() == QLatin1String(kNoneText) ? 0 : r.SigmaAElement.current;
+  if (code < 0 || size == 0) return -qx600::params::kNotInTable;
+  const int first =
+      r.SigmaAElement.CurrentText() == QLatin1String(qx600::params::kNoneText) ? 0 : r.SigmaAElement.current;
   QStringList units;
   int p = 0;
   if (code != 0) {
-    if (first < 0 || first + size > n) return -kNotInTable;
+    if (first < 0 || first + size > n) return -qx600::params::kNotInTable;
     for (; p < first; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
     units << QString::fromLatin1(qx600::WiringToken(code));
     p += size;
@@ -452,27 +453,27 @@ int CEqQX600::WiringParamToIndex(const WiringParam& r) {
   for (; p < n; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
   PresentWiring();  // builds the table on first need
   const int found = static_cast<int>(WiringTable().indexOf(units.join(QLatin1Char(','))));
-  if (found < 0) return -kNotInTable;
-  return found == Input.Wiring ? -kAlreadySet : found;
+  if (found < 0) return -qx600::params::kNotInTable;
+  return found == Input.Wiring ? -qx600::params::kAlreadySet : found;
 }
 
 int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
-  const int n = PanelElementCount(*this);
+  const int n = qx600::params::PanelElementCount(*this);
   int available = ~0x800 & ~(0x20 | 0x40 | 0x100 | 0x200);
   if (n < 2) available &= ~(0x4 | 0x8 | 0x400);
   r->AvailableFields = available;
   r->ElementCount = n;
   r->PatternText = PresentWiring();
   const int start = GetSigmaStartElements()[0];
-  if (Has(r->Mask, 0x4)) {
-    QStringList units = {kUnitLabels[0]};
-    if (n >= 2) units << kUnitLabels[1] << kUnitLabels[2];
-    if (n >= 3) units << kUnitLabels[3] << kUnitLabels[4];
+  if (qx600::params::Has(r->Mask, 0x4)) {
+    QStringList units = {qx600::params::kUnitLabels[0]};
+    if (n >= 2) units << qx600::params::kUnitLabels[1] << qx600::params::kUnitLabels[2];
+    if (n >= 3) units << qx600::params::kUnitLabels[3] << qx600::params::kUnitLabels[4];
     panel::FillList(r->SigmaAPattern, units, start >= 0 ? Input.ElementWiring[std::size_t(start)] : 0);
   }
-  if (Has(r->Mask, 0x8)) {
+  if (qx600::params::Has(r->Mask, 0x8)) {
     if (start < 0) {
-      panel::FillList(r->SigmaAElement, {QString::fromLatin1(kNoneText)}, 0);
+      panel::FillList(r->SigmaAElement, {QString::fromLatin1(qx600::params::kNoneText)}, 0);
     } else {
       QStringList texts;
       for (int e = 1; e <= n; ++e) texts << QStringLiteral("Element%1").arg(e);
@@ -483,37 +484,39 @@ int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
   r->SigmaBPattern.Reset();
   r->SigmaCPattern.Reset();
   r->WiringCompensation.Reset();
-  if (Has(r->Mask, 0x400)) panel::FillList(r->ElementIndependent, kOnOff, Input.Independent);
+  if (qx600::params::Has(r->Mask, 0x400))
+    panel::FillList(r->ElementIndependent, qx600::params::kOnOff, Input.Independent);
   return 0;
 }
 
 // The wiring already set sends nothing and answers 8640, yet a selected
 // independent setting still goes (its failure wins over the 8640).
 int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
-  const int n = PanelElementCount(*this);
+  const int n = qx600::params::PanelElementCount(*this);
   const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
   const int id = DeviceId;
   int result = 0;
   // A first element this instrument lacks has no place in any wiring: the
   // wiring is left as it is, the independent setting still goes.
-  if (Has(mask, 0x4 | 0x8) && models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
+  if (qx600::params::Has(mask, 0x4 | 0x8) &&
+      models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
     result = models::RefuseParameter(kClassName, "SetWiringParam", "SigmaAElement",
                                      models::ShownChoice(r->SigmaAElement));
-  } else if (Has(mask, 0x4 | 0x8)) {
+  } else if (qx600::params::Has(mask, 0x4 | 0x8)) {
     const int index = WiringParamToIndex(*r);
-    if (index == -kAlreadySet) {
-      result = kAlreadySet;
+    if (index == -qx600::params::kAlreadySet) {
+      result = qx600::params::kAlreadySet;
     } else if (index < 0) {
       return -index;
     } else {
       for (const int bit : {0x4, 0x8}) {
-        if (!Has(mask, bit) || Input.Wiring == index) continue;
+        if (!qx600::params::Has(mask, bit) || Input.Wiring == index) continue;
         Input.Wiring = index;
         if (const int failed = Input.Save(*this, id, bit)) return failed;
       }
     }
   }
-  if (Has(mask, 0x400) && r->ElementIndependent.current != Input.Independent) {
+  if (qx600::params::Has(mask, 0x400) && r->ElementIndependent.current != Input.Independent) {
     const int value = r->ElementIndependent.current;
     if (value != 0 && value != 1)
       return models::RefuseParameter(kClassName, "SetWiringParam", "ElementIndependent", QString::number(value));
@@ -528,33 +531,34 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
 
 int CEqQX600::GetDeltaParam(DeltaParam* r, int, int, int) {
   r->Available = ~(0x40 | 0x200);
-  r->ElementCount = PanelElementCount(*this);
+  r->ElementCount = qx600::params::PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
-  r->WiringA = QString::fromLatin1(kNoneText);
-  if (Has(r->Mask, 0x8 | 0x10)) {
+  r->WiringA = QString::fromLatin1(qx600::params::kNoneText);
+  if (qx600::params::Has(r->Mask, 0x8 | 0x10)) {
     const QString name = SigmaLabels()[0];
-    r->WiringA = name.isEmpty() ? QString::fromLatin1(kNoneText) : name;
-    const int code = std::max(0, static_cast<int>(kUnitLabels.indexOf(r->WiringA)));
-    if (Has(r->Mask, 0x10)) {
+    r->WiringA = name.isEmpty() ? QString::fromLatin1(qx600::params::kNoneText) : name;
+    const int code = std::max(0, static_cast<int>(qx600::params::kUnitLabels.indexOf(r->WiringA)));
+    if (qx600::params::Has(r->Mask, 0x10)) {
       QStringList offered;
-      for (int k = 0; k < kDeltaTypeLabels.size(); ++k)
-        if (kDeltaTypeMasks[k] & (1 << code)) offered << kDeltaTypeLabels[k];
+      for (int k = 0; k < qx600::params::kDeltaTypeLabels.size(); ++k)
+        if (qx600::params::kDeltaTypeMasks[k] & (1 << code)) offered << qx600::params::kDeltaTypeLabels[k];
       const int stored = MeasureCalc.DeltaTypeA;
-      const int at = stored >= 0 && stored < kDeltaTypeLabels.size()
-                         ? static_cast<int>(offered.indexOf(kDeltaTypeLabels[stored]))
+      const int at = stored >= 0 && stored < qx600::params::kDeltaTypeLabels.size()
+                         ? static_cast<int>(offered.indexOf(qx600::params::kDeltaTypeLabels[stored]))
                          : -1;
       panel::FillList(r->DeltaTypeA, offered, std::max(at, 0));
     }
   }
-  if (Has(r->Mask, 0x800)) panel::FillList(r->DeltaMode, kDeltaModes, MeasureCalc.DeltaMode);
+  if (qx600::params::Has(r->Mask, 0x800))
+    panel::FillList(r->DeltaMode, qx600::params::kDeltaModes, MeasureCalc.DeltaMode);
   return 0;
 }
 
 int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
   const int id = DeviceId;
   int refused = 0;
-  if (Has(r->Mask, 0x10)) {
-    const int row = static_cast<int>(kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
+  if (qx600::params::Has(r->Mask, 0x10)) {
+    const int row = static_cast<int>(qx600::params::kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
     if (row < 0) {
       refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
     } else if (row != MeasureCalc.DeltaTypeA) {
@@ -562,9 +566,9 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
       if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x10)) return failed;
     }
   }
-  if (Has(r->Mask, 0x800)) {
+  if (qx600::params::Has(r->Mask, 0x800)) {
     const int mode = r->DeltaMode.current;
-    if (mode < 0 || mode >= kDeltaModes.size()) {
+    if (mode < 0 || mode >= qx600::params::kDeltaModes.size()) {
       refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaMode", QString::number(mode));
     } else if (mode != MeasureCalc.DeltaMode) {
       MeasureCalc.DeltaMode = mode;
@@ -579,69 +583,83 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
 int CEqQX600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->Available = ~(0x200 | 0x400 | 0x1000 | 0x2000 | (1 << 24));
   r->Enabled = -1;
-  r->ElementCount = PanelElementCount(*this);
+  r->ElementCount = qx600::params::PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
   for (ParamItem* item :
        {&r->Eta3Numerator, &r->Eta3Denominator, &r->Eta4Numerator, &r->Eta4Denominator, &r->Compensation})
     item->Reset();
-  return Fill(*this, *r, EfficiencyPair());
+  return Fill(*this, *r, qx600::params::EfficiencyPair());
 }
-int CEqQX600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) { return Apply(*this, *r, EfficiencyPair()); }
+int CEqQX600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::EfficiencyPair());
+}
 
 int CEqQX600::GetMeasureParam(MeasureParam* r, int, int, int) {
   r->Available = ~(0x10 | 0x20 | 0x40 | 0x80);
-  return Fill(*this, *r, MeasurePair());
+  return Fill(*this, *r, qx600::params::MeasurePair());
 }
-int CEqQX600::SetMeasureParam(MeasureParam* r, int, int, int) { return Apply(*this, *r, MeasurePair()); }
+int CEqQX600::SetMeasureParam(MeasureParam* r, int, int, int) { return Apply(*this, *r, qx600::params::MeasurePair()); }
 
 int CEqQX600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 2;
-  return Fill(*this, *r, FrequencyPair());
+  return Fill(*this, *r, qx600::params::FrequencyPair());
 }
-int CEqQX600::SetFrequencyParam(FrequencyParam* r, int, int, int) { return Apply(*this, *r, FrequencyPair()); }
+int CEqQX600::SetFrequencyParam(FrequencyParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::FrequencyPair());
+}
 
 int CEqQX600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  return Fill(*this, *r, HarmonicsPair());
+  return Fill(*this, *r, qx600::params::HarmonicsPair());
 }
-int CEqQX600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) { return Apply(*this, *r, HarmonicsPair()); }
+int CEqQX600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::HarmonicsPair());
+}
 
-int CEqQX600::GetAveragingParam(AveragingParam* r, int, int, int) { return Fill(*this, *r, AveragingPair()); }
-int CEqQX600::SetAveragingParam(AveragingParam* r, int, int, int) { return Apply(*this, *r, AveragingPair()); }
+int CEqQX600::GetAveragingParam(AveragingParam* r, int, int, int) {
+  return Fill(*this, *r, qx600::params::AveragingPair());
+}
+int CEqQX600::SetAveragingParam(AveragingParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::AveragingPair());
+}
 
-int CEqQX600::GetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Fill(*this, *r, UpdateRatePair()); }
-int CEqQX600::SetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Apply(*this, *r, UpdateRatePair()); }
+int CEqQX600::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
+  return Fill(*this, *r, qx600::params::UpdateRatePair());
+}
+int CEqQX600::SetUpdateRateParam(UpdateRateParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::UpdateRatePair());
+}
 
 // ---- Per-element pairs: filter, synchronization source ---------------------------------------------
 
 int CEqQX600::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = ~0x2;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : Fill(*this, *r, FilterPair(), e);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, qx600::params::FilterPair(), e);
 }
 int CEqQX600::SetFilterParam(FilterParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
-  return e == 0 ? -1 : Apply(*this, *r, FilterPair(), e);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? -1 : Apply(*this, *r, qx600::params::FilterPair(), e);
 }
 
 int CEqQX600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   r->DetailFlag = 0;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : Fill(*this, *r, SyncSrcPair(), e);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, qx600::params::SyncSrcPair(), e);
 }
 
 // The instrument sets the source of a whole wiring unit unless the elements
 // are independent: the unit's other elements read theirs back.
 int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return -1;
   bool sent = false;
-  const int result = Apply(*this, *r, SyncSrcPair(), e, &sent);
+  const int result = Apply(*this, *r, qx600::params::SyncSrcPair(), e, &sent);
   if (result == 0 && sent && Input.Independent == 0) {
     return panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
       const int unit = GetElementWiringUnit(e - 1);
-      for (int other = 1; unit != -1 && other <= PanelElementCount(*this); ++other)
+      for (int other = 1; unit != -1 && other <= qx600::params::PanelElementCount(*this); ++other)
         if (other != e && GetElementWiringUnit(other - 1) == unit)
           Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
       return 0;
@@ -654,7 +672,7 @@ int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 
 int CEqQX600::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 0x16;
-  if (!Has(static_cast<int>(r->Mask), 0x2 | 0x4 | 0x10)) return 0;
+  if (!qx600::params::Has(static_cast<int>(r->Mask), 0x2 | 0x4 | 0x10)) return 0;
   r->Items.clear();
   for (int k = 0; k < CMeasureCalc::kFunctions; ++k) {
     const CMeasureCalc::Function& f = MeasureCalc.Functions[std::size_t(k)];
@@ -671,7 +689,7 @@ int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
   const int mask = static_cast<int>(r->Mask);
   // One save per field for every function it changed.
   const auto apply = [&](int bit, auto changed) {
-    if (!Has(mask, bit)) return 0;
+    if (!qx600::params::Has(mask, bit)) return 0;
     bool any = false;
     for (int k = first; k <= last && k < static_cast<int>(r->Items.size()); ++k)
       any = changed(r->Items[std::size_t(k)], MeasureCalc.Functions[std::size_t(k)]) || any;
@@ -693,14 +711,14 @@ int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
 // ---- Scaling -------------------------------------------------------------------------------------
 
 int CEqQX600::GetScalingParam(ScalingParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   const CInputElement& el = Input.Elements[std::size_t(e == 0 ? 0 : e - 1)];
-  if (Has(r->Mask, 0x2)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
+  if (qx600::params::Has(r->Mask, 0x2)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
   if (e == 0) return 0;
   constexpr double kLow = static_cast<double>(0.0001f);
-  if (Has(r->Mask, 0x4)) panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
-  if (Has(r->Mask, 0x8)) panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
-  if (Has(r->Mask, 0x10)) panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
+  if (qx600::params::Has(r->Mask, 0x4)) panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
+  if (qx600::params::Has(r->Mask, 0x8)) panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
+  if (qx600::params::Has(r->Mask, 0x10)) panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
   return 0;
 }
 
@@ -711,10 +729,10 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
   int refused = 0;
   const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
   // A switch is 0 or 1: any other value has no place here and is not sent.
-  if (Has(r->Mask, 0x2) && on != 0 && on != 1)
+  if (qx600::params::Has(r->Mask, 0x2) && on != 0 && on != 1)
     refused = models::RefuseParameter(kClassName, "SetScalingParam", "ScalingOn", QString::number(on));
-  else if (Has(r->Mask, 0x2)) {
-    for (int e = 1; e <= PanelElementCount(*this); ++e) {
+  else if (qx600::params::Has(r->Mask, 0x2)) {
+    for (int e = 1; e <= qx600::params::PanelElementCount(*this); ++e) {
       CInputElement& el = Input.Elements[std::size_t(e - 1)];
       if (el.Scaling == on) continue;
       el.Scaling = on;
@@ -722,14 +740,14 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
       if (const int failed = el.Save(*this, id, 3, 0x2)) return failed;
     }
   }
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return refused != 0 ? refused : -1;
   CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const std::pair<int, double CInputElement::*> ratios[] = {
       {0x4, &CInputElement::PtRatio}, {0x8, &CInputElement::CtRatio}, {0x10, &CInputElement::ScalingFactor}};
   const ParamItem* items[] = {&r->VTRatio, &r->CTRatio, &r->ScalingFactor};
   for (int k = 0; k < 3; ++k) {
-    if (!Has(r->Mask, ratios[k].first)) continue;
+    if (!qx600::params::Has(r->Mask, ratios[k].first)) continue;
     const double value = items[k]->Count() > 0 ? items[k]->GetRealValue() : 0.0;
     if (el.*ratios[k].second == value) continue;
     el.*ratios[k].second = value;
@@ -747,19 +765,22 @@ int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
   r->IndependentOn = 0;
   r->State = 0;
   const int m = r->Mask;
-  if (Has(m, 0x4)) panel::FillList(r->Mode, kIntegrationModes, Integrate.Mode);
-  if (Has(m, 0x8)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
-  if (Has(m, 0x10)) {
+  if (qx600::params::Has(m, 0x4)) panel::FillList(r->Mode, qx600::params::kIntegrationModes, Integrate.Mode);
+  if (qx600::params::Has(m, 0x8)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
+  if (qx600::params::Has(m, 0x10)) {
     r->Timer.current = 0;
-    models::FillDuration(r->Timer, r->TimerLimits,
-                         Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second));
+    models::FillDuration(
+        r->Timer, r->TimerLimits,
+        qx600::params::Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second));
   }
-  if (Has(m, 0x20 | 0x40)) FillMoment(r->ReserveStart, Has(m, 0x40) ? 9 : 8, Integrate.RealTimeStart);
-  if (Has(m, 0x80 | 0x100)) FillMoment(r->ReserveEnd, Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
-  if (Has(m, 0x200)) panel::FillList(r->WPType, kWPTypes, Integrate.WPType);
-  if (Has(m, 0x400)) panel::FillList(r->QMode, kQModes, Integrate.QMode);
+  if (qx600::params::Has(m, 0x20 | 0x40))
+    qx600::params::FillMoment(r->ReserveStart, qx600::params::Has(m, 0x40) ? 9 : 8, Integrate.RealTimeStart);
+  if (qx600::params::Has(m, 0x80 | 0x100))
+    qx600::params::FillMoment(r->ReserveEnd, qx600::params::Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
+  if (qx600::params::Has(m, 0x200)) panel::FillList(r->WPType, qx600::params::kWPTypes, Integrate.WPType);
+  if (qx600::params::Has(m, 0x400)) panel::FillList(r->QMode, qx600::params::kQModes, Integrate.QMode);
   // The instrument's clock, read now; a failed read leaves the record's.
-  if (Has(m, 0x1000)) records::systemgroup::ReadClock(*this, DeviceId, r->Clock);
+  if (qx600::params::Has(m, 0x1000)) records::systemgroup::ReadClock(*this, DeviceId, r->Clock);
   return 0;
 }
 
@@ -769,7 +790,7 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
   int refused = 0;
   const auto save = [&](int bit) { return Integrate.Save(*this, id, bit); };
   const auto choice = [&](int bit, const ParamItem& item, int& stored, int count, const char* name) {
-    if (!Has(m, bit) || item.current == stored) return 0;
+    if (!qx600::params::Has(m, bit) || item.current == stored) return 0;
     if (item.current < 0 || item.current >= count) {
       refused = models::RefuseParameter(kClassName, "SetIntegrationParam", name, QString::number(item.current));
       return 0;
@@ -777,15 +798,16 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
     stored = item.current;
     return save(bit);
   };
-  if (const int failed = choice(0x4, r->Mode, Integrate.Mode, kIntegrationModes.size(), "Mode")) return failed;
-  if (Has(m, 0x8)) {
+  if (const int failed = choice(0x4, r->Mode, Integrate.Mode, qx600::params::kIntegrationModes.size(), "Mode"))
+    return failed;
+  if (qx600::params::Has(m, 0x8)) {
     const int on = r->AutoCal.Count() > 0 ? r->AutoCal.GetFirstChoice() : 0;
     if (on != Integrate.AutoCal) {
       Integrate.AutoCal = on;
       if (const int failed = save(0x8)) return failed;
     }
   }
-  if (Has(m, 0x10)) {
+  if (qx600::params::Has(m, 0x10)) {
     auto& timer = Integrate.Timers;
     const panel::Change change = models::TakeDuration(r->Timer, timer.Hour, timer.Minute, timer.Second);
     if (change == panel::Change::Refused) {
@@ -806,14 +828,16 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
                  {0x80, r->ReserveEnd, Integrate.RealTimeEnd, true},
                  {0x100, r->ReserveEnd, Integrate.RealTimeEnd, false}};
   for (const auto& mo : moments) {
-    if (!Has(m, mo.bit)) continue;
+    if (!qx600::params::Has(m, mo.bit)) continue;
     const fw::SYSTEMTIME t = mo.item.GetFirstRange();
     if (mo.date ? models::SameDate(t, mo.stored) : models::SameTime(t, mo.stored)) continue;
     mo.stored = t;
     if (const int failed = save(mo.bit)) return failed;
   }
-  if (const int failed = choice(0x200, r->WPType, Integrate.WPType, kWPTypes.size(), "WPType")) return failed;
-  if (const int failed = choice(0x400, r->QMode, Integrate.QMode, kQModes.size(), "QMode")) return failed;
+  if (const int failed = choice(0x200, r->WPType, Integrate.WPType, qx600::params::kWPTypes.size(), "WPType"))
+    return failed;
+  if (const int failed = choice(0x400, r->QMode, Integrate.QMode, qx600::params::kQModes.size(), "QMode"))
+    return failed;
   return refused;
 }
 
@@ -823,7 +847,7 @@ int CEqQX600::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = ~0x8;
   r->CF6A = 0;
   r->CF6AEnabled = 0;
-  if (Has(r->Mask, 0x2)) {
+  if (qx600::params::Has(r->Mask, 0x2)) {
     ParamItem& item = r->CrestFactor;
     item.kind = 2;
     item.Clear();
@@ -837,14 +861,14 @@ int CEqQX600::GetUtilityParam(UtilityParam* r, int, int, int) {
 // The crest factor, then the initialization (never part of a copy).
 int CEqQX600::SetUtilityParam(UtilityParam* r, int, int, int) {
   const int id = DeviceId;
-  if (Has(r->Mask, 0x2)) {
+  if (qx600::params::Has(r->Mask, 0x2)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
     if (factor != Input.CrestFactor) {
       Input.CrestFactor = factor;
       if (const int failed = Input.Save(*this, id, 0x2)) return failed;
     }
   }
-  return Has(r->Mask, 0x4) ? InitializeKeepingItems() : 0;
+  return qx600::params::Has(r->Mask, 0x4) ? InitializeKeepingItems() : 0;
 }
 
 // The reset forgets the instrument's numeric display items: they are kept,
@@ -872,7 +896,7 @@ int CEqQX600::InitializeKeepingItems() {
 // ---- Range ---------------------------------------------------------------------------------------
 
 int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return 0;
   r->ExpandModeAvailable = 0;
   r->CurrentModeList.Reset();
@@ -881,24 +905,24 @@ int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
   r->VoltageMode = 0;
   const CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const int m = r->Mask;
-  if (Has(m, 0x4)) r->CurrentAuto = el.CurrentRangeAuto;
-  if (Has(m, 0x40)) r->VoltageAuto = el.VoltageRangeAuto;
-  if (Has(m, 0x8)) r->Terminal = el.Terminal;
+  if (qx600::params::Has(m, 0x4)) r->CurrentAuto = el.CurrentRangeAuto;
+  if (qx600::params::Has(m, 0x40)) r->VoltageAuto = el.VoltageRangeAuto;
+  if (qx600::params::Has(m, 0x8)) r->Terminal = el.Terminal;
   const auto& ct = qx600::CurrentRangeTable();
   const auto& vt = qx600::VoltageRangeTable();
-  if (Has(m, 0x10)) {
+  if (qx600::params::Has(m, 0x10)) {
     const RangeEntry& row = ct[std::size_t(std::clamp(el.CurrentRange, 0, int(ct.size()) - 1))];
     r->CurrentRange = el.CurrentRange;
     r->CurrentRangeLabel = row.number;
     r->CurrentRangeUnit = row.unitCode;
   }
-  if (Has(m, 0x80)) {
+  if (qx600::params::Has(m, 0x80)) {
     const RangeEntry& row = vt[std::size_t(std::clamp(el.VoltageRange, 0, int(vt.size()) - 1))];
     r->VoltageRange = el.VoltageRange;
     r->VoltageRangeLabel = row.number;
     r->VoltageRangeUnit = row.unitCode;
   }
-  if (Has(m, 0x2000))
+  if (qx600::params::Has(m, 0x2000))
     panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, static_cast<double>(0.0001f), 99999.9999);
   return 0;
 }
@@ -907,7 +931,7 @@ int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
 // is on (it switches auto range off), but not while the same record turns
 // that auto range on: a copied auto-ranged element stays auto-ranged.
 int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return -1;
   CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const int id = DeviceId;
@@ -918,13 +942,13 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     return el.Save(*this, id, 2, bit);
   };
   const auto plain = [&](int bit, int value, int& stored) {
-    if (!Has(m, bit) || value == stored) return 0;
+    if (!qx600::params::Has(m, bit) || value == stored) return 0;
     stored = value;
     return save(bit);
   };
   if (const int failed = plain(0x4, r->CurrentAuto, el.CurrentRangeAuto)) return failed;
   if (const int failed = plain(0x40, r->VoltageAuto, el.VoltageRangeAuto)) return failed;
-  if (Has(m, 0x8)) {
+  if (qx600::params::Has(m, 0x8)) {
     if (IsOptionEX()) {
       if (const int failed = plain(0x8, r->Terminal, el.Terminal)) return failed;
     } else {
@@ -932,8 +956,8 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     }
   }
   const auto range = [&](int bit, int value, int& stored, int autoOn, int autoBit, int recordAuto) {
-    if (!Has(m, bit)) return 0;
-    if (Has(m, autoBit) && recordAuto != 0) return 0;
+    if (!qx600::params::Has(m, bit)) return 0;
+    if (qx600::params::Has(m, autoBit) && recordAuto != 0) return 0;
     if (value == stored && autoOn == 0) return 0;
     stored = value;
     return save(bit);
@@ -942,7 +966,7 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     return failed;
   if (const int failed = range(0x80, r->VoltageRange, el.VoltageRange, el.VoltageRangeAuto, 0x40, r->VoltageAuto))
     return failed;
-  if (Has(m, 0x2000)) {
+  if (qx600::params::Has(m, 0x2000)) {
     const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;
     if (ratio != el.CurrentSensorRatio) {
       el.CurrentSensorRatio = ratio;
@@ -951,7 +975,7 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
   }
   if (!sent) return -1;
   return panel::Guarded(kClassName, "SetRangeParam", [&] {
-    RereadRangeUnit(*this, e);
+    qx600::params::RereadRangeUnit(*this, e);
     return 0;
   });
 }
