@@ -6,6 +6,8 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
+namespace group_ops_test {
+
 namespace {
 
 using namespace groups;
@@ -85,3 +87,5 @@ TEST(SetupBlock, TextsAreCutToFitWithTheirZero) {
 }
 
 }  // namespace
+
+}  // namespace group_ops_test
