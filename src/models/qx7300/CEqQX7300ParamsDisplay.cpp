@@ -343,20 +343,25 @@ int ApplyDisplayPair(CEqQX7300& eq, R& r, const panel::Pair<DisplayContext<R>>& 
 
 int CEqQX7300::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
-  r->PageBits = harmonics ? -1 : ~(qx7300::params::Bit(3) | qx7300::params::Bit(4));
+  r->PageBits =
+      harmonics
+          ? -1
+          : ~(panel::display::PageBit(panel::display::BarPage) | panel::display::PageBit(panel::display::VectorPage));
   r->ModeIconSet = 1;
   const auto modes = records::display::DisplayModeTable();
   const records::display::ModeRow& mode = modes[static_cast<std::size_t>(
       Display.Mode >= 0 && Display.Mode < static_cast<int>(modes.size()) ? Display.Mode : 0)];
-  if (qx7300::params::Selected(r->Mask, 2))
+  if (qx7300::params::Selected(r->Mask, panel::display::Mode1))
     FillPages(r->Mode1, r->Mode1Kinds, qx7300::params::UpperPages(mode.lower), harmonics, mode.upper);
-  if (qx7300::params::Selected(r->Mask, 3))
+  if (qx7300::params::Selected(r->Mask, panel::display::Mode2))
     FillPages(r->Mode2, r->Mode2Kinds, qx7300::params::LowerPages(mode.upper), harmonics, mode.lower);
   return 0;
 }
 
 int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
-  if (!qx7300::params::Selected(r->Mask, 2) && !qx7300::params::Selected(r->Mask, 3)) return 0;
+  if (!qx7300::params::Selected(r->Mask, panel::display::Mode1) &&
+      !qx7300::params::Selected(r->Mask, panel::display::Mode2))
+    return 0;
   const IntChoice* upper = r->Mode1Kinds.IntAt(r->Mode1.current);
   const IntChoice* lower = r->Mode2Kinds.IntAt(r->Mode2.current);
   if (upper == nullptr || lower == nullptr) return qx7300::params::Refuse("SetDisplayParam");
@@ -368,7 +373,7 @@ int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
     if (!qx7300::params::ModeOffered(m, *this)) return qx7300::params::Refuse("SetDisplayParam");
     Display.Mode = row;
     return Display.Save(*this, DeviceId, Hspeed, records::display::kModePart,
-                        qx7300::params::Bit(2) | qx7300::params::Bit(3));
+                        qx7300::params::Bit(panel::display::Mode1) | qx7300::params::Bit(panel::display::Mode2));
   }
   return 0;
 }
@@ -377,12 +382,12 @@ int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
 
 int CEqQX7300::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   const std::vector<int> formats = qx7300::params::OfferedFormats(IsHarmonicsEnable());
-  if (qx7300::params::Selected(r->Mask, 1)) {
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Format)) {
     const auto at = std::find(formats.begin(), formats.end(), Display.NumericFormat);
     records::params::FillTexts(r->Format1, qx7300::params::FormatTexts(formats),
                                at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
   }
-  if (qx7300::params::Selected(r->Mask, 2))
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Page))
     records::params::FillTexts(r->PageNo1,
                                qx7300::params::Numbers(1, qx7300::params::PageCount(*this, Display.NumericFormat)),
                                Display.NumericPage - 1);
@@ -394,7 +399,7 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   // A value with no place here is skipped (logged); the page still goes,
   // and the pair answers 1.
   int refused = 0;
-  if (qx7300::params::Selected(r->Mask, 1)) {
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Format)) {
     // The stored format is the token's index, which the offered list's
     // position equals only with harmonics.
     const std::vector<int> formats = qx7300::params::OfferedFormats(IsHarmonicsEnable());
@@ -403,20 +408,20 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
     if (position < 0) refused = qx7300::params::Refuse(kOp);
     if (format != Display.NumericFormat) {
       Display.NumericFormat = format;
-      if (const int failed =
-              Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, qx7300::params::Bit(1)))
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart,
+                                          qx7300::params::Bit(panel::displaynumeric::Format)))
         return failed;
     }
   }
-  if (qx7300::params::Selected(r->Mask, 2) && r->PageNo1.Count() > 0) {
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Page) && r->PageNo1.Count() > 0) {
     if (r->PageNo1.current < 0 || r->PageNo1.current >= r->PageNo1.Count()) return qx7300::params::Refuse(kOp);
     const int page = r->PageNo1.CurrentText().toInt();
     if (page != Display.NumericPage) {
       if (page < 1 || page > qx7300::params::PageCount(*this, Display.NumericFormat))
         return qx7300::params::Refuse(kOp);
       Display.NumericPage = page;
-      if (const int failed =
-              Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, qx7300::params::Bit(2)))
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart,
+                                          qx7300::params::Bit(panel::displaynumeric::Page)))
         return failed;
     }
   }
@@ -426,7 +431,7 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 // ---- Waveform page and wave panel -----------------------------------------------------
 
 int CEqQX7300::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  r->Available = ~qx7300::params::Bit(11);
+  r->Available = ~qx7300::params::Bit(panel::displaywave::Group);
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
   return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::DisplayWaveRows());
 }
@@ -447,7 +452,7 @@ int CEqQX7300::SetWaveParam(WaveParam* r, int, int, int) {
 // ---- Trend, bar and vector pages -----------------------------------------------------
 
 int CEqQX7300::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  r->Available = ~(qx7300::params::Bit(8) | qx7300::params::Bit(9));
+  r->Available = ~(qx7300::params::Bit(panel::displaytrend::Group) | qx7300::params::Bit(panel::displaytrend::Numeric));
   return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::TrendRows());
 }
 
@@ -461,7 +466,7 @@ int CEqQX7300::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
 }
 
 int CEqQX7300::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
-  r->Available = ~qx7300::params::Bit(4);
+  r->Available = ~qx7300::params::Bit(panel::displaybar::Group);
   return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::BarRows());
 }
 
@@ -470,7 +475,7 @@ int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
 }
 
 int CEqQX7300::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  r->Available = ~qx7300::params::Bit(3);
+  r->Available = ~qx7300::params::Bit(panel::displayvector::Group);
   return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::VectorRows());
 }
 

@@ -295,7 +295,10 @@ const Pair<DisplayVectorParam>& VectorRows() {
 
 int CEqQX8500::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
-  r->PageBits = harmonics ? -1 : ~0x18;
+  r->PageBits =
+      harmonics
+          ? -1
+          : ~(panel::display::PageBit(panel::display::BarPage) | panel::display::PageBit(panel::display::VectorPage));
   r->ModeIconSet = 2;
   const qx8500::params::ModeViews mode = Display.Mode >= 0 && Display.Mode < qx8500::CDisplay::kModes
                                              ? qx8500::params::kModeViews[Display.Mode]
