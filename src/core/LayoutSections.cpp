@@ -21,8 +21,6 @@
 
 namespace {
 
-using namespace inifields;
-
 constexpr int kEntries = 7;
 const char* const kPlacementKeys[10] = {"Flags",          "ShowCmd",         "MinPositionX",    "MinPositionY",
                                         "MaxPositionX",   "MaxPositionY",    "NormalPositionL", "NormalPositionT",
@@ -109,7 +107,7 @@ bool writeLayout(const QString& prefix, const QString& layoutFile, const QString
     // A damaged file: the words read so far are written.
   }
   CIniFileMap map;
-  FieldWriter writer(map, ini);
+  inifields::FieldWriter writer(map, ini);
   Fields(writer, r, prefix, n);
   map.Unload();
   return true;
@@ -123,7 +121,7 @@ bool readLayout(const QString& prefix, const QString& layoutFile, const QString&
   QSaveFile f(layoutFile);
   if (!f.open(QIODevice::WriteOnly)) return false;
   LayoutWords r;
-  FieldReader reader(ini);
+  inifields::FieldReader reader(ini);
   const bool complete = Fields(reader, r, prefix, n);
   try {
     fw::Archive ar(f, fw::Archive::Store);

@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace inifields;
-
 const QString kTransferLogClass = QStringLiteral("CConfigData");
 
 constexpr unsigned kIconStop = 0x10;
@@ -82,7 +80,7 @@ void itemFields(IO& io, std::vector<NumericGroup>& items, int limit) {
   List(
       io, items, limit, fresh,
       [&](NumericGroup& r, int n) {
-        io.Ints(Key("Items", n), {&r.Function, &r.Element, &r.Order}, "-1,-1,-1");
+        io.Ints(inifields::Key("Items", n), {&r.Function, &r.Element, &r.Order}, "-1,-1,-1");
       },
       [](const NumericGroup& r) { return r.Function < 0 && r.Element < 0 && r.Order < 0; });
 }
@@ -131,7 +129,7 @@ void Fields(IO& io, TransferSettings& s, int itemLimit) {
       DisplayGroup& d = s.Items[page][item];
       // Only the first item has an order; the others are written -1 there.
       int noOrder = -1;
-      io.Ints(Key(page == 0 ? "DisplayItem" : "DisplayItemH", item + 1),
+      io.Ints(inifields::Key(page == 0 ? "DisplayItem" : "DisplayItemH", item + 1),
               {&d.Function, &d.Element, item == 0 ? &d.Order : &noOrder}, "0,0,0");
     }
 
@@ -148,7 +146,7 @@ void Fields(IO& io, TransferSettings& s, int itemLimit) {
   io.Section(QStringLiteral("EQDAOUTPUT1"));
   io.Ints("RatedTime", {&s.Rated.RatedHour, &s.Rated.RatedMinute, &s.Rated.RatedSecond}, "0,0,0");
   for (std::size_t o = 0; o < s.Outputs.size(); ++o)
-    io.Ints(Key("OutputItem", int(o) + 1), {&s.Outputs[o].Function, &s.Outputs[o].Element}, "0,0");
+    io.Ints(inifields::Key("OutputItem", int(o) + 1), {&s.Outputs[o].Function, &s.Outputs[o].Element}, "0,0");
 
   io.Section(QStringLiteral("EQUTILITY1"));
   io.Int("CrestFactor", s.Utility.CrestFactor, 0);
@@ -192,7 +190,7 @@ Record ask(int mask) {
 std::vector<NumericGroup> numericItems(CEquipment& eq, int countMask, int itemMask) {
   NumericGroup count = ask<NumericGroup>(countMask);
   eq.GetNumeric(&count);
-  std::vector<NumericGroup> items(std::size_t(qBound(0, count.ItemCount, kMaxItems)));
+  std::vector<NumericGroup> items(std::size_t(qBound(0, count.ItemCount, inifields::kMaxItems)));
   for (std::size_t p = 0; p < items.size(); ++p) {
     items[p].Mask = itemMask;
     items[p].ItemIndex = int(p);
@@ -284,7 +282,7 @@ bool CConfigData::EquipmentToFile(const QString& file) {
   const QString target = TargetFile(file);
   try {
     CIniFileMap map;
-    FieldWriter writer(map, target);
+    inifields::FieldWriter writer(map, target);
     ItemMapFields(writer, NumericItemMap, TrendItemMap);
     if (file.isEmpty()) {
       const bool written = map.Unload();
@@ -299,11 +297,11 @@ bool CConfigData::EquipmentToFile(const QString& file) {
     }
     CEquipment& eq = *entry.Equipment;
 
-    FileHeader header = ReadFileHeader(target);
-    header.Version = kFileVersion;
+    inifields::FileHeader header = inifields::ReadFileHeader(target);
+    header.Version = inifields::kFileVersion;
     header.ConfigType |= 2;
     header.EquipmentNum = QStringLiteral("1");
-    header.Simulator = kProgramName;
+    header.Simulator = inifields::kProgramName;
     header.CalcConstVal = systemsettings::JoinCalcConst(Settings.CalcConstVal);
     Fields(writer, header);
     TransferSettings settings = fromEquipment(eq);
@@ -429,13 +427,13 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
     return showMessages ? ShowMessageBox(CAppInterface::AppText(id), flags) : 0;
   };
 
-  const FileHeader header = ReadFileHeader(source);
+  const inifields::FileHeader header = inifields::ReadFileHeader(source);
   if (header.IsNewer()) {
     message(kTextFileVersion, kIconStop);
     return false;
   }
   systemsettings::SplitCalcConst(header.CalcConstVal, Settings.CalcConstVal);
-  FieldReader reader(source);
+  inifields::FieldReader reader(source);
   ItemMapFields(reader, NumericItemMap, TrendItemMap);
   if (file.isEmpty()) return true;
 
@@ -465,7 +463,7 @@ bool CConfigData::FileToEquipment(int index, const QString& file, bool showMessa
 
     TransferSettings settings;
     settings.Outputs.resize(std::size_t(qBound(0, eq.GetDAOutputNum(), kMaxDAOutputs)));
-    Fields(reader, settings, qBound(0, eq.GetNumNormItemLimit(), kMaxItems));
+    Fields(reader, settings, qBound(0, eq.GetNumNormItemLimit(), inifields::kMaxItems));
     if (settings.Model != eq.Model || settings.Option != optionText(eq)) {
       message(kTextEquipmentVersion, kIconStop);
       throw TransferRefused{};

@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace inifields;
-
 // The file name the connect pane's "New Connection" loads from: it names no
 // file, so every value takes its default.
 const QString kDummy = QStringLiteral("dummy");
@@ -42,7 +40,7 @@ constexpr int kSetupBlockItems = 1000;
 
 // The view sections' texts are read up to 258 characters, their real
 // numbers up to 198.
-constexpr TextSizes kViewTextSizes{259, 199};
+constexpr inifields::TextSizes kViewTextSizes{259, 199};
 
 // Slices of the view-setting lists: the keys a style load takes, the others,
 // and the numeric keys that the display settings take.
@@ -66,7 +64,7 @@ void colorsAndFont(IO& io, int& font, int& text, int& back) {
 
 template <class IO, std::size_t N>
 void columnWidths(IO& io, int (&widths)[N]) {
-  for (std::size_t n = 0; n < N; ++n) io.Int(Key("ColWidth", int(n) + 1), widths[n], -1);
+  for (std::size_t n = 0; n < N; ++n) io.Int(inifields::Key("ColWidth", int(n) + 1), widths[n], -1);
 }
 
 // What the numeric record's defaults and key numbers depend on.
@@ -91,7 +89,7 @@ void Fields(IO& io, NumericViewSetting& v, const NumericDefaults& d) {
     colorsAndFont(io, v.Font, v.TextColor, v.BackColor);
     QString savePath = v.SavePath;
     io.Text("SavePath", savePath, d.dataFolder);
-    if (IO::kReading && FolderExists(savePath)) v.SavePath = savePath;
+    if (IO::kReading && inifields::FolderExists(savePath)) v.SavePath = savePath;
   }
   if (io.Walks(kStyle)) {
     io.Text("FileName", v.FileName, QStringLiteral("DEFAULT"));
@@ -114,7 +112,8 @@ void Fields(IO& io, NumericViewSetting& v, const NumericDefaults& d) {
     for (int c = 0; c < 26; ++c) {
       const int number = IO::kReading ? functionColumnNumber(c, d.oldColumns) : c + 1;
       if (number == 0) v.FuctionColum[c] = -1;
-      else io.Int(Key("FuctionColum", number), v.FuctionColum[c], -1);
+      else
+        io.Int(inifields::Key("FuctionColum", number), v.FuctionColum[c], -1);
     }
     io.Flag("ElementMode", v.ElementMode, 1);
     io.Int("Element", v.Element, -1);
@@ -140,14 +139,14 @@ void Fields(IO& io, NumericListViewSetting& v) {
   if (io.Walks(kStyle)) columnWidths(io, v.ColWidth);
   if (io.Walks(kContent)) {
     for (int n = 0; n < 5; ++n) {
-      io.Flag(Key("FuncTrace", n + 1), v.FuncTrace[n], n < 3 ? 1 : 0);
-      io.Int(Key("FuncFunction", n + 1), v.FuncFunction[n], n);
-      io.Int(Key("FuncElement", n + 1), v.FuncElement[n], 0);
+      io.Flag(inifields::Key("FuncTrace", n + 1), v.FuncTrace[n], n < 3 ? 1 : 0);
+      io.Int(inifields::Key("FuncFunction", n + 1), v.FuncFunction[n], n);
+      io.Int(inifields::Key("FuncElement", n + 1), v.FuncElement[n], 0);
     }
     for (int n = 0; n < 2; ++n) {
-      io.Flag(Key("OrderTrace", n + 1), v.OrderTrace[n], 1);
-      io.Int(Key("OrderFunction", n + 1), v.OrderFunction[n], n);
-      io.Int(Key("OrderElement", n + 1), v.OrderElement[n], 0);
+      io.Flag(inifields::Key("OrderTrace", n + 1), v.OrderTrace[n], 1);
+      io.Int(inifields::Key("OrderFunction", n + 1), v.OrderFunction[n], n);
+      io.Int(inifields::Key("OrderElement", n + 1), v.OrderElement[n], 0);
     }
   }
 }
@@ -181,14 +180,14 @@ void Fields(IO& io, WaveViewSetting& v) {
   if (!io.Walks(kContent)) return;
   for (int c = 0; c < kWaveChannels; ++c) {
     const int n = c + 1;
-    io.Flag(Key("Ch", n), v.Ch[c], n <= 2 ? 1 : 0);
-    io.Int(Key("QXID", n), v.QXID[c], 0);
-    io.Real(Key("Upper", n), v.Upper[c], "1.000", "%.3f");
-    io.Real(Key("Lower", n), v.Lower[c], "-1.000", "%.3f");
-    io.Real(Key("Position", n), v.Position[c], "0.000", "%.4f");
-    io.Int(Key(kWaveColor, n), v.Color[c], DefaultTraceColor(c));
-    io.Int(Key("Window", n), v.Window[c], 0);
-    io.Real(Key("VZoom", n), v.VZoom[c], "1.00", "%.4f");
+    io.Flag(inifields::Key("Ch", n), v.Ch[c], n <= 2 ? 1 : 0);
+    io.Int(inifields::Key("QXID", n), v.QXID[c], 0);
+    io.Real(inifields::Key("Upper", n), v.Upper[c], "1.000", "%.3f");
+    io.Real(inifields::Key("Lower", n), v.Lower[c], "-1.000", "%.3f");
+    io.Real(inifields::Key("Position", n), v.Position[c], "0.000", "%.4f");
+    io.Int(inifields::Key(kWaveColor, n), v.Color[c], DefaultTraceColor(c));
+    io.Int(inifields::Key("Window", n), v.Window[c], 0);
+    io.Real(inifields::Key("VZoom", n), v.VZoom[c], "1.00", "%.4f");
   }
 }
 
@@ -198,15 +197,15 @@ void Fields(IO& io, TrendViewSetting& v) {
   if (!io.Walks(kContent)) return;
   for (int t = 0; t < kTrendTraces; ++t) {
     const int n = t + 1;
-    io.Flag(Key("Trace", n), v.Trace[t], n <= 3 ? 1 : 0);
-    io.Int(Key("Function", n), v.Function[t], t);
-    io.Int(Key("Element", n), v.Element[t], 0);
-    io.Int(Key("Order", n), v.Order[t], 0);
-    io.Int(Key("QXID", n), v.QXID[t], 0);
-    io.Real(Key("Upper", n), v.Upper[t], "1.000", "%.3f");
-    io.Real(Key("Lower", n), v.Lower[t], "-1.000", "%.3f");
-    io.Int(Key("Color", n), v.Color[t], DefaultTraceColor(t));
-    io.Int(Key("Window", n), v.Window[t], 0);
+    io.Flag(inifields::Key("Trace", n), v.Trace[t], n <= 3 ? 1 : 0);
+    io.Int(inifields::Key("Function", n), v.Function[t], t);
+    io.Int(inifields::Key("Element", n), v.Element[t], 0);
+    io.Int(inifields::Key("Order", n), v.Order[t], 0);
+    io.Int(inifields::Key("QXID", n), v.QXID[t], 0);
+    io.Real(inifields::Key("Upper", n), v.Upper[t], "1.000", "%.3f");
+    io.Real(inifields::Key("Lower", n), v.Lower[t], "-1.000", "%.3f");
+    io.Int(inifields::Key("Color", n), v.Color[t], DefaultTraceColor(t));
+    io.Int(inifields::Key("Window", n), v.Window[t], 0);
   }
 }
 
@@ -221,12 +220,12 @@ void Fields(IO& io, BarViewSetting& v, const OrderLimits& limits) {
   if (!io.Walks(kContent)) return;
   for (int t = 0; t < kBarTraces; ++t) {
     const int n = t + 1;
-    io.Flag(Key("Trace", n), v.Trace[t], n <= 2 ? 1 : 0);
-    io.Int(Key("Function", n), v.Function[t], t);
-    io.Int(Key("Element", n), v.Element[t], 0);
-    io.Real(Key("VZoom", n), v.VZoom[t], "1.00", "%.4f");
-    io.Int(Key("YScaleType", n), v.YScaleType[t], 0);
-    io.Int(Key("Color", n), v.Color[t], DefaultTraceColor(t));
+    io.Flag(inifields::Key("Trace", n), v.Trace[t], n <= 2 ? 1 : 0);
+    io.Int(inifields::Key("Function", n), v.Function[t], t);
+    io.Int(inifields::Key("Element", n), v.Element[t], 0);
+    io.Real(inifields::Key("VZoom", n), v.VZoom[t], "1.00", "%.4f");
+    io.Int(inifields::Key("YScaleType", n), v.YScaleType[t], 0);
+    io.Int(inifields::Key("Color", n), v.Color[t], DefaultTraceColor(t));
   }
   io.Int("StartOrder", v.StartOrder, int(limits.lowStart));
   io.Int("EndOrder", v.EndOrder, int(limits.highEnd));
@@ -237,10 +236,10 @@ void Fields(IO& io, VectorViewSetting& v) {
   if (io.Walks(kContent)) {
     for (int t = 0; t < kVectorTraces; ++t) {
       const int n = t + 1;
-      io.Flag(Key("Trace", n), v.Trace[t], n == 1 ? 1 : 0);
-      io.Int(Key("Object", n), v.Object[t], 0);
-      io.Real(Key("UMag", n), v.UMag[t], "1.00", "%.3f");
-      io.Real(Key("IMag", n), v.IMag[t], "1.00", "%.3f");
+      io.Flag(inifields::Key("Trace", n), v.Trace[t], n == 1 ? 1 : 0);
+      io.Int(inifields::Key("Object", n), v.Object[t], 0);
+      io.Real(inifields::Key("UMag", n), v.UMag[t], "1.00", "%.3f");
+      io.Real(inifields::Key("IMag", n), v.IMag[t], "1.00", "%.3f");
     }
     io.Int("Window", v.Window, 0);
   }
@@ -250,12 +249,12 @@ void Fields(IO& io, VectorViewSetting& v) {
 // The NUMERIC section's numeric items: the instrument's, not the view's.
 template <class IO>
 void itemCountField(IO& io, int& count) {
-  io.template Value<AtoiForm>("NumNormItemNum", count, "0");
+  io.template Value<inifields::AtoiForm>("NumNormItemNum", count, "0");
 }
 
 template <class IO>
 void itemField(IO& io, int number, int (&item)[3]) {
-  io.Ints(Key("NumNormItem", number), {&item[0], &item[1], &item[2]}, "-1,-1,-1");
+  io.Ints(inifields::Key("NumNormItem", number), {&item[0], &item[1], &item[2]}, "-1,-1,-1");
 }
 
 // The numeric setup block as the model takes it: 16-bit numbers, stored
@@ -285,13 +284,13 @@ void fileInfoFields(IO& io, CConfigData& cfg) {
   io.Section(QStringLiteral("FILESETUP"));
   io.template Value<CommentForm>("Comment", cfg.FileComment, "");
   io.Section(QStringLiteral("SETTINGINFO"));
-  io.template Value<AtoiForm>("CopyResult", cfg.CopyResult, "1");
+  io.template Value<inifields::AtoiForm>("CopyResult", cfg.CopyResult, "1");
 }
 
 template <class IO>
 void toolBarFields(IO& io, const QString& prefix, int& toolBarText) {
   io.Section(prefix + QStringLiteral("VIEWLAYOUT0"));
-  io.template Value<AtoiForm>("ToolBarText", toolBarText, "1");
+  io.template Value<inifields::AtoiForm>("ToolBarText", toolBarText, "1");
 }
 
 // The record kinds in the order a settings file has them.
@@ -320,20 +319,20 @@ class ViewSettingsIo {
   // file at all for "dummy".
   QString Source(const QString& path) const { return path == kDummy ? kNoFile : cfg_.TargetFile(path); }
 
-  static FieldReader Reader(const QString& file, unsigned slices = kStyle | kContent) {
-    return FieldReader(file, kViewTextSizes, slices);
+  static inifields::FieldReader Reader(const QString& file, unsigned slices = kStyle | kContent) {
+    return inifields::FieldReader(file, kViewTextSizes, slices);
   }
 
   // The file's header; false (and the message shown) when the file is from
   // a newer program.
-  static bool ReadHeader(const QString& file, fw::Wnd* owner, FileHeader& header) {
-    header = ReadFileHeader(file);
+  static bool ReadHeader(const QString& file, fw::Wnd* owner, inifields::FileHeader& header) {
+    header = inifields::ReadFileHeader(file);
     if (!header.IsNewer()) return true;
     ShowMessageBox(CAppInterface::AppText(kAppTextVersion), kIconError, owner);
     return false;
   }
 
-  void TakeCalcConst(const FileHeader& header) {
+  void TakeCalcConst(const inifields::FileHeader& header) {
     systemsettings::SplitCalcConst(header.CalcConstVal, cfg_.Settings.CalcConstVal);
   }
 
@@ -401,17 +400,17 @@ class ViewSettingsIo {
 
   bool LoadStyle(int kind, const QString& path, fw::Wnd* owner) {
     const QString file = Source(path);
-    FileHeader header;
+    inifields::FileHeader header;
     if (!ReadHeader(file, owner, header)) return false;
     TakeCalcConst(header);
-    FieldReader r = Reader(file, kStyle);
+    inifields::FieldReader r = Reader(file, kStyle);
     Walk(r, kind, NumericReadDefaults(false));
     return true;
   }
 
   // The numeric items of the file go to each instrument.
   void SendNumericItems(const QString& file, bool oldNumbering) {
-    FieldReader r = Reader(file);
+    inifields::FieldReader r = Reader(file);
     r.Section(Sec("NUMERIC"));
     for (int i = 0; i < kMaxEquipments; ++i) {
       CEquipment* model = Model(i);
@@ -473,7 +472,7 @@ class ViewSettingsIo {
   }
 
   // The instrument's numeric items into the NUMERIC section.
-  void WriteNumericItems(FieldWriter& w) {
+  void WriteNumericItems(inifields::FieldWriter& w) {
     CEquipment* model = Model(cfg_.MeasureEquipmentIndex());
     if (!model) return;
     NumericGroup countRecord;
@@ -510,12 +509,12 @@ class ViewSettingsIo {
     }
   }
 
-  void AskWaveColors(const FieldReader& file) {
+  void AskWaveColors(const inifields::FieldReader& file) {
     for (int i = 0; i < kViewEquipments; ++i) {
-      FieldReader r = file;
+      inifields::FieldReader r = file;
       r.Section(Sec("WAVE", i));
       int color = -1;
-      r.Int(Key(kWaveColor, 1), color, -1);
+      r.Int(inifields::Key(kWaveColor, 1), color, -1);
       if (color < 0)
         if (CEquipment* model = Model(i)) model->InitializeColor(i, analyze_ ? 1 : 0);
     }
@@ -573,7 +572,7 @@ class ViewSettingsIo {
 
   // The records after the numeric one, with their checks against the
   // instruments (LoadDisplaySettings shares them).
-  void ReadViews(FieldReader& r, CEquipment& first, bool askColors) {
+  void ReadViews(inifields::FieldReader& r, CEquipment& first, bool askColors) {
     Walk(r, ViewKindNumericList);
     CheckLists();
     Walk(r, ViewKindMatrix);
@@ -597,7 +596,7 @@ class ViewSettingsIo {
 
   bool Load(const QString& path, bool withLayout, fw::Wnd* owner) {
     const QString file = Source(path);
-    FileHeader header;
+    inifields::FileHeader header;
     if (!ReadHeader(file, owner, header)) return false;
     const bool oldNumbering = header.VersionNumber() >= 1.00 && header.VersionNumber() < 1.01;
     bool oldColumns = false;
@@ -606,7 +605,7 @@ class ViewSettingsIo {
     CEquipment* first = FirstModel();
     if (!first) return false;
 
-    FieldReader r = Reader(file);
+    inifields::FieldReader r = Reader(file);
     set_.Numeric.MeasureStarted = 0;
     set_.Numeric.ChangeFlags = 0;
     Walk(r, ViewKindNumeric, NumericReadDefaults(oldColumns));
@@ -643,15 +642,15 @@ class ViewSettingsIo {
   bool Save(const QString& path) {
     const QString target = cfg_.TargetFile(path);
     bool written = true;
-    FileHeader header = ReadFileHeader(target);
-    header.Version = kFileVersion;
+    inifields::FileHeader header = inifields::ReadFileHeader(target);
+    header.Version = inifields::kFileVersion;
     header.ConfigType |= 1;
-    header.Simulator = kProgramName;
-    header.AppVersion = kProgramVersion;
+    header.Simulator = inifields::kProgramName;
+    header.AppVersion = inifields::kProgramVersion;
     header.CalcConstVal = systemsettings::JoinCalcConst(cfg_.Settings.CalcConstVal);
     {
       CIniFileMap map;
-      FieldWriter w(map, target);
+      inifields::FieldWriter w(map, target);
       Fields(w, header);
       for (ViewSettingKind kind : kFileOrder) {
         Walk(w, kind);
@@ -660,7 +659,7 @@ class ViewSettingsIo {
       FileSetupFields(w, cfg_);
       written = map.Unload();
     }
-    FieldWriter plain(target);
+    inifields::FieldWriter plain(target);
     fileInfoFields(plain, cfg_);
 
     const int current = analyze_ ? cfg_.AnalyzeEquipmentIndex() : cfg_.MeasureEquipmentIndex();
@@ -722,12 +721,12 @@ bool CConfigData::LoadDisplaySettings(const QString& path) {
   // The measure-side sections of the file, into the analyze records.
   ViewSettingsIo io(*this, true, QString(), AnalyzeViews);
   const QString file = io.Source(path);
-  io.TakeCalcConst(ReadFileHeader(file));
+  io.TakeCalcConst(inifields::ReadFileHeader(file));
   CEquipment* first = io.FirstModel();
   if (!first) return false;
-  FieldReader numeric = ViewSettingsIo::Reader(file, kDisplayCopy);
+  inifields::FieldReader numeric = ViewSettingsIo::Reader(file, kDisplayCopy);
   io.Walk(numeric, ViewKindNumeric, io.NumericReadDefaults(false));
-  FieldReader r = ViewSettingsIo::Reader(file);
+  inifields::FieldReader r = ViewSettingsIo::Reader(file);
   io.ReadViews(r, *first, false);
   return true;
 }

@@ -714,8 +714,9 @@ class CEquipment {
   // under two characters is the empty text.
   static QString UnquoteText(QStringView reply);
   // Formats an option text as the model class of `modelKind` does, with a
-  // temporary object of that class (this object's own formatting for kinds
-  // without a class of their own).
+  // temporary object of that class where the kind's row says the class
+  // formats its own (ModelKindRow::OwnOptionText); else, or with no driver
+  // for the kind, as this object does.
   void GetOptionTextByKind(int modelKind, const QString& option, QString* out);
   // The value formatter of the measured-value views (digits, value, wide
   // range), used by the base GetValueText. Set by the views at start-up.

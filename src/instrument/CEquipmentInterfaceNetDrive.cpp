@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ bool CEquipment::QuoteText(const QString& text, QString* quoted) {
 }
 
 void CEquipment::GetOptionTextByKind(int modelKind, const QString& option, QString* out) {
-  const bool ownClass = modelkind::IsQX600QX7300QX8500OrQX9600(modelKind);
-  if (ownClass) {
+  if (ModelKindOf(modelKind).OwnOptionText) {
     if (std::unique_ptr<CEquipment> model = CreateModel(modelKind)) {
       model->GetOptionText(option, out);
       return;

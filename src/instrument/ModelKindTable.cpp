@@ -2,30 +2,12 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "instrument/ModelKinds.h"
 
 namespace {
-
-using K = SettingKey;
-
-// The panels every measuring analyzer offers.
-constexpr PanelOffer kAnalyzerPanels = Panels(K::Wiring, K::Range, K::Scaling, K::SyncSrc, K::Filter, K::UpdateRate,
-                                              K::Averag, K::Integration, K::Measure, K::Utility);
-// The computation panels of the QX600, QX7300, QX8500 and QX9600.
-constexpr PanelOffer kComputationPanels = Panels(K::Efficiency, K::Display, K::UDefFunction, K::Wave, K::Delta);
-constexpr PanelOffer kQX410Panels = kAnalyzerPanels | Panels(K::Display400, K::DAOutput, K::Harmonics);
-constexpr PanelOffer kQX600Panels = kAnalyzerPanels | kComputationPanels | Panels(K::Frequency, K::Harmonics);
-constexpr PanelOffer kQX7300Panels = kAnalyzerPanels | kComputationPanels |
-                                     Panels(K::Frequency, K::DAOutput, K::Harmonics, K::HarmGroup, K::Motor, K::Aux);
-constexpr PanelOffer kQX8500Panels =
-    kAnalyzerPanels | kComputationPanels | Panels(K::Frequency, K::DAOutput, K::Harmonics, K::Motor);
-constexpr PanelOffer kQX9600Panels =
-    kAnalyzerPanels | kComputationPanels | Panels(K::DAOutput, K::HarmGroup, K::MotorAux);
-// The settings-only models are offered every panel: what their model object
-// fills decides (CEquipment::IsSettingPanelEnable).
-constexpr PanelOffer kSettingsOnlyPanels = kEveryPanel;
 
 // The pictures by family (the general ones: ModelPictures' defaults).
 constexpr ModelPictures kQX410Pictures{436, 430, 310, 521, 353, 355, 511};
@@ -39,31 +21,44 @@ constexpr ModelPictures kQX8500Pictures{440, 434, 169, 520, 509, 510, 515};
 // measure windows and the batch copy, the general one in the panes.
 constexpr ModelPictures kSettingsOnlyPictures{436, 430, 169, 520, 509, 510, 511};
 
+// The setting groups the batch copy copies, in order (SettingKey numbers).
+constexpr int kQX410CopyGroups[] = {1, 0, 2, 4, 8, 3, 5, 6, 7, 10, 12, 21, 16};
+constexpr int kQX600CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17};
+constexpr int kQX7300CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 11, 10, 12, 13, 14, 16, 17, 19, 20};
+constexpr int kQX8500CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17, 19};
+constexpr int kQX9600CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 10, 12, 13, 14, 16, 17, 23};
+
 using F = ModelFamily;
 using M = MenuFamily;
+constexpr std::span<const int> kQX410Copy(kQX410CopyGroups);
+constexpr std::span<const int> kQX600Copy(kQX600CopyGroups);
+constexpr std::span<const int> kQX7300Copy(kQX7300CopyGroups);
+constexpr std::span<const int> kQX8500Copy(kQX8500CopyGroups);
+constexpr std::span<const int> kQX9600Copy(kQX9600CopyGroups);
 
 // clang-format off
-// kind, name, family, filter box (-1: none), pictures, panels, menus, vector rows, wave-read section, USB check on reconnect
+// kind, name, family, filter box (-1: none), pictures, menus, vector rows, wave-read section, USB check on reconnect,
+// wave setup shift and its step per element, sigma A's element, batch copy name and groups, own option text
 constexpr ModelKindRow kProgramKinds[] = {
-  {modelkind::QX110,   "QX110",   F::SettingsOnly, -1, kSettingsOnlyPictures, kSettingsOnlyPanels, M::None,   -1, -1,  0, true},
-  {modelkind::QX130,   "QX130",   F::SettingsOnly, -1, kSettingsOnlyPictures, kSettingsOnlyPanels, M::None,   -1, -1,  0, true},
-  {modelkind::QX410,   "QX410",   F::QX410,         4, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
-  {modelkind::QX410HC, "QX410HC", F::QX410,         4, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
-  {modelkind::QX422,   "QX422",   F::QX410,         3, kQX422Pictures,        kQX410Panels,        M::QX422,  -1, -1,  4, true},
-  {modelkind::QX423,   "QX423",   F::QX410,         3, kQX422Pictures,        kQX410Panels,        M::QX423,  -1, -1,  4, true},
-  {modelkind::QX600,   "QX600",   F::QX600,         2, kQX600Pictures,        kQX600Panels,        M::QX600,  42, 57,  2, true},
-  {modelkind::QX7300,  "QX7300",  F::QX7300,        1, kQX7300Pictures,       kQX7300Panels,       M::QX7300, 67, 94,  1, true},
-  {modelkind::QX8500,  "QX8500",  F::QX8500,        0, kQX8500Pictures,       kQX8500Panels,       M::QX8500, 49, 75,  0, true},
-  {modelkind::QX410E,  "QX410E",  F::QX410,         9, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
-  {modelkind::QX410EH, "QX410EH", F::QX410,         9, kQX410Pictures,        kQX410Panels,        M::QX410,  -1, -1,  3, true},
-  {modelkind::QX422E,  "QX422E",  F::QX410,         8, kQX422Pictures,        kQX410Panels,        M::QX422,  -1, -1,  4, true},
-  {modelkind::QX423E,  "QX423E",  F::QX410,         8, kQX422Pictures,        kQX410Panels,        M::QX423,  -1, -1,  4, true},
-  {modelkind::QX600E,  "QX600E",  F::QX600,         7, kQX600Pictures,        kQX600Panels,        M::QX600,  42, 57,  2, true},
-  {modelkind::QX7300E, "QX7300E", F::QX7300,        6, kQX7300Pictures,       kQX7300Panels,       M::QX7300, 67, 94,  1, true},
-  {modelkind::QX8500E, "QX8500E", F::QX8500,        5, kQX8500Pictures,       kQX8500Panels,       M::QX8500, 49, 75,  0, true},
-  {modelkind::RG2600,  "RG2600",  F::PowerScope,   -1, kQX8500Pictures,       0,                   M::None,   -1, -1,  0, true},
-  {modelkind::QX9600,  "QX9600",  F::QX9600,       10, kQX9600Pictures,       kQX9600Panels,       M::QX9600, 76, 103, 5, false},
-  {modelkind::QX7300R, "QX7300R", F::QX7300,       11, kQX7300RPictures,      kQX7300Panels,       M::QX7300, 67, 94,  1, true},
+  {modelkind::QX110,   "QX110",   F::SettingsOnly, -1, kSettingsOnlyPictures, M::None,   -1, -1,  0, true,  -17,  0, 1, "QX110",   kQX410Copy,  false},
+  {modelkind::QX130,   "QX130",   F::SettingsOnly, -1, kSettingsOnlyPictures, M::None,   -1, -1,  0, true,  -17,  0, 1, "QX130",   kQX410Copy,  false},
+  {modelkind::QX410,   "QX410",   F::QX410,         4, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410",   kQX410Copy,  false},
+  {modelkind::QX410HC, "QX410HC", F::QX410,         4, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410HC", kQX410Copy,  false},
+  {modelkind::QX422,   "QX422",   F::QX410,         3, kQX422Pictures,        M::QX422,  -1, -1,  4, true,  221, 34, 3, "QX422",   kQX410Copy,  false},
+  {modelkind::QX423,   "QX423",   F::QX410,         3, kQX422Pictures,        M::QX423,  -1, -1,  4, true,  221, 34, 3, "QX423",   kQX410Copy,  false},
+  {modelkind::QX600,   "QX600",   F::QX600,         2, kQX600Pictures,        M::QX600,  42, 57,  2, true,  119,  0, 3, "QX600",   kQX600Copy,  true},
+  {modelkind::QX7300,  "QX7300",  F::QX7300,        1, kQX7300Pictures,       M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300",  kQX7300Copy, true},
+  {modelkind::QX8500,  "QX8500",  F::QX8500,        0, kQX8500Pictures,       M::QX8500, 49, 75,  0, true,   51,  0, 4, "QX8500",  kQX8500Copy, true},
+  {modelkind::QX410E,  "QX410E",  F::QX410,         9, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410E",  kQX410Copy,  false},
+  {modelkind::QX410EH, "QX410EH", F::QX410,         9, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410EH", kQX410Copy,  false},
+  {modelkind::QX422E,  "QX422E",  F::QX410,         8, kQX422Pictures,        M::QX422,  -1, -1,  4, true,  221, 34, 3, "QX422E",  kQX410Copy,  false},
+  {modelkind::QX423E,  "QX423E",  F::QX410,         8, kQX422Pictures,        M::QX423,  -1, -1,  4, true,  221, 34, 3, "QX423E",  kQX410Copy,  false},
+  {modelkind::QX600E,  "QX600E",  F::QX600,         7, kQX600Pictures,        M::QX600,  42, 57,  2, true,  119,  0, 3, "QX600E",  kQX600Copy,  true},
+  {modelkind::QX7300E, "QX7300E", F::QX7300,        6, kQX7300Pictures,       M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300E", kQX7300Copy, true},
+  {modelkind::QX8500E, "QX8500E", F::QX8500,        5, kQX8500Pictures,       M::QX8500, 49, 75,  0, true,   51,  0, 4, "QX8500E", kQX8500Copy, true},
+  {modelkind::RG2600,  "RG2600",  F::PowerScope,   -1, kQX8500Pictures,       M::None,   -1, -1,  0, true,  -17,  0, 1, "QX8500",  kQX8500Copy, false},
+  {modelkind::QX9600,  "QX9600",  F::QX9600,       10, kQX9600Pictures,       M::QX9600, 76, 103, 5, false, -153, 0, 7, "QX9600",  kQX9600Copy, true},
+  {modelkind::QX7300R, "QX7300R", F::QX7300,       11, kQX7300RPictures,      M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300",  kQX7300Copy, true},
 };
 // clang-format on
 
@@ -87,6 +82,17 @@ struct Added {
   std::vector<ModelIdentRow> identification;
   bool any = false;
 };
+
+// The panels each kind's driver registered.
+struct Offers {
+  std::mutex mutex;
+  std::map<int, PanelOffer> byKind;
+};
+
+Offers& panelOffers() {
+  static Offers o;
+  return o;
+}
 
 Added& addedKinds() {
   static Added a;
@@ -128,9 +134,19 @@ const ModelKindRow& ModelKindOf(int kind) {
   return row ? *row : kNoModel;
 }
 
+void RegisterPanelOffer(int kind, PanelOffer offer) {
+  if (!FindModelKind(kind)) return;
+  Offers& o = panelOffers();
+  std::lock_guard lock(o.mutex);
+  o.byKind[kind] = offer & kEveryPanel;
+}
+
 bool ModelOffersPanel(int kind, int settingKey) {
-  const ModelKindRow* row = FindModelKind(kind);
-  return row && settingKey >= 0 && settingKey < kSettingKeyCount && ((row->Offer >> settingKey) & 1u);
+  if (!FindModelKind(kind) || settingKey < 0 || settingKey >= kSettingKeyCount) return false;
+  Offers& o = panelOffers();
+  std::lock_guard lock(o.mutex);
+  const auto it = o.byKind.find(kind);
+  return it != o.byKind.end() && ((it->second >> settingKey) & 1u);
 }
 
 std::span<const ModelIdentRow> ModelIdentRows() {
@@ -153,9 +169,16 @@ bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identi
 }
 
 void ClearAddedModelKinds() {
-  Added& a = addedKinds();
-  std::lock_guard lock(a.mutex);
-  a.kinds.clear();
-  a.identification.clear();
-  a.any = false;
+  std::vector<int> kinds;
+  {
+    Added& a = addedKinds();
+    std::lock_guard lock(a.mutex);
+    for (const ModelKindRow& row : a.kinds) kinds.push_back(row.Kind);
+    a.kinds.clear();
+    a.identification.clear();
+    a.any = false;
+  }
+  Offers& o = panelOffers();
+  std::lock_guard lock(o.mutex);
+  for (const int kind : kinds) o.byKind.erase(kind);
 }

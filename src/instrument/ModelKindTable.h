@@ -9,10 +9,12 @@
 
 // One row per model kind: everything the program outside the drivers needs
 // to know of a kind (its name, its family, its pictures, its box in the
-// search windows' model filter, the setting panels it offers, and what the
-// views and the engine look up by kind). The windows and the engine ask a
-// kind's row, never a switch of their own over the kind numbers, so that a
-// new family is one row here, its identification rows and its driver.
+// search windows' model filter, and what the views, the batch copy and the
+// engine look up by kind). The windows and the engine ask a kind's row,
+// never a switch of their own over the kind numbers, so that a new family
+// is one row here, its identification rows and its driver. The setting
+// panels a kind offers are its driver's own: the driver registers them
+// (RegisterPanelOffer) with its tables.
 //
 // The program's kinds are the rows of this file's table; a family whose
 // driver is not part of the program (a test's) adds its rows with
@@ -39,7 +41,8 @@ struct ModelPictures {
 // below it).
 constexpr int kModelFilterBoxes = 12;
 
-// The setting panels a kind offers: a bit per SettingKey.
+// The setting panels a kind offers: a bit per SettingKey. Registered by the
+// kind's driver (RegisterPanelOffer).
 using PanelOffer = std::uint32_t;
 constexpr PanelOffer PanelBit(SettingKey key) { return PanelOffer(1) << int(key); }
 template <typename... Keys>
@@ -56,9 +59,6 @@ struct ModelKindRow {
   // filtered).
   int FilterIndex = -1;
   ModelPictures Pictures;
-  // The panels the kind offers; the instrument's options and the model
-  // object's own answer (CEquipment::IsSettingPanelEnable) narrow it.
-  PanelOffer Offer = 0;
   MenuFamily Menus = MenuFamily::None;
   // The vector view's first function-table rows of the fundamental values
   // and of the phase angles (-1: the kind has no vector values).
@@ -68,13 +68,29 @@ struct ModelKindRow {
   int WaveTimeSection = 0;
   // Whether a reconnect over USB waits for the device to be back first.
   bool UsbCheckOnReconnect = true;
+  // How far the wave setup dialog moves its lower controls (dialog units):
+  // WaveSetupShift less WaveSetupShiftPerElement for each element.
+  int WaveSetupShift = -17;
+  int WaveSetupShiftPerElement = 0;
+  // The element number of sigma A in the model's measured values (the
+  // numeric matrix's first sum column).
+  int SigmaBase = 1;
+  // The batch copy: the model name its labels show and the setting groups
+  // (SettingKey numbers) it copies, in order; no groups: the kind is not
+  // copied.
+  const char* BatchCopyName = "";
+  std::span<const int> BatchCopyGroups;
+  // Whether an option text is formatted by the kind's own model class
+  // (CEquipment::GetOptionTextByKind); else by the object asked.
+  bool OwnOptionText = false;
 };
 
 // The row of a kind, or null (no model, or a number no row names).
 const ModelKindRow* FindModelKind(int kind);
 // The row of a kind; for a number no row names, the row of no model (no
-// name, no filter box, the general pictures, no panels, no vector values,
-// the general wave-read section).
+// name, no filter box, the general pictures, no vector values, the general
+// wave-read section and wave setup layout, sigma A at element 1, not
+// copied, the option text of the object asked).
 const ModelKindRow& ModelKindOf(int kind);
 // Every row, the program's first, then the added ones.
 std::vector<ModelKindRow> ModelKindRows();
@@ -83,7 +99,15 @@ int ModelKindLimit();
 
 // The pictures of a kind (ModelKindOf(kind).Pictures).
 inline const ModelPictures& ModelPicturesOf(int kind) { return ModelKindOf(kind).Pictures; }
-// Whether the kind offers the panel of the setting group.
+// The panels a kind's driver offers, registered with its tables at start-up
+// (before any window asks): the instrument's options and the model
+// object's own answer (CEquipment::IsSettingPanelEnable) narrow them. A
+// later registration of the kind replaces the earlier; a number no row
+// names is not registered.
+void RegisterPanelOffer(int kind, PanelOffer offer);
+// Whether the kind offers the panel of the setting group: its row exists
+// and its driver registered the panel (a kind whose driver registered
+// nothing offers none).
 bool ModelOffersPanel(int kind, int settingKey);
 
 // The identification rows, the program's (ModelIdentTable) and then the

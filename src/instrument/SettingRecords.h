@@ -775,6 +775,15 @@ enum Field : int {
   Mode1 = 2,
   Mode2,
 };
+// The pages of PageBits: bit n offers page n.
+enum Page : int {
+  NumericPage = 0,
+  WavePage,
+  TrendPage,
+  BarPage,
+  VectorPage,
+};
+constexpr int PageBit(Page page) { return 1 << page; }
 }  // namespace panel::display
 
 // ---- g 20: frequency measurement ------------------------------------------------------------------------

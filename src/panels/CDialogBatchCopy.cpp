@@ -29,53 +29,14 @@
 
 namespace batchcopy {
 
-namespace {
-
-// The QX7300R copies as the QX7300 (the same driver).
-int tableKind(int modelKind) { return modelkind::IsQX7300R(modelKind) ? int(modelkind::QX7300) : modelKind; }
-
-}  // namespace
-
-const std::vector<int>& Groups(int modelKind) {
-  static const std::vector<int> none;
-  static const std::vector<int> qx410 = {1, 0, 2, 4, 8, 3, 5, 6, 7, 10, 12, 21, 16};
-  static const std::vector<int> qx600 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17};
-  static const std::vector<int> qx7300 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 11, 10, 12, 13, 14, 16, 17, 19, 20};
-  static const std::vector<int> qx8500 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17, 19};
-  static const std::vector<int> qx9600 = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 10, 12, 13, 14, 16, 17, 23};
-  switch (tableKind(modelKind)) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 9:
-    case 10:
-    case 11:
-    case 12: return qx410;
-    case 6:
-    case 13: return qx600;
-    case 7:
-    case 14: return qx7300;
-    case 8:
-    case 15:
-    case 16: return qx8500;
-    case 17: return qx9600;
-    default: return none;
-  }
+std::vector<int> Groups(int modelKind) {
+  const std::span<const int> groups = ModelKindOf(modelKind).BatchCopyGroups;
+  return {groups.begin(), groups.end()};
 }
 
 int ModelIcon(int modelKind) { return ModelPicturesOf(modelKind).BatchCopy; }
 
-QString ModelName(int modelKind) {
-  static const char* const names[] = {"QX110",  "QX130",  "QX410",   "QX410HC", "QX422",   "QX423",
-                                      "QX600",  "QX7300", "QX8500",  "QX410E",  "QX410EH", "QX422E",
-                                      "QX423E", "QX600E", "QX7300E", "QX8500E", "QX8500",  "QX9600"};
-  const int kind = tableKind(modelKind);
-  if (kind < 0 || kind >= static_cast<int>(std::size(names))) return QString();
-  return QString::fromLatin1(names[kind]);
-}
+QString ModelName(int modelKind) { return QString::fromLatin1(ModelKindOf(modelKind).BatchCopyName); }
 
 QString GroupName(int settingKey) {
   static const char* const names[] = {"Wiring",     "Utility", "Range",       "Scaling",      "SyncSrc",   "Filter",

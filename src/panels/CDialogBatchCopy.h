@@ -12,12 +12,13 @@
 class CEquipment;
 struct BatchCopyJob;
 
-// The model tables of the batch copy, by ModelKind; every lookup is
-// bounds-checked (a kind without a row gives the empty answer).
+// The batch copy's answers by ModelKind, from the kind's row
+// (instrument/ModelKindTable.h; a kind without a row gives the empty
+// answer).
 namespace batchcopy {
 
 // The setting groups copied for a model kind, in copying order.
-const std::vector<int>& Groups(int modelKind);
+std::vector<int> Groups(int modelKind);
 // The dialog's icon and name of a model kind (0 and "" for none).
 int ModelIcon(int modelKind);
 QString ModelName(int modelKind);

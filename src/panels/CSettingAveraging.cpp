@@ -60,28 +60,31 @@ const panelkit::RowTable<AveragingParam>& CSettingAveraging::Rows() {
     panelkit::RowTable<AveragingParam> t;
     t.settingKey = kSettingAverag;
     t.className = kAveragingClassName;
-    t.rows = {Row<AveragingParam>{1, 102, -1}, Row<AveragingParam>{2, 103, -1}, Row<AveragingParam>{3, 104, -1}};
+    // A row's item id is its field of the record.
+    t.rows = {Row<AveragingParam>{panel::averaging::State, 102, -1},
+              Row<AveragingParam>{panel::averaging::Type, 103, -1},
+              Row<AveragingParam>{panel::averaging::Count, 104, -1}};
     t.get = [](CEquipment& m, AveragingParam& r) { return m.GetAveragingParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, AveragingParam& r) { return m.SetAveragingParam(&r, 0, 0, 0); };
     t.fieldText = [](int itemId, const AveragingParam& r, int element, QString& out) {
       out.clear();
-      if (itemId < 1 || itemId > 3) return false;
+      if (itemId < panel::averaging::State || itemId > panel::averaging::Count) return false;
       if (element != 0) return true;
-      if (itemId == 1) out = panelkit::OnOffText(r.AveragingState);
-      if (itemId == 2) out = r.AveragingType.CurrentText();
-      if (itemId == 3) out = r.AveragingCount.CurrentText();
+      if (itemId == panel::averaging::State) out = panelkit::OnOffText(r.AveragingState);
+      if (itemId == panel::averaging::Type) out = r.AveragingType.CurrentText();
+      if (itemId == panel::averaging::Count) out = r.AveragingCount.CurrentText();
       return true;
     };
     t.item = [](const AveragingParam& r, int itemId) -> const ParamItem* {
       switch (itemId) {
-        case 1: return &r.AveragingState;
-        case 2: return &r.AveragingType;
-        case 3: return &r.AveragingCount;
+        case panel::averaging::State: return &r.AveragingState;
+        case panel::averaging::Type: return &r.AveragingType;
+        case panel::averaging::Count: return &r.AveragingCount;
         default: return nullptr;
       }
     };
     t.label = [](const Row<AveragingParam>& row, const AveragingParam& r) {
-      return row.itemId == 3 ? CountLabelId(r) : 0;
+      return row.itemId == panel::averaging::Count ? CountLabelId(r) : 0;
     };
     return t;
   }();
@@ -152,15 +155,15 @@ int CSettingAveraging::SetData(AveragingParam* record, int equipment, int field,
     QString text;
     if (!panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     switch (field) {
-      case 1:
+      case panel::averaging::State:
         panelkit::SetOnOffValue(record->AveragingState, panelkit::TreeTextIsOn(text) ? 1 : 0);
         treeMask = kMaskOnOff;
         break;
-      case 2:
+      case panel::averaging::Type:
         record->AveragingType.current = panelkit::TreeTextChoice(record->AveragingType, text);
         treeMask = kMaskType;
         break;
-      case 3:
+      case panel::averaging::Count:
         record->AveragingCount.current = panelkit::TreeTextChoice(record->AveragingCount, text);
         treeMask = kMaskCount;
         break;
@@ -231,7 +234,7 @@ void CSettingAveraging::OnClickedOnOff() {
   UpdateData(true);
   if (panelkit::OnOffValue(record_.AveragingState) == OnOffIndex) return;
   panelkit::SetOnOffValue(record_.AveragingState, OnOffIndex);
-  if (!ApplyChange(1, kMaskOnOff)) return;
+  if (!ApplyChange(panel::averaging::State, kMaskOnOff)) return;
   UpdateData(false);
 }
 
@@ -239,7 +242,7 @@ void CSettingAveraging::OnSelChangeType() {
   UpdateData(true);
   if (record_.AveragingType.current == TypeIndex) return;
   record_.AveragingType.current = TypeIndex;
-  if (!ApplyChange(2, kMaskType)) return;
+  if (!ApplyChange(panel::averaging::Type, kMaskType)) return;
   UpdateControlValues();
   FillChoiceControls();  // the count's list and label follow the type
   UpdateData(false);
@@ -249,7 +252,7 @@ void CSettingAveraging::OnSelChangeCount() {
   UpdateData(true);
   if (record_.AveragingCount.current == CountIndex) return;
   record_.AveragingCount.current = CountIndex;
-  if (!ApplyChange(3, kMaskCount)) return;
+  if (!ApplyChange(panel::averaging::Count, kMaskCount)) return;
   UpdateData(false);
 }
 

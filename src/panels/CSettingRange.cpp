@@ -25,9 +25,9 @@
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 
+namespace rangepanel {
 namespace {
 
-using namespace rangepanel;
 using fw::CtlKind;
 
 // The readouts' glyphs: digits 177 to 186 and the point 193; the current
@@ -96,6 +96,7 @@ const int kButtonIds[10] = {CSettingRange::kVoltageTop,    CSettingRange::kVolta
 const int kButtonIcons[10] = {175, 174, 172, 173, 176, 175, 174, 172, 173, 176};
 
 }  // namespace
+}  // namespace rangepanel
 
 int CSettingRange::CurrentElementIndex = 0;
 int CSettingRange::SelectedElementType = 0;
@@ -139,7 +140,7 @@ void CSettingRange::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   const int frameIds[4] = {kVoltageFrame, kCurrentFrame, kVoltageBand, kCurrentBand};
   for (int i = 0; i < 4; ++i) fw::DDX_Control(pDX, frameIds[i], frames_[i]);
-  for (int i = 0; i < 10; ++i) fw::DDX_Control(pDX, kButtonIds[i], buttons_[i]);
+  for (int i = 0; i < 10; ++i) fw::DDX_Control(pDX, rangepanel::kButtonIds[i], buttons_[i]);
   fw::DDX_Control(pDX, kRatioEdit, ratioEdit_);
   fw::DDX_Control(pDX, kPresetCombo, presetCombo_);
   fw::DDX_Control(pDX, kVoltageMode, voltageModeCombo_);
@@ -161,7 +162,7 @@ bool CSettingRange::OnInitDialog() {
   InitControls();
   record_.Mask = -1;
   const int target = panelkit::CurrentTarget().equipment;
-  if (panelkit::EquipmentAt(target) && IsQX410Family(KindOf(target))) ratioDigits_ = 4;
+  if (panelkit::EquipmentAt(target) && modelkind::IsQX410Family(rangepanel::KindOf(target))) ratioDigits_ = 4;
   LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
   UpdateSensorControls();
   FillCombos();
@@ -203,8 +204,8 @@ fw::LRESULT CSettingRange::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::L
       LoadTreeItems(2);
     return 1;
   }
-  if (message == fw::WM_TIMER && wParam == kAutoTimer) {
-    KillTimer(kAutoTimer);
+  if (message == fw::WM_TIMER && wParam == rangepanel::kAutoTimer) {
+    KillTimer(rangepanel::kAutoTimer);
     UpdateAutoRangeItems();
     return 0;
   }
@@ -240,7 +241,7 @@ void CSettingRange::InitControls() {
     frames_[i].bold = i >= 2;
   }
   for (int i = 0; i < 10; ++i)
-    if (buttons_[i].GetSafeHwnd()) buttons_[i].SetIconId(kButtonIcons[i]);
+    if (buttons_[i].GetSafeHwnd()) buttons_[i].SetIconId(rangepanel::kButtonIcons[i]);
   auto makeReadout = [this](CDigitalWindow& w, int placeholder, int kind, bool current) {
     if (w.GetSafeHwnd()) return;
     fw::Wnd* ph = GetDlgItem(placeholder);
@@ -250,18 +251,18 @@ void CSettingRange::InitControls() {
     ScreenToClient(&rect);
     ph->ShowWindow(fw::SW_HIDE);
     w.kind = kind;
-    SetGlyphs(w, current);
+    rangepanel::SetGlyphs(w, current);
     w.Create(fw::WS_VISIBLE, rect, this, static_cast<fw::UINT>(placeholder));
   };
   makeReadout(voltageReadout_, kVoltageReadout, 2, false);
   makeReadout(currentReadout_, kCurrentReadout, 4, true);
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* model = panelkit::EquipmentAt(target);
-  const int kind = model ? KindOf(target) : 0;
+  const int kind = model ? rangepanel::KindOf(target) : 0;
   optionEX_ = model && model->IsOptionEX();
   if (fw::Wnd* w = GetDlgItem(kExtSensor)) w->EnableWindow(optionEX_);
-  const bool config = model && HasConfig(kind);
-  const bool modes = model && HasModes(kind);
+  const bool config = model && rangepanel::HasConfig(kind);
+  const bool modes = model && rangepanel::HasModes(kind);
   for (int id : {kVoltageConfig, kCurrentConfig})
     if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(config ? fw::SW_SHOW : fw::SW_HIDE);
   for (int id : {kVoltageMode, kCurrentMode})
@@ -274,10 +275,10 @@ void CSettingRange::UpdateSensorControls() {
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* model = panelkit::EquipmentAt(target);
   if (!model) return;
-  const int kind = KindOf(target);
+  const int kind = rangepanel::KindOf(target);
   ratioEdit_.EnableWindow(model->IsOptionEX() && record_.Terminal != 0);
-  presetCombo_.ShowWindow(IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);
-  presetCombo_.EnableWindow(!IsQX9600(kind));
+  presetCombo_.ShowWindow(modelkind::IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);
+  presetCombo_.EnableWindow(!modelkind::IsQX9600(kind));
 }
 
 void CSettingRange::FillCombos() {
@@ -288,7 +289,7 @@ void CSettingRange::FillCombos() {
     for (const QString& t : texts) combo.AddString(t);
     combo.SetRedraw(true);
   };
-  const int kind = KindOf(panelkit::CurrentTarget().equipment);
+  const int kind = rangepanel::KindOf(panelkit::CurrentTarget().equipment);
   fill(voltageModeCombo_, ModeNames(kind));
   fill(currentModeCombo_, ModeNames(kind));
   const RangeInstrumentView eq = ReadInstrument(panelkit::CurrentTarget().equipment);
@@ -338,9 +339,9 @@ void CSettingRange::ReloadDependentPanels() {
 void CSettingRange::OnVoltageAuto() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, rf::VoltageAuto, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageAuto, true);
-  Sync(rf::VoltageAuto, target.element, true);
+  if (SetData(record_, target.equipment, target.element, panel::range::VoltageAuto, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageAuto, true);
+  Sync(panel::range::VoltageAuto, target.element, true);
   UpdateData(false);
   _CheckAutoRange();
 }
@@ -349,9 +350,9 @@ void CSettingRange::OnCurrentAuto() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
   const int element = CurrentElementIndex + 1;
-  if (SetData(record_, target.equipment, element, rf::CurrentAuto, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentAuto, true);
-  Sync(rf::CurrentAuto, element, true);
+  if (SetData(record_, target.equipment, element, panel::range::CurrentAuto, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentAuto, true);
+  Sync(panel::range::CurrentAuto, element, true);
   UpdateData(false);
   _CheckAutoRange();
 }
@@ -359,11 +360,11 @@ void CSettingRange::OnCurrentAuto() {
 void CSettingRange::OnExtSensor() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, rf::Terminal, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Terminal, true);
-  Sync(rf::Terminal, target.element, true);
-  Sync(rf::CurrentSensorRatio, target.element, true);
-  Sync(rf::CurrentRange, CurrentElementIndex + 1, true);
+  if (SetData(record_, target.equipment, target.element, panel::range::Terminal, false, true) != 0) return;
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Terminal, true);
+  Sync(panel::range::Terminal, target.element, true);
+  Sync(panel::range::CurrentSensorRatio, target.element, true);
+  Sync(panel::range::CurrentRange, CurrentElementIndex + 1, true);
   ChangeCurrentRange(8, record_.CurrentRange);
   UpdateSensorControls();
   _InitCurrentType();
@@ -375,10 +376,10 @@ void CSettingRange::OnVoltageModeChange() {
   UpdateData(true);
   record_.VoltageMode = VoltageModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, rf::VoltageMode, false, true);
+  const int result = SetData(record_, target.equipment, target.element, panel::range::VoltageMode, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageMode, true);
-  Sync(rf::VoltageMode, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageMode, true);
+  Sync(panel::range::VoltageMode, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -386,10 +387,10 @@ void CSettingRange::OnCurrentModeChange() {
   UpdateData(true);
   record_.CurrentMode = CurrentModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, rf::CurrentMode, false, true);
+  const int result = SetData(record_, target.equipment, target.element, panel::range::CurrentMode, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentMode, true);
-  Sync(rf::CurrentMode, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentMode, true);
+  Sync(panel::range::CurrentMode, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -399,12 +400,14 @@ void CSettingRange::OnPresetChange() {
   const RangeInstrumentView eq = ReadInstrument(target.equipment);
   const bool sensor = eq.hasSensorElement && IsCurrentSensorElement(eq, target.element - 1);
   (sensor ? record_.ProbePreset : record_.SensorPreset).current = PresetIndex;
-  const int result = SetData(record_, target.equipment, target.element, rf::Preset, false, true);
+  const int result = SetData(record_, target.equipment, target.element, panel::range::Preset, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Preset, true);
-  for (int f : {rf::Preset, rf::Terminal, rf::CurrentRange}) Sync(f, target.element, result == 0);
-  if (sensor) LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentSensorRatio, true);
-  Sync(rf::CurrentSensorRatio, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Preset, true);
+  for (int f : {panel::range::Preset, panel::range::Terminal, panel::range::CurrentRange})
+    Sync(f, target.element, result == 0);
+  if (sensor)
+    LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, true);
+  Sync(panel::range::CurrentSensorRatio, target.element, result == 0);
   ShowControlValues();
   UpdateSensorControls();
   UpdateData(false);
@@ -415,7 +418,7 @@ void CSettingRange::OnPresetChange() {
 void CSettingRange::OnElementTypeChange() {
   UpdateData(true);
   const int target = panelkit::CurrentTarget().equipment;
-  CEquipment* model = ModelOrLog(target, QStringLiteral("OnCbnSelchangeComboEletype"));
+  CEquipment* model = rangepanel::ModelOrLog(target, QStringLiteral("OnCbnSelchangeComboEletype"));
   if (!model) return;
   SelectedElementType = elementTypeCombo_.GetCurSel();
   QStringList names;
@@ -438,7 +441,7 @@ void CSettingRange::OnRatioKillFocus() {
   pending_.Clear();
   const QString typed =
       RatioText.trimmed().isEmpty() ? QString() : FormatSignificant(ratioDigits_, panelkit::TreeTextNumber(RatioText));
-  const int answer = CheckSensorRatioInput(rf::CurrentSensorRatio, typed, previous);
+  const int answer = CheckSensorRatioInput(panel::range::CurrentSensorRatio, typed, previous);
   if (answer == panelkit::kCheckRefused) {
     pending_.Set();
     ShowRatioText();
@@ -452,12 +455,12 @@ void CSettingRange::OnRatioKillFocus() {
       panelkit::TreeTextNumber(FormatSignificant(ratioDigits_, TargetRatioToStored(panelkit::TreeTextNumber(typed))));
   record_.CurrentSensorRatio.SetRealValue(stored);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, rf::CurrentSensorRatio, false, true);
+  const int result = SetData(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentSensorRatio, true);
-  Sync(rf::CurrentSensorRatio, target.element, result == 0);
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::Preset, true);
-  Sync(rf::Preset, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, true);
+  Sync(panel::range::CurrentSensorRatio, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Preset, true);
+  Sync(panel::range::Preset, target.element, result == 0);
   ShowControlValues();
   UpdateSensorControls();
   ShowRatioText();
@@ -540,7 +543,7 @@ void CSettingRange::OnCurrentConfig() {
 }
 
 void RegisterSettingRange() {
-  fw::RegisterDialogTemplate(kRange401);
+  fw::RegisterDialogTemplate(rangepanel::kRange401);
   RegisterRangeConfiguration();
   RegisterPanelFactory(kSettingRange, [] { return std::make_unique<CSettingRange>(); });
 }

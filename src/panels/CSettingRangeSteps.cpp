@@ -20,9 +20,9 @@
 // The range panel's auto range and its range steps: the buttons, the menus
 // and the auto-range worker's reports.
 
+namespace rangepanel {
 namespace {
 
-using namespace rangepanel;
 using rangetree::Block;
 using rangetree::RefreshSet;
 
@@ -47,6 +47,7 @@ bool Step(const std::vector<const RangeEntry*>& rows, int code, int up, int top,
 }
 
 }  // namespace
+}  // namespace rangepanel
 
 // ---------------------------------------------------------------------------
 // Auto range
@@ -58,11 +59,11 @@ fw::HWND CSettingRange::AutoRangeWindow() {
 }
 
 int CSettingRange::_CheckAutoRange() {
-  WriteAppLog(QString(), kClass, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
   CAppInterface* app = CAppInterface::Get();
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     CEquipment* model = panelkit::EquipmentAt(index);
-    const int kind = KindOf(index);
+    const int kind = rangepanel::KindOf(index);
     int flags = 0;
     for (int element = 1; element <= model->GetElementNum(false); ++element) {
       RangeParam r;
@@ -118,20 +119,20 @@ void CSettingRange::UpdateAutoRangeItems() {
 void CSettingRange::_UpdateAutoRange() {
   CAppInterface* app = CAppInterface::Get();
   if (!app || app->CurrentMode != 1) return;
-  std::lock_guard lock(AppState::Get().LockTable[kAutoRangeLock]);
-  WriteAppLog(QString(), kClass, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
+  std::lock_guard lock(AppState::Get().LockTable[rangepanel::kAutoRangeLock]);
+  WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
   const int target = panelkit::CurrentTarget().equipment;
   if (record_.VoltageAuto == 1) {
-    LoadData(record_, target, CurrentElementIndex + 1, rf::VoltageRange, 0, highlight_);
-    panelkit::SyncSettingDialog(this, kSettingRange, target, rf::VoltageRange, false);
+    LoadData(record_, target, CurrentElementIndex + 1, panel::range::VoltageRange, 0, highlight_);
+    panelkit::SyncSettingDialog(this, kSettingRange, target, panel::range::VoltageRange, false);
   }
   if (record_.CurrentAuto == 1) {
-    LoadData(record_, target, CurrentElementIndex + 1, rf::CurrentRange, 0, highlight_);
-    panelkit::SyncSettingDialog(this, kSettingRange, target, rf::CurrentRange, false);
+    LoadData(record_, target, CurrentElementIndex + 1, panel::range::CurrentRange, 0, highlight_);
+    panelkit::SyncSettingDialog(this, kSettingRange, target, panel::range::CurrentRange, false);
   }
   const int flags = _CheckAutoRange();
   if (flags != 0) {
-    RefreshSet items;
+    rangepanel::RefreshSet items;
     if (flags & 1) items.set(6).set(7);
     if (flags & 2) items.set(2).set(4);
     LoadAllElementData(highlight_, &items);
@@ -154,7 +155,7 @@ const std::vector<RangeEntry>& CSettingRange::CurrentRowsOfElement() const {
 std::vector<const RangeEntry*> CSettingRange::EnabledVoltageRows() const {
   std::vector<const RangeEntry*> out;
   for (std::size_t n = 0; n < record_.VoltageRows.size(); ++n)
-    if (Bit(lists_.voltageMask, static_cast<int>(n))) out.push_back(&record_.VoltageRows[n]);
+    if (rangepanel::Bit(lists_.voltageMask, static_cast<int>(n))) out.push_back(&record_.VoltageRows[n]);
   return out;
 }
 
@@ -163,24 +164,26 @@ std::vector<const RangeEntry*> CSettingRange::EnabledCurrentRows() const {
   const std::vector<RangeEntry>& rows = CurrentRowsOfElement();
   for (std::size_t n = 0; n < rows.size(); ++n) {
     const int i = static_cast<int>(n);
-    const bool keep = record_.Terminal == 1   ? Bit(lists_.externalMask, i)
-                      : record_.Terminal == 0 ? Bit(lists_.directMask, i)
+    const bool keep = record_.Terminal == 1   ? rangepanel::Bit(lists_.externalMask, i)
+                      : record_.Terminal == 0 ? rangepanel::Bit(lists_.directMask, i)
                                               : true;
     if (keep) out.push_back(&rows[n]);
   }
   return out;
 }
 bool CSettingRange::_CheckVoltageConfigRange(int code, int& index) {
-  if (!ModelOrLog(panelkit::CurrentTarget().equipment, QStringLiteral("_CheckVoltageConfigRange"))) return false;
+  if (!rangepanel::ModelOrLog(panelkit::CurrentTarget().equipment, QStringLiteral("_CheckVoltageConfigRange")))
+    return false;
   if (code == 1) return true;
   if (code != 256 && code != 512 && code != 1024 && code != 2048) return true;
-  return Step(EnabledVoltageRows(), code, 512, 256, index);
+  return rangepanel::Step(EnabledVoltageRows(), code, 512, 256, index);
 }
 
 bool CSettingRange::_CheckCurrentConfigRange(int code, int& index) {
-  if (!ModelOrLog(panelkit::CurrentTarget().equipment, QStringLiteral("_CheckCurrentConfigRange"))) return false;
+  if (!rangepanel::ModelOrLog(panelkit::CurrentTarget().equipment, QStringLiteral("_CheckCurrentConfigRange")))
+    return false;
   if (code != 4096 && code != 8192 && code != 16384 && code != 32768) return true;
-  return Step(EnabledCurrentRows(), code, 8192, 4096, index);
+  return rangepanel::Step(EnabledCurrentRows(), code, 8192, 4096, index);
 }
 
 void CSettingRange::ChangeVoltageRange(int code, int index) {
@@ -194,12 +197,12 @@ void CSettingRange::ChangeVoltageRange(int code, int index) {
   _CheckAutoRange();
   record_.VoltageRange = index;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, rf::VoltageRange, false, true);
+  const int result = SetData(record_, target.equipment, target.element, panel::range::VoltageRange, false, true);
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageRange, true);
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::VoltageAuto, true);
-  Sync(rf::VoltageRange, target.element, result == 0);
-  Sync(rf::VoltageAuto, target.element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageRange, true);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageAuto, true);
+  Sync(panel::range::VoltageRange, target.element, result == 0);
+  Sync(panel::range::VoltageAuto, target.element, result == 0);
   UpdateData(false);
 }
 
@@ -216,25 +219,25 @@ void CSettingRange::ChangeCurrentRange(int code, int index) {
   const int element = CurrentElementIndex + 1;
   int result;
   if (code == 8) {
-    result = SetData(record_, target.equipment, element, rf::Terminal, false, true);
+    result = SetData(record_, target.equipment, element, panel::range::Terminal, false, true);
   } else {
-    result = SetData(record_, target.equipment, element, rf::CurrentRange, false, true);
+    result = SetData(record_, target.equipment, element, panel::range::CurrentRange, false, true);
     _CheckAutoRange();
   }
   if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentRange, true);
-  LoadFieldWithDependents(record_, target.equipment, element, rf::CurrentAuto, true);
-  Sync(rf::CurrentRange, element, result == 0);
-  Sync(rf::CurrentAuto, element, result == 0);
+  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentRange, true);
+  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentAuto, true);
+  Sync(panel::range::CurrentRange, element, result == 0);
+  Sync(panel::range::CurrentAuto, element, result == 0);
   UpdateData(false);
 }
 
 void CSettingRange::ShowRangeMenu(bool current) {
   const int target = panelkit::CurrentTarget().equipment;
   const QString method = current ? QStringLiteral("OnBnClickedButtonMenu2") : QStringLiteral("OnBnClickedButtonMenu");
-  CEquipment* model = ModelOrLog(target, method);
+  CEquipment* model = rangepanel::ModelOrLog(target, method);
   if (!model) return;
-  const int kind = KindOf(target);
+  const int kind = rangepanel::KindOf(target);
   RangeParam scratch;
   scratch.Mask = -1;
   GetRangeData(scratch, *model, kind, CurrentElementIndex + 1);

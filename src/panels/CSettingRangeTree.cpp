@@ -20,9 +20,9 @@
 // The range panel's parameter tree: reading an element, the texts of the
 // cells, loading the rows and the tree's edit calls.
 
+namespace rangepanel {
 namespace {
 
-using namespace rangepanel;
 using rangetree::Block;
 using rangetree::RefreshSet;
 
@@ -39,6 +39,7 @@ const std::vector<PanelCaptionRow> kRangeTreeCaptions = {
 };
 
 }  // namespace
+}  // namespace rangepanel
 
 // ---------------------------------------------------------------------------
 // Reading one element
@@ -53,7 +54,7 @@ void CSettingRange::GetRangeData(RangeParam& record, CEquipment& model, int kind
   std::vector<int>& indexes = record.CurrentIndexes[element];
   rows.clear();
   indexes.clear();
-  if (ElementListInLoad(kind)) {
+  if (rangepanel::ElementListInLoad(kind)) {
     if (element >= 1) model.GetElementCurrentRangeList(element - 1, rows, indexes, record.Terminal != 0);
   } else {
     model.GetCurrentRangeList(rows, indexes, record.Terminal != 0);
@@ -61,7 +62,7 @@ void CSettingRange::GetRangeData(RangeParam& record, CEquipment& model, int kind
 }
 
 void CSettingRange::FillLists(RangeElementView& view, CEquipment& model, int kind, int element) {
-  if (!HasConfig(kind)) return;
+  if (!rangepanel::HasConfig(kind)) return;
   std::vector<int> indexes;
   view.voltageRows.clear();
   view.directRows.clear();
@@ -79,16 +80,16 @@ void CSettingRange::FillLists(RangeElementView& view, CEquipment& model, int kin
     indexes.clear();
     model.GetCurrentRangeList(view.externalRows, indexes, true);
   }
-  view.voltageMask = MaskOf(view.voltageRows, view.record.VoltageEnable);
-  view.directMask = MaskOf(view.directRows, view.record.CurrentEnable);
-  view.externalMask = MaskOf(view.externalRows, view.record.ExSensorEnable);
+  view.voltageMask = rangepanel::MaskOf(view.voltageRows, view.record.VoltageEnable);
+  view.directMask = rangepanel::MaskOf(view.directRows, view.record.CurrentEnable);
+  view.externalMask = rangepanel::MaskOf(view.externalRows, view.record.ExSensorEnable);
 }
 
 RangeElementView CSettingRange::ReadElement(CEquipment& model, int kind, int element) {
   RangeElementView view;
   view.record.Mask = -1;
   // The common column of the element models holds nothing of its own.
-  if (element == 0 && !IsQX410Family(kind) && !IsQX9600(kind)) return view;
+  if (element == 0 && !modelkind::IsQX410Family(kind) && !modelkind::IsQX9600(kind)) return view;
   GetRangeData(view.record, model, kind, element);
   FillLists(view, model, kind, element);
   return view;
@@ -99,7 +100,7 @@ RangeInstrumentView CSettingRange::ReadInstrument(int index) {
   eq.index = index;
   eq.model = panelkit::EquipmentAt(index);
   if (!eq.model) return eq;
-  eq.kind = KindOf(index);
+  eq.kind = rangepanel::KindOf(index);
   eq.optionEX = eq.model->IsOptionEX();
   eq.crestIndex = eq.model->GetCrestFactor() != 3 ? 1 : 0;
   eq.elementCount = eq.model->GetElementNum(false);
@@ -109,7 +110,7 @@ RangeInstrumentView CSettingRange::ReadInstrument(int index) {
 }
 
 bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex) {
-  return IsQX9600(eq.kind) && elementIndex >= 0 && eq.model &&
+  return modelkind::IsQX9600(eq.kind) && elementIndex >= 0 && eq.model &&
          eq.model->GetSensorIndex(elementIndex) == kSensorModuleCode;
 }
 
@@ -120,52 +121,52 @@ bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int el
 QStringList CSettingRange::ModeNames(int kind) {
   if (modelkind::IsQX8500Family(kind))
     return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
-  if (IsQX410Family(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+  if (modelkind::IsQX410Family(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
   return {};
 }
 
-QString CSettingRange::ModeText(int kind, int index) { return NameAt(ModeNames(kind), index); }
+QString CSettingRange::ModeText(int kind, int index) { return rangepanel::NameAt(ModeNames(kind), index); }
 
 bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
                              QString& text, bool& isLabel) {
   text.clear();
   isLabel = false;
   const RangeParam& r = view.record;
-  const bool value = IsValueColumn(eq.kind, element);
+  const bool value = rangepanel::IsValueColumn(eq.kind, element);
   const int cf = eq.crestIndex;
   const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
   const int moduleType = element >= 1 && eq.model ? eq.model->GetModuleType(element - 1) : -1;
   switch (item) {
-    case rf::CurrentAuto:
-      if (value) text = OnOff(r.CurrentAuto);
+    case panel::range::CurrentAuto:
+      if (value) text = rangepanel::OnOff(r.CurrentAuto);
       return true;
-    case rf::Terminal:
-      if (value) text = OnOff(r.Terminal);
+    case panel::range::Terminal:
+      if (value) text = rangepanel::OnOff(r.Terminal);
       return true;
-    case rf::VoltageAuto:
-      if (value) text = OnOff(r.VoltageAuto);
+    case panel::range::VoltageAuto:
+      if (value) text = rangepanel::OnOff(r.VoltageAuto);
       return true;
-    case rf::CurrentRange: {
+    case panel::range::CurrentRange: {
       if (!value) return true;
       auto it = r.CurrentRows.find(element);
-      if (it != r.CurrentRows.end()) text = LabelOf(it->second, r.CurrentRange);
+      if (it != r.CurrentRows.end()) text = rangepanel::LabelOf(it->second, r.CurrentRange);
       return true;
     }
-    case rf::VoltageRange:
-      if (value) text = LabelOf(r.VoltageRows, r.VoltageRange);
+    case panel::range::VoltageRange:
+      if (value) text = rangepanel::LabelOf(r.VoltageRows, r.VoltageRange);
       return true;
-    case rf::CurrentMode:
-    case rf::VoltageMode:
-      if (!HasModes(eq.kind)) return false;
-      if (value) text = ModeText(eq.kind, item == rf::CurrentMode ? r.CurrentMode : r.VoltageMode);
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode:
+      if (!rangepanel::HasModes(eq.kind)) return false;
+      if (value) text = ModeText(eq.kind, item == panel::range::CurrentMode ? r.CurrentMode : r.VoltageMode);
       return true;
-    case rf::CurrentSensorRatio:
-    case rf::Preset: {
+    case panel::range::CurrentSensorRatio:
+    case panel::range::Preset: {
       if (element == 0) return true;
-      if (item == rf::CurrentSensorRatio) {
+      if (item == panel::range::CurrentSensorRatio) {
         // A model without a sensor ratio leaves the record's item empty.
         if (r.CurrentSensorRatio.kind == 0) {
-          text = kNone;
+          text = rangepanel::kNone;
           return true;
         }
         double ratio = r.CurrentSensorRatio.GetRealValue();
@@ -174,97 +175,103 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
         return true;
       }
       if (eq.hasSensorElement) {
-        text = IsCurrentSensorElement(eq, element - 1) ? CurrentChoice(r.ProbePreset) : CurrentChoice(r.SensorPreset);
-      } else if (IsQX9600(eq.kind) && moduleType == 2) {
-        text = kNone;
+        text = IsCurrentSensorElement(eq, element - 1) ? rangepanel::CurrentChoice(r.ProbePreset)
+                                                       : rangepanel::CurrentChoice(r.SensorPreset);
+      } else if (modelkind::IsQX9600(eq.kind) && moduleType == 2) {
+        text = rangepanel::kNone;
       } else {
-        text = CurrentChoice(r.SensorPreset);
+        text = rangepanel::CurrentChoice(r.SensorPreset);
       }
       return true;
     }
-    case rf::CrestFactor:
-      if (IsQX9600(eq.kind) && element == 0) text = CrestText(r);
+    case panel::range::CrestFactor:
+      if (modelkind::IsQX9600(eq.kind) && element == 0) text = rangepanel::CrestText(r);
       return true;
-    case rf::RangeLinkage:
-      if (IsQX9600(eq.kind) && element == 0) text = r.RangeLinkage.CurrentText();
+    case panel::range::RangeLinkage:
+      if (modelkind::IsQX9600(eq.kind) && element == 0) text = r.RangeLinkage.CurrentText();
       return true;
     default: break;
   }
   if (item == 1 || item == 5 || (item >= 8 && item <= 10) || item == 17 || item == 18 || item == 32 || item == 33 ||
       item == 47 || item == 59 || item == 70 || item <= 0 || item >= 80)
     return false;
-  const Block block = rangetree::BlockOf(item);
+  const rangepanel::Block block = rangetree::BlockOf(item);
   const bool jump = rangetree::IsJumpRow(item);
   if (!value) {
     if (jump) return true;
     isLabel = true;
     switch (block) {
-      case Block::Voltage:
-        text = NameAt(cf < eq.voltageNames.size() ? eq.voltageNames[cf] : QStringList(), 30 - item);
+      case rangepanel::Block::Voltage:
+        text = rangepanel::NameAt(cf < eq.voltageNames.size() ? eq.voltageNames[cf] : QStringList(), 30 - item);
         break;
-      case Block::HighCurrent:
-        text = eq.currentNames.size() > 0 && cf < eq.currentNames[0].size() ? NameAt(eq.currentNames[0][cf], 45 - item)
-                                                                            : QString();
+      case rangepanel::Block::HighCurrent:
+        text = eq.currentNames.size() > 0 && cf < eq.currentNames[0].size()
+                   ? rangepanel::NameAt(eq.currentNames[0][cf], 45 - item)
+                   : QString();
         break;
-      case Block::FiveAmp:
-        text = eq.currentNames.size() > 1 && cf < eq.currentNames[1].size() ? NameAt(eq.currentNames[1][cf], 57 - item)
-                                                                            : QString();
+      case rangepanel::Block::FiveAmp:
+        text = eq.currentNames.size() > 1 && cf < eq.currentNames[1].size()
+                   ? rangepanel::NameAt(eq.currentNames[1][cf], 57 - item)
+                   : QString();
         break;
-      case Block::Sensor: text = NameAt(SensorLabels(eq, cf), item - 62); break;
-      case Block::External:
-        text = NameAt(cf < eq.externalNames.size() ? eq.externalNames[cf] : QStringList(), 78 - item);
+      case rangepanel::Block::Sensor: text = rangepanel::NameAt(rangepanel::SensorLabels(eq, cf), item - 62); break;
+      case rangepanel::Block::External:
+        text = rangepanel::NameAt(cf < eq.externalNames.size() ? eq.externalNames[cf] : QStringList(), 78 - item);
         break;
-      case Block::None: break;
+      case rangepanel::Block::None: break;
     }
     return true;
   }
-  auto mark = [](int mask, int bit) { return QString(Bit(mask, bit) ? kTicked : kUnticked); };
+  auto mark = [](int mask, int bit) {
+    return QString(rangepanel::Bit(mask, bit) ? rangepanel::kTicked : rangepanel::kUnticked);
+  };
   switch (block) {
-    case Block::Voltage:
-      text = jump ? JumpText(view.voltageRows, r.VoltageJump) : mark(view.voltageMask, 30 - item);
+    case rangepanel::Block::Voltage:
+      text = jump ? rangepanel::JumpText(view.voltageRows, r.VoltageJump) : mark(view.voltageMask, 30 - item);
       return true;
-    case Block::HighCurrent:
-    case Block::FiveAmp: {
-      const int word = block == Block::HighCurrent ? 50 : 5;
+    case rangepanel::Block::HighCurrent:
+    case rangepanel::Block::FiveAmp: {
+      const int word = block == rangepanel::Block::HighCurrent ? 50 : 5;
       if (typeWord != word) {
-        text = kNone;
+        text = rangepanel::kNone;
       } else if (jump) {
-        text = JumpText(view.directRows, r.CurrentJump);
+        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
       } else {
-        text = mark(view.directMask, block == Block::HighCurrent ? 45 - item : 57 - item);
+        text = mark(view.directMask, block == rangepanel::Block::HighCurrent ? 45 - item : 57 - item);
       }
       return true;
     }
-    case Block::Sensor: {
+    case rangepanel::Block::Sensor: {
       const int type = eq.model ? eq.model->ConvertModuleType(typeWord) : -1;
       if (type != 2) {
-        text = kNone;
+        text = rangepanel::kNone;
       } else if (jump) {
-        text = JumpText(view.directRows, r.CurrentJump);
+        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
       } else {
         const int index = rangetree::ListIndexOf(item, static_cast<int>(view.directRows.size()));
-        text = index < 0 ? kNone : mark(view.directMask, index);
+        text = index < 0 ? rangepanel::kNone : mark(view.directMask, index);
       }
       return true;
     }
-    case Block::External:
-      text = jump ? JumpText(view.externalRows, r.ExSensorJump) : mark(view.externalMask, 78 - item);
+    case rangepanel::Block::External:
+      text = jump ? rangepanel::JumpText(view.externalRows, r.ExSensorJump) : mark(view.externalMask, 78 - item);
       return true;
-    case Block::None: break;
+    case rangepanel::Block::None: break;
   }
   return false;
 }
 
 ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
                                    const QString& text, bool highlight) {
-  ItemStyle style = text == kNone ? ItemStyle{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)}
-                                  : (highlight ? kItemStyleChanged : kItemStylePlain);
+  ItemStyle style = text == rangepanel::kNone ? ItemStyle{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)}
+                                              : (highlight ? kItemStyleChanged : kItemStylePlain);
   const ItemStyle grey{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)};
   const RangeParam& r = view.record;
-  if ((item == rf::Terminal && !eq.optionEX) || (item == rf::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) ||
-      item == rf::Preset || (item == rf::RangeLinkage && eq.elementCount < 2))
+  if ((item == panel::range::Terminal && !eq.optionEX) ||
+      (item == panel::range::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) || item == panel::range::Preset ||
+      (item == panel::range::RangeLinkage && eq.elementCount < 2))
     style = grey;
-  if (item >= 60 && item <= 69 && IsQX9600(eq.kind) && element >= 1 && eq.model &&
+  if (item >= 60 && item <= 69 && modelkind::IsQX9600(eq.kind) && element >= 1 && eq.model &&
       eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
     style = grey;
   return style;
@@ -294,17 +301,23 @@ void CSettingRange::WriteCell(const RangeInstrumentView& eq, const RangeElementV
 // ---------------------------------------------------------------------------
 
 int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int field, int showFlag, bool highlight) {
-  panelkit::LogEquipment(kClass, QStringLiteral("LoadData"), equipment, element);
-  CEquipment* model = ModelOrLog(equipment, QStringLiteral("LoadData"));
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("LoadData"), equipment, element);
+  CEquipment* model = rangepanel::ModelOrLog(equipment, QStringLiteral("LoadData"));
   if (!model) return -1;
-  const int kind = KindOf(equipment);
+  const int kind = rangepanel::KindOf(equipment);
   switch (field) {
     case 0: record.Mask = -1; break;
-    case rf::CurrentAuto:
-    case rf::CurrentRange: record.Mask = FieldBit(rf::CurrentAuto) | FieldBit(rf::CurrentRange); break;
-    case rf::VoltageAuto:
-    case rf::VoltageRange: record.Mask = FieldBit(rf::VoltageAuto) | FieldBit(rf::VoltageRange); break;
-    case rf::CurrentSensorRatio: record.Mask = FieldBit(rf::CurrentSensorRatio) | FieldBit(rf::CurrentRange); break;
+    case panel::range::CurrentAuto:
+    case panel::range::CurrentRange:
+      record.Mask = FieldBit(panel::range::CurrentAuto) | FieldBit(panel::range::CurrentRange);
+      break;
+    case panel::range::VoltageAuto:
+    case panel::range::VoltageRange:
+      record.Mask = FieldBit(panel::range::VoltageAuto) | FieldBit(panel::range::VoltageRange);
+      break;
+    case panel::range::CurrentSensorRatio:
+      record.Mask = FieldBit(panel::range::CurrentSensorRatio) | FieldBit(panel::range::CurrentRange);
+      break;
     default: record.Mask = panelkit::FieldMask32(field); break;
   }
   GetRangeData(record, *model, kind, element);
@@ -331,11 +344,11 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
     view.record = record;
     ParameterTree* tree = GetParameterTreeView();
     tree->SetRedraw(false);
-    const int partner = field == rf::CurrentAuto    ? rf::CurrentRange
-                        : field == rf::CurrentRange ? rf::CurrentAuto
-                        : field == rf::VoltageAuto  ? rf::VoltageRange
-                        : field == rf::VoltageRange ? rf::VoltageAuto
-                                                    : 0;
+    const int partner = field == panel::range::CurrentAuto    ? panel::range::CurrentRange
+                        : field == panel::range::CurrentRange ? panel::range::CurrentAuto
+                        : field == panel::range::VoltageAuto  ? panel::range::VoltageRange
+                        : field == panel::range::VoltageRange ? panel::range::VoltageAuto
+                                                              : 0;
     for (int item : {field, partner})
       if (item != 0 && RowExists(item)) WriteCell(eq, view, item, element, highlight);
     tree->SetRedraw(true);
@@ -343,8 +356,8 @@ int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int 
   return 0;
 }
 
-int CSettingRange::LoadAllElementData(bool highlight, const RefreshSet* items) {
-  WriteAppLog(QString(), kClass, QStringLiteral("LoadAllElementData"), QString(), QString(), LogDebug);
+int CSettingRange::LoadAllElementData(bool highlight, const rangepanel::RefreshSet* items) {
+  WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("LoadAllElementData"), QString(), QString(), LogDebug);
   const RangeElementView kept = lists_;
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
@@ -366,7 +379,7 @@ int CSettingRange::LoadAllElementData(bool highlight, const RefreshSet* items) {
 
 int CSettingRange::LoadFieldWithDependents(RangeParam& record, int equipment, int element, int field, bool highlight) {
   if (!panelkit::EquipmentAt(equipment)) return -1;
-  const RefreshSet items = rangetree::RefreshSetOf(field);
+  const rangepanel::RefreshSet items = rangetree::RefreshSetOf(field);
   LoadAllElementData(highlight, &items);
   return LoadData(record, equipment, element, field, 0, highlight);
 }
@@ -394,31 +407,31 @@ void CSettingRange::LoadTreeItems(int mode) {
     if (m >= 0 && m < 31) typeMask |= 1 << m;
   const int type0 = eq.model->GetModuleType(0);
   const int kind = eq.kind;
-  const int nV = CountNames(eq.voltageNames, 0);
-  const int nH = CountCurrentNames(eq.currentNames, 0, 0);
-  const int n5 = CountCurrentNames(eq.currentNames, 1, 0);
-  const int nS = eq.currentNames.size() < 3 ? 0 : CountCurrentNames(eq.currentNames, 2, 0);
-  const int nE = CountNames(eq.externalNames, 0);
+  const int nV = rangepanel::CountNames(eq.voltageNames, 0);
+  const int nH = rangepanel::CountCurrentNames(eq.currentNames, 0, 0);
+  const int n5 = rangepanel::CountCurrentNames(eq.currentNames, 1, 0);
+  const int nS = eq.currentNames.size() < 3 ? 0 : rangepanel::CountCurrentNames(eq.currentNames, 2, 0);
+  const int nE = rangepanel::CountNames(eq.externalNames, 0);
   auto groupOn = [&](int bit, int type) { return differ ? (typeMask & (1 << bit)) != 0 : type0 == type; };
   for (const rangetree::TreeRow& row : rangetree::Rows()) {
     const int t = row.itemId;
     if (t == 0) continue;
     bool exists = true;
-    if ((t == 11 || t == 12) && !HasModes(kind)) exists = false;
-    if (t >= 17 && !HasConfig(kind)) exists = false;
+    if ((t == 11 || t == 12) && !rangepanel::HasModes(kind)) exists = false;
+    if (t >= 17 && !rangepanel::HasConfig(kind)) exists = false;
     if (t >= 70 && !eq.optionEX) exists = false;
-    if ((t == 14 || t == 15 || t == 16) && !IsQX9600(kind)) exists = false;
-    const Block block = rangetree::BlockOf(t);
-    const bool rangeRow = block != Block::None && !rangetree::IsJumpRow(t);
+    if ((t == 14 || t == 15 || t == 16) && !modelkind::IsQX9600(kind)) exists = false;
+    const rangepanel::Block block = rangetree::BlockOf(t);
+    const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
     if (rangeRow) {
-      if (block == Block::Voltage && !(t > 30 - nV)) exists = false;
-      if (block == Block::HighCurrent && !(t > 45 - nH)) exists = false;
-      if (block == Block::FiveAmp && !(t > 57 - n5)) exists = false;
-      if (block == Block::Sensor && !(t > 68 - nS)) exists = false;
-      if (block == Block::External && !(t > 78 - nE)) exists = false;
+      if (block == rangepanel::Block::Voltage && !(t > 30 - nV)) exists = false;
+      if (block == rangepanel::Block::HighCurrent && !(t > 45 - nH)) exists = false;
+      if (block == rangepanel::Block::FiveAmp && !(t > 57 - n5)) exists = false;
+      if (block == rangepanel::Block::Sensor && !(t > 68 - nS)) exists = false;
+      if (block == rangepanel::Block::External && !(t > 78 - nE)) exists = false;
     }
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
-    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || IsQX410Family(kind))) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || modelkind::IsQX410Family(kind))) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
     s_rowExists[t] = exists;
   }
@@ -426,19 +439,19 @@ void CSettingRange::LoadTreeItems(int mode) {
   if (TreeGroupItem()) {
     // Pass A: the rows, labelled.
     tree->SetRedraw(false);
-    const QStringList sensorLabels = SensorLabels(eq, eq.crestIndex);
+    const QStringList sensorLabels = rangepanel::SensorLabels(eq, eq.crestIndex);
     for (const rangetree::TreeRow& row : rangetree::Rows()) {
       const int t = row.itemId;
       if (t == 0 || !RowExists(t)) continue;
       QString label;
       bool isLabel = false;
-      const Block block = rangetree::BlockOf(t);
-      if (block != Block::None && !rangetree::IsJumpRow(t)) {
+      const rangepanel::Block block = rangetree::BlockOf(t);
+      if (block != rangepanel::Block::None && !rangetree::IsJumpRow(t)) {
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, IsQX410Family(kind) ? 1 : 0, label, isLabel);
+        CellText(eq, none, t, modelkind::IsQX410Family(kind) ? 1 : 0, label, isLabel);
       } else if (t == 33) {
-        label = GetLangText(3, IsQX410Family(kind) ? 283 : IsQX9600(kind) ? 284 : 275);
+        label = GetLangText(3, modelkind::IsQX410Family(kind) ? 283 : modelkind::IsQX9600(kind) ? 284 : 275);
       } else {
         label = GetLangText(3, row.languageId);
       }
@@ -488,25 +501,25 @@ void CSettingRange::StartLoadData(int mode) {
   if (mode == 1) {
     LoadTreeItems(1);
   } else if (mode == 2) {
-    SetTimer(kAutoTimer, 5);
+    SetTimer(rangepanel::kAutoTimer, 5);
     UpdateAutoRangeItems();
     _CheckAutoRange();
   }
 }
 
 void CSettingRange::SyncLoadData(int equipment, int element, int field, int targetChanged) {
-  panelkit::LogEquipment(kClass, QStringLiteral("SyncLoadData"), equipment, element);
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   if (targetChanged == 1) _InitCurrentType();
   LoadData(record_, equipment, CurrentElementIndex + 1, field, 0, false);
   UpdateSensorControls();
   FillCombos();
-  if (field == 0 || field == rf::CurrentSensorRatio || field == rf::Preset) ShowControlValues();
+  if (field == 0 || field == panel::range::CurrentSensorRatio || field == panel::range::Preset) ShowControlValues();
   UpdateData(false);
 }
 
 void CSettingRange::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
-  panelkit::LogEquipment(kClass, QStringLiteral("SyncReLoadData"), equipment, element);
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
   LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, 0, highlight != 0);
   if (mode == 0 || mode == 1) {
@@ -519,7 +532,7 @@ void CSettingRange::SyncReLoadData(int equipment, int element, std::vector<int>,
 }
 
 int CSettingRange::ReloadPanel(int field, int highlight) {
-  if (field == rf::Terminal)
+  if (field == panel::range::Terminal)
     ReloadSensorSettings(highlight);
   else
     ReloadCurrentRange(highlight);
@@ -539,11 +552,11 @@ void CSettingRange::ReloadSensorSettings(int highlight) {
 }
 
 void CSettingRange::ReloadCurrentRange(int highlight) {
-  const RefreshSet items = rangetree::RefreshSetOf(rf::CurrentRange);
+  const rangepanel::RefreshSet items = rangetree::RefreshSetOf(panel::range::CurrentRange);
   LoadAllElementData(highlight != 0, &items);
   const panelkit::Target target = panelkit::CurrentTarget();
-  LoadFieldWithDependents(record_, target.equipment, target.element, rf::CurrentRange, highlight != 0);
-  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, rf::CurrentRange, false);
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentRange, highlight != 0);
+  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, panel::range::CurrentRange, false);
   UpdateData(false);
 }
 
@@ -551,19 +564,19 @@ void CSettingRange::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  panelkit::ApplyCaptionTable(*this, kRangeTreeCaptions);
+  panelkit::ApplyCaptionTable(*this, rangepanel::kRangeTreeCaptions);
   ParameterTree* tree = GetParameterTreeView();
   const QString title = GetLangText(3, kTitleKey);
   if (!title.isEmpty()) tree->SetItemCaption(kSettingRange, -1, -1, title);
-  const int kind = KindOf(target);
+  const int kind = rangepanel::KindOf(target);
   for (const rangetree::TreeRow& row : rangetree::Rows()) {
     const int t = row.itemId;
     if (t == 0) continue;
-    if (rangetree::BlockOf(t) != Block::None && !rangetree::IsJumpRow(t)) continue;
-    if (IsQX410Family(kind) && (t == 47 || t == 58)) continue;
-    const QString text = GetLangText(3, t == 33 ? (IsQX410Family(kind) ? 283
-                                                   : IsQX9600(kind)    ? 284
-                                                                       : 275)
+    if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
+    if (modelkind::IsQX410Family(kind) && (t == 47 || t == 58)) continue;
+    const QString text = GetLangText(3, t == 33 ? (modelkind::IsQX410Family(kind) ? 283
+                                                   : modelkind::IsQX9600(kind)    ? 284
+                                                                                  : 275)
                                                 : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
@@ -571,7 +584,7 @@ void CSettingRange::UpdateCaptions() {
 
 void CSettingRange::_InitCurrentType() {
   const int target = panelkit::CurrentTarget().equipment;
-  CEquipment* model = ModelOrLog(target, QStringLiteral("_InitCurrentType"));
+  CEquipment* model = rangepanel::ModelOrLog(target, QStringLiteral("_InitCurrentType"));
   if (!model) return;
   QStringList names;
   const bool differ = model->GetCurrentRangeText(names);
@@ -593,7 +606,7 @@ void CSettingRange::_InitCurrentType() {
         elementTypeCombo_.ShowWindow(fw::SW_SHOW);
         shown = true;
       }
-      const QString chosen = NameAt(distinct, SelectedElementType);
+      const QString chosen = rangepanel::NameAt(distinct, SelectedElementType);
       CurrentElementIndex = std::max(0, static_cast<int>(names.indexOf(chosen)));
     } else {
       CurrentElementIndex = 0;
@@ -616,13 +629,13 @@ void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
   LoadData(record, equipment, element, 0, 1, false);
   const int result = SetData(record, equipment, element, itemId, true, false);
   if (!panelkit::SetResultGoesOn(result)) return;
-  if (record.Mask & FieldBit(rf::CrestFactor)) {
+  if (record.Mask & FieldBit(panel::range::CrestFactor)) {
     // A new crest factor changes every range list: every range panel
     // reloads.
     panelkit::ForEachPlacedPanel(kSettingRange,
                                  [&](CSettingBase& p) { p.SyncReLoadData(equipment, element, {kSettingRange}, 1, 0); });
   }
-  if (itemId == rf::Terminal || itemId == rf::Preset) {
+  if (itemId == panel::range::Terminal || itemId == panel::range::Preset) {
     const RangeInstrumentView eq = ReadInstrument(equipment);
     if (eq.hasSensorElement && eq.model->GetModuleType(element - 1) == 2)
       panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 0);
@@ -635,10 +648,10 @@ void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
 }
 
 int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
-  panelkit::LogEquipment(kClass, QStringLiteral("GetControlEditMode"), equipment, element);
-  CEquipment* model = ModelOrLog(equipment, QStringLiteral("GetControlEditMode"));
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("GetControlEditMode"), equipment, element);
+  CEquipment* model = rangepanel::ModelOrLog(equipment, QStringLiteral("GetControlEditMode"));
   if (!model || !mode) return 0;
-  const int kind = KindOf(equipment);
+  const int kind = rangepanel::KindOf(equipment);
   RangeElementView view;
   view.record.Mask = -1;
   GetRangeData(view.record, *model, kind, element);
@@ -655,7 +668,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     QStringList out;
     if (withOff) out << QStringLiteral("OFF");
     for (std::size_t n = 0; n < rows.size(); ++n)
-      if (mask == -2 || Bit(mask, static_cast<int>(n))) out << rows[n].label;
+      if (mask == -2 || rangepanel::Bit(mask, static_cast<int>(n))) out << rows[n].label;
     return out;
   };
   auto onOff = [&]() {
@@ -665,18 +678,18 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     return kEditSwitch;
   };
   switch (itemId) {
-    case rf::CurrentAuto:
-    case rf::VoltageAuto: return onOff();
-    case rf::Terminal: return optionEX ? onOff() : 0;
-    case rf::CurrentRange: {
+    case panel::range::CurrentAuto:
+    case panel::range::VoltageAuto: return onOff();
+    case panel::range::Terminal: return optionEX ? onOff() : 0;
+    case panel::range::CurrentRange: {
       auto it = r.CurrentRows.find(element);
       const std::vector<RangeEntry> rows = it == r.CurrentRows.end() ? std::vector<RangeEntry>{} : it->second;
       return list(labels(rows, r.Terminal == 1 ? view.externalMask : view.directMask, false));
     }
-    case rf::VoltageRange: return list(labels(view.voltageRows, view.voltageMask, false));
-    case rf::CurrentMode:
-    case rf::VoltageMode: return list(ModeNames(kind));
-    case rf::CurrentSensorRatio: {
+    case panel::range::VoltageRange: return list(labels(view.voltageRows, view.voltageMask, false));
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode: return list(ModeNames(kind));
+    case panel::range::CurrentSensorRatio: {
       const ParamItem& ratio = r.CurrentSensorRatio;
       if (element == 0 || !optionEX || r.Terminal != 1 || !panelkit::HasRealLimits(ratio)) return 0;
       double value = 0, lower = 0, upper = 0;
@@ -686,7 +699,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
                           RatioToDisplay(equipment, element, upper)};
       return mode->kind;
     }
-    case rf::CrestFactor: {
+    case panel::range::CrestFactor: {
       mode->kind = r.CrestFactor.kind;
       for (int i = 0; i < r.CrestFactor.Count(); ++i) {
         const IntChoice* c = r.CrestFactor.IntAt(i);
@@ -700,7 +713,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
       }
       return mode->kind;
     }
-    case rf::RangeLinkage:
+    case panel::range::RangeLinkage:
       mode->kind = r.RangeLinkage.kind;
       for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
       return mode->kind;
@@ -711,12 +724,13 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     case 79: return list(labels(view.externalRows, -2, true));
     default: break;
   }
-  const Block block = rangetree::BlockOf(itemId);
-  if (block == Block::None || rangetree::IsJumpRow(itemId) || !IsValueColumn(kind, element)) return 0;
+  const rangepanel::Block block = rangetree::BlockOf(itemId);
+  if (block == rangepanel::Block::None || rangetree::IsJumpRow(itemId) || !rangepanel::IsValueColumn(kind, element))
+    return 0;
   const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
-  if (block == Block::HighCurrent && typeWord != 50) return 0;
-  if (block == Block::FiveAmp && typeWord != 5) return 0;
-  if (block == Block::Sensor) {
+  if (block == rangepanel::Block::HighCurrent && typeWord != 50) return 0;
+  if (block == rangepanel::Block::FiveAmp && typeWord != 5) return 0;
+  if (block == rangepanel::Block::Sensor) {
     const RangeInstrumentView eq = ReadInstrument(equipment);
     if (model->ConvertModuleType(typeWord) != 2) return 0;
     if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
@@ -727,18 +741,18 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
   }
   const int directCount = static_cast<int>(view.directRows.size());
   const int index = rangetree::ListIndexOf(itemId, directCount);
-  const std::vector<RangeEntry>& rows = block == Block::Voltage    ? view.voltageRows
-                                        : block == Block::External ? view.externalRows
-                                                                   : view.directRows;
-  const int mask = block == Block::Voltage    ? view.voltageMask
-                   : block == Block::External ? view.externalMask
-                                              : view.directMask;
+  const std::vector<RangeEntry>& rows = block == rangepanel::Block::Voltage    ? view.voltageRows
+                                        : block == rangepanel::Block::External ? view.externalRows
+                                                                               : view.directRows;
+  const int mask = block == rangepanel::Block::Voltage    ? view.voltageMask
+                   : block == rangepanel::Block::External ? view.externalMask
+                                                          : view.directMask;
   if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
   // The click must leave at least one range of the list enabled.
   bool other = false;
   for (std::size_t n = 0; n < rows.size(); ++n)
-    if (static_cast<int>(n) != index && Bit(mask, static_cast<int>(n))) other = true;
-  if (Bit(mask, index) && !other) return 0;
+    if (static_cast<int>(n) != index && rangepanel::Bit(mask, static_cast<int>(n))) other = true;
+  if (rangepanel::Bit(mask, index) && !other) return 0;
   mode->kind = 13;
   return 13;
 }

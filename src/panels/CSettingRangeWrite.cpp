@@ -20,9 +20,9 @@
 // The range panel's writes: the copy steps from one element to another,
 // the set of a change over the targets and the tree's typed texts.
 
+namespace rangepanel {
 namespace {
 
-using namespace rangepanel;
 using rangetree::Block;
 using rangetree::RefreshSet;
 
@@ -76,27 +76,28 @@ int Combine(int a, int b) {
 }
 
 }  // namespace
+}  // namespace rangepanel
 
 int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int dstEl) {
   CEquipment* src = panelkit::EquipmentAt(srcEq);
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
-  const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
-  RangeParam s = ReadFields(*src, srcEl, FieldBit(field));
-  RangeParam d = ReadFields(*dst, dstEl, FieldBit(field));
-  const std::vector<RangeEntry> srcRows = CopyRows(*src, srcKind, srcEl, field);
-  const std::vector<RangeEntry> dstRows = CopyRows(*dst, dstKind, dstEl, field);
-  QStringList& out = *EnableOf(d, field);
+  const int srcKind = rangepanel::KindOf(srcEq), dstKind = rangepanel::KindOf(dstEq);
+  RangeParam s = rangepanel::ReadFields(*src, srcEl, FieldBit(field));
+  RangeParam d = rangepanel::ReadFields(*dst, dstEl, FieldBit(field));
+  const std::vector<RangeEntry> srcRows = rangepanel::CopyRows(*src, srcKind, srcEl, field);
+  const std::vector<RangeEntry> dstRows = rangepanel::CopyRows(*dst, dstKind, dstEl, field);
+  QStringList& out = *rangepanel::EnableOf(d, field);
   out.clear();
-  for (const QString& token : *EnableOf(s, field)) {
+  for (const QString& token : *rangepanel::EnableOf(s, field)) {
     const double value = panelkit::TreeTextNumber(token);
     for (const RangeEntry& r : dstRows)
       if (static_cast<float>(value) == r.value) out << r.command;
   }
-  const int jump = *JumpOf(s, field);
+  const int jump = *rangepanel::JumpOf(s, field);
   int dstJump = -1;
   if (jump != -1 && !FindChoiceByValue(srcRows, jump, dstRows, &dstJump)) return -1;
-  *JumpOf(d, field) = dstJump;
+  *rangepanel::JumpOf(d, field) = dstJump;
   d.Mask = FieldBit(field);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
@@ -106,24 +107,25 @@ int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, 
   CEquipment* src = panelkit::EquipmentAt(srcEq);
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
-  const int srcKind = KindOf(srcEq), dstKind = KindOf(dstEq);
-  RangeParam s = ReadFields(*src, srcEl, FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange));
-  RangeParam d = ReadFields(
-      *dst, dstEl,
-      FieldBit(rf::Terminal) | FieldBit(rf::CurrentRange) | FieldBit(rf::CurrentJump) | FieldBit(rf::ExSensorJump));
+  const int srcKind = rangepanel::KindOf(srcEq), dstKind = rangepanel::KindOf(dstEq);
+  RangeParam s =
+      rangepanel::ReadFields(*src, srcEl, FieldBit(panel::range::Terminal) | FieldBit(panel::range::CurrentRange));
+  RangeParam d = rangepanel::ReadFields(*dst, dstEl,
+                                        FieldBit(panel::range::Terminal) | FieldBit(panel::range::CurrentRange) |
+                                            FieldBit(panel::range::CurrentJump) | FieldBit(panel::range::ExSensorJump));
   if (s.Terminal != d.Terminal) {
     refused = true;
     return -1;
   }
-  const int list = d.Terminal ? rf::ExSensorJump : rf::CurrentJump;
+  const int list = d.Terminal ? panel::range::ExSensorJump : panel::range::CurrentJump;
   const std::vector<RangeEntry> srcRows =
-      CopyRows(*src, srcKind, srcEl, s.Terminal ? rf::ExSensorJump : rf::CurrentJump);
-  const std::vector<RangeEntry> candidates =
-      EnabledRows(CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
+      rangepanel::CopyRows(*src, srcKind, srcEl, s.Terminal ? panel::range::ExSensorJump : panel::range::CurrentJump);
+  const std::vector<RangeEntry> candidates = rangepanel::EnabledRows(
+      rangepanel::CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
   int row = -1;
   if (!FindChoiceByValue(srcRows, s.CurrentRange, candidates, &row)) return -1;
   d.CurrentRange = row;
-  d.Mask = FieldBit(rf::CurrentRange);
+  d.Mask = FieldBit(panel::range::CurrentRange);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
 
@@ -131,22 +133,25 @@ int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) 
   CEquipment* src = panelkit::EquipmentAt(srcEq);
   CEquipment* dst = panelkit::EquipmentAt(dstEq);
   if (!src || !dst) return -1;
-  RangeParam s = ReadFields(*src, srcEl, FieldBit(rf::VoltageRange));
-  RangeParam d = ReadFields(*dst, dstEl, FieldBit(rf::VoltageRange) | FieldBit(rf::VoltageJump));
-  const std::vector<RangeEntry> srcRows = CopyRows(*src, KindOf(srcEq), srcEl, rf::VoltageJump);
+  RangeParam s = rangepanel::ReadFields(*src, srcEl, FieldBit(panel::range::VoltageRange));
+  RangeParam d =
+      rangepanel::ReadFields(*dst, dstEl, FieldBit(panel::range::VoltageRange) | FieldBit(panel::range::VoltageJump));
+  const std::vector<RangeEntry> srcRows =
+      rangepanel::CopyRows(*src, rangepanel::KindOf(srcEq), srcEl, panel::range::VoltageJump);
   const std::vector<RangeEntry> candidates =
-      EnabledRows(CopyRows(*dst, KindOf(dstEq), dstEl, rf::VoltageJump), d.VoltageEnable, KindOf(dstEq));
+      rangepanel::EnabledRows(rangepanel::CopyRows(*dst, rangepanel::KindOf(dstEq), dstEl, panel::range::VoltageJump),
+                              d.VoltageEnable, rangepanel::KindOf(dstEq));
   int row = -1;
   if (!FindChoiceByValue(srcRows, s.VoltageRange, candidates, &row)) return -1;
   d.VoltageRange = row;
-  d.Mask = FieldBit(rf::VoltageRange);
+  d.Mask = FieldBit(panel::range::VoltageRange);
   return dst->SetRangeParam(&d, dstEl, 0, 0);
 }
 
 int CSettingRange::SetData(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight) {
-  panelkit::LogEquipment(kClass, QStringLiteral("SetData"), equipment, element);
-  if (!ModelOrLog(equipment, QStringLiteral("SetData"))) return -1;
-  RefreshSet refresh = rangetree::RefreshSetOf(field);
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SetData"), equipment, element);
+  if (!rangepanel::ModelOrLog(equipment, QStringLiteral("SetData"))) return -1;
+  rangepanel::RefreshSet refresh = rangetree::RefreshSetOf(field);
   if (fromTree) {
     UpdateData(true);
     QString text;
@@ -170,14 +175,14 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
     CEquipment* dst = panelkit::EquipmentAt(dstEq);
     CEquipment* src = panelkit::EquipmentAt(srcEq);
     if (!dst || !src) {
-      LogMissing(QStringLiteral("SetData"));
+      rangepanel::LogMissing(QStringLiteral("SetData"));
       return -1;
     }
-    const int dstKind = KindOf(dstEq);
+    const int dstKind = rangepanel::KindOf(dstEq);
     const int last = single ? element : fromTree ? first : dst->GetElementNum(false);
     record.Mask = panelkit::FieldMask32(field);
-    if (n == 0 && (field == rf::CurrentRange || field == rf::CurrentJump || field == rf::CurrentSensorRatio ||
-                   field == rf::Preset)) {
+    if (n == 0 && (field == panel::range::CurrentRange || field == panel::range::CurrentJump ||
+                   field == panel::range::CurrentSensorRatio || field == panel::range::Preset)) {
       srcIndex = fromTree ? first - 1 : CurrentElementIndex;
       QStringList names;
       src->GetCurrentRangeText(names);
@@ -191,49 +196,49 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       // copy steps of the element before left.
       record.Mask = remembered;
       const QString dstType = el - 1 < dstNames.size() ? dstNames[el - 1] : QString();
-      if (field == rf::CurrentJump && !dstType.isEmpty() && dstType != srcType) continue;
+      if (field == panel::range::CurrentJump && !dstType.isEmpty() && dstType != srcType) continue;
       int result = -1;
       if (dstEq == srcEq && el == srcIndex + 1) {
         result = dst->SetRangeParam(&record, el, 0, 0);
       } else {
-        const bool firstOnly = IsQX410Family(dstKind) && el != first;
-        for (int f : {rf::VoltageJump, rf::CurrentJump, rf::ExSensorJump}) {
+        const bool firstOnly = modelkind::IsQX410Family(dstKind) && el != first;
+        for (int f : {panel::range::VoltageJump, panel::range::CurrentJump, panel::range::ExSensorJump}) {
           if (!(record.Mask & FieldBit(f))) continue;
           if (!firstOnly) {
-            const int from = f == rf::CurrentJump ? srcIndex + 1 : first;
-            result = Combine(result, CopyConfig(f, srcEq, from, dstEq, el));
+            const int from = f == panel::range::CurrentJump ? srcIndex + 1 : first;
+            result = rangepanel::Combine(result, CopyConfig(f, srcEq, from, dstEq, el));
           }
           record.Mask &= ~FieldBit(f);
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
-        if (record.Mask & FieldBit(rf::CurrentRange)) {
+        if (record.Mask & FieldBit(panel::range::CurrentRange)) {
           bool refused = false;
-          result = Combine(result, CopyCurrentRange(srcEq, srcIndex + 1, dstEq, el, refused));
-          record.Mask &= ~FieldBit(rf::CurrentRange);
+          result = rangepanel::Combine(result, CopyCurrentRange(srcEq, srcIndex + 1, dstEq, el, refused));
+          record.Mask &= ~FieldBit(panel::range::CurrentRange);
           if (refused) continue;
         }
-        if (record.Mask & FieldBit(rf::VoltageRange)) {
-          result = Combine(result, CopyVoltageRange(srcEq, first, dstEq, el));
-          record.Mask &= ~FieldBit(rf::VoltageRange);
+        if (record.Mask & FieldBit(panel::range::VoltageRange)) {
+          result = rangepanel::Combine(result, CopyVoltageRange(srcEq, first, dstEq, el));
+          record.Mask &= ~FieldBit(panel::range::VoltageRange);
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
-        if (record.Mask & FieldBit(rf::Preset)) {
-          if (IsQX9600(KindOf(srcEq)) && srcEq == 0 && dstEq != srcEq) {
-            record.Mask &= ~FieldBit(rf::Preset);
+        if (record.Mask & FieldBit(panel::range::Preset)) {
+          if (modelkind::IsQX9600(rangepanel::KindOf(srcEq)) && srcEq == 0 && dstEq != srcEq) {
+            record.Mask &= ~FieldBit(panel::range::Preset);
           } else {
             const bool srcSensor = src->GetModuleType(srcIndex) == 2;
             const bool dstSensor = dst->GetModuleType(el - 1) == 2;
             if (srcSensor == dstSensor) {
               const int saved = record.Mask;
-              record.Mask = FieldBit(rf::Preset);
-              result = Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+              record.Mask = FieldBit(panel::range::Preset);
+              result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
               record.Mask = saved;
             }
-            record.Mask &= ~FieldBit(rf::Preset);
+            record.Mask &= ~FieldBit(panel::range::Preset);
           }
         }
         if (record.Mask != 0 && panelkit::SetResultGoesOn(result))
-          result = Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+          result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
       }
       record.Mask = remembered;
       if (result == 0) {
@@ -269,7 +274,7 @@ double CSettingRange::TargetRatioToStored(double value) const {
 }
 
 int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const QString& previous) {
-  if (itemId != rf::CurrentSensorRatio) return panelkit::kCheckValid;
+  if (itemId != panel::range::CurrentSensorRatio) return panelkit::kCheckValid;
   if (text == previous) return panelkit::kCheckUnchanged;
   const ParamItem& item = record_.CurrentSensorRatio;
   // A ratio without both limits gets no range check (the kit's rule for
@@ -283,50 +288,50 @@ int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const 
   return panelkit::CheckLimits(text, previous, lower, upper, form, true);
 }
 
-int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int element, int& field, RefreshSet& marks,
-                                   const QString& text, bool& cancel) {
+int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int element, int& field,
+                                   rangepanel::RefreshSet& marks, const QString& text, bool& cancel) {
   cancel = false;
-  const int kind = KindOf(equipment);
+  const int kind = rangepanel::KindOf(equipment);
   auto mark = [&marks](std::initializer_list<int> items) {
     for (int i : items) marks.set(static_cast<std::size_t>(i));
   };
   const int item = field;
-  const Block block = rangetree::BlockOf(item);
+  const rangepanel::Block block = rangetree::BlockOf(item);
   RangeElementView& v = lists_;
   switch (item) {
-    case rf::CurrentAuto:
+    case panel::range::CurrentAuto:
       record.CurrentAuto = text == QLatin1String("ON");
       mark({2, 4});
       return 0;
-    case rf::Terminal:
+    case panel::range::Terminal:
       record.Terminal = text == QLatin1String("ON");
       mark({3, 4, 13});
       for (int t = 60; t <= 69; ++t) mark({t});
       return 0;
-    case rf::VoltageAuto:
+    case panel::range::VoltageAuto:
       record.VoltageAuto = text == QLatin1String("ON");
       mark({6, 7});
       return 0;
-    case rf::CurrentRange: {
-      const int row = RowByLabel(record.CurrentRows[element], text);
+    case panel::range::CurrentRange: {
+      const int row = rangepanel::RowByLabel(record.CurrentRows[element], text);
       if (row != -1) record.CurrentRange = row;
       mark({4, 2});
       return 0;
     }
-    case rf::VoltageRange: {
-      const int row = RowByLabel(record.VoltageRows, text);
+    case panel::range::VoltageRange: {
+      const int row = rangepanel::RowByLabel(record.VoltageRows, text);
       if (row != -1) record.VoltageRange = row;
       mark({7, 6});
       return 0;
     }
-    case rf::CurrentMode:
-    case rf::VoltageMode: {
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode: {
       const int index = static_cast<int>(ModeNames(kind).indexOf(text));
-      if (index >= 0) (item == rf::CurrentMode ? record.CurrentMode : record.VoltageMode) = index;
+      if (index >= 0) (item == panel::range::CurrentMode ? record.CurrentMode : record.VoltageMode) = index;
       mark({11, 12});
       return 0;
     }
-    case rf::CurrentSensorRatio: {
+    case panel::range::CurrentSensorRatio: {
       // The typed ratio is checked against that cell's own element: its
       // limits and, for a current-sensor module, the thousandfold display.
       const QString typed = FormatSignificant(10, panelkit::TreeTextNumber(text));
@@ -345,14 +350,14 @@ int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int elemen
       } else {
         pending_.Set();
         GetParameterTreeView()->SetItemValue(
-            kSettingRange, 1, rf::CurrentSensorRatio, equipment, element,
+            kSettingRange, 1, panel::range::CurrentSensorRatio, equipment, element,
             FormatSignificant(10, RatioToDisplay(equipment, element, ratio.GetRealValue())));
         cancel = true;
       }
       mark({13, 4, 14});
       return 0;
     }
-    case rf::Preset: {
+    case panel::range::Preset: {
       const RangeInstrumentView eqv = ReadInstrument(equipment);
       if (eqv.hasSensorElement && element >= 1 && IsCurrentSensorElement(eqv, element - 1))
         record.ProbePreset.current = record.ProbePreset.FindText(text);
@@ -360,54 +365,57 @@ int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int elemen
       record.SensorPreset.current = record.SensorPreset.FindText(text);
       mark({14, 13, 3, 4});
       return 0;
-    case rf::CrestFactor:
-      SetCrest(record, text);
+    case panel::range::CrestFactor:
+      rangepanel::SetCrest(record, text);
       marks = rangetree::AllItems();
       return 0;
-    case rf::RangeLinkage:
+    case panel::range::RangeLinkage:
       record.RangeLinkage.current = record.RangeLinkage.FindText(text);
       marks = rangetree::AllItems();
       return 0;
     default: break;
   }
-  if (block == Block::None) return 0;
+  if (block == rangepanel::Block::None) return 0;
   const bool jump = rangetree::IsJumpRow(item);
   const int directCount = static_cast<int>(v.directRows.size());
-  std::vector<RangeEntry>* rows = block == Block::Voltage    ? &v.voltageRows
-                                  : block == Block::External ? &v.externalRows
-                                                             : &v.directRows;
-  int* mask = block == Block::Voltage ? &v.voltageMask : block == Block::External ? &v.externalMask : &v.directMask;
-  const int f = block == Block::Voltage ? 10 : block == Block::External ? 9 : 8;
-  int* jumpField = JumpOf(record, f);
-  const int jumpRow = block == Block::Voltage       ? 31
-                      : block == Block::External    ? 79
-                      : block == Block::HighCurrent ? 46
-                      : block == Block::FiveAmp     ? 58
-                                                    : 69;
+  std::vector<RangeEntry>* rows = block == rangepanel::Block::Voltage    ? &v.voltageRows
+                                  : block == rangepanel::Block::External ? &v.externalRows
+                                                                         : &v.directRows;
+  int* mask = block == rangepanel::Block::Voltage    ? &v.voltageMask
+              : block == rangepanel::Block::External ? &v.externalMask
+                                                     : &v.directMask;
+  const int f = block == rangepanel::Block::Voltage ? 10 : block == rangepanel::Block::External ? 9 : 8;
+  int* jumpField = rangepanel::JumpOf(record, f);
+  const int jumpRow = block == rangepanel::Block::Voltage       ? 31
+                      : block == rangepanel::Block::External    ? 79
+                      : block == rangepanel::Block::HighCurrent ? 46
+                      : block == rangepanel::Block::FiveAmp     ? 58
+                                                                : 69;
   if (jump) {
-    *jumpField = RowByLabel(*rows, text);
+    *jumpField = rangepanel::RowByLabel(*rows, text);
     mark({item});
     if (*jumpField != -1) {
-      const int pos = PositionOf(*rows, *jumpField);
-      if (pos >= 0 && !Bit(*mask, pos)) {
-        SetBit(*mask, pos, true);
+      const int pos = rangepanel::PositionOf(*rows, *jumpField);
+      if (pos >= 0 && !rangepanel::Bit(*mask, pos)) {
+        rangepanel::SetBit(*mask, pos, true);
         if (const int r = rangetree::RowOfListIndex(block, pos, directCount)) mark({r});
       }
     }
   } else {
     const int index = rangetree::ListIndexOf(item, directCount);
     if (index >= 0 && index < static_cast<int>(rows->size())) {
-      if (text == QString(kTicked)) SetBit(*mask, index, true);
-      if (text == QString(kUnticked)) SetBit(*mask, index, false);
-      if (*jumpField != -1 && PositionOf(*rows, *jumpField) == index && !Bit(*mask, index)) *jumpField = -1;
+      if (text == QString(rangepanel::kTicked)) rangepanel::SetBit(*mask, index, true);
+      if (text == QString(rangepanel::kUnticked)) rangepanel::SetBit(*mask, index, false);
+      if (*jumpField != -1 && rangepanel::PositionOf(*rows, *jumpField) == index && !rangepanel::Bit(*mask, index))
+        *jumpField = -1;
     }
     mark({item, jumpRow});
-    if (block != Block::Voltage)
+    if (block != rangepanel::Block::Voltage)
       mark({4});
     else
       mark({7});
   }
-  *EnableOf(record, f) = TokensOf(*rows, *mask);
+  *rangepanel::EnableOf(record, f) = rangepanel::TokensOf(*rows, *mask);
   field = f;
   return 0;
 }

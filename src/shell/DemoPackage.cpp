@@ -13,6 +13,7 @@
 #include "core/CConfigData.h"
 #include "framework/Archive.h"
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 
 namespace demopackage {
 
@@ -213,8 +214,8 @@ void SortByTitle(std::vector<DemoEntry>& entries) {
 bool CanConnect(int modelIndex) {
   const QLatin1String name(CAppInterface::SimulatorModelName(modelIndex));
   if (name.isEmpty()) return false;
-  for (int kind = 0; *GetModelKindName(kind) != '\0'; ++kind)
-    if (name == QLatin1String(GetModelKindName(kind))) return IsIdentifiableKind(kind);
+  for (const ModelKindRow& row : ModelKindRows())
+    if (name == QLatin1String(row.Name)) return IsIdentifiableKind(row.Kind);
   return false;
 }
 

@@ -8,8 +8,6 @@
 
 namespace sim::qx7300 {
 
-using namespace blocks;
-
 namespace {
 
 constexpr int kSystemSize = 48640;
@@ -37,27 +35,27 @@ int numericItemWord(int i) {
 
 const QByteArray kItemName = "NUM:NORM:ITEM#";
 
-void numericItems(Projection& p) {
+void numericItems(blocks::Projection& p) {
   for (int i = 0; i < kItems; ++i) {
     const int o = systemItemOffset(i);
-    p.item(o, o + 2, o + 4, Kind::I16, kItemName, i + 1);
+    p.item(o, o + 2, o + 4, blocks::Kind::I16, kItemName, i + 1);
   }
 }
 
 // ---- The blocks of one instrument ----
 
 struct Blocks {
-  Projection projection;
+  blocks::Projection projection;
   QByteArray system = QByteArray(kSystemSize, '\0');         // last written bytes
   QByteArray numeric = QByteArray(2 * kNumericWords, '\0');  // last written words
 
   QByteArray systemImage(const Model& m) const {
     QByteArray b = system;
-    for (const Field& f : projection.fields) {
+    for (const blocks::Field& f : projection.fields) {
       if (f.gate && !f.gate(m)) continue;
       if (const auto v = f.get(m)) writeField(b, f.offset, f.kind, *v);
     }
-    for (const TextField& t : projection.texts) {
+    for (const blocks::TextField& t : projection.texts) {
       if (t.gate && !t.gate(m)) continue;
       QByteArray text = m.value(t.name, t.index, "\"\"");
       text = text.mid(1, text.size() - 2).replace("\"\"", "\"").left(t.size - 1);
@@ -68,10 +66,10 @@ struct Blocks {
 
   void takeSystem(Model& m, const QByteArray& b) {
     system = b;
-    for (const Field& f : projection.fields)
+    for (const blocks::Field& f : projection.fields)
       if (f.put && (!f.gate || f.gate(m))) f.put(m, readField(b, f.offset, f.kind), b);
     for (const auto& step : projection.combined) step(m, b);
-    for (const TextField& t : projection.texts) {
+    for (const blocks::TextField& t : projection.texts) {
       if (t.gate && !t.gate(m)) continue;
       QByteArray text = b.mid(t.offset, t.size);
       const qsizetype end = text.indexOf('\0');
@@ -84,14 +82,14 @@ struct Blocks {
 
   QByteArray numericImage(const Model& m) const {
     QByteArray b = numeric;
-    writeInt(b, 0, 2, kItems);
-    writeInt(b, 2, 2, 0);
+    blocks::writeInt(b, 0, 2, kItems);
+    blocks::writeInt(b, 2, 2, 0);
     for (int i = 0; i < kItems; ++i) {
-      const ItemCodes item = encodeItem(m.value(kItemName, i + 1, "NONE"));
+      const blocks::ItemCodes item = blocks::encodeItem(m.value(kItemName, i + 1, "NONE"));
       const int w = 2 * numericItemWord(i);
-      writeInt(b, w, 2, item.function);
-      writeInt(b, w + 2, 2, item.element);
-      writeInt(b, w + 4, 2, item.order);
+      blocks::writeInt(b, w, 2, item.function);
+      blocks::writeInt(b, w + 2, 2, item.element);
+      blocks::writeInt(b, w + 4, 2, item.order);
     }
     return b;
   }
@@ -100,7 +98,8 @@ struct Blocks {
     numeric = b;
     for (int i = 0; i < kItems; ++i) {
       const int w = 2 * numericItemWord(i);
-      const ItemCodes item{int(readInt(b, w, 2)), int(readInt(b, w + 2, 2)), int(readInt(b, w + 4, 2))};
+      const blocks::ItemCodes item{int(blocks::readInt(b, w, 2)), int(blocks::readInt(b, w + 2, 2)),
+                                   int(blocks::readInt(b, w + 4, 2))};
       m.setValue(kItemName, i + 1, decodeItem(m, item));
     }
   }
@@ -110,7 +109,7 @@ struct Blocks {
 
 void InstallSetupBlocks(Model& model) {
   auto blocks = std::make_shared<Blocks>();
-  Projection& p = blocks->projection;
+  blocks::Projection& p = blocks->projection;
   AddInput(p);
   AddRate(p);
   AddDisplay(p);

@@ -23,6 +23,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKindTable.h"
 #include "instrument/SettingRecordsGroups.h"
 
 namespace {
@@ -121,23 +122,8 @@ void CWaveSetupDlg::OnDestroy() {
 }
 
 int CWaveSetupDlg::LayoutShift(int modelKind, int elementCount) {
-  using namespace modelkind;
-  switch (modelKind) {
-    case QX410:
-    case QX410HC:
-    case QX422:
-    case QX423:
-    case QX410E:
-    case QX410EH:
-    case QX422E:
-    case QX423E: return 221 - 34 * elementCount;
-    case QX600:
-    case QX600E: return 119;
-    case QX8500:
-    case QX8500E: return 51;
-    case QX9600: return -153;
-    default: return -17;
-  }
+  const ModelKindRow& row = ModelKindOf(modelKind);
+  return row.WaveSetupShift - row.WaveSetupShiftPerElement * elementCount;
 }
 
 WaveViewSetting* CWaveSetupDlg::Record() const {

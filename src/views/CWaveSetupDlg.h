@@ -61,7 +61,8 @@ class CWaveSetupDlg : public fw::Dialog {
   // The dialog that runs (one at a time), or null.
   static CWaveSetupDlg* Current();
   // How far the list's bottom, the buttons and the dialog's bottom move up
-  // (pixels; negative: down) for a measure-side model kind.
+  // (pixels; negative: down) for a measure-side model kind: its kind row's
+  // wave setup shift.
   static int LayoutShift(int modelKind, int elementCount);
 
   bool OnInitDialog() override;

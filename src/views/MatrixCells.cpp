@@ -5,6 +5,7 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelKindTable.h"
 
 namespace matrixview {
 
@@ -31,28 +32,7 @@ bool IsFrequencyRow(const QString& name) { return name == QStringLiteral("FreqU"
 
 }  // namespace
 
-int SigmaBase(int modelKind) {
-  using namespace modelkind;
-  switch (modelKind) {
-    case QX410:
-    case QX410HC:
-    case QX410E:
-    case QX410EH: return 1;
-    case QX422:
-    case QX423:
-    case QX600:
-    case QX422E:
-    case QX423E:
-    case QX600E: return 3;
-    case QX7300:
-    case QX7300E:
-    case QX7300R: return 6;
-    case QX8500:
-    case QX8500E: return 4;
-    case QX9600: return 7;
-    default: return 1;
-  }
-}
+int SigmaBase(int modelKind) { return ModelKindOf(modelKind).SigmaBase; }
 
 int MeasureVariant(bool singleElementSelect, int measureMode) {
   if (singleElementSelect) return 0;

@@ -22,8 +22,8 @@ constexpr int kValueColumns = 10;
 constexpr int kColumnWidths = 12;
 using RowCells = std::array<QString, kValueColumns>;
 
-// The element index of the first sigma group in the numeric data, by model
-// kind.
+// The element index of the first sigma group in the numeric data: the
+// kind row's SigmaBase.
 int SigmaBase(int modelKind);
 
 // The U and I variant the matrix shows (0 rms, 1 mean, 2 dc, 3 rmean, 4 ac):

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/AppServices.h"
@@ -50,6 +51,32 @@ TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly)
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {
       EXPECT_EQ(eq, nullptr);
+    }
+  }
+  ClearModelDrivers();
+}
+
+// The panels each kind is offered, as its driver registers them: a mask of
+// kinds per panel (bit n: kind n); the settings-only models (QX110, QX130)
+// are offered every panel and their model object decides.
+TEST(ModelDrivers, EachDriverRegistersThePanelsItsKindsAreOffered) {
+  RegisterModelDrivers();
+  const std::pair<SettingKey, unsigned> offers[] = {
+      {SettingKey::Wiring, 0x6fffc},     {SettingKey::Efficiency, 0x6e1c0}, {SettingKey::Range, 0x6fffc},
+      {SettingKey::Scaling, 0x6fffc},    {SettingKey::SyncSrc, 0x6fffc},    {SettingKey::Filter, 0x6fffc},
+      {SettingKey::UpdateRate, 0x6fffc}, {SettingKey::Averag, 0x6fffc},     {SettingKey::Integration, 0x6fffc},
+      {SettingKey::Display, 0x6e1c0},    {SettingKey::Display400, 0x1e3c},  {SettingKey::Measure, 0x6fffc},
+      {SettingKey::Frequency, 0x4e1c0},  {SettingKey::Utility, 0x6fffc},    {SettingKey::UDefFunction, 0x6e1c0},
+      {SettingKey::DAOutput, 0x6dfbc},   {SettingKey::Wave, 0x6e1c0},       {SettingKey::Harmonics, 0x4fffc},
+      {SettingKey::HarmGroup, 0x64080},  {SettingKey::Delta, 0x6e1c0},      {SettingKey::Motor, 0x4c180},
+      {SettingKey::Aux, 0x44080},        {SettingKey::MotorAux, 0x20000},   {SettingKey::UDefEvent, 0},
+  };
+  ASSERT_EQ(std::size(offers), std::size_t(kSettingKeyCount));
+  for (const auto& [key, kinds] : offers) {
+    for (int kind = -1; kind <= ModelKindLimit(); ++kind) {
+      SCOPED_TRACE(testing::Message() << "panel " << int(key) << ", kind " << kind);
+      const bool offered = kind == 0 || kind == 1 || (kind >= 0 && kind < 19 && ((kinds >> kind) & 1u));
+      EXPECT_EQ(offered, ModelOffersPanel(kind, int(key)));
     }
   }
   ClearModelDrivers();

@@ -7,6 +7,8 @@
 #include "brimlink/AddressText.h"
 #include "brimlink/brimlink.h"
 
+namespace address_text_test {
+
 namespace {
 
 using namespace brimlink;
@@ -115,3 +117,5 @@ TEST(SerialNumberEncoding, RoundTripsEverySerialAndRefusesForeignTexts) {
 }
 
 }  // namespace
+
+}  // namespace address_text_test

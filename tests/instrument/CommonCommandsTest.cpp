@@ -10,6 +10,8 @@
 #include "base/CQxException.h"
 #include "framework/Messages.h"
 
+namespace common_commands_test {
+
 namespace {
 
 using namespace std::chrono;
@@ -185,3 +187,5 @@ TEST(CommonCommands, WaitMeasureReportsACommunicationFailure) {
 }
 
 }  // namespace
+
+}  // namespace common_commands_test

@@ -8,6 +8,8 @@
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKinds.h"
 
+namespace model_kinds_test {
+
 namespace {
 
 using namespace modelkind;
@@ -91,3 +93,5 @@ TEST(ModelKinds, QuestionsAgreeWithTheModelNames) {
 }
 
 }  // namespace
+
+}  // namespace model_kinds_test

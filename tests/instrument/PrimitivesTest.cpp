@@ -13,6 +13,8 @@
 #include "framework/Messages.h"
 #include "support/SimProcess.h"
 
+namespace primitives_test {
+
 namespace {
 
 using namespace std::chrono;
@@ -409,3 +411,5 @@ TEST(BlockWords, CommandsThatAreNotOneLineAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace primitives_test

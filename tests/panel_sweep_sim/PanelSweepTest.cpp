@@ -57,6 +57,8 @@
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 
+namespace panel_sweep_test {
+
 using namespace startuptest;
 
 namespace {
@@ -1024,3 +1026,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(kProfiles),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
+
+}  // namespace panel_sweep_test

@@ -16,7 +16,8 @@ void RegisterQX300Driver() {
   row.FilterIndex = -1;  // no box of its own in the search windows' filter
   const int* p = kQX300Pictures;
   row.Pictures = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
-  row.Offer = Panels(SettingKey::UpdateRate, SettingKey::Averag);
   AddModelKind(row, kIdentification);
+  // The panels it offers: its two.
+  RegisterPanelOffer(CEqQX300::kKind, Panels(SettingKey::UpdateRate, SettingKey::Averag));
   RegisterModelDriver(CEqQX300::kKind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX300>(); });
 }

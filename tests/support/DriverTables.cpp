@@ -1,7 +1,7 @@
 // Linked into the test programs of the layers above the drivers: they see
-// the drivers' tables (layouts, function lists, recording images) in the
-// model registry as the program does once RegisterModelDrivers has run,
-// without the drivers' factory entries.
+// the drivers' tables (layouts, function lists, recording images, the
+// panels each kind offers) as the program does once RegisterModelDrivers
+// has run, without the drivers' factory entries.
 #include "models/qx410/RegisterQX410.h"
 #include "models/qx600/RegisterQX600.h"
 #include "models/qx7300/RegisterQX7300.h"

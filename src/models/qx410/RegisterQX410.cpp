@@ -6,6 +6,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/PanelOffers.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
@@ -18,6 +19,13 @@ namespace L = models::layout;
 
 // The function table the family's models answer (the base's index).
 constexpr int kFunctionTable = 3;
+
+// The setting panels the QX410 family offers.
+constexpr PanelOffer kQX410Panels =
+    models::kAnalyzerPanels | Panels(SettingKey::Display400, SettingKey::DAOutput, SettingKey::Harmonics);
+// The settings-only models (QX110, QX130) are offered every panel: what
+// their model object fills decides (CEquipment::IsSettingPanelEnable).
+constexpr PanelOffer kSettingsOnlyPanels = kEveryPanel;
 
 models::PrimeLayout PrimeLayout() {
   return {
@@ -46,7 +54,9 @@ void RegisterQX410Tables() {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
+    RegisterPanelOffer(kind, kQX410Panels);
   }
+  for (const int kind : {QX110, QX130}) RegisterPanelOffer(kind, kSettingsOnlyPanels);
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
 }
 

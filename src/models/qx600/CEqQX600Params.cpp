@@ -12,6 +12,7 @@
 #include "models/common/PanelRows.h"
 #include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/ParamsFill.h"
 #include "models/common/SystemRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
@@ -19,6 +20,7 @@
 #include "models/qx600/RangeTables.h"
 #include "models/qx600/Wiring.h"
 
+namespace qx600::params {
 namespace {
 
 constexpr const char* kNoneText = "---";
@@ -26,9 +28,6 @@ constexpr int kNotInTable = 863;
 constexpr int kAlreadySet = 8640;
 
 using panel::Take;
-using namespace qx600::params;
-
-bool Has(int mask, int bits) { return (mask & bits) != 0; }
 
 int PanelElementCount(const CEqQX600& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 
@@ -122,16 +121,22 @@ const panel::Pair<Ctx<MeasureParam>>& MeasurePair() {
       .setName = "SetMeasureParam",
       .save = SaveCalc<5, C>,
       .rows = {
-          {.field = 1, .item = panel::Of<&R::SFormula, C>, .i = Calc<&M::SFormula, C>, .list = Fixed<kSFormulas, C>},
-          {.field = 2,
+          {.field = panel::measure::SFormula,
+           .item = panel::Of<&R::SFormula, C>,
+           .i = Calc<&M::SFormula, C>,
+           .list = Fixed<kSFormulas, C>},
+          {.field = panel::measure::SQFormula,
            .item = panel::Of<&R::SQFormula, C>,
            .i = Calc<&M::SQFormula, C>,
            .list =
                [](const C& c) {
                  return c.eq.IsHarmonicsEnable() ? Labels({"Type1", "Type2", "Type3"}) : Labels({"Type1", "Type2"});
                }},
-          {.field = 3, .item = panel::Of<&R::Phase, C>, .i = Calc<&M::Phase, C>, .list = Fixed<kPhases, C>},
-          {.field = 8,
+          {.field = panel::measure::Phase,
+           .item = panel::Of<&R::Phase, C>,
+           .i = Calc<&M::Phase, C>,
+           .list = Fixed<kPhases, C>},
+          {.field = panel::measure::MaxHold,
            .take = Take::Int,
            .item = panel::Of<&R::MaxHold, C>,
            .i = Calc<&M::MaxHold, C>,
@@ -150,12 +155,12 @@ const panel::Pair<Ctx<FrequencyParam>>& FrequencyPair() {
                                    .setName = "SetFrequencyParam",
                                    .save = SaveCalc<3, C>,
                                    .rows = {
-                                       {.field = 1,
+                                       {.field = panel::frequency::Frequency1,
                                         .take = Take::Listed,
                                         .item = panel::Of<&R::Frequency1, C>,
                                         .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[0]; },
                                         .list = items},
-                                       {.field = 2,
+                                       {.field = panel::frequency::Frequency2,
                                         .take = Take::Listed,
                                         .item = panel::Of<&R::Frequency2, C>,
                                         .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.FrequencyItem[1]; },
@@ -176,39 +181,39 @@ const panel::Pair<Ctx<EfficiencyParam>>& EfficiencyPair() {
     const auto numerators = [](const C& c) { return EfficiencyLabels(PanelElementCount(c.eq)); };
     const auto denominators = [](const C& c) { return DenominatorLabels(PanelElementCount(c.eq)); };
     const auto terms = [](const C& c) { return TermLabels(PanelElementCount(c.eq)); };
-    p.rows.push_back({.field = 3,
+    p.rows.push_back({.field = panel::efficiency::Eta1Numerator,
                       .take = Take::Listed,
                       .item = panel::Of<&R::Eta1Numerator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][0]; },
                       .list = numerators,
                       .part = 1});
-    p.rows.push_back({.field = 4,
+    p.rows.push_back({.field = panel::efficiency::Eta1Denominator,
                       .take = Take::Listed,
                       .item = panel::Of<&R::Eta1Denominator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[0][1]; },
                       .list = denominators,
                       .part = 1});
-    p.rows.push_back({.field = 6,
+    p.rows.push_back({.field = panel::efficiency::Eta2Numerator,
                       .take = Take::Listed,
                       .item = panel::Of<&R::Eta2Numerator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][0]; },
                       .list = numerators,
                       .part = 2});
-    p.rows.push_back({.field = 7,
+    p.rows.push_back({.field = panel::efficiency::Eta2Denominator,
                       .take = Take::Listed,
                       .item = panel::Of<&R::Eta2Denominator, C>,
                       .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.EfficiencyEta[1][1]; },
                       .list = denominators,
                       .part = 2});
     for (int k = 0; k < 4; ++k) {
-      p.rows.push_back({.field = 15 + k,
+      p.rows.push_back({.field = panel::efficiency::Udef1Item + k,
                         .take = Take::Listed,
                         .item = [](C& c, int i) -> ParamItem& { return c.r.Udef1Items[std::size_t(i)]; },
                         .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[0][std::size_t(i)]; },
                         .list = terms,
                         .index = k,
                         .part = 1});
-      p.rows.push_back({.field = 20 + k,
+      p.rows.push_back({.field = panel::efficiency::Udef2Item + k,
                         .take = Take::Listed,
                         .item = [](C& c, int i) -> ParamItem& { return c.r.Udef2Items[std::size_t(i)]; },
                         .i = [](C& c, int i) -> int& { return c.eq.MeasureCalc.EfficiencyUdef[1][std::size_t(i)]; },
@@ -231,12 +236,12 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
       .save = [](C& c, const Row<R>&,
                  std::uint64_t bits) { return c.eq.Harmonics.Save(c.eq, c.eq.DeviceId, int(bits)); },
       .rows = {
-          {.field = 1,
+          {.field = panel::harmonics::PllSource,
            .take = Take::Listed,
            .item = panel::Of<&R::PllSource, C>,
            .i = Harm<&H::PllSource, C>,
            .list = [](const C& c) { return WithExt(PanelElementCount(c.eq)); }},
-          {.field = 2,
+          {.field = panel::harmonics::MinOrder,
            .take = Take::Own,
            .item = panel::Of<&R::MinOrder, C>,
            .i = Harm<&H::OrderFirst, C>,
@@ -247,7 +252,7 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
            .own = TakeNumber<C>,
            .partner = Harm<&H::OrderLast, C>,
            .lowest = true},
-          {.field = 3,
+          {.field = panel::harmonics::MaxOrder,
            .take = Take::Own,
            .item = panel::Of<&R::MaxOrder, C>,
            .i = Harm<&H::OrderLast, C>,
@@ -257,7 +262,10 @@ const panel::Pair<Ctx<HarmonicsParam>>& HarmonicsPair() {
            .fill = FillNumber<C>,
            .own = TakeNumber<C>,
            .partner = Harm<&H::OrderFirst, C>},
-          {.field = 4, .item = panel::Of<&R::ThdFormula, C>, .i = Harm<&H::Thd, C>, .list = Fixed<kThdFormulas, C>},
+          {.field = panel::harmonics::ThdFormula,
+           .item = panel::Of<&R::ThdFormula, C>,
+           .i = Harm<&H::Thd, C>,
+           .list = Fixed<kThdFormulas, C>},
       }};
   return pair;
 }
@@ -270,20 +278,20 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
                                    .setName = "SetAveragingParam",
                                    .save = SaveCalc<6, C>,
                                    .rows = {
-                                       {.field = 1,
+                                       {.field = panel::averaging::State,
                                         .take = Take::Int,
                                         .item = panel::Of<&R::AveragingState, C>,
                                         .i = Calc<&M::AverageState, C>,
                                         .kind = 1,
                                         .lower = 0,
                                         .upper = 1},
-                                       {.field = 2,
+                                       {.field = panel::averaging::Type,
                                         .item = panel::Of<&R::AveragingType, C>,
                                         .i = Calc<&M::AverageType, C>,
                                         .list = Fixed<kAverageTypes, C>},
                                        // The counts of the type now stored: a count is taken by its text,
                                        // so a type changed just before keeps the chosen count.
-                                       {.field = 3,
+                                       {.field = panel::averaging::Count,
                                         .take = Take::Listed,
                                         .item = panel::Of<&R::AveragingCount, C>,
                                         .i = Calc<&M::AverageCount, C>,
@@ -300,14 +308,17 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
 const panel::Pair<Ctx<UpdateRateParam>>& UpdateRatePair() {
   using R = UpdateRateParam;
   using C = Ctx<R>;
-  static const panel::Pair<C> pair{
-      .className = CEqQX600::kClassName,
-      .setName = "SetUpdateRateParam",
-      .save = [](C& c, const Row<R>&, std::uint64_t) { return c.eq.Rate.Save(c.eq, c.eq.DeviceId, 0x2); },
-      .rows = {{.field = 1,
-                .item = panel::Of<&R::UpdateRate, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
-                .list = Fixed<kUpdateRates, C>}}};
+  static const panel::Pair<C> pair{.className = CEqQX600::kClassName,
+                                   .setName = "SetUpdateRateParam",
+                                   .save =
+                                       [](C& c, const Row<R>&, std::uint64_t) {
+                                         return c.eq.Rate.Save(c.eq, c.eq.DeviceId,
+                                                               FieldBit(panel::updaterate::UpdateRate));
+                                       },
+                                   .rows = {{.field = panel::updaterate::UpdateRate,
+                                             .item = panel::Of<&R::UpdateRate, C>,
+                                             .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRate; },
+                                             .list = Fixed<kUpdateRates, C>}}};
   return pair;
 }
 
@@ -320,7 +331,7 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
                                    .save = SaveElement<1, C>,
                                    .unchanged = -1,
                                    .rows = {
-                                       {.field = 1,
+                                       {.field = panel::filter::LineFilter,
                                         .item = panel::Of<&R::LineFilter, C>,
                                         .i = Elem<&E::LineFilter, C>,
                                         .list = Fixed<kLineFilters, C>,
@@ -333,7 +344,7 @@ const panel::Pair<Ctx<FilterParam>>& FilterPair() {
                                             }},
                                        // With the 500 Hz line filter the frequency filter is on and only
                                        // "ON" is offered.
-                                       {.field = 2,
+                                       {.field = panel::filter::FreqFilter,
                                         .take = Take::Own,
                                         .item = panel::Of<&R::FreqFilter, C>,
                                         .i = Elem<&E::FreqFilter, C>,
@@ -367,7 +378,7 @@ const panel::Pair<Ctx<SyncSrcParam>>& SyncSrcPair() {
                                    .setName = "SetSyncSrcParam",
                                    .save = SaveElement<4, C>,
                                    .unchanged = -1,
-                                   .rows = {{.field = 1,
+                                   .rows = {{.field = panel::syncsrc::SyncSource,
                                              .take = Take::Listed,
                                              .item = panel::Of<&R::SyncSource, C>,
                                              .i = Elem<&E::Synchronize, C>,
@@ -408,6 +419,7 @@ void RereadRangeUnit(CEqQX600& eq, int element) {
 }
 
 }  // namespace
+}  // namespace qx600::params
 
 // ---- Wiring ---------------------------------------------------------------------------------
 
@@ -437,15 +449,16 @@ void CEqQX600::SetWiringSigmaFields(WiringParam& r) {
 }
 
 int CEqQX600::WiringParamToIndex(const WiringParam& r) {
-  const int n = PanelElementCount(*this);
+  const int n = qx600::params::PanelElementCount(*this);
   const int code = r.SigmaAPattern.current;
   const int size = qx600::WiringElements(code);
-  if (code < 0 || size == 0) return -kNotInTable;
-  const int first = r.SigmaAElement.CurrentText() == QLatin1String(kNoneText) ? 0 : r.SigmaAElement.current;
+  if (code < 0 || size == 0) return -qx600::params::kNotInTable;
+  const int first =
+      r.SigmaAElement.CurrentText() == QLatin1String(qx600::params::kNoneText) ? 0 : r.SigmaAElement.current;
   QStringList units;
   int p = 0;
   if (code != 0) {
-    if (first < 0 || first + size > n) return -kNotInTable;
+    if (first < 0 || first + size > n) return -qx600::params::kNotInTable;
     for (; p < first; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
     units << QString::fromLatin1(qx600::WiringToken(code));
     p += size;
@@ -453,27 +466,31 @@ int CEqQX600::WiringParamToIndex(const WiringParam& r) {
   for (; p < n; ++p) units << QString::fromLatin1(qx600::WiringToken(0));
   PresentWiring();  // builds the table on first need
   const int found = static_cast<int>(WiringTable().indexOf(units.join(QLatin1Char(','))));
-  if (found < 0) return -kNotInTable;
-  return found == Input.Wiring ? -kAlreadySet : found;
+  if (found < 0) return -qx600::params::kNotInTable;
+  return found == Input.Wiring ? -qx600::params::kAlreadySet : found;
 }
 
 int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
-  const int n = PanelElementCount(*this);
-  int available = ~0x800 & ~(0x20 | 0x40 | 0x100 | 0x200);
-  if (n < 2) available &= ~(0x4 | 0x8 | 0x400);
+  const int n = qx600::params::PanelElementCount(*this);
+  int available = ~FieldBit(panel::wiring::WiringCompensation) &
+                  ~(FieldBit(panel::wiring::SigmaBPattern) | FieldBit(panel::wiring::SigmaBElement) |
+                    FieldBit(panel::wiring::SigmaCPattern) | FieldBit(panel::wiring::SigmaCElement));
+  if (n < 2)
+    available &= ~(FieldBit(panel::wiring::SigmaAPattern) | FieldBit(panel::wiring::SigmaAElement) |
+                   FieldBit(panel::wiring::ElementIndependent));
   r->AvailableFields = available;
   r->ElementCount = n;
   r->PatternText = PresentWiring();
   const int start = GetSigmaStartElements()[0];
-  if (Has(r->Mask, 0x4)) {
-    QStringList units = {kUnitLabels[0]};
-    if (n >= 2) units << kUnitLabels[1] << kUnitLabels[2];
-    if (n >= 3) units << kUnitLabels[3] << kUnitLabels[4];
+  if (records::params::Has(r->Mask, panel::wiring::SigmaAPattern)) {
+    QStringList units = {qx600::params::kUnitLabels[0]};
+    if (n >= 2) units << qx600::params::kUnitLabels[1] << qx600::params::kUnitLabels[2];
+    if (n >= 3) units << qx600::params::kUnitLabels[3] << qx600::params::kUnitLabels[4];
     panel::FillList(r->SigmaAPattern, units, start >= 0 ? Input.ElementWiring[std::size_t(start)] : 0);
   }
-  if (Has(r->Mask, 0x8)) {
+  if (records::params::Has(r->Mask, panel::wiring::SigmaAElement)) {
     if (start < 0) {
-      panel::FillList(r->SigmaAElement, {QString::fromLatin1(kNoneText)}, 0);
+      panel::FillList(r->SigmaAElement, {QString::fromLatin1(qx600::params::kNoneText)}, 0);
     } else {
       QStringList texts;
       for (int e = 1; e <= n; ++e) texts << QStringLiteral("Element%1").arg(e);
@@ -484,43 +501,50 @@ int CEqQX600::GetWiringParam(WiringParam* r, int, int, int) {
   r->SigmaBPattern.Reset();
   r->SigmaCPattern.Reset();
   r->WiringCompensation.Reset();
-  if (Has(r->Mask, 0x400)) panel::FillList(r->ElementIndependent, kOnOff, Input.Independent);
+  if (records::params::Has(r->Mask, panel::wiring::ElementIndependent))
+    panel::FillList(r->ElementIndependent, qx600::params::kOnOff, Input.Independent);
   return 0;
 }
 
 // The wiring already set sends nothing and answers 8640, yet a selected
 // independent setting still goes (its failure wins over the 8640).
 int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
-  const int n = PanelElementCount(*this);
-  const int mask = n < 2 ? r->Mask & ~(0x4 | 0x8 | 0x400) : r->Mask;
+  const int n = qx600::params::PanelElementCount(*this);
+  const int mask = n < 2 ? r->Mask & ~(FieldBit(panel::wiring::SigmaAPattern) | FieldBit(panel::wiring::SigmaAElement) |
+                                       FieldBit(panel::wiring::ElementIndependent))
+                         : r->Mask;
   const int id = DeviceId;
   int result = 0;
   // A first element this instrument lacks has no place in any wiring: the
   // wiring is left as it is, the independent setting still goes.
-  if (Has(mask, 0x4 | 0x8) && models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
+  if ((records::params::Has(mask, panel::wiring::SigmaAPattern) ||
+       records::params::Has(mask, panel::wiring::SigmaAElement)) &&
+      models::FirstElementOfChoice(r->SigmaAElement, n) == models::kNoSuchElement) {
     result = models::RefuseParameter(kClassName, "SetWiringParam", "SigmaAElement",
                                      models::ShownChoice(r->SigmaAElement));
-  } else if (Has(mask, 0x4 | 0x8)) {
+  } else if ((records::params::Has(mask, panel::wiring::SigmaAPattern) ||
+              records::params::Has(mask, panel::wiring::SigmaAElement))) {
     const int index = WiringParamToIndex(*r);
-    if (index == -kAlreadySet) {
-      result = kAlreadySet;
+    if (index == -qx600::params::kAlreadySet) {
+      result = qx600::params::kAlreadySet;
     } else if (index < 0) {
       return -index;
     } else {
-      for (const int bit : {0x4, 0x8}) {
-        if (!Has(mask, bit) || Input.Wiring == index) continue;
+      for (const int field : {panel::wiring::SigmaAPattern, panel::wiring::SigmaAElement}) {
+        if (!records::params::Has(mask, field) || Input.Wiring == index) continue;
         Input.Wiring = index;
-        if (const int failed = Input.Save(*this, id, bit)) return failed;
+        if (const int failed = Input.Save(*this, id, FieldBit(field))) return failed;
       }
     }
   }
-  if (Has(mask, 0x400) && r->ElementIndependent.current != Input.Independent) {
+  if (records::params::Has(mask, panel::wiring::ElementIndependent) &&
+      r->ElementIndependent.current != Input.Independent) {
     const int value = r->ElementIndependent.current;
     if (value != 0 && value != 1)
       return models::RefuseParameter(kClassName, "SetWiringParam", "ElementIndependent", QString::number(value));
     Input.PreviousIndependent = Input.Independent;
     Input.Independent = value;
-    if (const int failed = Input.Save(*this, id, 0x400)) return failed;
+    if (const int failed = Input.Save(*this, id, FieldBit(panel::wiring::ElementIndependent))) return failed;
   }
   return result;
 }
@@ -528,48 +552,50 @@ int CEqQX600::SetWiringParam(WiringParam* r, int, int, int) {
 // ---- Delta -------------------------------------------------------------------------------------
 
 int CEqQX600::GetDeltaParam(DeltaParam* r, int, int, int) {
-  r->Available = ~(0x40 | 0x200);
-  r->ElementCount = PanelElementCount(*this);
+  r->Available = ~(FieldBit(panel::delta::WiringB) | FieldBit(panel::delta::WiringC));
+  r->ElementCount = qx600::params::PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
-  r->WiringA = QString::fromLatin1(kNoneText);
-  if (Has(r->Mask, 0x8 | 0x10)) {
+  r->WiringA = QString::fromLatin1(qx600::params::kNoneText);
+  if ((records::params::Has(r->Mask, panel::delta::WiringA) ||
+       records::params::Has(r->Mask, panel::delta::DeltaTypeA))) {
     const QString name = SigmaLabels()[0];
-    r->WiringA = name.isEmpty() ? QString::fromLatin1(kNoneText) : name;
-    const int code = std::max(0, static_cast<int>(kUnitLabels.indexOf(r->WiringA)));
-    if (Has(r->Mask, 0x10)) {
+    r->WiringA = name.isEmpty() ? QString::fromLatin1(qx600::params::kNoneText) : name;
+    const int code = std::max(0, static_cast<int>(qx600::params::kUnitLabels.indexOf(r->WiringA)));
+    if (records::params::Has(r->Mask, panel::delta::DeltaTypeA)) {
       QStringList offered;
-      for (int k = 0; k < kDeltaTypeLabels.size(); ++k)
-        if (kDeltaTypeMasks[k] & (1 << code)) offered << kDeltaTypeLabels[k];
+      for (int k = 0; k < qx600::params::kDeltaTypeLabels.size(); ++k)
+        if (qx600::params::kDeltaTypeMasks[k] & (1 << code)) offered << qx600::params::kDeltaTypeLabels[k];
       const int stored = MeasureCalc.DeltaTypeA;
-      const int at = stored >= 0 && stored < kDeltaTypeLabels.size()
-                         ? static_cast<int>(offered.indexOf(kDeltaTypeLabels[stored]))
+      const int at = stored >= 0 && stored < qx600::params::kDeltaTypeLabels.size()
+                         ? static_cast<int>(offered.indexOf(qx600::params::kDeltaTypeLabels[stored]))
                          : -1;
       panel::FillList(r->DeltaTypeA, offered, std::max(at, 0));
     }
   }
-  if (Has(r->Mask, 0x800)) panel::FillList(r->DeltaMode, kDeltaModes, MeasureCalc.DeltaMode);
+  if (records::params::Has(r->Mask, panel::delta::DeltaMode))
+    panel::FillList(r->DeltaMode, qx600::params::kDeltaModes, MeasureCalc.DeltaMode);
   return 0;
 }
 
 int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
   const int id = DeviceId;
   int refused = 0;
-  if (Has(r->Mask, 0x10)) {
-    const int row = static_cast<int>(kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
+  if (records::params::Has(r->Mask, panel::delta::DeltaTypeA)) {
+    const int row = static_cast<int>(qx600::params::kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
     if (row < 0) {
       refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
     } else if (row != MeasureCalc.DeltaTypeA) {
       MeasureCalc.DeltaTypeA = row;
-      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x10)) return failed;
+      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, FieldBit(panel::delta::DeltaTypeA))) return failed;
     }
   }
-  if (Has(r->Mask, 0x800)) {
+  if (records::params::Has(r->Mask, panel::delta::DeltaMode)) {
     const int mode = r->DeltaMode.current;
-    if (mode < 0 || mode >= kDeltaModes.size()) {
+    if (mode < 0 || mode >= qx600::params::kDeltaModes.size()) {
       refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaMode", QString::number(mode));
     } else if (mode != MeasureCalc.DeltaMode) {
       MeasureCalc.DeltaMode = mode;
-      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, 0x800)) return failed;
+      if (const int failed = MeasureCalc.Save(*this, id, 1, 0, FieldBit(panel::delta::DeltaMode))) return failed;
     }
   }
   return refused;
@@ -578,71 +604,88 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
 // ---- Efficiency, measure, frequency, harmonics, averaging, update rate --------------------------
 
 int CEqQX600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  r->Available = ~(0x200 | 0x400 | 0x1000 | 0x2000 | (1 << 24));
+  r->Available = ~(FieldBit(panel::efficiency::Eta3Numerator) | FieldBit(panel::efficiency::Eta3Denominator) |
+                   FieldBit(panel::efficiency::Eta4Numerator) | FieldBit(panel::efficiency::Eta4Denominator) |
+                   FieldBit(panel::efficiency::Compensation));
   r->Enabled = -1;
-  r->ElementCount = PanelElementCount(*this);
+  r->ElementCount = qx600::params::PanelElementCount(*this);
   r->WiringPattern = PresentWiring();
   for (ParamItem* item :
        {&r->Eta3Numerator, &r->Eta3Denominator, &r->Eta4Numerator, &r->Eta4Denominator, &r->Compensation})
     item->Reset();
-  return Fill(*this, *r, EfficiencyPair());
+  return Fill(*this, *r, qx600::params::EfficiencyPair());
 }
-int CEqQX600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) { return Apply(*this, *r, EfficiencyPair()); }
+int CEqQX600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::EfficiencyPair());
+}
 
 int CEqQX600::GetMeasureParam(MeasureParam* r, int, int, int) {
-  r->Available = ~(0x10 | 0x20 | 0x40 | 0x80);
-  return Fill(*this, *r, MeasurePair());
+  r->Available = ~(FieldBit(panel::measure::PcFormula) | FieldBit(panel::measure::PcP1) |
+                   FieldBit(panel::measure::PcP2) | FieldBit(panel::measure::Sampling));
+  return Fill(*this, *r, qx600::params::MeasurePair());
 }
-int CEqQX600::SetMeasureParam(MeasureParam* r, int, int, int) { return Apply(*this, *r, MeasurePair()); }
+int CEqQX600::SetMeasureParam(MeasureParam* r, int, int, int) { return Apply(*this, *r, qx600::params::MeasurePair()); }
 
 int CEqQX600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 2;
-  return Fill(*this, *r, FrequencyPair());
+  return Fill(*this, *r, qx600::params::FrequencyPair());
 }
-int CEqQX600::SetFrequencyParam(FrequencyParam* r, int, int, int) { return Apply(*this, *r, FrequencyPair()); }
+int CEqQX600::SetFrequencyParam(FrequencyParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::FrequencyPair());
+}
 
 int CEqQX600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  return Fill(*this, *r, HarmonicsPair());
+  return Fill(*this, *r, qx600::params::HarmonicsPair());
 }
-int CEqQX600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) { return Apply(*this, *r, HarmonicsPair()); }
+int CEqQX600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::HarmonicsPair());
+}
 
-int CEqQX600::GetAveragingParam(AveragingParam* r, int, int, int) { return Fill(*this, *r, AveragingPair()); }
-int CEqQX600::SetAveragingParam(AveragingParam* r, int, int, int) { return Apply(*this, *r, AveragingPair()); }
+int CEqQX600::GetAveragingParam(AveragingParam* r, int, int, int) {
+  return Fill(*this, *r, qx600::params::AveragingPair());
+}
+int CEqQX600::SetAveragingParam(AveragingParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::AveragingPair());
+}
 
-int CEqQX600::GetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Fill(*this, *r, UpdateRatePair()); }
-int CEqQX600::SetUpdateRateParam(UpdateRateParam* r, int, int, int) { return Apply(*this, *r, UpdateRatePair()); }
+int CEqQX600::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
+  return Fill(*this, *r, qx600::params::UpdateRatePair());
+}
+int CEqQX600::SetUpdateRateParam(UpdateRateParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::UpdateRatePair());
+}
 
 // ---- Per-element pairs: filter, synchronization source ---------------------------------------------
 
 int CEqQX600::GetFilterParam(FilterParam* r, int element, int, int) {
-  r->TypedInputMask = ~0x2;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : Fill(*this, *r, FilterPair(), e);
+  r->TypedInputMask = ~FieldBit(panel::filter::LineFilter);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, qx600::params::FilterPair(), e);
 }
 int CEqQX600::SetFilterParam(FilterParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
-  return e == 0 ? -1 : Apply(*this, *r, FilterPair(), e);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? -1 : Apply(*this, *r, qx600::params::FilterPair(), e);
 }
 
 int CEqQX600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   r->DetailFlag = 0;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : Fill(*this, *r, SyncSrcPair(), e);
+  const int e = qx600::params::PanelElement(*this, element);
+  return e == 0 ? 0 : Fill(*this, *r, qx600::params::SyncSrcPair(), e);
 }
 
 // The instrument sets the source of a whole wiring unit unless the elements
 // are independent: the unit's other elements read theirs back.
 int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return -1;
   bool sent = false;
-  const int result = Apply(*this, *r, SyncSrcPair(), e, &sent);
+  const int result = Apply(*this, *r, qx600::params::SyncSrcPair(), e, &sent);
   if (result == 0 && sent && Input.Independent == 0) {
     return panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
       const int unit = GetElementWiringUnit(e - 1);
-      for (int other = 1; unit != -1 && other <= PanelElementCount(*this); ++other)
+      for (int other = 1; unit != -1 && other <= qx600::params::PanelElementCount(*this); ++other)
         if (other != e && GetElementWiringUnit(other - 1) == unit)
           Input.Elements[std::size_t(other - 1)].QuerySynchronize(*this, DeviceId);
       return 0;
@@ -654,8 +697,11 @@ int CEqQX600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 // ---- User-defined functions ----------------------------------------------------------------------
 
 int CEqQX600::GetUDefParam(UDefParam* r, int, int, int) {
-  r->Available = 0x16;
-  if (!Has(static_cast<int>(r->Mask), 0x2 | 0x4 | 0x10)) return 0;
+  r->Available = FieldBit(panel::udef::State) | FieldBit(panel::udef::Expression) | FieldBit(panel::udef::Unit);
+  if (!(records::params::Has(static_cast<int>(r->Mask), panel::udef::State) ||
+        records::params::Has(static_cast<int>(r->Mask), panel::udef::Expression) ||
+        records::params::Has(static_cast<int>(r->Mask), panel::udef::Unit)))
+    return 0;
   r->Items.clear();
   for (int k = 0; k < CMeasureCalc::kFunctions; ++k) {
     const CMeasureCalc::Function& f = MeasureCalc.Functions[std::size_t(k)];
@@ -671,22 +717,22 @@ int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
   const int last = function == 0 ? CMeasureCalc::kFunctions - 1 : function - 1;
   const int mask = static_cast<int>(r->Mask);
   // One save per field for every function it changed.
-  const auto apply = [&](int bit, auto changed) {
-    if (!Has(mask, bit)) return 0;
+  const auto apply = [&](int field, auto changed) {
+    if (!records::params::Has(mask, field)) return 0;
     bool any = false;
     for (int k = first; k <= last && k < static_cast<int>(r->Items.size()); ++k)
       any = changed(r->Items[std::size_t(k)], MeasureCalc.Functions[std::size_t(k)]) || any;
-    return any ? MeasureCalc.Save(*this, DeviceId, 4, function, bit) : 0;
+    return any ? MeasureCalc.Save(*this, DeviceId, 4, function, FieldBit(field)) : 0;
   };
-  if (const int failed = apply(0x2, [](const UDefItem& in, CMeasureCalc::Function& f) {
+  if (const int failed = apply(panel::udef::State, [](const UDefItem& in, CMeasureCalc::Function& f) {
         return std::exchange(f.State, in.State) != in.State;
       }))
     return failed;
-  if (const int failed = apply(0x10, [](const UDefItem& in, CMeasureCalc::Function& f) {
+  if (const int failed = apply(panel::udef::Unit, [](const UDefItem& in, CMeasureCalc::Function& f) {
         return std::exchange(f.Unit, in.Unit) != in.Unit;
       }))
     return failed;
-  return apply(0x4, [](const UDefItem& in, CMeasureCalc::Function& f) {
+  return apply(panel::udef::Expression, [](const UDefItem& in, CMeasureCalc::Function& f) {
     return std::exchange(f.Expression, in.Expression) != in.Expression;
   });
 }
@@ -694,14 +740,17 @@ int CEqQX600::SetUDefParam(UDefParam* r, int function, int, int) {
 // ---- Scaling -------------------------------------------------------------------------------------
 
 int CEqQX600::GetScalingParam(ScalingParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   const CInputElement& el = Input.Elements[std::size_t(e == 0 ? 0 : e - 1)];
-  if (Has(r->Mask, 0x2)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
+  if (records::params::Has(r->Mask, panel::scaling::ScalingOn)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
   if (e == 0) return 0;
   constexpr double kLow = static_cast<double>(0.0001f);
-  if (Has(r->Mask, 0x4)) panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
-  if (Has(r->Mask, 0x8)) panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
-  if (Has(r->Mask, 0x10)) panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
+  if (records::params::Has(r->Mask, panel::scaling::VTRatio))
+    panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
+  if (records::params::Has(r->Mask, panel::scaling::CTRatio))
+    panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
+  if (records::params::Has(r->Mask, panel::scaling::ScalingFactor))
+    panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
   return 0;
 }
 
@@ -712,30 +761,32 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
   int refused = 0;
   const int on = r->ScalingOn.Count() > 0 ? r->ScalingOn.GetFirstChoice() : 0;
   // A switch is 0 or 1: any other value has no place here and is not sent.
-  if (Has(r->Mask, 0x2) && on != 0 && on != 1)
+  if (records::params::Has(r->Mask, panel::scaling::ScalingOn) && on != 0 && on != 1)
     refused = models::RefuseParameter(kClassName, "SetScalingParam", "ScalingOn", QString::number(on));
-  else if (Has(r->Mask, 0x2)) {
-    for (int e = 1; e <= PanelElementCount(*this); ++e) {
+  else if (records::params::Has(r->Mask, panel::scaling::ScalingOn)) {
+    for (int e = 1; e <= qx600::params::PanelElementCount(*this); ++e) {
       CInputElement& el = Input.Elements[std::size_t(e - 1)];
       if (el.Scaling == on) continue;
       el.Scaling = on;
       sent = true;
-      if (const int failed = el.Save(*this, id, 3, 0x2)) return failed;
+      if (const int failed = el.Save(*this, id, 3, FieldBit(panel::scaling::ScalingOn))) return failed;
     }
   }
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return refused != 0 ? refused : -1;
   CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const std::pair<int, double CInputElement::*> ratios[] = {
-      {0x4, &CInputElement::PtRatio}, {0x8, &CInputElement::CtRatio}, {0x10, &CInputElement::ScalingFactor}};
+      {panel::scaling::VTRatio, &CInputElement::PtRatio},
+      {panel::scaling::CTRatio, &CInputElement::CtRatio},
+      {panel::scaling::ScalingFactor, &CInputElement::ScalingFactor}};
   const ParamItem* items[] = {&r->VTRatio, &r->CTRatio, &r->ScalingFactor};
   for (int k = 0; k < 3; ++k) {
-    if (!Has(r->Mask, ratios[k].first)) continue;
+    if (!records::params::Has(r->Mask, ratios[k].first)) continue;
     const double value = items[k]->Count() > 0 ? items[k]->GetRealValue() : 0.0;
     if (el.*ratios[k].second == value) continue;
     el.*ratios[k].second = value;
     sent = true;
-    if (const int failed = el.Save(*this, id, 3, ratios[k].first)) return failed;
+    if (const int failed = el.Save(*this, id, 3, FieldBit(ratios[k].first))) return failed;
   }
   if (refused != 0) return refused;
   return sent ? 0 : -1;
@@ -744,23 +795,33 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
 // ---- Integration ---------------------------------------------------------------------------------
 
 int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
-  r->Available = ~(0x2 | 0x800);
+  r->Available = ~(FieldBit(panel::integration::Independent) | FieldBit(panel::integration::DaTimer));
   r->IndependentOn = 0;
   r->State = 0;
   const int m = r->Mask;
-  if (Has(m, 0x4)) panel::FillList(r->Mode, kIntegrationModes, Integrate.Mode);
-  if (Has(m, 0x8)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
-  if (Has(m, 0x10)) {
+  if (records::params::Has(m, panel::integration::Mode))
+    panel::FillList(r->Mode, qx600::params::kIntegrationModes, Integrate.Mode);
+  if (records::params::Has(m, panel::integration::AutoCal)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
+  if (records::params::Has(m, panel::integration::Timer)) {
     r->Timer.current = 0;
-    models::FillDuration(r->Timer, r->TimerLimits,
-                         Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second));
+    models::FillDuration(
+        r->Timer, r->TimerLimits,
+        qx600::params::Duration(Integrate.Timers.Hour, Integrate.Timers.Minute, Integrate.Timers.Second));
   }
-  if (Has(m, 0x20 | 0x40)) FillMoment(r->ReserveStart, Has(m, 0x40) ? 9 : 8, Integrate.RealTimeStart);
-  if (Has(m, 0x80 | 0x100)) FillMoment(r->ReserveEnd, Has(m, 0x100) ? 9 : 8, Integrate.RealTimeEnd);
-  if (Has(m, 0x200)) panel::FillList(r->WPType, kWPTypes, Integrate.WPType);
-  if (Has(m, 0x400)) panel::FillList(r->QMode, kQModes, Integrate.QMode);
+  if ((records::params::Has(m, panel::integration::ReserveStartDate) ||
+       records::params::Has(m, panel::integration::ReserveStartTime)))
+    qx600::params::FillMoment(r->ReserveStart, records::params::Has(m, panel::integration::ReserveStartTime) ? 9 : 8,
+                              Integrate.RealTimeStart);
+  if ((records::params::Has(m, panel::integration::ReserveEndDate) ||
+       records::params::Has(m, panel::integration::ReserveEndTime)))
+    qx600::params::FillMoment(r->ReserveEnd, records::params::Has(m, panel::integration::ReserveEndTime) ? 9 : 8,
+                              Integrate.RealTimeEnd);
+  if (records::params::Has(m, panel::integration::WPType))
+    panel::FillList(r->WPType, qx600::params::kWPTypes, Integrate.WPType);
+  if (records::params::Has(m, panel::integration::QMode))
+    panel::FillList(r->QMode, qx600::params::kQModes, Integrate.QMode);
   // The instrument's clock, read now; a failed read leaves the record's.
-  if (Has(m, 0x1000)) records::systemgroup::ReadClock(*this, DeviceId, r->Clock);
+  if (records::params::Has(m, panel::integration::Clock)) records::systemgroup::ReadClock(*this, DeviceId, r->Clock);
   return 0;
 }
 
@@ -768,25 +829,27 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
   const int m = r->Mask;
   const int id = DeviceId;
   int refused = 0;
-  const auto save = [&](int bit) { return Integrate.Save(*this, id, bit); };
-  const auto choice = [&](int bit, const ParamItem& item, int& stored, int count, const char* name) {
-    if (!Has(m, bit) || item.current == stored) return 0;
+  const auto save = [&](int field) { return Integrate.Save(*this, id, FieldBit(field)); };
+  const auto choice = [&](int field, const ParamItem& item, int& stored, int count, const char* name) {
+    if (!records::params::Has(m, field) || item.current == stored) return 0;
     if (item.current < 0 || item.current >= count) {
       refused = models::RefuseParameter(kClassName, "SetIntegrationParam", name, QString::number(item.current));
       return 0;
     }
     stored = item.current;
-    return save(bit);
+    return save(field);
   };
-  if (const int failed = choice(0x4, r->Mode, Integrate.Mode, kIntegrationModes.size(), "Mode")) return failed;
-  if (Has(m, 0x8)) {
+  if (const int failed =
+          choice(panel::integration::Mode, r->Mode, Integrate.Mode, qx600::params::kIntegrationModes.size(), "Mode"))
+    return failed;
+  if (records::params::Has(m, panel::integration::AutoCal)) {
     const int on = r->AutoCal.Count() > 0 ? r->AutoCal.GetFirstChoice() : 0;
     if (on != Integrate.AutoCal) {
       Integrate.AutoCal = on;
-      if (const int failed = save(0x8)) return failed;
+      if (const int failed = save(panel::integration::AutoCal)) return failed;
     }
   }
-  if (Has(m, 0x10)) {
+  if (records::params::Has(m, panel::integration::Timer)) {
     auto& timer = Integrate.Timers;
     const panel::Change change = models::TakeDuration(r->Timer, timer.Hour, timer.Minute, timer.Second);
     if (change == panel::Change::Refused) {
@@ -794,37 +857,41 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
       refused = models::RefuseParameter(kClassName, "SetIntegrationParam", "Timer",
                                         QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond));
     } else if (change == panel::Change::Stored) {
-      if (const int failed = save(0x10)) return failed;
+      if (const int failed = save(panel::integration::Timer)) return failed;
     }
   }
   const struct {
-    int bit;
+    int field;
     const ParamItem& item;
     fw::SYSTEMTIME& stored;
     bool date;
-  } moments[] = {{0x20, r->ReserveStart, Integrate.RealTimeStart, true},
-                 {0x40, r->ReserveStart, Integrate.RealTimeStart, false},
-                 {0x80, r->ReserveEnd, Integrate.RealTimeEnd, true},
-                 {0x100, r->ReserveEnd, Integrate.RealTimeEnd, false}};
+  } moments[] = {{panel::integration::ReserveStartDate, r->ReserveStart, Integrate.RealTimeStart, true},
+                 {panel::integration::ReserveStartTime, r->ReserveStart, Integrate.RealTimeStart, false},
+                 {panel::integration::ReserveEndDate, r->ReserveEnd, Integrate.RealTimeEnd, true},
+                 {panel::integration::ReserveEndTime, r->ReserveEnd, Integrate.RealTimeEnd, false}};
   for (const auto& mo : moments) {
-    if (!Has(m, mo.bit)) continue;
+    if (!records::params::Has(m, mo.field)) continue;
     const fw::SYSTEMTIME t = mo.item.GetFirstRange();
     if (mo.date ? models::SameDate(t, mo.stored) : models::SameTime(t, mo.stored)) continue;
     mo.stored = t;
-    if (const int failed = save(mo.bit)) return failed;
+    if (const int failed = save(mo.field)) return failed;
   }
-  if (const int failed = choice(0x200, r->WPType, Integrate.WPType, kWPTypes.size(), "WPType")) return failed;
-  if (const int failed = choice(0x400, r->QMode, Integrate.QMode, kQModes.size(), "QMode")) return failed;
+  if (const int failed =
+          choice(panel::integration::WPType, r->WPType, Integrate.WPType, qx600::params::kWPTypes.size(), "WPType"))
+    return failed;
+  if (const int failed =
+          choice(panel::integration::QMode, r->QMode, Integrate.QMode, qx600::params::kQModes.size(), "QMode"))
+    return failed;
   return refused;
 }
 
 // ---- Utility -------------------------------------------------------------------------------------
 
 int CEqQX600::GetUtilityParam(UtilityParam* r, int, int, int) {
-  r->Available = ~0x8;
+  r->Available = ~FieldBit(panel::utility::Math);
   r->CF6A = 0;
   r->CF6AEnabled = 0;
-  if (Has(r->Mask, 0x2)) {
+  if (records::params::Has(r->Mask, panel::utility::CrestFactor)) {
     ParamItem& item = r->CrestFactor;
     item.kind = 2;
     item.Clear();
@@ -838,14 +905,14 @@ int CEqQX600::GetUtilityParam(UtilityParam* r, int, int, int) {
 // The crest factor, then the initialization (never part of a copy).
 int CEqQX600::SetUtilityParam(UtilityParam* r, int, int, int) {
   const int id = DeviceId;
-  if (Has(r->Mask, 0x2)) {
+  if (records::params::Has(r->Mask, panel::utility::CrestFactor)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
     if (factor != Input.CrestFactor) {
       Input.CrestFactor = factor;
       if (const int failed = Input.Save(*this, id, 0x2)) return failed;
     }
   }
-  return Has(r->Mask, 0x4) ? InitializeKeepingItems() : 0;
+  return records::params::Has(r->Mask, panel::utility::Initialize) ? InitializeKeepingItems() : 0;
 }
 
 // The reset forgets the instrument's numeric display items: they are kept,
@@ -860,7 +927,7 @@ int CEqQX600::InitializeKeepingItems() {
 // ---- Range ---------------------------------------------------------------------------------------
 
 int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return 0;
   r->ExpandModeAvailable = 0;
   r->CurrentModeList.Reset();
@@ -869,24 +936,24 @@ int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
   r->VoltageMode = 0;
   const CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const int m = r->Mask;
-  if (Has(m, 0x4)) r->CurrentAuto = el.CurrentRangeAuto;
-  if (Has(m, 0x40)) r->VoltageAuto = el.VoltageRangeAuto;
-  if (Has(m, 0x8)) r->Terminal = el.Terminal;
+  if (records::params::Has(m, panel::range::CurrentAuto)) r->CurrentAuto = el.CurrentRangeAuto;
+  if (records::params::Has(m, panel::range::VoltageAuto)) r->VoltageAuto = el.VoltageRangeAuto;
+  if (records::params::Has(m, panel::range::Terminal)) r->Terminal = el.Terminal;
   const auto& ct = qx600::CurrentRangeTable();
   const auto& vt = qx600::VoltageRangeTable();
-  if (Has(m, 0x10)) {
+  if (records::params::Has(m, panel::range::CurrentRange)) {
     const RangeEntry& row = ct[std::size_t(std::clamp(el.CurrentRange, 0, int(ct.size()) - 1))];
     r->CurrentRange = el.CurrentRange;
     r->CurrentRangeLabel = row.number;
     r->CurrentRangeUnit = row.unitCode;
   }
-  if (Has(m, 0x80)) {
+  if (records::params::Has(m, panel::range::VoltageRange)) {
     const RangeEntry& row = vt[std::size_t(std::clamp(el.VoltageRange, 0, int(vt.size()) - 1))];
     r->VoltageRange = el.VoltageRange;
     r->VoltageRangeLabel = row.number;
     r->VoltageRangeUnit = row.unitCode;
   }
-  if (Has(m, 0x2000))
+  if (records::params::Has(m, panel::range::CurrentSensorRatio))
     panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, static_cast<double>(0.0001f), 99999.9999);
   return 0;
 }
@@ -895,51 +962,53 @@ int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
 // is on (it switches auto range off), but not while the same record turns
 // that auto range on: a copied auto-ranged element stays auto-ranged.
 int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx600::params::PanelElement(*this, element);
   if (e == 0) return -1;
   CInputElement& el = Input.Elements[std::size_t(e - 1)];
   const int id = DeviceId;
   const int m = r->Mask;
   bool sent = false;
-  const auto save = [&](int bit) {
+  const auto save = [&](int field) {
     sent = true;
-    return el.Save(*this, id, 2, bit);
+    return el.Save(*this, id, 2, FieldBit(field));
   };
-  const auto plain = [&](int bit, int value, int& stored) {
-    if (!Has(m, bit) || value == stored) return 0;
+  const auto plain = [&](int field, int value, int& stored) {
+    if (!records::params::Has(m, field) || value == stored) return 0;
     stored = value;
-    return save(bit);
+    return save(field);
   };
-  if (const int failed = plain(0x4, r->CurrentAuto, el.CurrentRangeAuto)) return failed;
-  if (const int failed = plain(0x40, r->VoltageAuto, el.VoltageRangeAuto)) return failed;
-  if (Has(m, 0x8)) {
+  if (const int failed = plain(panel::range::CurrentAuto, r->CurrentAuto, el.CurrentRangeAuto)) return failed;
+  if (const int failed = plain(panel::range::VoltageAuto, r->VoltageAuto, el.VoltageRangeAuto)) return failed;
+  if (records::params::Has(m, panel::range::Terminal)) {
     if (IsOptionEX()) {
-      if (const int failed = plain(0x8, r->Terminal, el.Terminal)) return failed;
+      if (const int failed = plain(panel::range::Terminal, r->Terminal, el.Terminal)) return failed;
     } else {
       r->Terminal = 0;
     }
   }
-  const auto range = [&](int bit, int value, int& stored, int autoOn, int autoBit, int recordAuto) {
-    if (!Has(m, bit)) return 0;
-    if (Has(m, autoBit) && recordAuto != 0) return 0;
+  const auto range = [&](int field, int value, int& stored, int autoOn, int autoField, int recordAuto) {
+    if (!records::params::Has(m, field)) return 0;
+    if (records::params::Has(m, autoField) && recordAuto != 0) return 0;
     if (value == stored && autoOn == 0) return 0;
     stored = value;
-    return save(bit);
+    return save(field);
   };
-  if (const int failed = range(0x10, r->CurrentRange, el.CurrentRange, el.CurrentRangeAuto, 0x4, r->CurrentAuto))
+  if (const int failed = range(panel::range::CurrentRange, r->CurrentRange, el.CurrentRange, el.CurrentRangeAuto,
+                               panel::range::CurrentAuto, r->CurrentAuto))
     return failed;
-  if (const int failed = range(0x80, r->VoltageRange, el.VoltageRange, el.VoltageRangeAuto, 0x40, r->VoltageAuto))
+  if (const int failed = range(panel::range::VoltageRange, r->VoltageRange, el.VoltageRange, el.VoltageRangeAuto,
+                               panel::range::VoltageAuto, r->VoltageAuto))
     return failed;
-  if (Has(m, 0x2000)) {
+  if (records::params::Has(m, panel::range::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;
     if (ratio != el.CurrentSensorRatio) {
       el.CurrentSensorRatio = ratio;
-      if (const int failed = save(0x2000)) return failed;
+      if (const int failed = save(panel::range::CurrentSensorRatio)) return failed;
     }
   }
   if (!sent) return -1;
   return panel::Guarded(kClassName, "SetRangeParam", [&] {
-    RereadRangeUnit(*this, e);
+    qx600::params::RereadRangeUnit(*this, e);
     return 0;
   });
 }

@@ -8,16 +8,16 @@
 #include "base/CQxException.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/PanelRows.h"
+#include "models/common/ParamsFill.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/CRate.h"
 #include "models/qx600/ParamsRows.h"
 
+namespace qx600::params {
 namespace {
 
 using panel::Take;
 using qx600::CDisplay;
-using namespace qx600::params;
-
 // The display group's Save parts.
 enum Part { kModePart = 1, kNumericPart, kWavePart, kTrendPart, kBarPart, kVectorPart, kWaveSettingsPart };
 
@@ -199,24 +199,26 @@ const panel::Pair<Ctx<DisplayVectorParam>>& VectorPair() {
   return pair;
 }
 
-bool Selected(int mask, int bits) { return (mask & bits) != 0; }
-
 }  // namespace
+}  // namespace qx600::params
 
 // ---- Display mode ----------------------------------------------------------------
 
 int CEqQX600::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
-  r->PageBits = harmonics ? -1 : ~(0x8 | 0x10);
+  r->PageBits =
+      harmonics
+          ? -1
+          : ~(panel::display::PageBit(panel::display::BarPage) | panel::display::PageBit(panel::display::VectorPage));
   r->ModeIconSet = 3;
-  if (Selected(r->Mask, 0x4)) {
+  if (records::params::Has(r->Mask, panel::display::Mode1)) {
     ParamItem& texts = r->Mode1;
     ParamItem& codes = r->Mode1Kinds;
     texts.kind = codes.kind = 2;
     texts.Clear();
     codes.Clear();
     int current = 0;
-    for (const Mode& m : kModes) {
+    for (const qx600::params::Mode& m : qx600::params::kModes) {
       if (m.harmonics && !harmonics) continue;
       if (m.code == Display.Mode + 1) current = texts.Count();
       texts.AddText(QLatin1String(m.label));
@@ -224,7 +226,7 @@ int CEqQX600::GetDisplayParam(DisplayParam* r, int, int, int) {
     }
     texts.current = codes.current = current;
   }
-  if (Selected(r->Mask, 0x8)) {
+  if (records::params::Has(r->Mask, panel::display::Mode2)) {
     for (ParamItem* item : {&r->Mode2, &r->Mode2Kinds}) {
       item->kind = 2;
       item->current = 0;
@@ -235,16 +237,16 @@ int CEqQX600::GetDisplayParam(DisplayParam* r, int, int, int) {
 }
 
 int CEqQX600::SetDisplayParam(DisplayParam* r, int, int, int) {
-  if (!Selected(r->Mask, 0x4)) return 0;
+  if (!records::params::Has(r->Mask, panel::display::Mode1)) return 0;
   const IntChoice* code = r->Mode1Kinds.IntAt(r->Mode1.current);
   if (code == nullptr) return models::RefuseParameter(kClassName, "SetDisplayParam");
-  for (const Mode& m : kModes) {
+  for (const qx600::params::Mode& m : qx600::params::kModes) {
     if (m.code != code->value) continue;
     if (m.code == Display.Mode + 1) return 0;
     if (m.harmonics && !IsHarmonicsEnable())
       return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QLatin1String(m.label));
     Display.Mode = m.code - 1;
-    return Display.Save(*this, DeviceId, kModePart, 0x4);
+    return Display.Save(*this, DeviceId, qx600::params::kModePart, FieldBit(panel::display::Mode1));
   }
   return 0;
 }
@@ -252,9 +254,10 @@ int CEqQX600::SetDisplayParam(DisplayParam* r, int, int, int) {
 // ---- Numeric page ----------------------------------------------------------------
 
 int CEqQX600::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  if (Selected(r->Mask, 0x2)) panel::FillList(r->Format1, NumericFormats(*this), Display.NumericFormat);
-  if (Selected(r->Mask, 0x4)) {
-    const QStringList pages = Numbers(1, PageCount(*this, Display.NumericFormat));
+  if (records::params::Has(r->Mask, panel::displaynumeric::Format))
+    panel::FillList(r->Format1, qx600::params::NumericFormats(*this), Display.NumericFormat);
+  if (records::params::Has(r->Mask, panel::displaynumeric::Page)) {
+    const QStringList pages = qx600::params::Numbers(1, qx600::params::PageCount(*this, Display.NumericFormat));
     const int at = static_cast<int>(pages.indexOf(QString::number(Display.NumericPage)));
     panel::FillList(r->PageNo1, pages, std::max(at, 0));
   }
@@ -264,24 +267,29 @@ int CEqQX600::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 int CEqQX600::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   constexpr const char* kOp = "SetDisplayNumericParam";
   int refused = 0;
-  if (Selected(r->Mask, 0x2) && r->Format1.current != Display.NumericFormat) {
+  if (records::params::Has(r->Mask, panel::displaynumeric::Format) && r->Format1.current != Display.NumericFormat) {
     const int format = r->Format1.current;
-    if (format < 0 || format >= NumericFormats(*this).size()) {
+    if (format < 0 || format >= qx600::params::NumericFormats(*this).size()) {
       refused = models::RefuseParameter(kClassName, kOp, "Format", QString::number(format));
     } else {
       Display.NumericFormat = format;
-      if (const int failed = Display.Save(*this, DeviceId, kNumericPart, 0x2)) return failed;
+      if (const int failed =
+              Display.Save(*this, DeviceId, qx600::params::kNumericPart, FieldBit(panel::displaynumeric::Format)))
+        return failed;
     }
   }
   // A format with no pages (the list formats) takes no page.
-  if (Selected(r->Mask, 0x4) && r->PageNo1.Count() > 0 && PageCount(*this, Display.NumericFormat) > 0) {
+  if (records::params::Has(r->Mask, panel::displaynumeric::Page) && r->PageNo1.Count() > 0 &&
+      qx600::params::PageCount(*this, Display.NumericFormat) > 0) {
     bool ok = false;
     const int page = r->PageNo1.CurrentText().toInt(&ok);
-    if (!ok || page < 1 || page > PageCount(*this, Display.NumericFormat))
+    if (!ok || page < 1 || page > qx600::params::PageCount(*this, Display.NumericFormat))
       return models::RefuseParameter(kClassName, kOp, "Page", r->PageNo1.CurrentText());
     if (page != Display.NumericPage) {
       Display.NumericPage = page;
-      if (const int failed = Display.Save(*this, DeviceId, kNumericPart, 0x4)) return failed;
+      if (const int failed =
+              Display.Save(*this, DeviceId, qx600::params::kNumericPart, FieldBit(panel::displaynumeric::Page)))
+        return failed;
     }
   }
   return refused;
@@ -290,42 +298,48 @@ int CEqQX600::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 // ---- Waveform page and wave panel ---------------------------------------------------
 
 int CEqQX600::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  r->Available = ~0x800;
+  r->Available = ~FieldBit(panel::displaywave::Group);
   r->TriggerLock = 0;
-  return Fill(*this, *r, DisplayWavePair());
+  return Fill(*this, *r, qx600::params::DisplayWavePair());
 }
-int CEqQX600::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) { return Apply(*this, *r, DisplayWavePair()); }
+int CEqQX600::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::DisplayWavePair());
+}
 
 int CEqQX600::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = 0;
-  return Fill(*this, *r, WavePair());
+  return Fill(*this, *r, qx600::params::WavePair());
 }
-int CEqQX600::SetWaveParam(WaveParam* r, int, int, int) { return Apply(*this, *r, WavePair()); }
+int CEqQX600::SetWaveParam(WaveParam* r, int, int, int) { return Apply(*this, *r, qx600::params::WavePair()); }
 
 // ---- Trend, bar and vector pages ------------------------------------------------------
 
 int CEqQX600::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  r->Available = ~(0x100 | 0x200);
-  return Fill(*this, *r, TrendPair());
+  r->Available = ~(FieldBit(panel::displaytrend::Group) | FieldBit(panel::displaytrend::Numeric));
+  return Fill(*this, *r, qx600::params::TrendPair());
 }
 
 // The trend clear is an action: sent whenever it is selected, after the
 // other fields; its failure reaches the caller.
 int CEqQX600::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  if (const int result = Apply(*this, *r, TrendPair())) return result;
-  if (Selected(r->Mask, 0x8) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
+  if (const int result = Apply(*this, *r, qx600::params::TrendPair())) return result;
+  if (records::params::Has(r->Mask, panel::displaytrend::Clear) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
     throw CQxException(QStringLiteral("SetTrendClear::Error"));
   return 0;
 }
 
 int CEqQX600::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
-  r->Available = ~0x10;
-  return Fill(*this, *r, BarPair());
+  r->Available = ~FieldBit(panel::displaybar::Group);
+  return Fill(*this, *r, qx600::params::BarPair());
 }
-int CEqQX600::SetDisplayBarParam(DisplayBarParam* r, int, int, int) { return Apply(*this, *r, BarPair()); }
+int CEqQX600::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::BarPair());
+}
 
 int CEqQX600::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  r->Available = ~(0x2 | 0x8);
-  return Fill(*this, *r, VectorPair());
+  r->Available = ~(FieldBit(panel::displayvector::Format) | FieldBit(panel::displayvector::Group));
+  return Fill(*this, *r, qx600::params::VectorPair());
 }
-int CEqQX600::SetDisplayVectorParam(DisplayVectorParam* r, int, int, int) { return Apply(*this, *r, VectorPair()); }
+int CEqQX600::SetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
+  return Apply(*this, *r, qx600::params::VectorPair());
+}

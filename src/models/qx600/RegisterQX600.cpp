@@ -4,6 +4,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/PanelOffers.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
 
@@ -15,6 +16,10 @@ namespace L = models::layout;
 
 // The function table the model answers (GetFunctionTableIndex).
 constexpr int kFunctionTable = 2;
+
+// The setting panels the QX600 offers.
+constexpr PanelOffer kQX600Panels =
+    models::kAnalyzerPanels | models::kComputationPanels | Panels(SettingKey::Frequency, SettingKey::Harmonics);
 
 models::PrimeLayout PrimeLayout() {
   return {
@@ -41,6 +46,7 @@ void RegisterQX600Tables() {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
+    RegisterPanelOffer(kind, kQX600Panels);
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
 }

@@ -63,10 +63,8 @@ QString Ask(const groups::Ctx& c, const char* name, const QString& command) {
 
 }  // namespace display
 
-using namespace display;  // NOLINT: the group's own rows
-
-int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(groups::Ctx(eq, id), *this, kMode); }
-int CDisplay::SetMode(CEquipment& eq, int id) { return groups::Set(groups::Ctx(eq, id), *this, kMode); }
+int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(groups::Ctx(eq, id), *this, display::kMode); }
+int CDisplay::SetMode(CEquipment& eq, int id) { return groups::Set(groups::Ctx(eq, id), *this, display::kMode); }
 
 int CDisplay::Load(CEquipment& eq, int id, CHspeed& hs) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
@@ -135,18 +133,19 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     // A format change makes the instrument move to another page; a file's
     // page is the one to send, so it is kept from before the format went.
     const int pageAtStart = NumericPage;
-    TriggerView trigger = MakeTriggerView(eq, *this, hs);
+    display::TriggerView trigger = display::MakeTriggerView(eq, *this, hs);
 
-    if (in(records::display::kModePart)) groups::SaveMasked<R>(c, *this, {{0x4 | 0x8, &kMode}}, 0, bits, kClassName);
+    if (in(records::display::kModePart))
+      groups::SaveMasked<display::R>(c, *this, {{0x4 | 0x8, &display::kMode}}, 0, bits, kClassName);
 
     if (in(records::display::kBarPart)) {
-      groups::SaveMasked<R>(c, *this, {{0x2, &kBarFormat}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kBarFormat}}, 0, bits, kClassName);
       groups::SaveMasked<records::BarOrderRecord>(c, *this, {{0x4 | 0x8, &records::display::kBarOrder}}, 0, bits,
                                                   kClassName);
     }
 
     if (in(records::display::kNumericPart)) {
-      groups::SaveMasked<R>(c, *this, {{0x2, &kNumericFormat}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kNumericFormat}}, 0, bits, kClassName);
       if ((bits & 0x4) != 0) {
         if (part == records::display::kAllPages) NumericPage = pageAtStart;
         try {
@@ -160,41 +159,46 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     }
 
     if (in(records::display::kTrendPart)) {
-      groups::SaveMasked<R>(c, *this,
-                            {{0x2, &kTrendFormat},
-                             {0x4, &kTrendTdiv},
-                             {0x20, &kWaveGraticule},
-                             {0x10, &kWaveInterpolate},
-                             {0x40, &kWaveScaleValue},
-                             {0x80, &kWaveTraceLabel}},
-                            0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this,
+                                     {{0x2, &display::kTrendFormat},
+                                      {0x4, &display::kTrendTdiv},
+                                      {0x20, &display::kWaveGraticule},
+                                      {0x10, &display::kWaveInterpolate},
+                                      {0x40, &display::kWaveScaleValue},
+                                      {0x80, &display::kWaveTraceLabel}},
+                                     0, bits, kClassName);
     }
 
     if (in(records::display::kVectorPart)) {
-      groups::SaveMasked<R>(c, *this, {{0x2, &kVectorFormat}, {0x4, &kVectorNumeric}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kVectorFormat}, {0x4, &display::kVectorNumeric}}, 0,
+                                     bits, kClassName);
     }
 
     if (in(records::display::kWavePart)) {
-      groups::SaveMasked<R>(c, *this,
-                            {{0x2, &kWaveFormat},
-                             {0x100, &kWaveGraticule},
-                             {0x80, &kWaveInterpolate},
-                             {0x200, &kWaveScaleValue},
-                             {0x4, &kWaveTdiv},
-                             {0x400, &kWaveTraceLabel}},
-                            0, bits, kClassName);
-      groups::SaveMasked<TriggerView>(
-          c, trigger,
-          {{0x40, &kTriggerLevel}, {0x8, &kTriggerMode}, {0x20, &kTriggerSlope}, {0x10, &kTriggerSource}}, 0, bits,
-          kClassName);
+      groups::SaveMasked<display::R>(c, *this,
+                                     {{0x2, &display::kWaveFormat},
+                                      {0x100, &display::kWaveGraticule},
+                                      {0x80, &display::kWaveInterpolate},
+                                      {0x200, &display::kWaveScaleValue},
+                                      {0x4, &display::kWaveTdiv},
+                                      {0x400, &display::kWaveTraceLabel}},
+                                     0, bits, kClassName);
+      groups::SaveMasked<display::TriggerView>(c, trigger,
+                                               {{0x40, &display::kTriggerLevel},
+                                                {0x8, &display::kTriggerMode},
+                                                {0x20, &display::kTriggerSlope},
+                                                {0x10, &display::kTriggerSource}},
+                                               0, bits, kClassName);
     }
 
     if (in(records::display::kWaveMeasurePart)) {
-      groups::SaveMasked<R>(c, *this, {{0x2, &kWaveTdiv}}, 0, bits, kClassName);
-      groups::SaveMasked<TriggerView>(
-          c, trigger,
-          {{0x20, &kTriggerLevel}, {0x4, &kTriggerMode}, {0x10, &kTriggerSlope}, {0x8, &kTriggerSource}}, 0, bits,
-          kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kWaveTdiv}}, 0, bits, kClassName);
+      groups::SaveMasked<display::TriggerView>(c, trigger,
+                                               {{0x20, &display::kTriggerLevel},
+                                                {0x4, &display::kTriggerMode},
+                                                {0x10, &display::kTriggerSlope},
+                                                {0x8, &display::kTriggerSource}},
+                                               0, bits, kClassName);
     }
   });
 }

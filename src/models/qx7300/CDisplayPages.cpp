@@ -273,48 +273,51 @@ const Setting<R> kVectorNumeric{
 
 }  // namespace display
 
-using namespace display;  // NOLINT: the group's own rows
 using groups::Ctx;
 
 // ---- Bar page ------------------------------------------------------------
 
-int CDisplay::QueryBarFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kBarFormat); }
-int CDisplay::QueryBarItem(CEquipment& eq, int id, int bar) { return groups::Query(Ctx(eq, id), *this, kBarItem, bar); }
+int CDisplay::QueryBarFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kBarFormat); }
+int CDisplay::QueryBarItem(CEquipment& eq, int id, int bar) {
+  return groups::Query(Ctx(eq, id), *this, display::kBarItem, bar);
+}
 int CDisplay::QueryBarScalingMode(CEquipment& eq, int id, int bar) {
-  return groups::Query(Ctx(eq, id), *this, kBarScalingMode, bar);
+  return groups::Query(Ctx(eq, id), *this, display::kBarScalingMode, bar);
 }
 int CDisplay::QueryBarScalingVertical(CEquipment& eq, int id, int bar) {
-  return groups::Query(Ctx(eq, id), *this, kBarScalingVertical, bar);
+  return groups::Query(Ctx(eq, id), *this, display::kBarScalingVertical, bar);
 }
 int CDisplay::QueryBarScalingXaxis(CEquipment& eq, int id, int bar) {
-  return groups::Query(Ctx(eq, id), *this, kBarScalingXaxis, bar);
+  return groups::Query(Ctx(eq, id), *this, display::kBarScalingXaxis, bar);
 }
 int CDisplay::QueryBarScalingValue(CEquipment& eq, int id, int bar) {
-  return groups::Query(Ctx(eq, id), *this, kBarScalingValue, bar);
+  return groups::Query(Ctx(eq, id), *this, display::kBarScalingValue, bar);
 }
 
 // ---- Numeric page --------------------------------------------------------
 
-int CDisplay::QueryNumericFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNumericFormat); }
+int CDisplay::QueryNumericFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kNumericFormat);
+}
 
 int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
   if (format < 0 || format > 2) groups::Throw("QueryNumericItem", "::Parameter Error");
-  return groups::Query(Ctx(eq, id), *this, kNumericItemRows[format], index);
+  return groups::Query(Ctx(eq, id), *this, display::kNumericItemRows[format], index);
 }
 
 int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   QString header;
-  if (!PageHeader(format, header)) {
+  if (!display::PageHeader(format, header)) {
     if (format == 5 || format == 6) return 0;
     groups::Throw("QueryNumericPage", "::Parameter Error");
   }
-  NumericPage = groups::ReplyInt(Ask(Ctx(eq, id), "QueryNumericPage", header + QLatin1Char('?')));
+  NumericPage = groups::ReplyInt(display::Ask(Ctx(eq, id), "QueryNumericPage", header + QLatin1Char('?')));
   return 0;
 }
 
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   QString header;
-  if (!PageHeader(format, header)) {
+  if (!display::PageHeader(format, header)) {
     if (format == 5 || format == 6) return 0;
     // A format beyond the list names no page command.
     groups::ThrowValue("SetNumericPage", QStringLiteral("NumericFormat"), QString::number(format));
@@ -324,52 +327,60 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
 }
 
 int CDisplay::QueryNumericListItem(CEquipment& eq, int id, int index) {
-  return groups::Query(Ctx(eq, id), *this, kNumericListItem, index);
+  return groups::Query(Ctx(eq, id), *this, display::kNumericListItem, index);
 }
 int CDisplay::QueryNumericCustomPerPage(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kNumericCustomPerPage);
+  return groups::Query(Ctx(eq, id), *this, display::kNumericCustomPerPage);
 }
 int CDisplay::QueryNumericCustomTotal(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kNumericCustomTotal);
+  return groups::Query(Ctx(eq, id), *this, display::kNumericCustomTotal);
 }
 
 // ---- Trend page ----------------------------------------------------------
 
-int CDisplay::QueryTrendFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendFormat); }
-int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendTdiv); }
+int CDisplay::QueryTrendFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kTrendFormat);
+}
+int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kTrendTdiv); }
 int CDisplay::QueryTrendItem(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, kTrendItem, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kTrendItem, trend);
 }
 int CDisplay::QueryTrendScaleMode(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, kTrendScaleMode, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kTrendScaleMode, trend);
 }
 int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, kTrendScaleValue, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kTrendScaleValue, trend);
 }
 int CDisplay::QueryTrendTrace(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, kTrendTrace, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kTrendTrace, trend);
 }
 
 // ---- Vector page ---------------------------------------------------------
 
-int CDisplay::QueryVectorFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kVectorFormat); }
-int CDisplay::QueryVectorNumeric(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kVectorNumeric); }
-int CDisplay::SetVectorNumeric(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kVectorNumeric); }
+int CDisplay::QueryVectorFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kVectorFormat);
+}
+int CDisplay::QueryVectorNumeric(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kVectorNumeric);
+}
+int CDisplay::SetVectorNumeric(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, display::kVectorNumeric);
+}
 int CDisplay::QueryVectorObject(CEquipment& eq, int id, int vector) {
-  return groups::Query(Ctx(eq, id), *this, kVectorObject, vector);
+  return groups::Query(Ctx(eq, id), *this, display::kVectorObject, vector);
 }
 
 int CDisplay::QueryVectorMag(CEquipment& eq, int id, int vector) {
   const Ctx c(eq, id);
   // The voltage value is stored before the current one is asked.
   if (vector != 0) {
-    groups::Query(c, *this, kVectorUMag, vector);
-    return groups::Query(c, *this, kVectorIMag, vector);
+    groups::Query(c, *this, display::kVectorUMag, vector);
+    return groups::Query(c, *this, display::kVectorIMag, vector);
   }
-  if (!HasHarmonics(eq)) return 0;
+  if (!display::HasHarmonics(eq)) return 0;
   for (int v = 1; v <= 2; ++v) {
-    groups::Query(c, *this, kVectorUMag, v);
-    groups::Query(c, *this, kVectorIMag, v);
+    groups::Query(c, *this, display::kVectorUMag, v);
+    groups::Query(c, *this, display::kVectorIMag, v);
   }
   return 0;
 }

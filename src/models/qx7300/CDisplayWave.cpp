@@ -206,41 +206,56 @@ const Setting<T> kTriggerSource{.queryName = "QueryTriggerSource",
 
 }  // namespace display
 
-using namespace display;  // NOLINT: the group's own rows
 using groups::Ctx;
 
-int CDisplay::QueryWaveFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveFormat); }
-int CDisplay::QueryWaveGraticule(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveGraticule); }
-int CDisplay::SetWaveGraticule(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveGraticule); }
+int CDisplay::QueryWaveFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kWaveFormat);
+}
+int CDisplay::QueryWaveGraticule(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kWaveGraticule);
+}
+int CDisplay::SetWaveGraticule(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, display::kWaveGraticule);
+}
 int CDisplay::QueryWaveInterpolate(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kWaveInterpolate);
+  return groups::Query(Ctx(eq, id), *this, display::kWaveInterpolate);
 }
-int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveInterpolate); }
+int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, display::kWaveInterpolate);
+}
 int CDisplay::QueryWaveMappingMode(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kWaveMappingMode);
+  return groups::Query(Ctx(eq, id), *this, display::kWaveMappingMode);
 }
-int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveScaleValue); }
-int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveScaleValue); }
-int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveTdiv); }
-int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveTdiv); }
-int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWaveTraceLabel); }
-int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWaveTraceLabel); }
+int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kWaveScaleValue);
+}
+int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, display::kWaveScaleValue);
+}
+int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kWaveTdiv); }
+int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, display::kWaveTdiv); }
+int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kWaveTraceLabel);
+}
+int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, display::kWaveTraceLabel);
+}
 
 int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
-  QueryTraces(Ctx(eq, id), "QueryWaveMapping", ":DISP:WAVE:MAPP:%s?", WaveMapping);
+  display::QueryTraces(Ctx(eq, id), "QueryWaveMapping", ":DISP:WAVE:MAPP:%s?", WaveMapping);
   return 0;
 }
 
 int CDisplay::QueryWaveItem(CEquipment& eq, int id) {
-  QueryTraces(Ctx(eq, id), "QueryWaveItem", ":DISP:WAVE:%s?", WaveItem);
+  display::QueryTraces(Ctx(eq, id), "QueryWaveItem", ":DISP:WAVE:%s?", WaveItem);
   return 0;
 }
 
 int CDisplay::QueryWavePosition(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   for (int e = 1; e <= eq.GetElementNum(false) && e <= 6; ++e) {
-    groups::Query(c, *this, kPositionU, e);
-    groups::Query(c, *this, kPositionI, e);
+    groups::Query(c, *this, display::kPositionU, e);
+    groups::Query(c, *this, display::kPositionI, e);
   }
   return 0;
 }
@@ -248,43 +263,43 @@ int CDisplay::QueryWavePosition(CEquipment& eq, int id) {
 int CDisplay::QueryWaveVzoom(CEquipment& eq, int id) {
   const Ctx c(eq, id);
   for (int e = 1; e <= eq.GetElementNum(false) && e <= 6; ++e) {
-    groups::Query(c, *this, kVzoomU, e);
-    groups::Query(c, *this, kVzoomI, e);
+    groups::Query(c, *this, display::kVzoomU, e);
+    groups::Query(c, *this, display::kVzoomI, e);
   }
   return 0;
 }
 
 int CDisplay::QueryWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, kTriggerLevel);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, display::kTriggerLevel);
 }
 int CDisplay::SetWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, kTriggerLevel);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, display::kTriggerLevel);
 }
 int CDisplay::QueryWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, kTriggerMode);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, display::kTriggerMode);
 }
 int CDisplay::SetWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, kTriggerMode);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, display::kTriggerMode);
 }
 int CDisplay::QueryWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, kTriggerSlope);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, display::kTriggerSlope);
 }
 int CDisplay::SetWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, kTriggerSlope);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, display::kTriggerSlope);
 }
 int CDisplay::QueryTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, kTriggerSource);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Query(Ctx(eq, id), t, display::kTriggerSource);
 }
 int CDisplay::SetTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
-  TriggerView t = MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, kTriggerSource);
+  display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
+  return groups::Set(Ctx(eq, id), t, display::kTriggerSource);
 }
 
 }  // namespace qx7300

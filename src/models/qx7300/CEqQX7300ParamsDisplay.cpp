@@ -11,11 +11,10 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
-using namespace records::params;
-using namespace qx7300::params;
 using models::FindChoiceByText;
 using qx7300::CDisplay;
 
+namespace qx7300::params {
 namespace {
 
 // ---- Display mode ----------------------------------------------------------
@@ -125,7 +124,7 @@ QStringList TimeBaseTexts(const CEqQX7300& eq) {
 }
 
 QStringList TriggerSources(const CEqQX7300& eq) {
-  return ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
+  return records::params::ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
 }
 
 const QStringList kWaveFormats = {"Single", "Dual", "Triad", "Quad", "Hexa"};
@@ -338,34 +337,43 @@ int ApplyDisplayPair(CEqQX7300& eq, R& r, const panel::Pair<DisplayContext<R>>& 
 }
 
 }  // namespace
+}  // namespace qx7300::params
 
 // ---- Display mode ----------------------------------------------------------------
 
 int CEqQX7300::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
-  r->PageBits = harmonics ? -1 : ~(Bit(3) | Bit(4));
+  r->PageBits =
+      harmonics
+          ? -1
+          : ~(panel::display::PageBit(panel::display::BarPage) | panel::display::PageBit(panel::display::VectorPage));
   r->ModeIconSet = 1;
   const auto modes = records::display::DisplayModeTable();
   const records::display::ModeRow& mode = modes[static_cast<std::size_t>(
       Display.Mode >= 0 && Display.Mode < static_cast<int>(modes.size()) ? Display.Mode : 0)];
-  if (Selected(r->Mask, 2)) FillPages(r->Mode1, r->Mode1Kinds, UpperPages(mode.lower), harmonics, mode.upper);
-  if (Selected(r->Mask, 3)) FillPages(r->Mode2, r->Mode2Kinds, LowerPages(mode.upper), harmonics, mode.lower);
+  if (qx7300::params::Selected(r->Mask, panel::display::Mode1))
+    FillPages(r->Mode1, r->Mode1Kinds, qx7300::params::UpperPages(mode.lower), harmonics, mode.upper);
+  if (qx7300::params::Selected(r->Mask, panel::display::Mode2))
+    FillPages(r->Mode2, r->Mode2Kinds, qx7300::params::LowerPages(mode.upper), harmonics, mode.lower);
   return 0;
 }
 
 int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
-  if (!Selected(r->Mask, 2) && !Selected(r->Mask, 3)) return 0;
+  if (!qx7300::params::Selected(r->Mask, panel::display::Mode1) &&
+      !qx7300::params::Selected(r->Mask, panel::display::Mode2))
+    return 0;
   const IntChoice* upper = r->Mode1Kinds.IntAt(r->Mode1.current);
   const IntChoice* lower = r->Mode2Kinds.IntAt(r->Mode2.current);
-  if (upper == nullptr || lower == nullptr) return Refuse("SetDisplayParam");
+  if (upper == nullptr || lower == nullptr) return qx7300::params::Refuse("SetDisplayParam");
   const auto modes = records::display::DisplayModeTable();
   for (int row = 0; row < static_cast<int>(modes.size()); ++row) {
     const records::display::ModeRow& m = modes[static_cast<std::size_t>(row)];
     if (m.upper != upper->value || m.lower != lower->value) continue;
     if (row == Display.Mode) return 0;
-    if (!ModeOffered(m, *this)) return Refuse("SetDisplayParam");
+    if (!qx7300::params::ModeOffered(m, *this)) return qx7300::params::Refuse("SetDisplayParam");
     Display.Mode = row;
-    return Display.Save(*this, DeviceId, Hspeed, records::display::kModePart, Bit(2) | Bit(3));
+    return Display.Save(*this, DeviceId, Hspeed, records::display::kModePart,
+                        qx7300::params::Bit(panel::display::Mode1) | qx7300::params::Bit(panel::display::Mode2));
   }
   return 0;
 }
@@ -373,13 +381,16 @@ int CEqQX7300::SetDisplayParam(DisplayParam* r, int, int, int) {
 // ---- Numeric page ----------------------------------------------------------------
 
 int CEqQX7300::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  const std::vector<int> formats = OfferedFormats(IsHarmonicsEnable());
-  if (Selected(r->Mask, 1)) {
+  const std::vector<int> formats = qx7300::params::OfferedFormats(IsHarmonicsEnable());
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Format)) {
     const auto at = std::find(formats.begin(), formats.end(), Display.NumericFormat);
-    FillTexts(r->Format1, FormatTexts(formats), at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
+    records::params::FillTexts(r->Format1, qx7300::params::FormatTexts(formats),
+                               at == formats.end() ? 0 : static_cast<int>(at - formats.begin()));
   }
-  if (Selected(r->Mask, 2))
-    FillTexts(r->PageNo1, Numbers(1, PageCount(*this, Display.NumericFormat)), Display.NumericPage - 1);
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Page))
+    records::params::FillTexts(r->PageNo1,
+                               qx7300::params::Numbers(1, qx7300::params::PageCount(*this, Display.NumericFormat)),
+                               Display.NumericPage - 1);
   return 0;
 }
 
@@ -388,26 +399,29 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
   // A value with no place here is skipped (logged); the page still goes,
   // and the pair answers 1.
   int refused = 0;
-  if (Selected(r->Mask, 1)) {
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Format)) {
     // The stored format is the token's index, which the offered list's
     // position equals only with harmonics.
-    const std::vector<int> formats = OfferedFormats(IsHarmonicsEnable());
-    const int position = FindChoiceByText(r->Format1, FormatTexts(formats));
+    const std::vector<int> formats = qx7300::params::OfferedFormats(IsHarmonicsEnable());
+    const int position = FindChoiceByText(r->Format1, qx7300::params::FormatTexts(formats));
     const int format = position < 0 ? Display.NumericFormat : formats[static_cast<std::size_t>(position)];
-    if (position < 0) refused = Refuse(kOp);
+    if (position < 0) refused = qx7300::params::Refuse(kOp);
     if (format != Display.NumericFormat) {
       Display.NumericFormat = format;
-      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, Bit(1)))
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart,
+                                          qx7300::params::Bit(panel::displaynumeric::Format)))
         return failed;
     }
   }
-  if (Selected(r->Mask, 2) && r->PageNo1.Count() > 0) {
-    if (r->PageNo1.current < 0 || r->PageNo1.current >= r->PageNo1.Count()) return Refuse(kOp);
+  if (qx7300::params::Selected(r->Mask, panel::displaynumeric::Page) && r->PageNo1.Count() > 0) {
+    if (r->PageNo1.current < 0 || r->PageNo1.current >= r->PageNo1.Count()) return qx7300::params::Refuse(kOp);
     const int page = r->PageNo1.CurrentText().toInt();
     if (page != Display.NumericPage) {
-      if (page < 1 || page > PageCount(*this, Display.NumericFormat)) return Refuse(kOp);
+      if (page < 1 || page > qx7300::params::PageCount(*this, Display.NumericFormat))
+        return qx7300::params::Refuse(kOp);
       Display.NumericPage = page;
-      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart, Bit(2)))
+      if (const int failed = Display.Save(*this, DeviceId, Hspeed, records::display::kNumericPart,
+                                          qx7300::params::Bit(panel::displaynumeric::Page)))
         return failed;
     }
   }
@@ -417,49 +431,54 @@ int CEqQX7300::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
 // ---- Waveform page and wave panel -----------------------------------------------------
 
 int CEqQX7300::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  r->Available = ~Bit(11);
+  r->Available = ~qx7300::params::Bit(panel::displaywave::Group);
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  return FillDisplayPair(*this, *r, DisplayWaveRows());
+  return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::DisplayWaveRows());
 }
 
 int CEqQX7300::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
-  return ApplyDisplayPair(*this, *r, DisplayWaveRows());
+  return qx7300::params::ApplyDisplayPair(*this, *r, qx7300::params::DisplayWaveRows());
 }
 
 int CEqQX7300::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  return FillDisplayPair(*this, *r, WaveRows());
+  return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::WaveRows());
 }
 
-int CEqQX7300::SetWaveParam(WaveParam* r, int, int, int) { return ApplyDisplayPair(*this, *r, WaveRows()); }
+int CEqQX7300::SetWaveParam(WaveParam* r, int, int, int) {
+  return qx7300::params::ApplyDisplayPair(*this, *r, qx7300::params::WaveRows());
+}
 
 // ---- Trend, bar and vector pages -----------------------------------------------------
 
 int CEqQX7300::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  r->Available = ~(Bit(8) | Bit(9));
-  return FillDisplayPair(*this, *r, TrendRows());
+  r->Available = ~(qx7300::params::Bit(panel::displaytrend::Group) | qx7300::params::Bit(panel::displaytrend::Numeric));
+  return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::TrendRows());
 }
 
 int CEqQX7300::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  if (const int result = ApplyDisplayPair(*this, *r, TrendRows())) return result;
+  if (const int result = qx7300::params::ApplyDisplayPair(*this, *r, qx7300::params::TrendRows())) return result;
   // Clearing the trend is an action; its failure reaches the caller.
-  if (Selected(r->Mask, panel::displaytrend::Clear) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
+  if (qx7300::params::Selected(r->Mask, panel::displaytrend::Clear) &&
+      Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
     throw CQxException(QStringLiteral("SetTrendClear::Error"));
   return 0;
 }
 
 int CEqQX7300::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
-  r->Available = ~Bit(4);
-  return FillDisplayPair(*this, *r, BarRows());
+  r->Available = ~qx7300::params::Bit(panel::displaybar::Group);
+  return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::BarRows());
 }
 
-int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) { return ApplyDisplayPair(*this, *r, BarRows()); }
+int CEqQX7300::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
+  return qx7300::params::ApplyDisplayPair(*this, *r, qx7300::params::BarRows());
+}
 
 int CEqQX7300::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  r->Available = ~Bit(3);
-  return FillDisplayPair(*this, *r, VectorRows());
+  r->Available = ~qx7300::params::Bit(panel::displayvector::Group);
+  return qx7300::params::FillDisplayPair(*this, *r, qx7300::params::VectorRows());
 }
 
 int CEqQX7300::SetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  return ApplyDisplayPair(*this, *r, VectorRows());
+  return qx7300::params::ApplyDisplayPair(*this, *r, qx7300::params::VectorRows());
 }

@@ -8,10 +8,9 @@
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/ParamsFill.h"
 
-using namespace records::params;
-using namespace qx7300::params;
 using models::FindChoiceByText;
 
+namespace qx7300::params {
 namespace {
 
 constexpr int kFunctions = 20;
@@ -32,7 +31,7 @@ std::vector<const qx7300::FunctionRow*> OfferedEventRows(const qx7300::Options& 
 }
 
 QStringList ElementChoices(bool takesElement, int elements) {
-  return takesElement ? ElementSigmaTexts(elements) : QStringList{kNoChoice};
+  return takesElement ? records::params::ElementSigmaTexts(elements) : QStringList{kNoChoice};
 }
 
 QStringList OrderChoices(bool takesOrder, int maxOrder) {
@@ -59,6 +58,7 @@ QStringList EarlierEvents(int event) {
 }
 
 }  // namespace
+}  // namespace qx7300::params
 
 // ---- User-defined functions ------------------------------------------------------------
 
@@ -66,7 +66,7 @@ int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 30;
   if ((r->Mask & 0x1E) == 0) return 0;
   r->Items.clear();
-  for (int i = 0; i < kFunctions; ++i) {
+  for (int i = 0; i < qx7300::params::kFunctions; ++i) {
     const records::UserFunction& f = MeasureCalc.Functions[static_cast<std::size_t>(i)];
     r->Items.push_back(
         UDefItem{f.FunctionState, QString::number(i + 1), f.FunctionName, f.FunctionUnit, f.FunctionExpression});
@@ -76,11 +76,11 @@ int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
 
 int CEqQX7300::SetUDefParam(UDefParam* r, int function, int, int) {
   constexpr const char* kOp = "SetUDefParam";
-  if (function < 0 || function > kFunctions) return Refuse(kOp);
+  if (function < 0 || function > qx7300::params::kFunctions) return qx7300::params::Refuse(kOp);
   const int first = function == 0 ? 1 : function;
-  const int last = function == 0 ? kFunctions : function;
+  const int last = function == 0 ? qx7300::params::kFunctions : function;
   const int mask = static_cast<int>(r->Mask);
-  if ((mask & 0x1E) != 0 && static_cast<int>(r->Items.size()) < last) return Refuse(kOp);
+  if ((mask & 0x1E) != 0 && static_cast<int>(r->Items.size()) < last) return qx7300::params::Refuse(kOp);
   // Field, group bit, the entry's value and the stored one.
   struct Step {
     int field;
@@ -110,14 +110,15 @@ int CEqQX7300::SetUDefParam(UDefParam* r, int function, int, int) {
                            return true;
                          }}};
   for (const Step& step : steps) {
-    if (!Selected(mask, step.field)) continue;
+    if (!qx7300::params::Selected(mask, step.field)) continue;
     bool differed = false;
     for (int i = first; i <= last; ++i) {
       const auto k = static_cast<std::size_t>(i - 1);
       differed |= step.apply(r->Items[k], MeasureCalc.Functions[k]);
     }
     if (differed)
-      if (const int failed = MeasureCalc.Save(*this, DeviceId, 4, function, Bit(step.field))) return failed;
+      if (const int failed = MeasureCalc.Save(*this, DeviceId, 4, function, qx7300::params::Bit(step.field)))
+        return failed;
   }
   return 0;
 }
@@ -126,7 +127,8 @@ int CEqQX7300::SetUDefParam(UDefParam* r, int function, int, int) {
 
 std::vector<int> CEqQX7300::RebuildEventFunctionCodes() {
   std::vector<int> codes;
-  for (const qx7300::FunctionRow* row : OfferedEventRows(FunctionOptions())) codes.push_back(row->itemNumber);
+  for (const qx7300::FunctionRow* row : qx7300::params::OfferedEventRows(FunctionOptions()))
+    codes.push_back(row->itemNumber);
   std::lock_guard<std::mutex> guard(wiringLock_);
   MeasureCalc.EventFunctionCodes = codes;
   return codes;
@@ -148,23 +150,23 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   const int mask = r->Mask;
   const int word2 = r->ExpressionMask;
   const int first = event == 0 ? 1 : event;
-  const int last = event == 0 ? kEvents : event;
+  const int last = event == 0 ? qx7300::params::kEvents : event;
   // Word 1: the events' own fields (an event outside 1 to 8 has none).
-  if (event >= 0 && event <= kEvents) {
+  if (event >= 0 && event <= qx7300::params::kEvents) {
     for (int e = first; e <= last; ++e) {
       const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
       EventEntry& out = r->Events[static_cast<std::size_t>(e - 1)];
-      if (Selected(mask, 1)) out.State = ev.State;
-      if (Selected(mask, 2)) out.Name = ev.Name;
-      if (Selected(mask, 3)) out.Tlabel = ev.Tlabel;
-      if (Selected(mask, 4)) out.Flabel = ev.Flabel;
-      if (Selected(mask, 6)) out.ConditionString = ev.ConditionString;
-      if (Selected(mask, 5)) {
+      if (qx7300::params::Selected(mask, 1)) out.State = ev.State;
+      if (qx7300::params::Selected(mask, 2)) out.Name = ev.Name;
+      if (qx7300::params::Selected(mask, 3)) out.Tlabel = ev.Tlabel;
+      if (qx7300::params::Selected(mask, 4)) out.Flabel = ev.Flabel;
+      if (qx7300::params::Selected(mask, 6)) out.ConditionString = ev.ConditionString;
+      if (qx7300::params::Selected(mask, 5)) {
         if (event == 0) {
           out.ConditionType.kind = 2;
           out.ConditionType.Clear();
           if (e == 1)
-            for (const QString& t : kEventTypes) out.ConditionType.AddText(t);
+            for (const QString& t : qx7300::params::kEventTypes) out.ConditionType.AddText(t);
         }
         out.ConditionType.current = ev.ConditionType;
       }
@@ -172,9 +174,9 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   }
 
   // Word 2: the expressions of all eight events.
-  const auto rows = OfferedEventRows(FunctionOptions());
+  const auto rows = qx7300::params::OfferedEventRows(FunctionOptions());
   std::vector<int> codes;
-  if (Selected(word2, 1)) {
+  if (qx7300::params::Selected(word2, 1)) {
     codes = RebuildEventFunctionCodes();
     r->ItemRows.clear();
     for (const qx7300::FunctionRow* row : rows)
@@ -188,7 +190,7 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   for (const qx7300::FunctionRow* row : rows) functionTexts << row->name;
   const int n = GetElementNum(false);
   const int maxOrder = GetMaxHarmonicOrder();
-  for (int e = 1; e <= kEvents; ++e) {
+  for (int e = 1; e <= qx7300::params::kEvents; ++e) {
     const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
     EventExpression& x = r->Expressions[static_cast<std::size_t>(e - 1)];
     EventCombination& comb = r->Combinations[static_cast<std::size_t>(e - 1)];
@@ -198,31 +200,41 @@ int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
         position < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(position)] : nullptr;
     const bool takesElement = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
     const bool takesOrder = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
-    if (Selected(word2, 1)) FillTexts(x.ConditionItemFunction, functionTexts, position);
-    if (Selected(word2, 2))
-      FillTexts(x.ConditionItemElement, ElementChoices(takesElement, n),
-                takesElement ? std::max(0, ev.ConditionItem.element) : 0);
-    if (Selected(word2, 3))
-      FillTexts(x.ConditionItemOrder, OrderChoices(takesOrder, maxOrder),
-                takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
-    if (Selected(word2, 4)) FillTexts(x.ConditionOperand1, kLimitConditions, ev.ConditionOperand[0]);
-    if (Selected(word2, 6)) FillTexts(x.ConditionOperand2, kLimitConditions, ev.ConditionOperand[1]);
-    if (Selected(word2, 5)) FillReal(x.ConditionLimit1, 7, ev.ConditionLimit[0], -kLimitBound, kLimitBound);
-    if (Selected(word2, 7)) FillReal(x.ConditionLimit2, 7, ev.ConditionLimit[1], -kLimitBound, kLimitBound);
-    if (Selected(word2, 8)) FillInt(comb.ConditionInverse, 1, ev.ConditionInverse, 0, 1);
+    if (qx7300::params::Selected(word2, 1))
+      records::params::FillTexts(x.ConditionItemFunction, functionTexts, position);
+    if (qx7300::params::Selected(word2, 2))
+      records::params::FillTexts(x.ConditionItemElement, qx7300::params::ElementChoices(takesElement, n),
+                                 takesElement ? std::max(0, ev.ConditionItem.element) : 0);
+    if (qx7300::params::Selected(word2, 3))
+      records::params::FillTexts(x.ConditionItemOrder, qx7300::params::OrderChoices(takesOrder, maxOrder),
+                                 takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
+    if (qx7300::params::Selected(word2, 4))
+      records::params::FillTexts(x.ConditionOperand1, qx7300::params::kLimitConditions, ev.ConditionOperand[0]);
+    if (qx7300::params::Selected(word2, 6))
+      records::params::FillTexts(x.ConditionOperand2, qx7300::params::kLimitConditions, ev.ConditionOperand[1]);
+    if (qx7300::params::Selected(word2, 5))
+      panel::FillReal(x.ConditionLimit1, 7, ev.ConditionLimit[0], -qx7300::params::kLimitBound,
+                      qx7300::params::kLimitBound);
+    if (qx7300::params::Selected(word2, 7))
+      panel::FillReal(x.ConditionLimit2, 7, ev.ConditionLimit[1], -qx7300::params::kLimitBound,
+                      qx7300::params::kLimitBound);
+    if (qx7300::params::Selected(word2, 8))
+      records::params::FillInt(comb.ConditionInverse, 1, ev.ConditionInverse, 0, 1);
     if ((word2 & 0x2AAA00) != 0)  // bits 9, 11, ... 21
-      for (std::size_t j = 0; j < 7; ++j) FillTexts(comb.ConditionEvent[j], EarlierEvents(e), ev.ConditionEvent[j]);
+      for (std::size_t j = 0; j < 7; ++j)
+        records::params::FillTexts(comb.ConditionEvent[j], qx7300::params::EarlierEvents(e), ev.ConditionEvent[j]);
     if ((word2 & 0x155400) != 0)  // bits 10, 12, ... 20
-      for (std::size_t j = 0; j < 6; ++j) FillTexts(comb.ConditionLogic[j], kOperators, ev.ConditionLogic[j]);
+      for (std::size_t j = 0; j < 6; ++j)
+        records::params::FillTexts(comb.ConditionLogic[j], qx7300::params::kOperators, ev.ConditionLogic[j]);
   }
   return 0;
 }
 
 int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   constexpr const char* kOp = "SetEventParam";
-  if (event < 0 || event > kEvents) return Refuse(kOp);
+  if (event < 0 || event > qx7300::params::kEvents) return qx7300::params::Refuse(kOp);
   const int first = event == 0 ? 1 : event;
-  const int last = event == 0 ? kEvents : event;
+  const int last = event == 0 ? qx7300::params::kEvents : event;
   const int mask = r->Mask;
   const int word2 = r->ExpressionMask;
   auto send = [&](int groupBit) { return MeasureCalc.Save(*this, DeviceId, 7, event, groupBit); };
@@ -239,7 +251,7 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
     for (int e = first; e <= last; ++e) {
       const int taken = take(e);
       if (taken < 0) {
-        refused = Refuse(kOp);
+        refused = qx7300::params::Refuse(kOp);
         continue;
       }
       differed |= taken > 0;
@@ -267,18 +279,19 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
       {2, [&](int e) { return store(ev(e).Name, entry(e).Name); }},
       {3, [&](int e) { return store(ev(e).Tlabel, entry(e).Tlabel); }},
       {4, [&](int e) { return store(ev(e).Flabel, entry(e).Flabel); }},
-      {5, [&](int e) { return listed(ev(e).ConditionType, entry(e).ConditionType, kEventTypes.size()); }}};
+      {5,
+       [&](int e) { return listed(ev(e).ConditionType, entry(e).ConditionType, qx7300::params::kEventTypes.size()); }}};
   for (const auto& [f, take] : own)
-    if (const int failed = field(Selected(mask, f), Bit(f), take)) return failed;
+    if (const int failed = field(qx7300::params::Selected(mask, f), qx7300::params::Bit(f), take)) return failed;
 
   // The function list follows the options: the choice is taken by its text,
   // and the code list is built here too (a copy target's panel may never
   // have asked for it).
-  const auto rows = OfferedEventRows(FunctionOptions());
+  const auto rows = qx7300::params::OfferedEventRows(FunctionOptions());
   QStringList functionTexts;
   for (const qx7300::FunctionRow* row : rows) functionTexts << row->name;
   std::vector<int> codes;
-  if (Selected(word2, 1)) {
+  if (qx7300::params::Selected(word2, 1)) {
     codes = RebuildEventFunctionCodes();
   } else {
     for (const qx7300::FunctionRow* row : rows) codes.push_back(row->itemNumber);
@@ -297,52 +310,58 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
     const auto position = static_cast<std::size_t>(positionOfCode(code));
     return position < rows.size() ? rows[position] : nullptr;
   };
-  if (const int failed = field(Selected(word2, 1), Bit(1), [&](int e) {
+  if (const int failed = field(qx7300::params::Selected(word2, 1), qx7300::params::Bit(1), [&](int e) {
         const int position = FindChoiceByText(expr(e).ConditionItemFunction, functionTexts);
         if (position == positionOfCode(ev(e).ConditionItem.function)) return 0;
         if (position < 0 || position >= static_cast<int>(codes.size())) return -1;
         return store(ev(e).ConditionItem.function, codes[static_cast<std::size_t>(position)]);
       }))
     return failed;
-  if (const int failed = field(Selected(word2, 2), Bit(2), [&](int e) {
+  if (const int failed = field(qx7300::params::Selected(word2, 2), qx7300::params::Bit(2), [&](int e) {
         const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
         const bool takes = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
-        const int position = FindChoiceByText(expr(e).ConditionItemElement, ElementChoices(takes, n),
+        const int position = FindChoiceByText(expr(e).ConditionItemElement, qx7300::params::ElementChoices(takes, n),
                                               takes ? ev(e).ConditionItem.element : 0);
         if (takes && position == std::max(0, ev(e).ConditionItem.element)) return 0;
         if (position < 0) return -1;
         return takes ? store(ev(e).ConditionItem.element, position) : 0;
       }))
     return failed;
-  if (const int failed = field(Selected(word2, 3), Bit(3), [&](int e) {
+  if (const int failed = field(qx7300::params::Selected(word2, 3), qx7300::params::Bit(3), [&](int e) {
         const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
         const bool takes = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
         const ParamItem& item = expr(e).ConditionItemOrder;
         if (item.current < 0 || item.current >= item.Count()) return -1;
         const QString text = item.CurrentText();
-        if (!takes) return text == kNoChoice ? 0 : -1;
-        const int order = OrderOfText(text, maxOrder);
+        if (!takes) return text == qx7300::params::kNoChoice ? 0 : -1;
+        const int order = qx7300::params::OrderOfText(text, maxOrder);
         if (order == std::max(0, ev(e).ConditionItem.order)) return 0;
         return order < 0 ? -1 : store(ev(e).ConditionItem.order, order);
       }))
     return failed;
 
   const std::pair<int, std::function<int(int)>> limits[] = {
-      {4, [&](int e) { return listed(ev(e).ConditionOperand[0], expr(e).ConditionOperand1, kLimitConditions.size()); }},
+      {4,
+       [&](int e) {
+         return listed(ev(e).ConditionOperand[0], expr(e).ConditionOperand1, qx7300::params::kLimitConditions.size());
+       }},
       {5, [&](int e) { return store(ev(e).ConditionLimit[0], expr(e).ConditionLimit1.GetRealValue()); }},
-      {6, [&](int e) { return listed(ev(e).ConditionOperand[1], expr(e).ConditionOperand2, kLimitConditions.size()); }},
+      {6,
+       [&](int e) {
+         return listed(ev(e).ConditionOperand[1], expr(e).ConditionOperand2, qx7300::params::kLimitConditions.size());
+       }},
       {7, [&](int e) { return store(ev(e).ConditionLimit[1], expr(e).ConditionLimit2.GetRealValue()); }},
       {8, [&](int e) { return store(ev(e).ConditionInverse, comb(e).ConditionInverse.GetFirstChoice()); }}};
   for (const auto& [f, take] : limits)
-    if (const int failed = field(Selected(word2, f), Bit(f), take)) return failed;
+    if (const int failed = field(qx7300::params::Selected(word2, f), qx7300::params::Bit(f), take)) return failed;
 
   // Bits 9 to 21: condition item 1, operator 1, item 2, ... item 7.
   for (int f = 9; f <= 21; ++f) {
     const auto j = static_cast<std::size_t>((f - 9) / 2);
     const bool isItem = (f - 9) % 2 == 0;
-    const int failed = field(Selected(word2, f), Bit(f), [&](int e) {
+    const int failed = field(qx7300::params::Selected(word2, f), qx7300::params::Bit(f), [&](int e) {
       return isItem ? listed(ev(e).ConditionEvent[j], comb(e).ConditionEvent[j], e - 1)
-                    : listed(ev(e).ConditionLogic[j], comb(e).ConditionLogic[j], kOperators.size());
+                    : listed(ev(e).ConditionLogic[j], comb(e).ConditionLogic[j], qx7300::params::kOperators.size());
     });
     if (failed) return failed;
   }

@@ -11,8 +11,6 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 
-using namespace records::params;
-using namespace qx7300::params;
 using models::Duration;
 using models::FillDuration;
 using models::FillMoment;
@@ -20,6 +18,7 @@ using models::FindChoiceByText;
 using models::SameDate;
 using models::SameTime;
 
+namespace qx7300::params {
 namespace {
 
 const QStringList kIntegModes = {"Normal", "Continuous", "R-Normal", "R-Continuous"};
@@ -63,18 +62,22 @@ QStringList Texts(const std::vector<qx7300::CMeasureCalc::EfficiencyItem>& items
 int ElementArgument(int element, int count) { return element >= 1 && element <= count ? element : 0; }
 
 }  // namespace
+}  // namespace qx7300::params
 
 // The computation group's Save of a pair's section (5 measure, 2
 // efficiency, 3 frequency); a row's part, where given, is the Save's index.
+namespace qx7300::params {
 namespace {
 template <int Section, class C>
 int SaveCalc(C& c, const panel::Row<C>& row, std::uint64_t bits) {
   return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, Section, row.part < 0 ? 0 : row.part, static_cast<int>(bits));
 }
 }  // namespace
+}  // namespace qx7300::params
 
 // ---- Integration -----------------------------------------------------------------
 
+namespace qx7300::params {
 namespace {
 using IntegContext = panel::Context<CEqQX7300, IntegrationParam>;
 using IntegRow = panel::Row<IntegContext>;
@@ -220,23 +223,25 @@ const panel::Pair<IntegContext>& IntegrationRows() {
   return pair;
 }
 }  // namespace
+}  // namespace qx7300::params
 
 int CEqQX7300::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  r->Available = ~Bit(1) & (IsDAOutputEnable() ? -1 : ~Bit(11));
+  r->Available = ~qx7300::params::Bit(1) & (IsDAOutputEnable() ? -1 : ~qx7300::params::Bit(11));
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
-  panel::Get(c, panel::Mask(r->Mask), IntegrationRows().rows);
+  qx7300::params::IntegContext c{*this, *r, qx7300::params::ElementArgument(element, GetElementNum(false))};
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::IntegrationRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  IntegContext c{*this, *r, ElementArgument(element, GetElementNum(false))};
-  return panel::Set(IntegrationRows(), c, panel::Mask(r->Mask));
+  qx7300::params::IntegContext c{*this, *r, qx7300::params::ElementArgument(element, GetElementNum(false))};
+  return panel::Set(qx7300::params::IntegrationRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Measure ---------------------------------------------------------------------
 
+namespace qx7300::params {
 namespace {
 QStringList SQFormulas(bool harmonics) {
   QStringList out = {"Type1", "Type2"};
@@ -244,7 +249,9 @@ QStringList SQFormulas(bool harmonics) {
   return out;
 }
 }  // namespace
+}  // namespace qx7300::params
 
+namespace qx7300::params {
 namespace {
 using MeasureContext = panel::Context<CEqQX7300, MeasureParam>;
 using MeasureRow = panel::Row<MeasureContext>;
@@ -315,17 +322,18 @@ const panel::Pair<MeasureContext>& MeasureRows() {
   return pair;
 }
 }  // namespace
+}  // namespace qx7300::params
 
 int CEqQX7300::GetMeasureParam(MeasureParam* r, int, int, int) {
   r->Available = -1;
-  MeasureContext c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), MeasureRows().rows);
+  qx7300::params::MeasureContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::MeasureRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetMeasureParam(MeasureParam* r, int, int, int) {
-  MeasureContext c{*this, *r};
-  return panel::Set(MeasureRows(), c, panel::Mask(r->Mask));
+  qx7300::params::MeasureContext c{*this, *r};
+  return panel::Set(qx7300::params::MeasureRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Delta -------------------------------------------------------------------------
@@ -334,8 +342,8 @@ int CEqQX7300::GetDeltaParam(DeltaParam* r, int, int, int) {
   const int mask = r->Mask;
   const int n = GetElementNum(false);
   int available = -1;
-  if (n < 4) available &= ~Bit(6);
-  if (n < 6) available &= ~Bit(9);
+  if (n < 4) available &= ~qx7300::params::Bit(6);
+  if (n < 6) available &= ~qx7300::params::Bit(9);
   r->Available = available;
   r->ElementCount = n;
   r->WiringPattern = PresentWiring();
@@ -345,21 +353,22 @@ int CEqQX7300::GetDeltaParam(DeltaParam* r, int, int, int) {
   for (QString* w : wiring) *w = QStringLiteral("---");
   for (int g = 0; g < 3; ++g) {
     const int nameField = 3 + 3 * g;
-    if (!Selected(mask, nameField) && !Selected(mask, nameField + 1)) continue;
+    if (!qx7300::params::Selected(mask, nameField) && !qx7300::params::Selected(mask, nameField + 1)) continue;
     const QString& name = names[static_cast<std::size_t>(g)];
     if (!name.isEmpty()) *wiring[g] = name;
     int pattern = 0;
     for (int p = 0; p < 5; ++p)
-      if (*wiring[g] == QLatin1String(kPatternNames[p])) pattern = p;
-    if (!Selected(mask, nameField + 1)) continue;
-    const QStringList choices = DeltaChoices(1 << pattern);
+      if (*wiring[g] == QLatin1String(qx7300::params::kPatternNames[p])) pattern = p;
+    if (!qx7300::params::Selected(mask, nameField + 1)) continue;
+    const QStringList choices = qx7300::params::DeltaChoices(1 << pattern);
     int current = 0;
     const int stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
     if (!name.isEmpty() && stored >= 0 && stored < 5)
-      current = std::max(0, static_cast<int>(choices.indexOf(QLatin1String(kDeltaRows[stored].text))));
-    FillTexts(*modes[g], choices, current);
+      current = std::max(0, static_cast<int>(choices.indexOf(QLatin1String(qx7300::params::kDeltaRows[stored].text))));
+    records::params::FillTexts(*modes[g], choices, current);
   }
-  if (Selected(mask, 11)) FillTexts(r->DeltaMode, kQModes, MeasureCalc.DeltaMode);
+  if (qx7300::params::Selected(mask, 11))
+    records::params::FillTexts(r->DeltaMode, qx7300::params::kQModes, MeasureCalc.DeltaMode);
   return 0;
 }
 
@@ -375,27 +384,29 @@ int CEqQX7300::SetDeltaParam(DeltaParam* r, int, int, int) {
   int refused = 0;
   for (int g = 0; g < 3; ++g) {
     const int field = 4 + 3 * g;
-    if (!Selected(mask, field) || g >= groups) continue;
-    const int row = DeltaRowOf(modes[g]->CurrentText());
+    if (!qx7300::params::Selected(mask, field) || g >= groups) continue;
+    const int row = qx7300::params::DeltaRowOf(modes[g]->CurrentText());
     if (row < 0) {
-      refused = Refuse(kOp);
+      refused = qx7300::params::Refuse(kOp);
       continue;
     }
     int& stored = MeasureCalc.DeltaModeSigma[static_cast<std::size_t>(g)];
     if (row == stored) continue;
     stored = row;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, Bit(field))) return failed;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, qx7300::params::Bit(field))) return failed;
   }
-  if (Selected(mask, 11) && r->DeltaMode.current != MeasureCalc.DeltaMode) {
-    if (!InRange(r->DeltaMode.current, kQModes.size())) return Refuse(kOp);
+  if (qx7300::params::Selected(mask, 11) && r->DeltaMode.current != MeasureCalc.DeltaMode) {
+    if (!qx7300::params::InRange(r->DeltaMode.current, qx7300::params::kQModes.size()))
+      return qx7300::params::Refuse(kOp);
     MeasureCalc.DeltaMode = r->DeltaMode.current;
-    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, Bit(11))) return failed;
+    if (const int failed = MeasureCalc.Save(*this, DeviceId, 1, 0, qx7300::params::Bit(11))) return failed;
   }
   return refused;
 }
 
 // ---- Efficiency --------------------------------------------------------------------
 
+namespace qx7300::params {
 namespace {
 // The efficiency fields: field, formula index (η1 to η4, user-defined item
 // 1 or 2), which list, position in the stored formula.
@@ -450,15 +461,16 @@ const panel::Pair<EfficiencyContext>& EfficiencyRows() {
   return pair;
 }
 }  // namespace
+}  // namespace qx7300::params
 
 int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  r->Available = ~Bit(24);
+  r->Available = ~qx7300::params::Bit(24);
   r->Enabled = -1;
   r->ElementCount = GetElementNum(false);
   r->WiringPattern = PresentWiring();
-  EfficiencyContext c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), EfficiencyRows().rows);
-  if (Selected(r->Mask, 24)) {
+  qx7300::params::EfficiencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::EfficiencyRows().rows);
+  if (qx7300::params::Selected(r->Mask, 24)) {
     r->Compensation.kind = 0;
     r->Compensation.Clear();
   }
@@ -466,12 +478,13 @@ int CEqQX7300::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
 }
 
 int CEqQX7300::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  EfficiencyContext c{*this, *r};
-  return panel::Set(EfficiencyRows(), c, panel::Mask(r->Mask));
+  qx7300::params::EfficiencyContext c{*this, *r};
+  return panel::Set(qx7300::params::EfficiencyRows(), c, panel::Mask(r->Mask));
 }
 
 // ---- Frequency ---------------------------------------------------------------------
 
+namespace qx7300::params {
 namespace {
 using FrequencyContext = panel::Context<CEqQX7300, FrequencyParam>;
 // The three frequency items: inputs of the present element count, taken
@@ -489,23 +502,24 @@ const panel::Pair<FrequencyContext>& FrequencyRows() {
              return *items[at];
            },
            .i = [](C& c, int at) -> int& { return c.eq.MeasureCalc.Frequency[static_cast<std::size_t>(at)]; },
-           .list = [](const C& c) { return ElementSources(c.eq.GetElementNum(false)); },
+           .list = [](const C& c) { return records::params::ElementSources(c.eq.GetElementNum(false)); },
            .index = k});
     return p;
   }();
   return pair;
 }
 }  // namespace
+}  // namespace qx7300::params
 
 int CEqQX7300::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 3;
-  FrequencyContext c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), FrequencyRows().rows);
+  qx7300::params::FrequencyContext c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::FrequencyRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetFrequencyParam(FrequencyParam* r, int, int, int) {
-  FrequencyContext c{*this, *r};
-  return panel::Set(FrequencyRows(), c, panel::Mask(r->Mask));
+  qx7300::params::FrequencyContext c{*this, *r};
+  return panel::Set(qx7300::params::FrequencyRows(), c, panel::Mask(r->Mask));
 }

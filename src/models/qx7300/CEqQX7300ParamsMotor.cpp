@@ -13,10 +13,9 @@
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/ParamsFill.h"
 
-using namespace records::params;
-using namespace qx7300::params;
 using models::FindChoiceByText;
 
+namespace qx7300::params {
 namespace {
 
 const QStringList kSenseTypes = {"Analog", "Pulse"};
@@ -28,7 +27,7 @@ constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;
 constexpr double kRateBound = 9999000000000.0;
 
 QStringList MotorSyncSources(int elements) {
-  return ElementSources(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None");
+  return records::params::ElementSources(elements) << QStringLiteral("Ext Clk") << QStringLiteral("None");
 }
 
 QStringList Poles() {
@@ -90,7 +89,7 @@ QStringList List(const M& c) {
 bool HasMotor(const M& c) { return c.eq.IsMotorEnable(); }
 bool LacksMotor(const M& c) { return !c.eq.IsMotorEnable(); }
 QStringList SyncList(const M& c) { return MotorSyncSources(c.eq.GetElementNum(false)); }
-QStringList SourceList(const M& c) { return ElementSources(c.eq.GetElementNum(false)); }
+QStringList SourceList(const M& c) { return records::params::ElementSources(c.eq.GetElementNum(false)); }
 QStringList PoleList(const M&) { return Poles(); }
 // Without the motor option the analog inputs are the AUX inputs.
 template <int K>
@@ -260,8 +259,9 @@ const panel::Pair<M>& MotorRows() {
                     .i = Member<&CMotor::LineFilter>,
                     .list = List<kLineFilters>,
                     .fill = [](M& c, const MotorRow&) {
-                      FillTexts(c.r.LineFilter, kLineFilters,
-                                c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : c.eq.Aux.Entries[0].FilterLine);
+                      records::params::FillTexts(
+                          c.r.LineFilter, kLineFilters,
+                          c.eq.IsMotorEnable() ? c.eq.Motor.LineFilter : c.eq.Aux.Entries[0].FilterLine);
                     }});
     rows.push_back({.field = f::SyncSource,
                     .take = Take::Listed,
@@ -351,6 +351,7 @@ const panel::Pair<M>& MotorRows() {
 }
 
 }  // namespace
+}  // namespace qx7300::params
 
 // ---- Motor ---------------------------------------------------------------------------
 
@@ -358,8 +359,8 @@ int CEqQX7300::GetMotorParam(MotorParam* r, int, int, int) {
   const bool motor = IsMotorEnable();
   r->MotorEnable = r->LinearScaleEnable = motor ? 1 : 0;
   r->EAngleEnable = IsMotorHarmonicsEnable() ? 1 : 0;
-  M c{*this, *r, 0};
-  panel::Get(c, r->Mask, MotorRows().rows);
+  qx7300::params::M c{*this, *r, 0};
+  panel::Get(c, r->Mask, qx7300::params::MotorRows().rows);
   return 0;
 }
 
@@ -370,21 +371,21 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
   const int id = DeviceId;
   // An auto-range change is remembered before its send (the read-back
   // gives the instrument's answer).
-  const bool autoSent = (selected(f::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
-                        (selected(f::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
-  M c{*this, *r, block};
-  if (const int failed = panel::Set(MotorRows(), c, mask)) return failed;
+  const bool autoSent = (selected(panel::motor::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != m.SpeedAuto) ||
+                        (selected(panel::motor::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != m.TorqueAuto);
+  qx7300::params::M c{*this, *r, block};
+  if (const int failed = panel::Set(qx7300::params::MotorRows(), c, mask)) return failed;
 
   return panel::Guarded(kClassName, "SetMotorParam", [&] {
     // The correction actions (the electrical angle is measured with the
     // harmonics, as its settings are); the new correction is read back.
     if (IsMotorHarmonicsEnable()) {
-      if (selected(f::EAngleCorrectionClear)) {
+      if (selected(panel::motor::EAngleCorrectionClear)) {
         if (Set(id, QStringLiteral(":MOT:EANG:CORR:CLE")) != 0)
           throw CQxException(QStringLiteral("SetEangleCorrClear::SendData Error"));
         m.QueryEangleCorrValue(*this, id);
       }
-      if (selected(f::EAngleAutoEnterExecute)) {
+      if (selected(panel::motor::EAngleAutoEnterExecute)) {
         if (Set(id, QStringLiteral(":MOT:EANG:CORR:AENT:EXEC")) != 0)
           throw CQxException(QStringLiteral("SetEangleCorrAenterExecute::SendData Error"));
         m.QueryEangleCorrValue(*this, id);
@@ -401,6 +402,7 @@ int CEqQX7300::SetMotorParam(MotorParam* r, int block, int, int) {
 
 // ---- Auxiliary inputs ------------------------------------------------------------------
 
+namespace qx7300::params {
 namespace {
 
 // The AUX pair's context: the argument is the channel (1 or 2) whose
@@ -490,20 +492,21 @@ const panel::Pair<A>& AuxRows() {
 }
 
 }  // namespace
+}  // namespace qx7300::params
 
 int CEqQX7300::GetAuxParam(AuxParam* r, int, int, int) {
-  A c{*this, *r, 0};
-  panel::Get(c, panel::Mask(r->Mask), AuxRows().rows);
+  qx7300::params::A c{*this, *r, 0};
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::AuxRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
   const int mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & Bit(field)) != 0; };
-  const bool autoSent = (selected(x::AutoRange1) && r->AutoRange[0].current != Aux.Entries[0].Auto) ||
-                        (selected(x::AutoRange2) && r->AutoRange[1].current != Aux.Entries[1].Auto);
-  A c{*this, *r, aux};
-  if (const int failed = panel::Set(AuxRows(), c, panel::Mask(mask))) return failed;
+  auto selected = [mask](int field) { return (mask & qx7300::params::Bit(field)) != 0; };
+  const bool autoSent = (selected(panel::aux::AutoRange1) && r->AutoRange[0].current != Aux.Entries[0].Auto) ||
+                        (selected(panel::aux::AutoRange2) && r->AutoRange[1].current != Aux.Entries[1].Auto);
+  qx7300::params::A c{*this, *r, aux};
+  if (const int failed = panel::Set(qx7300::params::AuxRows(), c, panel::Mask(mask))) return failed;
   // An auto-range change moves the instrument's ranges.
   if (!autoSent) return 0;
   return panel::Guarded(kClassName, "SetAuxParam", [&] {
@@ -517,7 +520,7 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
 
 int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   const int mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & Bit(field)) != 0; };
+  auto selected = [mask](int field) { return (mask & qx7300::params::Bit(field)) != 0; };
   r->Available = -1;
   r->ChannelCount = 20;
   if (selected(1)) {
@@ -528,25 +531,26 @@ int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
       if (qx7300::IsAvailable(row.options, options))
         r->FunctionList.push_back(DAFunctionEntry{row.name, (row.flags & 0xFF) != 0, (row.flags & 0xFF00) != 0});
   }
-  const QStringList elements = ElementSigmaTexts(GetElementNum(false));
+  const QStringList elements = records::params::ElementSigmaTexts(GetElementNum(false));
   QStringList orders = {"Total", "DC"};
   for (int k = 1; k <= GetMaxHarmonicOrder(); ++k) orders << QString::number(k);
   for (std::size_t c = 0; c < r->Channel.size(); ++c) {
     const records::AoutputRecord::Channel& ch = Aoutput.Channels[c];
     DAChannelParam& out = r->Channel[c];
-    if (selected(1)) FillTexts(out.Function, {}, ch.Function);
-    if (selected(2)) FillTexts(out.Element, elements, ch.Element);
-    if (selected(3)) FillTexts(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
-    if (selected(4)) FillTexts(out.RangeMode, c == 0 ? kRateModes : QStringList{}, ch.Mode);
-    if (selected(5)) FillReal(out.Max, 11, ch.RateMax, -kRateBound, kRateBound);
-    if (selected(6)) FillReal(out.Min, 11, ch.RateMin, -kRateBound, kRateBound);
+    if (selected(1)) records::params::FillTexts(out.Function, {}, ch.Function);
+    if (selected(2)) records::params::FillTexts(out.Element, elements, ch.Element);
+    if (selected(3)) records::params::FillTexts(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
+    if (selected(4))
+      records::params::FillTexts(out.RangeMode, c == 0 ? qx7300::params::kRateModes : QStringList{}, ch.Mode);
+    if (selected(5)) panel::FillReal(out.Max, 11, ch.RateMax, -qx7300::params::kRateBound, qx7300::params::kRateBound);
+    if (selected(6)) panel::FillReal(out.Min, 11, ch.RateMin, -qx7300::params::kRateBound, qx7300::params::kRateBound);
   }
   return 0;
 }
 
 int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   constexpr const char* kOp = "SetDAOutputParam";
-  if (channel < 0 || channel > 20) return Refuse(kOp);
+  if (channel < 0 || channel > 20) return qx7300::params::Refuse(kOp);
   const int first = channel == 0 ? 1 : channel;
   const int last = channel == 0 ? 20 : channel;
   const int mask = r->Mask;
@@ -560,7 +564,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
       functions << row.name;
       takesElement.push_back((row.flags & 0xFF) != 0);
     }
-  const QStringList elements = ElementSigmaTexts(GetElementNum(false));
+  const QStringList elements = records::params::ElementSigmaTexts(GetElementNum(false));
   const int orders = GetMaxHarmonicOrder() + 2;
 
   // The new choice of list field 1 to 4 of channel c (1-based); -1 when
@@ -574,17 +578,20 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         return static_cast<int>(functions.indexOf(r->FunctionList[static_cast<std::size_t>(f)].Name));
       }
       case 2: return FindChoiceByText(in.Element, elements, stored);
-      case 3: return in.Order.current == stored || InRange(in.Order.current, orders) ? in.Order.current : -1;
+      case 3:
+        return in.Order.current == stored || qx7300::params::InRange(in.Order.current, orders) ? in.Order.current : -1;
       default:
-        return in.RangeMode.current == stored || InRange(in.RangeMode.current, kRateModes.size()) ? in.RangeMode.current
-                                                                                                  : -1;
+        return in.RangeMode.current == stored ||
+                       qx7300::params::InRange(in.RangeMode.current, qx7300::params::kRateModes.size())
+                   ? in.RangeMode.current
+                   : -1;
     }
   };
   // A value with no place here is skipped (logged): the channel keeps its
   // value, the other channels and fields still go, and the pair answers 1.
   int refused = 0;
   for (int field = 1; field <= 6; ++field) {
-    if ((mask & Bit(field)) == 0) continue;
+    if ((mask & qx7300::params::Bit(field)) == 0) continue;
     bool differed = false;
     for (int c = first; c <= last; ++c) {
       records::AoutputRecord::Channel& ch = Aoutput.Channels[static_cast<std::size_t>(c - 1)];
@@ -594,7 +601,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         const int v = choice(field, c, s);
         if (v == s) continue;
         if (v < 0) {
-          refused = Refuse(kOp);
+          refused = qx7300::params::Refuse(kOp);
           continue;
         }
         if (field == 1)
@@ -610,7 +617,7 @@ int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
       differed = true;
     }
     if (differed)
-      if (const int failed = Aoutput.Save(*this, DeviceId, channel, Bit(field))) return failed;
+      if (const int failed = Aoutput.Save(*this, DeviceId, channel, qx7300::params::Bit(field))) return failed;
   }
   return refused;
 }

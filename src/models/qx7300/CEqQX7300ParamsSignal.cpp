@@ -259,7 +259,7 @@ const panel::Pair<FilterContext>& FilterRows() {
       .save = SaveElement<C>,
       .unchanged = -1,
       .rows = {
-          {.field = 1,
+          {.field = panel::filter::LineFilter,
            .take = panel::Take::Own,
            .item = panel::Of<&FilterParam::LineFilter, C>,
            .part = kPartFilters,
@@ -268,7 +268,7 @@ const panel::Pair<FilterContext>& FilterRows() {
            .fill = FillLineFilter,
            .own = TakeLineFilter,
            .shown = [](C& c, const FilterRow&) { return c.r.LineFilter.CurrentText(); }},
-          {.field = 2,
+          {.field = panel::filter::FreqFilter,
            .item = panel::Of<&FilterParam::FreqFilter, C>,
            .i = [](C& c, int) -> int& { return AutoRate(c.eq) ? El(c).SyncSourceFilter : El(c).FreqFilter; },
            .list =
@@ -396,7 +396,7 @@ const panel::Pair<RateContext>& UpdateRateRows() {
                        return SaveElement(c, row, bits);
                      }};
     p.rows.push_back(
-        {.field = 1,
+        {.field = panel::averaging::State,
          .take = panel::Take::Own,
          .item = panel::Of<&UpdateRateParam::UpdateRate, C>,
          .part = kRateGroup,
@@ -413,7 +413,7 @@ const panel::Pair<RateContext>& UpdateRateRows() {
                return panel::Change::Stored;
              },
          .shown = [](C& c, const RateRow&) { return c.r.UpdateRate.CurrentText(); }});
-    p.rows.push_back({.field = 2,
+    p.rows.push_back({.field = panel::averaging::Type,
                       .item = panel::Of<&UpdateRateParam::Timeout, C>,
                       .i = [](C& c, int) -> int& { return c.eq.Rate.UpdateRateTimeout; },
                       .list = [](const C&) { return TimeoutTexts(); },
@@ -456,7 +456,7 @@ const panel::Pair<SyncContext>& SyncSrcRows() {
   static const panel::Pair<C> pair = [] {
     panel::Pair<C> p{
         .className = CEqQX7300::kClassName, .setName = "SetSyncSrcParam", .save = SaveElement<C>, .unchanged = -1};
-    p.rows.push_back({.field = 1,
+    p.rows.push_back({.field = panel::updaterate::UpdateRate,
                       .take = panel::Take::Placed,
                       .item = panel::Of<&SyncSrcParam::SyncSource, C>,
                       .i = Own<&qx7300::CInputElement::Synchronize, C>,
@@ -486,8 +486,9 @@ int CEqQX7300::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   if (a == 0) return -1;
   const int n = GetElementNum(false);
   // A source the walk sends (a refused one ends the walk first).
-  const bool sourceSent = Has(r->Mask, 1) && models::FindChoiceByText(r->SyncSource, SyncSourceTexts(n)) !=
-                                                 Input.Elements[static_cast<std::size_t>(a - 1)].Synchronize;
+  const bool sourceSent =
+      Has(r->Mask, panel::syncsrc::SyncSource) && models::FindChoiceByText(r->SyncSource, SyncSourceTexts(n)) !=
+                                                      Input.Elements[static_cast<std::size_t>(a - 1)].Synchronize;
   const int result = panel::Set(SyncSrcRows(), c, panel::Mask(r->Mask));
   if (result > 0) return result;
   // The instrument shares the source within a wiring unit.
@@ -508,9 +509,9 @@ int CEqQX7300::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 // ---- Utility ------------------------------------------------------------------------------
 
 int CEqQX7300::GetUtilityParam(UtilityParam* r, int, int, int) {
-  r->Available = -1 & ~FieldBit(3);
+  r->Available = -1 & ~FieldBit(panel::utility::Math);
   r->CF6AEnabled = IsKindQX7300ER(GetEquipmentKind()) ? 1 : 0;
-  if (Has(r->Mask, 1)) {
+  if (Has(r->Mask, panel::utility::CrestFactor)) {
     r->CrestFactor.kind = 2;
     r->CrestFactor.Clear();
     r->CrestFactor.AddInt(3);
@@ -523,7 +524,7 @@ int CEqQX7300::GetUtilityParam(UtilityParam* r, int, int, int) {
 
 int CEqQX7300::SetUtilityParam(UtilityParam* r, int, int, int) {
   const int id = DeviceId;
-  if (Has(r->Mask, 1)) {
+  if (Has(r->Mask, panel::utility::CrestFactor)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
     if (factor != Input.CrestFactor || r->CF6A != Input.ExpandMode) {
       Input.CrestFactor = factor;
@@ -531,7 +532,7 @@ int CEqQX7300::SetUtilityParam(UtilityParam* r, int, int, int) {
       if (const int result = Input.Save(*this, id, 0x2)) return result;
     }
   }
-  if (!Has(r->Mask, 2)) return 0;
+  if (!Has(r->Mask, panel::utility::Initialize)) return 0;
 
   // The reset clears the numeric display items the views ask for: keep
   // them, reload everything, and give them back (one setup block where the

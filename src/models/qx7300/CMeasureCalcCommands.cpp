@@ -89,7 +89,29 @@ void SamplingBack(const Ctx& c, M& r, int) { r.QuerySampling(c.eq, c.id); }
 
 namespace {
 
-using namespace records::measurecalc::rows;
+// The shared rows this group's Load and Save walk.
+using records::measurecalc::rows::kAveCount;
+using records::measurecalc::rows::kAveState;
+using records::measurecalc::rows::kAveType;
+using records::measurecalc::rows::kDeltaMode;
+using records::measurecalc::rows::kEventCondition;
+using records::measurecalc::rows::kEventFlabel;
+using records::measurecalc::rows::kEventInverse;
+using records::measurecalc::rows::kEventItem;
+using records::measurecalc::rows::kEventLimit;
+using records::measurecalc::rows::kEventName;
+using records::measurecalc::rows::kEventState;
+using records::measurecalc::rows::kEventTlabel;
+using records::measurecalc::rows::kEventType;
+using records::measurecalc::rows::kFunctionExpression;
+using records::measurecalc::rows::kFunctionName;
+using records::measurecalc::rows::kFunctionState;
+using records::measurecalc::rows::kFunctionUnit;
+using records::measurecalc::rows::kMaxHold;
+using records::measurecalc::rows::kPcParam;
+using records::measurecalc::rows::kPhase;
+using records::measurecalc::rows::kSFormula;
+using records::measurecalc::rows::kSynchronize;
 
 // The set of the three sum groups' delta modes (its query is the group's
 // QueryDeltaSigmaMode).

@@ -4,6 +4,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/PanelOffers.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 
@@ -66,6 +67,11 @@ models::FunctionList NumericFunctions() {
   return out;
 }
 
+// The setting panels the QX7300 family offers.
+constexpr PanelOffer kQX7300Panels = models::kAnalyzerPanels | models::kComputationPanels |
+                                     Panels(SettingKey::Frequency, SettingKey::DAOutput, SettingKey::Harmonics,
+                                            SettingKey::HarmGroup, SettingKey::Motor, SettingKey::Aux);
+
 }  // namespace
 
 void RegisterQX7300Tables() {
@@ -74,6 +80,7 @@ void RegisterQX7300Tables() {
     tables.primeLayout = PrimeLayout(kind != modelkind::QX7300);
     tables.recordingSetupImage = SetupImage;
     models::RegisterModelTables(kind, std::move(tables));
+    RegisterPanelOffer(kind, kQX7300Panels);
   }
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
 }

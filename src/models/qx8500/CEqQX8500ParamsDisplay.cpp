@@ -11,8 +11,7 @@
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/ParamsRows.h"
 
-using namespace qx8500::params;
-
+namespace qx8500::params {
 namespace {
 
 using Display = qx8500::CDisplay;
@@ -290,18 +289,24 @@ const Pair<DisplayVectorParam>& VectorRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx8500::params
 
 // ---- Display mode ------------------------------------------------------------
 
 int CEqQX8500::GetDisplayParam(DisplayParam* r, int, int, int) {
   const bool harmonics = IsHarmonicsEnable();
-  r->PageBits = harmonics ? -1 : ~0x18;
+  r->PageBits =
+      harmonics
+          ? -1
+          : ~(panel::display::PageBit(panel::display::BarPage) | panel::display::PageBit(panel::display::VectorPage));
   r->ModeIconSet = 2;
-  const ModeViews mode = Display.Mode >= 0 && Display.Mode < Display::kModes ? kModeViews[Display.Mode] : ModeViews{};
-  if (Has(r->Mask, panel::display::Mode1))
-    FillViews(r->Mode1, r->Mode1Kinds, UpperViews(mode.lower), harmonics, mode.upper);
-  if (Has(r->Mask, panel::display::Mode2))
-    FillViews(r->Mode2, r->Mode2Kinds, LowerViews(mode.upper), harmonics, mode.lower);
+  const qx8500::params::ModeViews mode = Display.Mode >= 0 && Display.Mode < qx8500::CDisplay::kModes
+                                             ? qx8500::params::kModeViews[Display.Mode]
+                                             : qx8500::params::ModeViews{};
+  if (qx8500::params::Has(r->Mask, panel::display::Mode1))
+    FillViews(r->Mode1, r->Mode1Kinds, qx8500::params::UpperViews(mode.lower), harmonics, mode.upper);
+  if (qx8500::params::Has(r->Mask, panel::display::Mode2))
+    FillViews(r->Mode2, r->Mode2Kinds, qx8500::params::LowerViews(mode.upper), harmonics, mode.lower);
   return 0;
 }
 
@@ -314,14 +319,14 @@ int CEqQX8500::SetDisplayParam(DisplayParam* r, int, int, int) {
   const IntChoice* lower = r->Mode2Kinds.IntAt(r->Mode2.current);
   if (upper == nullptr || lower == nullptr)
     return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QString());
-  for (int row = 0; row < Display::kModes; ++row) {
-    const ModeViews& m = kModeViews[row];
+  for (int row = 0; row < qx8500::CDisplay::kModes; ++row) {
+    const qx8500::params::ModeViews& m = qx8500::params::kModeViews[row];
     if (m.upper != upper->value || m.lower != lower->value) continue;
     if (m.harmonics && !IsHarmonicsEnable())
       return models::RefuseParameter(kClassName, "SetDisplayParam", "Mode", QString::number(row));
     if (row == Display.Mode) return 0;
     Display.Mode = row;
-    return Display.Save(*this, DeviceId, Display::kModePart, kBits);
+    return Display.Save(*this, DeviceId, qx8500::CDisplay::kModePart, kBits);
   }
   return 0;
 }
@@ -329,49 +334,55 @@ int CEqQX8500::SetDisplayParam(DisplayParam* r, int, int, int) {
 // ---- Numeric, waveform, trend, bar and vector pages, wave panel -------------------------
 
 int CEqQX8500::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  return panel::Fill(*this, *r, NumericRows());
+  return panel::Fill(*this, *r, qx8500::params::NumericRows());
 }
 int CEqQX8500::SetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  return panel::Apply(*this, *r, NumericRows());
+  return panel::Apply(*this, *r, qx8500::params::NumericRows());
 }
 
 int CEqQX8500::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
   r->TriggerLock = 0;
   r->Available = ~FieldBit(panel::displaywave::Group);
-  return panel::Fill(*this, *r, WaveRows());
+  return panel::Fill(*this, *r, qx8500::params::WaveRows());
 }
-int CEqQX8500::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) { return panel::Apply(*this, *r, WaveRows()); }
+int CEqQX8500::SetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx8500::params::WaveRows());
+}
 
 int CEqQX8500::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = 0;
-  return panel::Fill(*this, *r, TriggerRows());
+  return panel::Fill(*this, *r, qx8500::params::TriggerRows());
 }
-int CEqQX8500::SetWaveParam(WaveParam* r, int, int, int) { return panel::Apply(*this, *r, TriggerRows()); }
+int CEqQX8500::SetWaveParam(WaveParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx8500::params::TriggerRows());
+}
 
 int CEqQX8500::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
   r->Available = ~(FieldBit(panel::displaytrend::Group) | FieldBit(panel::displaytrend::Numeric));
-  return panel::Fill(*this, *r, TrendRows());
+  return panel::Fill(*this, *r, qx8500::params::TrendRows());
 }
 
 int CEqQX8500::SetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
-  const panel::Outcome out = panel::ApplyWalk(*this, *r, TrendRows());
+  const panel::Outcome out = panel::ApplyWalk(*this, *r, qx8500::params::TrendRows());
   if (out.failed) return out.result;
   // Clearing the trend is an action; its failure reaches the caller.
-  if (Has(r->Mask, panel::displaytrend::Clear) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
+  if (qx8500::params::Has(r->Mask, panel::displaytrend::Clear) && Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
     throw CQxException(QStringLiteral("SetTrendClear::Error"));
   return out.result;
 }
 
 int CEqQX8500::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::displaybar::Group);
-  return panel::Fill(*this, *r, BarRows());
+  return panel::Fill(*this, *r, qx8500::params::BarRows());
 }
-int CEqQX8500::SetDisplayBarParam(DisplayBarParam* r, int, int, int) { return panel::Apply(*this, *r, BarRows()); }
+int CEqQX8500::SetDisplayBarParam(DisplayBarParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx8500::params::BarRows());
+}
 
 int CEqQX8500::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
   r->Available = ~(FieldBit(panel::displayvector::Format) | FieldBit(panel::displayvector::Group));
-  return panel::Fill(*this, *r, VectorRows());
+  return panel::Fill(*this, *r, qx8500::params::VectorRows());
 }
 int CEqQX8500::SetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
-  return panel::Apply(*this, *r, VectorRows());
+  return panel::Apply(*this, *r, qx8500::params::VectorRows());
 }

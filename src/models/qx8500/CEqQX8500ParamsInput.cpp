@@ -16,8 +16,7 @@
 #include "models/qx8500/RangeTables.h"
 #include "models/qx8500/Wiring.h"
 
-using namespace qx8500::params;
-
+namespace qx8500::params {
 namespace {
 
 using Element = qx8500::CInputElement;
@@ -194,42 +193,44 @@ const Pair<AveragingParam>& AveragingRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx8500::params
 
 // ---- Range ---------------------------------------------------------------------
 
 int CEqQX8500::GetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx8500::params::PanelElement(*this, element);
   if (e == 0) return 0;
-  const Element& el = Input.Elements[std::size_t(e - 1)];
+  const qx8500::params::Element& el = Input.Elements[std::size_t(e - 1)];
   r->ExpandMode = 0;
   r->ExpandModeAvailable = 0;
   const int mask = r->Mask;
   namespace f = panel::range;
-  if (Has(mask, f::CurrentAuto)) r->CurrentAuto = el.CurrentRangeAuto;
-  if (Has(mask, f::Terminal)) r->Terminal = el.Terminal;
-  if (Has(mask, f::CurrentRange)) {
+  if (qx8500::params::Has(mask, f::CurrentAuto)) r->CurrentAuto = el.CurrentRangeAuto;
+  if (qx8500::params::Has(mask, f::Terminal)) r->Terminal = el.Terminal;
+  if (qx8500::params::Has(mask, f::CurrentRange)) {
     const RangeEntry& row = qx8500::CurrentRow(el.CurrentRange);
     r->CurrentRange = el.CurrentRange;
     r->CurrentRangeLabel = row.number;
     r->CurrentRangeUnit = row.unitCode;
   }
-  if (Has(mask, f::VoltageAuto)) r->VoltageAuto = el.VoltageRangeAuto;
-  if (Has(mask, f::VoltageRange)) {
+  if (qx8500::params::Has(mask, f::VoltageAuto)) r->VoltageAuto = el.VoltageRangeAuto;
+  if (qx8500::params::Has(mask, f::VoltageRange)) {
     const RangeEntry& row = qx8500::VoltageRow(el.VoltageRange);
     r->VoltageRange = el.VoltageRange;
     r->VoltageRangeLabel = row.number;
     r->VoltageRangeUnit = row.unitCode;
   }
-  if (Has(mask, f::CurrentMode)) {
+  if (qx8500::params::Has(mask, f::CurrentMode)) {
     r->CurrentMode = el.CurrentMode;
-    FillTexts(r->CurrentModeList, kModes, el.CurrentMode);
+    qx8500::params::FillTexts(r->CurrentModeList, qx8500::params::kModes, el.CurrentMode);
   }
-  if (Has(mask, f::VoltageMode)) {
+  if (qx8500::params::Has(mask, f::VoltageMode)) {
     r->VoltageMode = el.VoltageMode;
-    FillTexts(r->VoltageModeList, kModes, el.VoltageMode);
+    qx8500::params::FillTexts(r->VoltageModeList, qx8500::params::kModes, el.VoltageMode);
   }
-  if (Has(mask, f::CurrentSensorRatio))
-    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, kRatioMin, kRatioMax);
+  if (qx8500::params::Has(mask, f::CurrentSensorRatio))
+    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, qx8500::params::kRatioMin,
+                    qx8500::params::kRatioMax);
   return 0;
 }
 
@@ -237,9 +238,9 @@ int CEqQX8500::GetRangeParam(RangeParam* r, int element, int, int) {
 // A value with no place here is refused (logged) and the later fields still
 // go; the first failed save ends the Set.
 int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx8500::params::PanelElement(*this, element);
   if (e == 0) return -1;
-  Element& el = Input.Elements[std::size_t(e - 1)];
+  qx8500::params::Element& el = Input.Elements[std::size_t(e - 1)];
   const int id = DeviceId;
   const int mask = r->Mask;
   namespace f = panel::range;
@@ -247,14 +248,14 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
   bool sent = false;
   const auto save = [&](int field) {
     sent = true;
-    return el.Save(*this, id, Element::kRanges, FieldBit(field));
+    return el.Save(*this, id, qx8500::params::Element::kRanges, FieldBit(field));
   };
   const auto refuse = [&](const char* name, int value) {
     refused = models::RefuseParameter(kClassName, "SetRangeParam", name, QString::number(value));
   };
   // A position among `count` choices: refused outside them, sent when changed.
   const auto choose = [&](int field, int value, int count, int& member, const char* name) {
-    if (!Has(mask, field) || value == member) return 0;
+    if (!qx8500::params::Has(mask, field) || value == member) return 0;
     if (value < 0 || value >= count) {
       refuse(name, value);
       return 0;
@@ -272,19 +273,23 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
     int field, autoField;
     int RangeParam::*value;
     int RangeParam::*autoValue;
-    int Element::*member;
-    int Element::*autoMember;
+    int qx8500::params::Element::*member;
+    int qx8500::params::Element::*autoMember;
     int rows;
     const char* name;
   };
   const Range ranges[] = {
-      {f::CurrentRange, f::CurrentAuto, &RangeParam::CurrentRange, &RangeParam::CurrentAuto, &Element::CurrentRange,
-       &Element::CurrentRangeAuto, qx8500::kCurrentRows, "CurrentRange"},
-      {f::VoltageRange, f::VoltageAuto, &RangeParam::VoltageRange, &RangeParam::VoltageAuto, &Element::VoltageRange,
-       &Element::VoltageRangeAuto, qx8500::kVoltageRows, "VoltageRange"},
+      {f::CurrentRange, f::CurrentAuto, &RangeParam::CurrentRange, &RangeParam::CurrentAuto,
+       &qx8500::params::Element::CurrentRange, &qx8500::params::Element::CurrentRangeAuto, qx8500::kCurrentRows,
+       "CurrentRange"},
+      {f::VoltageRange, f::VoltageAuto, &RangeParam::VoltageRange, &RangeParam::VoltageAuto,
+       &qx8500::params::Element::VoltageRange, &qx8500::params::Element::VoltageRangeAuto, qx8500::kVoltageRows,
+       "VoltageRange"},
   };
   for (const Range& range : ranges) {
-    if (!Has(mask, range.field) || (Has(mask, range.autoField) && r->*range.autoValue != 0)) continue;
+    if (!qx8500::params::Has(mask, range.field) ||
+        (qx8500::params::Has(mask, range.autoField) && r->*range.autoValue != 0))
+      continue;
     const int row = r->*range.value;
     if (row == el.*range.member && el.*range.autoMember == 0) continue;
     // A row the tables lack, or their AUTO rows, names no fixed range.
@@ -296,10 +301,10 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
     el.*range.member = row;
     if (const int failed = save(range.field)) return failed;
   }
-  const int modes = static_cast<int>(kModes.size());
+  const int modes = static_cast<int>(qx8500::params::kModes.size());
   if (const int failed = choose(f::CurrentMode, r->CurrentMode, modes, el.CurrentMode, "CurrentMode")) return failed;
   if (const int failed = choose(f::VoltageMode, r->VoltageMode, modes, el.VoltageMode, "VoltageMode")) return failed;
-  if (Has(mask, f::CurrentSensorRatio)) {
+  if (qx8500::params::Has(mask, f::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.GetRealValue();
     if (ratio != el.CurrentSensorRatio) {
       el.CurrentSensorRatio = ratio;
@@ -316,7 +321,7 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
       const int unit = GetWiringUnit(e - 1);
       for (int i = 1; i <= GetElementNum(false) && unit != -1; ++i) {
         if (i == e || GetWiringUnit(i - 1) != unit) continue;
-        Element& other = Input.Elements[std::size_t(i - 1)];
+        qx8500::params::Element& other = Input.Elements[std::size_t(i - 1)];
         other.QueryTerminal(*this, id);
         other.QueryVoltageRange(*this, id);
         other.QueryVoltageRangeAuto(*this, id);
@@ -337,7 +342,7 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
 int CEqQX8500::GetWiringParam(WiringParam* r, int element, int, int) {
   namespace w = panel::wiring;
   const int n = GetElementNum(false);
-  r->AvailableFields = AvailableWiringFields(n);
+  r->AvailableFields = qx8500::params::AvailableWiringFields(n);
   r->ElementCount = n;
   r->PatternText = PresentWiring();
   const std::array<int, 3> starts = GetSigmaStartElements();
@@ -356,21 +361,24 @@ int CEqQX8500::GetWiringParam(WiringParam* r, int element, int, int) {
   for (std::size_t g = 0; g < 2; ++g) {
     const Group& group = groups[g];
     const bool exists = starts[g] >= 0;
-    if (Has(r->Mask, group.patternField)) FillTexts(r->*group.pattern, PatternTextsFor(n), present.kind[g]);
-    if (Has(r->Mask, group.patternField + 1)) {
+    if (qx8500::params::Has(r->Mask, group.patternField))
+      qx8500::params::FillTexts(r->*group.pattern, qx8500::params::PatternTextsFor(n), present.kind[g]);
+    if (qx8500::params::Has(r->Mask, group.patternField + 1)) {
       if (exists)
-        FillTexts(r->*group.first, elements, std::max(present.first[g], 0));
+        qx8500::params::FillTexts(r->*group.first, elements, std::max(present.first[g], 0));
       else
-        FillTexts(r->*group.first, {kNone}, 0);
+        qx8500::params::FillTexts(r->*group.first, {qx8500::params::kNone}, 0);
     }
   }
   r->SigmaCPattern.kind = 0;
   r->SigmaCPattern.Clear();
   r->SigmaCPattern.current = 0;
-  if (Has(r->Mask, w::ElementIndependent)) FillTexts(r->ElementIndependent, kOnOff, Input.Independent);
-  const int e = PanelElement(*this, element);
-  if (Has(r->Mask, w::WiringCompensation) && e != 0)
-    FillTexts(r->WiringCompensation, kCompensations, Measure.CompWiring[std::size_t(e)]);
+  if (qx8500::params::Has(r->Mask, w::ElementIndependent))
+    qx8500::params::FillTexts(r->ElementIndependent, qx8500::params::kOnOff, Input.Independent);
+  const int e = qx8500::params::PanelElement(*this, element);
+  if (qx8500::params::Has(r->Mask, w::WiringCompensation) && e != 0)
+    qx8500::params::FillTexts(r->WiringCompensation, qx8500::params::kCompensations,
+                              Measure.CompWiring[std::size_t(e)]);
   return 0;
 }
 
@@ -382,7 +390,7 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
   const int n = GetElementNum(false);
   // A wiring field this instrument lacks (a record of a larger one) is not
   // part of the request.
-  const int mask = r->Mask & AvailableWiringFields(n);
+  const int mask = r->Mask & qx8500::params::AvailableWiringFields(n);
   constexpr int kGroupBits = FieldBit(w::SigmaAPattern) | FieldBit(w::SigmaAElement) | FieldBit(w::SigmaBPattern) |
                              FieldBit(w::SigmaBElement) | FieldBit(w::SigmaCPattern) | FieldBit(w::SigmaCElement);
   int refused = 0;
@@ -401,7 +409,7 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
     const ParamItem* outside = nullptr;
     for (std::size_t g = 0; g < 3; ++g) {
       const QString pattern = items[g][0]->CurrentText();
-      const int kind = pattern.isEmpty() ? 0 : static_cast<int>(kPatterns.indexOf(pattern));
+      const int kind = pattern.isEmpty() ? 0 : static_cast<int>(qx8500::params::kPatterns.indexOf(pattern));
       if (kind < 0) known = false;
       choice.kind[g] = std::max(kind, 0);
       choice.shown[g] = kind > 0;
@@ -431,7 +439,7 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
       if (const int failed = Input.Save(*this, DeviceId, bit)) return failed;
     }
   }
-  if (Has(mask, w::ElementIndependent) && r->ElementIndependent.current != Input.Independent) {
+  if (qx8500::params::Has(mask, w::ElementIndependent) && r->ElementIndependent.current != Input.Independent) {
     const int value = r->ElementIndependent.current;
     if (value != 0 && value != 1) {
       refuse("Independent", value);
@@ -442,11 +450,11 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
       if (const int failed = Input.Save(*this, DeviceId, FieldBit(w::ElementIndependent))) return failed;
     }
   }
-  const int e = PanelElement(*this, element);
-  if (Has(mask, w::WiringCompensation) && e != 0) {
+  const int e = qx8500::params::PanelElement(*this, element);
+  if (qx8500::params::Has(mask, w::WiringCompensation) && e != 0) {
     int& compensation = Measure.CompWiring[std::size_t(e)];
     const int value = r->WiringCompensation.current;
-    if (value != compensation && (value < 0 || value >= kCompensations.size())) {
+    if (value != compensation && (value < 0 || value >= qx8500::params::kCompensations.size())) {
       refuse("WiringCompensation", value);
     } else if (value != compensation) {
       compensation = value;
@@ -462,32 +470,32 @@ int CEqQX8500::SetWiringParam(WiringParam* r, int element, int, int) {
 // ---- Scaling, filter, synchronization source --------------------------------------------
 
 int CEqQX8500::GetScalingParam(ScalingParam* r, int element, int, int) {
-  return panel::Fill(*this, *r, ScalingRows(), PanelElement(*this, element));
+  return panel::Fill(*this, *r, qx8500::params::ScalingRows(), qx8500::params::PanelElement(*this, element));
 }
 int CEqQX8500::SetScalingParam(ScalingParam* r, int element, int, int) {
-  return panel::Apply(*this, *r, ScalingRows(), PanelElement(*this, element));
+  return panel::Apply(*this, *r, qx8500::params::ScalingRows(), qx8500::params::PanelElement(*this, element));
 }
 
 int CEqQX8500::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = -3;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : panel::Fill(*this, *r, FilterRows(), e);
+  const int e = qx8500::params::PanelElement(*this, element);
+  return e == 0 ? 0 : panel::Fill(*this, *r, qx8500::params::FilterRows(), e);
 }
 int CEqQX8500::SetFilterParam(FilterParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
-  return e == 0 ? -1 : panel::Apply(*this, *r, FilterRows(), e);
+  const int e = qx8500::params::PanelElement(*this, element);
+  return e == 0 ? -1 : panel::Apply(*this, *r, qx8500::params::FilterRows(), e);
 }
 
 int CEqQX8500::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   r->DetailFlag = 0;
-  const int e = PanelElement(*this, element);
-  return e == 0 ? 0 : panel::Fill(*this, *r, SyncSrcRows(), e);
+  const int e = qx8500::params::PanelElement(*this, element);
+  return e == 0 ? 0 : panel::Fill(*this, *r, qx8500::params::SyncSrcRows(), e);
 }
 
 int CEqQX8500::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx8500::params::PanelElement(*this, element);
   if (e == 0) return -1;
-  const panel::Outcome out = panel::ApplyWalk(*this, *r, SyncSrcRows(), e);
+  const panel::Outcome out = panel::ApplyWalk(*this, *r, qx8500::params::SyncSrcRows(), e);
   if (out.sent && !out.failed && Input.Independent == 0) {
     // The elements of a wiring unit share their source.
     const int reread = panel::Guarded(kClassName, "SetSyncSrcParam", [&] {
@@ -505,14 +513,18 @@ int CEqQX8500::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 // ---- Update rate, averaging ---------------------------------------------------------------
 
 int CEqQX8500::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  return panel::Fill(*this, *r, UpdateRateRows());
+  return panel::Fill(*this, *r, qx8500::params::UpdateRateRows());
 }
 int CEqQX8500::SetUpdateRateParam(UpdateRateParam* r, int, int, int) {
-  return panel::Apply(*this, *r, UpdateRateRows());
+  return panel::Apply(*this, *r, qx8500::params::UpdateRateRows());
 }
 
-int CEqQX8500::GetAveragingParam(AveragingParam* r, int, int, int) { return panel::Fill(*this, *r, AveragingRows()); }
-int CEqQX8500::SetAveragingParam(AveragingParam* r, int, int, int) { return panel::Apply(*this, *r, AveragingRows()); }
+int CEqQX8500::GetAveragingParam(AveragingParam* r, int, int, int) {
+  return panel::Fill(*this, *r, qx8500::params::AveragingRows());
+}
+int CEqQX8500::SetAveragingParam(AveragingParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx8500::params::AveragingRows());
+}
 
 // ---- Utility ---------------------------------------------------------------------------------
 
@@ -520,7 +532,7 @@ int CEqQX8500::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = static_cast<int>(0xFFFFFFF7u);
   r->CF6A = 0;
   r->CF6AEnabled = 0;
-  if (Has(r->Mask, panel::utility::CrestFactor)) {
+  if (qx8500::params::Has(r->Mask, panel::utility::CrestFactor)) {
     r->CrestFactor.kind = 2;
     r->CrestFactor.Clear();
     r->CrestFactor.AddInt(3);
@@ -532,7 +544,7 @@ int CEqQX8500::GetUtilityParam(UtilityParam* r, int, int, int) {
 
 int CEqQX8500::SetUtilityParam(UtilityParam* r, int, int, int) {
   int result = 0;
-  if (Has(r->Mask, panel::utility::CrestFactor)) {
+  if (qx8500::params::Has(r->Mask, panel::utility::CrestFactor)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
     if (factor != Input.CrestFactor) {
       Input.CrestFactor = factor;
@@ -540,7 +552,7 @@ int CEqQX8500::SetUtilityParam(UtilityParam* r, int, int, int) {
     }
   }
   // A failed crest factor ends the Set there: no initialization follows.
-  if (result != 0 || !Has(r->Mask, panel::utility::Initialize)) return result;
+  if (result != 0 || !qx8500::params::Has(r->Mask, panel::utility::Initialize)) return result;
 
   // The reset clears the numeric items the views ask for: keep them, reload
   // everything, and give them back in their order.

@@ -12,7 +12,6 @@
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/ParamsRows.h"
 
-using namespace qx8500::params;
 using models::Duration;
 using models::FillDuration;
 using models::FillMoment;
@@ -20,6 +19,7 @@ using models::FirstTime;
 using models::SameDate;
 using models::SameTime;
 
+namespace qx8500::params {
 namespace {
 
 using Calc = qx8500::CMeasureCalc;
@@ -315,24 +315,25 @@ const Pair<IntegrationParam>& IntegrationRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx8500::params
 
 // ---- Measure, frequency ----------------------------------------------------------------
 
 int CEqQX8500::GetMeasureParam(MeasureParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::measure::SFormula);
-  return panel::Fill(*this, *r, MeasureRows());
+  return panel::Fill(*this, *r, qx8500::params::MeasureRows());
 }
 int CEqQX8500::SetMeasureParam(MeasureParam* r, int index, int, int) {
-  return panel::Apply(*this, *r, MeasureRows(), index);
+  return panel::Apply(*this, *r, qx8500::params::MeasureRows(), index);
 }
 
 int CEqQX8500::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = IsAddFrequencyEnable() ? 0 : 1;
   r->ItemCount = 2;
-  return panel::Fill(*this, *r, FrequencyRows());
+  return panel::Fill(*this, *r, qx8500::params::FrequencyRows());
 }
 int CEqQX8500::SetFrequencyParam(FrequencyParam* r, int index, int, int) {
-  return panel::Apply(*this, *r, FrequencyRows(), index);
+  return panel::Apply(*this, *r, qx8500::params::FrequencyRows(), index);
 }
 
 // ---- Delta computation ---------------------------------------------------------------------
@@ -361,14 +362,15 @@ int CEqQX8500::GetDeltaParam(DeltaParam* r, int element, int a3, int a4) {
                 {f::WiringB, f::DeltaTypeB, &r->WiringB, &r->DeltaTypeB}};
   for (std::size_t g = 0; g < 2; ++g) {
     const bool exists = starts[g] >= 0;
-    if (Has(r->Mask, groups[g].textField)) *groups[g].text = wiring[g].isEmpty() ? QStringLiteral("---") : wiring[g];
-    if (!Has(r->Mask, groups[g].modeField)) continue;
-    const QStringList modes = DeltaTexts(exists ? KindOf(wiring[g]) : 0);
+    if (qx8500::params::Has(r->Mask, groups[g].textField))
+      *groups[g].text = wiring[g].isEmpty() ? QStringLiteral("---") : wiring[g];
+    if (!qx8500::params::Has(r->Mask, groups[g].modeField)) continue;
+    const QStringList modes = qx8500::params::DeltaTexts(exists ? qx8500::params::KindOf(wiring[g]) : 0);
     const int stored = Measure.DeltaModeSigma[g];
     const int at = exists && stored >= 0 && stored < 5
-                       ? static_cast<int>(modes.indexOf(QLatin1String(kDeltaRows[stored].text)))
+                       ? static_cast<int>(modes.indexOf(QLatin1String(qx8500::params::kDeltaRows[stored].text)))
                        : 0;
-    FillTexts(*groups[g].mode, modes, std::max(at, 0));
+    qx8500::params::FillTexts(*groups[g].mode, modes, std::max(at, 0));
   }
   return 0;
 }
@@ -384,11 +386,12 @@ int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int, int) {
   } groups[] = {{f::DeltaTypeA, &r->DeltaTypeA}, {f::DeltaTypeB, &r->DeltaTypeB}};
   for (std::size_t g = 0; g < 2; ++g) {
     // A sum group this instrument's wiring lacks keeps its mode.
-    if (!Has(r->Mask, groups[g].field) || starts[g] < 0) continue;
-    const int row = DeltaRowOf(groups[g].mode->CurrentText());
+    if (!qx8500::params::Has(r->Mask, groups[g].field) || starts[g] < 0) continue;
+    const int row = qx8500::params::DeltaRowOf(groups[g].mode->CurrentText());
     if (row < 0 || row == Measure.DeltaModeSigma[g]) continue;
     Measure.DeltaModeSigma[g] = row;
-    if (const int failed = Measure.Save(*this, DeviceId, kPartDelta, index, FieldBit(groups[g].field))) return failed;
+    if (const int failed = Measure.Save(*this, DeviceId, qx8500::params::kPartDelta, index, FieldBit(groups[g].field)))
+      return failed;
   }
   return 0;
 }
@@ -400,10 +403,10 @@ int CEqQX8500::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->Enabled = IsOptionQX8500B() && Harmonics.Fband == 1 ? ~FieldBit(panel::efficiency::Compensation) : -1;
   r->ElementCount = GetElementNum(false);
   r->WiringPattern = PresentWiring();
-  return panel::Fill(*this, *r, EfficiencyRows());
+  return panel::Fill(*this, *r, qx8500::params::EfficiencyRows());
 }
 int CEqQX8500::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
-  return panel::Apply(*this, *r, EfficiencyRows());
+  return panel::Apply(*this, *r, qx8500::params::EfficiencyRows());
 }
 
 // ---- User-defined functions ------------------------------------------------------------------------
@@ -413,8 +416,8 @@ int CEqQX8500::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = FieldBit(f::State) | FieldBit(f::Expression) | FieldBit(f::Unit);
   constexpr int kFields = FieldBit(f::State) | FieldBit(f::Expression) | FieldBit(f::Name) | FieldBit(f::Unit);
   if ((r->Mask & kFields) == 0) return 0;
-  r->Items.assign(Calc::kFunctionCount, UDefItem{});
-  for (int k = 0; k < Calc::kFunctionCount; ++k) {
+  r->Items.assign(qx8500::params::Calc::kFunctionCount, UDefItem{});
+  for (int k = 0; k < qx8500::params::Calc::kFunctionCount; ++k) {
     const records::UserFunction& fn = Measure.Functions[std::size_t(k)];
     UDefItem& item = r->Items[std::size_t(k)];
     item.State = fn.FunctionState;
@@ -432,18 +435,18 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
   namespace f = panel::udef;
   constexpr const char* kOp = "SetUDefParam";
   const int first = function == 0 ? 1 : function;
-  const int last = function == 0 ? Calc::kFunctionCount : function;
+  const int last = function == 0 ? qx8500::params::Calc::kFunctionCount : function;
   // A function number outside 0 to 20, or a record without its entries,
   // names nothing here.
-  if (function < 0 || function > Calc::kFunctionCount || static_cast<int>(r->Items.size()) < last)
+  if (function < 0 || function > qx8500::params::Calc::kFunctionCount || static_cast<int>(r->Items.size()) < last)
     return models::RefuseParameter(kClassName, kOp, "Function", QString::number(function));
   int refused = 0;
   const auto each = [&](int field, auto&& take) {
-    if (!Has(static_cast<int>(r->Mask), field)) return 0;
+    if (!qx8500::params::Has(static_cast<int>(r->Mask), field)) return 0;
     bool changed = false;
     for (int k = first; k <= last; ++k)
       changed = take(r->Items[std::size_t(k - 1)], Measure.Functions[std::size_t(k - 1)]) || changed;
-    return changed ? Measure.Save(*this, DeviceId, kPartFunctions, function, FieldBit(field)) : 0;
+    return changed ? Measure.Save(*this, DeviceId, qx8500::params::kPartFunctions, function, FieldBit(field)) : 0;
   };
   if (const int failed = each(f::State, [&](const UDefItem& in, records::UserFunction& fn) {
         if (in.State == fn.FunctionState) return false;
@@ -474,9 +477,11 @@ int CEqQX8500::SetUDefParam(UDefParam* r, int function, int, int) {
 
 int CEqQX8500::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  return panel::Fill(*this, *r, HarmonicsRows());
+  return panel::Fill(*this, *r, qx8500::params::HarmonicsRows());
 }
-int CEqQX8500::SetHarmonicsParam(HarmonicsParam* r, int, int, int) { return panel::Apply(*this, *r, HarmonicsRows()); }
+int CEqQX8500::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx8500::params::HarmonicsRows());
+}
 
 // ---- Integration ---------------------------------------------------------------------------------
 
@@ -491,14 +496,15 @@ int CEqQX8500::GetIntegrationParam(IntegrationParam* r, int, int, int) {
     empty->Clear();
     empty->current = 0;
   }
-  return panel::Fill(*this, *r, IntegrationRows());
+  return panel::Fill(*this, *r, qx8500::params::IntegrationRows());
 }
 int CEqQX8500::SetIntegrationParam(IntegrationParam* r, int, int, int) {
-  return panel::Apply(*this, *r, IntegrationRows());
+  return panel::Apply(*this, *r, qx8500::params::IntegrationRows());
 }
 
 // ---- D/A output ------------------------------------------------------------------------------------
 
+namespace qx8500::params {
 namespace {
 // "None", then the rows of the D/A item list the options allow (their
 // position is the channel's function number).
@@ -525,28 +531,33 @@ const QStringList& DaModeTexts() {
 }
 constexpr double kRateLimit = 9.999e30;
 }  // namespace
+}  // namespace qx8500::params
 
 int CEqQX8500::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   r->Available = -1;
   r->ChannelCount = CAoutput::kChannelCount;
   const int mask = r->Mask;
   namespace f = panel::daoutput;
-  const QStringList elements = DaElementTexts(GetElementNum(false));
-  const QStringList orders = DaOrderTexts(GetMaxHarmonicOrder());
-  if (Has(mask, f::Function)) r->FunctionList = DaFunctions(*this);
+  const QStringList elements = qx8500::params::DaElementTexts(GetElementNum(false));
+  const QStringList orders = qx8500::params::DaOrderTexts(GetMaxHarmonicOrder());
+  if (qx8500::params::Has(mask, f::Function)) r->FunctionList = qx8500::params::DaFunctions(*this);
   for (int k = 0; k < CAoutput::kChannelCount; ++k) {
     DAChannelParam& ch = r->Channel[std::size_t(k)];
     const CAoutput::Channel& own = Aoutput.Channels[std::size_t(k)];
-    if (Has(mask, f::Function)) {
+    if (qx8500::params::Has(mask, f::Function)) {
       ch.Function.kind = 2;
       ch.Function.Clear();
       ch.Function.current = own.Function;
     }
-    if (Has(mask, f::Element)) FillTexts(ch.Element, elements, own.Element);
-    if (Has(mask, f::Order)) FillTexts(ch.Order, k == 0 ? orders : QStringList(), own.Order);
-    if (Has(mask, f::RangeMode)) FillTexts(ch.RangeMode, k == 0 ? DaModeTexts() : QStringList(), own.Mode);
-    if (Has(mask, f::Max)) panel::FillReal(ch.Max, 11, own.RateMax, -kRateLimit, kRateLimit);
-    if (Has(mask, f::Min)) panel::FillReal(ch.Min, 11, own.RateMin, -kRateLimit, kRateLimit);
+    if (qx8500::params::Has(mask, f::Element)) qx8500::params::FillTexts(ch.Element, elements, own.Element);
+    if (qx8500::params::Has(mask, f::Order))
+      qx8500::params::FillTexts(ch.Order, k == 0 ? orders : QStringList(), own.Order);
+    if (qx8500::params::Has(mask, f::RangeMode))
+      qx8500::params::FillTexts(ch.RangeMode, k == 0 ? qx8500::params::DaModeTexts() : QStringList(), own.Mode);
+    if (qx8500::params::Has(mask, f::Max))
+      panel::FillReal(ch.Max, 11, own.RateMax, -qx8500::params::kRateLimit, qx8500::params::kRateLimit);
+    if (qx8500::params::Has(mask, f::Min))
+      panel::FillReal(ch.Min, 11, own.RateMin, -qx8500::params::kRateLimit, qx8500::params::kRateLimit);
   }
   return 0;
 }
@@ -562,15 +573,15 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   const int first = channel == 0 ? 1 : channel;
   const int last = channel == 0 ? CAoutput::kChannelCount : channel;
   const int mask = r->Mask;
-  const std::vector<DAFunctionEntry> functions = DaFunctions(*this);
-  const int elements = static_cast<int>(DaElementTexts(GetElementNum(false)).size());
-  const int orders = static_cast<int>(DaOrderTexts(GetMaxHarmonicOrder()).size());
+  const std::vector<DAFunctionEntry> functions = qx8500::params::DaFunctions(*this);
+  const int elements = static_cast<int>(qx8500::params::DaElementTexts(GetElementNum(false)).size());
+  const int orders = static_cast<int>(qx8500::params::DaOrderTexts(GetMaxHarmonicOrder()).size());
   int refused = 0;
   const auto refuse = [&](const char* name, int value) {
     refused = models::RefuseParameter(kClassName, kOp, name, QString::number(value));
   };
   const auto each = [&](int field, auto&& take) {
-    if (!Has(mask, field)) return 0;
+    if (!qx8500::params::Has(mask, field)) return 0;
     bool changed = false;
     for (int k = first; k <= last; ++k)
       changed = take(r->Channel[std::size_t(k - 1)], Aoutput.Channels[std::size_t(k - 1)]) || changed;

@@ -11,8 +11,7 @@
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/ParamsRows.h"
 
-using namespace qx8500::params;
-
+namespace qx8500::params {
 namespace {
 
 using Motor = qx8500::CMotor;
@@ -166,13 +165,14 @@ const Pair<MotorParam>& MotorRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx8500::params
 
 int CEqQX8500::GetMotorParam(MotorParam* r, int, int, int) {
   r->MotorEnable = IsMotorEnable() ? 1 : 0;
   r->LinearScaleEnable = 0;
   r->EAngleEnable = 0;
-  M c{*this, *r, 0};
-  panel::Get(c, r->Mask, MotorRows().rows);
+  qx8500::params::M c{*this, *r, 0};
+  panel::Get(c, r->Mask, qx8500::params::MotorRows().rows);
   return 0;
 }
 
@@ -181,10 +181,11 @@ int CEqQX8500::SetMotorParam(MotorParam* r, int, int, int) {
   const auto selected = [mask](int field) { return (mask & panel::MaskBit(field)) != 0; };
   // An auto-range change is remembered before its send: auto ranging moves
   // the ranges on the instrument.
-  const bool autoRange = (selected(f::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != Motor.SpeedAuto) ||
-                         (selected(f::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != Motor.TorqueAuto);
-  M c{*this, *r, 0};
-  const panel::Outcome out = panel::Walk(MotorRows(), c, mask);
+  const bool autoRange =
+      (selected(panel::motor::AutoRangeSpeed) && r->AnalogAutoRangeSpeed.current != Motor.SpeedAuto) ||
+      (selected(panel::motor::AutoRangeTorque) && r->AnalogAutoRangeTorque.current != Motor.TorqueAuto);
+  qx8500::params::M c{*this, *r, 0};
+  const panel::Outcome out = panel::Walk(qx8500::params::MotorRows(), c, mask);
   if (out.failed) return out.result;
   if (autoRange) {
     const int reread = panel::Guarded(kClassName, "SetMotorParam", [&] {

@@ -4,6 +4,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/PanelOffers.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/FunctionTable.h"
 
@@ -34,6 +35,11 @@ models::PrimeLayout PrimeLayout() {
   };
 }
 
+// The setting panels the QX8500 offers.
+constexpr PanelOffer kQX8500Panels =
+    models::kAnalyzerPanels | models::kComputationPanels |
+    Panels(SettingKey::Frequency, SettingKey::DAOutput, SettingKey::Harmonics, SettingKey::Motor);
+
 }  // namespace
 
 void RegisterQX8500Tables() {
@@ -41,6 +47,7 @@ void RegisterQX8500Tables() {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
+    RegisterPanelOffer(kind, kQX8500Panels);
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
 }

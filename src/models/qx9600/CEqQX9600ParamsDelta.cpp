@@ -7,9 +7,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kDeltaTexts = {"---", "Difference", "3P3W->3V3A", "Star->Delta", "Delta->Star"};
@@ -155,6 +155,7 @@ const panel::Pair<EfficiencyContext>& EfficiencyPair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetDeltaParam(DeltaParam* r, int, int, int) {
   namespace f = panel::delta;
@@ -166,21 +167,21 @@ int CEqQX9600::GetDeltaParam(DeltaParam* r, int, int, int) {
   r->ElementCount = n;
   if (WiringTable().isEmpty()) CreateWiringTable();
   r->WiringPattern = PresentWiring();
-  DeltaContext c{*this, *r, 0, SigmaWiringLabels()};
+  qx9600::params::DeltaContext c{*this, *r, 0, SigmaWiringLabels()};
   // A group's wiring is shown with either of its fields.
   QString* texts[] = {&r->WiringA, &r->WiringB, &r->WiringC};
   for (std::size_t g = 0; g < 3; ++g) {
     const int field = f::WiringA + 3 * static_cast<int>(g);
-    const bool shown = Has(r->Mask, field) || Has(r->Mask, field + 1);
+    const bool shown = qx9600::params::Has(r->Mask, field) || qx9600::params::Has(r->Mask, field + 1);
     *texts[g] = shown && !c.sigma[g].isEmpty() ? c.sigma[g] : QStringLiteral("---");
   }
-  panel::Get(c, panel::Mask(r->Mask), DeltaPair().rows);
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::DeltaPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetDeltaParam(DeltaParam* r, int, int, int) {
-  DeltaContext c{*this, *r, 0, SigmaPatternsNow()};
-  return panel::Set(DeltaPair(), c, panel::Mask(r->Mask));
+  qx9600::params::DeltaContext c{*this, *r, 0, SigmaPatternsNow()};
+  return panel::Set(qx9600::params::DeltaPair(), c, panel::Mask(r->Mask));
 }
 
 int CEqQX9600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
@@ -191,9 +192,9 @@ int CEqQX9600::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->WiringPattern = PresentWiring();
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  EfficiencyContext c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()),
-                      TextsOf(MeasureCalc.EfficiencyUdefList())};
-  panel::Get(c, panel::Mask(r->Mask), EfficiencyPair().rows);
+  qx9600::params::EfficiencyContext c{*this, *r, 0, qx9600::params::TextsOf(MeasureCalc.EfficiencyEtaList()),
+                                      qx9600::params::TextsOf(MeasureCalc.EfficiencyUdefList())};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::EfficiencyPair().rows);
   r->Compensation.kind = 0;
   r->Compensation.Clear();
   return 0;
@@ -203,7 +204,7 @@ int CEqQX9600::SetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   // The items follow the element count and the motor units: taken by text.
   if (MeasureCalc.EfficiencyEtaList().empty()) MeasureCalc.RebuildEta(*this);
   if (MeasureCalc.EfficiencyUdefList().empty()) MeasureCalc.RebuildUdef(*this);
-  EfficiencyContext c{*this, *r, 0, TextsOf(MeasureCalc.EfficiencyEtaList()),
-                      TextsOf(MeasureCalc.EfficiencyUdefList())};
-  return panel::Set(EfficiencyPair(), c, panel::Mask(r->Mask));
+  qx9600::params::EfficiencyContext c{*this, *r, 0, qx9600::params::TextsOf(MeasureCalc.EfficiencyEtaList()),
+                                      qx9600::params::TextsOf(MeasureCalc.EfficiencyUdefList())};
+  return panel::Set(qx9600::params::EfficiencyPair(), c, panel::Mask(r->Mask));
 }

@@ -7,9 +7,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 using CDisplay = qx9600::CDisplay;
@@ -388,61 +388,64 @@ const panel::Pair<PC<VR>>& VectorPair() {
 }
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetDisplayParam(DisplayParam* r, int, int, int) {
   r->PageBits = 0x1F;
-  return panel::Fill(*this, *r, DisplayPair());
+  return panel::Fill(*this, *r, qx9600::params::DisplayPair());
 }
 
-int CEqQX9600::SetDisplayParam(DisplayParam* r, int, int, int) { return panel::Apply(*this, *r, DisplayPair()); }
+int CEqQX9600::SetDisplayParam(DisplayParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx9600::params::DisplayPair());
+}
 
 int CEqQX9600::GetDisplayNumericParam(DisplayNumericParam* r, int, int, int) {
-  return FillPage(*this, *r, NumericPair());
+  return FillPage(*this, *r, qx9600::params::NumericPair());
 }
 
 int CEqQX9600::SetDisplayNumericParam(DisplayNumericParam* r, int element, int, int) {
-  return ApplyPage(*this, *r, element, NumericPair());
+  return ApplyPage(*this, *r, element, qx9600::params::NumericPair());
 }
 
 int CEqQX9600::GetDisplayWaveParam(DisplayWaveParam* r, int, int, int) {
   r->Available = -1;
   r->TriggerLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  return FillPage(*this, *r, WavePair());
+  return FillPage(*this, *r, qx9600::params::WavePair());
 }
 
 int CEqQX9600::SetDisplayWaveParam(DisplayWaveParam* r, int element, int, int) {
-  return ApplyPage(*this, *r, element, WavePair());
+  return ApplyPage(*this, *r, element, qx9600::params::WavePair());
 }
 
 int CEqQX9600::GetDisplayTrendParam(DisplayTrendParam* r, int, int, int) {
   r->Available = -1;
-  return FillPage(*this, *r, TrendPair());
+  return FillPage(*this, *r, qx9600::params::TrendPair());
 }
 
 int CEqQX9600::SetDisplayTrendParam(DisplayTrendParam* r, int element, int, int) {
   // Clearing the trend is an action: sent whenever asked for while a part
   // shows the trend.
-  if (Has(r->Mask, panel::displaytrend::Clear) &&
+  if (qx9600::params::Has(r->Mask, panel::displaytrend::Clear) &&
       (Display.Mode[0] == CDisplay::kTrend || Display.Mode[1] == CDisplay::kTrend))
     if (Set(DeviceId, QStringLiteral(":DISP:TREN:CLE")) != 0)
       throw CQxException(QStringLiteral("SetTrendClear::Error"));
-  return ApplyPage(*this, *r, element, TrendPair());
+  return ApplyPage(*this, *r, element, qx9600::params::TrendPair());
 }
 
 int CEqQX9600::GetDisplayBarParam(DisplayBarParam* r, int, int, int) {
   r->Available = -1;
-  return FillPage(*this, *r, BarPair());
+  return FillPage(*this, *r, qx9600::params::BarPair());
 }
 
 int CEqQX9600::SetDisplayBarParam(DisplayBarParam* r, int element, int, int) {
-  return ApplyPage(*this, *r, element, BarPair());
+  return ApplyPage(*this, *r, element, qx9600::params::BarPair());
 }
 
 int CEqQX9600::GetDisplayVectorParam(DisplayVectorParam* r, int, int, int) {
   r->Available = -1;
-  return FillPage(*this, *r, VectorPair());
+  return FillPage(*this, *r, qx9600::params::VectorPair());
 }
 
 int CEqQX9600::SetDisplayVectorParam(DisplayVectorParam* r, int element, int, int) {
-  return ApplyPage(*this, *r, element, VectorPair());
+  return ApplyPage(*this, *r, element, qx9600::params::VectorPair());
 }

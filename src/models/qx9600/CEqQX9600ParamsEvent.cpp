@@ -12,9 +12,9 @@
 #include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kTypes = {"Range", "Condition"};
@@ -288,6 +288,7 @@ const panel::Pair<EventContext>& EventRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 std::vector<int> CEqQX9600::EventItemCodes() const {
   std::lock_guard<std::mutex> lock(wiringMutex_);
@@ -295,12 +296,12 @@ std::vector<int> CEqQX9600::EventItemCodes() const {
 }
 
 int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
-  const std::vector<EventItem>& items = EventItems(*this);
-  if (Has(r->ExpressionMask, panel::event::ItemFunction)) {
+  const std::vector<qx9600::params::EventItem>& items = qx9600::params::EventItems(*this);
+  if (qx9600::params::Has(r->ExpressionMask, panel::event::ItemFunction)) {
     // The items this instrument offers, their rows and codes.
     std::vector<int> codes;
     r->ItemRows.clear();
-    for (const EventItem& item : items) {
+    for (const qx9600::params::EventItem& item : items) {
       r->ItemRows.push_back(
           {item.label, static_cast<std::uint8_t>(item.element), static_cast<std::uint8_t>(item.order)});
       codes.push_back(item.function);
@@ -308,31 +309,37 @@ int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     eventItemCodes_ = codes;
   }
-  EventContext c{*this,
-                 *r,
-                 event,
-                 items,
-                 ElementSigmaTexts(GetElementNum(false)),
-                 Orders(GetMaxHarmonicOrder()),
-                 NamedEvents(event),
-                 {0, kEvents - 1}};
+  qx9600::params::EventContext c{*this,
+                                 *r,
+                                 event,
+                                 items,
+                                 qx9600::params::ElementSigmaTexts(GetElementNum(false)),
+                                 qx9600::params::Orders(GetMaxHarmonicOrder()),
+                                 qx9600::params::NamedEvents(event),
+                                 {0, qx9600::params::kEvents - 1}};
   const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
-  panel::Get(c, masks, EventRows().rows);
+  panel::Get(c, masks, qx9600::params::EventRows().rows);
   return 0;
 }
 
 int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
-  if (event < 0 || event > kEvents)
+  if (event < 0 || event > qx9600::params::kEvents)
     return models::RefuseParameter(kClassName, "SetEventParam", "Event", QString::number(event));
-  const std::vector<EventItem>& items = EventItems(*this);
+  const std::vector<qx9600::params::EventItem>& items = qx9600::params::EventItems(*this);
   {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     if (eventItemCodes_.empty())
-      for (const EventItem& item : items) eventItemCodes_.push_back(item.function);
+      for (const qx9600::params::EventItem& item : items) eventItemCodes_.push_back(item.function);
   }
-  const std::pair<int, int> named = NamedEvents(event);
-  EventContext c{*this, *r,   event, items, ElementSigmaTexts(GetElementNum(false)), Orders(GetMaxHarmonicOrder()),
-                 named, named};
+  const std::pair<int, int> named = qx9600::params::NamedEvents(event);
+  qx9600::params::EventContext c{*this,
+                                 *r,
+                                 event,
+                                 items,
+                                 qx9600::params::ElementSigmaTexts(GetElementNum(false)),
+                                 qx9600::params::Orders(GetMaxHarmonicOrder()),
+                                 named,
+                                 named};
   const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
-  return panel::Set(EventRows(), c, masks);
+  return panel::Set(qx9600::params::EventRows(), c, masks);
 }

@@ -9,9 +9,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 using CInputElement = qx9600::CInputElement;
@@ -199,18 +199,19 @@ const panel::Pair<FC>& FilterPair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetFilterParam(FilterParam* r, int element, int, int) {
   r->TypedInputMask = -1;
   r->FreqFilterListOnly = Rate.AutoRateFlag != 0 ? 1 : 0;
-  return panel::Fill(*this, *r, FilterPair(), element);
+  return panel::Fill(*this, *r, qx9600::params::FilterPair(), element);
 }
 
 int CEqQX9600::SetFilterParam(FilterParam* r, int element, int, int) {
-  FC c{*this, *r, element};
-  const panel::Outcome out = panel::Walk(FilterPair(), c, panel::Mask(r->Mask));
+  qx9600::params::FC c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(qx9600::params::FilterPair(), c, panel::Mask(r->Mask));
   // The filters of a sum group's partners follow: read back.
-  const int e = PanelElement(*this, element);
+  const int e = qx9600::params::PanelElement(*this, element);
   const int group = out.failed || e == 0 ? -1 : GetSumGroupOfElement(e - 1);
   const int id = DeviceId;
   const int reread = panel::Guarded(kClassName, "SetFilterParam", [&] {

@@ -8,9 +8,9 @@
 #include "models/qx9600/FunctionTable.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kThd = {"1/Total", "1/Fundamental"};
@@ -326,29 +326,30 @@ const panel::Pair<DaOutputContext>& DaPair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetHarmonicsParam(HarmonicsParam* r, int, int, int) {
   r->Available = -1;
-  HC<HarmonicsParam> c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), HarmonicsPair().rows);
+  qx9600::params::HC<HarmonicsParam> c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::HarmonicsPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetHarmonicsParam(HarmonicsParam* r, int, int, int) {
-  HC<HarmonicsParam> c{*this, *r};
-  return panel::Set(HarmonicsPair(), c, panel::Mask(r->Mask));
+  qx9600::params::HC<HarmonicsParam> c{*this, *r};
+  return panel::Set(qx9600::params::HarmonicsPair(), c, panel::Mask(r->Mask));
 }
 
 int CEqQX9600::GetHarmGroupParam(HarmGroupParam* r, int, int, int) {
   r->GroupLock = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  GC c{*this, *r};
-  panel::Get(c, panel::Mask(r->Mask), HarmGroupPair().rows);
+  qx9600::params::GC c{*this, *r};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::HarmGroupPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
-  GC c{*this, *r, element};
-  const panel::Outcome out = panel::Walk(HarmGroupPair(), c, panel::Mask(r->Mask));
+  qx9600::params::GC c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(qx9600::params::HarmGroupPair(), c, panel::Mask(r->Mask));
   // The sum-group partners of the element named follow its group unless
   // each element keeps its own.
   const int n = std::min(GetElementNum(false), kMaxElements);
@@ -363,14 +364,18 @@ int CEqQX9600::SetHarmGroupParam(HarmGroupParam* r, int element, int, int) {
 int CEqQX9600::GetDAOutputParam(DAOutputParam* r, int, int, int) {
   r->Available = -1;
   r->ChannelCount = 20;
-  const std::vector<DaRow>& functions = DaRows(*this);
-  if (Has(r->Mask, panel::daoutput::Function)) {
+  const std::vector<qx9600::params::DaRow>& functions = qx9600::params::DaRows(*this);
+  if (qx9600::params::Has(r->Mask, panel::daoutput::Function)) {
     r->FunctionList.clear();
-    for (const DaRow& row : functions) r->FunctionList.push_back({row.name, row.element, row.order});
+    for (const qx9600::params::DaRow& row : functions) r->FunctionList.push_back({row.name, row.element, row.order});
   }
-  DaOutputContext c{
-      *this, *r, 0, functions, DaOrders(GetMaxHarmonicOrder()), {0, static_cast<int>(r->Channel.size()) - 1}};
-  panel::Get(c, panel::Mask(r->Mask), DaPair().rows);
+  qx9600::params::DaOutputContext c{*this,
+                                    *r,
+                                    0,
+                                    functions,
+                                    qx9600::params::DaOrders(GetMaxHarmonicOrder()),
+                                    {0, static_cast<int>(r->Channel.size()) - 1}};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::DaPair().rows);
   return 0;
 }
 
@@ -380,6 +385,6 @@ int CEqQX9600::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
   // Without the D/A outputs nothing could be sent: nothing is stored.
   if (!IsDAOutputEnable()) return 0;
   const int first = channel == 0 ? 1 : channel, last = channel == 0 ? 20 : channel;
-  DaOutputContext c{*this, *r, channel, DaRows(*this), {}, {first - 1, last - 1}};
-  return panel::Set(DaPair(), c, panel::Mask(r->Mask));
+  qx9600::params::DaOutputContext c{*this, *r, channel, qx9600::params::DaRows(*this), {}, {first - 1, last - 1}};
+  return panel::Set(qx9600::params::DaPair(), c, panel::Mask(r->Mask));
 }

@@ -9,11 +9,11 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using models::SameDate;
 using models::SameTime;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kModes = {"Normal", "Continuous", "R-Normal", "R-Continuous"};
@@ -167,6 +167,7 @@ const panel::Pair<IC>& IntegrationPair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
   namespace f = panel::integration;
@@ -175,20 +176,21 @@ int CEqQX9600::GetIntegrationParam(IntegrationParam* r, int element, int, int) {
   r->Available = available;
   r->IndependentOn = Integrate.Independent != 0 ? 1 : 0;
   r->State = Rate.AutoRateFlag != 0 ? 1 : 0;
-  IC c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), IntegrationPair().rows);
-  if (Has(r->Mask, f::Clock)) {
+  qx9600::params::IC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::IntegrationPair().rows);
+  if (qx9600::params::Has(r->Mask, f::Clock)) {
     // The instrument's clock; a failed read leaves the record's value.
     QString date, time;
     int d[3], t[3];
     if (Query(DeviceId, QStringLiteral(":SYST:DATE?"), date) == 0 &&
-        Query(DeviceId, QStringLiteral(":SYST:TIME?"), time) == 0 && ThreeNumbers(date, d) && ThreeNumbers(time, t))
-      r->Clock = Clock(d[0], d[1], d[2], t[0], t[1], t[2]);
+        Query(DeviceId, QStringLiteral(":SYST:TIME?"), time) == 0 && qx9600::params::ThreeNumbers(date, d) &&
+        qx9600::params::ThreeNumbers(time, t))
+      r->Clock = qx9600::params::Clock(d[0], d[1], d[2], t[0], t[1], t[2]);
   }
   return 0;
 }
 
 int CEqQX9600::SetIntegrationParam(IntegrationParam* r, int element, int, int) {
-  IC c{*this, *r, element};
-  return panel::Set(IntegrationPair(), c, panel::Mask(r->Mask));
+  qx9600::params::IC c{*this, *r, element};
+  return panel::Set(qx9600::params::IntegrationPair(), c, panel::Mask(r->Mask));
 }

@@ -8,9 +8,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kSFormulas = {"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"};
@@ -136,26 +136,29 @@ const panel::Pair<UC>& UDefRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetMeasureParam(MeasureParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::measure::Sampling);
-  return panel::Fill(*this, *r, MeasureRows());
+  return panel::Fill(*this, *r, qx9600::params::MeasureRows());
 }
 
-int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) { return panel::Apply(*this, *r, MeasureRows()); }
+int CEqQX9600::SetMeasureParam(MeasureParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx9600::params::MeasureRows());
+}
 
 int CEqQX9600::GetWaveParam(WaveParam* r, int, int, int) {
   r->TriggerLocked = Rate.UpdateRateAutoOnOff != 0 ? 1 : 0;
-  return panel::Fill(*this, *r, WaveRows());
+  return panel::Fill(*this, *r, qx9600::params::WaveRows());
 }
 
-int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) { return panel::Apply(*this, *r, WaveRows()); }
+int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) { return panel::Apply(*this, *r, qx9600::params::WaveRows()); }
 
 int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 30;
   if ((r->Mask & 30u) == 0) return 0;
   r->Items.clear();
-  for (int k = 0; k < kFunctions; ++k) {
+  for (int k = 0; k < qx9600::params::kFunctions; ++k) {
     const auto& f = MeasureCalc.Functions[static_cast<std::size_t>(k)];
     r->Items.push_back({f.FunctionState, QString::number(k + 1), f.FunctionName, f.FunctionUnit, f.FunctionExpression});
   }
@@ -163,8 +166,8 @@ int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
 }
 
 int CEqQX9600::SetUDefParam(UDefParam* r, int function, int, int) {
-  if (function < 0 || function > kFunctions)
+  if (function < 0 || function > qx9600::params::kFunctions)
     return models::RefuseParameter(kClassName, "SetUDefParam", "Function", QString::number(function));
-  UC c{*this, *r, function};
-  return panel::Set(UDefRows(), c, panel::Mask(static_cast<int>(r->Mask)));
+  qx9600::params::UC c{*this, *r, function};
+  return panel::Set(qx9600::params::UDefRows(), c, panel::Mask(static_cast<int>(r->Mask)));
 }

@@ -10,10 +10,10 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 using panel::Way;
 
+namespace qx9600::params {
 namespace {
 
 using MotorSettings = qx9600::CMotor::Settings;
@@ -453,16 +453,17 @@ const panel::Pair<MA>& MotorAuxRows() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
   r->MotorOption = IsMotorEnable();
   r->MotorOption2 = IsMotorEnable2();
-  MA c{*this, *r, unit};
-  panel::Get(c, r->Mask, MotorAuxRows().rows);
+  qx9600::params::MA c{*this, *r, unit};
+  panel::Get(c, r->Mask, qx9600::params::MotorAuxRows().rows);
   return 0;
 }
 
 int CEqQX9600::SetMotorAuxParam(MotorAuxParam* r, int unit, int, int) {
-  MA c{*this, *r, unit};
-  return panel::Set(MotorAuxRows(), c, r->Mask);
+  qx9600::params::MA c{*this, *r, unit};
+  return panel::Set(qx9600::params::MotorAuxRows(), c, r->Mask);
 }

@@ -8,9 +8,9 @@
 #include "models/qx9600/ParamsCommon.h"
 #include "models/qx9600/RangeTables.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 using CInputElement = qx9600::CInputElement;
@@ -294,14 +294,15 @@ const panel::Pair<RangeContext>& RangePair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
   r->SensorPreset.kind = 0;
   r->ProbePreset.kind = 0;
   r->ExpandModeAvailable = 1;
-  RangeContext c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), RangePair().rows);
-  if (!HasElement(c)) {
+  qx9600::params::RangeContext c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::RangePair().rows);
+  if (!qx9600::params::HasElement(c)) {
     r->ModuleCode[0] = 0;
     return 0;
   }
@@ -316,8 +317,8 @@ int CEqQX9600::GetRangeParam(RangeParam* r, int element, int, int) {
 }
 
 int CEqQX9600::SetRangeParam(RangeParam* r, int element, int, int) {
-  RangeContext c{*this, *r, element};
-  const panel::Outcome out = panel::Walk(RangePair(), c, panel::Mask(r->Mask));
+  qx9600::params::RangeContext c{*this, *r, element};
+  const panel::Outcome out = panel::Walk(qx9600::params::RangePair(), c, panel::Mask(r->Mask));
   // The ranges the sends moved: the element's own, and with the range
   // linkage its sum-group partners'.
   if (!out.failed && c.elementSent) {

@@ -14,9 +14,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 using panel::Take;
 
+namespace qx9600::params {
 namespace {
 
 const QStringList kAveragingTypes = {"Exponent", "Linear"};
@@ -382,19 +382,20 @@ const panel::Pair<RateContext>& UpdateRatePair() {
 // clang-format on
 
 }  // namespace
+}  // namespace qx9600::params
 
 // ---- Utility ------------------------------------------------------------------------
 
 int CEqQX9600::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = ~FieldBit(panel::utility::Math);
   r->CF6AEnabled = 1;
-  return panel::Fill(*this, *r, UtilityPair());
+  return panel::Fill(*this, *r, qx9600::params::UtilityPair());
 }
 
 int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
-  UC c{*this, *r};
-  if (const int failed = panel::Set(UtilityPair(), c, panel::Mask(r->Mask))) return failed;
-  if (!Has(r->Mask, 2)) return 0;
+  qx9600::params::UC c{*this, *r};
+  if (const int failed = panel::Set(qx9600::params::UtilityPair(), c, panel::Mask(r->Mask))) return failed;
+  if (!qx9600::params::Has(r->Mask, 2)) return 0;
   // Initialize: the instrument's reset clears the numeric items the
   // measurement relies on; they are written back after the reload.
   const int count = std::clamp(Numeric.NormalNumber, 0, static_cast<int>(CNumeric::kNormalItems));
@@ -406,24 +407,24 @@ int CEqQX9600::SetUtilityParam(UtilityParam* r, int, int, int) {
 int CEqQX9600::GetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
   if (element < 1 || element > GetElementNum(false)) return 0;
   r->DetailFlag = Rate.AutoRateFlag != 0 ? 1 : 0;
-  r->SensorFlag = ElementOf(*this, element).Terminal;
-  SC c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), SyncSrcPair().rows);
+  r->SensorFlag = qx9600::params::ElementOf(*this, element).Terminal;
+  qx9600::params::SC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::SyncSrcPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx9600::params::PanelElement(*this, element);
   if (e == 0) return -1;
-  SC c{*this, *r, e};
-  const panel::Outcome out = panel::Walk(SyncSrcPair(), c, panel::Mask(r->Mask));
+  qx9600::params::SC c{*this, *r, e};
+  const panel::Outcome out = panel::Walk(qx9600::params::SyncSrcPair(), c, panel::Mask(r->Mask));
   // Elements of one sum group share their source unless each element
   // keeps its own: the partners' sources are read back.
   if (!out.failed && c.sourceSent && (Rate.AutoRateFlag != 0 || Input.Independent == 0)) {
     const int group = GetSumGroupOfElement(e - 1);
     for (int other = 1; group >= 0 && other <= GetElementNum(false); ++other)
       if (other != e && GetSumGroupOfElement(other - 1) == group)
-        ElementOf(*this, other).QuerySynchronize(*this, DeviceId);
+        qx9600::params::ElementOf(*this, other).QuerySynchronize(*this, DeviceId);
   }
   return out.result;
 }
@@ -433,10 +434,12 @@ int CEqQX9600::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 int CEqQX9600::GetFrequencyParam(FrequencyParam* r, int, int, int) {
   r->FrequencyDisabled = 0;  // this model always measures the three items
   r->ItemCount = 3;
-  return panel::Fill(*this, *r, FrequencyPair());
+  return panel::Fill(*this, *r, qx9600::params::FrequencyPair());
 }
 
-int CEqQX9600::SetFrequencyParam(FrequencyParam* r, int, int, int) { return panel::Apply(*this, *r, FrequencyPair()); }
+int CEqQX9600::SetFrequencyParam(FrequencyParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx9600::params::FrequencyPair());
+}
 
 // ---- Scaling ----------------------------------------------------------------------------------
 
@@ -445,16 +448,16 @@ int CEqQX9600::GetScalingParam(ScalingParam* r, int element, int, int) {
     r->CTPreset.kind = 0;
     return 0;
   }
-  ScC c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), ScalingPair().rows);
+  qx9600::params::ScC c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::ScalingPair().rows);
   return 0;
 }
 
 int CEqQX9600::SetScalingParam(ScalingParam* r, int element, int, int) {
-  const int e = PanelElement(*this, element);
+  const int e = qx9600::params::PanelElement(*this, element);
   if (e == 0) return -1;
-  ScC c{*this, *r, e};
-  const panel::Outcome out = panel::Walk(ScalingPair(), c, panel::Mask(r->Mask));
+  qx9600::params::ScC c{*this, *r, e};
+  const panel::Outcome out = panel::Walk(qx9600::params::ScalingPair(), c, panel::Mask(r->Mask));
   // A sensor preset moves the ranges of the linked sum-group partners.
   if (!out.failed && c.sensorPresetSent && Input.RangeLinkage == 1) {
     const int group = GetSumGroupOfElement(e - 1);
@@ -465,7 +468,7 @@ int CEqQX9600::SetScalingParam(ScalingParam* r, int element, int, int) {
 }
 
 void CEqQX9600::RereadLinkedRanges(int element) {
-  CInputElement& p = ElementOf(*this, element);
+  CInputElement& p = qx9600::params::ElementOf(*this, element);
   const int id = DeviceId;
   p.QueryTerminal(*this, id);
   p.QueryVoltageRange(*this, id);
@@ -486,22 +489,26 @@ void CEqQX9600::RereadLinkedRanges(int element) {
 
 // ---- Averaging --------------------------------------------------------------------------------
 
-int CEqQX9600::GetAveragingParam(AveragingParam* r, int, int, int) { return panel::Fill(*this, *r, AveragingPair()); }
+int CEqQX9600::GetAveragingParam(AveragingParam* r, int, int, int) {
+  return panel::Fill(*this, *r, qx9600::params::AveragingPair());
+}
 
-int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) { return panel::Apply(*this, *r, AveragingPair()); }
+int CEqQX9600::SetAveragingParam(AveragingParam* r, int, int, int) {
+  return panel::Apply(*this, *r, qx9600::params::AveragingPair());
+}
 
 // ---- Update rate ------------------------------------------------------------------------------
 
 int CEqQX9600::GetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  RateContext c{*this, *r, element};
-  panel::Get(c, panel::Mask(r->Mask), UpdateRatePair().rows);
-  if (!HasElement(c)) return 0;
-  r->SensorInput = ElementOf(*this, element).Terminal;
+  qx9600::params::RateContext c{*this, *r, element};
+  panel::Get(c, panel::Mask(r->Mask), qx9600::params::UpdateRatePair().rows);
+  if (!qx9600::params::HasElement(c)) return 0;
+  r->SensorInput = qx9600::params::ElementOf(*this, element).Terminal;
   r->SyncSrc.kind = 0;
   r->SignalSelect.kind = 0;
   return 0;
 }
 
 int CEqQX9600::SetUpdateRateParam(UpdateRateParam* r, int element, int, int) {
-  return panel::Apply(*this, *r, UpdateRatePair(), element);
+  return panel::Apply(*this, *r, qx9600::params::UpdateRatePair(), element);
 }

@@ -11,9 +11,9 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using namespace qx9600::params;
 namespace f = panel::wiring;
 
+namespace qx9600::params {
 namespace {
 
 struct Pattern {
@@ -96,6 +96,7 @@ GroupChoice ChoiceOf(const ParamItem& pattern, const ParamItem& element, int n) 
 }
 
 }  // namespace
+}  // namespace qx9600::params
 
 int CEqQX9600::GetWiringParam(WiringParam* r, int, int, int) {
   const int n = GetElementNum(false);
@@ -108,7 +109,7 @@ int CEqQX9600::GetWiringParam(WiringParam* r, int, int, int) {
   if (WiringTable().isEmpty()) CreateWiringTable();
   r->PatternText = PresentWiring();
 
-  const std::array<Group, 3> groups = GroupsOf(r->PatternText);
+  const std::array<qx9600::params::Group, 3> groups = qx9600::params::GroupsOf(r->PatternText);
   ParamItem* patterns[] = {&r->SigmaAPattern, &r->SigmaBPattern, &r->SigmaCPattern};
   ParamItem* elements[] = {&r->SigmaAElement, &r->SigmaBElement, &r->SigmaCElement};
   QStringList elementTexts;
@@ -116,18 +117,18 @@ int CEqQX9600::GetWiringParam(WiringParam* r, int, int, int) {
   std::array<QString, 3> labels;
   for (std::size_t g = 0; g < 3; ++g) {
     const int bit = f::SigmaAPattern + 3 * static_cast<int>(g);
-    const Group& group = groups[g];
-    if (Has(r->Mask, bit)) FillTexts(*patterns[g], PatternTexts(n), 0);
-    if (Has(r->Mask, bit + 1)) {
+    const qx9600::params::Group& group = groups[g];
+    if (qx9600::params::Has(r->Mask, bit)) qx9600::params::FillTexts(*patterns[g], qx9600::params::PatternTexts(n), 0);
+    if (qx9600::params::Has(r->Mask, bit + 1)) {
       if (group.pattern > 0)
-        FillTexts(*elements[g], elementTexts, group.start);
+        qx9600::params::FillTexts(*elements[g], elementTexts, group.start);
       else
-        FillTexts(*elements[g], {kNone}, 0);
+        qx9600::params::FillTexts(*elements[g], {qx9600::params::kNone}, 0);
     }
     // The current entries follow the wiring whatever the mask selects.
     patterns[g]->current = group.pattern;
     elements[g]->current = group.pattern > 0 ? group.start : 0;
-    if (group.pattern > 0) labels[g] = QString::fromLatin1(kPatterns[group.pattern].name);
+    if (group.pattern > 0) labels[g] = QString::fromLatin1(qx9600::params::kPatterns[group.pattern].name);
   }
   {
     std::lock_guard<std::mutex> lock(wiringMutex_);
@@ -146,9 +147,9 @@ std::array<QString, 3> CEqQX9600::SigmaWiringLabels() const {
 std::array<QString, 3> CEqQX9600::SigmaPatternsNow() {
   if (WiringTable().isEmpty()) CreateWiringTable();
   std::array<QString, 3> names;
-  const std::array<Group, 3> groups = GroupsOf(PresentWiring());
+  const std::array<qx9600::params::Group, 3> groups = qx9600::params::GroupsOf(PresentWiring());
   for (std::size_t g = 0; g < 3; ++g)
-    if (groups[g].pattern > 0) names[g] = QString::fromLatin1(kPatterns[groups[g].pattern].name);
+    if (groups[g].pattern > 0) names[g] = QString::fromLatin1(qx9600::params::kPatterns[groups[g].pattern].name);
   return names;
 }
 
@@ -157,16 +158,16 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
                                  f::SigmaBElement, f::SigmaCPattern, f::SigmaCElement};
   const int mask = r->Mask;
   bool any = false;
-  for (const int bit : kWiringBits) any = any || Has(mask, bit);
+  for (const int bit : kWiringBits) any = any || qx9600::params::Has(mask, bit);
   if (!any) return 0;
 
   const int n = GetElementNum(false);
-  const GroupChoice a = ChoiceOf(r->SigmaAPattern, r->SigmaAElement, n);
-  const GroupChoice b = ChoiceOf(r->SigmaBPattern, r->SigmaBElement, n);
-  const GroupChoice c = ChoiceOf(r->SigmaCPattern, r->SigmaCElement, n);
-  const bool aBits = Has(mask, f::SigmaAPattern) || Has(mask, f::SigmaAElement),
-             bBits = Has(mask, f::SigmaBPattern) || Has(mask, f::SigmaBElement),
-             cBits = Has(mask, f::SigmaCPattern) || Has(mask, f::SigmaCElement);
+  const qx9600::params::GroupChoice a = qx9600::params::ChoiceOf(r->SigmaAPattern, r->SigmaAElement, n);
+  const qx9600::params::GroupChoice b = qx9600::params::ChoiceOf(r->SigmaBPattern, r->SigmaBElement, n);
+  const qx9600::params::GroupChoice c = qx9600::params::ChoiceOf(r->SigmaCPattern, r->SigmaCElement, n);
+  const bool aBits = qx9600::params::Has(mask, f::SigmaAPattern) || qx9600::params::Has(mask, f::SigmaAElement),
+             bBits = qx9600::params::Has(mask, f::SigmaBPattern) || qx9600::params::Has(mask, f::SigmaBElement),
+             cBits = qx9600::params::Has(mask, f::SigmaCPattern) || qx9600::params::Has(mask, f::SigmaCElement);
   // A first element this instrument lacks has no place in any wiring: the
   // wiring is left as it is.
   const std::tuple<const ParamItem*, const char*, bool> firsts[] = {{&r->SigmaAElement, "SigmaAElement", aBits},
@@ -178,28 +179,29 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
   QStringList tokens;
   int p = 0;
   auto module = [&](int element) { return Input.Element[static_cast<std::size_t>(element)].Module; };
-  const GroupChoice* order[] = {&a, &b, &c};
+  const qx9600::params::GroupChoice* order[] = {&a, &b, &c};
   for (int g = 0; g < 3 && p < n; ++g) {
-    const GroupChoice& x = *order[g];
+    const qx9600::params::GroupChoice& x = *order[g];
     if (g == 0 && x.off && !aBits && (bBits || cBits)) continue;
     if (g == 1 && x.off && !bBits && cBits) continue;
     while (p < x.start) tokens << QStringLiteral("P1W2"), ++p;
     // A group that the change of its neighbour made overlap is dropped.
     bool drop = false;
     if (g == 0)
-      drop = Has(mask, f::SigmaBElement) && !Has(mask, f::SigmaAElement) && a.pattern != 0 && b.pattern != 0 &&
-             a.start + kPatterns[a.pattern].elements > b.element;
+      drop = qx9600::params::Has(mask, f::SigmaBElement) && !qx9600::params::Has(mask, f::SigmaAElement) &&
+             a.pattern != 0 && b.pattern != 0 && a.start + qx9600::params::kPatterns[a.pattern].elements > b.element;
     if (g == 1)
-      drop = (Has(mask, f::SigmaCElement) && !Has(mask, f::SigmaBElement) && b.pattern != 0 && c.pattern != 0 &&
-              c.element < b.start + kPatterns[b.pattern].elements) ||
-             (aBits && !bBits && a.pattern != 0 && b.pattern != 0 && b.start != -1 && b.start < p);
+      drop =
+          (qx9600::params::Has(mask, f::SigmaCElement) && !qx9600::params::Has(mask, f::SigmaBElement) &&
+           b.pattern != 0 && c.pattern != 0 && c.element < b.start + qx9600::params::kPatterns[b.pattern].elements) ||
+          (aBits && !bBits && a.pattern != 0 && b.pattern != 0 && b.start != -1 && b.start < p);
     if (g == 2) drop = bBits && !cBits && b.pattern != 0 && c.pattern != 0 && c.start != -1 && c.start < p;
     if (drop) continue;
-    const int count = kPatterns[x.pattern].elements;
+    const int count = qx9600::params::kPatterns[x.pattern].elements;
     if (count == 1) {
       ++p;
     } else {
-      if (n - p < count) return kTooFew;
+      if (n - p < count) return qx9600::params::kTooFew;
       // The group's elements must carry one kind of module.
       int first = -1;
       for (int s = p; s + count <= n; ++s) {
@@ -209,23 +211,23 @@ int CEqQX9600::SetWiringParam(WiringParam* r, int, int, int) {
           first = s;
           break;
         }
-        if (x.start != -1) return kNoTable;
+        if (x.start != -1) return qx9600::params::kNoTable;
         tokens << QStringLiteral("P1W2");
         ++p;
       }
-      if (first < 0) return kNoTable;
+      if (first < 0) return qx9600::params::kNoTable;
       p = first + count;
     }
-    tokens << QString::fromLatin1(kPatterns[x.pattern].token);
+    tokens << QString::fromLatin1(qx9600::params::kPatterns[x.pattern].token);
   }
   while (p < n) tokens << QStringLiteral("P1W2"), ++p;
 
   if (WiringTable().isEmpty()) CreateWiringTable();
   const int index = static_cast<int>(WiringTable().indexOf(tokens.join(QLatin1Char(','))));
-  if (index < 0) return kNoTable;
-  if (index == Input.Wiring) return kUnchanged;
+  if (index < 0) return qx9600::params::kNoTable;
+  if (index == Input.Wiring) return qx9600::params::kUnchanged;
   for (const int bit : kWiringBits) {
-    if (!Has(mask, bit) || index == Input.Wiring) continue;
+    if (!qx9600::params::Has(mask, bit) || index == Input.Wiring) continue;
     Input.Wiring = index;
     if (const int failed = Input.Save(*this, DeviceId, 2, FieldBit(bit))) return failed;
   }
@@ -236,9 +238,9 @@ int CEqQX9600::GetSumGroupOfElement(int index) {
   if (WiringTable().isEmpty()) CreateWiringTable();
   int p = 0, g = 0;
   for (const QString& token : PresentWiring().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const int pattern = PatternOfToken(token.trimmed());
+    const int pattern = qx9600::params::PatternOfToken(token.trimmed());
     if (pattern < 0) continue;
-    const int count = kPatterns[pattern].elements;
+    const int count = qx9600::params::kPatterns[pattern].elements;
     if (pattern == 0) {
       if (index == p) return -1;
     } else {

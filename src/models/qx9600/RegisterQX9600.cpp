@@ -5,6 +5,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/PanelOffers.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/FunctionTable.h"
 
@@ -42,12 +43,17 @@ models::PrimeLayout PrimeLayout() {
   };
 }
 
+// The setting panels the QX9600 offers.
+constexpr PanelOffer kQX9600Panels = models::kAnalyzerPanels | models::kComputationPanels |
+                                     Panels(SettingKey::DAOutput, SettingKey::HarmGroup, SettingKey::MotorAux);
+
 }  // namespace
 
 void RegisterQX9600Tables() {
   models::ModelTables tables;
   tables.primeLayout = PrimeLayout();
   models::RegisterModelTables(CEqQX9600::kKind, std::move(tables));
+  RegisterPanelOffer(CEqQX9600::kKind, kQX9600Panels);
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
 }
 

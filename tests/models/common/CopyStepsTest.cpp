@@ -16,6 +16,8 @@
 #include "support/ProgressLog.h"
 #include "support/TestLog.h"
 
+namespace copy_steps_test {
+
 namespace {
 
 using namespace copysteps;
@@ -133,3 +135,5 @@ TEST_F(CopyStepsTest, StepsTheConnectProgressWhenOneIsSet) {
 }
 
 }  // namespace
+
+}  // namespace copy_steps_test

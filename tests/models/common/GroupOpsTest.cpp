@@ -8,6 +8,8 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
+namespace group_ops_test {
+
 namespace {
 
 using namespace groups;
@@ -127,3 +129,5 @@ TEST(SetupBlock, TextsAreCutToFitWithTheirZero) {
 }
 
 }  // namespace
+
+}  // namespace group_ops_test
