@@ -24,7 +24,7 @@ endif()
 # headers nearly every file includes (a header of all of Qt costs more to
 # load than it saves): one for the libraries without windows, one with the
 # widget headers for the window libraries and the tests (each also made
-# without optimisation for the setting-table libraries, below). Each holder
+# without optimisation for the setting-table code, below). Each holder
 # links as little of Qt as its users all link, so that every user's
 # definitions include the holder's. <QObject> to <QCoreApplication> and
 # <condition_variable> are the headers that, left out, were parsed again by
@@ -48,15 +48,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 # Setting-table code is compiled without optimisation (PE_TABLE_OPT): the
-# setting panels and the simulated instruments' setting commands are mostly
-# tables whose rows the compiler turns into many small functions and one
-# large function that builds each table; optimising them cost about a
-# quarter of the first start's processor time and gains nothing that shows
-# (a row runs once per panel refresh or per command). The drivers keep their
-# optimisation: their group code instantiates the exchange templates, and
-# without optimisation their loads missed their targets (docs/building.md).
-# So do the libraries a measurement runs through every update (the link,
-# the engine, the views).
+# simulated instruments' setting commands are mostly tables whose rows the
+# compiler turns into many small functions and one large function that
+# fills each table; optimising them cost about a tenth of the first
+# start's processor time and gains nothing that shows (a row runs once per
+# command). The program's own libraries keep their optimisation: a library
+# without it can hand the linker its unoptimised copies of the inline
+# functions it shares with the others, and so the drivers' loads missed
+# their targets and the panels' batch copy took twice as long
+# (docs/building.md).
 set(PE_TABLE_OPT -O0)
 
 # A holder whose header is made without optimisation serves the table
