@@ -23,12 +23,18 @@ endif()
 # Precompiled headers: two, made once and reused by every target, of the
 # headers nearly every file includes (a header of all of Qt costs more to
 # load than it saves): one for the libraries without windows, one with the
-# widget headers for the window libraries and the tests. Each holder links
-# as little of Qt as its users all link, so that every user's definitions
-# include the holder's.
+# widget headers for the window libraries and the tests (each also made
+# without optimisation for the setting-table code, below). Each holder
+# links as little of Qt as its users all link, so that every user's
+# definitions include the holder's. <QObject> to <QCoreApplication> and
+# <condition_variable> are the headers that, left out, were parsed again by
+# the most batches (Clang's -ftime-trace over a cold build); with them a
+# batch of a library without windows takes a quarter to a third less
+# processor time.
 set(PE_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash>
-  <vector> <string> <memory> <functional> <atomic> <mutex> <map>)
+  <QObject> <QDateTime> <QDir> <QFile> <QFileInfo> <QThread> <QCoreApplication>
+  <vector> <string> <memory> <functional> <atomic> <mutex> <condition_variable> <map>)
 set(PE_PCH_UI_HEADERS <QWidget> <QPainter>)
 
 # Clang writes the times of the header's input files into it and refuses a
@@ -41,16 +47,34 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(PE_PCH_FLAGS "SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
+# Setting-table code is compiled without optimisation (PE_TABLE_OPT): the
+# simulated instruments' setting commands are mostly tables whose rows the
+# compiler turns into many small functions and one large function that
+# fills each table; optimising them cost about a tenth of the first
+# start's processor time and gains nothing that shows (a row runs once per
+# command). The program's own libraries keep their optimisation: a library
+# without it can hand the linker its unoptimised copies of the inline
+# functions it shares with the others, and so the drivers' loads missed
+# their targets and the panels' batch copy took twice as long
+# (docs/building.md).
+set(PE_TABLE_OPT -O0)
+
+# A holder whose header is made without optimisation serves the table
+# libraries: a precompiled header must be made with the optimisation of the
+# sources that use it.
+function(pe_make_pch_holder name qt opt)
+  add_library(${name} STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
+  target_link_libraries(${name} PUBLIC ${qt})
+  target_compile_options(${name} PRIVATE ${opt} ${PE_PCH_FLAGS})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
 function(pe_make_pch_holders)
   file(WRITE "${CMAKE_BINARY_DIR}/pe_pch.cpp" "// precompiled header holder\n")
-  add_library(pe_pch_core STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
-  target_link_libraries(pe_pch_core PUBLIC Qt6::Core)
-  target_compile_options(pe_pch_core PRIVATE ${PE_PCH_FLAGS})
-  target_precompile_headers(pe_pch_core PRIVATE ${PE_PCH_HEADERS})
-  add_library(pe_pch_ui STATIC "${CMAKE_BINARY_DIR}/pe_pch.cpp")
-  target_link_libraries(pe_pch_ui PUBLIC Qt6::Widgets)
-  target_compile_options(pe_pch_ui PRIVATE ${PE_PCH_FLAGS})
-  target_precompile_headers(pe_pch_ui PRIVATE ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
+  pe_make_pch_holder(pe_pch_core Qt6::Core "" ${PE_PCH_HEADERS})
+  pe_make_pch_holder(pe_pch_ui Qt6::Widgets "" ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
+  pe_make_pch_holder(pe_pch_core_tables Qt6::Core "${PE_TABLE_OPT}" ${PE_PCH_HEADERS})
+  pe_make_pch_holder(pe_pch_ui_tables Qt6::Widgets "${PE_TABLE_OPT}" ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS})
 endfunction()
 
 # Test code is compiled without optimisation: it runs once per test, while
@@ -65,18 +89,24 @@ function(pe_make_test_pch_holder)
   target_link_libraries(pe_pch_test PUBLIC Qt6::Widgets GTest::gtest)
   target_compile_options(pe_pch_test PRIVATE ${PE_TEST_OPT} ${PE_PCH_FLAGS})
   target_precompile_headers(pe_pch_test PRIVATE
-    ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS} <gtest/gtest.h> <QFile> <QDir>)
+    ${PE_PCH_HEADERS} ${PE_PCH_UI_HEADERS} <gtest/gtest.h>)
 endfunction()
 
-# pe_apply_pch(<target> [UI|TEST])
+# pe_apply_pch(<target> [UI|TEST] [TABLES])
+# TABLES: the target's code is setting tables, compiled with PE_TABLE_OPT.
 function(pe_apply_pch target)
-  cmake_parse_arguments(ARG "UI;TEST" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "UI;TEST;TABLES" "" "" ${ARGN})
+  set(suffix "")
+  if(ARG_TABLES)
+    target_compile_options(${target} PRIVATE ${PE_TABLE_OPT})
+    set(suffix "_tables")
+  endif()
   if(ARG_TEST)
     target_precompile_headers(${target} REUSE_FROM pe_pch_test)
   elseif(ARG_UI)
-    target_precompile_headers(${target} REUSE_FROM pe_pch_ui)
+    target_precompile_headers(${target} REUSE_FROM pe_pch_ui${suffix})
   else()
-    target_precompile_headers(${target} REUSE_FROM pe_pch_core)
+    target_precompile_headers(${target} REUSE_FROM pe_pch_core${suffix})
   endif()
 endfunction()
 
@@ -90,21 +120,30 @@ function(pe_apply_test_flags target)
   target_compile_options(${target} PRIVATE ${PE_TEST_OPT})
 endfunction()
 
-# pe_add_library(<name> [UI] SOURCES <files...> [DEPS <targets...>])
+# pe_add_library(<name> [UI] [TABLES] [BATCH <n>] SOURCES <files...> [DEPS <targets...>])
 # A static library of the named sources of the calling folder, linked with
 # the named libraries (lower layers only: scripts/check-layers). UI: a
-# library with windows.
+# library with windows. TABLES: a library of setting tables, compiled
+# without optimisation (PE_TABLE_OPT above). BATCH: the sources of a unity
+# batch, where the library's local names allow more than the default
+# (PE_UNITY_WIDE_BATCH).
 function(pe_add_library name)
-  cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;TABLES" "BATCH" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_BATCH)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   pe_apply_common(${name})
+  set(kind "")
   if(ARG_UI)
-    pe_apply_pch(${name} UI)
-  else()
-    pe_apply_pch(${name})
+    list(APPEND kind UI)
   endif()
+  if(ARG_TABLES)
+    list(APPEND kind TABLES)
+  endif()
+  pe_apply_pch(${name} ${kind})
 endfunction()
 
 # pe_add_test(<name> [DEPS <targets...>] [PROPERTIES <ctest props...>])

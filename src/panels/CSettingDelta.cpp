@@ -69,7 +69,7 @@ bool HasB(const DeltaParam& r) { return HasBit(r, 6); }
 bool HasC(const DeltaParam& r) { return HasBit(r, 9); }
 bool HasMode(const DeltaParam& r) { return HasBit(r, 11); }
 
-ParamItem* ItemOf(DeltaParam& r, int field) {
+ParamItem* DeltaItemOf(DeltaParam& r, int field) {
   switch (field) {
     case 4: return &r.DeltaTypeA;
     case 7: return &r.DeltaTypeB;
@@ -114,7 +114,7 @@ const panelkit::RowTable<DeltaParam>& CSettingDelta::Rows() {
         case 7:
         case 10:
         case 11: {
-          const ParamItem* item = ItemOf(const_cast<DeltaParam&>(r), itemId);
+          const ParamItem* item = DeltaItemOf(const_cast<DeltaParam&>(r), itemId);
           if (element == 0 && item->kind != 0) out = item->CurrentText();
           return true;
         }
@@ -122,7 +122,7 @@ const panelkit::RowTable<DeltaParam>& CSettingDelta::Rows() {
       }
     };
     t.item = [](const DeltaParam& r, int itemId) -> const ParamItem* {
-      return ItemOf(const_cast<DeltaParam&>(r), itemId);
+      return DeltaItemOf(const_cast<DeltaParam&>(r), itemId);
     };
     return t;
   }();
@@ -182,7 +182,7 @@ int CSettingDelta::LoadData(DeltaParam* record, int equipment, int field, int tr
 int CSettingDelta::SetData(DeltaParam* record, int equipment, int field, bool fromTree, bool highlight) {
   UpdateData(true);
   if (fromTree) {
-    ParamItem* item = ItemOf(*record, field);
+    ParamItem* item = DeltaItemOf(*record, field);
     if (!item) return panelkit::kEntryRefused;  // the sum group rows are read-only
     QString text;
     if (!panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
@@ -234,11 +234,11 @@ int CSettingDelta::ReloadPanel(int, int highlight) {
 
 // ---- Controls ----
 
-void CSettingDelta::CopyChoices() { deltawiring::TakeChoices(kDeltaCombos, ComboIndex, record_, ItemOf); }
+void CSettingDelta::CopyChoices() { deltawiring::TakeChoices(kDeltaCombos, ComboIndex, record_, DeltaItemOf); }
 
 void CSettingDelta::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  deltawiring::FillLists(kDeltaCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
+  deltawiring::FillLists(kDeltaCombos, combos_, ComboIndex, record_, DeltaItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(3)) SetDlgItemText(kWiringA, QLatin1Char(' ') + record_.WiringA);
   if (bit(6)) SetDlgItemText(kWiringB, QLatin1Char(' ') + record_.WiringB);
@@ -282,7 +282,7 @@ void CSettingDelta::OnSelectChange() {
   if (i < 0) return;
   UpdateData(true);
   const int field = kDeltaCombos[i].field;
-  ParamItem& item = *ItemOf(record_, field);
+  ParamItem& item = *DeltaItemOf(record_, field);
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
   const int target = panelkit::CurrentTarget().equipment;

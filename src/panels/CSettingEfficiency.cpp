@@ -106,7 +106,7 @@ bool CompensationChangeable(const EfficiencyParam& r) {
   return WordBit(r.Enabled, CSettingEfficiency::kCompensationField);
 }
 
-ParamItem* ItemOf(EfficiencyParam& r, int field) {
+ParamItem* EfficiencyItemOf(EfficiencyParam& r, int field) {
   switch (field) {
     case 3: return &r.Eta1Numerator;
     case 4: return &r.Eta1Denominator;
@@ -157,7 +157,7 @@ const panelkit::RowTable<EfficiencyParam>& CSettingEfficiency::Rows() {
     t.set = [](CEquipment& m, EfficiencyParam& r) { return m.SetEfficiencyParam(&r, 0, 0, 0); };
     t.fieldText = [](int itemId, const EfficiencyParam& r, int element, QString& out) {
       out.clear();
-      const ParamItem* item = ItemOf(const_cast<EfficiencyParam&>(r), itemId);
+      const ParamItem* item = EfficiencyItemOf(const_cast<EfficiencyParam&>(r), itemId);
       if (!item) return false;
       if (element != 0 || item->kind == 0) return true;
       if (itemId == kCompensationField)
@@ -169,7 +169,7 @@ const panelkit::RowTable<EfficiencyParam>& CSettingEfficiency::Rows() {
     // A compensation its instrument does not let change gets no editor.
     t.item = [](const EfficiencyParam& r, int itemId) -> const ParamItem* {
       if (itemId == kCompensationField && !CompensationChangeable(r)) return nullptr;
-      return ItemOf(const_cast<EfficiencyParam&>(r), itemId);
+      return EfficiencyItemOf(const_cast<EfficiencyParam&>(r), itemId);
     };
     return t;
   }();
@@ -244,7 +244,7 @@ int CSettingEfficiency::LoadData(EfficiencyParam* record, int equipment, int fie
 int CSettingEfficiency::SetData(EfficiencyParam* record, int equipment, int field, bool fromTree, bool highlight) {
   UpdateData(true);
   if (fromTree) {
-    ParamItem* item = ItemOf(*record, field);
+    ParamItem* item = EfficiencyItemOf(*record, field);
     if (!item) return panelkit::kEntryRefused;  // the formula and sum rows carry no value
     if (field == kCompensationField && (!HasCompensation(record_) || !CompensationChangeable(*record)))
       return panelkit::kEntryRefused;
@@ -313,7 +313,7 @@ int CSettingEfficiency::ReloadPanel(int, int highlight) {
 
 void CSettingEfficiency::FillChoiceControls(int fieldMask) {
   const auto bit = [fieldMask](int n) { return (static_cast<unsigned>(fieldMask) >> n) & 1u; };
-  deltawiring::FillLists(kEfficiencyCombos, combos_, ComboIndex, record_, ItemOf, fieldMask);
+  deltawiring::FillLists(kEfficiencyCombos, combos_, ComboIndex, record_, EfficiencyItemOf, fieldMask);
   if (!GetSafeHwnd()) return;
   if (bit(1)) deltawiring::RefreshWiringPattern(pattern_, record_.ElementCount, record_.WiringPattern);
   panelkit::ShowControls(*this, {kEta3Label, kEta3Line, kEta3N, kEta3D}, HasEta3(record_));
@@ -323,7 +323,7 @@ void CSettingEfficiency::FillChoiceControls(int fieldMask) {
 }
 
 void CSettingEfficiency::UpdateControlValues() {
-  deltawiring::TakeChoices(kEfficiencyCombos, ComboIndex, record_, ItemOf);
+  deltawiring::TakeChoices(kEfficiencyCombos, ComboIndex, record_, EfficiencyItemOf);
   Compensation = record_.Compensation.Count() > 0 ? panelkit::OnOffValue(record_.Compensation) : 0;
 }
 
@@ -345,7 +345,7 @@ void CSettingEfficiency::OnSelectChange() {
   if (i < 0) return;
   UpdateData(true);
   const int field = kEfficiencyCombos[i].field;
-  ParamItem& item = *ItemOf(record_, field);
+  ParamItem& item = *EfficiencyItemOf(record_, field);
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
   const int target = panelkit::CurrentTarget().equipment;

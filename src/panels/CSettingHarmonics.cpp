@@ -52,7 +52,7 @@ const std::vector<PanelCaptionRow> kHarmonicsCaptions = {
 constexpr int kListIds[4] = {CSettingHarmonics::kPllList, CSettingHarmonics::kMinOrderList,
                              CSettingHarmonics::kMaxOrderList, CSettingHarmonics::kThdList};
 
-ParamItem* FieldItem(HarmonicsParam& r, int field) {
+ParamItem* HarmonicsFieldItem(HarmonicsParam& r, int field) {
   switch (field) {
     case 1: return &r.PllSource;
     case 2: return &r.MinOrder;
@@ -61,8 +61,8 @@ ParamItem* FieldItem(HarmonicsParam& r, int field) {
     default: return nullptr;
   }
 }
-const ParamItem* FieldItem(const HarmonicsParam& r, int field) {
-  return FieldItem(const_cast<HarmonicsParam&>(r), field);
+const ParamItem* HarmonicsFieldItem(const HarmonicsParam& r, int field) {
+  return HarmonicsFieldItem(const_cast<HarmonicsParam&>(r), field);
 }
 
 panelkit::RowTable<HarmonicsParam> MakeRows(bool withMinOrder) {
@@ -77,14 +77,14 @@ panelkit::RowTable<HarmonicsParam> MakeRows(bool withMinOrder) {
   t.set = [](CEquipment& m, HarmonicsParam& r) { return m.SetHarmonicsParam(&r, 0, 0, 0); };
   t.fieldText = [](int field, const HarmonicsParam& r, int element, QString& out) {
     out.clear();
-    const ParamItem* item = FieldItem(r, field);
+    const ParamItem* item = HarmonicsFieldItem(r, field);
     if (!item) return false;
     // The settings belong to the instrument: its element columns stay empty;
     // a current index outside the list reads as no text.
     if (element == 0 && item->kind != 0) out = item->CurrentText();
     return true;
   };
-  t.item = [](const HarmonicsParam& r, int field) { return FieldItem(r, field); };
+  t.item = [](const HarmonicsParam& r, int field) { return HarmonicsFieldItem(r, field); };
   return t;
 }
 
@@ -161,7 +161,7 @@ int CSettingHarmonics::LoadData(HarmonicsParam* record, int equipment, int field
 int CSettingHarmonics::SetData(HarmonicsParam* record, int equipment, int field, bool fromTree, bool highlight) {
   UpdateData(true);
   if (fromTree) {
-    ParamItem* item = FieldItem(*record, field);
+    ParamItem* item = HarmonicsFieldItem(*record, field);
     QString text;
     if (!item || !panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     item->current = panelkit::TreeTextChoice(*item, text);
@@ -202,13 +202,13 @@ bool CSettingHarmonics::GetItemValueText(int field, const HarmonicsParam* record
 
 void CSettingHarmonics::TakeSelections() {
   for (int field = 1; field <= 4; ++field) {
-    const ParamItem& item = *FieldItem(record_, field);
+    const ParamItem& item = *HarmonicsFieldItem(record_, field);
     Selection[field - 1] = item.current >= 0 && item.current < item.Count() ? item.current : -1;
   }
 }
 
 void CSettingHarmonics::RefreshControls() {
-  for (int field = 1; field <= 4; ++field) panelkit::FillCombo(lists_[field - 1], *FieldItem(record_, field));
+  for (int field = 1; field <= 4; ++field) panelkit::FillCombo(lists_[field - 1], *HarmonicsFieldItem(record_, field));
   TakeSelections();
   if (!GetSafeHwnd()) return;
   const int show = HasMinOrder() ? fw::SW_SHOW : fw::SW_HIDE;
@@ -237,7 +237,7 @@ void CSettingHarmonics::OnSelChangeList(fw::UINT id) {
   int field = 0;
   for (int i = 0; i < 4; ++i)
     if (kListIds[i] == static_cast<int>(id)) field = i + 1;
-  ParamItem* item = FieldItem(record_, field);
+  ParamItem* item = HarmonicsFieldItem(record_, field);
   if (!item || item->current == Selection[field - 1] || Selection[field - 1] < 0) return;
   item->current = Selection[field - 1];
   const int target = panelkit::CurrentTarget().equipment;

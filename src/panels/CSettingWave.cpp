@@ -69,7 +69,7 @@ constexpr int kTriggerControls[] = {CSettingWave::kTriggerGroup, CSettingWave::k
                                     CSettingWave::kSlopeList,    CSettingWave::kLevelLabel,  CSettingWave::kLevelEdit,
                                     CSettingWave::kLevelSpin,    CSettingWave::kPercentLabel};
 
-ParamItem* FieldItem(WaveParam& r, int field) {
+ParamItem* WaveFieldItem(WaveParam& r, int field) {
   switch (field) {
     case 1: return &r.TimeDiv;
     case 2: return &r.TriggerMode;
@@ -79,7 +79,7 @@ ParamItem* FieldItem(WaveParam& r, int field) {
     default: return nullptr;
   }
 }
-const ParamItem* FieldItem(const WaveParam& r, int field) { return FieldItem(const_cast<WaveParam&>(r), field); }
+const ParamItem* WaveFieldItem(const WaveParam& r, int field) { return WaveFieldItem(const_cast<WaveParam&>(r), field); }
 
 // The list of a field (1 to 4) and back.
 int FieldOfList(int id) {
@@ -116,14 +116,14 @@ const panelkit::RowTable<WaveParam>& CSettingWave::Rows() {
       out = GetItemText(row, r, element);
       return row >= 1 && row <= 5;
     };
-    t.item = [](const WaveParam& r, int field) { return FieldItem(r, field); };
+    t.item = [](const WaveParam& r, int field) { return WaveFieldItem(r, field); };
     return t;
   }();
   return table;
 }
 
 QString CSettingWave::GetItemText(int row, const WaveParam& record, int element) {
-  const ParamItem* item = FieldItem(record, row);
+  const ParamItem* item = WaveFieldItem(record, row);
   if (!item || element != 0 || item->kind == 0) return QString();
   if (row == 5) return item->Count() > 0 ? LevelFormat(item->GetRealValue()) : QString();
   return item->CurrentText();
@@ -261,7 +261,7 @@ int CSettingWave::SetData(WaveParam* record, int equipment, int field, bool from
     QString text;
     if (!panelkit::ReadCell(Rows(), field, equipment, 0, &text)) return panelkit::kEntryRefused;
     if (field >= 1 && field <= 4) {
-      ParamItem* item = FieldItem(*record, field);
+      ParamItem* item = WaveFieldItem(*record, field);
       item->current = panelkit::TreeTextChoice(*item, text);
       treeMask = field == 2 ? kTriggerRows : (1 << field);
     } else if (field == 5) {
@@ -383,7 +383,7 @@ void CSettingWave::UpdateDialogData() {
 void CSettingWave::LoadControls(int fieldMask) {
   fw::ComboBox* lists[] = {&timeDivList_, &modeList_, &sourceList_, &slopeList_};
   for (int field = 1; field <= 4; ++field)
-    if (fieldMask & (1 << field)) panelkit::FillCombo(*lists[field - 1], *FieldItem(record_, field));
+    if (fieldMask & (1 << field)) panelkit::FillCombo(*lists[field - 1], *WaveFieldItem(record_, field));
   if (fieldMask & FieldBit(panel::wave::TriggerLevel)) {
     double value = 0, lower = 0, upper = 0;
     record_.TriggerLevel.GetRealLimits(&value, &lower, &upper);
@@ -438,7 +438,7 @@ void CSettingWave::OnSelChangeCombo(fw::UINT id) {
   UpdateData(true);
   const int field = FieldOfList(static_cast<int>(id));
   const int selections[] = {0, TimeDivIndex, ModeIndex, SourceIndex, SlopeIndex};
-  ParamItem* item = FieldItem(record_, field);
+  ParamItem* item = WaveFieldItem(record_, field);
   if (!item || selections[field] < 0 || selections[field] == item->current) return;
   item->current = selections[field];
   UpdateControlStates();

@@ -139,7 +139,6 @@ class CAssistantConnect : public fw::FormView {
   bool busy_ = false;
   bool warnIfNone_ = true;
   int sortStates_[3] = {};
-  int sortColumn_ = 0;
   int workersStarted_ = 0;
   int waitNoticesShown_ = 0;
 
