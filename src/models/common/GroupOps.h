@@ -179,6 +179,23 @@ Field<R> Paired(Field<R> live, std::type_identity_t<int& (*)(R&, int)> kept) {
 // setting (`liveOnly`).
 inline void TakeKept(int& live, int kept, bool liveOnly) { live = liveOnly ? 0 : kept; }
 
+// The record and value types of a member pointer.
+template <class P>
+struct MemberPointer;
+template <class R, class T>
+struct MemberPointer<T R::*> {
+  using Record = R;
+  using Value = T;
+};
+
+// A setting's parse hook that reads the on/off member M exactly
+// (ReplyExactOnOff).
+template <auto M, Around A>
+int ParseExactOnOff(const Ctx&, typename MemberPointer<decltype(M)>::Record& r, int, const QString& reply) {
+  r.*M = ReplyExactOnOff(reply, A);
+  return 0;
+}
+
 // How a query's reply reaches the fields.
 enum class Form {
   Value,  // the whole reply into the one field, by the field's kind

@@ -42,14 +42,6 @@ double& Real(CInputElement& r, int) {
   return r.*M;
 }
 
-// On/off replies compare exactly: "ON" or "1" is on, anything else off.
-template <int CInputElement::*M>
-int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
-
 int ParseVoltage(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
   r.VoltageRangeValue = groups::ReplyReal(reply);
@@ -138,13 +130,14 @@ const Setting<CInputElement> kLine{.queryName = "QueryLineFilter",
                                                                                  kLineFilters, "LineFilter", true)},
                                    .index = kElement,
                                    .after = RereadFreq};
-const Setting<CInputElement> kFreq{.queryName = "QueryFreqFilter",
-                                   .setName = "SetFreqFilter",
-                                   .query = ":INP:FILT:FREQ:ELEM%d?",
-                                   .index = kElement,
-                                   .parse = ExactOnOff<&CInputElement::FreqFilter>,
-                                   .command = FreqFilterCommand,
-                                   .sendName = "SetZeroCrossFilter"};
+const Setting<CInputElement> kFreq{
+    .queryName = "QueryFreqFilter",
+    .setName = "SetFreqFilter",
+    .query = ":INP:FILT:FREQ:ELEM%d?",
+    .index = kElement,
+    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
+    .command = FreqFilterCommand,
+    .sendName = "SetZeroCrossFilter"};
 const Setting<CInputElement> kZero{
     .queryName = "QueryZeroCrossFilter",
     .query = ":INP:FILT:ZCR:ELEM%d?",
@@ -164,7 +157,7 @@ const Setting<CInputElement> kVoltAuto{
     .set = ":INP:VOLT:AUTO:ELEM%d %s",
     .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::VoltageRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
 const Setting<CInputElement> kCurr{.queryName = "QueryCurrentRange",
                                    .setName = "SetCurrentRange",
                                    .query = ":INP:CURR:RANG:ELEM%d?",
@@ -179,7 +172,7 @@ const Setting<CInputElement> kCurrAuto{
     .set = ":INP:CURR:AUTO:ELEM%d %s",
     .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::CurrentRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
 const Setting<CInputElement> kScaling{.queryName = "QueryScaling",
                                       .setName = "SetScaling",
                                       .query = ":INP:SCAL:STAT:ELEM%d?",

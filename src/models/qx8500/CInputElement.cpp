@@ -32,13 +32,6 @@ double& ElementReal(CInputElement& r, int) {
   return r.*M;
 }
 
-// Exact on/off replies: "ON" and "1" are on, anything else off.
-template <int CInputElement::*M>
-int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = reply.trimmed();
   r.VoltageRange = c.eq.GetVoltageRangeByName(text);
@@ -113,7 +106,7 @@ const Setting<CInputElement> kFreqFilter{
     .set = ":INP:FILT:FREQ:ELEM%d %s",
     .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::FreqFilter>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::FreqFilter>,
+    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
     .sendName = "SetZeroCrossFilter"};
 const Setting<CInputElement> kZeroCrossFilter{
     .queryName = "QueryZeroCrossFilter",
@@ -127,7 +120,7 @@ const Setting<CInputElement> kVoltageRangeAuto{
     .set = ":INP:VOLT:AUTO:ELEM%d %s",
     .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::VoltageRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
 const Setting<CInputElement> kCurrentRangeAuto{
     .queryName = "QueryCurrentRangeAuto",
     .setName = "SetCurrentRangeAuto",
@@ -135,7 +128,7 @@ const Setting<CInputElement> kCurrentRangeAuto{
     .set = ":INP:CURR:AUTO:ELEM%d %s",
     .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::CurrentRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
 void ReadVoltageBack(const Ctx& c, CInputElement& r, int index);
 void ReadCurrentBack(const Ctx& c, CInputElement& r, int index);
 const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",

@@ -43,13 +43,6 @@ double& A(CMotor& r, int) {
   return (r.*M)[K];
 }
 
-template <int CMotor::*M>
-int MotorExactOnOff(const Ctx&, CMotor& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
-
 // A position with no token in the element count's row is never sent.
 template <int CMotor::*M, std::size_t N>
 QString RowCommand(const Token (&row)[N], const char* name, const char* head, int value) {
@@ -88,7 +81,7 @@ const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .set = ":MOT:SPE:AUTO %s",
                                  .fields = {groups::OnOffField<CMotor>(I<&CMotor::SpeedAuto>)},
                                  .gate = HasMotor,
-                                 .parse = MotorExactOnOff<&CMotor::SpeedAuto>};
+                                 .parse = groups::ParseExactOnOff<&CMotor::SpeedAuto, groups::Around::Trimmed>};
 const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .setName = "SetSpeedPulseRange",
                                        .query = ":MOT:SPE:PRAN?",
@@ -135,7 +128,7 @@ const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
                                   .set = ":MOT:TORQ:AUTO %s",
                                   .fields = {groups::OnOffField<CMotor>(I<&CMotor::TorqueAuto>)},
                                   .gate = HasMotor,
-                                  .parse = MotorExactOnOff<&CMotor::TorqueAuto>};
+                                  .parse = groups::ParseExactOnOff<&CMotor::TorqueAuto, groups::Around::Trimmed>};
 const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
                                         .setName = "SetTorquePulseRange",
                                         .query = ":MOT:TORQ:PRAN?",
