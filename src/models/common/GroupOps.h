@@ -188,6 +188,14 @@ struct MemberPointer<T R::*> {
   using Value = T;
 };
 
+// The record's member M as a field's accessor (`int& (R&, int)` for an int
+// member; a member is one value, so the entry is not used):
+// `IntField<R>(Member<&R::Count>)`.
+template <auto M>
+typename MemberPointer<decltype(M)>::Value& Member(typename MemberPointer<decltype(M)>::Record& r, int) {
+  return r.*M;
+}
+
 // A setting's parse hook that reads the on/off member M exactly
 // (ReplyExactOnOff).
 template <auto M, Around A>

@@ -184,7 +184,7 @@ bool EventTakes(EventContext& c, int e, int flag) {
   return position < c.rows.size() && (c.rows[position]->flags & flag) != 0;
 }
 
-panel::Change Stored(bool stored) { return stored ? panel::Change::Stored : panel::Change::Same; }
+panel::Change StoredIf(bool stored) { return stored ? panel::Change::Stored : panel::Change::Same; }
 
 template <QString EventEntry::*F, QString records::MeasureEvent::*M>
 EventRow EventText(int field, panel::Way way = panel::Way::Both) {
@@ -196,12 +196,12 @@ EventRow EventText(int field, panel::Way way = panel::Way::Both) {
           .entries = NamedEvents};
 }
 
-void FillFunction(EventContext& c, const EventRow& row) {
+void FillEventFunction(EventContext& c, const EventRow& row) {
   FillTexts(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts,
             PositionOfCode(c, StoredEvent(c, row.index).ConditionItem.function));
 }
 // The function list follows the options: the choice is taken by its text.
-panel::Change TakeFunction(EventContext& c, const EventRow& row) {
+panel::Change TakeEventFunction(EventContext& c, const EventRow& row) {
   int& stored = StoredEvent(c, row.index).ConditionItem.function;
   const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts);
   if (position == PositionOfCode(c, stored)) return panel::Change::Same;
@@ -209,15 +209,15 @@ panel::Change TakeFunction(EventContext& c, const EventRow& row) {
   const int code = c.codes[static_cast<std::size_t>(position)];
   const bool differs = code != stored;
   stored = code;
-  return Stored(differs);
+  return StoredIf(differs);
 }
 
-void FillElement(EventContext& c, const EventRow& row) {
+void FillEventElement(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
   FillTexts(ExpressionOf(c, row.index).ConditionItemElement, ElementChoices(takes, c.elements),
             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.element) : 0);
 }
-panel::Change TakeElement(EventContext& c, const EventRow& row) {
+panel::Change TakeEventElement(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
   int& stored = StoredEvent(c, row.index).ConditionItem.element;
   const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemElement,
@@ -229,12 +229,12 @@ panel::Change TakeElement(EventContext& c, const EventRow& row) {
   return panel::Change::Stored;
 }
 
-void FillOrder(EventContext& c, const EventRow& row) {
+void FillEventOrder(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
   FillTexts(ExpressionOf(c, row.index).ConditionItemOrder, OrderChoices(takes, c.maxOrder),
             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.order) : 0);
 }
-panel::Change TakeOrder(EventContext& c, const EventRow& row) {
+panel::Change TakeEventOrder(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
   const ParamItem& item = ExpressionOf(c, row.index).ConditionItemOrder;
   if (item.current < 0 || item.current >= item.Count()) return panel::Change::Refused;
@@ -246,14 +246,14 @@ panel::Change TakeOrder(EventContext& c, const EventRow& row) {
   if (order < 0) return panel::Change::Refused;
   const bool differs = order != stored;
   stored = order;
-  return Stored(differs);
+  return StoredIf(differs);
 }
 
 // Condition item k of event e names one of the events before it.
-void FillTerm(EventContext& c, const EventRow& row) {
+void FillEventTerm(EventContext& c, const EventRow& row) {
   FillTexts(row.item(c, row.index), EarlierEvents(row.index + 1), row.i(c, row.index));
 }
-panel::Change TakeTerm(EventContext& c, const EventRow& row) {
+panel::Change TakeEventTerm(EventContext& c, const EventRow& row) {
   const int value = row.item(c, row.index).current;
   int& stored = row.i(c, row.index);
   if (value == stored) return panel::Change::Same;
@@ -297,8 +297,8 @@ void AddEventTerm(std::vector<EventRow>& rows, std::uint64_t terms, std::uint64_
                   .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionEvent[K]; },
                   .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionEvent[K]; },
                   .fills = terms,
-                  .fill = FillTerm,
-                  .own = TakeTerm,
+                  .fill = FillEventTerm,
+                  .own = TakeEventTerm,
                   .word = 1,
                   .entries = AllExpressions});
   if constexpr (K < kEventJoins)
@@ -367,20 +367,20 @@ const panel::Pair<EventContext>& EventRows() {
 
     rows.push_back({.field = f::ItemFunction,
                     .take = panel::Take::Own,
-                    .fill = FillFunction,
-                    .own = TakeFunction,
+                    .fill = FillEventFunction,
+                    .own = TakeEventFunction,
                     .word = 1,
                     .entries = AllExpressions});
     rows.push_back({.field = f::ItemElement,
                     .take = panel::Take::Own,
-                    .fill = FillElement,
-                    .own = TakeElement,
+                    .fill = FillEventElement,
+                    .own = TakeEventElement,
                     .word = 1,
                     .entries = AllExpressions});
     rows.push_back({.field = f::ItemOrder,
                     .take = panel::Take::Own,
-                    .fill = FillOrder,
-                    .own = TakeOrder,
+                    .fill = FillEventOrder,
+                    .own = TakeEventOrder,
                     .word = 1,
                     .entries = AllExpressions});
     AddEventTest<0>(rows);
