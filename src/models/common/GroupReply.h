@@ -74,6 +74,11 @@ int ReplyToken(QStringView reply, Tokens tokens);
 int ReplyNumericToken(QStringView reply, Tokens tokens);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
+// White space around a reply: part of what is compared, or dropped first.
+enum class Around { Kept, Trimmed };
+// "ON" or "1" exactly give 1, anything else ("on", "On") 0: the switches
+// whose replies the instrument spells one way only.
+int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one. A reply under two characters is the empty text; a
 // missing closing quote ends the text at the reply's end.
