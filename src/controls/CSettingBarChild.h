@@ -1,8 +1,13 @@
 #pragma once
 
+#include <initializer_list>
+#include <span>
+
 #include "framework/ui/Wnd.h"
 
 class CMFCTabCtrlEx;
+class CSettingBanner;
+struct CSettingButton;
 
 // CSettingBarChild: the base of the pages shown in the setting window's
 // tab strip and in the bars (target, view and copy pages, the measure-side
@@ -51,6 +56,13 @@ class CSettingBarChild : public fw::Wnd {
   int pageWidth = 0;
   int pageHeight = 0;
   int selected = 0;
+
+ protected:
+  // Takes a page's selector controls down: every button reset (its window
+  // gone, its picture and numbers cleared), every banner's window
+  // destroyed.
+  static void DestroySelectors(std::span<CSettingButton> buttons,
+                               std::initializer_list<std::span<CSettingBanner>> banners);
 };
 
 // What the strip asks of its target page beyond the page operations.

@@ -305,12 +305,8 @@ int CSettingAux::SetData(AuxParam* record, int equipment, int channel, int field
 }
 
 void CSettingAux::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     panelkit::AddRows(Rows(), record_);
     panelkit::AppendCells(Rows());

@@ -179,12 +179,8 @@ int CSettingAveraging::SetData(AveragingParam* record, int equipment, int field,
 }
 
 void CSettingAveraging::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     panelkit::AddRows(Rows(), record_);
     panelkit::AppendCells(Rows());

@@ -136,6 +136,12 @@ void CSettingBase::AddTreeGroup() {
   ScheduleLoad();
 }
 
+bool CSettingBase::AddsTreeGroup(int mode) {
+  if (mode != 1) return false;
+  AddTreeGroup();
+  return true;
+}
+
 void CSettingBase::ScheduleLoad() {
   const bool fast =
       settingKey_ == kSettingRange || settingKey_ == kSettingUDefFunction || settingKey_ == kSettingDAOutput;

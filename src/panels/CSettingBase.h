@@ -101,6 +101,10 @@ class CSettingBase : public fw::Dialog {
   // The deferred load's first step: the panel's tree group, then
   // ScheduleLoad. Panels call it from LoadTreeItems(1).
   void AddTreeGroup();
+  // The opening of a panel's LoadTreeItems(mode): mode 1 is the first step
+  // (AddTreeGroup) and answers true, the load itself comes later; any other
+  // mode answers false.
+  bool AddsTreeGroup(int mode);
 
   fw::HTREEITEM treeGroup_ = nullptr;
   int titleKey_ = 0;

@@ -58,11 +58,7 @@ void CSettingCopy::OnDestroy() {
 }
 
 void CSettingCopy::destroyControls() {
-  for (CSettingButton& b : buttons_) b.Reset();
-  for (CSettingBanner& c : captions_)
-    if (c.GetSafeHwnd()) c.DestroyWindow();
-  for (CSettingBanner& b : bands_)
-    if (b.GetSafeHwnd()) b.DestroyWindow();
+  DestroySelectors(buttons_, {captions_, bands_});
   tooltips_.fill(0);
 }
 

@@ -319,12 +319,8 @@ void CSettingDAOutput::UpdateAllTreeItems(bool highlight) {
 }
 
 void CSettingDAOutput::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
     // The rows: channel node, then its fields, for the panel's own record.

@@ -197,12 +197,8 @@ int CSettingDelta::SetData(DeltaParam* record, int equipment, int field, bool fr
 }
 
 void CSettingDelta::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     const panelkit::RowTable<DeltaParam> rows = ShownRows();
     panelkit::AddRows(rows, record_);

@@ -565,14 +565,10 @@ void CSettingDisplay::UpdateCaptions() {
 // ---- The tree ----
 
 int CSettingDisplay::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return 0;
-  }
+  if (AddsTreeGroup(mode)) return 0;
   // Every scheduled load is answered, also when the target has no
   // instrument.
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  const panelkit::TreeLoad load(*this);
   const int target = TargetEquipment();
   if (!panelkit::EquipmentAt(target)) return 1;
   if (TreeGroupItem()) displaytree::BuildRows(display_, target);

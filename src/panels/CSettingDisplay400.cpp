@@ -308,12 +308,8 @@ int CSettingDisplay400::SetData(Display400Param* r, int equipment, int field, bo
 }
 
 int CSettingDisplay400::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return 0;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return 0;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
     for (const Display400Row& row : kDisplay400Rows) tree->AddItem(kDisplay400Key, row.item, row.parent, LabelOf(row));

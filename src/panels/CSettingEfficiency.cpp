@@ -264,12 +264,8 @@ int CSettingEfficiency::SetData(EfficiencyParam* record, int equipment, int fiel
 }
 
 void CSettingEfficiency::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     const panelkit::RowTable<EfficiencyParam> rows = ShownRows();
     panelkit::AddRows(rows, record_);

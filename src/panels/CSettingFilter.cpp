@@ -361,14 +361,10 @@ bool CSettingFilter::IsGreyCell(const FilterParam& r, int field) {
 }
 
 int CSettingFilter::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return 0;
-  }
+  if (AddsTreeGroup(mode)) return 0;
   // Every scheduled load is answered by one FinishLoad, also when the
   // target has no instrument.
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  const panelkit::TreeLoad load(*this);
   const panelkit::Target t = panelkit::CurrentTarget();
   EquipmentEntry target;
   if (!EntryAt(t.equipment, target)) return 1;

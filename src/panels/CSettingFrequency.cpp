@@ -164,12 +164,8 @@ int CSettingFrequency::SetData(FrequencyParam* record, int equipment, int field,
 }
 
 void CSettingFrequency::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     const panelkit::RowTable<FrequencyParam> rows = ShownRows();
     panelkit::AddRows(rows, record_);

@@ -247,12 +247,8 @@ int CSettingHarmGroup::SetData(HarmGroupParam* record, int equipment, int index,
 }
 
 void CSettingHarmGroup::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   const int target = panelkit::CurrentTarget().equipment;
   CEquipment* targetModel = panelkit::EquipmentAt(target);
   if (!targetModel) return;

@@ -177,12 +177,8 @@ int CSettingHarmonics::SetData(HarmonicsParam* record, int equipment, int field,
 }
 
 void CSettingHarmonics::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     panelkit::AddRows(ShownRows(), record_);
     panelkit::AppendCells(ShownRows());

@@ -460,14 +460,10 @@ void CSettingIntegration::RefreshTimeRows(IntegrationParam* record, int equipmen
 }
 
 void CSettingIntegration::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
+  if (AddsTreeGroup(mode)) return;
   // One FinishLoad however the load ends, also without an instrument or a
   // tree group.
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  const panelkit::TreeLoad load(*this);
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment) || !TreeGroupItem()) return;
   panelkit::AddRows(IntegrationRows(), record_);

@@ -248,12 +248,8 @@ int CSettingMeasure::SetData(MeasureParam* record, int equipment, int field, boo
 }
 
 void CSettingMeasure::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   ParameterTree* tree = GetParameterTreeView();
   if (TreeGroupItem()) {
     for (int f = 1; f <= 8; ++f)

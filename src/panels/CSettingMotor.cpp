@@ -425,12 +425,8 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
 }
 
 void CSettingMotor::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  BeginWaitCursor();
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
     panelkit::AddRows(t, record_);
@@ -454,7 +450,6 @@ void CSettingMotor::LoadTreeItems(int mode) {
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   LoadControls(false);
   UpdateData(false);
-  EndWaitCursor();
 }
 
 int CSettingMotor::RefreshTreeItems(bool highlight) {

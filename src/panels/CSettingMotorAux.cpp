@@ -317,12 +317,8 @@ int CSettingMotorAux::SetData(MotorAuxParam* record, int equipment, int unit, in
 }
 
 int CSettingMotorAux::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return 0;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  BeginWaitCursor();
+  if (AddsTreeGroup(mode)) return 0;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
     const bool option1 = params_[0].MotorOption, option2 = params_[1].MotorOption2;
@@ -371,7 +367,6 @@ int CSettingMotorAux::LoadTreeItems(int mode) {
   LoadData(&params_[1], target, 2, 0, 0, 0, false, false);
   FillCombos(~std::uint64_t{0}, false);
   UpdateData(false);
-  EndWaitCursor();
   return 0;
 }
 

@@ -385,10 +385,7 @@ int CSettingRange::LoadFieldWithDependents(RangeParam& record, int equipment, in
 }
 
 void CSettingRange::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
+  if (AddsTreeGroup(mode)) return;
   // Every scheduled load ends with one FinishLoad, also when the target
   // has no instrument.
   panelkit::FinishLoadGuard finish(*this);

@@ -345,12 +345,8 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
 }
 
 void CSettingScaling::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   const panelkit::Target target = panelkit::CurrentTarget();
   if (TreeGroupItem()) {
     panelkit::AddRows(rows_, record_);

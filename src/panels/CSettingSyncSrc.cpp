@@ -232,12 +232,8 @@ int CSettingSyncSrc::SetData(SyncSrcParam* record, int equipment, int element, i
 }
 
 void CSettingSyncSrc::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   const panelkit::Target target = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(target.equipment)) return;
   if (TreeGroupItem()) panelkit::AddRows(Rows(), record_);

@@ -144,13 +144,7 @@ void CSettingTarget::OnDestroy() {
   CSettingBarChild::OnDestroy();
 }
 
-void CSettingTarget::destroyControls() {
-  for (CSettingButton& b : buttons_) b.Reset();
-  for (CSettingBanner& c : captions_)
-    if (c.GetSafeHwnd()) c.DestroyWindow();
-  for (CSettingBanner& b : bands_)
-    if (b.GetSafeHwnd()) b.DestroyWindow();
-}
+void CSettingTarget::destroyControls() { DestroySelectors(buttons_, {captions_, bands_}); }
 
 int CSettingTarget::ButtonCount() const {
   return static_cast<int>(

@@ -289,12 +289,8 @@ int CSettingUDef::CheckData(int fieldKind, const QString& newText, int functionI
 }
 
 void CSettingUDef::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     std::vector<int> indexes = panelkit::LeadingInstrumentIndexes();
     std::vector<UDefParam> records(indexes.size());

@@ -363,12 +363,8 @@ void CSettingUpdateRate::RefreshTreeValues(bool highlight) {
 }
 
 void CSettingUpdateRate::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   const panelkit::Target t = panelkit::CurrentTarget();
   if (!panelkit::EquipmentAt(t.equipment)) return;
   if (TreeGroupItem()) panelkit::AddRows(UpdateRateRows(), record_);

@@ -42,11 +42,7 @@ CSettingView::PageWords CSettingView::WordsOf(int viewMode) {
   }
 }
 
-CSettingView::~CSettingView() {
-  for (CSettingButton& b : buttons_) b.Reset();
-  for (CSettingBanner& b : bands_)
-    if (b.GetSafeHwnd()) b.DestroyWindow();
-}
+CSettingView::~CSettingView() { DestroySelectors(buttons_, {bands_}); }
 
 bool CSettingView::CreatePage(fw::Wnd* owner) {
   if (!Create(fw::WS_POPUP, fw::RECT{0, 0, 1, 1}, owner, 0)) return false;

@@ -287,14 +287,10 @@ int CSettingWave::SetData(WaveParam* record, int equipment, int field, bool from
 }
 
 void CSettingWave::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
+  if (AddsTreeGroup(mode)) return;
   // Every deferred load ends in one FinishLoad, also when the target holds
   // no instrument.
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  const panelkit::TreeLoad load(*this);
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
   if (TreeGroupItem()) {

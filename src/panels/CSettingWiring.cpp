@@ -332,12 +332,8 @@ int CSettingWiring::SetData(WiringParam* record, int equipment, int element, int
 }
 
 void CSettingWiring::LoadTreeItems(int mode) {
-  if (mode == 1) {
-    AddTreeGroup();
-    return;
-  }
-  panelkit::FinishLoadGuard finish(*this);
-  fw::WaitCursor wait;
+  if (AddsTreeGroup(mode)) return;
+  const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
     for (const WiringRow& row : kWiringRows)

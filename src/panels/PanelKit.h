@@ -325,6 +325,18 @@ class FinishLoadGuard {
   CSettingBase& panel_;
 };
 
+// A panel's deferred load (LoadTreeItems after its first step): one
+// FinishLoad however it ends, and the wait cursor while it runs (gone
+// before the FinishLoad).
+class TreeLoad {
+ public:
+  explicit TreeLoad(CSettingBase& panel) : finish_(panel) {}
+
+ private:
+  FinishLoadGuard finish_;
+  fw::WaitCursor wait_;
+};
+
 }  // namespace panelkit
 
 // ---------------------------------------------------------------------------

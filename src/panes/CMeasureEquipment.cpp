@@ -43,13 +43,7 @@ void CMeasureSelectorPanel::OnDestroy() {
   CSettingBarChild::OnDestroy();
 }
 
-void CMeasureSelectorPanel::DestroyControls() {
-  for (CSettingButton& b : buttons_) b.Reset();
-  for (CSettingBanner& l : labels_)
-    if (l.GetSafeHwnd()) l.DestroyWindow();
-  for (CSettingBanner& b : bands_)
-    if (b.GetSafeHwnd()) b.DestroyWindow();
-}
+void CMeasureSelectorPanel::DestroyControls() { DestroySelectors(buttons_, {labels_, bands_}); }
 
 int CMeasureSelectorPanel::ButtonCount() const {
   return static_cast<int>(

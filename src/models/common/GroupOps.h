@@ -193,6 +193,31 @@ Field<R> Paired(Field<R> live, std::type_identity_t<int& (*)(R&, int)> kept) {
 // setting (`liveOnly`).
 inline void TakeKept(int& live, int kept, bool liveOnly) { live = liveOnly ? 0 : kept; }
 
+// The record and value types of a member pointer.
+template <class P>
+struct MemberPointer;
+template <class R, class T>
+struct MemberPointer<T R::*> {
+  using Record = R;
+  using Value = T;
+};
+
+// The record's member M as a field's accessor (`int& (R&, int)` for an int
+// member; a member is one value, so the entry is not used):
+// `IntField<R>(Member<&R::Count>)`.
+template <auto M>
+typename MemberPointer<decltype(M)>::Value& Member(typename MemberPointer<decltype(M)>::Record& r, int) {
+  return r.*M;
+}
+
+// A setting's parse hook that reads the on/off member M exactly
+// (ReplyExactOnOff).
+template <auto M, Around A>
+int ParseExactOnOff(const Ctx&, typename MemberPointer<decltype(M)>::Record& r, int, const QString& reply) {
+  r.*M = ReplyExactOnOff(reply, A);
+  return 0;
+}
+
 // How a query's reply reaches the fields.
 enum class Form {
   Value,  // the whole reply into the one field, by the field's kind
@@ -628,23 +653,43 @@ int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skip
   return 0;
 }
 
+// The index a Save step sends with where it names none: the Save's own.
+inline constexpr int kSaveIndex = -1;
+
 // One step of a Save: the setting whose set operation any of the bits
-// selects.
-template <class R>
+// selects, sent with the Save's index or an index of its own (a setting
+// that the Save sends once per channel). A group G whose settings sit in
+// several records (G derives from each) takes settings of any of them.
+template <class G>
 struct SaveStep {
+  template <class R>
+  SaveStep(unsigned bits, const Setting<R>* setting, int index = kSaveIndex)  // NOLINT: a table's rows convert
+      : bits(bits), setting(setting), index(index), set([](const Ctx& c, G& g, const void* s, int i, const char* skip) {
+          Set(c, static_cast<R&>(g), *static_cast<const Setting<R>*>(s), i, skip);
+        }) {
+    static_assert(std::is_base_of_v<R, G>, "a step's setting is of the group or of a record the group derives from");
+  }
   unsigned bits;
-  const Setting<R>* setting;
+  const void* setting;
+  int index;
+  void (*set)(const Ctx&, G&, const void*, int, const char*);
 };
 
 // Calls the set operation of every step the mask selects, in order, with
-// the index; a value with no place is skipped (warning, read back) and the
-// rest goes on. Throws what a set throws otherwise (run it inside Guard).
+// the step's index (the Save's by default); a value with no place is
+// skipped (warning, read back) and the rest goes on. Throws what a set
+// throws otherwise (run it inside Guard).
+template <class R>
+void SaveMasked(const Ctx& c, R& r, std::span<const SaveStep<R>> steps, int index, unsigned mask,
+                const char* className) {
+  for (const SaveStep<R>& step : steps) {
+    if ((mask & step.bits) != 0) step.set(c, r, step.setting, step.index == kSaveIndex ? index : step.index, className);
+  }
+}
 template <class R>
 void SaveMasked(const Ctx& c, R& r, std::initializer_list<SaveStep<R>> steps, int index, unsigned mask,
                 const char* className) {
-  for (const SaveStep<R>& step : steps) {
-    if ((mask & step.bits) != 0) Set(c, r, *step.setting, index, className);
-  }
+  SaveMasked(c, r, std::span<const SaveStep<R>>(steps.begin(), steps.size()), index, mask, className);
 }
 
 // ---- Settings file ----------------------------------------------------

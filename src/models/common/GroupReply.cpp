@@ -145,6 +145,11 @@ int ReplyOnOff(QStringView reply) {
   return reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1") ? 1 : 0;
 }
 
+int ReplyExactOnOff(QStringView reply, Around around) {
+  const QStringView text = around == Around::Trimmed ? reply.trimmed() : reply;
+  return text == QLatin1String("ON") || text == QLatin1String("1") ? 1 : 0;
+}
+
 QString UnquoteReply(QStringView reply) { return CEquipment::UnquoteText(reply); }
 
 const char* TokenAt(Tokens tokens, int position) {

@@ -89,6 +89,11 @@ int ReplyOnOff(QStringView reply);
 // "ON" or "1" give 1, "OFF" or any other number give 0 (case-blind); a
 // text that is neither throws ReplyRangeError.
 int ReplySwitch(QStringView reply);
+// White space around a reply: part of what is compared, or dropped first.
+enum class Around { Kept, Trimmed };
+// "ON" or "1" exactly give 1, anything else ("on", "On") 0: the switches
+// whose replies the instrument spells one way only.
+int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one. A reply under two characters is the empty text; a
 // missing closing quote ends the text at the reply's end.

@@ -10,12 +10,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/MeasureCalcRecords.h"
+#include "models/common/MeasureCalcRows.h"
 
 class CEquipment;
 
@@ -118,5 +121,42 @@ extern const groups::Setting<MeasureCalcRecord> kSFormula;
 extern const groups::Setting<MeasureCalcRecord> kSynchronize;
 
 }  // namespace rows
+
+// ---- Save -----------------------------------------------------------------
+
+// The parts of a computation group G's Save, from part 1: each the steps
+// the part's mask bits select, in the order they are sent (part 6 is the
+// averaging).
+template <class G>
+using CalcSaveParts = std::array<std::span<const groups::SaveStep<G>>, 7>;
+
+// The Save of a computation group G (it derives from MeasureCalcRecord):
+// part 1 to 7 sends the steps of parts[part - 1] that the mask selects;
+// part 0 sends every step of parts 1 to 5, the averaging, the
+// synchronized-measurement role and every step of part 7; any other part,
+// the role. A value with no place here is skipped with a warning for
+// `className`; other failures throw (run it inside groups::Guard).
+template <class G>
+void SaveCalcGroup(const groups::Ctx& c, G& g, const CalcSaveParts<G>& parts, int part, int index, unsigned mask,
+                   const char* className) {
+  MeasureCalcRecord& calc = g;
+  if (part >= 1 && part <= 7) {
+    groups::SaveMasked(c, g, parts[static_cast<std::size_t>(part - 1)], index, mask, className);
+    return;
+  }
+  if (part == 0) {
+    for (std::size_t k = 0; k < 5; ++k) groups::SaveMasked(c, g, parts[k], index, ~0u, className);
+    AveragingRecord& ave = calc;
+    groups::Set(c, ave, rows::kAveState, 0, className);
+    // The type's read-back reads the instrument's count; the stored count
+    // is the one to send.
+    const int count = ave.AveCount;
+    groups::Set(c, ave, rows::kAveType, 0, className);
+    ave.AveCount = count;
+    groups::Set(c, ave, rows::kAveCount, 0, className);
+  }
+  groups::Set(c, calc, rows::kSynchronize, 0, className);
+  if (part == 0) groups::SaveMasked(c, g, parts[6], index, ~0u, className);
+}
 
 }  // namespace records::measurecalc

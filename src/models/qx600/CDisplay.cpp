@@ -53,15 +53,6 @@ QString KeywordOf(groups::Tokens row, int column, const char* setName, const cha
   return QString::fromLatin1(token);
 }
 
-template <int CDisplay::*M>
-int& DisplayAt(CDisplay& r, int) {
-  return r.*M;
-}
-template <double CDisplay::*M>
-double& Real(CDisplay& r, int) {
-  return r.*M;
-}
-
 models::ItemCode ParseItem(const Ctx& c, const QString& reply, int list) {
   return c.items != nullptr ? c.items->ParseItem(reply, list, false) : models::ItemCode{};
 }
@@ -91,14 +82,14 @@ const Setting<CDisplay> kBarFormat{
     .setName = "SetBarFormat",
     .query = ":DISP:BAR:FORM?",
     .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
     .gate = HasG5};
 const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                   .setName = "SetBarOrder",
                                   .query = ":DISP:BAR:ORD?",
                                   .set = ":DISP:BAR:ORD %d,%d",
-                                  .fields = {groups::IntField<CDisplay>(DisplayAt<&CDisplay::BarOrderFirst>),
-                                             groups::IntField<CDisplay>(DisplayAt<&CDisplay::BarOrderLast>)},
+                                  .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderFirst>),
+                                             groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderLast>)},
                                   .gate = HasG5,
                                   // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
                                   .check =
@@ -149,7 +140,7 @@ const Setting<CDisplay> kTrendFormat{
     .setName = "SetTrendFormat",
     .query = ":DISP:TREN:FORM?",
     .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TrendFormat>, kQuadFormats, "TrendFormat")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TrendFormat>, kQuadFormats, "TrendFormat")}};
 const Setting<CDisplay> kTrendTdiv{
     .queryName = "QueryTrendTdiv",
     .setName = "SetTrendTdiv",
@@ -207,70 +198,71 @@ const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
                                        .setName = "SetVectorNumeric",
                                        .query = ":DISP:VECT:NUM?",
                                        .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::VectorNumeric>)},
+                                       .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::VectorNumeric>)},
                                        .gate = HasG5,
                                        .setError = "::Error"};
 const Setting<CDisplay> kVectorObject{
     .queryName = "QueryVectorObject",
     .query = ":DISP:VECT:OBJ?",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::VectorObject>, kVectorObjects)},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::VectorObject>, kVectorObjects)},
     .gate = HasG5};
 const Setting<CDisplay> kWaveFormat{
     .queryName = "QueryWaveFormat",
     .setName = "SetWaveFormat",
     .query = ":DISP:WAVE:FORM?",
     .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveFormat>, kQuadFormats, "WaveFormat")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveFormat>, kQuadFormats, "WaveFormat")}};
 const Setting<CDisplay> kGraticule{
     .queryName = "QueryWaveGraticule",
     .setName = "SetWaveGraticule",
     .query = ":DISP:WAVE:GRAT?",
     .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
-const Setting<CDisplay> kInterpolate{.queryName = "QueryWaveInterpolate",
-                                     .setName = "SetWaveInterpolate",
-                                     .query = ":DISP:WAVE:INT?",
-                                     .set = ":DISP:WAVE:INT %s",
-                                     .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveInterpolate>,
-                                                                              kInterpolations, "WaveInterpolate")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
+const Setting<CDisplay> kInterpolate{
+    .queryName = "QueryWaveInterpolate",
+    .setName = "SetWaveInterpolate",
+    .query = ":DISP:WAVE:INT?",
+    .set = ":DISP:WAVE:INT %s",
+    .fields = {
+        groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
 const Setting<CDisplay> kMapMode{
     .queryName = "QueryWaveMappingMode",
     .query = ":DISP:WAVE:MAPP:MODE?",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveMappingMode>, kMapModes)}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveMappingMode>, kMapModes)}};
 const Setting<CDisplay> kScaleValue{.queryName = "QueryWaveScaleValue",
                                     .setName = "SetWaveScaleValue",
                                     .query = ":DISP:WAVE:SVAL?",
                                     .set = ":DISP:WAVE:SVAL %d",
-                                    .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::WaveScaleValue>)}};
+                                    .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveScaleValue>)}};
 const Setting<CDisplay> kTdivRow{
     .queryName = "QueryWaveTdiv",
     .setName = "SetWaveTdiv",
     .query = ":DISP:WAVE:TDIV?",
     .set = ":DISP:WAVE:TDIV %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::WaveTdiv>, kTdiv, "WaveTdiv", true)},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTdiv>, kTdiv, "WaveTdiv", true)},
     .sendName = "QueryWaveTdiv"};
 const Setting<CDisplay> kTraceLabel{.queryName = "QueryWaveTraceLabel",
                                     .setName = "SetWaveTraceLabel",
                                     .query = ":DISP:WAVE:TLAB?",
                                     .set = ":DISP:WAVE:TLAB %d",
-                                    .fields = {groups::SwitchField<CDisplay>(DisplayAt<&CDisplay::WaveTraceLabel>)}};
+                                    .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveTraceLabel>)}};
 const Setting<CDisplay> kTrigLevel{.queryName = "QueryWaveTriggerLevel",
                                    .setName = "SetWaveTriggerLevel",
                                    .query = ":DISP:WAVE:TRIG:LEV?",
                                    .set = ":DISP:WAVE:TRIG:LEV %f",
-                                   .fields = {groups::RealField<CDisplay>(Real<&CDisplay::TriggerLevel>)}};
+                                   .fields = {groups::RealField<CDisplay>(groups::Member<&CDisplay::TriggerLevel>)}};
 const Setting<CDisplay> kTrigMode{
     .queryName = "QueryWaveTriggerMode",
     .setName = "SetWaveTriggerMode",
     .query = ":DISP:WAVE:TRIG:MODE?",
     .set = ":DISP:WAVE:TRIG:MODE %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
 const Setting<CDisplay> kTrigSlope{
     .queryName = "QueryWaveTriggerSlope",
     .setName = "SetWaveTriggerSlope",
     .query = ":DISP:WAVE:TRIG:SLOP?",
     .set = ":DISP:WAVE:TRIG:SLOP %s",
-    .fields = {groups::ChoiceField<CDisplay>(DisplayAt<&CDisplay::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
 const Setting<CDisplay> kTrigSource{.queryName = "QueryTriggerSource",
                                     .setName = "SetTriggerSource",
                                     .query = ":DISP:WAVE:TRIG:SOUR?",

@@ -16,6 +16,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupExchange.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IntegrateExchange.h"
 #include "models/common/SystemRecord.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RangeTables.h"
@@ -120,25 +121,27 @@ int CEqQX600::GetUtility(UtilityGroup* r) {
 }
 
 int CEqQX600::GetIntegrate(IntegrateGroup* r) {
+  namespace integ = records::integrate;
   if (r == nullptr) return 0;
   return Exchange("GetIntegrate", [&] {
-    if (r->Mask & 0x1) r->Mode = Integrate.Mode;
-    if (r->Mask & 0x2) {
+    if (integ::Has(*r, integ::kMode)) r->Mode = Integrate.Mode;
+    if (integ::Has(*r, integ::kTimer)) {
       r->TimerHour = Integrate.Timers.Hour;
       r->TimerMinute = Integrate.Timers.Minute;
       r->TimerSecond = Integrate.Timers.Second;
     }
-    if (r->Mask & 0x80) r->RealTime = exchange::RealTimeFields(Integrate.RealTimeStart, Integrate.RealTimeEnd);
-    if (r->Mask & 0x40) r->AutoCal = Integrate.AutoCal;
-    if (r->Mask & 0x800) r->WPType = Integrate.WPType;
-    if (r->Mask & 0x1000) r->QMode = Integrate.QMode;
-    if (r->Mask & 0x20) {
+    if (integ::Has(*r, integ::kRealTime))
+      r->RealTime = exchange::RealTimeFields(Integrate.RealTimeStart, Integrate.RealTimeEnd);
+    if (integ::Has(*r, integ::kAutoCal)) r->AutoCal = Integrate.AutoCal;
+    if (integ::Has(*r, integ::kWPType)) r->WPType = Integrate.WPType;
+    if (integ::Has(*r, integ::kQMode)) r->QMode = Integrate.QMode;
+    if (integ::Has(*r, integ::kState)) {
       Integrate.QueryState(*this, DeviceId);
       r->State = Integrate.State;
       // One integrator: every element shows its state.
       r->States.fill(Integrate.State);
     }
-    if (r->Mask & 0x2000) {
+    if (integ::Has(*r, integ::kClock)) {
       records::SystemRecord clock;
       if (records::systemgroup::QuerySystemTime(*this, DeviceId, clock) == 0) r->SystemTime = clock.SystemTime;
     }
@@ -147,37 +150,38 @@ int CEqQX600::GetIntegrate(IntegrateGroup* r) {
 }
 
 int CEqQX600::SetIntegrate(IntegrateGroup* r) {
+  namespace integ = records::integrate;
   if (r == nullptr) return 0;
   return Exchange("SetIntegrate", [&] {
     int result = 0;
-    if (r->Mask & 0x1) {
+    if (integ::Has(*r, integ::kMode)) {
       Integrate.Mode = r->Mode;
       result = Integrate.SetMode(*this, DeviceId);
     }
-    if (r->Mask & 0x2) {
+    if (integ::Has(*r, integ::kTimer)) {
       Integrate.Timers = {r->TimerHour, r->TimerMinute, r->TimerSecond};
       result = Integrate.SetTimer(*this, DeviceId);
     }
-    if ((r->Mask & 0x80) &&
+    if (integ::Has(*r, integ::kRealTime) &&
         (Integrate.Mode == CIntegrate::kRealNormal || Integrate.Mode == CIntegrate::kRealContinuous)) {
       exchange::RealTimeFromFields(r->RealTime, Integrate.RealTimeStart, Integrate.RealTimeEnd);
       result = Integrate.SetRtime(*this, DeviceId);
     }
-    if (r->Mask & 0x40) {
+    if (integ::Has(*r, integ::kAutoCal)) {
       Integrate.AutoCal = r->AutoCal;
       result = Integrate.SetAutoCal(*this, DeviceId);
     }
-    if (r->Mask & 0x800) {
+    if (integ::Has(*r, integ::kWPType)) {
       Integrate.WPType = r->WPType;
       result = Integrate.SetWPType(*this, DeviceId);
     }
-    if (r->Mask & 0x1000) {
+    if (integ::Has(*r, integ::kQMode)) {
       Integrate.QMode = r->QMode;
       result = Integrate.SetQMode(*this, DeviceId);
     }
-    if (r->Mask & 0x4) result = Integrate.Start(*this, DeviceId);
-    if (r->Mask & 0x8) result = Integrate.Stop(*this, DeviceId);
-    if (r->Mask & 0x10) result = Integrate.Reset(*this, DeviceId);
+    if (integ::Has(*r, integ::kStart)) result = Integrate.Start(*this, DeviceId);
+    if (integ::Has(*r, integ::kStop)) result = Integrate.Stop(*this, DeviceId);
+    if (integ::Has(*r, integ::kReset)) result = Integrate.Reset(*this, DeviceId);
     return result;
   });
 }

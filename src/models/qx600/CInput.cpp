@@ -19,11 +19,6 @@ using groups::Setting;
 int ElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
 bool Several(const CEquipment& eq) { return ElementCount(eq) >= 2; }
 
-template <int CInput::*M>
-int& InputAt(CInput& r, int) {
-  return r.*M;
-}
-
 int ParseNull(const Ctx&, CInput& r, int, const QString& reply) {
   const QString t = reply.trimmed();
   r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
@@ -82,7 +77,7 @@ const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
                              .setName = "SetMiscCrestFactor",
                              .query = ":INP:CFAC?",
                              .set = ":INP:CFAC %d",
-                             .fields = {groups::IntField<CInput>(InputAt<&CInput::CrestFactor>)},
+                             .fields = {groups::IntField<CInput>(groups::Member<&CInput::CrestFactor>)},
                              .check =
                                  [](const Ctx&, CInput& r, int) {
                                    if (r.CrestFactor != 3 && r.CrestFactor != 6)
@@ -94,14 +89,14 @@ const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",
                                    .setName = "SetMiscIndependent",
                                    .query = ":INP:IND?",
                                    .set = ":INP:IND %d",
-                                   .fields = {groups::SwitchField<CInput>(InputAt<&CInput::Independent>)},
+                                   .fields = {groups::SwitchField<CInput>(groups::Member<&CInput::Independent>)},
                                    .gate = Several,
                                    .after = AfterIndependent};
 const Setting<CInput> kNull{.queryName = "QueryNull",
                             .setName = "SetNull",
                             .query = ":INP:NULL?",
                             .set = ":INP:NULL %s",
-                            .fields = {groups::OnOffField<CInput>(InputAt<&CInput::Null>)},
+                            .fields = {groups::OnOffField<CInput>(groups::Member<&CInput::Null>)},
                             .parse = ParseNull,
                             .sendName = "SetScaling"};
 // A one-element instrument has no wiring setting to read or send: its one

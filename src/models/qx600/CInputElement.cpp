@@ -33,23 +33,6 @@ int SyncBlock(const CEquipment& eq) {
   return (n < 1 ? 1 : n > 3 ? 3 : n) - 1;
 }
 
-template <int CInputElement::*M>
-int& ElementAt(CInputElement& r, int) {
-  return r.*M;
-}
-template <double CInputElement::*M>
-double& Real(CInputElement& r, int) {
-  return r.*M;
-}
-
-// On/off replies compare exactly: "ON" or "1" is on, anything else off.
-template <int CInputElement::*M>
-int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
-
 int ParseVoltage(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
   r.VoltageRangeValue = groups::ReplyFinite(reply);
@@ -124,32 +107,34 @@ void RereadCurrentAuto(const Ctx& c, CInputElement& r, int) { r.QueryCurrentRang
 const Setting<CInputElement> kTerminal{
     .queryName = "QueryTerminal",
     .query = ":INP:CURR:TERM:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::Terminal>, kTerminals, "Terminal")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
     .index = kElement};
-const Setting<CInputElement> kModule{.queryName = "QueryModule",
-                                     .query = ":INP:MODU? %d",
-                                     .fields = {groups::IntField<CInputElement>(ElementAt<&CInputElement::Module>)},
-                                     .index = kElement};
+const Setting<CInputElement> kModule{
+    .queryName = "QueryModule",
+    .query = ":INP:MODU? %d",
+    .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
+    .index = kElement};
 const Setting<CInputElement> kLine{.queryName = "QueryLineFilter",
                                    .setName = "SetLineFilter",
                                    .query = ":INP:FILT:LINE:ELEM%d?",
                                    .set = ":INP:FILT:LINE:ELEM%d %s",
-                                   .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::LineFilter>,
-                                                                                 kLineFilters, "LineFilter", true)},
+                                   .fields = {groups::ChoiceField<CInputElement>(
+                                       groups::Member<&CInputElement::LineFilter>, kLineFilters, "LineFilter", true)},
                                    .index = kElement,
                                    .after = RereadFreq};
-const Setting<CInputElement> kFreq{.queryName = "QueryFreqFilter",
-                                   .setName = "SetFreqFilter",
-                                   .query = ":INP:FILT:FREQ:ELEM%d?",
-                                   .index = kElement,
-                                   .parse = ExactOnOff<&CInputElement::FreqFilter>,
-                                   .command = FreqFilterCommand,
-                                   .sendName = "SetZeroCrossFilter"};
-const Setting<CInputElement> kZero{
-    .queryName = "QueryZeroCrossFilter",
-    .query = ":INP:FILT:ZCR:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>(ElementAt<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)},
-    .index = kElement};
+const Setting<CInputElement> kFreq{
+    .queryName = "QueryFreqFilter",
+    .setName = "SetFreqFilter",
+    .query = ":INP:FILT:FREQ:ELEM%d?",
+    .index = kElement,
+    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
+    .command = FreqFilterCommand,
+    .sendName = "SetZeroCrossFilter"};
+const Setting<CInputElement> kZero{.queryName = "QueryZeroCrossFilter",
+                                   .query = ":INP:FILT:ZCR:ELEM%d?",
+                                   .fields = {groups::ChoiceField<CInputElement>(
+                                       groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)},
+                                   .index = kElement};
 const Setting<CInputElement> kVolt{.queryName = "QueryVoltageRange",
                                    .setName = "SetVoltageRange",
                                    .query = ":INP:VOLT:RANG:ELEM%d?",
@@ -162,9 +147,9 @@ const Setting<CInputElement> kVoltAuto{
     .setName = "SetVoltageRangeAuto",
     .query = ":INP:VOLT:AUTO:ELEM%d?",
     .set = ":INP:VOLT:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::VoltageRangeAuto>)},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::VoltageRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
 const Setting<CInputElement> kCurr{.queryName = "QueryCurrentRange",
                                    .setName = "SetCurrentRange",
                                    .query = ":INP:CURR:RANG:ELEM%d?",
@@ -177,39 +162,41 @@ const Setting<CInputElement> kCurrAuto{
     .setName = "SetCurrentRangeAuto",
     .query = ":INP:CURR:AUTO:ELEM%d?",
     .set = ":INP:CURR:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(ElementAt<&CInputElement::CurrentRangeAuto>)},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::CurrentRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
-const Setting<CInputElement> kScaling{.queryName = "QueryScaling",
-                                      .setName = "SetScaling",
-                                      .query = ":INP:SCAL:STAT:ELEM%d?",
-                                      .set = ":INP:SCAL:STAT:ELEM%d %d",
-                                      .fields = {groups::SwitchField<CInputElement>(ElementAt<&CInputElement::Scaling>)},
-                                      .index = kElement};
+    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
+const Setting<CInputElement> kScaling{
+    .queryName = "QueryScaling",
+    .setName = "SetScaling",
+    .query = ":INP:SCAL:STAT:ELEM%d?",
+    .set = ":INP:SCAL:STAT:ELEM%d %d",
+    .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
+    .index = kElement};
 const Setting<CInputElement> kPt{.queryName = "QueryPtRatio",
                                  .setName = "SetPtRatio",
                                  .query = ":INP:SCAL:PT:ELEM%d?",
                                  .set = ":INP:SCAL:PT:ELEM%d %.4f",
-                                 .fields = {groups::RealField<CInputElement>(Real<&CInputElement::PtRatio>)},
+                                 .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>)},
                                  .index = kElement};
 const Setting<CInputElement> kCt{.queryName = "QueryCtRatio",
                                  .setName = "SetCtRatio",
                                  .query = ":INP:SCAL:CT:ELEM%d?",
                                  .set = ":INP:SCAL:CT:ELEM%d %.4f",
-                                 .fields = {groups::RealField<CInputElement>(Real<&CInputElement::CtRatio>)},
+                                 .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>)},
                                  .index = kElement};
-const Setting<CInputElement> kSfac{.queryName = "QueryScalingFactor",
-                                   .setName = "SetScalingFactor",
-                                   .query = ":INP:SCAL:SFAC:ELEM%d?",
-                                   .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-                                   .fields = {groups::RealField<CInputElement>(Real<&CInputElement::ScalingFactor>)},
-                                   .index = kElement};
+const Setting<CInputElement> kSfac{
+    .queryName = "QueryScalingFactor",
+    .setName = "SetScalingFactor",
+    .query = ":INP:SCAL:SFAC:ELEM%d?",
+    .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>)},
+    .index = kElement};
 const Setting<CInputElement> kSrat{
     .queryName = "QueryCurrentSensorRatio",
     .setName = "SetCurrentSensorRatio",
     .query = ":INP:CURR:SRAT:ELEM%d?",
     .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(Real<&CInputElement::CurrentSensorRatio>)},
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>)},
     .index = kElement,
     .gate = HasEX,
     .check = CheckSensorRatio,

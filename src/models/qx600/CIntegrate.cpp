@@ -24,32 +24,28 @@ constexpr Token kQModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 
 constexpr int kStartRejected = 846;  // the instrument's error after a refused start
 
-template <int CIntegrate::*M>
-int& IntegrateAt(CIntegrate& r, int) {
-  return r.*M;
-}
-
 const Setting<CIntegrate> kMode{
     .queryName = "QueryMode",
     .setName = "SetMode",
     .query = ":INTEG:MODE?",
     .set = ":INTEG:MODE %s",
-    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::Mode>, kModes, "AutoMode")}};
-const Setting<CIntegrate> kState{.queryName = "QueryState",
-                                 .query = ":INTEG:STAT?",
-                                 .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::State>, kStates)}};
+    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::Mode>, kModes, "AutoMode")}};
+const Setting<CIntegrate> kState{
+    .queryName = "QueryState",
+    .query = ":INTEG:STAT?",
+    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::State>, kStates)}};
 const Setting<CIntegrate> kWPType{
     .queryName = "QueryWPType",
     .setName = "SetWPType",
     .query = ":INTEG:WPTY?",
     .set = ":INTEG:WPTY %s",
-    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::WPType>, kWPTypes, "WPType")}};
+    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::WPType>, kWPTypes, "WPType")}};
 const Setting<CIntegrate> kQMode{
     .queryName = "QueryQMode",
     .setName = "SetQMode",
     .query = ":INTEG:QMOD?",
     .set = ":INTEG:QMOD %s",
-    .fields = {groups::ChoiceField<CIntegrate>(IntegrateAt<&CIntegrate::QMode>, kQModes, "QMode")}};
+    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::QMode>, kQModes, "QMode")}};
 const Setting<CIntegrate> kTimer{
     .queryName = "QueryTimer",
     .setName = "SetTimer",

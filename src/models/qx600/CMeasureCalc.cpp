@@ -86,11 +86,6 @@ QString KeywordOf(groups::Tokens row, int column, const char* setName, const cha
   return QString::fromLatin1(token);
 }
 
-template <int CMeasureCalc::*M>
-int& MeasureAt(CMeasureCalc& r, int) {
-  return r.*M;
-}
-
 const groups::Index<CMeasureCalc> kTwo{.max = 2};
 const groups::Index<CMeasureCalc> kEight{.max = CMeasureCalc::kFunctions};
 
@@ -99,7 +94,7 @@ const Setting<CMeasureCalc> kAvgState{
     .setName = "SetAverageState",
     .query = ":MEAS:AVER:STAT?",
     .set = ":MEAS:AVER:STAT %d",
-    .fields = {groups::SwitchField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageState>)}};
+    .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::AverageState>)}};
 const Setting<CMeasureCalc> kAvgCount{.queryName = "QueryAverageCount",
                                       .setName = "SetAverageCount",
                                       .query = ":MEAS:AVER:COUN?",
@@ -119,21 +114,21 @@ const Setting<CMeasureCalc> kAvgType{
     .setName = "SetAverageType",
     .query = ":MEAS:AVER:TYPE?",
     .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::AverageType>, kAverageTypes, "AveType")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AverageType>, kAverageTypes, "AveType")},
     .readBack = [](const Ctx& c, CMeasureCalc& r, int) { r.QueryAverageCount(c.eq, c.id); }};
 const Setting<CMeasureCalc> kDeltaMode{
     .queryName = "QueryDeltaMode",
     .setName = "SetDeltaMode",
     .query = ":MEAS:DM:MODE?",
     .set = ":MEAS:DM:MODE %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::DeltaMode>, kDeltaModes, "DeltaMode")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::DeltaMode>, kDeltaModes, "DeltaMode")},
     .gate = HasDelta};
 const Setting<CMeasureCalc> kDeltaType{
     .queryName = "QueryDeltaType",
     .setName = "SetDeltaType",
     .query = ":MEAS:DM:SIGMA?",
     .set = ":MEAS:DM:SIGMA %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
     .gate = HasDelta};
 const Setting<CMeasureCalc> kEta{
     .queryName = "QueryEfficiencyEta",
@@ -227,14 +222,14 @@ const Setting<CMeasureCalc> kMaxHold{.queryName = "QueryMaxHold",
                                      .setName = "SetMaxHold",
                                      .query = ":MEAS:MHOL?",
                                      .set = ":MEAS:MHOL %d",
-                                     .fields = {groups::SwitchField<CMeasureCalc>(MeasureAt<&CMeasureCalc::MaxHold>)},
+                                     .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::MaxHold>)},
                                      .setError = "::Error"};
 const Setting<CMeasureCalc> kPhase{
     .queryName = "QueryPhase",
     .setName = "SetPhase",
     .query = ":MEAS:PHAS?",
     .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::Phase>, kPhases, "Phase")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::Phase>, kPhases, "Phase")},
     .setError = "::Error",
     .sendName = "SetPcIec"};
 const Setting<CMeasureCalc> kSFor{
@@ -242,7 +237,7 @@ const Setting<CMeasureCalc> kSFor{
     .setName = "SetSFormula",
     .query = ":MEAS:SFOR?",
     .set = ":MEAS:SFOR %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::SFormula>, kSFormulas, "SFormula")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::SFormula>, kSFormulas, "SFormula")},
     .setError = "::Error"};
 const Setting<CMeasureCalc> kSQ{.queryName = "QuerySQFormula",
                                 .setName = "SetSQFormula",
@@ -258,13 +253,13 @@ const Setting<CMeasureCalc> kSQ{.queryName = "QuerySQFormula",
                                       return QStringLiteral(":MEAS:SQF ") +
                                              KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
                                     }};
-const Setting<CMeasureCalc> kSyncMode{
-    .queryName = "QuerySynchronize",
-    .setName = "SetSynchronize",
-    .query = ":MEAS:SYNC?",
-    .set = ":MEAS:SYNC %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureAt<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize")},
-    .setError = "::Error"};
+const Setting<CMeasureCalc> kSyncMode{.queryName = "QuerySynchronize",
+                                      .setName = "SetSynchronize",
+                                      .query = ":MEAS:SYNC?",
+                                      .set = ":MEAS:SYNC %s",
+                                      .fields = {groups::ChoiceField<CMeasureCalc>(
+                                          groups::Member<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize")},
+                                      .setError = "::Error"};
 
 // The unit's quotes are doubled in the file, so that the text survives the
 // profile functions' own quote handling.

@@ -11,29 +11,15 @@
 
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IntegrateExchange.h"
 #include "models/common/IntegrationStatus.h"
 #include "models/qx7300/CEqQX7300.h"
 
 namespace {
 
-using records::IntegrateRecord;
+namespace integ = records::integrate;
 
-enum IntegrateBits : unsigned {
-  kMode = 0x1,
-  kTimer = 0x2,
-  kStart = 0x4,
-  kStop = 0x8,
-  kReset = 0x10,
-  kState = 0x20,
-  kAutoCal = 0x40,
-  kRealTime = 0x80,
-  kRatedTime = 0x100,
-  kIndependent = 0x200,
-  kSelect = 0x400,
-  kWPType = 0x800,
-  kQMode = 0x1000,
-  kClock = 0x2000,
-};
+using records::IntegrateRecord;
 
 int IntegElements(const CEqQX7300& eq) {
   return std::clamp(eq.GetElementNum(false), 0, records::IntegrateRecord::kElements);
@@ -51,25 +37,9 @@ std::vector<int> ElementsOf(const CEqQX7300& eq, const IntegrateGroup& r) {
   return elements;
 }
 
-bool Has(const IntegrateGroup& r, unsigned bit) { return (static_cast<unsigned>(r.Mask) & bit) != 0; }
-std::size_t At(int element) { return static_cast<std::size_t>(element - 1); }
-
-// The record's values of one element: its arrays when it addresses every
-// element, else its single values.
-struct ElementValues {
-  IntegrateGroup& r;
-  bool all;
-  int& Hours(int e) { return all ? r.TimerHours[At(e)] : r.TimerHour; }
-  int& Minutes(int e) { return all ? r.TimerMinutes[At(e)] : r.TimerMinute; }
-  int& Seconds(int e) { return all ? r.TimerSeconds[At(e)] : r.TimerSecond; }
-  std::array<int, 12>& RealTime(int e) { return all ? r.RealTimes[At(e)] : r.RealTime; }
-  int& WPType(int e) { return all ? r.WPTypes[At(e)] : r.WPType; }
-  int& QMode(int e) { return all ? r.QModes[At(e)] : r.QMode; }
-};
-
 std::array<fw::WORD*, 12> RealTimeWords(records::IntegrateRecord& g, int e) {
-  fw::SYSTEMTIME& s = g.RealTimeStart[At(e)];
-  fw::SYSTEMTIME& t = g.RealTimeEnd[At(e)];
+  fw::SYSTEMTIME& s = g.RealTimeStart[integ::At(e)];
+  fw::SYSTEMTIME& t = g.RealTimeEnd[integ::At(e)];
   return {&s.wYear, &s.wMonth, &s.wDay, &s.wHour, &s.wMinute, &s.wSecond,
           &t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
 }
@@ -77,15 +47,15 @@ std::array<fw::WORD*, 12> RealTimeWords(records::IntegrateRecord& g, int e) {
 // The group's timer and real-time points of element e into the record: its
 // arrays, and its single values when e is the element they stand for.
 void CopyTimer(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
-  const records::IntegrateRecord::Timer& t = g.Timers[At(e)];
-  r.TimerHours[At(e)] = t.Hour, r.TimerMinutes[At(e)] = t.Minute, r.TimerSeconds[At(e)] = t.Second;
+  const records::IntegrateRecord::Timer& t = g.Timers[integ::At(e)];
+  r.TimerHours[integ::At(e)] = t.Hour, r.TimerMinutes[integ::At(e)] = t.Minute, r.TimerSeconds[integ::At(e)] = t.Second;
   if (single) r.TimerHour = t.Hour, r.TimerMinute = t.Minute, r.TimerSecond = t.Second;
 }
 
 void CopyRealTime(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool single) {
   const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
   for (std::size_t i = 0; i < words.size(); ++i) {
-    r.RealTimes[At(e)][i] = *words[i];
+    r.RealTimes[integ::At(e)][i] = *words[i];
     if (single) r.RealTime[i] = *words[i];
   }
 }
@@ -94,19 +64,19 @@ void CopyRealTime(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool si
 // first with 0x20).
 void GetElementValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements) {
   records::IntegrateRecord& g = eq.Integrate;
-  ElementValues v{r, r.Element == -1};
+  integ::ElementValues v{r, r.Element == -1};
   for (int e : elements) {
     const bool single = e == elements.front();
-    if (Has(r, kTimer)) CopyTimer(g, r, e, single);
-    if (Has(r, kRealTime)) CopyRealTime(g, r, e, single);
-    if (Has(r, kState)) {
+    if (integ::Has(r, integ::kTimer)) CopyTimer(g, r, e, single);
+    if (integ::Has(r, integ::kRealTime)) CopyRealTime(g, r, e, single);
+    if (integ::Has(r, integ::kState)) {
       records::integrate::QueryState(eq, eq.DeviceId, g, e);
-      r.States[At(e)] = g.State[At(e)];
-      if (single) r.State = g.State[At(e)];
+      r.States[integ::At(e)] = g.State[integ::At(e)];
+      if (single) r.State = g.State[integ::At(e)];
     }
-    if (Has(r, kSelect)) r.ElementSelect[At(e)] = g.Selected[At(e)];
-    if (Has(r, kWPType)) v.WPType(e) = g.WPType[At(e)];
-    if (Has(r, kQMode)) v.QMode(e) = g.QMode[At(e)];
+    if (integ::Has(r, integ::kSelect)) r.ElementSelect[integ::At(e)] = g.Selected[integ::At(e)];
+    if (integ::Has(r, integ::kWPType)) v.WPType(e) = g.WPType[integ::At(e)];
+    if (integ::Has(r, integ::kQMode)) v.QMode(e) = g.QMode[integ::At(e)];
   }
 }
 
@@ -140,25 +110,24 @@ void RereadRanges(CEqQX7300& eq) {
 // order: stored, sent and, for timer and real time, copied back. `result`
 // takes the result of each operation that runs.
 void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements, int& result) {
-  namespace integ = records::integrate;
   records::IntegrateRecord& g = eq.Integrate;
   const int id = eq.DeviceId;
-  ElementValues v{r, r.Element == -1};
+  integ::ElementValues v{r, r.Element == -1};
   const bool realTimeMode = g.Mode == 2 || g.Mode == 3;
   for (int e : elements) {
-    if (!Has(r, kTimer)) break;
-    g.Timers[At(e)] = {static_cast<std::uint16_t>(v.Hours(e)), static_cast<std::uint16_t>(v.Minutes(e)),
-                       static_cast<std::uint16_t>(v.Seconds(e))};
+    if (!integ::Has(r, integ::kTimer)) break;
+    g.Timers[integ::At(e)] = {static_cast<std::uint16_t>(v.Hours(e)), static_cast<std::uint16_t>(v.Minutes(e)),
+                              static_cast<std::uint16_t>(v.Seconds(e))};
     result = integ::SetTimer(eq, id, g, e);
   }
-  if (Has(r, kTimer)) CopyTimer(g, r, elements.front(), true);
-  if (Has(r, kRatedTime) && eq.IsDAOutputEnable()) {
+  if (integ::Has(r, integ::kTimer)) CopyTimer(g, r, elements.front(), true);
+  if (integ::Has(r, integ::kRatedTime) && eq.IsDAOutputEnable()) {
     eq.Aoutput.IrTime.wHour = static_cast<fw::WORD>(r.DARatedHour);
     eq.Aoutput.IrTime.wMinute = static_cast<fw::WORD>(r.DARatedMinute);
     eq.Aoutput.IrTime.wSecond = static_cast<fw::WORD>(r.DARatedSecond);
     result = records::aoutput::SetIRTime(eq, id, eq.Aoutput);
   }
-  if (Has(r, kRealTime) && realTimeMode) {
+  if (integ::Has(r, integ::kRealTime) && realTimeMode) {
     for (int e : elements) {
       const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
       for (std::size_t i = 0; i < words.size(); ++i) *words[i] = static_cast<fw::WORD>(v.RealTime(e)[i]);
@@ -166,27 +135,27 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
     }
     CopyRealTime(g, r, elements.front(), true);
   }
-  if (Has(r, kAutoCal)) {
+  if (integ::Has(r, integ::kAutoCal)) {
     g.AutoCal = r.AutoCal;
     result = integ::SetAutoCal(eq, id, g);
   }
-  if (Has(r, kIndependent)) {
+  if (integ::Has(r, integ::kIndependent)) {
     g.Independent = r.Independent;
     // The windows and timers read back: switching independent integration
     // changes which elements' values the instrument keeps.
     result = integ::SetIndependent(eq, id, g, true);
   }
   for (int e : elements) {
-    if (Has(r, kSelect)) g.Selected[At(e)] = r.ElementSelect[At(e)];
+    if (integ::Has(r, integ::kSelect)) g.Selected[integ::At(e)] = r.ElementSelect[integ::At(e)];
   }
   for (int e : elements) {
-    if (!Has(r, kWPType)) break;
-    g.WPType[At(e)] = v.WPType(e);
+    if (!integ::Has(r, integ::kWPType)) break;
+    g.WPType[integ::At(e)] = v.WPType(e);
     result = integ::SetWPType(eq, id, g, e);
   }
   for (int e : elements) {
-    if (!Has(r, kQMode)) break;
-    g.QMode[At(e)] = v.QMode(e);
+    if (!integ::Has(r, integ::kQMode)) break;
+    g.QMode[integ::At(e)] = v.QMode(e);
     result = integ::SetQMode(eq, id, g, e);
   }
 }
@@ -197,16 +166,16 @@ int CEqQX7300::GetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
   return groups::Guard(CEqQX7300::kClassName, "GetIntegrate", groups::Post::No, [&] {
-    if (Has(r, kMode)) r.Mode = Integrate.Mode;
-    if (Has(r, kRatedTime)) {
+    if (integ::Has(r, integ::kMode)) r.Mode = Integrate.Mode;
+    if (integ::Has(r, integ::kRatedTime)) {
       r.DARatedHour = Aoutput.IrTime.wHour;
       r.DARatedMinute = Aoutput.IrTime.wMinute;
       r.DARatedSecond = Aoutput.IrTime.wSecond;
     }
-    if (Has(r, kAutoCal)) r.AutoCal = Integrate.AutoCal;
-    if (Has(r, kIndependent)) r.Independent = Integrate.Independent;
+    if (integ::Has(r, integ::kAutoCal)) r.AutoCal = Integrate.AutoCal;
+    if (integ::Has(r, integ::kIndependent)) r.Independent = Integrate.Independent;
     GetElementValues(*this, r, ElementsOf(*this, r));
-    if (Has(r, kClock) && System.QuerySystemTime(*this, DeviceId) == 0) r.SystemTime = System.SystemTime;
+    if (integ::Has(r, integ::kClock) && System.QuerySystemTime(*this, DeviceId) == 0) r.SystemTime = System.SystemTime;
   });
 }
 
@@ -215,18 +184,17 @@ int CEqQX7300::SetIntegrate(IntegrateGroup* record) {
   IntegrateGroup& r = *record;
   int result = 0;
   const int caught = groups::Guard(CEqQX7300::kClassName, "SetIntegrate", groups::Post::No, [&] {
-    namespace integ = records::integrate;
-    if (Has(r, kMode)) {
+    if (integ::Has(r, integ::kMode)) {
       Integrate.Mode = r.Mode;
       result = integ::SetMode(*this, DeviceId, Integrate);
     }
     SetRecordValues(*this, r, ElementsOf(*this, r), result);
-    if (Has(r, kStart)) {
+    if (integ::Has(r, integ::kStart)) {
       result = integ::Start(*this, DeviceId, Integrate);
       RereadRanges(*this);
     }
-    if (Has(r, kStop)) result = integ::Stop(*this, DeviceId, Integrate);
-    if (Has(r, kReset)) result = integ::Reset(*this, DeviceId, Integrate);
+    if (integ::Has(r, integ::kStop)) result = integ::Stop(*this, DeviceId, Integrate);
+    if (integ::Has(r, integ::kReset)) result = integ::Reset(*this, DeviceId, Integrate);
   });
   return caught != 0 ? 1 : result;
 }

@@ -2,7 +2,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kFunctions = 20;
 constexpr int kEvents = 8;
+constexpr int kEventTerms = 7, kEventJoins = 6;  // condition items and the operators between them
 
 const QStringList kEventTypes = {"Range", "Condition"};
 const QStringList kLimitConditions = {"OFF", "=", "!=", ">", ">=", "<", "<="};
@@ -62,6 +65,60 @@ QStringList EarlierEvents(int event) {
 
 // ---- User-defined functions ------------------------------------------------------------
 
+namespace qx7300::params {
+namespace {
+
+using UDefContext = panel::Context<CEqQX7300, UDefParam>;
+
+// The functions the argument names (0: all), from 0.
+std::pair<int, int> NamedUDefs(const UDefContext& c) {
+  return c.arg == 0 ? std::pair{0, kFunctions - 1} : std::pair{c.arg - 1, c.arg - 1};
+}
+
+template <QString UDefItem::*F, QString records::UserFunction::*M>
+panel::Row<UDefContext> UDefText(int field) {
+  return {
+      .field = field,
+      .take = panel::Take::Text,
+      .text = [](UDefContext& c, int k) -> QString& { return c.r.Items[static_cast<std::size_t>(k)].*F; },
+      .s = [](UDefContext& c, int k) -> QString& { return c.eq.MeasureCalc.Functions[static_cast<std::size_t>(k)].*M; },
+      .way = panel::Way::SetOnly,
+      .entries = NamedUDefs};
+}
+
+// State, name, unit, expression: one save per field for every changed
+// function the argument names.
+const panel::Pair<UDefContext>& UDefRows() {
+  namespace f = panel::udef;
+  using F = records::UserFunction;
+  static const panel::Pair<UDefContext> pair{
+      .className = CEqQX7300::kClassName,
+      .setName = "SetUDefParam",
+      .save =
+          [](UDefContext& c, const panel::Row<UDefContext>&, std::uint64_t bits) {
+            return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 4, c.arg, static_cast<int>(bits));
+          },
+      .rows = {{.field = f::State,
+                .take = panel::Take::Own,
+                .way = panel::Way::SetOnly,
+                .own =
+                    [](UDefContext& c, const panel::Row<UDefContext>& row) {
+                      const int state = c.r.Items[static_cast<std::size_t>(row.index)].State;
+                      int& stored = c.eq.MeasureCalc.Functions[static_cast<std::size_t>(row.index)].FunctionState;
+                      if (state == stored) return panel::Change::Same;
+                      stored = state;
+                      return panel::Change::Stored;
+                    },
+                .entries = NamedUDefs},
+               UDefText<&UDefItem::Name, &F::FunctionName>(f::Name),
+               UDefText<&UDefItem::Unit, &F::FunctionUnit>(f::Unit),
+               UDefText<&UDefItem::Expression, &F::FunctionExpression>(f::Expression)}};
+  return pair;
+}
+
+}  // namespace
+}  // namespace qx7300::params
+
 int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
   r->Available = 30;
   if ((r->Mask & 0x1E) == 0) return 0;
@@ -77,53 +134,308 @@ int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
 int CEqQX7300::SetUDefParam(UDefParam* r, int function, int, int) {
   constexpr const char* kOp = "SetUDefParam";
   if (function < 0 || function > qx7300::params::kFunctions) return qx7300::params::Refuse(kOp);
-  const int first = function == 0 ? 1 : function;
   const int last = function == 0 ? qx7300::params::kFunctions : function;
   const int mask = static_cast<int>(r->Mask);
   if ((mask & 0x1E) != 0 && static_cast<int>(r->Items.size()) < last) return qx7300::params::Refuse(kOp);
-  // Field, group bit, the entry's value and the stored one.
-  struct Step {
-    int field;
-    bool (*apply)(const UDefItem&, records::UserFunction&);  // true: it differed and is stored
-  };
-  const Step steps[] = {{1,
-                         [](const UDefItem& in, records::UserFunction& f) {
-                           if (in.State == f.FunctionState) return false;
-                           f.FunctionState = in.State;
-                           return true;
-                         }},
-                        {3,
-                         [](const UDefItem& in, records::UserFunction& f) {
-                           if (in.Name == f.FunctionName) return false;
-                           f.FunctionName = in.Name;
-                           return true;
-                         }},
-                        {4,
-                         [](const UDefItem& in, records::UserFunction& f) {
-                           if (in.Unit == f.FunctionUnit) return false;
-                           f.FunctionUnit = in.Unit;
-                           return true;
-                         }},
-                        {2, [](const UDefItem& in, records::UserFunction& f) {
-                           if (in.Expression == f.FunctionExpression) return false;
-                           f.FunctionExpression = in.Expression;
-                           return true;
-                         }}};
-  for (const Step& step : steps) {
-    if (!qx7300::params::Selected(mask, step.field)) continue;
-    bool differed = false;
-    for (int i = first; i <= last; ++i) {
-      const auto k = static_cast<std::size_t>(i - 1);
-      differed |= step.apply(r->Items[k], MeasureCalc.Functions[k]);
-    }
-    if (differed)
-      if (const int failed = MeasureCalc.Save(*this, DeviceId, 4, function, qx7300::params::Bit(step.field)))
-        return failed;
-  }
-  return 0;
+  qx7300::params::UDefContext c{*this, *r, function};
+  return panel::Set(qx7300::params::UDefRows(), c, panel::Mask(mask));
 }
 
 // ---- Events -----------------------------------------------------------------------------
+
+namespace qx7300::params {
+namespace {
+
+// The event pair's context: besides the model, record and event argument,
+// the function rows this instrument offers with their names and codes, the
+// element choices and the highest order, and the events whose own fields
+// and whose expressions the walk covers (a Get fills every event's
+// expression).
+struct EventContext {
+  CEqQX7300& eq;
+  EventParam& r;
+  int arg;
+  std::vector<const qx7300::FunctionRow*> rows;
+  QStringList functionTexts;
+  std::vector<int> codes;
+  int elements = 0;
+  int maxOrder = 0;
+  std::pair<int, int> named, expressions;
+};
+using EventRow = panel::Row<EventContext>;
+
+std::pair<int, int> NamedEvents(const EventContext& c) { return c.named; }
+std::pair<int, int> AllExpressions(const EventContext& c) { return c.expressions; }
+
+records::MeasureEvent& StoredEvent(EventContext& c, int e) {
+  return c.eq.MeasureCalc.Events[static_cast<std::size_t>(e)];
+}
+EventEntry& EntryOf(EventContext& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]; }
+EventExpression& ExpressionOf(EventContext& c, int e) { return c.r.Expressions[static_cast<std::size_t>(e)]; }
+EventCombination& CombinationOf(EventContext& c, int e) { return c.r.Combinations[static_cast<std::size_t>(e)]; }
+
+// Compared in the form the get wrote: a stored code the list lacks is
+// position 0 there, and so are an element or order the function lacks.
+int PositionOfCode(const EventContext& c, int code) {
+  const auto at = std::find(c.codes.begin(), c.codes.end(), code);
+  return at == c.codes.end() ? 0 : static_cast<int>(at - c.codes.begin());
+}
+// Whether the row the get offered for event e's stored code takes an
+// element (or an order).
+bool EventTakes(EventContext& c, int e, int flag) {
+  const auto position = static_cast<std::size_t>(PositionOfCode(c, StoredEvent(c, e).ConditionItem.function));
+  return position < c.rows.size() && (c.rows[position]->flags & flag) != 0;
+}
+
+panel::Change StoredIf(bool stored) { return stored ? panel::Change::Stored : panel::Change::Same; }
+
+template <QString EventEntry::*F, QString records::MeasureEvent::*M>
+EventRow EventText(int field, panel::Way way = panel::Way::Both) {
+  return {.field = field,
+          .take = panel::Take::Text,
+          .text = [](EventContext& c, int e) -> QString& { return EntryOf(c, e).*F; },
+          .s = [](EventContext& c, int e) -> QString& { return StoredEvent(c, e).*M; },
+          .way = way,
+          .entries = NamedEvents};
+}
+
+void FillEventFunction(EventContext& c, const EventRow& row) {
+  records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts,
+                             PositionOfCode(c, StoredEvent(c, row.index).ConditionItem.function));
+}
+// The function list follows the options: the choice is taken by its text.
+panel::Change TakeEventFunction(EventContext& c, const EventRow& row) {
+  int& stored = StoredEvent(c, row.index).ConditionItem.function;
+  const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts);
+  if (position == PositionOfCode(c, stored)) return panel::Change::Same;
+  if (position < 0 || position >= static_cast<int>(c.codes.size())) return panel::Change::Refused;
+  const int code = c.codes[static_cast<std::size_t>(position)];
+  const bool differs = code != stored;
+  stored = code;
+  return StoredIf(differs);
+}
+
+void FillEventElement(EventContext& c, const EventRow& row) {
+  const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
+  records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemElement, ElementChoices(takes, c.elements),
+                             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.element) : 0);
+}
+panel::Change TakeEventElement(EventContext& c, const EventRow& row) {
+  const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
+  int& stored = StoredEvent(c, row.index).ConditionItem.element;
+  const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemElement,
+                                        ElementChoices(takes, c.elements), takes ? stored : 0);
+  if (takes && position == std::max(0, stored)) return panel::Change::Same;
+  if (position < 0) return panel::Change::Refused;
+  if (!takes || position == stored) return panel::Change::Same;
+  stored = position;
+  return panel::Change::Stored;
+}
+
+void FillEventOrder(EventContext& c, const EventRow& row) {
+  const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
+  records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemOrder, OrderChoices(takes, c.maxOrder),
+                             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.order) : 0);
+}
+panel::Change TakeEventOrder(EventContext& c, const EventRow& row) {
+  const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
+  const ParamItem& item = ExpressionOf(c, row.index).ConditionItemOrder;
+  if (item.current < 0 || item.current >= item.Count()) return panel::Change::Refused;
+  const QString text = item.CurrentText();
+  if (!takes) return text == kNoChoice ? panel::Change::Same : panel::Change::Refused;
+  int& stored = StoredEvent(c, row.index).ConditionItem.order;
+  const int order = OrderOfText(text, c.maxOrder);
+  if (order == std::max(0, stored)) return panel::Change::Same;
+  if (order < 0) return panel::Change::Refused;
+  const bool differs = order != stored;
+  stored = order;
+  return StoredIf(differs);
+}
+
+// Condition item k of event e names one of the events before it.
+void FillEventTerm(EventContext& c, const EventRow& row) {
+  records::params::FillTexts(row.item(c, row.index), EarlierEvents(row.index + 1), row.i(c, row.index));
+}
+panel::Change TakeEventTerm(EventContext& c, const EventRow& row) {
+  const int value = row.item(c, row.index).current;
+  int& stored = row.i(c, row.index);
+  if (value == stored) return panel::Change::Same;
+  if (value < 0 || value >= row.index) return panel::Change::Refused;
+  stored = value;
+  return panel::Change::Stored;
+}
+
+// Range test K (0, 1): its comparison and its limit.
+template <int K>
+void AddEventTest(std::vector<EventRow>& rows) {
+  namespace f = panel::event;
+  constexpr auto k = static_cast<std::size_t>(K);
+  rows.push_back({.field = K == 0 ? f::Operand1 : f::Operand2,
+                  .item = [](EventContext& c, int e) -> ParamItem& {
+                    return K == 0 ? ExpressionOf(c, e).ConditionOperand1 : ExpressionOf(c, e).ConditionOperand2;
+                  },
+                  .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionOperand[k]; },
+                  .list = panel::Texts<kLimitConditions, EventContext>,
+                  .word = 1,
+                  .entries = AllExpressions});
+  rows.push_back({.field = K == 0 ? f::Limit1 : f::Limit2,
+                  .take = panel::Take::Real,
+                  .item = [](EventContext& c, int e) -> ParamItem& {
+                    return K == 0 ? ExpressionOf(c, e).ConditionLimit1 : ExpressionOf(c, e).ConditionLimit2;
+                  },
+                  .d = [](EventContext& c, int e) -> double& { return StoredEvent(c, e).ConditionLimit[k]; },
+                  .kind = 7,
+                  .lower = -kLimitBound,
+                  .upper = kLimitBound,
+                  .word = 1,
+                  .entries = AllExpressions});
+}
+
+// Condition item K and the operator after it (the last item has none).
+template <int K>
+void AddEventTerm(std::vector<EventRow>& rows, std::uint64_t terms, std::uint64_t joins) {
+  namespace f = panel::event;
+  rows.push_back({.field = f::Term(K),
+                  .take = panel::Take::Own,
+                  .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionEvent[K]; },
+                  .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionEvent[K]; },
+                  .fills = terms,
+                  .fill = FillEventTerm,
+                  .own = TakeEventTerm,
+                  .word = 1,
+                  .entries = AllExpressions});
+  if constexpr (K < kEventJoins)
+    rows.push_back({.field = f::Join(K),
+                    .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionLogic[K]; },
+                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionLogic[K]; },
+                    .list = panel::Texts<kOperators, EventContext>,
+                    .fills = joins,
+                    .word = 1,
+                    .entries = AllExpressions});
+}
+template <std::size_t... K>
+void AddEventTerms(std::vector<EventRow>& rows, std::index_sequence<K...>) {
+  namespace f = panel::event;
+  std::uint64_t terms = 0, joins = 0;
+  for (int k = 0; k < kEventTerms; ++k) terms |= panel::MaskBit(f::Term(k));
+  for (int k = 0; k < kEventJoins; ++k) joins |= panel::MaskBit(f::Join(k));
+  (AddEventTerm<static_cast<int>(K)>(rows, terms, joins), ...);
+}
+
+// The rows of Mask (word 0) and of ExpressionMask (word 1) in the order of
+// the Set; each is saved once for the events the argument names, by the
+// computation group's event part.
+const panel::Pair<EventContext>& EventRows() {
+  static const panel::Pair<EventContext> pair = [] {
+    namespace f = panel::event;
+    using M = records::MeasureEvent;
+    panel::Pair<EventContext> p{.className = CEqQX7300::kClassName,
+                                .setName = "SetEventParam",
+                                .save = [](EventContext& c, const EventRow&, std::uint64_t bits) {
+                                  return c.eq.MeasureCalc.Save(c.eq, c.eq.DeviceId, 7, c.arg, static_cast<int>(bits));
+                                }};
+    auto& rows = p.rows;
+    rows.push_back({.field = f::State,
+                    .take = panel::Take::Own,
+                    .fill = [](EventContext& c,
+                               const EventRow& row) { EntryOf(c, row.index).State = StoredEvent(c, row.index).State; },
+                    .own =
+                        [](EventContext& c, const EventRow& row) {
+                          int& stored = StoredEvent(c, row.index).State;
+                          if (stored == EntryOf(c, row.index).State) return panel::Change::Same;
+                          stored = EntryOf(c, row.index).State;
+                          return panel::Change::Stored;
+                        },
+                    .entries = NamedEvents});
+    rows.push_back(EventText<&EventEntry::Name, &M::Name>(f::Name));
+    rows.push_back(EventText<&EventEntry::Tlabel, &M::Tlabel>(f::Tlabel));
+    rows.push_back(EventText<&EventEntry::Flabel, &M::Flabel>(f::Flabel));
+    rows.push_back(
+        EventText<&EventEntry::ConditionString, &M::ConditionString>(f::ConditionString, panel::Way::GetOnly));
+    // A Get of one event sets its type; of all, the choices once, on event
+    // 1's field.
+    rows.push_back({.field = f::ConditionType,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return EntryOf(c, e).ConditionType; },
+                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionType; },
+                    .list = panel::Texts<kEventTypes, EventContext>,
+                    .fill =
+                        [](EventContext& c, const EventRow& row) {
+                          ParamItem& item = row.item(c, row.index);
+                          if (c.arg == 0)
+                            records::params::FillTexts(item, row.index == 0 ? kEventTypes : QStringList{},
+                                                       row.i(c, row.index));
+                          else
+                            item.current = row.i(c, row.index);
+                        },
+                    .entries = NamedEvents});
+
+    rows.push_back({.field = f::ItemFunction,
+                    .take = panel::Take::Own,
+                    .fill = FillEventFunction,
+                    .own = TakeEventFunction,
+                    .word = 1,
+                    .entries = AllExpressions});
+    rows.push_back({.field = f::ItemElement,
+                    .take = panel::Take::Own,
+                    .fill = FillEventElement,
+                    .own = TakeEventElement,
+                    .word = 1,
+                    .entries = AllExpressions});
+    rows.push_back({.field = f::ItemOrder,
+                    .take = panel::Take::Own,
+                    .fill = FillEventOrder,
+                    .own = TakeEventOrder,
+                    .word = 1,
+                    .entries = AllExpressions});
+    AddEventTest<0>(rows);
+    AddEventTest<1>(rows);
+    rows.push_back({.field = f::Inverse,
+                    .take = panel::Take::Int,
+                    .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionInverse; },
+                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionInverse; },
+                    .kind = 1,
+                    .lower = 0,
+                    .upper = 1,
+                    .word = 1,
+                    .entries = AllExpressions});
+    // Terms and joins, interleaved: term 1, join 1, term 2 ... term 7.
+    AddEventTerms(rows, std::make_index_sequence<kEventTerms>{});
+    return p;
+  }();
+  return pair;
+}
+
+// The context of a walk over `named` events' own fields and `expressions`
+// events' expressions; with the function field selected, the code list is
+// built again (a copy target's panel may never have asked for it).
+EventContext MakeEventContext(CEqQX7300& eq, EventParam& r, int event, std::pair<int, int> named,
+                              std::pair<int, int> expressions) {
+  EventContext c{eq,
+                 r,
+                 event,
+                 OfferedEventRows(eq.FunctionOptions()),
+                 {},
+                 {},
+                 eq.GetElementNum(false),
+                 eq.GetMaxHarmonicOrder(),
+                 named,
+                 expressions};
+  for (const qx7300::FunctionRow* row : c.rows) c.functionTexts << row->name;
+  if (records::params::Has(r.ExpressionMask, panel::event::ItemFunction)) {
+    c.codes = eq.RebuildEventFunctionCodes();
+  } else {
+    for (const qx7300::FunctionRow* row : c.rows) c.codes.push_back(row->itemNumber);
+  }
+  return c;
+}
+
+// Events 1 to 8 as entries from 0: the one named, or all for 0.
+std::pair<int, int> EventsOf(int event) {
+  return event == 0 ? std::pair{0, kEvents - 1} : std::pair{event - 1, event - 1};
+}
+
+}  // namespace
+}  // namespace qx7300::params
 
 std::vector<int> CEqQX7300::RebuildEventFunctionCodes() {
   std::vector<int> codes;
@@ -147,223 +459,28 @@ int CEqQX7300::EventFunctionCodeAt(int position) {
 }
 
 int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
-  const int mask = r->Mask;
-  const int word2 = r->ExpressionMask;
-  const int first = event == 0 ? 1 : event;
-  const int last = event == 0 ? qx7300::params::kEvents : event;
-  // Word 1: the events' own fields (an event outside 1 to 8 has none).
-  if (event >= 0 && event <= qx7300::params::kEvents) {
-    for (int e = first; e <= last; ++e) {
-      const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
-      EventEntry& out = r->Events[static_cast<std::size_t>(e - 1)];
-      if (qx7300::params::Selected(mask, 1)) out.State = ev.State;
-      if (qx7300::params::Selected(mask, 2)) out.Name = ev.Name;
-      if (qx7300::params::Selected(mask, 3)) out.Tlabel = ev.Tlabel;
-      if (qx7300::params::Selected(mask, 4)) out.Flabel = ev.Flabel;
-      if (qx7300::params::Selected(mask, 6)) out.ConditionString = ev.ConditionString;
-      if (qx7300::params::Selected(mask, 5)) {
-        if (event == 0) {
-          out.ConditionType.kind = 2;
-          out.ConditionType.Clear();
-          if (e == 1)
-            for (const QString& t : qx7300::params::kEventTypes) out.ConditionType.AddText(t);
-        }
-        out.ConditionType.current = ev.ConditionType;
-      }
-    }
-  }
-
-  // Word 2: the expressions of all eight events.
-  const auto rows = qx7300::params::OfferedEventRows(FunctionOptions());
-  std::vector<int> codes;
-  if (qx7300::params::Selected(word2, 1)) {
-    codes = RebuildEventFunctionCodes();
+  // An event outside 1 to 8 has no own fields; the expressions are all
+  // eight events'.
+  qx7300::params::EventContext c = qx7300::params::MakeEventContext(
+      *this, *r, event,
+      event >= 0 && event <= qx7300::params::kEvents ? qx7300::params::EventsOf(event) : std::pair{0, -1},
+      {0, qx7300::params::kEvents - 1});
+  if (records::params::Has(r->ExpressionMask, panel::event::ItemFunction)) {
     r->ItemRows.clear();
-    for (const qx7300::FunctionRow* row : rows)
+    for (const qx7300::FunctionRow* row : c.rows)
       r->ItemRows.push_back(EventItemRow{row->name,
                                          static_cast<std::uint8_t>((row->flags & qx7300::kTakesElement) != 0),
                                          static_cast<std::uint8_t>((row->flags & qx7300::kTakesOrder) != 0)});
-  } else {
-    for (const qx7300::FunctionRow* row : rows) codes.push_back(row->itemNumber);
   }
-  QStringList functionTexts;
-  for (const qx7300::FunctionRow* row : rows) functionTexts << row->name;
-  const int n = GetElementNum(false);
-  const int maxOrder = GetMaxHarmonicOrder();
-  for (int e = 1; e <= qx7300::params::kEvents; ++e) {
-    const records::MeasureEvent& ev = MeasureCalc.Events[static_cast<std::size_t>(e - 1)];
-    EventExpression& x = r->Expressions[static_cast<std::size_t>(e - 1)];
-    EventCombination& comb = r->Combinations[static_cast<std::size_t>(e - 1)];
-    const auto at = std::find(codes.begin(), codes.end(), ev.ConditionItem.function);
-    const int position = at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
-    const qx7300::FunctionRow* row =
-        position < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(position)] : nullptr;
-    const bool takesElement = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
-    const bool takesOrder = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
-    if (qx7300::params::Selected(word2, 1))
-      records::params::FillTexts(x.ConditionItemFunction, functionTexts, position);
-    if (qx7300::params::Selected(word2, 2))
-      records::params::FillTexts(x.ConditionItemElement, qx7300::params::ElementChoices(takesElement, n),
-                                 takesElement ? std::max(0, ev.ConditionItem.element) : 0);
-    if (qx7300::params::Selected(word2, 3))
-      records::params::FillTexts(x.ConditionItemOrder, qx7300::params::OrderChoices(takesOrder, maxOrder),
-                                 takesOrder ? std::max(0, ev.ConditionItem.order) : 0);
-    if (qx7300::params::Selected(word2, 4))
-      records::params::FillTexts(x.ConditionOperand1, qx7300::params::kLimitConditions, ev.ConditionOperand[0]);
-    if (qx7300::params::Selected(word2, 6))
-      records::params::FillTexts(x.ConditionOperand2, qx7300::params::kLimitConditions, ev.ConditionOperand[1]);
-    if (qx7300::params::Selected(word2, 5))
-      panel::FillReal(x.ConditionLimit1, 7, ev.ConditionLimit[0], -qx7300::params::kLimitBound,
-                      qx7300::params::kLimitBound);
-    if (qx7300::params::Selected(word2, 7))
-      panel::FillReal(x.ConditionLimit2, 7, ev.ConditionLimit[1], -qx7300::params::kLimitBound,
-                      qx7300::params::kLimitBound);
-    if (qx7300::params::Selected(word2, 8))
-      records::params::FillInt(comb.ConditionInverse, 1, ev.ConditionInverse, 0, 1);
-    if ((word2 & 0x2AAA00) != 0)  // bits 9, 11, ... 21
-      for (std::size_t j = 0; j < 7; ++j)
-        records::params::FillTexts(comb.ConditionEvent[j], qx7300::params::EarlierEvents(e), ev.ConditionEvent[j]);
-    if ((word2 & 0x155400) != 0)  // bits 10, 12, ... 20
-      for (std::size_t j = 0; j < 6; ++j)
-        records::params::FillTexts(comb.ConditionLogic[j], qx7300::params::kOperators, ev.ConditionLogic[j]);
-  }
+  const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
+  panel::Get(c, masks, qx7300::params::EventRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
-  constexpr const char* kOp = "SetEventParam";
-  if (event < 0 || event > qx7300::params::kEvents) return qx7300::params::Refuse(kOp);
-  const int first = event == 0 ? 1 : event;
-  const int last = event == 0 ? qx7300::params::kEvents : event;
-  const int mask = r->Mask;
-  const int word2 = r->ExpressionMask;
-  auto send = [&](int groupBit) { return MeasureCalc.Save(*this, DeviceId, 7, event, groupBit); };
-  auto ev = [&](int e) -> records::MeasureEvent& { return MeasureCalc.Events[static_cast<std::size_t>(e - 1)]; };
-
-  // One field over the range: `take` answers 1 (differed, stored), 0
-  // (equal) or -1 (no place here: skipped and logged, the event keeps its
-  // value, the others and the later fields still go, and the pair answers
-  // 1); one send when any differed.
-  int refused = 0;
-  auto field = [&](bool selected, int groupBit, const auto& take) -> int {
-    if (!selected) return 0;
-    bool differed = false;
-    for (int e = first; e <= last; ++e) {
-      const int taken = take(e);
-      if (taken < 0) {
-        refused = qx7300::params::Refuse(kOp);
-        continue;
-      }
-      differed |= taken > 0;
-    }
-    return differed ? send(groupBit) : 0;
-  };
-  auto store = [](auto& stored, const auto& value) {
-    if (stored == value) return 0;
-    stored = value;
-    return 1;
-  };
-  // A list field of a fixed list: its position is the stored value.
-  auto listed = [&](int& stored, const ParamItem& item, int count) {
-    if (item.current == stored) return 0;
-    if (item.current < 0 || item.current >= count) return -1;
-    stored = item.current;
-    return 1;
-  };
-  auto entry = [&](int e) -> const EventEntry& { return r->Events[static_cast<std::size_t>(e - 1)]; };
-  auto expr = [&](int e) -> const EventExpression& { return r->Expressions[static_cast<std::size_t>(e - 1)]; };
-  auto comb = [&](int e) -> const EventCombination& { return r->Combinations[static_cast<std::size_t>(e - 1)]; };
-
-  const std::pair<int, std::function<int(int)>> own[] = {
-      {1, [&](int e) { return store(ev(e).State, entry(e).State); }},
-      {2, [&](int e) { return store(ev(e).Name, entry(e).Name); }},
-      {3, [&](int e) { return store(ev(e).Tlabel, entry(e).Tlabel); }},
-      {4, [&](int e) { return store(ev(e).Flabel, entry(e).Flabel); }},
-      {5,
-       [&](int e) { return listed(ev(e).ConditionType, entry(e).ConditionType, qx7300::params::kEventTypes.size()); }}};
-  for (const auto& [f, take] : own)
-    if (const int failed = field(qx7300::params::Selected(mask, f), qx7300::params::Bit(f), take)) return failed;
-
-  // The function list follows the options: the choice is taken by its text,
-  // and the code list is built here too (a copy target's panel may never
-  // have asked for it).
-  const auto rows = qx7300::params::OfferedEventRows(FunctionOptions());
-  QStringList functionTexts;
-  for (const qx7300::FunctionRow* row : rows) functionTexts << row->name;
-  std::vector<int> codes;
-  if (qx7300::params::Selected(word2, 1)) {
-    codes = RebuildEventFunctionCodes();
-  } else {
-    for (const qx7300::FunctionRow* row : rows) codes.push_back(row->itemNumber);
-  }
-  const int n = GetElementNum(false);
-  const int maxOrder = GetMaxHarmonicOrder();
-
-  // Compared in the form the get wrote: a stored code the list lacks is
-  // position 0 there, and so are an element or order the function lacks.
-  auto positionOfCode = [&](int code) {
-    const auto at = std::find(codes.begin(), codes.end(), code);
-    return at == codes.end() ? 0 : static_cast<int>(at - codes.begin());
-  };
-  // The row whose element and order lists the get offered for a code.
-  auto rowOfCode = [&](int code) -> const qx7300::FunctionRow* {
-    const auto position = static_cast<std::size_t>(positionOfCode(code));
-    return position < rows.size() ? rows[position] : nullptr;
-  };
-  if (const int failed = field(qx7300::params::Selected(word2, 1), qx7300::params::Bit(1), [&](int e) {
-        const int position = FindChoiceByText(expr(e).ConditionItemFunction, functionTexts);
-        if (position == positionOfCode(ev(e).ConditionItem.function)) return 0;
-        if (position < 0 || position >= static_cast<int>(codes.size())) return -1;
-        return store(ev(e).ConditionItem.function, codes[static_cast<std::size_t>(position)]);
-      }))
-    return failed;
-  if (const int failed = field(qx7300::params::Selected(word2, 2), qx7300::params::Bit(2), [&](int e) {
-        const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
-        const bool takes = row != nullptr && (row->flags & qx7300::kTakesElement) != 0;
-        const int position = FindChoiceByText(expr(e).ConditionItemElement, qx7300::params::ElementChoices(takes, n),
-                                              takes ? ev(e).ConditionItem.element : 0);
-        if (takes && position == std::max(0, ev(e).ConditionItem.element)) return 0;
-        if (position < 0) return -1;
-        return takes ? store(ev(e).ConditionItem.element, position) : 0;
-      }))
-    return failed;
-  if (const int failed = field(qx7300::params::Selected(word2, 3), qx7300::params::Bit(3), [&](int e) {
-        const qx7300::FunctionRow* row = rowOfCode(ev(e).ConditionItem.function);
-        const bool takes = row != nullptr && (row->flags & qx7300::kTakesOrder) != 0;
-        const ParamItem& item = expr(e).ConditionItemOrder;
-        if (item.current < 0 || item.current >= item.Count()) return -1;
-        const QString text = item.CurrentText();
-        if (!takes) return text == qx7300::params::kNoChoice ? 0 : -1;
-        const int order = qx7300::params::OrderOfText(text, maxOrder);
-        if (order == std::max(0, ev(e).ConditionItem.order)) return 0;
-        return order < 0 ? -1 : store(ev(e).ConditionItem.order, order);
-      }))
-    return failed;
-
-  const std::pair<int, std::function<int(int)>> limits[] = {
-      {4,
-       [&](int e) {
-         return listed(ev(e).ConditionOperand[0], expr(e).ConditionOperand1, qx7300::params::kLimitConditions.size());
-       }},
-      {5, [&](int e) { return store(ev(e).ConditionLimit[0], expr(e).ConditionLimit1.GetRealValue()); }},
-      {6,
-       [&](int e) {
-         return listed(ev(e).ConditionOperand[1], expr(e).ConditionOperand2, qx7300::params::kLimitConditions.size());
-       }},
-      {7, [&](int e) { return store(ev(e).ConditionLimit[1], expr(e).ConditionLimit2.GetRealValue()); }},
-      {8, [&](int e) { return store(ev(e).ConditionInverse, comb(e).ConditionInverse.GetFirstChoice()); }}};
-  for (const auto& [f, take] : limits)
-    if (const int failed = field(qx7300::params::Selected(word2, f), qx7300::params::Bit(f), take)) return failed;
-
-  // Bits 9 to 21: condition item 1, operator 1, item 2, ... item 7.
-  for (int f = 9; f <= 21; ++f) {
-    const auto j = static_cast<std::size_t>((f - 9) / 2);
-    const bool isItem = (f - 9) % 2 == 0;
-    const int failed = field(qx7300::params::Selected(word2, f), qx7300::params::Bit(f), [&](int e) {
-      return isItem ? listed(ev(e).ConditionEvent[j], comb(e).ConditionEvent[j], e - 1)
-                    : listed(ev(e).ConditionLogic[j], comb(e).ConditionLogic[j], qx7300::params::kOperators.size());
-    });
-    if (failed) return failed;
-  }
-  return refused;
+  if (event < 0 || event > qx7300::params::kEvents) return qx7300::params::Refuse("SetEventParam");
+  qx7300::params::EventContext c = qx7300::params::MakeEventContext(*this, *r, event, qx7300::params::EventsOf(event),
+                                                                    qx7300::params::EventsOf(event));
+  const std::uint64_t masks[] = {panel::Mask(r->Mask), panel::Mask(r->ExpressionMask)};
+  return panel::Set(qx7300::params::EventRows(), c, masks);
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/CQxException.h"
@@ -518,12 +519,138 @@ int CEqQX7300::SetAuxParam(AuxParam* r, int aux, int, int) {
 
 // ---- D/A outputs --------------------------------------------------------------------------
 
+namespace qx7300::params {
+namespace {
+
+// The D/A pair's context: the function names the options allow (a record of
+// another instrument is matched by text) and whether each takes an element,
+// the element and order choices, and the channels the walk covers (a Get
+// fills all twenty). A row's index is the channel from 0.
+struct DaOutContext {
+  CEqQX7300& eq;
+  DAOutputParam& r;
+  int arg;
+  QStringList functions;
+  std::vector<bool> takesElement;
+  QStringList elements;
+  QStringList orders;
+  std::pair<int, int> channels;
+};
+using DaOutRow = panel::Row<DaOutContext>;
+
+DAChannelParam& DaIn(DaOutContext& c, int k) { return c.r.Channel[static_cast<std::size_t>(k)]; }
+records::AoutputRecord::Channel& DaOut(DaOutContext& c, int k) {
+  return c.eq.Aoutput.Channels[static_cast<std::size_t>(k)];
+}
+std::pair<int, int> DaOutChannels(const DaOutContext& c) { return c.channels; }
+
+// A list whose texts only channel 1's field holds.
+template <QStringList (*Texts)(const DaOutContext&)>
+void FillOnFirstChannel(DaOutContext& c, const DaOutRow& row) {
+  records::params::FillTexts(row.item(c, row.index), row.index == 0 ? Texts(c) : QStringList{}, row.i(c, row.index));
+}
+QStringList DaOrders(const DaOutContext& c) { return c.orders; }
+QStringList DaModes(const DaOutContext&) { return kRateModes; }
+
+// The function by its name in this instrument's own list; a new function
+// moves the element where the function takes another kind.
+panel::Change TakeDaFunction(DaOutContext& c, const DaOutRow& row) {
+  int& stored = row.i(c, row.index);
+  const int f = DaIn(c, row.index).Function.current;
+  const int value = f < 0 || f >= static_cast<int>(c.r.FunctionList.size())
+                        ? -1
+                        : static_cast<int>(c.functions.indexOf(c.r.FunctionList[static_cast<std::size_t>(f)].Name));
+  if (value == stored) return panel::Change::Same;
+  if (value < 0) return panel::Change::Refused;
+  int& element = DaOut(c, row.index).Element;
+  element =
+      records::aoutput::ElementForFunction(stored, value, c.takesElement[static_cast<std::size_t>(value)], element);
+  stored = value;
+  return panel::Change::Stored;
+}
+
+const panel::Pair<DaOutContext>& DaOutRows() {
+  static const panel::Pair<DaOutContext> pair = [] {
+    namespace f = panel::daoutput;
+    panel::Pair<DaOutContext> p{.className = CEqQX7300::kClassName,
+                                .setName = "SetDAOutputParam",
+                                .save = [](DaOutContext& c, const DaOutRow&, std::uint64_t bits) {
+                                  return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, c.arg, static_cast<int>(bits));
+                                }};
+    auto& rows = p.rows;
+    rows.push_back({.field = f::Function,
+                    .take = Take::Own,
+                    .item = [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).Function; },
+                    .i = [](DaOutContext& c, int k) -> int& { return DaOut(c, k).Function; },
+                    .fill =
+                        [](DaOutContext& c, const DaOutRow& row) {
+                          records::params::FillTexts(row.item(c, row.index), {}, row.i(c, row.index));
+                        },
+                    .own = TakeDaFunction,
+                    .entries = DaOutChannels});
+    // The element list follows the element count: taken by its text.
+    rows.push_back({.field = f::Element,
+                    .take = Take::Listed,
+                    .item = [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).Element; },
+                    .i = [](DaOutContext& c, int k) -> int& { return DaOut(c, k).Element; },
+                    .list = [](const DaOutContext& c) { return c.elements; },
+                    .entries = DaOutChannels});
+    rows.push_back({.field = f::Order,
+                    .item = [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).Order; },
+                    .i = [](DaOutContext& c, int k) -> int& { return DaOut(c, k).Order; },
+                    .list = DaOrders,
+                    .fill = FillOnFirstChannel<DaOrders>,
+                    .entries = DaOutChannels});
+    rows.push_back({.field = f::RangeMode,
+                    .item = [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).RangeMode; },
+                    .i = [](DaOutContext& c, int k) -> int& { return DaOut(c, k).Mode; },
+                    .list = DaModes,
+                    .fill = FillOnFirstChannel<DaModes>,
+                    .entries = DaOutChannels});
+    for (const bool max : {true, false})
+      rows.push_back({.field = max ? f::Max : f::Min,
+                      .take = Take::Real,
+                      .item = max ? [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).Max; }
+                                  : [](DaOutContext& c, int k) -> ParamItem& { return DaIn(c, k).Min; },
+                      .d = max    ? [](DaOutContext& c, int k) -> double& { return DaOut(c, k).RateMax; }
+                                  : [](DaOutContext& c, int k) -> double& { return DaOut(c, k).RateMin; },
+                      .kind = 11,
+                      .lower = -kRateBound,
+                      .upper = kRateBound,
+                      .entries = DaOutChannels});
+    return p;
+  }();
+  return pair;
+}
+
+// The context of a walk over `channels`; the function and element lists
+// follow the options and the element count.
+DaOutContext MakeDaOutContext(CEqQX7300& eq, DAOutputParam& r, int channel, std::pair<int, int> channels) {
+  DaOutContext c{eq,
+                 r,
+                 channel,
+                 {QStringLiteral("None")},
+                 {false},
+                 records::params::ElementSigmaTexts(eq.GetElementNum(false)),
+                 {"Total", "DC"},
+                 channels};
+  const qx7300::Options options = eq.FunctionOptions();
+  for (const qx7300::FunctionRow& row : qx7300::FunctionList(4))
+    if (qx7300::IsAvailable(row.options, options)) {
+      c.functions << row.name;
+      c.takesElement.push_back((row.flags & 0xFF) != 0);
+    }
+  for (int k = 1; k <= eq.GetMaxHarmonicOrder(); ++k) c.orders << QString::number(k);
+  return c;
+}
+
+}  // namespace
+}  // namespace qx7300::params
+
 int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
-  const int mask = r->Mask;
-  auto selected = [mask](int field) { return (mask & qx7300::params::Bit(field)) != 0; };
   r->Available = -1;
   r->ChannelCount = 20;
-  if (selected(1)) {
+  if (records::params::Has(r->Mask, panel::daoutput::Function)) {
     r->FunctionList.clear();
     r->FunctionList.push_back(DAFunctionEntry{QStringLiteral("None"), false, false});
     const qx7300::Options options = FunctionOptions();
@@ -531,93 +658,15 @@ int CEqQX7300::GetDAOutputParam(DAOutputParam* r, int, int, int) {
       if (qx7300::IsAvailable(row.options, options))
         r->FunctionList.push_back(DAFunctionEntry{row.name, (row.flags & 0xFF) != 0, (row.flags & 0xFF00) != 0});
   }
-  const QStringList elements = records::params::ElementSigmaTexts(GetElementNum(false));
-  QStringList orders = {"Total", "DC"};
-  for (int k = 1; k <= GetMaxHarmonicOrder(); ++k) orders << QString::number(k);
-  for (std::size_t c = 0; c < r->Channel.size(); ++c) {
-    const records::AoutputRecord::Channel& ch = Aoutput.Channels[c];
-    DAChannelParam& out = r->Channel[c];
-    if (selected(1)) records::params::FillTexts(out.Function, {}, ch.Function);
-    if (selected(2)) records::params::FillTexts(out.Element, elements, ch.Element);
-    if (selected(3)) records::params::FillTexts(out.Order, c == 0 ? orders : QStringList{}, ch.Order);
-    if (selected(4))
-      records::params::FillTexts(out.RangeMode, c == 0 ? qx7300::params::kRateModes : QStringList{}, ch.Mode);
-    if (selected(5)) panel::FillReal(out.Max, 11, ch.RateMax, -qx7300::params::kRateBound, qx7300::params::kRateBound);
-    if (selected(6)) panel::FillReal(out.Min, 11, ch.RateMin, -qx7300::params::kRateBound, qx7300::params::kRateBound);
-  }
+  qx7300::params::DaOutContext c =
+      qx7300::params::MakeDaOutContext(*this, *r, 0, {0, static_cast<int>(r->Channel.size()) - 1});
+  panel::Get(c, panel::Mask(r->Mask), qx7300::params::DaOutRows().rows);
   return 0;
 }
 
 int CEqQX7300::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
-  constexpr const char* kOp = "SetDAOutputParam";
-  if (channel < 0 || channel > 20) return qx7300::params::Refuse(kOp);
-  const int first = channel == 0 ? 1 : channel;
-  const int last = channel == 0 ? 20 : channel;
-  const int mask = r->Mask;
-  // The function and element lists follow the options and the element
-  // count: their choices are taken by text.
-  QStringList functions = {QStringLiteral("None")};
-  std::vector<bool> takesElement = {false};
-  const qx7300::Options options = FunctionOptions();
-  for (const qx7300::FunctionRow& row : qx7300::FunctionList(4))
-    if (qx7300::IsAvailable(row.options, options)) {
-      functions << row.name;
-      takesElement.push_back((row.flags & 0xFF) != 0);
-    }
-  const QStringList elements = records::params::ElementSigmaTexts(GetElementNum(false));
-  const int orders = GetMaxHarmonicOrder() + 2;
-
-  // The new choice of list field 1 to 4 of channel c (1-based); -1 when
-  // refused. The fixed lists' unchanged positions are not checked.
-  auto choice = [&](int field, int c, int stored) -> int {
-    const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];
-    switch (field) {
-      case 1: {
-        const int f = in.Function.current;
-        if (f < 0 || f >= static_cast<int>(r->FunctionList.size())) return -1;
-        return static_cast<int>(functions.indexOf(r->FunctionList[static_cast<std::size_t>(f)].Name));
-      }
-      case 2: return FindChoiceByText(in.Element, elements, stored);
-      case 3:
-        return in.Order.current == stored || qx7300::params::InRange(in.Order.current, orders) ? in.Order.current : -1;
-      default:
-        return in.RangeMode.current == stored ||
-                       qx7300::params::InRange(in.RangeMode.current, qx7300::params::kRateModes.size())
-                   ? in.RangeMode.current
-                   : -1;
-    }
-  };
-  // A value with no place here is skipped (logged): the channel keeps its
-  // value, the other channels and fields still go, and the pair answers 1.
-  int refused = 0;
-  for (int field = 1; field <= 6; ++field) {
-    if ((mask & qx7300::params::Bit(field)) == 0) continue;
-    bool differed = false;
-    for (int c = first; c <= last; ++c) {
-      records::AoutputRecord::Channel& ch = Aoutput.Channels[static_cast<std::size_t>(c - 1)];
-      if (field <= 4) {
-        int* stored[4] = {&ch.Function, &ch.Element, &ch.Order, &ch.Mode};
-        int& s = *stored[field - 1];
-        const int v = choice(field, c, s);
-        if (v == s) continue;
-        if (v < 0) {
-          refused = qx7300::params::Refuse(kOp);
-          continue;
-        }
-        if (field == 1)
-          ch.Element = records::aoutput::ElementForFunction(s, v, takesElement[static_cast<std::size_t>(v)], ch.Element);
-        s = v;
-      } else {
-        const DAChannelParam& in = r->Channel[static_cast<std::size_t>(c - 1)];
-        const double v = (field == 5 ? in.Max : in.Min).GetRealValue();
-        double& s = field == 5 ? ch.RateMax : ch.RateMin;
-        if (v == s) continue;
-        s = v;
-      }
-      differed = true;
-    }
-    if (differed)
-      if (const int failed = Aoutput.Save(*this, DeviceId, channel, qx7300::params::Bit(field))) return failed;
-  }
-  return refused;
+  if (channel < 0 || channel > 20) return qx7300::params::Refuse("SetDAOutputParam");
+  qx7300::params::DaOutContext c = qx7300::params::MakeDaOutContext(
+      *this, *r, channel, channel == 0 ? std::pair{0, 19} : std::pair{channel - 1, channel - 1});
+  return panel::Set(qx7300::params::DaOutRows(), c, panel::Mask(r->Mask));
 }

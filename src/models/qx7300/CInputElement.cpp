@@ -47,8 +47,6 @@ bool IsER(const CEquipment& eq) { return eq.IsKindQX7300ER(eq.GetEquipmentKind()
 template <class Rec>
 constexpr groups::Index<Rec> kElement{.max = 6, .all = false, .element = true};
 
-int ExactOnOff(const QString& reply) { return reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0; }
-
 // The synchronization sources of an element count n: "U1", "I1", ...,
 // "Un", "In", "EXT", "NONE"; the other positions of the 15 have no token.
 QString SyncToken(int n, int position) {
@@ -69,11 +67,6 @@ bool CurrentRowValid(int row) { return row >= 0 && row < kCurrentRows && !Curren
 }
 
 // ---- Reply parsers and command formers of the table rows ------------------
-
-int ParseExactOnOff(int& field, const QString& reply) {
-  field = ExactOnOff(reply);
-  return 0;
-}
 
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   r.VoltageRange = c.eq.GetVoltageRangeByName(reply);
@@ -217,9 +210,7 @@ const Setting<CInputElement> kVoltageRangeAuto{
     .set = ":INP:VOLT:AUTO:ELEM%1d %s",
     .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.VoltageRangeAuto; })},
     .index = kElement<CInputElement>,
-    .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) {
-      return ParseExactOnOff(r.VoltageRangeAuto, reply);
-    }};
+    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Kept>};
 
 const Setting<CInputElement> kVoltageEnable{.queryName = "QueryVoltageEnable",
                                             .setName = "SetVoltageEnable",
@@ -261,9 +252,7 @@ const Setting<CInputElement> kCurrentRangeAuto{
     .set = ":INP:CURR:AUTO:ELEM%1d %s",
     .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.CurrentRangeAuto; })},
     .index = kElement<CInputElement>,
-    .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) {
-      return ParseExactOnOff(r.CurrentRangeAuto, reply);
-    }};
+    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Kept>};
 
 const Setting<CInputElement> kCurrentEnable{.queryName = "QueryCurrentEnable",
                                             .setName = "SetCurrentEnable",
@@ -381,16 +370,15 @@ const Setting<CInputElement> kElementSynchronize{.queryName = "QuerySynchronize"
 template <int CInputElement::*Field>
 Setting<CInputElement> Rectifier(const char* queryName, const char* setName, const char* query, const char* set,
                                  void (*after)(const Ctx&, CInputElement&, int), bool (*gate)(const CEquipment&)) {
-  return {
-      .queryName = queryName,
-      .setName = setName,
-      .query = query,
-      .set = set,
-      .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.*Field; })},
-      .index = kElement<CInputElement>,
-      .gate = gate,
-      .parse = [](const Ctx&, CInputElement& r, int, const QString& reply) { return ParseExactOnOff(r.*Field, reply); },
-      .after = after};
+  return {.queryName = queryName,
+          .setName = setName,
+          .query = query,
+          .set = set,
+          .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.*Field; })},
+          .index = kElement<CInputElement>,
+          .gate = gate,
+          .parse = groups::ParseExactOnOff<Field, groups::Around::Kept>,
+          .after = after};
 }
 
 const Setting<CInputElement> kRectifierVoltage = Rectifier<&CInputElement::VoltageSyncSource>(

@@ -316,106 +316,37 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
 }
 
 int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
-  const Ctx c(eq, id);
-  A& ave = *this;
-  Rec& calc = *this;
-  records::MaxHoldRecord& maxHold = *this;
-  records::PcParamRecord& pc = *this;
-  records::EventsRecord& events = *this;
-  records::FunctionsRecord& functions = *this;
-  const auto bits = static_cast<unsigned>(mask);
-  const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
+  using Step = groups::SaveStep<CMeasureCalc>;
+  constexpr int kIndex = groups::kSaveIndex;
   constexpr auto bit = [](int n) { return 1u << n; };
-  // A value with no place on this instrument is skipped with a warning.
-  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) {
-    groups::Set(c, r, row, i, CMeasureCalc::kClassName);
-  };
+  // Each part's steps, the mask bits that select them, in the order they
+  // are sent; kIndex: the Save's index.
+  static const Step delta[] = {{bit(11), &kDeltaMode, 0}, {bit(4) | bit(7) | bit(10), &kDeltaSigma, 0}};
+  static const Step efficiency[] = {
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kFrequency, 1}, {bit(2), &kFrequency, 2}, {bit(3), &kFrequency, 3}};
+  static const Step functions[] = {{bit(2), &kFunctionExpression, kIndex},
+                                   {bit(3), &kFunctionName, kIndex},
+                                   {bit(1), &kFunctionState, kIndex},
+                                   {bit(4), &kFunctionUnit, kIndex}};
+  static const Step others[] = {{bit(8), &kMaxHold, 0},  {bit(4), &kPcIec, 0},     {bit(5), &kPcParam, 1},
+                                {bit(6), &kPcParam, 2},  {bit(3), &PhaseRow(), 0}, {bit(7), &kSamplingSet, 0},
+                                {bit(1), &kSFormula, 0}, {bit(2), &kSQFormula, 0}};
+  static const Step averaging[] = {{bit(3), &kAveCount, 0}, {bit(1), &kAveState, 0}, {bit(2), &kAveType, 0}};
+  static const Step events[] = {{0x3FFE00u, &kEventCondition, kIndex},  // bits 9 to 21
+                                {bit(8), &kEventInverse, kIndex},
+                                {bit(1) | bit(2) | bit(3), &kEventItem, kIndex},
+                                {bit(4) | bit(5) | bit(6) | bit(7), &kEventLimit, kIndex},
+                                {bit(5), &kEventType, kIndex},
+                                {bit(4), &kEventFlabel, kIndex},
+                                {bit(2), &kEventName, kIndex},
+                                {bit(1), &kEventState, kIndex},
+                                {bit(3), &kEventTlabel, kIndex}};
   return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::Yes, [&] {
-    switch (part) {
-      case 0: {
-        set(calc, kDeltaMode);
-        set(*this, kDeltaSigma);
-        set(*this, kEta, index);
-        set(*this, kUdef, index);
-        for (int n = 1; n <= 3; ++n) set(*this, kFrequency, n);
-        set(functions, kFunctionExpression, index);
-        set(functions, kFunctionName, index);
-        set(functions, kFunctionState, index);
-        set(functions, kFunctionUnit, index);
-        set(maxHold, kMaxHold);
-        set(*this, kPcIec);
-        set(pc, kPcParam, 1);
-        set(pc, kPcParam, 2);
-        set(calc, PhaseRow());
-        set(*this, kSamplingSet);
-        set(calc, kSFormula);
-        set(*this, kSQFormula);
-        set(ave, kAveState);
-        // The type's read-back reads the instrument's count; the record's
-        // count is the one to send.
-        const int count = AveCount;
-        set(ave, kAveType);
-        AveCount = count;
-        set(ave, kAveCount);
-        set(calc, kSynchronize);
-        set(events, kEventCondition, index);
-        set(events, kEventInverse, index);
-        set(events, kEventItem, index);
-        set(events, kEventLimit, index);
-        set(events, kEventType, index);
-        set(events, kEventFlabel, index);
-        set(events, kEventName, index);
-        set(events, kEventState, index);
-        set(events, kEventTlabel, index);
-        break;
-      }
-      case 1:
-        if (any(bit(11))) set(calc, kDeltaMode);
-        if (any(bit(4) | bit(7) | bit(10))) set(*this, kDeltaSigma);
-        break;
-      case 2:
-        if (any(bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13))) set(*this, kEta, index);
-        if (any(bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23)))
-          set(*this, kUdef, index);
-        break;
-      case 3:
-        for (int n = 1; n <= 3; ++n)
-          if (any(bit(n))) set(*this, kFrequency, n);
-        break;
-      case 4:
-        if (any(bit(2))) set(functions, kFunctionExpression, index);
-        if (any(bit(3))) set(functions, kFunctionName, index);
-        if (any(bit(1))) set(functions, kFunctionState, index);
-        if (any(bit(4))) set(functions, kFunctionUnit, index);
-        break;
-      case 5:
-        if (any(bit(8))) set(maxHold, kMaxHold);
-        if (any(bit(4))) set(*this, kPcIec);
-        if (any(bit(5))) set(pc, kPcParam, 1);
-        if (any(bit(6))) set(pc, kPcParam, 2);
-        if (any(bit(3))) set(calc, PhaseRow());
-        if (any(bit(7))) set(*this, kSamplingSet);
-        if (any(bit(1))) set(calc, kSFormula);
-        if (any(bit(2))) set(*this, kSQFormula);
-        break;
-      case 6:
-        if (any(bit(3))) set(ave, kAveCount);
-        if (any(bit(1))) set(ave, kAveState);
-        if (any(bit(2))) set(ave, kAveType);
-        break;
-      case 7:
-        if (any(0x3FFE00u)) set(events, kEventCondition, index);  // bits 9 to 21
-        if (any(bit(8))) set(events, kEventInverse, index);
-        if (any(bit(1) | bit(2) | bit(3))) set(events, kEventItem, index);
-        if (any(bit(4) | bit(5) | bit(6) | bit(7))) set(events, kEventLimit, index);
-        if (any(bit(5))) set(events, kEventType, index);
-        if (any(bit(4))) set(events, kEventFlabel, index);
-        if (any(bit(2))) set(events, kEventName, index);
-        if (any(bit(1))) set(events, kEventState, index);
-        if (any(bit(3))) set(events, kEventTlabel, index);
-        break;
-      default: set(calc, kSynchronize); break;
-    }
+    records::measurecalc::SaveCalcGroup<CMeasureCalc>(
+        Ctx(eq, id), *this, {delta, efficiency, frequency, functions, others, averaging, events}, part, index,
+        static_cast<unsigned>(mask), CMeasureCalc::kClassName);
   });
 }
 

@@ -71,18 +71,6 @@ QString ListedCommand(const char* tmpl, const char* setName, const char* name, i
 }
 
 // Field accessors.
-template <int CMotor::*F>
-int& IntAt(CMotor& r, int) {
-  return r.*F;
-}
-template <double CMotor::*F>
-double& RealAt(CMotor& r, int) {
-  return r.*F;
-}
-template <QString CMotor::*F>
-QString& TextAt(CMotor& r, int) {
-  return r.*F;
-}
 template <std::size_t N, std::array<double, N> CMotor::*F, std::size_t K>
 double& EntryAt(CMotor& r, int) {
   return (r.*F)[K];
@@ -90,19 +78,19 @@ double& EntryAt(CMotor& r, int) {
 
 template <int CMotor::*F>
 groups::Field<CMotor> Int(const char* name) {
-  return groups::IntField<CMotor>(&IntAt<F>, name);
+  return groups::IntField<CMotor>(&groups::Member<F>, name);
 }
 template <double CMotor::*F>
 groups::Field<CMotor> Real(const char* name) {
-  return groups::RealField<CMotor>(&RealAt<F>, name);
+  return groups::RealField<CMotor>(&groups::Member<F>, name);
 }
 template <QString CMotor::*F>
 groups::Field<CMotor> Text(const char* name) {
-  return groups::TextField<CMotor>(&TextAt<F>, name);
+  return groups::TextField<CMotor>(&groups::Member<F>, name);
 }
 template <int CMotor::*F>
 groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = false) {
-  return groups::ChoiceField<CMotor>(&IntAt<F>, tokens, name, numeric);
+  return groups::ChoiceField<CMotor>(&groups::Member<F>, tokens, name, numeric);
 }
 
 void RereadSampling(const Ctx& c, CMotor&, int) {

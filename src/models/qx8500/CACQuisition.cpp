@@ -16,11 +16,6 @@ using groups::Token;
 constexpr Token kByteOrders[] = {{"LSBF"}, {"MSBF"}};
 constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
 
-template <int CACQuisition::*M>
-int& AcquisitionAt(CACQuisition& r, int) {
-  return r.*M;
-}
-
 int ParseRate(const Ctx&, CACQuisition& r, int, const QString& reply) {
   if (reply.trimmed() == QLatin1String("NAN")) return 1;
   r.SampleRate = groups::ReplyFinite(reply);
@@ -30,36 +25,36 @@ int ParseRate(const Ctx&, CACQuisition& r, int, const QString& reply) {
 const Setting<CACQuisition> kByteOrder{
     .queryName = "QueryByteOrder",
     .query = ":ACQ:BYT?",
-    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::ByteOrder>, kByteOrders)},
+    .fields = {groups::ChoiceField<CACQuisition>(groups::Member<&CACQuisition::ByteOrder>, kByteOrders)},
     .gate = HasG6};
 const Setting<CACQuisition> kStart{.queryName = "QueryStart",
                                    .query = ":ACQ:STAR?",
-                                   .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::Start>)},
+                                   .fields = {groups::IntField<CACQuisition>(groups::Member<&CACQuisition::Start>)},
                                    .gate = HasG6};
 const Setting<CACQuisition> kEnd{.queryName = "QueryEnd",
                                  .query = ":ACQ:END?",
-                                 .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::End>)},
+                                 .fields = {groups::IntField<CACQuisition>(groups::Member<&CACQuisition::End>)},
                                  .gate = HasG6};
 const Setting<CACQuisition> kFormat{
     .queryName = "QueryFormat",
     .query = ":ACQ:FORM?",
-    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::Format>, kFormats)},
+    .fields = {groups::ChoiceField<CACQuisition>(groups::Member<&CACQuisition::Format>, kFormats)},
     .gate = HasG6};
 const Setting<CACQuisition> kHold{.queryName = "QueryHold",
                                   .query = ":ACQ:HOLD?",
-                                  .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::Hold>)},
+                                  .fields = {groups::IntField<CACQuisition>(groups::Member<&CACQuisition::Hold>)},
                                   .gate = HasG6};
 const Setting<CACQuisition> kSampleRate{
     .queryName = "QuerySampleRate", .query = ":ACQ:SRAT?", .gate = HasG6, .parse = ParseRate};
 const Setting<CACQuisition> kTrace{
     .queryName = "QueryTrace",
     .query = ":ACQ:TRAC?",
-    .fields = {groups::ChoiceField<CACQuisition>(AcquisitionAt<&CACQuisition::Trace>, kTracesWithFft)},
+    .fields = {groups::ChoiceField<CACQuisition>(groups::Member<&CACQuisition::Trace>, kTracesWithFft)},
     .gate = HasG6};
 const Setting<CACQuisition> kDataAvailable{
     .queryName = "QueryDataAvailable",
     .query = ":ACQ:DAV?",
-    .fields = {groups::IntField<CACQuisition>(AcquisitionAt<&CACQuisition::DataAvailable>)},
+    .fields = {groups::IntField<CACQuisition>(groups::Member<&CACQuisition::DataAvailable>)},
     .gate = HasG6};
 
 template <class IO>

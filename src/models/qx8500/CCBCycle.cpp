@@ -37,10 +37,6 @@ int SourcePosition(const CEquipment& eq, const QString& reply, bool withNone) {
   return t.isEmpty() ? 2 * n + (withNone ? 2 : 1) : 0;
 }
 
-template <int CCBCycle::*M>
-int& CycleAt(CCBCycle& r, int) {
-  return r.*M;
-}
 int& Filter(CCBCycle& r, int entry) { return r.LineFilter[std::size_t(entry)]; }
 
 int ParseCursor(const Ctx& c, CCBCycle& r, int, const QString& reply) {
@@ -90,21 +86,23 @@ bool HasCC(const CEquipment& eq) { return eq.IsOptionCC(); }
 
 const Setting<CCBCycle> kCount{.queryName = "QueryCount",
                                .query = ":CBC:COUN?",
-                               .fields = {groups::IntField<CCBCycle>(CycleAt<&CCBCycle::Count>)}};
+                               .fields = {groups::IntField<CCBCycle>(groups::Member<&CCBCycle::Count>)}};
 const Setting<CCBCycle> kCursor{.queryName = "QueryCursor", .query = ":CBC:DISP:CURS?", .parse = ParseCursor};
 const Setting<CCBCycle> kItem{
     .queryName = "QueryItem", .query = ":CBC:DISP:ITEM%d?", .index = {.max = 5}, .parse = ParseItem};
 const Setting<CCBCycle> kPage{.queryName = "QueryPage", .query = ":CBC:DISP:PAGE?", .parse = ParsePage};
-const Setting<CCBCycle> kStatusRow{.queryName = "QueryStatus",
-                                   .query = ":CBC:STAT?",
-                                   .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::Status>, kStatus)}};
-const Setting<CCBCycle> kSlope{.queryName = "QuerySlope",
-                               .query = ":CBC:SYNC:SLOP?",
-                               .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::Slope>, kCycleSlopes)}};
+const Setting<CCBCycle> kStatusRow{
+    .queryName = "QueryStatus",
+    .query = ":CBC:STAT?",
+    .fields = {groups::ChoiceField<CCBCycle>(groups::Member<&CCBCycle::Status>, kStatus)}};
+const Setting<CCBCycle> kSlope{
+    .queryName = "QuerySlope",
+    .query = ":CBC:SYNC:SLOP?",
+    .fields = {groups::ChoiceField<CCBCycle>(groups::Member<&CCBCycle::Slope>, kCycleSlopes)}};
 const Setting<CCBCycle> kSource{.queryName = "QuerySynchronize", .query = ":CBC:SYNC:SOUR?", .parse = ParseSyncSource};
 const Setting<CCBCycle> kTimeout{.queryName = "QueryTimeout",
                                  .query = ":CBC:TIME?",
-                                 .fields = {groups::IntField<CCBCycle>(CycleAt<&CCBCycle::Timeout>)}};
+                                 .fields = {groups::IntField<CCBCycle>(groups::Member<&CCBCycle::Timeout>)}};
 const Setting<CCBCycle> kLevel{.queryName = "QueryTriggerLevel", .query = ":CBC:TRIG:LEV?", .parse = ParseLevel};
 const Setting<CCBCycle> kTrigMode{.queryName = "QueryTriggerMode", .query = ":CBC:TRIG:MODE?", .parse = ParseTrigMode};
 const Setting<CCBCycle> kTrigSlope{
@@ -118,7 +116,7 @@ const Setting<CCBCycle> kLineFilter{.queryName = "QueryLineFilter",
 const Setting<CCBCycle> kMotorFilter{
     .queryName = "QueryLineFilterMotor",
     .query = ":CBC:FILT:LINE:MOT?",
-    .fields = {groups::ChoiceField<CCBCycle>(CycleAt<&CCBCycle::LineFilterMotor>, kMotorFilters)},
+    .fields = {groups::ChoiceField<CCBCycle>(groups::Member<&CCBCycle::LineFilterMotor>, kMotorFilters)},
     .gate = [](const CEquipment& eq) { return eq.IsMotorEnable(); }};
 
 template <class IO>

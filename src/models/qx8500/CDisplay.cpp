@@ -124,14 +124,6 @@ Item ItemOf(const Ctx& c, const QString& reply, int list) {
   return c.items->ParseItem(text, list, false);
 }
 
-template <int CDisplay::*M>
-int& I(CDisplay& r, int) {
-  return r.*M;
-}
-template <double CDisplay::*M>
-double& D(CDisplay& r, int) {
-  return r.*M;
-}
 template <std::size_t N, std::array<int, N> CDisplay::*M>
 int& IA(CDisplay& r, int e) {
   return (r.*M)[std::size_t(e)];
@@ -177,7 +169,7 @@ const Setting<CDisplay> kBarFormat{
     .setName = "SetBarFormat",
     .query = ":DISP:BAR:FORM?",
     .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
     .gate = Harm};
 int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
   r.BarOrder = {0, 10};
@@ -231,7 +223,7 @@ const Setting<CDisplay> kTrendFormat{
     .setName = "SetTrendFormat",
     .query = ":DISP:TREN:FORM?",
     .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::TrendFormat>, kSplitFormats, "TrendFormat")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TrendFormat>, kSplitFormats, "TrendFormat")}};
 int ParseTrendTdiv(const Ctx&, CDisplay& r, int, const QString& reply) {
   int h = 0, m = 0, s = 0;
   if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
@@ -284,13 +276,13 @@ const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
                                        .setName = "SetVectorNumeric",
                                        .query = ":DISP:VECT:NUM?",
                                        .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::VectorNumeric>)},
+                                       .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::VectorNumeric>)},
                                        .gate = Harm,
                                        .setError = "::Error"};
 const Setting<CDisplay> kVectorObject{
     .queryName = "QueryVectorObject",
     .query = ":DISP:VECT:OBJ?",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::VectorObject>, kVectorObjects)},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::VectorObject>, kVectorObjects)},
     .gate = Harm};
 // Magnifications are read as reals ("0.500" is 0.5).
 const Setting<CDisplay> kVectorUMag{
@@ -308,11 +300,11 @@ const Setting<CDisplay> kVectorIMag{
 
 const Setting<CDisplay> kCbcCursor{.queryName = "QueryCbcCursor",
                                    .query = ":DISP:CBC:CURS?",
-                                   .fields = {groups::IntField<CDisplay>(I<&CDisplay::CbcCursor>)},
+                                   .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::CbcCursor>)},
                                    .gate = CC};
 const Setting<CDisplay> kCbcPage{.queryName = "QueryCbcPage",
                                  .query = ":DISP:CBC:PAGE?",
-                                 .fields = {groups::IntField<CDisplay>(I<&CDisplay::CbcPage>)},
+                                 .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::CbcPage>)},
                                  .gate = CC};
 const Setting<CDisplay> kCbcItem{.queryName = "QueryCbcItem",
                                  .query = ":DISP:CBC:ITEM%d?",
@@ -335,14 +327,16 @@ const Setting<CDisplay> kFftState{.queryName = "QueryFftState",
                                   .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::FftState>)},
                                   .index = {.max = 2},
                                   .gate = G6};
-const Setting<CDisplay> kFftFormat{.queryName = "QueryFftFormat",
-                                   .query = ":DISP:FFT:FORM?",
-                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftFormat>, kFftFormats)},
-                                   .gate = G6};
-const Setting<CDisplay> kFftPoint{.queryName = "QueryFftPoint",
-                                  .query = ":DISP:FFT:POIN?",
-                                  .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftPoint>, kFftPoints)},
-                                  .gate = G6};
+const Setting<CDisplay> kFftFormat{
+    .queryName = "QueryFftFormat",
+    .query = ":DISP:FFT:FORM?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::FftFormat>, kFftFormats)},
+    .gate = G6};
+const Setting<CDisplay> kFftPoint{
+    .queryName = "QueryFftPoint",
+    .query = ":DISP:FFT:POIN?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::FftPoint>, kFftPoints)},
+    .gate = G6};
 const Setting<CDisplay> kFftScope{
     .queryName = "QueryFftScope",
     .query = ":DISP:FFT:SCOP?",
@@ -350,18 +344,21 @@ const Setting<CDisplay> kFftScope{
                groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.FftScope[1]; })},
     .form = groups::Form::List,
     .gate = G6};
-const Setting<CDisplay> kFftSpectrum{.queryName = "QueryFftSpectrum",
-                                     .query = ":DISP:FFT:SPEC?",
-                                     .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftSpectrum>, kFftSpectra)},
-                                     .gate = G6};
-const Setting<CDisplay> kFftVscale{.queryName = "QueryFftVscale",
-                                   .query = ":DISP:FFT:VSC?",
-                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftScale>, kFftScales)},
-                                   .gate = G6};
-const Setting<CDisplay> kFftWindow{.queryName = "QueryFftWindow",
-                                   .query = ":DISP:FFT:WIND?",
-                                   .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::FftWindow>, kFftWindows)},
-                                   .gate = G6};
+const Setting<CDisplay> kFftSpectrum{
+    .queryName = "QueryFftSpectrum",
+    .query = ":DISP:FFT:SPEC?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::FftSpectrum>, kFftSpectra)},
+    .gate = G6};
+const Setting<CDisplay> kFftVscale{
+    .queryName = "QueryFftVscale",
+    .query = ":DISP:FFT:VSC?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::FftScale>, kFftScales)},
+    .gate = G6};
+const Setting<CDisplay> kFftWindow{
+    .queryName = "QueryFftWindow",
+    .query = ":DISP:FFT:WIND?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::FftWindow>, kFftWindows)},
+    .gate = G6};
 
 const Setting<CDisplay> kMathConstant{.queryName = "QueryMathConstant",
                                       .query = ":DISP:MATH:CONS%d?",
@@ -407,32 +404,34 @@ const Setting<CDisplay> kWaveFormat{
     .setName = "SetWaveFormat",
     .query = ":DISP:WAVE:FORM?",
     .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveFormat>, kSplitFormats, "WaveFormat")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveFormat>, kSplitFormats, "WaveFormat")}};
 const Setting<CDisplay> kWaveGraticule{
     .queryName = "QueryWaveGraticule",
     .setName = "SetWaveGraticule",
     .query = ":DISP:WAVE:GRAT?",
     .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
 const Setting<CDisplay> kWaveInterpolate{
     .queryName = "QueryWaveInterpolate",
     .setName = "SetWaveInterpolate",
     .query = ":DISP:WAVE:INT?",
     .set = ":DISP:WAVE:INT %s",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
-const Setting<CDisplay> kWaveMapMode{.queryName = "QueryWaveMappingMode",
-                                     .query = ":DISP:WAVE:MAPP:MODE?",
-                                     .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveMapMode>, kMapModes)}};
+    .fields = {
+        groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
+const Setting<CDisplay> kWaveMapMode{
+    .queryName = "QueryWaveMappingMode",
+    .query = ":DISP:WAVE:MAPP:MODE?",
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveMapMode>, kMapModes)}};
 const Setting<CDisplay> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
                                         .setName = "SetWaveScaleValue",
                                         .query = ":DISP:WAVE:SVAL?",
                                         .set = ":DISP:WAVE:SVAL %d",
-                                        .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::WaveSValue>)}};
+                                        .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveSValue>)}};
 const Setting<CDisplay> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
                                         .setName = "SetWaveTraceLabel",
                                         .query = ":DISP:WAVE:TLAB?",
                                         .set = ":DISP:WAVE:TLAB %d",
-                                        .fields = {groups::SwitchField<CDisplay>(I<&CDisplay::WaveLabel>)}};
+                                        .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveLabel>)}};
 
 // The sets of the time base and the trigger send nothing, and read nothing
 // back, while the FFT band is WIDE.
@@ -444,18 +443,19 @@ const Setting<CDisplay> kWaveTdiv{
     .queryName = "QueryWaveTdiv",
     .setName = "SetWaveTdiv",
     .query = ":DISP:WAVE:TDIV?",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
     .command = TdivCommand,
     .sendName = "QueryWaveTdiv"};
 QString LevelCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLavel});
 }
-const Setting<CDisplay> kWaveTriggerLevel{.queryName = "QueryWaveTriggerLevel",
-                                          .setName = "SetWaveTriggerLevel",
-                                          .query = ":DISP:WAVE:TRIG:LEV?",
-                                          .fields = {groups::RealField<CDisplay>(D<&CDisplay::WaveTriggerLavel>)},
-                                          .command = LevelCommand};
+const Setting<CDisplay> kWaveTriggerLevel{
+    .queryName = "QueryWaveTriggerLevel",
+    .setName = "SetWaveTriggerLevel",
+    .query = ":DISP:WAVE:TRIG:LEV?",
+    .fields = {groups::RealField<CDisplay>(groups::Member<&CDisplay::WaveTriggerLavel>)},
+    .command = LevelCommand};
 int ParseTriggerMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), TriggerModes(c.eq));
   return 0;
@@ -479,7 +479,7 @@ const Setting<CDisplay> kWaveTriggerSlope{
     .queryName = "QueryWaveTriggerSlope",
     .setName = "SetWaveTriggerSlope",
     .query = ":DISP:WAVE:TRIG:SLOP?",
-    .fields = {groups::ChoiceField<CDisplay>(I<&CDisplay::WaveTriggerSlope>, kSlopes)},
+    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTriggerSlope>, kSlopes)},
     .command = SlopeCommand};
 int ParseSource(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Sources(c.eq));

@@ -18,6 +18,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupExchange.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IntegrateExchange.h"
 #include "models/common/IntegrationStatus.h"
 #include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
@@ -335,30 +336,31 @@ int CEqQX8500::SetNumeric(NumericGroup* r) {
 // ---- Integration ---------------------------------------------------------------------------
 
 int CEqQX8500::GetIntegrate(IntegrateGroup* r) {
+  namespace integ = records::integrate;
   if (r == nullptr) return 0;
   return Exchange("GetIntegrate", [&] {
-    if (r->Mask & 0x1) r->Mode = Integrate.Mode;
-    if (r->Mask & 0x2) {
+    if (integ::Has(*r, integ::kMode)) r->Mode = Integrate.Mode;
+    if (integ::Has(*r, integ::kTimer)) {
       r->TimerHour = Integrate.TimerHour;
       r->TimerMinute = Integrate.TimerMinute;
       r->TimerSecond = Integrate.TimerSecond;
     }
-    if (r->Mask & 0x100) {
+    if (integ::Has(*r, integ::kRatedTime)) {
       r->DARatedHour = Aoutput.IrTime.wHour;
       r->DARatedMinute = Aoutput.IrTime.wMinute;
       r->DARatedSecond = Aoutput.IrTime.wSecond;
     }
-    if (r->Mask & 0x80) {
+    if (integ::Has(*r, integ::kRealTime)) {
       r->RealTime = exchange::RealTimeFields(Integrate.RtimeStart, Integrate.RtimeEnd);
     }
-    if (r->Mask & 0x40) r->AutoCal = Integrate.AutoCal;
-    if (r->Mask & 0x20) {
+    if (integ::Has(*r, integ::kAutoCal)) r->AutoCal = Integrate.AutoCal;
+    if (integ::Has(*r, integ::kState)) {
       Integrate.QueryState(*this, DeviceId);
       r->State = Integrate.State;
       // One integrator: every element shows its state.
       r->States.fill(Integrate.State);
     }
-    if (r->Mask & 0x2000) {
+    if (integ::Has(*r, integ::kClock)) {
       if (System.QuerySystemTime(*this, DeviceId) == 0) r->SystemTime = System.SystemTime;
     }
     return 0;
@@ -366,36 +368,37 @@ int CEqQX8500::GetIntegrate(IntegrateGroup* r) {
 }
 
 int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
+  namespace integ = records::integrate;
   if (r == nullptr) return 0;
   return Exchange("SetIntegrate", [&] {
     const int id = DeviceId;
     const auto w = [](int v) { return fw::WORD(v); };
     int result = 0;
-    if (r->Mask & 0x1) {
+    if (integ::Has(*r, integ::kMode)) {
       Integrate.Mode = r->Mode;
       result = Integrate.SetMode(*this, id);
     }
-    if (r->Mask & 0x2) {
+    if (integ::Has(*r, integ::kTimer)) {
       Integrate.TimerHour = w(r->TimerHour);
       Integrate.TimerMinute = w(r->TimerMinute);
       Integrate.TimerSecond = w(r->TimerSecond);
       result = Integrate.SetTimer(*this, id);
     }
-    if ((r->Mask & 0x100) && IsDAOutputEnable()) {
+    if (integ::Has(*r, integ::kRatedTime) && IsDAOutputEnable()) {
       Aoutput.IrTime.wHour = w(r->DARatedHour);
       Aoutput.IrTime.wMinute = w(r->DARatedMinute);
       Aoutput.IrTime.wSecond = w(r->DARatedSecond);
       result = Aoutput.SetIRTime(*this, id);
     }
-    if ((r->Mask & 0x80) && (Integrate.Mode == 2 || Integrate.Mode == 3)) {
+    if (integ::Has(*r, integ::kRealTime) && (Integrate.Mode == 2 || Integrate.Mode == 3)) {
       exchange::RealTimeFromFields(r->RealTime, Integrate.RtimeStart, Integrate.RtimeEnd);
       result = Integrate.SetRtime(*this, id);
     }
-    if (r->Mask & 0x40) {
+    if (integ::Has(*r, integ::kAutoCal)) {
       Integrate.AutoCal = r->AutoCal;
       result = Integrate.SetAutoCal(*this, id);
     }
-    if (r->Mask & 0x4) {
+    if (integ::Has(*r, integ::kStart)) {
       result = Integrate.Start(*this, id);
       // The instrument may have changed ranges as the integration began.
       for (int e = 0; e < std::clamp(GetElementNum(false), 0, kMaxElements); ++e) {
@@ -414,11 +417,11 @@ int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
       // A start switches NULL off.
       if (result == 0) Input.Null = 0;
     }
-    if (r->Mask & 0x8) {
+    if (integ::Has(*r, integ::kStop)) {
       result = Integrate.Stop(*this, id);
       Input.QueryNull(*this, id, true);
     }
-    if (r->Mask & 0x10) {
+    if (integ::Has(*r, integ::kReset)) {
       result = Integrate.Reset(*this, id);
       Input.QueryNull(*this, id, true);
     }

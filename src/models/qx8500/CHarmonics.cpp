@@ -31,10 +31,6 @@ constexpr Token kPll[4][11] = {
 
 int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
-template <int CHarmonics::*M>
-int& HarmonicsAt(CHarmonics& r, int) {
-  return r.*M;
-}
 int& Grouping(CHarmonics& r, int entry) { return r.Grouping[std::size_t(entry)]; }
 int& OrderLow(CHarmonics& r, int) { return r.Order[0]; }
 int& OrderHigh(CHarmonics& r, int) { return r.Order[1]; }
@@ -60,7 +56,7 @@ const Setting<CHarmonics> kFband{
     .setName = "SetFband",
     .query = ":HARM:FBAN?",
     .set = ":HARM:FBAN %s",
-    .fields = {groups::ChoiceField<CHarmonics>(HarmonicsAt<&CHarmonics::Fband>, kBands, "Fband")}};
+    .fields = {groups::ChoiceField<CHarmonics>(groups::Member<&CHarmonics::Fband>, kBands, "Fband")}};
 const Setting<CHarmonics> kObject{.queryName = "QueryHarmonicsObject", .query = ":HARM:IEC:OBJ?", .parse = ParseObject};
 const Setting<CHarmonics> kUGrouping{.queryName = "QueryGrouping",
                                      .query = ":HARM:IEC:UGR?",
@@ -88,7 +84,7 @@ const Setting<CHarmonics> kThdRow{
     .setName = "SetThd",
     .query = ":HARM:THD?",
     .set = ":HARM:THD %s",
-    .fields = {groups::ChoiceField<CHarmonics>(HarmonicsAt<&CHarmonics::Thd>, kThd, "Thd")}};
+    .fields = {groups::ChoiceField<CHarmonics>(groups::Member<&CHarmonics::Thd>, kThd, "Thd")}};
 
 template <class IO>
 void HarmonicsIniFields(IO& io, CHarmonics& r) {

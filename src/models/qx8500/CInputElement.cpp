@@ -23,22 +23,6 @@ constexpr Token kModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}};
 
 constexpr groups::Index<CInputElement> kElement{.max = 4, .all = false, .element = true};
 
-template <int CInputElement::*M>
-int& ElementInt(CInputElement& r, int) {
-  return r.*M;
-}
-template <double CInputElement::*M>
-double& ElementReal(CInputElement& r, int) {
-  return r.*M;
-}
-
-// Exact on/off replies: "ON" and "1" are on, anything else off.
-template <int CInputElement::*M>
-int ExactOnOff(const Ctx&, CInputElement& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
-}
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = reply.trimmed();
   r.VoltageRange = c.eq.GetVoltageRangeByName(text);
@@ -92,50 +76,51 @@ const Setting<CInputElement> kTerminal{
     .setName = ":INP:CURR:TERM",
     .query = ":INP:CURR:TERM:ELEM%d?",
     .set = ":INP:CURR:TERM:ELEM%d %s",
-    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::Terminal>, kTerminals, "Terminal")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
     .index = kElement,
     .setError = " Error"};
-const Setting<CInputElement> kModule{.queryName = "QueryModule",
-                                     .query = ":INP:MODU? %d",
-                                     .fields = {groups::IntField<CInputElement>(ElementInt<&CInputElement::Module>)},
-                                     .index = kElement};
-const Setting<CInputElement> kLineFilter{
-    .queryName = "QueryLineFilter",
-    .setName = "SetLineFilter",
-    .query = ":INP:FILT:LINE:ELEM%d?",
-    .set = ":INP:FILT:LINE:ELEM%d %s",
-    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::LineFilter>, kLineFilters, "LineFilter")},
+const Setting<CInputElement> kModule{
+    .queryName = "QueryModule",
+    .query = ":INP:MODU? %d",
+    .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
     .index = kElement};
+const Setting<CInputElement> kLineFilter{.queryName = "QueryLineFilter",
+                                         .setName = "SetLineFilter",
+                                         .query = ":INP:FILT:LINE:ELEM%d?",
+                                         .set = ":INP:FILT:LINE:ELEM%d %s",
+                                         .fields = {groups::ChoiceField<CInputElement>(
+                                             groups::Member<&CInputElement::LineFilter>, kLineFilters, "LineFilter")},
+                                         .index = kElement};
 const Setting<CInputElement> kFreqFilter{
     .queryName = "QueryFreqFilter",
     .setName = "SetFreqFilter",
     .query = ":INP:FILT:FREQ:ELEM%d?",
     .set = ":INP:FILT:FREQ:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::FreqFilter>)},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::FreqFilter>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::FreqFilter>,
+    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
     .sendName = "SetZeroCrossFilter"};
 const Setting<CInputElement> kZeroCrossFilter{
     .queryName = "QueryZeroCrossFilter",
     .query = ":INP:FILT:ZCR:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::ZeroCrossFilter>, kZeroCross)},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross)},
     .index = kElement};
 const Setting<CInputElement> kVoltageRangeAuto{
     .queryName = "QueryVoltageRangeAuto",
     .setName = "SetVoltageRangeAuto",
     .query = ":INP:VOLT:AUTO:ELEM%d?",
     .set = ":INP:VOLT:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::VoltageRangeAuto>)},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::VoltageRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::VoltageRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
 const Setting<CInputElement> kCurrentRangeAuto{
     .queryName = "QueryCurrentRangeAuto",
     .setName = "SetCurrentRangeAuto",
     .query = ":INP:CURR:AUTO:ELEM%d?",
     .set = ":INP:CURR:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(ElementInt<&CInputElement::CurrentRangeAuto>)},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::CurrentRangeAuto>)},
     .index = kElement,
-    .parse = ExactOnOff<&CInputElement::CurrentRangeAuto>};
+    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
 void ReadVoltageBack(const Ctx& c, CInputElement& r, int index);
 void ReadCurrentBack(const Ctx& c, CInputElement& r, int index);
 const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
@@ -157,49 +142,49 @@ const Setting<CInputElement> kCurrentMode{
     .setName = "SetCurrentMode",
     .query = ":INP:CURR:MODE:ELEM%d?",
     .set = ":INP:CURR:MODE:ELEM%d %s",
-    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::CurrentMode>, kModes, "CurrentMode")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::CurrentMode>, kModes, "CurrentMode")},
     .index = kElement};
 const Setting<CInputElement> kVoltageMode{
     .queryName = "QueryVoltageMode",
     .setName = "SetVoltageMode",
     .query = ":INP:VOLT:MODE:ELEM%d?",
     .set = ":INP:VOLT:MODE:ELEM%d %s",
-    .fields = {groups::ChoiceField<CInputElement>(ElementInt<&CInputElement::VoltageMode>, kModes, "VoltageMode")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::VoltageMode>, kModes, "VoltageMode")},
     .index = kElement};
 const Setting<CInputElement> kScalingRow{
     .queryName = "QueryScaling",
     .setName = "SetScaling",
     .query = ":INP:SCAL:STAT:ELEM%d?",
     .set = ":INP:SCAL:STAT:ELEM%d %d",
-    .fields = {groups::SwitchField<CInputElement>(ElementInt<&CInputElement::Scaling>)},
+    .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
     .index = kElement};
 const Setting<CInputElement> kPtRatio{
     .queryName = "QueryPtRatio",
     .setName = "SetPtRatio",
     .query = ":INP:SCAL:PT:ELEM%d?",
     .set = ":INP:SCAL:PT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::PtRatio>)},
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>)},
     .index = kElement};
 const Setting<CInputElement> kCtRatio{
     .queryName = "QueryCtRatio",
     .setName = "SetCtRatio",
     .query = ":INP:SCAL:CT:ELEM%d?",
     .set = ":INP:SCAL:CT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::CtRatio>)},
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>)},
     .index = kElement};
 const Setting<CInputElement> kScalingFactor{
     .queryName = "QueryScalingFactor",
     .setName = "SetScalingFactor",
     .query = ":INP:SCAL:SFAC:ELEM%d?",
     .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::ScalingFactor>)},
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>)},
     .index = kElement};
 const Setting<CInputElement> kSensorRatio{
     .queryName = "QueryCurrentSensorRatio",
     .setName = "SetCurrentSensorRatio",
     .query = ":INP:CURR:SRAT:ELEM%d?",
     .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(ElementReal<&CInputElement::CurrentSensorRatio>)},
+    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>)},
     .index = kElement,
     .sendName = "SetScaling"};
 const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",

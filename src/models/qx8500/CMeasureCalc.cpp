@@ -121,11 +121,6 @@ QString RowToken(groups::Tokens row, int position, const char* name, const char*
 bool DeltaAllowed(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
 bool UnitExists(const CEquipment& eq, int unit) { return eq.GetElementNum(false) >= (unit == 0 ? 2 : 4); }
 
-template <int CMeasureCalc::*M>
-int& MeasureInt(CMeasureCalc& r, int) {
-  return r.*M;
-}
-
 Setting<CMeasureCalc> Choice(const char* q, const char* s, const char* query, const char* set,
                              int& (*at)(CMeasureCalc&, int), groups::Tokens tokens, const char* field,
                              const char* setError = "::Error") {
@@ -167,7 +162,7 @@ const Setting<CMeasureCalc> kCompEfficiency{
     .setName = "SetCompensationEfficiency",
     .query = ":MEAS:COMP:EFF?",
     .set = ":MEAS:COMP:EFF %d",
-    .fields = {groups::SwitchField<CMeasureCalc>(MeasureInt<&CMeasureCalc::CompEfficiency>, "CompEfficiency")}};
+    .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::CompEfficiency>, "CompEfficiency")}};
 const Setting<CMeasureCalc> kCompWiringRow{
     .queryName = "QueryCompensationWiring",
     .setName = "SetCompensationWiring",
@@ -186,17 +181,17 @@ const Setting<CMeasureCalc> kDelta{.queryName = "QueryDeltaSigmaMode",
                                        kDeltaModes, "DeltaModeSigma")},
                                    .index = {.max = 2, .all = false, .names = kUnits}};
 const Setting<CMeasureCalc> kPcIecRow = Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s",
-                                               MeasureInt<&CMeasureCalc::PcIec>, kPcIec, "PcIec");
+                                               groups::Member<&CMeasureCalc::PcIec>, kPcIec, "PcIec");
 const Setting<CMeasureCalc> kPhaseRow{
     .queryName = "QueryPhase",
     .setName = "SetPhase",
     .query = ":MEAS:PHAS?",
     .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(MeasureInt<&CMeasureCalc::Phase>, kPhase, "Phase")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::Phase>, kPhase, "Phase")},
     .setError = "::Error",
     .sendName = "SetPcIec"};
 const Setting<CMeasureCalc> kSamplingRow = Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s",
-                                                  MeasureInt<&CMeasureCalc::Sampling>, kSampling, "Sampling");
+                                                  groups::Member<&CMeasureCalc::Sampling>, kSampling, "Sampling");
 const Setting<CMeasureCalc> kSQRow{.queryName = "QuerySQFormula",
                                    .setName = "SetSQFormula",
                                    .query = ":MEAS:SQF?",
@@ -212,7 +207,7 @@ const Setting<CMeasureCalc> kSQRow{.queryName = "QuerySQFormula",
                                                 RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
                                        }};
 const Setting<CMeasureCalc> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
-                                              MeasureInt<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize");
+                                              groups::Member<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize");
 
 // The frequency items: nothing on an instrument with the add-on option.
 const Setting<CMeasureCalc> kFrequencyRow{

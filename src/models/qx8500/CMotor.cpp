@@ -26,28 +26,9 @@ constexpr Token kSyncSpeedRows[4][9] = {{{"U1"}, {"I1"}, {""}, {""}, {""}, {""},
 bool HasMotor(const CEquipment& eq) { return eq.IsMotorEnable(); }
 int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
-template <int CMotor::*M>
-int& I(CMotor& r, int) {
-  return r.*M;
-}
-template <double CMotor::*M>
-double& D(CMotor& r, int) {
-  return r.*M;
-}
-template <QString CMotor::*M>
-QString& S(CMotor& r, int) {
-  return r.*M;
-}
 template <std::array<double, 2> CMotor::*M, int K>
 double& A(CMotor& r, int) {
   return (r.*M)[K];
-}
-
-template <int CMotor::*M>
-int MotorExactOnOff(const Ctx&, CMotor& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.*M = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
-  return 0;
 }
 
 // A position with no token in the element count's row is never sent.
@@ -75,20 +56,20 @@ Setting<CMotor> Plain(const char* q, const char* s, const char* query, const cha
 
 const Setting<CMotor> kMotorLineFilter =
     Plain("QueryLineFilter", "SetLineFilter", ":MOT:FILT:LINE?", ":MOT:FILT:LINE %s",
-          groups::ChoiceField<CMotor>(I<&CMotor::LineFilter>, kMotorLineFilters, "LineFilter"));
+          groups::ChoiceField<CMotor>(groups::Member<&CMotor::LineFilter>, kMotorLineFilters, "LineFilter"));
 const Setting<CMotor> kPmScaling = Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
-                                         groups::RealField<CMotor>(D<&CMotor::PmScaling>));
+                                         groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>));
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
-                                      groups::TextField<CMotor>(S<&CMotor::PmUnit>, "PmUnit"));
-const Setting<CMotor> kPole =
-    Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d", groups::IntField<CMotor>(I<&CMotor::Pole>));
+                                      groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
+const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
+                                    groups::IntField<CMotor>(groups::Member<&CMotor::Pole>));
 const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
                                  .set = ":MOT:SPE:AUTO %s",
-                                 .fields = {groups::OnOffField<CMotor>(I<&CMotor::SpeedAuto>)},
+                                 .fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::SpeedAuto>)},
                                  .gate = HasMotor,
-                                 .parse = MotorExactOnOff<&CMotor::SpeedAuto>};
+                                 .parse = groups::ParseExactOnOff<&CMotor::SpeedAuto, groups::Around::Trimmed>};
 const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .setName = "SetSpeedPulseRange",
                                        .query = ":MOT:SPE:PRAN?",
@@ -98,16 +79,18 @@ const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .form = groups::Form::List,
                                        .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
-                                          groups::IntField<CMotor>(I<&CMotor::SpeedPulse>));
+                                          groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>));
 const Setting<CMotor> kSpeedRange =
     Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
-          groups::ChoiceField<CMotor>(I<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
-const Setting<CMotor> kSpeedScaling = Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?",
-                                            ":MOT:SPE:SCAL %.4f", groups::RealField<CMotor>(D<&CMotor::SpeedScaling>));
-const Setting<CMotor> kSpeedType = Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
-                                         groups::ChoiceField<CMotor>(I<&CMotor::SpeedType>, kTypes, "SpeedType"));
+          groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
+const Setting<CMotor> kSpeedScaling =
+    Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?", ":MOT:SPE:SCAL %.4f",
+          groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>));
+const Setting<CMotor> kSpeedType =
+    Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
+          groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedType>, kTypes, "SpeedType"));
 const Setting<CMotor> kSpeedUnit = Plain("QuerySpeedUnit", "SetSpeedUnit", ":MOT:SPE:UNIT?", ":MOT:SPE:UNIT %s",
-                                         groups::TextField<CMotor>(S<&CMotor::SpeedUnit>, "SpeedUnit"));
+                                         groups::TextField<CMotor>(groups::Member<&CMotor::SpeedUnit>, "SpeedUnit"));
 const Setting<CMotor> kSyncSpeed{.queryName = "QuerySyncSpeed",
                                  .setName = "SetSyncSpeed",
                                  .query = ":MOT:SSP?",
@@ -133,9 +116,9 @@ const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
                                   .setName = "SetTorqueAuto",
                                   .query = ":MOT:TORQ:AUTO?",
                                   .set = ":MOT:TORQ:AUTO %s",
-                                  .fields = {groups::OnOffField<CMotor>(I<&CMotor::TorqueAuto>)},
+                                  .fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::TorqueAuto>)},
                                   .gate = HasMotor,
-                                  .parse = MotorExactOnOff<&CMotor::TorqueAuto>};
+                                  .parse = groups::ParseExactOnOff<&CMotor::TorqueAuto, groups::Around::Trimmed>};
 const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
                                         .setName = "SetTorquePulseRange",
                                         .query = ":MOT:TORQ:PRAN?",
@@ -146,17 +129,17 @@ const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
                                         .gate = HasMotor};
 const Setting<CMotor> kTorqueRange =
     Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
-          groups::ChoiceField<CMotor>(I<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
+          groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
 const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {groups::RealField<CMotor>(D<&CMotor::TorqueRateUpper>),
-                                            groups::RealField<CMotor>(D<&CMotor::TorqueRateFreqUpper>)},
+                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateUpper>),
+                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqUpper>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {groups::RealField<CMotor>(D<&CMotor::TorqueRateLower>),
-                                            groups::RealField<CMotor>(D<&CMotor::TorqueRateFreqLower>)},
+                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateLower>),
+                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqLower>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRate{
@@ -176,11 +159,12 @@ const Setting<CMotor> kRate{
         }};
 const Setting<CMotor> kTorqueScaling =
     Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?", ":MOT:TORQ:SCAL %.4f",
-          groups::RealField<CMotor>(D<&CMotor::TorqueScaling>));
-const Setting<CMotor> kTorqueType = Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
-                                          groups::ChoiceField<CMotor>(I<&CMotor::TorqueType>, kTypes, "TorqueType"));
+          groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>));
+const Setting<CMotor> kTorqueType =
+    Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
+          groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueType>, kTypes, "TorqueType"));
 const Setting<CMotor> kTorqueUnit = Plain("QueryTorqueUnit", "SetTorqueUnit", ":MOT:TORQ:UNIT?", ":MOT:TORQ:UNIT %s",
-                                          groups::TextField<CMotor>(S<&CMotor::TorqueUnit>, "TorqueUnit"));
+                                          groups::TextField<CMotor>(groups::Member<&CMotor::TorqueUnit>, "TorqueUnit"));
 
 template <class IO>
 void MotorIniFields(IO& io, CMotor& r) {

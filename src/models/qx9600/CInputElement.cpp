@@ -34,9 +34,6 @@ void CheckCount(const CEquipment& eq, int element, const char* text) {
   if (element < 1 || element > eq.GetElementNum(false)) FailText(text);
 }
 
-// "ON" or "1" exactly; any other spelling is off.
-int ExactOnOff(const QString& reply) { return reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0; }
-
 // The token of an on/off switch; a value that is neither has no token.
 QString OnOffToken(const char* setName, const char* field, int value) {
   if (value != 0 && value != 1) groups::ThrowValue(setName, QString::fromLatin1(field), QString::number(value));
@@ -224,7 +221,8 @@ int CInputElement::SetTerminal(CEquipment& eq, int id) {
 
 int CInputElement::QueryVoltageRangeAuto(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryVoltageRangeAuto::Element Num Error");
-  VoltageRangeAuto = ExactOnOff(Ask(eq, id, Cmd(":INP:VOLT:AUTO:ELEM%1d?", {Element}), "QueryVoltageRangeAuto::Error"));
+  VoltageRangeAuto = groups::ReplyExactOnOff(
+      Ask(eq, id, Cmd(":INP:VOLT:AUTO:ELEM%1d?", {Element}), "QueryVoltageRangeAuto::Error"), groups::Around::Kept);
   return 0;
 }
 
@@ -236,7 +234,8 @@ int CInputElement::SetVoltageRangeAuto(CEquipment& eq, int id) {
 
 int CInputElement::QueryCurrentRangeAuto(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryCurrentRangeAuto::Element Num Error");
-  CurrentRangeAuto = ExactOnOff(Ask(eq, id, Cmd(":INP:CURR:AUTO:ELEM%1d?", {Element}), "QueryCurrentRangeAuto::Error"));
+  CurrentRangeAuto = groups::ReplyExactOnOff(
+      Ask(eq, id, Cmd(":INP:CURR:AUTO:ELEM%1d?", {Element}), "QueryCurrentRangeAuto::Error"), groups::Around::Kept);
   return 0;
 }
 
@@ -579,7 +578,8 @@ int CInputElement::QueryLevelCurrentFreq2(CEquipment& eq, int id) {
 
 int CInputElement::QueryAAFilter(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryLineFilter::Element Num Error");
-  AAFilter = ExactOnOff(Ask(eq, id, Cmd(":INP:FILT:LINE:AAF:ELEM%1d?", {Element}), "QueryAAFilter::Error"));
+  AAFilter = groups::ReplyExactOnOff(Ask(eq, id, Cmd(":INP:FILT:LINE:AAF:ELEM%1d?", {Element}), "QueryAAFilter::Error"),
+                                     groups::Around::Kept);
   return 0;
 }
 
@@ -656,8 +656,9 @@ int CInputElement::SetSynchronize(CEquipment& eq, int id) {
 
 int CInputElement::QuerySyncRectifierVoltage(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierVoltage::Element Num Error");
-  VoltageSyncSource =
-      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error"));
+  VoltageSyncSource = groups::ReplyExactOnOff(
+      Ask(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error"),
+      groups::Around::Kept);
   return 0;
 }
 int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
@@ -669,8 +670,9 @@ int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
 }
 int CInputElement::QuerySyncRectifierCurrent(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierCurrent::Element Num Error");
-  CurrentSyncSource =
-      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error"));
+  CurrentSyncSource = groups::ReplyExactOnOff(
+      Ask(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error"),
+      groups::Around::Kept);
   return 0;
 }
 int CInputElement::SetSyncRectifierCurrent(CEquipment& eq, int id) {
@@ -690,8 +692,9 @@ int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
   if (eq.GetEquipmentKind() != kExtRectifierKind) return 0;
   CheckSeven(Element, "QuerySyncRectifierExtSensor::Element Num Error");
   if (!eq.IsOptionEX()) return 0;
-  SensorSyncSource =
-      ExactOnOff(Ask(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error"));
+  SensorSyncSource = groups::ReplyExactOnOff(
+      Ask(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error"),
+      groups::Around::Kept);
   return 0;
 }
 int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) {

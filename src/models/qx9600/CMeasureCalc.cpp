@@ -383,104 +383,38 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
 }
 
 int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
-  const Ctx c(eq, id);
-  A& ave = *this;
-  Rec& calc = *this;
-  records::MaxHoldRecord& maxHold = *this;
-  records::PcParamRecord& pc = *this;
-  E& events = *this;
-  F& functions = *this;
-  const auto bits = static_cast<unsigned>(mask);
-  const auto any = [bits](unsigned selected) { return (bits & selected) != 0; };
+  using Step = groups::SaveStep<CMeasureCalc>;
+  constexpr int kIndex = groups::kSaveIndex;
   constexpr auto bit = [](int n) { return 1u << n; };
-  // A value with no place on this instrument is skipped with a warning.
-  const auto set = [&]<class R>(R& r, const Setting<R>& row, int i = 0) {
-    groups::Set(c, r, row, i, CMeasureCalc::kClassName);
-  };
+  // Each area's steps, the mask bits that select them, in the order they
+  // are sent; kIndex: the Save's index.
+  static const Step delta[] = {{bit(11), &rows::kDeltaMode, 0}, {bit(4) | bit(7) | bit(10), &kDeltaSigma, 0}};
+  static const Step efficiency[] = {
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kFrequency, 1}, {bit(2), &kFrequency, 2}, {bit(3), &kFrequency, 3}};
+  static const Step functions[] = {{bit(2), &rows::kFunctionExpression, kIndex},
+                                   {bit(3), &rows::kFunctionName, kIndex},
+                                   {bit(1), &rows::kFunctionState, kIndex},
+                                   {bit(4), &rows::kFunctionUnit, kIndex}};
+  static const Step others[] = {{bit(8), &rows::kMaxHold, 0}, {bit(4), &kPcForm, 0},      {bit(5), &rows::kPcParam, 1},
+                                {bit(6), &rows::kPcParam, 2}, {bit(3), &rows::kPhase, 0}, {bit(1), &rows::kSFormula, 0},
+                                {bit(2), &kSQFormula, 0}};
+  static const Step averaging[] = {
+      {bit(3), &rows::kAveCount, 0}, {bit(1), &rows::kAveState, 0}, {bit(2), &rows::kAveType, 0}};
+  static const Step events[] = {{0x3FFE00u, &Condition(), kIndex},  // fields 9 to 21
+                                {bit(8), &rows::kEventInverse, kIndex},
+                                {bit(1) | bit(2) | bit(3), &rows::kEventItem, kIndex},
+                                {bit(4) | bit(5) | bit(6) | bit(7), &rows::kEventLimit, kIndex},
+                                {bit(5), &Type(), kIndex},
+                                {bit(4), &rows::kEventFlabel, kIndex},
+                                {bit(2), &rows::kEventName, kIndex},
+                                {bit(1), &rows::kEventState, kIndex},
+                                {bit(3), &rows::kEventTlabel, kIndex}};
   return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::Yes, [&] {
-    switch (area) {
-      case 0: {
-        set(calc, rows::kDeltaMode);
-        set(*this, kDeltaSigma);
-        set(*this, kEta, index);
-        set(*this, kUdef, index);
-        for (int n = 1; n <= 3; ++n) set(*this, kFrequency, n);
-        set(functions, rows::kFunctionExpression, index);
-        set(functions, rows::kFunctionName, index);
-        set(functions, rows::kFunctionState, index);
-        set(functions, rows::kFunctionUnit, index);
-        set(maxHold, rows::kMaxHold);
-        set(*this, kPcForm);
-        set(pc, rows::kPcParam, 1);
-        set(pc, rows::kPcParam, 2);
-        set(calc, rows::kPhase);
-        set(calc, rows::kSFormula);
-        set(*this, kSQFormula);
-        set(ave, rows::kAveState);
-        // The type's read-back reads the instrument's count; the stored
-        // count is the one to send.
-        const int count = AveCount;
-        set(ave, rows::kAveType);
-        AveCount = count;
-        set(ave, rows::kAveCount);
-        set(calc, rows::kSynchronize);
-        set(events, Condition(), index);
-        set(events, rows::kEventInverse, index);
-        set(events, rows::kEventItem, index);
-        set(events, rows::kEventLimit, index);
-        set(events, Type(), index);
-        set(events, rows::kEventFlabel, index);
-        set(events, rows::kEventName, index);
-        set(events, rows::kEventState, index);
-        set(events, rows::kEventTlabel, index);
-        break;
-      }
-      case 1:
-        if (any(bit(11))) set(calc, rows::kDeltaMode);
-        if (any(bit(4) | bit(7) | bit(10))) set(*this, kDeltaSigma);
-        break;
-      case 2:
-        if (any(bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13))) set(*this, kEta, index);
-        if (any(bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23)))
-          set(*this, kUdef, index);
-        break;
-      case 3:
-        for (int n = 1; n <= 3; ++n)
-          if (any(bit(n))) set(*this, kFrequency, n);
-        break;
-      case 4:
-        if (any(bit(2))) set(functions, rows::kFunctionExpression, index);
-        if (any(bit(3))) set(functions, rows::kFunctionName, index);
-        if (any(bit(1))) set(functions, rows::kFunctionState, index);
-        if (any(bit(4))) set(functions, rows::kFunctionUnit, index);
-        break;
-      case 5:
-        if (any(bit(8))) set(maxHold, rows::kMaxHold);
-        if (any(bit(4))) set(*this, kPcForm);
-        if (any(bit(5))) set(pc, rows::kPcParam, 1);
-        if (any(bit(6))) set(pc, rows::kPcParam, 2);
-        if (any(bit(3))) set(calc, rows::kPhase);
-        if (any(bit(1))) set(calc, rows::kSFormula);
-        if (any(bit(2))) set(*this, kSQFormula);
-        break;
-      case 6:
-        if (any(bit(3))) set(ave, rows::kAveCount);
-        if (any(bit(1))) set(ave, rows::kAveState);
-        if (any(bit(2))) set(ave, rows::kAveType);
-        break;
-      case 7:
-        if (any(0x3FFE00u)) set(events, Condition(), index);  // fields 9 to 21
-        if (any(bit(8))) set(events, rows::kEventInverse, index);
-        if (any(bit(1) | bit(2) | bit(3))) set(events, rows::kEventItem, index);
-        if (any(bit(4) | bit(5) | bit(6) | bit(7))) set(events, rows::kEventLimit, index);
-        if (any(bit(5))) set(events, Type(), index);
-        if (any(bit(4))) set(events, rows::kEventFlabel, index);
-        if (any(bit(2))) set(events, rows::kEventName, index);
-        if (any(bit(1))) set(events, rows::kEventState, index);
-        if (any(bit(3))) set(events, rows::kEventTlabel, index);
-        break;
-      default: set(calc, rows::kSynchronize); break;
-    }
+    records::measurecalc::SaveCalcGroup<CMeasureCalc>(
+        Ctx(eq, id), *this, {delta, efficiency, frequency, functions, others, averaging, events}, area, index,
+        static_cast<unsigned>(mask), CMeasureCalc::kClassName);
   });
 }
 

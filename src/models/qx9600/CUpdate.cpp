@@ -33,11 +33,6 @@ const char* const kSignals[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", 
 
 groups::Tokens Sources(const CEquipment& eq) { return CUpdate::SourceTokens(eq.GetElementNum(false)); }
 
-template <int CUpdate::*F>
-int& IntOf(CUpdate& r, int) {
-  return r.*F;
-}
-
 // A setting whose reply must equal its token exactly.
 template <int CUpdate::*F, const groups::Token* T, std::size_t N>
 int ParseExact(const Ctx&, CUpdate& r, int, const QString& reply) {
@@ -84,7 +79,7 @@ Setting<CUpdate> Choice(const char* queryName, const char* setName, const char* 
 
 const Setting<CUpdate> kMode = [] {
   Setting<CUpdate> s = Choice("QueryUpdateMode", "SetUpdateMode", ":UPD:MODE?", ":UPD:MODE %s",
-                              IntOf<&CUpdate::UpdateMode>, kModeTokens, "UpdateMode");
+                              groups::Member<&CUpdate::UpdateMode>, kModeTokens, "UpdateMode");
   s.parse = ParseMode;
   // A new mode changes what the rate reads as.
   s.readBack = [](const Ctx& c, CUpdate& r, int) {
@@ -95,13 +90,13 @@ const Setting<CUpdate> kMode = [] {
 }();
 const Setting<CUpdate> kMethod = [] {
   Setting<CUpdate> s = Choice("QueryUpdateMethod", "SetUpdateMethod", ":UPD:METH?", ":UPD:METH %s",
-                              IntOf<&CUpdate::UpdateMethod>, kMethodTokens, "UpdateMethod");
+                              groups::Member<&CUpdate::UpdateMethod>, kMethodTokens, "UpdateMethod");
   s.parse = ParseExact<&CUpdate::UpdateMethod, kMethodTokens, std::size(kMethodTokens)>;
   return s;
 }();
 const Setting<CUpdate> kResponse = [] {
   Setting<CUpdate> s = Choice("QueryUpdateResponse", "SetUpdateResponse", ":UPD:RESP?", ":UPD:RESP %s",
-                              IntOf<&CUpdate::UpdateResponse>, kResponseTokens, "UpdateResponse");
+                              groups::Member<&CUpdate::UpdateResponse>, kResponseTokens, "UpdateResponse");
   s.parse = ParseExact<&CUpdate::UpdateResponse, kResponseTokens, std::size(kResponseTokens)>;
   return s;
 }();
@@ -113,19 +108,20 @@ const Setting<CUpdate> kLevel{
     .fields = {groups::RealField<CUpdate>([](CUpdate& r, int) -> double& { return r.WaveTriggerLavel; })}};
 const Setting<CUpdate> kTriggerMode = [] {
   Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
-                              IntOf<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
+                              groups::Member<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
   s.parse = ParseTriggerMode;
   return s;
 }();
 const Setting<CUpdate> kSlope =
     Choice("QueryWaveTriggerSlope", "SetWaveTriggerSlope", ":UPD:TRIG:SLOP?", ":UPD:TRIG:SLOP %s",
-           IntOf<&CUpdate::WaveTriggerSlope>, kSlopeTokens, "WaveTriggerSlope");
+           groups::Member<&CUpdate::WaveTriggerSlope>, kSlopeTokens, "WaveTriggerSlope");
 const Setting<CUpdate> kSource = [] {
-  Setting<CUpdate> s{.queryName = "QueryTriggerSource",
-                     .setName = "SetTriggerSource",
-                     .query = ":UPD:TRIG:SOUR?",
-                     .set = ":UPD:TRIG:SOUR %s",
-                     .fields = {groups::IntField<CUpdate>(IntOf<&CUpdate::WaveTriggerSource>, "WaveTriggerSource")}};
+  Setting<CUpdate> s{
+      .queryName = "QueryTriggerSource",
+      .setName = "SetTriggerSource",
+      .query = ":UPD:TRIG:SOUR?",
+      .set = ":UPD:TRIG:SOUR %s",
+      .fields = {groups::IntField<CUpdate>(groups::Member<&CUpdate::WaveTriggerSource>, "WaveTriggerSource")}};
   s.parse = ParseSource;
   s.command = SourceCommand;
   return s;

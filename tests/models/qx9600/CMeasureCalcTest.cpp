@@ -194,6 +194,40 @@ TEST_F(MeasureCalcTest, SaveSendsTheAreaTheMaskSelects) {
   }
 }
 
+// Each part sends the settings its mask bits select, in the group's order,
+// with the Save's index where the setting takes one.
+TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
+  struct Case {
+    int part;
+    int mask;
+    Commands heads;  // the set commands up to their first space
+  };
+  const Case cases[] = {
+      {1, -1, {":MEAS:DM:MODE", ":MEAS:DM:SIGMA", ":MEAS:DM:SIGMB"}},
+      {1, 1 << 11, {":MEAS:DM:MODE"}},
+      {2, -1, {":MEAS:EFF:ETA2", ":MEAS:EFF:UDEF2"}},
+      {2, 1 << 19, {}},
+      {3, 1 << 1 | 1 << 3, {":MEAS:FREQ:ITEM1", ":MEAS:FREQ:ITEM3"}},
+      {4, -1, {":MEAS:FUNC2:EXPR", ":MEAS:FUNC2:NAME", ":MEAS:FUNC2:STAT", ":MEAS:FUNC2:UNIT"}},
+      {5,
+       -1,
+       {":MEAS:MHOL", ":MEAS:PC:FORM", ":MEAS:PC:P1", ":MEAS:PC:P2", ":MEAS:PHAS", ":MEAS:SFOR", ":MEAS:SQF"}},
+      {6, -1, {":MEAS:AVER:COUN", ":MEAS:AVER:STAT", ":MEAS:AVER:TYPE"}},
+      {7, 1 << 1, {":MEAS:EVEN2:EXPR:ITEM", ":MEAS:EVEN2:STAT"}},
+      {7, 1 << 5, {":MEAS:EVEN2:EXPR:LIM1", ":MEAS:EVEN2:EXPR:LIM2", ":MEAS:EVEN2:EXPR:TYPE"}},
+      {8, 0, {":MEAS:SYNC"}},
+  };
+  inst.ReplyMatching(".*\\?", "0");
+  g.AveCount = 2;
+  for (const Case& c : cases) {
+    inst.ClearLog();
+    EXPECT_EQ(g.Save(eq, id, c.part, 2, c.mask), 0);
+    Commands heads;
+    for (const std::string& set : Sets()) heads.push_back(set.substr(0, set.find(' ')));
+    EXPECT_EQ(heads, c.heads) << c.part << " " << c.mask;
+  }
+}
+
 // After a file import the stored count is sent, not the one the instrument
 // reports after the type changed.
 TEST_F(MeasureCalcTest, SaveAllSendsTheStoredAverageCount) {
