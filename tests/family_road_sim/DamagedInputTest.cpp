@@ -306,8 +306,6 @@ const KnownFault kKnownFaults[] = {
     {"QX600", "lost", "the connect", "a lost reply in the connect's load counts as success"},
     {"QX9600", "lost", "the connect", "a lost reply in the connect's load counts as success"},
     {"QX8500", "lost", "the connect", "a lost reply in the connect's load counts as success"},
-    {"QX9600", "garbled", "a garbage token to :INP:SYNC:LEV:VOLT:ELEM3?",
-     "a sync level that is no number fails the connect as a communication failure"},
     {"QX7300", "lost", "the connect", "a lost reply in the connect's load counts as success"},
 };
 
