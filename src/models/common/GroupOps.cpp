@@ -175,7 +175,7 @@ void LogSkipped(const char* className, const char* method, const ValueError& e) 
   }
 }
 
-void SkipRefused(const char* className, const std::function<void()>& step) {
+void SkipRefusedInSave(const char* className, const std::function<void()>& step) {
   try {
     step();
   } catch (const ValueError& e) {

@@ -328,7 +328,7 @@ void LogSkipped(const char* className, const char* method, const ValueError& e);
 // One step of a group's Save (always within a file load or a copy): a value with no place in this instrument's lists is
 // skipped with a Warning (it came from a settings file or another
 // instrument) and the Save goes on; other failures end the Save.
-void SkipRefused(const char* className, const std::function<void()>& step);
+void SkipRefusedInSave(const char* className, const std::function<void()>& step);
 
 // While it lives, counts the values this thread skips (LogSkipped): a
 // settings-file load or a copy opens one, goes on past every value the

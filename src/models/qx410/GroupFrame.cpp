@@ -41,7 +41,7 @@ void ThrowIndex(const QString& operation, const char* field, const QString& valu
   throw groups::ValueError(operation + QStringLiteral(" Index Error"), QString::fromLatin1(field), value);
 }
 
-void SaveStep(const char* className, const std::function<void()>& step) { groups::SkipRefused(className, step); }
+void SaveStep(const char* className, const std::function<void()>& step) { groups::SkipRefusedInSave(className, step); }
 
 int Guard(const char* className, const char* method, const std::function<void()>& body) {
   return groups::Guard(className, method, groups::Post::No, body);

@@ -133,7 +133,7 @@ int CNumeric::Save(CEquipment& eq, int id) {
     // A count the instrument cannot take (a settings file's) is skipped with
     // a warning: the normal count stays at the instrument's limit, where
     // every load leaves it, and the list count is read back.
-    groups::SkipRefused(kClassName, [&] {
+    groups::SkipRefusedInSave(kClassName, [&] {
       try {
         groups::CheckInt("SetNumericNumber", "NormalNumber", NormalNumber, 0, kItems);
         numeric::SetNumericNumber(eq, id, *this);
@@ -143,7 +143,7 @@ int CNumeric::Save(CEquipment& eq, int id) {
       }
     });
     if (!eq.IsHarmonicsEnable()) return;
-    groups::SkipRefused(kClassName, [&] {
+    groups::SkipRefusedInSave(kClassName, [&] {
       try {
         numeric::SetListNumber(eq, id, *this);
       } catch (const groups::ValueError&) {
