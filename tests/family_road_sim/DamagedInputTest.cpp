@@ -169,6 +169,15 @@ class DamagedInput : public testing::TestWithParam<Profile> {
   }
   // Where the traffic log ends now.
   qint64 LogEnd() const { return QFileInfo(log_).size(); }
+  // A simulator command (a fault, a reply to plant) in force before the
+  // program's next command: its answer to a query sent after it comes only
+  // once it has been carried out (a small line after one not yet answered
+  // may otherwise wait in the network for tens of milliseconds, and an early
+  // query of the connect would pass unharmed).
+  void Arm(const QByteArray& command) {
+    control_.send(command);
+    ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty()) << "the simulator did not answer after " << command.toStdString();
+  }
 
   // What the instrument has queued as errors since the last look (also what
   // a clear of its queue took away) and the unknown commands it saw; empty
@@ -478,7 +487,7 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
       const std::string what = std::string(g.name) + " to " + query.toStdString();
       SCOPED_TRACE(what);
       if (SkipKnown(GetParam().name, "garbled", what)) continue;
-      control_.send(":SIM:REPL \"" + query.toLatin1() + "\",\"" + g.reply + '"');
+      ASSERT_NO_FATAL_FAILURE(Arm(":SIM:REPL \"" + query.toLatin1() + "\",\"" + g.reply + '"'));
       const std::size_t boxes = script_.boxes.size();
       const bool online = Online();
       control_.send(":SIM:REPL:CLE");
@@ -522,7 +531,7 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
     SCOPED_TRACE("the connect's " + query.toStdString());
     if (SkipKnown(GetParam().name, "lost", "the connect")) continue;
     // Held far beyond every attempt of the program: to it the reply is lost.
-    control_.send(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"');
+    ASSERT_NO_FATAL_FAILURE(Arm(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"'));
     const std::size_t boxes = script_.boxes.size();
     bool cancelled = false;
     const bool online = Online([&] {
@@ -566,6 +575,8 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   // held far beyond every attempt of the program: to it the reply is lost.
   SCOPED_TRACE("the load's first reply");
   if (SkipKnown(GetParam().name, "lost", "the load")) return;
+  // (It holds the next reply of any session, so no answer of the simulator
+  // can confirm it: whichever reply of the load comes first is held.)
   control_.send(":SIM:FAUL DELAY,30000,1");
   bool cancelled = false;
   QTimer watch;
