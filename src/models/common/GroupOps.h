@@ -499,12 +499,34 @@ int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& rep
   return 0;
 }
 
+// A setting that reads its reply with a hook of its own still names its
+// choice fields' words: a word in a choice field's place that is none of
+// its tokens (nor a bare number, which the lists read as their first entry)
+// is garbled, and the query fails before the hook could read it as the
+// first entry. Fields without tokens (lists the model fills at run time)
+// and replies of several fields in a Value form are the hook's own.
+template <class R>
+void CheckChoiceWords(const Setting<R>& s, const QString& reply) {
+  const auto check = [](const Field<R>& f, QStringView word) {
+    if ((f.kind == Field<R>::Choice || f.kind == Field<R>::NumericChoice) && !f.tokens.empty())
+      ReplyTokenIn(word.trimmed(), f.tokens, f.kind == Field<R>::NumericChoice);
+  };
+  if (s.form == Form::Value && s.fields.size() == 1) {
+    check(s.fields.front(), reply);
+  } else if (s.form == Form::List) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    for (std::size_t k = 0; k < s.fields.size() && static_cast<qsizetype>(k) < parts.size(); ++k)
+      check(s.fields[k], parts[static_cast<qsizetype>(k)]);
+  }
+}
+
 // Parse, then the kept values of the entry's pairs follow their live ones
 // unless the setting holds them.
 template <class R>
 int Store(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
   int result = 0;
   try {
+    if (s.parse) CheckChoiceWords(s, reply);
     result = Parse(c, r, s, entry, reply);
   } catch (const ReplyRangeError&) {
     Throw(s.queryName, s.queryError);  // a number no field can hold: the query failed

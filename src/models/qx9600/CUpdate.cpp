@@ -57,7 +57,9 @@ int ParseTriggerMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
 }
 
 int ParseSource(const Ctx& c, CUpdate& r, int, const QString& reply) {
-  r.WaveTriggerSource = groups::ReplyToken(reply, Sources(c.eq));
+  // The sources depend on the element count, so the walker cannot check
+  // the word: a word none of them names fails the query here.
+  r.WaveTriggerSource = groups::ReplyTokenIn(reply, Sources(c.eq));
   return 0;
 }
 
