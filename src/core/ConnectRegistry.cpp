@@ -156,6 +156,25 @@ KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const
   return KeyStep::Open;
 }
 
+// The failed exchanges of one instrument's connect: a reply lost anywhere
+// in it (and given up after every attempt) fails the connect, also where
+// the code that asked went on without it.
+class ExchangeWatch {
+ public:
+  explicit ExchangeWatch(const CEquipment& model) : model_(model), before_(model.FailedExchanges.load()) {}
+  // True (and logged under `method`) when an exchange failed since.
+  bool Failed(const char* method) const {
+    const unsigned failed = model_.FailedExchanges.load() - before_;
+    if (failed == 0) return false;
+    Log(method, QStringLiteral("Exchange Failed"), QString::asprintf("%u", failed), LogError);
+    return true;
+  }
+
+ private:
+  const CEquipment& model_;
+  const unsigned before_;
+};
+
 // Opens the keys in order (OpenKey; a Stop ends the walk) and hands each
 // instrument that opened to `opened(key, model)`, which returns false when
 // that instrument then failed. False when any instrument failed or an
@@ -200,6 +219,7 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
   const ConnectingScope connecting;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
+    const ExchangeWatch exchanges(model);
     model.SetStatusClear();
     progress = std::make_unique<ProgressScope>(i, parent);
     model.ConnectState = 1;
@@ -223,16 +243,17 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
       progress.reset();
       return false;
     };
-    // A load cut short by a cancel may still answer success (groups whose
-    // failures it passes over): the instrument failed all the same.
-    if (!loaded || WalkCancelled()) return failed();
+    // A load cut short by a cancel, or one that lost a reply, may still
+    // answer success (a group that passes over a failed query): the
+    // instrument failed all the same.
+    if (!loaded || WalkCancelled() || exchanges.Failed("Connect")) return failed();
     if (mode == ModeConfigFile || mode == ModeLastCondition) {
       if (!model.FileToEquipment(i, i, file, false, 0))
         Log("Connect", QStringLiteral("FileToEquipment Error"), file, LogError);
     }
     model.SetStatusClear();
     model.SystemEClear();
-    if (WalkCancelled()) return failed();
+    if (WalkCancelled() || exchanges.Failed("Connect")) return failed();
     eqversion::Write(nullptr, i, eqversion::Of(model, 0), eqversion::kConnectFields, cfg->SettingsFilePath);
     progress->Finish(true);
     progress.reset();
@@ -248,9 +269,10 @@ bool ConnectRegistry::Connect(int wireKind) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [](int, CEquipment& model) {
+    const ExchangeWatch exchanges(model);
     model.Initialize(1);  // its result is not looked at: Load decides
     AppServices::Get().ConnectProgress = nullptr;
-    if (model.Load() != 0) {
+    if (model.Load() != 0 || exchanges.Failed("Connect")) {
       model.ConnectState = 2;
       return false;
     }

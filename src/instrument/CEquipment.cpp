@@ -113,6 +113,12 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
   // An object still holding a device lets it go before it opens another.
   CloseDevice();
   savedCommRead_ = false;
+  // A reply lost on the way (even to a query whose answer the connect does
+  // not need) leaves a link that is not in step: no connect.
+  const unsigned exchanges = FailedExchanges.load();
+  const auto inStep = [&] {
+    if (FailedExchanges.load() != exchanges) throw CQxException(QStringLiteral("Connect : Exchange Error"));
+  };
   try {
     int wire = 0;
     QByteArray address;
@@ -145,6 +151,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
     if (GetEquipmentKind(Model, display) != cs.ModelKind) throw CQxException(QStringLiteral("Connect : Equipment Error"));
     if (checkSerial) {
       if (Serial != cs.Serial) throw CQxException(QStringLiteral("Connect : Serial Error"));
+      inStep();
       Connected = true;
       return 0;
     }
@@ -164,6 +171,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
     SetCommHeader(0);
     SetCommVerbose(0);
     if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetRen Error"));
+    inStep();
     Connected = true;
     CreateInUseMarker(IpText(cs.IP), cs.Serial, QString::fromLatin1(GetModelKindName(cs.ModelKind)));
     return 0;

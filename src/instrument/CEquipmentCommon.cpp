@@ -1,6 +1,7 @@
 // Commands every model shares: the communication settings header, verbose
 // and overlap, the status registers, clear and reset, and the wait for the
 // next measurement update.
+#include "base/AppServices.h"
 #include "base/AppState.h"
 #include "base/CQxException.h"
 #include "base/ReplyWait.h"
@@ -88,7 +89,7 @@ int CEquipment::SetInitialize() {
   if (Set(DeviceId, QStringLiteral("*RST")) == 0) return 0;
   eqdetail::Log(QString(), "SetInitialize", kException, QStringLiteral("*RST Error"), LogError);
   // The main window is told whatever was reported before.
-  if (AppState::Get().MainWindow.load() != 0 && !ReplyWaitsCancelled())
+  if (AppState::Get().MainWindow.load() != 0 && !ReplyWaitsCancelled() && !ConnectingScope::Active())
     eqdetail::PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, 0, 0);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/AppServices.h"
 #include "base/AppState.h"
 #include "base/CQxException.h"
 #include "base/ReplyWait.h"
@@ -231,7 +232,9 @@ int CEquipment::RetryCount() const {
 
 void CEquipment::ReportSendFailure() {
   AppState& app = AppState::Get();
-  if (app.MainWindow.load() == 0) return;
+  // A failure while the thread connects is the connect's own (its row says
+  // "Connect Error"): no communication failure besides.
+  if (app.MainWindow.load() == 0 || ConnectingScope::Active()) return;
   const int state = app.MeasureState.load();
   if (state != 1 && state != 3) return;
   if (InWaitMeasure.load())
@@ -242,7 +245,7 @@ void CEquipment::ReportSendFailure() {
 
 void CEquipment::ReportReceiveFailure(int attempts, bool checkRetryEnabled) {
   AppState& app = AppState::Get();
-  if (app.MainWindow.load() == 0) return;
+  if (app.MainWindow.load() == 0 || ConnectingScope::Active()) return;
   if (checkRetryEnabled && !app.CommRetryEnabled.load()) return;
   if (InWaitMeasure.load())
     eqdetail::PostToMainWindow(fw::WM_COMM_RETRY, 3, attempts);
@@ -340,6 +343,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
                  state.compare(expectedState, Qt::CaseInsensitive) == 0;
         });
     if (sent.ok) return 0;
+    ++FailedExchanges;
     const int last = BlkGetLastError(id);
     eqdetail::Log(Serial, "SendData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)[%d]", last, id), LogError);
     LastLibraryError.store(last);
@@ -378,6 +382,7 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
       return 0;
     }
     LastLibraryError.store(last);
+    ++FailedExchanges;
     if (received.cancelled) return 1;
     ReportReceiveFailure(received.attempts, true);
     eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
@@ -510,6 +515,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     if (received) *received = qMin(dataLength, p);
     return 0;
   } catch (const CQxException& e) {
+    ++FailedExchanges;
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Error"),
         QString::asprintf("BlkGetLastError(%d)", BlkGetLastError(DeviceId)), LogError);
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Exception"), e.message, LogError);
@@ -545,6 +551,7 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     }
     return buffer;
   } catch (const CQxException& e) {
+    ++FailedExchanges;
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);

@@ -6,9 +6,11 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "InstrumentTestSupport.h"
+#include "base/AppServices.h"
 #include "base/ReplyWait.h"
 #include "framework/Messages.h"
 #include "support/SimProcess.h"
@@ -88,6 +90,31 @@ TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
     EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
     EXPECT_EQ(kIdentification, reply);
   }
+}
+
+// A reply lost while the thread connects is counted and left to the
+// connect (its row tells it): no communication failure besides. Outside a
+// connect the same loss is counted and reported; a good exchange counts
+// nothing.
+TEST_F(Primitives, ALostReplyIsCountedAndWhileConnectingReportedByTheConnectAlone) {
+  MainWindowRecorder window;
+  const unsigned before = eq_.FailedExchanges.load();
+  QString reply;
+  for (const bool connecting : {true, false}) {
+    SCOPED_TRACE(connecting ? "connecting" : "not connecting");
+    AppState::Get().CommFailureReported = false;
+    window.Clear();
+    inst_.NoReplyTo(1);
+    {
+      std::optional<ConnectingScope> scope;
+      if (connecting) scope.emplace();
+      EXPECT_EQ(1, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+    }
+    EXPECT_EQ(window.Drain().size(), connecting ? 0u : 1u);
+  }
+  EXPECT_EQ(before + 2, eq_.FailedExchanges.load());
+  EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_EQ(before + 2, eq_.FailedExchanges.load());
 }
 
 TEST_F(Primitives, ADroppedLinkIsReportedOncePerBurstAndNothingHangs) {

@@ -59,6 +59,11 @@ class Qx301 {
               {":STAT:QMES?", "0"},                    {":STAT:ERR?", "0,\"No error\""}};
     link_.Handle([this](const std::string& command) -> std::optional<std::string> {
       std::lock_guard lock(mutex_);
+      // The lost reply: not answered (the read for it times out).
+      if (command == lose_ && --loseAt_ == 0) {
+        lose_.clear();
+        return std::nullopt;
+      }
       if (!command.empty() && command.back() == '?') {
         const auto it = state_.find(command);
         return it == state_.end() ? std::string("0") : it->second;
@@ -82,8 +87,16 @@ class Qx301 {
     state_[query] = value;
   }
   ScriptedTransport& link() { return link_; }
+  // The `nth` reply to `query` from now on never comes.
+  void Lose(const std::string& query, int nth) {
+    std::lock_guard lock(mutex_);
+    lose_ = query;
+    loseAt_ = nth;
+  }
 
  private:
+  std::string lose_;
+  int loseAt_ = 0;
   ScriptedTransport link_;
   std::mutex mutex_;
   std::map<std::string, std::string> state_;
@@ -229,6 +242,37 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   EXPECT_EQ("500.0E-03", instrument_.Value(":RATE?"));
   EXPECT_EQ("16", instrument_.Value(":AVER:COUN?"));
   EXPECT_EQ(1, model->Rate.UpdateRate);
+}
+
+// A reply lost anywhere in the connect fails it, also where the code that
+// asked goes on without the answer (the error queue read when the link
+// opens and again when the model sets its status registers up); the next
+// connect goes through.
+TEST_F(SixthFamily, AReplyLostAnywhereInTheConnectFailsIt) {
+  ManualSearchParams params;
+  params.InterfaceMask = 2;
+  params.ModelMask = 0xFFF;
+  params.Ether.Direct[0] = instrument_.link().ip();
+  std::vector<ConnectionSetting> found;
+  CEquipment scratch;
+  ASSERT_TRUE(scratch.SearchEquipmentManual(found, 1, params, 0));
+  ASSERT_EQ(1u, found.size());
+  found[0].Enable = true;
+  for (const int nth : {1, 2}) {
+    SCOPED_TRACE(nth);
+    ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
+    instrument_.Lose(":STAT:ERR?", nth);
+    EXPECT_FALSE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
+    const auto it = cfg_.EquipmentRegistry.find(0);
+    ASSERT_NE(it, cfg_.EquipmentRegistry.end());
+    ASSERT_NE(nullptr, it->second.Equipment);
+    EXPECT_FALSE(it->second.Equipment->Connected);
+    EXPECT_EQ(2, it->second.Equipment->ConnectState.load()) << "the row says \"Connect Error\"";
+    ConnectRegistry::DisconnectAll();
+    cfg_.ClearEquipments();
+  }
+  ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
+  EXPECT_TRUE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
 }
 
 // The kind table is sized by its rows: a family's kind is refused a second
