@@ -46,16 +46,21 @@ TEST_F(DisplayTest, ModeIsTakenOnlyWhenTheInstrumentHasItsOption) {
   };
   const Case cases[] = {{"BAR", false, true, 0},  {"bar", true, false, 3}, {"HSP", true, false, 0},
                         {"HSP", false, true, 17}, {"NWAV", false, false, 5}, {"TVEC", true, false, 16},
-                        {"PIE", true, true, 0}};
+                        {"PIE", true, true, 9}};  // no mode: the query fails, the mode stays
   for (const Case& c : cases) {
     eq.OptionG5 = eq.OptionG6 = c.harmonics ? 1 : 0;
     eq.OptionHS = c.highSpeed ? 1 : 0;
     d.Mode = 9;
     inst.Reply(":DISP:MODE?", c.reply);
-    d.QueryMode(eq, id);
+    if (c.mode == 9) {
+      EXPECT_THROW(d.QueryMode(eq, id), CQxException);
+    } else {
+      d.QueryMode(eq, id);
+    }
     EXPECT_EQ(d.Mode, c.mode) << c.reply;
   }
   d.Mode = 12;
+  inst.Reply(":DISP:MODE?", "WVEC");
   d.SetMode(eq, id);  // sent without an option test
   EXPECT_EQ(Sets(), (Commands{":DISP:MODE WVEC"}));
 }
@@ -389,11 +394,12 @@ TEST_F(DisplayTest, AnAutomaticUpdateRateReadsTheTriggerModeAsOffAndKeepsTheSave
   EXPECT_EQ(d.WaveTriggerMode, 2);
 
   eq.Rate.UpdateRateAutoOnOff = 0;
+  // A word that names no mode is garbled: the query fails and nothing changes.
   inst.Reply(":DISP:WAVE:TRIG:MODE?", "sometimes");
-  d.QueryWaveTriggerMode(eq, id, hs);
-  EXPECT_EQ(d.WaveTriggerMode, 0);
-  EXPECT_EQ(hs.TriggerMode, 0);
-  EXPECT_EQ(d.SavedWaveTriggerMode, 1);  // no match: the saved mode stays
+  EXPECT_THROW(d.QueryWaveTriggerMode(eq, id, hs), CQxException);
+  EXPECT_EQ(d.WaveTriggerMode, 2);
+  EXPECT_EQ(hs.TriggerMode, 2);
+  EXPECT_EQ(d.SavedWaveTriggerMode, 1);
 }
 
 }  // namespace

@@ -88,16 +88,16 @@ TEST_F(HarmonicsTest, UnexpectedRepliesTakeTheirFallbacks) {
   g.Thd[0] = 1;
   g.SavedOrderMax[0] = 40;
   inst.Reply(":HARM1:ORD?", "5");       // one number: the highest order is 0
-  inst.Reply(":HARM1:THD?", "TOTAL");   // no token: 0 in effect, saved copy kept
+  inst.Reply(":HARM1:THD?", "TOTAL");   // no token: the query fails, both kept
   inst.Reply(":HARM1:PLLS?", "U5");     // no fifth element on four
   g.QueryOrder(eq, id, 1);
-  g.QueryThd(eq, id, 1);
+  EXPECT_THROW(g.QueryThd(eq, id, 1), CQxException);
   g.PllSource[0] = 3;
   g.QueryPllSource(eq, id, 1);
   EXPECT_EQ(g.OrderMin[0], 5);
   EXPECT_EQ(g.OrderMax[0], 0);
   EXPECT_EQ(g.SavedOrderMax[0], 0);
-  EXPECT_EQ(g.Thd[0], 0);
+  EXPECT_EQ(g.Thd[0], 1);
   EXPECT_EQ(g.SavedThd[0], 1);
   EXPECT_EQ(g.PllSource[0], 0);
 }

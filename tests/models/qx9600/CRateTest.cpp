@@ -139,7 +139,9 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
       {":UPD:TRIG:SLOP?", "fall", &CEqQX9600::CUpdate::WaveTriggerSlope, 1},
       {":UPD:TRIG:MODE?", "Norm", &CEqQX9600::CUpdate::WaveTriggerMode, 1},
       {":UPD:TRIG:SOUR?", "EXT", &CEqQX9600::CUpdate::WaveTriggerSource, 4},  // two elements
-      {":UPD:TRIG:SOUR?", "U3", &CEqQX9600::CUpdate::WaveTriggerSource, 0},
+      // No third element on two: a source the instrument cannot have
+      // fails the query, and the group's load with it.
+      {":UPD:TRIG:SOUR?", "U3", &CEqQX9600::CUpdate::WaveTriggerSource, -1},
   };
   const auto answerAll = [&] {
     inst.Reply(":UPD:MODE?", "CONST");
@@ -155,8 +157,8 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
     answerAll();
     inst.Reply(c.command, c.reply);
     update.*c.field = 9;
-    ASSERT_EQ(update.Load(eq, id), 0);
-    EXPECT_EQ(update.*c.field, c.row);
+    ASSERT_EQ(update.Load(eq, id), c.row < 0 ? 1 : 0);
+    EXPECT_EQ(update.*c.field, c.row < 0 ? 9 : c.row);
   }
   EXPECT_EQ(update.WaveTriggerLavel, -1.5);
   // While the automatic rate is on the trigger mode reads as the first row.
