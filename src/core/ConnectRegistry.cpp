@@ -156,22 +156,21 @@ KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const
   return KeyStep::Open;
 }
 
-// The failed exchanges of one instrument's connect: a reply lost anywhere
-// in it (and given up after every attempt) fails the connect, also where
-// the code that asked went on without it.
+// The failed transfers of one instrument's connect (its thread connects it
+// alone): a reply lost anywhere in it (and given up after every attempt)
+// fails the connect, also where the code that asked went on without it.
 class ExchangeWatch {
  public:
-  explicit ExchangeWatch(const CEquipment& model) : model_(model), before_(model.FailedExchanges.load()) {}
-  // True (and logged under `method`) when an exchange failed since.
+  ExchangeWatch() : before_(CEquipment::ThreadTransferFailures()) {}
+  // True (and logged under `method`) when a transfer failed since.
   bool Failed(const char* method) const {
-    const unsigned failed = model_.FailedExchanges.load() - before_;
+    const unsigned failed = CEquipment::ThreadTransferFailures() - before_;
     if (failed == 0) return false;
     Log(method, QStringLiteral("Exchange Failed"), QString::asprintf("%u", failed), LogError);
     return true;
   }
 
  private:
-  const CEquipment& model_;
   const unsigned before_;
 };
 
@@ -219,7 +218,7 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
   const ConnectingScope connecting;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
-    const ExchangeWatch exchanges(model);
+    const ExchangeWatch exchanges;
     model.SetStatusClear();
     progress = std::make_unique<ProgressScope>(i, parent);
     model.ConnectState = 1;
@@ -269,7 +268,7 @@ bool ConnectRegistry::Connect(int wireKind) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [](int, CEquipment& model) {
-    const ExchangeWatch exchanges(model);
+    const ExchangeWatch exchanges;
     model.Initialize(1);  // its result is not looked at: Load decides
     AppServices::Get().ConnectProgress = nullptr;
     if (model.Load() != 0 || exchanges.Failed("Connect")) {

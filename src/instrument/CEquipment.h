@@ -201,11 +201,6 @@ class CEquipment {
   int ConnectMode = 0;                       // 0 instrument, 1 configuration file, 2 last condition
   std::atomic<bool> InWaitMeasure{false};    // the measurement thread waits in WaitMeasure
   std::atomic<int> LastLibraryError{0};
-  // The exchanges on this link that failed for good (a reply that never
-  // came or was cut, a send the link refused), counted however the caller
-  // treats its result: a connect that sees it grow failed, whatever the
-  // group that asked made of the failure.
-  std::atomic<unsigned> FailedExchanges{0};
   int UsbWireInfo = 0;  // wire the library reports for a serial-addressed USB device
   // The registry index (0 to 3) this model object was created for, -1 for a
   // temporary object; whoever registers the object sets it. The data layout

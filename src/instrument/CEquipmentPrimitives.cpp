@@ -349,7 +349,6 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
                  state.compare(expectedState, Qt::CaseInsensitive) == 0;
         });
     if (sent.ok) return 0;
-    ++FailedExchanges;
     const int last = BlkGetLastError(id);
     eqdetail::Log(Serial, "SendData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)[%d]", last, id), LogError);
     LastLibraryError.store(last);
@@ -388,7 +387,6 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
       return 0;
     }
     LastLibraryError.store(last);
-    ++FailedExchanges;
     if (received.cancelled) return 1;
     ReportReceiveFailure(received.attempts, true);
     eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
@@ -521,7 +519,6 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     if (received) *received = qMin(dataLength, p);
     return 0;
   } catch (const CQxException& e) {
-    ++FailedExchanges;
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Error"),
         QString::asprintf("BlkGetLastError(%d)", BlkGetLastError(DeviceId)), LogError);
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Exception"), e.message, LogError);
@@ -557,7 +554,6 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     }
     return buffer;
   } catch (const CQxException& e) {
-    ++FailedExchanges;
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);

@@ -98,7 +98,7 @@ TEST_F(Primitives, ReceiveRetriesTwentyFiveOrOneTimesAndReportsTheAttempts) {
 // nothing.
 TEST_F(Primitives, ALostReplyIsCountedAndWhileConnectingReportedByTheConnectAlone) {
   MainWindowRecorder window;
-  const unsigned before = eq_.FailedExchanges.load();
+  const unsigned before = CEquipment::ThreadTransferFailures();
   QString reply;
   for (const bool connecting : {true, false}) {
     SCOPED_TRACE(connecting ? "connecting" : "not connecting");
@@ -112,9 +112,9 @@ TEST_F(Primitives, ALostReplyIsCountedAndWhileConnectingReportedByTheConnectAlon
     }
     EXPECT_EQ(window.Drain().size(), connecting ? 0u : 1u);
   }
-  EXPECT_EQ(before + 2, eq_.FailedExchanges.load());
+  EXPECT_EQ(before + 2, CEquipment::ThreadTransferFailures());
   EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
-  EXPECT_EQ(before + 2, eq_.FailedExchanges.load());
+  EXPECT_EQ(before + 2, CEquipment::ThreadTransferFailures());
 }
 
 TEST_F(Primitives, ADroppedLinkIsReportedOncePerBurstAndNothingHangs) {
