@@ -143,8 +143,11 @@ void CAssistantMeasureNumeric::showStopTime(std::int64_t seconds) {
   stopTimer_[1] = int(seconds / 60 % 60);
   stopTimer_[2] = int(seconds % 60);
   const int ids[3] = {numview::kStopH, numview::kStopM, numview::kStopS};
+  // Set only when it changes: each setting repaints the box (the count
+  // down comes every update, the text changes once a second at most).
   for (int i = 0; i < 3; ++i)
-    if (fw::Wnd* w = GetDlgItem(ids[i])) w->SetWindowText(QString::number(stopTimer_[i]));
+    if (fw::Wnd* w = GetDlgItem(ids[i]); w && w->GetWindowText() != QString::number(stopTimer_[i]))
+      w->SetWindowText(QString::number(stopTimer_[i]));
 }
 
 void CAssistantMeasureNumeric::setFrameIcon(int icon) {

@@ -11,6 +11,8 @@
 #include "framework/Messages.h"
 #include "views/GraphHostView.h"
 
+#include <QWidget>
+
 namespace {
 
 // Private messages of the window to itself.
@@ -80,6 +82,9 @@ int CGraphWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent,
   else
     return 0;
   if (!fw::Wnd::Create(style | fw::WS_CHILD, rect, parent, id)) return 0;
+  // Each paint covers the whole window: nothing under it (the window's own
+  // background, the view behind it) needs painting first.
+  if (QWidget* w = GetWidget()) w->setAttribute(Qt::WA_OpaquePaintEvent);
   refreshTarget_.store(GetSafeHwnd());
   switch (kind) {
     case GraphWave:
@@ -223,27 +228,28 @@ void CGraphWindow::OnDestroy() {
 
 void CGraphWindow::OnPaint() {
   buttonAction_ = 0;
-  {
+  fw::RECT rc;
+  GetClientRect(&rc);
+  const int width = rc.right - rc.left;
+  const int height = rc.bottom - rc.top;
+  if (width > 0 && height > 0 &&
+      (!paintBitmap_ || paintBitmap_->width() != width || paintBitmap_->height() != height)) {
+    paintBitmap_ = std::make_unique<fw::Bitmap>();
+    if (!paintBitmap_->CreateBitmap(width, height)) paintBitmap_.reset();
+  }
+  fw::DC memory;
+  if (width > 0 && height > 0 && paintBitmap_ && memory.CreateCompatibleDC(nullptr)) {
+    // The window's picture covers its whole client area: it is drawn
+    // straight onto the window (which paints no background of its own
+    // first, see Create), not through a paint picture of the window's size.
+    fw::Bitmap* old = memory.SelectObject(paintBitmap_.get());
+    PaintTo(&memory, width, height);
+    memory.SelectObject(old);
+    fw::ShowWindowPicture(this, paintBitmap_->image());
+  } else {
     fw::PaintDC dc(this);
-    fw::RECT rc;
-    GetClientRect(&rc);
-    const int width = rc.right - rc.left;
-    const int height = rc.bottom - rc.top;
-    fw::DC memory;
-    if (width > 0 && height > 0 &&
-        (!paintBitmap_ || paintBitmap_->width() != width || paintBitmap_->height() != height)) {
-      paintBitmap_ = std::make_unique<fw::Bitmap>();
-      if (!paintBitmap_->CreateCompatibleBitmap(&dc, width, height)) paintBitmap_.reset();
-    }
-    if (width > 0 && height > 0 && paintBitmap_ && memory.CreateCompatibleDC(&dc)) {
-      fw::Bitmap* old = memory.SelectObject(paintBitmap_.get());
-      PaintTo(&memory, width, height);
-      dc.BitBlt(0, 0, width, height, &memory, 0, 0, fw::SRCCOPY);
-      memory.SelectObject(old);
-    } else {
-      LogEquipmentError("OnPaint", "CreateCompatibleBitmap");
-      PaintTo(&dc, width, height);
-    }
+    LogEquipmentError("OnPaint", "CreateCompatibleBitmap");
+    PaintTo(&dc, width, height);
   }
   // A paint never moves windows: the wave message button follows it.
   if (buttonAction_ != 0) PostMessage(kPlaceButtonMessage);

@@ -262,6 +262,50 @@ void DC::plot(int x, int y, COLORREF color) {
   if (m_painter) m_painter->fillRect(QRect(x, y, 1, 1), ToQColor(color));
 }
 
+bool DC::directPixels(QRect* bounds, QPoint* offset) const {
+  if (!m_surface || !m_surface->isDetached()) return false;
+  const QImage::Format f = m_surface->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver || m_painter->opacity() != 1.0 ||
+      m_painter->testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform& t = m_painter->transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  // Only the DC's own clip (a rectangle, in device coordinates) is known
+  // here; anything else is left to the painter.
+  QRect area = m_surface->rect();
+  if (m_painter->hasClipping()) {
+    if (!m_state.clipped || m_state.clip.rectCount() > 1) return false;
+    area &= m_state.clip.boundingRect();
+  }
+  *bounds = area;
+  *offset = QPoint(int(t.dx()), int(t.dy()));
+  return true;
+}
+
+void DC::plotPoints(const std::vector<QPoint>& points, COLORREF color) {
+  if (points.empty()) return;
+  QRect bounds;
+  QPoint offset;
+  // The same pixels the painter's points of a 1-pixel pen give, written
+  // straight into the picture: a trace of a few thousand pixels cost more
+  // in the painter's per-point work than in the pixels.
+  if (directPixels(&bounds, &offset)) {
+    const QRgb value = 0xFF000000u | ToQColor(color).rgb();
+    uchar* bits = m_surface->bits();
+    const qsizetype stride = m_surface->bytesPerLine();
+    for (const QPoint& p : points) {
+      const QPoint d = p + offset;
+      if (bounds.contains(d)) reinterpret_cast<QRgb*>(bits + d.y() * stride)[d.x()] = value;
+    }
+    return;
+  }
+  m_painter->setBrush(Qt::NoBrush);
+  m_painter->setPen(QPen(ToQColor(color), 0));
+  m_painter->drawPoints(points.data(), int(points.size()));
+}
+
 void DC::penLine(int x0, int y0, int x1, int y1, int* phase) {
   if (!m_painter) return;
   const auto& pattern = penPattern(m_state.pen.style());
@@ -270,12 +314,15 @@ void DC::penLine(int x0, int y0, int x1, int y1, int* phase) {
   const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
   int x = x0, y = y0;
-  QPolygon on, gaps;
+  // Kept between lines (a trace is many short ones).
+  thread_local std::vector<QPoint> on, gaps;
+  on.clear();
+  gaps.clear();
   while (!(x == x1 && y == y1)) {
     if (patternOn(pattern, (*phase)++))
-      on << QPoint(x, y);
+      on.emplace_back(x, y);
     else if (fillGaps)
-      gaps << QPoint(x, y);
+      gaps.emplace_back(x, y);
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -286,15 +333,8 @@ void DC::penLine(int x0, int y0, int x1, int y1, int* phase) {
       y += sy;
     }
   }
-  m_painter->setBrush(Qt::NoBrush);
-  if (!on.isEmpty()) {
-    m_painter->setPen(QPen(ToQColor(m_state.pen.color()), 0));
-    m_painter->drawPoints(on);
-  }
-  if (!gaps.isEmpty()) {
-    m_painter->setPen(QPen(ToQColor(m_state.bkColor), 0));
-    m_painter->drawPoints(gaps);
-  }
+  plotPoints(on, m_state.pen.color());
+  plotPoints(gaps, m_state.bkColor);
 }
 
 void DC::widePenLine(int x0, int y0, int x1, int y1) {
@@ -573,9 +613,13 @@ bool DC::GetTextMetrics(TEXTMETRIC* tm) const {
 bool DC::TextOut(int x, int y, const QString& text) {
   if (!m_painter) return false;
   const QFontMetrics fm(m_painter->font());
-  const int w = fm.horizontalAdvance(text);
-  const int h = fm.height();
   const UINT align = m_state.textAlign;
+  // The text's width (a shaping of the text) only where it is used: a
+  // centred or right-aligned text, an opaque background, the current
+  // position moved past the text.
+  const bool needsWidth = (align & (TA_CENTER | TA_RIGHT)) || m_state.bkMode == OPAQUE || (align & TA_UPDATECP);
+  const int w = needsWidth ? fm.horizontalAdvance(text) : 0;
+  const int h = fm.height();
   if (align & TA_UPDATECP) {
     x = m_state.pos.x;
     y = m_state.pos.y;
@@ -777,6 +821,17 @@ PaintDC::~PaintDC() {
   } else {
     // Outside a paint event nothing can be shown: ask for a paint instead.
     m_widget->update();
+  }
+}
+
+void ShowWindowPicture(Wnd* wnd, const QImage& picture) {
+  QWidget* widget = wnd ? wnd->GetWidget() : nullptr;
+  if (!widget) return;
+  if (widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
+    QPainter p(widget);
+    p.drawImage(0, 0, picture);
+  } else {
+    widget->update();
   }
 }
 

@@ -232,6 +232,12 @@ class DC {
   // A 1-pixel pen line from a to b, end excluded; pattern position carried
   // in *phase (for polylines).
   void penLine(int x0, int y0, int x1, int y1, int* phase);
+  // Whether pixels may be written straight into the picture as the painter
+  // would draw them (no transform but a whole-pixel shift, no blending, at
+  // most a rectangle as clip): the area they may go to and the shift.
+  bool directPixels(QRect* bounds, QPoint* offset) const;
+  // The pixels of a 1-pixel pen in that colour.
+  void plotPoints(const std::vector<QPoint>& points, COLORREF color);
   void widePenLine(int x0, int y0, int x1, int y1);
   bool penIsNull() const { return m_state.pen.style() == PS_NULL; }
   QColor textColor() const;
@@ -258,6 +264,12 @@ class PaintDC : public DC {
   QWidget* m_widget = nullptr;
   QImage m_image;
 };
+
+// Shows a picture a window keeps of its whole client area as the window's
+// paint: drawn straight onto the window, with no picture of the paint's own
+// in between (a PaintDC makes, fills and copies one of the window's size).
+// In OnPaint only; elsewhere it asks for a paint, as a PaintDC does.
+void ShowWindowPicture(Wnd* wnd, const QImage& picture);
 
 // A DC for measuring text and fonts outside OnPaint. Its drawing goes to a
 // scratch image and is not shown: windows draw in OnPaint (call Invalidate

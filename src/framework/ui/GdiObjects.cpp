@@ -213,7 +213,18 @@ bool Rgn::CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 bool Rgn::CreateEllipticRgn(int left, int top, int right, int bottom) {
-  m_region = EllipsePixels(left, top, right, bottom);
+  // A window clips to the same circle paint after paint (the vector
+  // diagram's outer circle for each segment): the last one's pixels are
+  // kept (regions share their data).
+  struct Last {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    QRegion region;
+    bool valid = false;
+  };
+  thread_local Last last;
+  if (!last.valid || last.left != left || last.top != top || last.right != right || last.bottom != bottom)
+    last = Last{left, top, right, bottom, EllipsePixels(left, top, right, bottom), true};
+  m_region = last.region;
   m_created = true;
   return true;
 }

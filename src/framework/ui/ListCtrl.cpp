@@ -117,6 +117,32 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
 
+  // The rows' texts or colours changed: once the work at hand is done, the
+  // picture is brought up to date and only what changed in it is painted
+  // (the rest of the viewport shows what it showed: it is opaque, so
+  // nothing else paints there). Without a picture of the viewport's size
+  // the whole viewport is painted.
+  void contentsChanged() {
+    if (applyPosted_) return;
+    applyPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { applyContents(); }, Qt::QueuedConnection);
+  }
+  void applyContents() {
+    applyPosted_ = false;
+    // A list destroyed meanwhile leaves its widget to be deleted later.
+    if (wnd() != list_ || !list_->GetSafeHwnd()) return;
+    if (picture_.size() != viewport()->size().expandedTo(QSize(1, 1))) {
+      askPaint(viewport()->rect());
+      return;
+    }
+    if (const QRegion changed = list_->drawChangedRows(&picture_); !changed.isEmpty()) askPaint(changed);
+  }
+  // UpdateWindow: what changed, and what was asked for before, painted now.
+  void paintNow() {
+    if (applyPosted_) applyContents();
+    if (!asked_.isEmpty()) viewport()->repaint(asked_);
+  }
+
   QHeaderView* header() const { return header_; }
   QStandardItemModel& titles() { return titles_; }
   int headerHeight() const { return header_->isHidden() ? 0 : header_->sizeHint().height(); }
@@ -189,11 +215,24 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
     }
   }
 
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    asked_ -= e->region();
+    RowAreaWidget<ListCtrl>::paintEvent(e);
+  }
+
  private:
+  void askPaint(const QRegion& area) {
+    asked_ += area;
+    viewport()->update(area);
+  }
+
   ListCtrl* list_;
   QHeaderView* header_ = nullptr;
   bool relayingOut_ = false;
   QStandardItemModel titles_;
+  bool applyPosted_ = false;
+  QRegion asked_;  // asked for by applyContents and not painted yet
 };
 
 ListCtrl::ListCtrl() = default;
@@ -217,6 +256,26 @@ bool ListCtrl::SetItemCount(int count) {
   }
   refresh();
   return true;
+}
+
+bool ListCtrl::InvalidateContents() {
+  auto* w = listWidget();
+  if (!w) return false;
+  w->contentsChanged();
+  return true;
+}
+
+bool ListCtrl::UpdateContentsNow() {
+  auto* w = listWidget();
+  if (!w) return false;
+  w->paintNow();
+  return true;
+}
+
+QRegion ListCtrl::drawChangedRows(QImage* image) {
+  const QRegion changed = paintRows(image, false);
+  cellsAhead_ = lastPaintCells_;
+  return changed;
 }
 
 QString ListCtrl::displayText(int item, int column) const {
@@ -471,7 +530,8 @@ bool ListCtrl::SetItemText(int item, int column, const QString& text) {
     texts.resize(static_cast<size_t>(column) + 1);
   }
   texts[static_cast<size_t>(column)] = text;
-  refresh();
+  // A cell's text leaves the rows and bars as they are.
+  if (auto* w = listWidget()) w->contentsChanged();
   return true;
 }
 
@@ -1054,14 +1114,26 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
     drawnCells_.assign(rowCount * static_cast<size_t>(columns), DrawnCell{});
     dc.FillSolidRect(all, window);
   }
-  lastPaintCells_ = 0;
+  lastPaintCells_ = cellsAhead_;
+  cellsAhead_ = 0;
   QRegion changed = whole ? QRegion(0, 0, image->width(), image->height()) : QRegion();
 
   const LRESULT paintResult = ownerDraw ? CDRF_DODEFAULT : customDraw(CDDS_PREPAINT, -1, 0, &dc, all, nullptr, nullptr);
   for (int item = first; item < last; ++item) {
     RECT row;
     GetItemRect(item, &row, LVIR_BOUNDS);
-    const int save = dc.SaveDC();
+    // The DC's state is saved for a row only once something may change it
+    // (an owner's drawing, a cell drawn): most rows of a list of measured
+    // values have no cell that changed, and restoring costs a font and a
+    // clip set on the painter.
+    int save = 0;
+    const auto saveNow = [&] {
+      if (save == 0) save = dc.SaveDC();
+    };
+    const auto restore = [&] {
+      if (save != 0) dc.RestoreDC(save);
+    };
+    if (ownerDraw || (paintResult & CDRF_NOTIFYITEMDRAW)) saveNow();
     const Row& rowData = rows_[static_cast<size_t>(item)];
     if (ownerDraw) {
       DRAWITEMSTRUCT di;
@@ -1077,7 +1149,7 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
       di.rcItem = row;
       di.itemData = rowData.data;
       Guarded(WM_PAINT, [&] { DrawItem(&di); });
-      dc.RestoreDC(save);
+      restore();
       if (hasCheckBoxes()) drawStateImage(dc, item);
       continue;
     }
@@ -1093,7 +1165,7 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
     LRESULT itemResult = CDRF_DODEFAULT;
     if (paintResult & CDRF_NOTIFYITEMDRAW) itemResult = customDraw(CDDS_ITEMPREPAINT, item, 0, &dc, row, &text, &back);
     if (itemResult & CDRF_SKIPDEFAULT) {
-      dc.RestoreDC(save);
+      restore();
       // The owner drew the row itself, over what the picture held: only a
       // whole paint is sure to show what it means.
       if (!whole) {
@@ -1110,6 +1182,7 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
       DrawnCell& drawn = drawnCells_[static_cast<size_t>(item - first) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
       COLORREF t = text, b = back;
       if (itemResult & CDRF_NOTIFYSUBITEMDRAW) {
+        saveNow();
         const int inner = dc.SaveDC();
         const LRESULT r = customDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, item, c, &dc, cell, &t, &b);
         dc.RestoreDC(inner);
@@ -1126,15 +1199,17 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
       if (!rowChanged && drawn.valid && drawn.textColor == t && drawn.backColor == b && drawn.text == cellText)
         continue;
       drawn = DrawnCell{cellText, t, b, true};
+      saveNow();
       drawCell(dc, c, cell, cellText, t, b);
       rowDrawn = true;
       ++lastPaintCells_;
       changed += ToQRect(cell);
     }
     if (!rowDrawn && !whole) {
-      dc.RestoreDC(save);
+      restore();
       continue;
     }
+    saveNow();
     drawStateImage(dc, item);
     if (exStyle_ & LVS_EX_GRIDLINES) {
       Pen grid(PS_SOLID, 1, RGB(220, 220, 220));
@@ -1149,7 +1224,7 @@ QRegion ListCtrl::paintRows(QImage* image, bool fresh) {
       dc.SelectObject(old);
       changed += QRect(row.left, row.top, row.right - row.left, row.bottom - row.top);
     }
-    dc.RestoreDC(save);
+    restore();
   }
   return changed;
 }

@@ -312,6 +312,11 @@ class ListCtrl : public Wnd {
  protected:
   QWidget* CreateWidget(QWidget* parent, DWORD style) override;
   QWidget* ContainerWidget() const override;
+  // The cells' texts and colours may have changed: the rows' picture is
+  // brought up to date once the current work is done, and only the cells
+  // that look different are painted again.
+  bool InvalidateContents() override;
+  bool UpdateContentsNow() override;
   void StyleChanged(DWORD oldStyle, DWORD newStyle) override;
   bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
   // The user scrolled (SB_THUMBPOSITION with the new position); the default
@@ -377,6 +382,9 @@ class ListCtrl : public Wnd {
   };
   PaintKey paintKey(const QImage& image, COLORREF window, int first, int last) const;
   QRegion paintRows(QImage* image, bool fresh);
+  // paintRows outside a paint, into the kept picture: its cells count
+  // towards the next paint's (GetLastPaintCellCount).
+  QRegion drawChangedRows(QImage* image);
   void drawCell(DC& dc, int column, const RECT& cell, const QString& text, COLORREF textColor, COLORREF back);
   void drawStateImage(DC& dc, int item);
   LRESULT customDraw(DWORD stage, int item, int column, DC* dc, const RECT& rc, COLORREF* text, COLORREF* back);
@@ -411,6 +419,7 @@ class ListCtrl : public Wnd {
   std::vector<DrawnRow> drawnRows_;
   std::vector<DrawnCell> drawnCells_;
   int lastPaintCells_ = 0;
+  int cellsAhead_ = 0;  // drawn by drawChangedRows since the last paint
   // Text widths in the rows' font, for fitting columns to their contents:
   // a list of measured values sees the same texts again and again.
   mutable QFont widthFont_;

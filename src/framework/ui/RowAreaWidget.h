@@ -23,6 +23,9 @@ class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
   RowAreaWidget(Control* control, QWidget* parent)
       : WndWidget<QAbstractScrollArea>(control, parent), control_(control) {
     setFocusPolicy(Qt::StrongFocus);
+    // Each paint shows the picture of the whole viewport: nothing under it
+    // (the viewport's fill, the windows behind it) needs painting first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
  protected:

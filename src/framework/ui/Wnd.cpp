@@ -585,6 +585,7 @@ void Wnd::Invalidate(bool) { InvalidateRect(nullptr); }
 
 void Wnd::InvalidateRect(const RECT* rect, bool) {
   if (!widget_) return;
+  if (!rect && InvalidateContents()) return;
   QWidget* target = ContentsSurface(widget_);
   if (!target) target = widget_;
   // The contents draw in the viewport's coordinates (a list's item
@@ -597,6 +598,7 @@ void Wnd::InvalidateRect(const RECT* rect, bool) {
 
 void Wnd::UpdateWindow() {
   if (!widget_ || !widget_->isVisible()) return;
+  if (UpdateContentsNow()) return;
   QWidget* target = ContentsSurface(widget_);
   if (!target) target = widget_;
   target->repaint();

@@ -251,6 +251,15 @@ class Wnd : public MessageTarget {
   void Default();
 
  protected:
+  // A window that keeps the picture of its contents may answer an
+  // invalidation of the whole of them (Invalidate, RedrawWindow without a
+  // rectangle) by bringing that picture up to date and asking for a paint
+  // of what changed in it only: true when it did.
+  virtual bool InvalidateContents() { return false; }
+  // UpdateWindow of such a window: paints what it asked for now (true:
+  // done; false: the whole window is painted).
+  virtual bool UpdateContentsNow() { return false; }
+
   // ---- Message maps: call in the constructor -------------------------------
   // ON_BN_CLICKED(id, f), ON_EN_KILLFOCUS(id, f), ON_CBN_SELCHANGE(id, f)...:
   //   MapCommand(id, BN_CLICKED, &C::f)

@@ -245,6 +245,58 @@ TEST(UiDc, AnEllipseHoldsThePixelsWhoseCentresLieOnOrInsideIt) {
           << x << "," << y;
 }
 
+// A 1-pixel pen's pixels are written straight into a picture where the
+// painter would draw them as they are (no blending, a whole-pixel shift, at
+// most a rectangle as clip): the picture must be the painter's, pixel for
+// pixel. A clip of many rectangles (an ellipse around the whole picture)
+// leaves the lines to the painter.
+TEST(UiDc, LinesWrittenStraightAreThePaintersPixels) {
+  const auto draw = [](bool throughPainter) {
+    Canvas canvas(60, 50);
+    fw::DC& dc = canvas.dc;
+    fw::Rgn around;
+    around.CreateEllipticRgn(-200, -200, 260, 250);
+    if (throughPainter) dc.SelectClipRgn(&around);
+    struct Line {
+      int style;
+      fw::COLORREF color;
+      int x0, y0, x1, y1;
+    };
+    const Line lines[] = {{fw::PS_SOLID, kRed, 0, 0, 59, 49},  {fw::PS_SOLID, kBlue, 59, 3, 2, 40},
+                          {fw::PS_DOT, kRed, -10, 20, 70, 22}, {fw::PS_SOLID, kBlue, 30, -5, 33, 60},
+                          {fw::PS_DASH, kBlue, 5, 45, 55, 5},  {fw::PS_SOLID, kRed, 12, 12, 12, 12}};
+    const auto all = [&] {
+      for (const Line& l : lines) {
+        fw::Pen pen(l.style, 1, l.color);
+        fw::Pen* old = dc.SelectObject(&pen);
+        dc.MoveTo(l.x0, l.y0);
+        dc.LineTo(l.x1, l.y1);
+        dc.SelectObject(old);
+      }
+    };
+    dc.SetBkMode(fw::OPAQUE);
+    dc.SetBkColor(fw::RGB(0, 128, 0));
+    all();
+    dc.SetViewportOrg(3, -2);
+    all();
+    return canvas.bitmap.image().copy();
+  };
+  EXPECT_TRUE(draw(false) == draw(true));
+  // A rectangle as clip (logical, so moved with the origin): nothing
+  // outside it, the line up to its edges.
+  Canvas clipped(60, 50);
+  fw::Pen pen(fw::PS_SOLID, 1, kRed);
+  clipped.dc.SelectObject(&pen);
+  clipped.dc.SetViewportOrg(3, -2);
+  clipped.dc.IntersectClipRect(10, 8, 41, 37);
+  clipped.dc.MoveTo(-3, 2);
+  clipped.dc.LineTo(57, 52);
+  const QRect device(13, 6, 31, 29);
+  EXPECT_TRUE(device.contains(clipped.inked()));
+  EXPECT_EQ(clipped.inked().left(), device.left());
+  EXPECT_EQ(clipped.inked().bottom(), device.bottom());
+}
+
 TEST(UiDc, SelectClipRgnReplacesTheClipUntilItIsRemoved) {
   Canvas canvas(40, 30);
   fw::Rgn rgn;

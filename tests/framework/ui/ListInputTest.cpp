@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <functional>
 #include <map>
@@ -291,6 +292,48 @@ TEST(ListCtrlAdditions, APaintDrawsOnlyTheCellsThatChangedAndShowsWhatAWholePain
     EXPECT_TRUE(now == fresh.picture());
   }
   EXPECT_FALSE(first == shown.picture());
+}
+
+// A change of cells (Invalidate, as the views do after new values) paints
+// only the cells that changed; the rest of the window keeps what the last
+// paint left there. What the screen shows must be what a list painting
+// everything anew shows.
+TEST(ListCtrlAdditions, TheScreenAfterAChangeShowsWhatAWholePaintShows) {
+  ValueList shown;
+  shown.owner.ShowWindow(fw::SW_SHOW);
+  QWidget& viewport = shown.viewportOf(shown.list);
+  ASSERT_TRUE(pumpUntil([&] { return shown.list.GetLastPaintCellCount() > 0; }));
+  const auto onScreen = [&] {
+    deliverPosted();
+    QWidget* top = viewport.window();
+    const QPoint at = viewport.mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), viewport.width(), viewport.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  struct Step {
+    const char* what;
+    std::function<void(ValueList&)> change;
+    int cellsDrawn;
+  };
+  const std::vector<Step> steps = {
+      {"two values changed", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("1.2345"), v.owner.texts[{7, 2}] = QStringLiteral("-0.5"); }, 2},
+      {"a shorter value", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("9"); }, 1},
+      {"a cell's colour changed", [](ValueList& v) { v.owner.redRow = 4; }, 1},
+      {"nothing changed", [](ValueList&) {}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(shown);
+    shown.list.Invalidate();
+    const QImage now = onScreen();
+    EXPECT_EQ(shown.list.GetLastPaintCellCount(), step.cellsDrawn);
+    ValueList fresh;
+    fresh.owner.texts = shown.owner.texts;
+    fresh.owner.redRow = shown.owner.redRow;
+    EXPECT_TRUE(now == fresh.picture());
+  }
 }
 
 TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
