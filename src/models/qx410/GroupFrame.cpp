@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <cmath>
 #include <limits>
 
 #include "base/AppLog.h"
@@ -92,6 +93,20 @@ int ReadInt(const QString& section, const char* key, int fallback, const QString
     return fallback;
   }
   return static_cast<int>(value);
+}
+
+double ReadReal(const QString& section, const char* key, const char* def, double current, const QString& file) {
+  const QString text =
+      fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString::fromLatin1(def), file).trimmed();
+  bool number = false;
+  const double value = text.toDouble(&number);
+  if (!number || !std::isfinite(value)) {
+    groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
+                       groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
+                                          text));
+    return current;
+  }
+  return value;
 }
 
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
