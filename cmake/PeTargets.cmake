@@ -52,10 +52,14 @@ endif()
 # compiler turns into many small functions and one large function that
 # fills each table; optimising them cost about a tenth of the first
 # start's processor time and gains nothing that shows (a row runs once per
-# command). The program's own libraries keep their optimisation: a library
-# without it can hand the linker its unoptimised copies of the inline
-# functions it shares with the others, and so the drivers' loads missed
-# their targets and the panels' batch copy took twice as long
+# command). The model drivers are setting code of the same kind (a
+# group's rows, its file keys, its block fields, the glue that calls the
+# shared code): their exchanges run in the walkers of
+# models/common/GroupOps.cpp, compiled once with optimisation, and the
+# drivers' loads keep their targets without it. The other libraries of the
+# program keep their optimisation: a library without it can hand the
+# linker its unoptimised copies of the inline functions it shares with the
+# others, and so the panels' batch copy took twice as long
 # (docs/building.md).
 set(PE_TABLE_OPT -O0)
 

@@ -250,4 +250,278 @@ void FromFile(const char* shortName, bool optionPresent, const char* reason, con
   LogStep(shortName, "FileToEquipment", "End", "");
 }
 
+// ---- Walkers ----------------------------------------------------------
+
+namespace detail {
+// The index as its template takes it: its number or its name.
+Arg IndexArg(const SettingView& s, int index) {
+  if (s.names.empty()) return index;
+  const char* name = TokenAt(s.names, index - 1);
+  return name != nullptr ? name : "";
+}
+
+int MaxIndex(const Ctx& c, const void* r, const SettingView& s) {
+  return s.hasMaxOf ? s.access->maxOf(s.typed, c.eq, r) : s.max;
+}
+
+// Index 0 (where allowed) or 1 to max; otherwise the operation's text.
+void CheckIndex(const SettingView& s, const char* name, int index, int max) {
+  if (index == 0 && s.all) return;
+  if (static_cast<unsigned>(index) - 1u >= static_cast<unsigned>(max))
+    Throw(name, s.element ? "::Element Num Error" : "::Parameter Error");
+}
+
+// A real of a reply: finite and within the field's limits, or the reply
+// is refused (ReplyRangeError) before the value reaches the record, a file
+// or a later set.
+double CheckedReal(const FieldView& f, QStringView reply) {
+  return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+}
+
+// A reply that names no number, switch state or token of its field is
+// garbled: ReplyRangeError, so the query fails instead of storing a
+// fallback the instrument never reported.
+int ParseValue(const Ctx& c, void* r, const FieldView& f, int entry, const QString& reply) {
+  switch (f.kind) {
+    case FieldKinds::Int: f.i(r, entry) = ReplyNumber(reply); break;
+    case FieldKinds::Real: f.d(r, entry) = CheckedReal(f, reply); break;
+    case FieldKinds::OnOff: f.i(r, entry) = ReplySwitch(reply); break;
+    case FieldKinds::Choice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens); break;
+    case FieldKinds::NumericChoice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens, true); break;
+    case FieldKinds::Text: f.s(r, entry) = UnquoteReply(reply); break;
+    case FieldKinds::Item: {
+      ItemRef item = f.item(r, entry);
+      if (reply.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 || c.items == nullptr) {
+        item.function = 0, item.element = -1, item.order = -1;
+      } else {
+        const models::ItemCode code = c.items->ParseItem(reply, f.list, f.harmonicOnly);
+        item.function = code.function + 1, item.element = code.element, item.order = code.order;
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString& reply) {
+  if (s.hasParse) return s.access->parse(s.typed, c, r, entry, reply);
+  switch (s.form) {
+    case Form::Value:
+      return ParseValue(c, r, s.field(0), entry, reply);
+    case Form::Ints: {
+      // Read into copies first: the fields after the last number read keep
+      // their values.
+      std::vector<int> values(s.fieldCount);
+      std::vector<int*> targets;
+      for (int& v : values) targets.push_back(&v);
+      const int read = ReplyInts(reply, targets);
+      if (read == 0 && !values.empty()) throw ReplyRangeError();  // no number at all: garbled
+      for (int k = 0; k < read; ++k) s.field(static_cast<std::size_t>(k)).i(r, entry) = values[static_cast<std::size_t>(k)];
+      return read < static_cast<int>(s.fieldCount) ? 1 : 0;
+    }
+    case Form::List: {
+      const QStringList parts = reply.split(QLatin1Char(','));
+      const auto partAt = [&](std::size_t k) {
+        return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
+      };
+      // Every part is checked before any field changes: a refused reply
+      // leaves the whole record as it was. A missing part reads as 0.
+      std::vector<double> reals(s.fieldCount);
+      std::vector<int> ints(s.fieldCount);
+      for (std::size_t k = 0; k < s.fieldCount; ++k) {
+        const FieldView f = s.field(k);
+        const QString part = partAt(k);
+        if (part.isNull()) continue;
+        switch (f.kind) {
+          case FieldKinds::Real: reals[k] = CheckedReal(f, part); break;
+          case FieldKinds::Int: ints[k] = ReplyNumber(part); break;
+          case FieldKinds::OnOff: ints[k] = ReplySwitch(part); break;
+          case FieldKinds::Choice: ints[k] = ReplyTokenIn(part, f.tokens); break;
+          case FieldKinds::NumericChoice: ints[k] = ReplyTokenIn(part, f.tokens, true); break;
+          default: break;
+        }
+      }
+      for (std::size_t k = 0; k < s.fieldCount; ++k) {
+        const FieldView f = s.field(k);
+        switch (f.kind) {
+          case FieldKinds::Real: f.d(r, entry) = reals[k]; break;
+          case FieldKinds::Int:
+          case FieldKinds::OnOff:
+          case FieldKinds::Choice:
+          case FieldKinds::NumericChoice: f.i(r, entry) = ints[k]; break;
+          default: ParseValue(c, r, f, entry, partAt(k)); break;
+        }
+      }
+      return 0;
+    }
+  }
+  return 0;
+}
+
+// A setting that reads its reply with a hook of its own still names its
+// choice fields' words: a word in a choice field's place that is none of
+// its tokens (nor a bare number, which the lists read as their first entry)
+// is garbled, and the query fails before the hook could read it as the
+// first entry. Fields without tokens (lists the model fills at run time)
+// and replies of several fields in a Value form are the hook's own.
+void CheckChoiceWords(const SettingView& s, const QString& reply) {
+  const auto check = [](const FieldView& f, QStringView word) {
+    if ((f.kind == FieldKinds::Choice || f.kind == FieldKinds::NumericChoice) && !f.tokens.empty())
+      ReplyTokenIn(word.trimmed(), f.tokens, f.kind == FieldKinds::NumericChoice);
+  };
+  if (s.form == Form::Value && s.fieldCount == 1) {
+    check(s.field(0), reply);
+  } else if (s.form == Form::List) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    for (std::size_t k = 0; k < s.fieldCount && static_cast<qsizetype>(k) < parts.size(); ++k)
+      check(s.field(k), parts[static_cast<qsizetype>(k)]);
+  }
+}
+
+// Parse, then the kept values of the entry's pairs follow their live ones
+// unless the setting holds them.
+int Store(const Ctx& c, void* r, const SettingView& s, int entry, const QString& reply) {
+  int result = 0;
+  try {
+    if (s.hasParse) CheckChoiceWords(s, reply);
+    result = Parse(c, r, s, entry, reply);
+  } catch (const ReplyRangeError&) {
+    Throw(s.queryName, s.queryError);  // a number no field can hold: the query failed
+  }
+  if (s.liveOnly == nullptr || !s.liveOnly(c.eq)) {
+    for (std::size_t k = 0; k < s.fieldCount; ++k) {
+      const FieldView f = s.field(k);
+      if (f.paired) f.kept(r, entry) = f.i(r, entry);
+    }
+  }
+  return result;
+}
+
+Arg ValueArg(const Ctx& c, void* r, const SettingView& s, const FieldView& f, int entry) {
+  switch (f.kind) {
+    case FieldKinds::Int: {
+      const int value = f.i(r, entry);
+      if (f.limited)
+        CheckInt(s.setName, f.name, value, models::TruncInt<long long>(f.low), models::TruncInt<long long>(f.high));
+      return value;
+    }
+    case FieldKinds::Real: {
+      const double value = f.d(r, entry);
+      CheckReal(s.setName, f.name, value, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+      return value;
+    }
+    case FieldKinds::OnOff: return f.i(r, entry) == 1 ? "ON" : "OFF";
+    case FieldKinds::Choice:
+    case FieldKinds::NumericChoice: {
+      const int position = f.i(r, entry);
+      const char* token = TokenAt(f.tokens, position);
+      if (token == nullptr) ThrowValue(s.setName, QString::fromLatin1(f.name), QString::number(position));
+      return token;
+    }
+    case FieldKinds::Text: return QuotedArg(s.setName, f.s(r, entry), f.name);
+    case FieldKinds::Item: {
+      ItemRef item = f.item(r, entry);
+      if (item.function == 0 || c.items == nullptr) return "NONE";
+      QString text = c.items->FormatItem(f.list, item.function - 1, item.element, item.order);
+      // An item the instrument's lists cannot express (an order beyond its
+      // highest harmonic) has no text.
+      if (text.isEmpty())
+        ThrowValue(s.setName, QString::fromLatin1(f.name),
+                   QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));
+      return text;
+    }
+  }
+  return 0;
+}
+
+QString SetCommand(const Ctx& c, void* r, const SettingView& s, int index, bool indexed) {
+  if (s.hasCheck) s.access->check(s.typed, c, r, index);
+  if (s.hasCommand) return s.access->command(s.typed, c, r, index);
+  std::vector<Arg> args;
+  const int entry = indexed ? index - 1 : 0;
+  if (indexed) args.push_back(IndexArg(s, index));
+  for (std::size_t k = 0; k < s.fieldCount; ++k) args.push_back(ValueArg(c, r, s, s.field(k), entry));
+  return FormatCommand(s.set, args);
+}
+
+// The commands of one index: the row's several, or its one.
+std::vector<QString> SetCommands(const Ctx& c, void* r, const SettingView& s, int index, bool indexed) {
+  if (!s.hasCommands) return {SetCommand(c, r, s, index, indexed)};
+  if (s.hasCheck) s.access->check(s.typed, c, r, index);
+  return s.access->commands(s.typed, c, r, index);
+}
+
+// The query operation of a setting (groups::Query).
+int Query(const Ctx& c, void* r, const SettingView& s, int index) {
+  if (s.gate && !s.gate(c.eq)) return 0;
+  const int max = MaxIndex(c, r, s);
+  const bool indexed = max > 0 || s.hasMaxOf;
+  if (indexed) CheckIndex(s, s.queryName, index, max);
+  int result = 0;
+  auto one = [&](int i) {
+    const QString command = indexed ? FormatCommand(s.query, {IndexArg(s, i)}) : QString::fromLatin1(s.query);
+    QString reply;
+    if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
+    result = Store(c, r, s, indexed ? i - 1 : 0, reply);
+  };
+  if (!indexed) {
+    one(0);
+  } else if (index == 0 && s.queryAll != nullptr) {
+    QString reply;
+    if (c.eq.Query(c.id, QString::fromLatin1(s.queryAll), reply) != 0) Throw(s.queryName, s.queryError);
+    const QStringList parts = reply.split(QLatin1Char(','));
+    const int entries = s.max > 0 ? s.max : max;
+    for (qsizetype k = 0; k < parts.size() && k < entries; ++k)
+      result = Store(c, r, s, static_cast<int>(k), parts[k]);
+  } else if (index == 0) {
+    for (int i = 1; i <= max; ++i) one(i);
+  } else {
+    one(index);
+  }
+  return result;
+}
+
+// The set operation of a setting (groups::Set).
+int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor) {
+  if (s.gate && !s.gate(c.eq)) return 0;
+  const int max = MaxIndex(c, r, s);
+  const bool indexed = max > 0 || s.hasMaxOf;
+  if (indexed) CheckIndex(s, s.setName, index, max);
+  std::vector<QString> commands;
+  bool leftOut = false;
+  auto form = [&](int i) {
+    try {
+      // An empty command is an index the row leaves out (nothing to send).
+      for (QString& command : SetCommands(c, r, s, i, indexed)) {
+        if (command.isEmpty()) {
+          leftOut = true;
+        } else {
+          commands.push_back(std::move(command));
+        }
+      }
+    } catch (const ValueError& e) {
+      if (skipFor == nullptr) throw;
+      LogSkipped(skipFor, "Save", e);
+    }
+  };
+  if (indexed && index == 0) {
+    for (int i = 1; i <= max; ++i) form(i);
+  } else {
+    form(index);
+  }
+  if (leftOut && commands.empty() && !(indexed && index == 0)) return 0;
+  for (const QString& command : commands) {
+    if (c.eq.Set(c.id, command) != 0) Throw(s.sendName ? s.sendName : s.setName, s.setError);
+  }
+  if (s.hasReadBack) {
+    s.access->readBack(s.typed, c, r, index);
+  } else if (s.query != nullptr) {
+    // A command without a query form (a clear, a trigger) is not read back.
+    Query(c, r, s, index);
+  }
+  if (s.hasAfter) s.access->after(s.typed, c, r, index);
+  return 0;
+}
+}  // namespace detail
+
 }  // namespace groups

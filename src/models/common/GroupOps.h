@@ -33,6 +33,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -114,9 +115,11 @@ struct ItemRef {
 
 // One value of a command, with where it lives in the record R (entry k of
 // an indexed setting is index k + 1).
-template <class R>
-struct Field {
+struct FieldKinds {
   enum Kind { Int, Real, OnOff, Choice, NumericChoice, Text, Item };
+};
+template <class R>
+struct Field : FieldKinds {
   Kind kind = Int;
   int& (*i)(R&, int) = nullptr;
   double& (*d)(R&, int) = nullptr;
@@ -397,214 +400,149 @@ void SkipRefused(const char* className, const char* method, Step&& step) {
 }
 
 // ---- Walkers ----------------------------------------------------------
+//
+// The walkers' code is compiled once, optimised, for every record type
+// (GroupOps.cpp): it reaches a group's record and setting through the
+// untyped views below. A group's sources instantiate only the typed half,
+// a few one-line functions per record type that cast back, so a driver's
+// setting code costs little to compile and its exchanges run at the
+// walkers' speed however the driver itself is built.
 
 namespace detail {
-// The index as its template takes it: its number or its name.
-template <class R>
-Arg IndexArg(const Setting<R>& s, int index) {
-  if (s.index.names.empty()) return index;
-  const char* name = TokenAt(s.index.names, index - 1);
-  return name != nullptr ? name : "";
-}
 
-template <class R>
-int MaxIndex(const Ctx& c, const R& r, const Setting<R>& s) {
-  return s.index.maxOf ? s.index.maxOf(c.eq, r) : s.index.max;
-}
+struct RecordAccess;
 
-// Index 0 (where allowed) or 1 to max; otherwise the operation's text.
-template <class R>
-void CheckIndex(const Setting<R>& s, const char* name, int index, int max) {
-  if (index == 0 && s.index.all) return;
-  if (static_cast<unsigned>(index) - 1u >= static_cast<unsigned>(max))
-    Throw(name, s.index.element ? "::Element Num Error" : "::Parameter Error");
-}
+// A field of a setting, its record type left out.
+struct FieldView {
+  FieldKinds::Kind kind;
+  Tokens tokens;
+  int list;
+  bool harmonicOnly;
+  const char* name;
+  bool paired;  // a live/kept pair (Field::kept)
+  bool limited;
+  double low;
+  double high;
+  const void* typed;  // the Field<R>
+  const RecordAccess* access;
 
-// A real of a reply: finite and within the field's limits, or the reply
-// is refused (ReplyRangeError) before the value reaches the record, a file
-// or a later set.
-template <class R>
-double CheckedReal(const Field<R>& f, QStringView reply) {
-  return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
-}
+  int& i(void* r, int entry) const;
+  double& d(void* r, int entry) const;
+  QString& s(void* r, int entry) const;
+  ItemRef item(void* r, int entry) const;
+  int& kept(void* r, int entry) const;
+};
 
-// A reply that names no number, switch state or token of its field is
-// garbled: ReplyRangeError, so the query fails instead of storing a
-// fallback the instrument never reported.
+// A setting, its record type left out: the plain members as the Setting<R>
+// holds them, its hooks through `access`.
+struct SettingView {
+  const char* queryName;
+  const char* setName;
+  const char* query;
+  const char* set;
+  std::size_t fieldCount;
+  Form form;
+  int max;  // Index
+  bool hasMaxOf;
+  bool all;
+  bool element;
+  Tokens names;
+  bool (*gate)(const CEquipment&);
+  const char* setError;
+  const char* queryError;
+  const char* queryAll;
+  bool (*liveOnly)(const CEquipment&);
+  bool hasCheck;
+  bool hasParse;
+  bool hasCommand;
+  bool hasAfter;
+  bool hasCommands;
+  bool hasReadBack;
+  const char* sendName;
+  const void* typed;  // the Setting<R>
+  const RecordAccess* access;
+
+  FieldView field(std::size_t k) const;
+};
+
+// What the walkers do with a record type: each function takes the typed
+// Field<R> or Setting<R> and the record as untyped pointers.
+struct RecordAccess {
+  FieldView (*field)(const RecordAccess*, const void* setting, std::size_t k);
+  int& (*i)(const void* field, void* r, int entry);
+  double& (*d)(const void* field, void* r, int entry);
+  QString& (*s)(const void* field, void* r, int entry);
+  ItemRef (*item)(const void* field, void* r, int entry);
+  int& (*kept)(const void* field, void* r, int entry);
+  int (*maxOf)(const void* setting, const CEquipment& eq, const void* r);
+  void (*check)(const void* setting, const Ctx& c, void* r, int index);
+  int (*parse)(const void* setting, const Ctx& c, void* r, int entry, const QString& reply);
+  QString (*command)(const void* setting, const Ctx& c, void* r, int index);
+  void (*after)(const void* setting, const Ctx& c, void* r, int index);
+  std::vector<QString> (*commands)(const void* setting, const Ctx& c, void* r, int index);
+  void (*readBack)(const void* setting, const Ctx& c, void* r, int index);
+};
+
+inline int& FieldView::i(void* r, int entry) const { return access->i(typed, r, entry); }
+inline double& FieldView::d(void* r, int entry) const { return access->d(typed, r, entry); }
+inline QString& FieldView::s(void* r, int entry) const { return access->s(typed, r, entry); }
+inline ItemRef FieldView::item(void* r, int entry) const { return access->item(typed, r, entry); }
+inline int& FieldView::kept(void* r, int entry) const { return access->kept(typed, r, entry); }
+inline FieldView SettingView::field(std::size_t k) const { return access->field(access, typed, k); }
+
+// The typed half for the record type R.
 template <class R>
-int ParseValue(const Ctx& c, R& r, const Field<R>& f, int entry, const QString& reply) {
-  switch (f.kind) {
-    case Field<R>::Int: f.i(r, entry) = ReplyNumber(reply); break;
-    case Field<R>::Real: f.d(r, entry) = CheckedReal(f, reply); break;
-    case Field<R>::OnOff: f.i(r, entry) = ReplySwitch(reply); break;
-    case Field<R>::Choice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens); break;
-    case Field<R>::NumericChoice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens, true); break;
-    case Field<R>::Text: f.s(r, entry) = UnquoteReply(reply); break;
-    case Field<R>::Item: {
-      ItemRef item = f.item(r, entry);
-      if (reply.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 || c.items == nullptr) {
-        item.function = 0, item.element = -1, item.order = -1;
-      } else {
-        const models::ItemCode code = c.items->ParseItem(reply, f.list, f.harmonicOnly);
-        item.function = code.function + 1, item.element = code.element, item.order = code.order;
-      }
-      break;
-    }
+struct Access {
+  static const Field<R>& F(const void* f) { return *static_cast<const Field<R>*>(f); }
+  static const Setting<R>& S(const void* s) { return *static_cast<const Setting<R>*>(s); }
+  static R& Rec(void* r) { return *static_cast<R*>(r); }
+
+  static FieldView FieldAt(const RecordAccess* access, const void* s, std::size_t k) {
+    const Field<R>& f = S(s).fields[k];
+    return {f.kind, f.tokens, f.list, f.harmonicOnly, f.name, f.kept != nullptr, f.limited, f.low, f.high, &f, access};
   }
-  return 0;
-}
-
-template <class R>
-int Parse(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
-  if (s.parse) return s.parse(c, r, entry, reply);
-  switch (s.form) {
-    case Form::Value:
-      return ParseValue(c, r, s.fields.front(), entry, reply);
-    case Form::Ints: {
-      // Read into copies first: the fields after the last number read keep
-      // their values.
-      std::vector<int> values(s.fields.size());
-      std::vector<int*> targets;
-      for (int& v : values) targets.push_back(&v);
-      const int read = ReplyInts(reply, targets);
-      if (read == 0 && !values.empty()) throw ReplyRangeError();  // no number at all: garbled
-      for (int k = 0; k < read; ++k) s.fields[static_cast<std::size_t>(k)].i(r, entry) = values[static_cast<std::size_t>(k)];
-      return read < static_cast<int>(s.fields.size()) ? 1 : 0;
-    }
-    case Form::List: {
-      const QStringList parts = reply.split(QLatin1Char(','));
-      const auto partAt = [&](std::size_t k) {
-        return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
-      };
-      // Every part is checked before any field changes: a refused reply
-      // leaves the whole record as it was. A missing part reads as 0.
-      std::vector<double> reals(s.fields.size());
-      std::vector<int> ints(s.fields.size());
-      for (std::size_t k = 0; k < s.fields.size(); ++k) {
-        const Field<R>& f = s.fields[k];
-        const QString part = partAt(k);
-        if (part.isNull()) continue;
-        switch (f.kind) {
-          case Field<R>::Real: reals[k] = CheckedReal(f, part); break;
-          case Field<R>::Int: ints[k] = ReplyNumber(part); break;
-          case Field<R>::OnOff: ints[k] = ReplySwitch(part); break;
-          case Field<R>::Choice: ints[k] = ReplyTokenIn(part, f.tokens); break;
-          case Field<R>::NumericChoice: ints[k] = ReplyTokenIn(part, f.tokens, true); break;
-          default: break;
-        }
-      }
-      for (std::size_t k = 0; k < s.fields.size(); ++k) {
-        const Field<R>& f = s.fields[k];
-        switch (f.kind) {
-          case Field<R>::Real: f.d(r, entry) = reals[k]; break;
-          case Field<R>::Int:
-          case Field<R>::OnOff:
-          case Field<R>::Choice:
-          case Field<R>::NumericChoice: f.i(r, entry) = ints[k]; break;
-          default: ParseValue(c, r, f, entry, partAt(k)); break;
-        }
-      }
-      return 0;
-    }
+  static int& I(const void* f, void* r, int entry) { return F(f).i(Rec(r), entry); }
+  static double& D(const void* f, void* r, int entry) { return F(f).d(Rec(r), entry); }
+  static QString& Str(const void* f, void* r, int entry) { return F(f).s(Rec(r), entry); }
+  static ItemRef Item(const void* f, void* r, int entry) { return F(f).item(Rec(r), entry); }
+  static int& Kept(const void* f, void* r, int entry) { return F(f).kept(Rec(r), entry); }
+  static int MaxOf(const void* s, const CEquipment& eq, const void* r) {
+    return S(s).index.maxOf(eq, *static_cast<const R*>(r));
   }
-  return 0;
-}
-
-// A setting that reads its reply with a hook of its own still names its
-// choice fields' words: a word in a choice field's place that is none of
-// its tokens (nor a bare number, which the lists read as their first entry)
-// is garbled, and the query fails before the hook could read it as the
-// first entry. Fields without tokens (lists the model fills at run time)
-// and replies of several fields in a Value form are the hook's own.
-template <class R>
-void CheckChoiceWords(const Setting<R>& s, const QString& reply) {
-  const auto check = [](const Field<R>& f, QStringView word) {
-    if ((f.kind == Field<R>::Choice || f.kind == Field<R>::NumericChoice) && !f.tokens.empty())
-      ReplyTokenIn(word.trimmed(), f.tokens, f.kind == Field<R>::NumericChoice);
-  };
-  if (s.form == Form::Value && s.fields.size() == 1) {
-    check(s.fields.front(), reply);
-  } else if (s.form == Form::List) {
-    const QStringList parts = reply.split(QLatin1Char(','));
-    for (std::size_t k = 0; k < s.fields.size() && static_cast<qsizetype>(k) < parts.size(); ++k)
-      check(s.fields[k], parts[static_cast<qsizetype>(k)]);
+  static void Check(const void* s, const Ctx& c, void* r, int index) { S(s).check(c, Rec(r), index); }
+  static int Parse(const void* s, const Ctx& c, void* r, int entry, const QString& reply) {
+    return S(s).parse(c, Rec(r), entry, reply);
   }
-}
-
-// Parse, then the kept values of the entry's pairs follow their live ones
-// unless the setting holds them.
-template <class R>
-int Store(const Ctx& c, R& r, const Setting<R>& s, int entry, const QString& reply) {
-  int result = 0;
-  try {
-    if (s.parse) CheckChoiceWords(s, reply);
-    result = Parse(c, r, s, entry, reply);
-  } catch (const ReplyRangeError&) {
-    Throw(s.queryName, s.queryError);  // a number no field can hold: the query failed
+  static QString Command(const void* s, const Ctx& c, void* r, int index) { return S(s).command(c, Rec(r), index); }
+  static void After(const void* s, const Ctx& c, void* r, int index) { S(s).after(c, Rec(r), index); }
+  static std::vector<QString> Commands(const void* s, const Ctx& c, void* r, int index) {
+    return S(s).commands(c, Rec(r), index);
   }
-  if (s.liveOnly == nullptr || !s.liveOnly(c.eq)) {
-    for (const Field<R>& f : s.fields) {
-      if (f.kept != nullptr) f.kept(r, entry) = f.i(r, entry);
-    }
-  }
-  return result;
-}
+  static void ReadBack(const void* s, const Ctx& c, void* r, int index) { S(s).readBack(c, Rec(r), index); }
 
-template <class R>
-Arg ValueArg(const Ctx& c, R& r, const Setting<R>& s, const Field<R>& f, int entry) {
-  switch (f.kind) {
-    case Field<R>::Int: {
-      const int value = f.i(r, entry);
-      if (f.limited)
-        CheckInt(s.setName, f.name, value, models::TruncInt<long long>(f.low), models::TruncInt<long long>(f.high));
-      return value;
-    }
-    case Field<R>::Real: {
-      const double value = f.d(r, entry);
-      CheckReal(s.setName, f.name, value, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
-      return value;
-    }
-    case Field<R>::OnOff: return f.i(r, entry) == 1 ? "ON" : "OFF";
-    case Field<R>::Choice:
-    case Field<R>::NumericChoice: {
-      const int position = f.i(r, entry);
-      const char* token = TokenAt(f.tokens, position);
-      if (token == nullptr) ThrowValue(s.setName, QString::fromLatin1(f.name), QString::number(position));
-      return token;
-    }
-    case Field<R>::Text: return QuotedArg(s.setName, f.s(r, entry), f.name);
-    case Field<R>::Item: {
-      ItemRef item = f.item(r, entry);
-      if (item.function == 0 || c.items == nullptr) return "NONE";
-      QString text = c.items->FormatItem(f.list, item.function - 1, item.element, item.order);
-      // An item the instrument's lists cannot express (an order beyond its
-      // highest harmonic) has no text.
-      if (text.isEmpty())
-        ThrowValue(s.setName, QString::fromLatin1(f.name),
-                   QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));
-      return text;
-    }
-  }
-  return 0;
-}
+  static constexpr RecordAccess kAccess{&FieldAt, &I,   &D,     &Str,    &Item,    &Kept,     &MaxOf,
+                                        &Check,   &Parse, &Command, &After, &Commands, &ReadBack};
 
+  static SettingView View(const Setting<R>& s) {
+    return {s.queryName,     s.setName,           s.query,          s.set,
+            s.fields.size(), s.form,              s.index.max,      s.index.maxOf != nullptr,
+            s.index.all,     s.index.element,     s.index.names,    s.gate,
+            s.setError,      s.queryError,        s.queryAll,       s.liveOnly,
+            s.check != nullptr,   s.parse != nullptr, s.command != nullptr, s.after != nullptr,
+            s.commands != nullptr, s.readBack != nullptr, s.sendName, &s,
+            &kAccess};
+  }
+};
+
+int Query(const Ctx& c, void* r, const SettingView& s, int index);
+int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor);
+QString SetCommand(const Ctx& c, void* r, const SettingView& s, int index, bool indexed);
+
+// The set command of one index as Set forms it (checks, the row's own
+// command or the template with the fields' values).
 template <class R>
 QString SetCommand(const Ctx& c, R& r, const Setting<R>& s, int index, bool indexed) {
-  if (s.check) s.check(c, r, index);
-  if (s.command) return s.command(c, r, index);
-  std::vector<Arg> args;
-  const int entry = indexed ? index - 1 : 0;
-  if (indexed) args.push_back(IndexArg(s, index));
-  for (const Field<R>& f : s.fields) args.push_back(ValueArg(c, r, s, f, entry));
-  return FormatCommand(s.set, args);
-}
-
-// The commands of one index: the row's several, or its one.
-template <class R>
-std::vector<QString> SetCommands(const Ctx& c, R& r, const Setting<R>& s, int index, bool indexed) {
-  if (!s.commands) return {SetCommand(c, r, s, index, indexed)};
-  if (s.check) s.check(c, r, index);
-  return s.commands(c, r, index);
+  return SetCommand(c, std::addressof(r), Access<R>::View(s), index, indexed);
 }
 }  // namespace detail
 
@@ -612,32 +550,7 @@ std::vector<QString> SetCommands(const Ctx& c, R& r, const Setting<R>& s, int in
 // Throws queryName + "::Error" when the exchange fails.
 template <class R>
 int Query(const Ctx& c, R& r, const Setting<R>& s, int index = 0) {
-  if (s.gate && !s.gate(c.eq)) return 0;
-  const int max = detail::MaxIndex(c, r, s);
-  const bool indexed = max > 0 || s.index.maxOf != nullptr;
-  if (indexed) detail::CheckIndex(s, s.queryName, index, max);
-  int result = 0;
-  auto one = [&](int i) {
-    const QString command = indexed ? FormatCommand(s.query, {detail::IndexArg(s, i)}) : QString::fromLatin1(s.query);
-    QString reply;
-    if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
-    result = detail::Store(c, r, s, indexed ? i - 1 : 0, reply);
-  };
-  if (!indexed) {
-    one(0);
-  } else if (index == 0 && s.queryAll != nullptr) {
-    QString reply;
-    if (c.eq.Query(c.id, QString::fromLatin1(s.queryAll), reply) != 0) Throw(s.queryName, s.queryError);
-    const QStringList parts = reply.split(QLatin1Char(','));
-    const int entries = s.index.max > 0 ? s.index.max : max;
-    for (qsizetype k = 0; k < parts.size() && k < entries; ++k)
-      result = detail::Store(c, r, s, static_cast<int>(k), parts[k]);
-  } else if (index == 0) {
-    for (int i = 1; i <= max; ++i) one(i);
-  } else {
-    one(index);
-  }
-  return result;
+  return detail::Query(c, std::addressof(r), detail::Access<R>::View(s), index);
 }
 
 // The set operation of a setting: sends the fields' values, then reads them
@@ -646,44 +559,7 @@ int Query(const Ctx& c, R& r, const Setting<R>& s, int index = 0) {
 // out with a warning logged for `className` instead of throwing.
 template <class R>
 int Set(const Ctx& c, R& r, const Setting<R>& s, int index = 0, const char* skipFor = nullptr) {
-  if (s.gate && !s.gate(c.eq)) return 0;
-  const int max = detail::MaxIndex(c, r, s);
-  const bool indexed = max > 0 || s.index.maxOf != nullptr;
-  if (indexed) detail::CheckIndex(s, s.setName, index, max);
-  std::vector<QString> commands;
-  bool leftOut = false;
-  auto form = [&](int i) {
-    try {
-      // An empty command is an index the row leaves out (nothing to send).
-      for (QString& command : detail::SetCommands(c, r, s, i, indexed)) {
-        if (command.isEmpty()) {
-          leftOut = true;
-        } else {
-          commands.push_back(std::move(command));
-        }
-      }
-    } catch (const ValueError& e) {
-      if (skipFor == nullptr) throw;
-      LogSkipped(skipFor, "Save", e);
-    }
-  };
-  if (indexed && index == 0) {
-    for (int i = 1; i <= max; ++i) form(i);
-  } else {
-    form(index);
-  }
-  if (leftOut && commands.empty() && !(indexed && index == 0)) return 0;
-  for (const QString& command : commands) {
-    if (c.eq.Set(c.id, command) != 0) Throw(s.sendName ? s.sendName : s.setName, s.setError);
-  }
-  if (s.readBack) {
-    s.readBack(c, r, index);
-  } else if (s.query != nullptr) {
-    // A command without a query form (a clear, a trigger) is not read back.
-    Query(c, r, s, index);
-  }
-  if (s.after) s.after(c, r, index);
-  return 0;
+  return detail::Set(c, std::addressof(r), detail::Access<R>::View(s), index, skipFor);
 }
 
 // The index a Save step sends with where it names none: the Save's own.
