@@ -175,6 +175,14 @@ void LogSkipped(const char* className, const char* method, const ValueError& e) 
   }
 }
 
+bool BlockTakes(const char* className, const char* field, double value, double low, double high) {
+  if (std::isfinite(value) && value >= low && value <= high) return true;
+  LogSkipped(
+      className, "SaveSetup",
+      ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field), QString::number(value)));
+  return false;
+}
+
 void SkipRefusedInSave(const char* className, const std::function<void()>& step) {
   try {
     step();

@@ -139,6 +139,8 @@ struct Field {
   bool limited = false;
   double low = 0.0;
   double high = 0.0;
+  // Only a set is held to the limits (see LimitedSend).
+  bool sendOnly = false;
 };
 
 // The field, taking only values from low to high.
@@ -147,6 +149,16 @@ Field<R> Limited(Field<R> f, double low, double high) {
   f.limited = true;
   f.low = low;
   f.high = high;
+  return f;
+}
+
+// The field, sent only from low to high; a reply is taken as the
+// instrument gives it (finite): its own rounding may pass the range's edge
+// (99999.9999 answered "1.0000E+05").
+template <class R>
+Field<R> LimitedSend(Field<R> f, double low, double high) {
+  f = Limited(f, low, high);
+  f.sendOnly = true;
   return f;
 }
 
@@ -325,6 +337,13 @@ int Guard(const char* className, const char* method, Post post, const std::funct
 // innermost SkipScope.
 void LogSkipped(const char* className, const char* method, const ValueError& e);
 
+// A real a setup block is to hold (a group's SaveSetup): true when the
+// instrument takes it (finite, from low to high). Otherwise it is skipped
+// with its warning for `className` (counted by the open SkipScope) and the
+// caller leaves the block's word as it is, the instrument's own, just as a
+// set refuses such a value before sending.
+bool BlockTakes(const char* className, const char* field, double value, double low, double high);
+
 // One step of a group's Save (always within a file load or a copy): a value with no place in this instrument's lists is
 // skipped with a Warning (it came from a settings file or another
 // instrument) and the Save goes on; other failures end the Save.
@@ -414,7 +433,8 @@ void CheckIndex(const Setting<R>& s, const char* name, int index, int max) {
 // or a later set.
 template <class R>
 double CheckedReal(const Field<R>& f, QStringView reply) {
-  return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+  const bool limited = f.limited && !f.sendOnly;
+  return ReplyRealIn(reply, limited ? f.low : -HUGE_VAL, limited ? f.high : HUGE_VAL);
 }
 
 // A reply that names no number, switch state or token of its field is

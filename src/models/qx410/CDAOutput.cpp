@@ -6,7 +6,6 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
-#include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -232,8 +231,8 @@ void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QStri
     ch.function = ReadInt(section, key("ChannelFunction").constData(), 0, file);
     ch.element = ReadInt(section, key("ChannelElement").constData(), 0, file);
     ch.mode = ReadInt(section, key("Mode").constData(), 0, file);
-    ch.rateMax = fw::atof(ReadText(section, key("RateMax").constData(), QStringLiteral("0.0"), file).toLatin1());
-    ch.rateMin = fw::atof(ReadText(section, key("RateMin").constData(), QStringLiteral("0.0"), file).toLatin1());
+    ch.rateMax = ReadReal(section, key("RateMax").constData(), ch.rateMax, file);
+    ch.rateMin = ReadReal(section, key("RateMin").constData(), ch.rateMin, file);
   }
   LogEnd("FileToEquipment", true);
 }

@@ -1,6 +1,5 @@
 #include "models/qx410/CScaling.h"
 
-#include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
@@ -94,8 +93,8 @@ void CScaling::FileToEquipment(const QString& file, const QString& section) {
   for (int slot = 0; slot < 3; ++slot)
     for (int kind = 0; kind < 4; ++kind) {
       const QString key = KeyWithIndex(QLatin1String(kKeys[kind]), slot);
-      const QString text = ReadText(section, key.toLatin1().constData(), QStringLiteral("1.0"), file);
-      Values[std::size_t(slot)][std::size_t(kind)] = fw::atof(text.toLatin1());
+      double& value = Values[std::size_t(slot)][std::size_t(kind)];
+      value = ReadReal(section, key.toLatin1().constData(), value, file);
     }
   LogStep("CScaling", "FileToEquipment", "End");
 }

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <cmath>
 #include <limits>
 
 #include "base/AppLog.h"
@@ -92,6 +93,20 @@ int ReadInt(const QString& section, const char* key, int fallback, const QString
     return fallback;
   }
   return static_cast<int>(value);
+}
+
+double ReadReal(const QString& section, const char* key, double fallback, const QString& file) {
+  const QString text = fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString(), file).trimmed();
+  if (text.isEmpty()) return fallback;
+  bool number = false;
+  const double value = text.toDouble(&number);
+  if (!number || !std::isfinite(value)) {
+    groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
+                       groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
+                                          text));
+    return fallback;
+  }
+  return value;
 }
 
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
