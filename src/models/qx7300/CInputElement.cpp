@@ -840,7 +840,10 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   } else if (Terminal == 1) {
     if (const int p = PositionOf(lists.sensor, CurrentRange); p > 0) io.I16(cr + 30, p);
   }
-  if (ratio("CurrentSensorRatio", CurrentSensorRatio)) io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
+  // Without the external-sensor option the ratio is no setting of the
+  // instrument (its word reads 0): it goes back as it came.
+  if (!eq.IsOptionEX() || ratio("CurrentSensorRatio", CurrentSensorRatio))
+    io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
 
   io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
   io.I16(e + 2, Scaling);
