@@ -274,6 +274,8 @@ const Limit kLimits[] = {
     // Levels in percent: -100 to 100.
     {"QX9604", "EQINPUT", "^VoltageSyncSourceLevel[01]$", ":INP:SYNC:LEV:VOLT:ELEM1?", "-100.5", "-100"},
     {"QX9604", "EQINPUT", "^LevelCurrentFreq2[01]$", ":INP:FREQ2:LEV:CURR:ELEM1?", "101", "100"},
+    // The QX9600 filters' cut-offs: up to 1e7 (0 is off).
+    {"QX9604", "EQINPUT", "^DLFilterNorm[01]$", ":INP:FILT:LINE:DLF:NORM:ELEM1?", "-1", "100"},
     {"QX8504 QX603", "EQDISPLAY", "^WaveTriggerLavel$", ":DISP:WAVE:TRIG:LEV?", "150", "-100"},
     // The numeric list's highest order: 1 to the highest harmonic.
     {"QX7304 QX9604", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "501", "500"},
