@@ -10,16 +10,22 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdint>
 #include <vector>
 
 namespace inifields {
 
 namespace {
 
+thread_local ReadJournal* innermostJournal = nullptr;
+
 template <class T>
 int scanned(std::initializer_list<T*> values, const QString& text, int (*scan)(const QString&, T*, int)) {
   std::vector<T> numbers;
-  for (T* v : values) numbers.push_back(*v);
+  for (T* v : values) {
+    ReadJournal::Note(*v);
+    numbers.push_back(*v);
+  }
   const int read = scan(text, numbers.data(), int(numbers.size()));
   std::size_t k = 0;
   for (T* v : values) *v = numbers[k++];
@@ -27,6 +33,26 @@ int scanned(std::initializer_list<T*> values, const QString& text, int (*scan)(c
 }
 
 }  // namespace
+
+ReadJournal::ReadJournal(const void* object, std::size_t size)
+    : outer_(innermostJournal), begin_(static_cast<const char*>(object)), end_(begin_ + size) {
+  innermostJournal = this;
+}
+
+bool ReadJournal::Watches(const void* at, std::size_t size) const {
+  // Compared as addresses, not as pointers into one array.
+  const auto a = reinterpret_cast<std::uintptr_t>(at);
+  return a >= reinterpret_cast<std::uintptr_t>(begin_) && a + size <= reinterpret_cast<std::uintptr_t>(end_);
+}
+
+ReadJournal::~ReadJournal() { innermostJournal = outer_; }
+
+ReadJournal* ReadJournal::Current() { return innermostJournal; }
+
+void ReadJournal::RollBack() {
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+  undo_.clear();
+}
 
 QString OneLine(const QString& text) {
   QString s = text;
@@ -101,13 +127,14 @@ void FieldReader::Int(const Key& key, int& value, int def) {
   // value never comes back wrapped into a plausible one.
   const QString text = fw::GetPrivateProfileString(section_, key.name, QString(), file_);
   if (!text.isEmpty() && NumberTextRefused(key, text, true)) return;
+  ReadJournal::Note(value);
   value = text.isEmpty() ? def : fw::atoi(text);
 }
 
 void FieldReader::Flag(const Key& key, int& value, int def) {
   if (KeptMissing(section_, key, file_)) return;
   Int(key, value, def);
-  value = value != 0 ? 1 : 0;
+  value = value != 0 ? 1 : 0;  // Int noted the value before it
 }
 
 // A real is read whole: "%f" writes a large value with hundreds of digits,
@@ -116,18 +143,23 @@ void FieldReader::Real(const Key& key, double& value, const char* def, const cha
   if (KeptMissing(section_, key, file_)) return;
   const QString text = Read(key, QString::fromLatin1(def), 0);
   if (NumberTextRefused(key, text, false)) return;
+  ReadJournal::Note(value);
   value = fw::atof(text);
 }
 
-void FieldReader::Real(const Key& key, float& value, const char* def, const char* format) {
-  double v = value;  // kept when the text is refused
-  Real(key, v, def, format);
-  value = float(v);
+void FieldReader::Real(const Key& key, float& value, const char* def, const char*) {
+  if (KeptMissing(section_, key, file_)) return;
+  const QString text = Read(key, QString::fromLatin1(def), 0);
+  if (NumberTextRefused(key, text, false)) return;
+  ReadJournal::Note(value);
+  value = float(fw::atof(text));
 }
 
 void FieldReader::Text(const Key& key, QString& value, const QString& def) {
   if (KeptMissing(section_, key, file_)) return;
-  value = Read(key, def, sizes_.text);
+  const QString text = Read(key, def, sizes_.text);
+  ReadJournal::Note(value);
+  value = text;
 }
 
 int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {

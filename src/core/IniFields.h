@@ -16,8 +16,11 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 class CIniFileMap;
 
@@ -59,6 +62,39 @@ class FieldWalk {
   QString section_;
 };
 
+// While it lives, every value the FieldReaders of this thread put into the
+// object it watches (a model and the records it holds as members) is noted
+// with the value it replaced, so that the records can be given back as they
+// were before a file was read into them (a load that could not send all of
+// it). What lies outside the object (a reader's own locals, storage a
+// container holds elsewhere) is not noted. Journals nest; the innermost
+// notes.
+class ReadJournal {
+ public:
+  ReadJournal(const void* object, std::size_t size);
+  ~ReadJournal();
+  ReadJournal(const ReadJournal&) = delete;
+  ReadJournal& operator=(const ReadJournal&) = delete;
+
+  // Notes `value` as it is now, before a reader replaces it.
+  template <class T>
+  static void Note(T& value) {
+    ReadJournal* j = Current();
+    if (j && j->Watches(&value, sizeof(T))) j->undo_.push_back([&value, kept = value] { value = kept; });
+  }
+  // Every noted value back as it was, the latest first; the journal is
+  // empty after.
+  void RollBack();
+
+ private:
+  static ReadJournal* Current();
+  bool Watches(const void* at, std::size_t size) const;
+  ReadJournal* outer_;
+  const char* begin_;
+  const char* end_;
+  std::vector<std::function<void()>> undo_;
+};
+
 // Reads the fields of one file.
 class FieldReader : public FieldWalk {
  public:
@@ -91,7 +127,9 @@ class FieldReader : public FieldWalk {
   void Value(const Key& key, T& value, const char* def) {
     int size = sizes_.text;
     if constexpr (requires { Form::kAnyLength; }) size = 0;
-    Form::Read(Read(key, QString::fromLatin1(def), size), value);
+    const QString text = Read(key, QString::fromLatin1(def), size);
+    ReadJournal::Note(value);
+    Form::Read(text, value);
   }
 
  private:

@@ -64,6 +64,11 @@ class CEquipment {
                    QByteArray& address) const;
 
   // ---- Command primitives ----------------------------------------------
+  // How many transfers of the calling thread have failed after all their
+  // attempts (a lost reply, a dropped link, the operator's cancel): a
+  // caller compares it before and after a run of commands to know whether
+  // the instrument can still be asked.
+  static unsigned ThreadTransferFailures();
   // 0 reply read, 1 failure.
   int Query(int id, const QString& command, QString& reply, bool log = true);
   // As Query; elapsed = milliseconds from before the send to after the reply.

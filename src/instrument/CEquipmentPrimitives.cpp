@@ -92,6 +92,9 @@ struct RetryOutcome {
 // more is sent or awaited on this thread.
 bool WaitsCancelled() { return ReplyWaitsCancelled(); }
 
+// The transfers of this thread that failed after every attempt.
+thread_local unsigned t_transferFailures = 0;
+
 // The waits of one primitive for the bytes of a reply. Without a watch on
 // the thread each wait is the library's own, bounded by the device's
 // time-out. With one, the device's time-out is lowered to one slice for as
@@ -200,6 +203,7 @@ RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& po
     eqdetail::Log(serial, policy.method, QString::asprintf(policy.retryFormat, outcome.attempts), QString(), policy.retryLevel);
     eqdetail::SleepMs(kRetryPauseMs);
   }
+  ++t_transferFailures;
   return outcome;
 }
 
@@ -223,6 +227,8 @@ bool IsIntegCommand(const QString& command, QString& expectedState) {
 QString ExceptionText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
 }  // namespace
+
+unsigned CEquipment::ThreadTransferFailures() { return t_transferFailures; }
 
 int CEquipment::RetryCount() const {
   if (!AppState::Get().CommRetryEnabled.load()) return 1;

@@ -75,3 +75,45 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
 }
 
 }  // namespace
+
+// A journal gives back, latest first, what the readers put into the object
+// it watches (every kind of field, also a value read twice), and nothing
+// it does not watch: a reader's own local is never written after it is
+// gone.
+TEST(ReadJournalTest, GivesBackWhatTheReadersPutIntoTheWatchedObjectOnly) {
+  const QString file = QDir(testenv::makeDir("journal")).filePath(QStringLiteral("journal.ini"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("[S]\nI=-99999\nD=7.5\nT=text\nL=4,5\n");
+  f.close();
+  struct Record {
+    int i = 1;
+    double d = 2.0;
+    float g = 3.0f;
+    QString t = QStringLiteral("kept");
+    int pair[2] = {8, 9};
+  } r;
+  double local = 0.5;
+  {
+    inifields::ReadJournal journal(&r, sizeof r);
+    inifields::FieldReader io(file);
+    io.Section(QStringLiteral("S"));
+    io.Int("I", r.i, 0);
+    io.Int("I", r.i, 0);
+    io.Real("D", r.d, "0", "%f");
+    io.Real("D", r.g, "0", "%f");
+    io.Real("D", local, "0", "%f");
+    io.Text("T", r.t, QString());
+    io.Ints("L", {&r.pair[0], &r.pair[1]}, "0,0");
+    EXPECT_EQ(r.i, -99999);
+    EXPECT_EQ(r.pair[1], 5);
+    journal.RollBack();
+  }
+  EXPECT_EQ(r.i, 1);
+  EXPECT_EQ(r.d, 2.0);
+  EXPECT_EQ(r.g, 3.0f);
+  EXPECT_EQ(r.t, QStringLiteral("kept"));
+  EXPECT_EQ(r.pair[0], 8);
+  EXPECT_EQ(r.pair[1], 9);
+  EXPECT_EQ(local, 7.5) << "a value outside the watched object was given back";
+}

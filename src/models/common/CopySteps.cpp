@@ -84,6 +84,7 @@ int RunCopySteps(std::span<const CopyStep> steps, CEquipment& source, int target
   if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
   if (skips.Count() > 0) {
     log(QStringLiteral("Values Skipped"), QString::number(skips.Count()), LogWarning);
+    groups::ReadBackSkipped(skips, *target, logClass, "CopyData");
     result.Add(1);
   }
   log(QStringLiteral("End"), QString(), LogDebug);

@@ -9,6 +9,7 @@
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/ReplyWait.h"
 #include "core/IniFields.h"
 
 namespace groups {
@@ -152,7 +153,22 @@ thread_local SkipScope* innermostSkipScope = nullptr;
 constexpr int kSkipExamples = 5;
 }  // namespace
 
-SkipScope::SkipScope() : outer_(innermostSkipScope) { innermostSkipScope = this; }
+SkipScope::SkipScope() : outer_(innermostSkipScope), failuresBefore_(CEquipment::ThreadTransferFailures()) {
+  innermostSkipScope = this;
+}
+
+bool SkipScope::InstrumentAnswers() const {
+  return !ReplyWaitsCancelled() && CEquipment::ThreadTransferFailures() == failuresBefore_;
+}
+
+void ReadBackSkipped(const SkipScope& scope, CEquipment& eq, const char* className, const char* method) {
+  if (scope.Count() == 0 || !scope.InstrumentAnswers()) return;
+  WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method), QStringLiteral("Read Back"),
+              QString::number(scope.Count()), LogInformation);
+  if (eq.Load() != 0)
+    WriteAppLog(QString(), QString::fromLatin1(className), QString::fromLatin1(method),
+                QStringLiteral("Read Back Failed"), QString(), LogError);
+}
 
 SkipScope::~SkipScope() {
   innermostSkipScope = outer_;

@@ -366,13 +366,24 @@ class SkipScope {
   const QStringList& Examples() const { return examples_; }
   // True when the thread has a scope open.
   static bool Active();
+  // True when every transfer since the scope opened went through and no
+  // wait was cancelled: the instrument can still be asked.
+  bool InstrumentAnswers() const;
 
  private:
   friend void LogSkipped(const char*, const char*, const ValueError&);
   SkipScope* outer_;
+  unsigned failuresBefore_;
   int count_ = 0;
   QStringList examples_;
 };
+
+// After a settings file or a copy skipped values (counted by `scope`), the
+// groups of `eq` already hold them while the instrument kept its own: the
+// settings are read back (its Load) so that what the program holds, shows
+// and saves next is what the instrument has. Nothing is asked when nothing
+// was skipped, or when the instrument stopped answering in the scope.
+void ReadBackSkipped(const SkipScope& scope, CEquipment& eq, const char* className, const char* method);
 
 // One field of a set operation that sends several, each from its own
 // member: `member` takes `value` and `send` sends it. A value the

@@ -16,6 +16,7 @@
 #include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
+#include "core/IniFields.h"
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
@@ -47,6 +48,7 @@ void Log(const char* className, const char* method, const QString& description, 
 
 // The refusal of a file made for another instrument.
 struct UserRefusal {};
+
 
 }  // namespace
 
@@ -113,7 +115,8 @@ bool FileReadable(const QString& file, const char* className, bool interactive) 
   return false;
 }
 
-bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections) {
+bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className, const QString& file,
+                    bool interactive, std::span<const SectionSend> sections) {
   const QStringList present = fw::GetPrivateProfileSectionNames(file);
   const auto inFile = [&](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
   QStringList missing;
@@ -121,6 +124,9 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   // Every value the instrument cannot take is skipped where it is met and
   // the load goes on; the skips are counted here.
   const groups::SkipScope skips;
+  // What the sections put into the model, to give back when values were
+  // skipped.
+  inifields::ReadJournal journal(&eq, modelSize);
   for (const SectionSend& s : sections) {
     if (!s.noSection && !inFile(s.section)) {
       if (s.expected) missing << s.section;
@@ -155,9 +161,12 @@ bool SendSections(const char* className, const QString& file, bool interactive, 
   if (!missing.isEmpty())
     Log(className, "FileToEquipment", QStringLiteral("Sections Missing"), missing.join(QStringLiteral(", ")),
         LogWarning);
-  if (skips.Count() > 0)
+  if (skips.Count() > 0) {
     Log(className, "FileToEquipment", QStringLiteral("Values Skipped"),
         QString::number(skips.Count()) + QStringLiteral(": ") + skips.Examples().join(QStringLiteral(", ")), LogWarning);
+    if (skips.InstrumentAnswers()) journal.RollBack();
+    groups::ReadBackSkipped(skips, eq, className, "FileToEquipment");
+  }
   if (missing.isEmpty() && stopped.isEmpty() && skips.Count() == 0) return true;
   // One message for the whole load: it names every section left out.
   QString text = QStringLiteral("The settings file was not fully applied.");

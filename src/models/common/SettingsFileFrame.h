@@ -7,12 +7,14 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/IniFields.h"
 #include "framework/WinTypes.h"
 
 class CEquipment;
@@ -67,8 +69,20 @@ struct SectionSend {
 // one message that the file was not fully applied, naming them - shown
 // whoever asked when a group stopped or a value was skipped (the instrument
 // holds part of the file), to an operator who asked when only sections were
-// missing. True when every expected section was there and went out whole.
-bool SendSections(const char* className, const QString& file, bool interactive, std::span<const SectionSend> sections);
+// missing. When values were skipped, the groups had already taken them from
+// the file: what the file put into the model `eq` (`modelSize` bytes) is
+// given back as it was, then the settings are read back from the instrument
+// (its Load), so that what the program holds, shows and saves next is what
+// the instrument kept - unless a transfer failed or the operator cancelled a
+// wait on the way, when nothing more is asked of it. True when every
+// expected section was there and went out whole.
+bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className, const QString& file,
+                    bool interactive, std::span<const SectionSend> sections);
+template <class E>
+bool SendSections(E& eq, const char* className, const QString& file, bool interactive,
+                  std::span<const SectionSend> sections) {
+  return SendSectionsOf(eq, sizeof(E), className, file, interactive, sections);
+}
 
 // ---- A model's group sections ---------------------------------------------
 
@@ -96,6 +110,9 @@ GroupSection<E> Section(const char* word, G E::*group, std::type_identity_t<std:
   return {word,
           [group, send = std::move(send)](E& eq, int id, const QString& file, const QString& section) {
             G& g = eq.*group;
+            // The whole group as it was, for a load that must give back
+            // what it read (whatever reader the group uses).
+            if constexpr (std::is_copy_assignable_v<G>) inifields::ReadJournal::Note(g);
             if constexpr (requires { g.FileToEquipment(eq, file, section); })
               g.FileToEquipment(eq, file, section);
             else
@@ -130,7 +147,7 @@ bool SendGroupSections(E& eq, const char* className, int id, const QString& file
     sends.push_back({section, !s.present || s.present(eq),
                      [&eq, &s, &file, section, id] { return s.readAndSend(eq, id, file, section); }});
   }
-  return SendSections(className, file, interactive, sends);
+  return SendSections(eq, className, file, interactive, sends);
 }
 
 // Writes the sections numbered `n` of `table` through `map`.

@@ -6,6 +6,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -231,8 +232,8 @@ void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QStri
     ch.function = ReadInt(section, key("ChannelFunction").constData(), 0, file);
     ch.element = ReadInt(section, key("ChannelElement").constData(), 0, file);
     ch.mode = ReadInt(section, key("Mode").constData(), 0, file);
-    ch.rateMax = ReadReal(section, key("RateMax").constData(), ch.rateMax, file);
-    ch.rateMin = ReadReal(section, key("RateMin").constData(), ch.rateMin, file);
+    ch.rateMax = ReadReal(section, key("RateMax").constData(), "0.0", ch.rateMax, file);
+    ch.rateMin = ReadReal(section, key("RateMin").constData(), "0.0", ch.rateMin, file);
   }
   LogEnd("FileToEquipment", true);
 }

@@ -132,6 +132,6 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
                    return SetFilter(&s.filter);
                  }),
         };
-        return frame::SendSections(kClassName, file, interactive, sends);
+        return frame::SendSections(*this, kClassName, file, interactive, sends);
       });
 }

@@ -1,5 +1,6 @@
 #include "models/qx410/CScaling.h"
 
+#include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
@@ -94,7 +95,7 @@ void CScaling::FileToEquipment(const QString& file, const QString& section) {
     for (int kind = 0; kind < 4; ++kind) {
       const QString key = KeyWithIndex(QLatin1String(kKeys[kind]), slot);
       double& value = Values[std::size_t(slot)][std::size_t(kind)];
-      value = ReadReal(section, key.toLatin1().constData(), value, file);
+      value = ReadReal(section, key.toLatin1().constData(), "1.0", value, file);
     }
   LogStep("CScaling", "FileToEquipment", "End");
 }

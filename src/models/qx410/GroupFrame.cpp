@@ -95,16 +95,16 @@ int ReadInt(const QString& section, const char* key, int fallback, const QString
   return static_cast<int>(value);
 }
 
-double ReadReal(const QString& section, const char* key, double fallback, const QString& file) {
-  const QString text = fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString(), file).trimmed();
-  if (text.isEmpty()) return fallback;
+double ReadReal(const QString& section, const char* key, const char* def, double current, const QString& file) {
+  const QString text =
+      fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString::fromLatin1(def), file).trimmed();
   bool number = false;
   const double value = text.toDouble(&number);
   if (!number || !std::isfinite(value)) {
     groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
                        groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
                                           text));
-    return fallback;
+    return current;
   }
   return value;
 }

@@ -62,9 +62,10 @@ int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 // int's range, never wrapped; a text.
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file);
 int ReadInt(const QString& section, const char* key, int fallback, const QString& file);
-// A real: a key that is missing keeps the fallback (the group's own value),
-// and so does a text that is no finite number, logged as skipped.
-double ReadReal(const QString& section, const char* key, double fallback, const QString& file);
+// A real read back (`def` when the key is missing); a text that is no
+// finite number keeps `current` (the group's own value) and is logged as
+// skipped.
+double ReadReal(const QString& section, const char* key, const char* def, double current, const QString& file);
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value, const QString& file);
 QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file);
 // The Debug entry of a file operation ("Start", "End").

@@ -170,7 +170,7 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
                        },
                        true});
     }
-    return frame::SendSections(CEqQX7300::kClassName, file, interactive, sends);
+    return frame::SendSections(*this, CEqQX7300::kClassName, file, interactive, sends);
   };
   // The QX7300 names itself for a missing registry entry, as for every
   // other step of its transfer.

@@ -12,6 +12,7 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "models/common/CopySteps.h"
+#include "models/common/GroupOps.h"
 #include "support/FakeEquipment.h"
 #include "support/ProgressLog.h"
 #include "support/TestLog.h"
@@ -94,6 +95,26 @@ TEST_F(CopyStepsTest, AMissingTargetReadsNothingAndAnswersMinusOne) {
   EXPECT_EQ(Copy(-1, 1), -1);  // no registry at all
   EXPECT_TRUE(source.Log().isEmpty());
   EXPECT_EQ(testlog::Count(QStringLiteral("[CTest::CopyData]\t(Error      )\tError\tGetEquipmentParam")), 3);
+}
+
+// A value the target cannot take is skipped and the copy goes on; the
+// target's settings are then read back (its records may hold the refused
+// value), and only then.
+TEST_F(CopyStepsTest, ASkippedValueFailsTheCopyAndReadsTheTargetBack) {
+  for (const bool skipping : {false, true}) {
+    SCOPED_TRACE(skipping ? "a value skipped" : "nothing skipped");
+    const std::vector<CopyStep> steps = {
+        {SettingKey::Aux, nullptr,
+         {{[skipping](CEquipment&, CEquipment&, std::span<const int>, CopyResult&) {
+           if (skipping)
+             groups::LogSkipped("CTest", "SetAuxParam",
+                                groups::ValueError(QStringLiteral("SetAuxParam::Parameter Error"),
+                                                   QStringLiteral("Scale"), QStringLiteral("-1")));
+         }}}}};
+    source.ClearLog();
+    EXPECT_EQ(RunCopySteps(steps, source, 1, -1, "CTest"), skipping ? 1 : 0);
+    EXPECT_EQ(source.Log().filter(QStringLiteral("dst Load")).size(), skipping ? 1 : 0);
+  }
 }
 
 TEST_F(CopyStepsTest, AnExceptionEndsTheCopyWithOne) {
