@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -225,6 +227,127 @@ TEST_P(FileValues, AGarbledReplyFailsTheLoad) {
   const int before = failures();
   EXPECT_NE(eq_->Load(), 0);
   EXPECT_GT(failures(), before) << "the failure is logged";
+}
+
+// The first key of a group section named `section`... whose name matches
+// `key` set to `value`; false when the file has no such key.
+bool SetKey(const QString& file, const char* section, const char* key, const QByteArray& value) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  const QRegularExpression keyName(QString::fromLatin1(key));
+  QByteArray out;
+  bool inSection = false, done = false;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) inSection = line.startsWith(QByteArray("[") + section);
+    const qsizetype eq = line.indexOf('=');
+    if (inSection && !done && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch()) {
+      out += line.left(eq + 1) + value + '\n';
+      done = true;
+      continue;
+    }
+    out += raw + '\n';
+  }
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  f.write(out);
+  return done;
+}
+
+// A setting whose file value the instrument takes only within its range:
+// a value outside is refused before sending (the instrument keeps its own
+// and the load fails), the range's edge still goes out.
+struct Limit {
+  const char* profiles;  // the profiles whose files hold the key
+  const char* section;   // the group section, "EQINPUT" for "[EQINPUT1]"
+  const char* key;       // a pattern of the key's name
+  const char* query;     // the instrument's query of the setting
+  const char* bad;
+  const char* good;
+};
+const Limit kLimits[] = {
+    // The ratios and scaling factors: 0.0001 to 99999.9999.
+    {"QX7304 QX9604 QX8504 QX603", "EQINPUT", "^PtRatio[01]$", ":INP:SCAL:PT:ELEM1?", "0.000000000000001", "0.0001"},
+    {"QX7304 QX9604 QX8504 QX603", "EQINPUT", "^CtRatio[01]$", ":INP:SCAL:CT:ELEM1?", "100000", "99999.9999"},
+    {"QX7304 QX9604 QX8504 QX603", "EQINPUT", "^ScalingFactor[01]$", ":INP:SCAL:SFAC:ELEM1?", "-1", "0.0001"},
+    // Levels in percent: -100 to 100.
+    {"QX9604", "EQINPUT", "^VoltageSyncSourceLevel[01]$", ":INP:SYNC:LEV:VOLT:ELEM1?", "-100.5", "-100"},
+    {"QX9604", "EQINPUT", "^LevelCurrentFreq2[01]$", ":INP:FREQ2:LEV:CURR:ELEM1?", "101", "100"},
+    // The QX9600 filters' cut-offs: up to 1e7 (0 is off).
+    {"QX9604", "EQINPUT", "^DLFilterNorm[01]$", ":INP:FILT:LINE:DLF:NORM:ELEM1?", "-1", "100"},
+    {"QX8504 QX603", "EQDISPLAY", "^WaveTriggerLavel$", ":DISP:WAVE:TRIG:LEV?", "150", "-100"},
+    // The numeric list's highest order: 1 to the highest harmonic.
+    {"QX7304 QX9604", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "501", "500"},
+    {"QX8504", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "101", "100"},
+    {"QX603", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "0", "50"},
+    // The QX600's numeric counts: 1 to 255 items (0 all), 1 to 64 rows.
+    {"QX603", "EQNUMERIC", "^NormalNumber$", ":NUM:NORM:NUM?", "-3", "255"},
+    {"QX603", "EQNUMERIC", "^ListNumber$", ":NUM:LIST:NUM?", "65", "64"},
+    // The waveform's last point: the trace's.
+    {"QX9604", "EQWAVE", "^End$", ":WAV:END?", "1000000", "999999"},
+    {"QX8504 QX603", "EQWAVE", "^End$", ":WAV:END?", "1002", "1001"},
+    // A ratio that is no number is not kept either.
+    {"QX410", "EQ", "^PtRatio0$", ":INP:SCAL:VT:ELEM1?", "nan", "9999"},
+};
+
+// The value of the first key of a group section named `section`... whose
+// name matches `key`.
+QString KeyValue(const QString& file, const char* section, const char* key) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QRegularExpression keyName(QString::fromLatin1(key));
+  bool inSection = false;
+  for (const QByteArray& raw : f.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) inSection = line.startsWith(QByteArray("[") + section);
+    const qsizetype eq = line.indexOf('=');
+    if (inSection && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch())
+      return QString::fromLatin1(line.mid(eq + 1));
+  }
+  return {};
+}
+
+// Each limited setting of the profile: the value outside is refused before
+// anything is sent for it (the instrument keeps its own, the load fails
+// with its one message), the range's edge reaches the instrument.
+TEST_P(FileValues, ALimitedSettingRefusesItsValueOutsideAndSendsItsEdge) {
+  const auto number = [](const QString& text) {
+    return text.trimmed().toDouble();
+  };
+  int rows = 0;
+  for (const Limit& l : kLimits) {
+    if (!QString::fromLatin1(l.profiles).split(QLatin1Char(' ')).contains(QLatin1String(GetParam().name))) continue;
+    ++rows;
+    SCOPED_TRACE(std::string(l.key) + " " + l.bad + " / " + l.good);
+    const QString command = QString::fromLatin1(l.query).chopped(1);
+    const double before = number(testsim::Ask(*eq_, command.toLatin1().constData()));
+
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, l.section, l.key, l.bad)) << "no such key";
+    app_.messages.clear();
+    const int refusedBefore = static_cast<int>(Refused(sim_).size());
+    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "the value outside answered success";
+    testsim::Unknown(*eq_);
+    EXPECT_EQ(Refused(sim_).mid(refusedBefore), QStringList());
+    EXPECT_EQ(app_.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(number(testsim::Ask(*eq_, command.toLatin1().constData())), before)
+        << "the instrument did not keep its own";
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    EXPECT_TRUE(std::isfinite(number(KeyValue(file_, l.section, l.key)))) << "a value that is no number was kept";
+
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, l.section, l.key, l.good));
+    eq_->FileToEquipment(0, 0, file_, false, 0);
+    testsim::Unknown(*eq_);
+    EXPECT_EQ(Refused(sim_).mid(refusedBefore), QStringList());
+    EXPECT_NEAR(number(testsim::Ask(*eq_, command.toLatin1().constData())), QByteArray(l.good).toDouble(),
+                1e-6 * std::max(1.0, std::abs(QByteArray(l.good).toDouble())))
+        << "the edge did not reach the instrument";
+    EXPECT_EQ(Posts(), 0) << Troubles();
+    AppState::Get().CommFailureReported = false;
+  }
+  if (rows == 0) GTEST_SKIP() << "no limited setting of this family is kept in its file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),

@@ -75,3 +75,13 @@ class ScriptedTransport {
   std::string name_;
   std::shared_ptr<Script> script_;
 };
+
+// What an instrument answers to a ratio or scaling-factor query (VT/PT, CT,
+// scaling factor, current sensor), for a script whose other queries answer
+// 0: 0 is no ratio an instrument holds (they go from 0.0001). Nothing for
+// any other command.
+inline std::optional<std::string> HeldRatioReply(const std::string& cmd) {
+  for (const char* ratio : {":INP:SCAL:PT", ":INP:SCAL:CT:", ":INP:SCAL:SFAC", ":INP:CURR:SRAT"})
+    if (cmd.rfind(ratio, 0) == 0 && cmd.find('?') != std::string::npos) return std::string("1.0000");
+  return std::nullopt;
+}

@@ -8,6 +8,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 
 namespace records {
@@ -45,9 +46,11 @@ const Setting<AuxRecord> kName =
 const Setting<AuxRecord> kUnit =
     AuxSetting("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
                groups::TextField<AuxRecord>([](AuxRecord& r, int k) -> QString& { return r.Entries[k].Unit; }, "Unit"));
-const Setting<AuxRecord> kScaling =
-    AuxSetting("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Scaling; }));
+const Setting<AuxRecord> kScaling = AuxSetting(
+    "QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
+    groups::LimitedSend(
+        groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Scaling; }, "Scaling"),
+        models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
 const Setting<AuxRecord> kAuto =
     AuxSetting("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
                groups::OnOffField<AuxRecord>([](AuxRecord& r, int k) -> int& { return r.Entries[k].Auto; }));

@@ -191,6 +191,14 @@ void LogSkipped(const char* className, const char* method, const ValueError& e) 
   }
 }
 
+bool BlockTakes(const char* className, const char* field, double value, double low, double high) {
+  if (std::isfinite(value) && value >= low && value <= high) return true;
+  LogSkipped(
+      className, "SaveSetup",
+      ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field), QString::number(value)));
+  return false;
+}
+
 void SkipRefusedInSave(const char* className, const std::function<void()>& step) {
   try {
     step();
@@ -275,7 +283,8 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 // is refused (ReplyRangeError) before the value reaches the record, a file
 // or a later set.
 double CheckedReal(const FieldView& f, QStringView reply) {
-  return ReplyRealIn(reply, f.limited ? f.low : -HUGE_VAL, f.limited ? f.high : HUGE_VAL);
+  const bool limited = f.limited && !f.sendOnly;
+  return ReplyRealIn(reply, limited ? f.low : -HUGE_VAL, limited ? f.high : HUGE_VAL);
 }
 
 // A reply that names no number, switch state or token of its field is

@@ -142,6 +142,8 @@ struct Field : FieldKinds {
   bool limited = false;
   double low = 0.0;
   double high = 0.0;
+  // Only a set is held to the limits (see LimitedSend).
+  bool sendOnly = false;
 };
 
 // The field, taking only values from low to high.
@@ -150,6 +152,16 @@ Field<R> Limited(Field<R> f, double low, double high) {
   f.limited = true;
   f.low = low;
   f.high = high;
+  return f;
+}
+
+// The field, sent only from low to high; a reply is taken as the
+// instrument gives it (finite): its own rounding may pass the range's edge
+// (99999.9999 answered "1.0000E+05").
+template <class R>
+Field<R> LimitedSend(Field<R> f, double low, double high) {
+  f = Limited(f, low, high);
+  f.sendOnly = true;
   return f;
 }
 
@@ -328,6 +340,13 @@ int Guard(const char* className, const char* method, Post post, const std::funct
 // innermost SkipScope.
 void LogSkipped(const char* className, const char* method, const ValueError& e);
 
+// A real a setup block is to hold (a group's SaveSetup): true when the
+// instrument takes it (finite, from low to high). Otherwise it is skipped
+// with its warning for `className` (counted by the open SkipScope) and the
+// caller leaves the block's word as it is, the instrument's own, just as a
+// set refuses such a value before sending.
+bool BlockTakes(const char* className, const char* field, double value, double low, double high);
+
 // One step of a group's Save (always within a file load or a copy): a value with no place in this instrument's lists is
 // skipped with a Warning (it came from a settings file or another
 // instrument) and the Save goes on; other failures end the Save.
@@ -421,6 +440,7 @@ struct FieldView {
   const char* name;
   bool paired;  // a live/kept pair (Field::kept)
   bool limited;
+  bool sendOnly;  // only a set is held to the limits
   double low;
   double high;
   const void* typed;  // the Field<R>
@@ -499,7 +519,7 @@ struct Access {
 
   static FieldView FieldAt(const RecordAccess* access, const void* s, std::size_t k) {
     const Field<R>& f = S(s).fields[k];
-    return {f.kind, f.tokens, f.list, f.harmonicOnly, f.name, f.kept != nullptr, f.limited, f.low, f.high, &f, access};
+    return {f.kind, f.tokens, f.list, f.harmonicOnly, f.name, f.kept != nullptr, f.limited, f.sendOnly, f.low, f.high, &f, access};
   }
   static int& I(const void* f, void* r, int entry) { return F(f).i(Rec(r), entry); }
   static double& D(const void* f, void* r, int entry) { return F(f).d(Rec(r), entry); }

@@ -19,10 +19,11 @@ const groups::Token kAveTypeTokens[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 
 // The count an averaging type takes: EXP 2 to 64, LIN 8 to 64 (negative
 // counts are outside); 0 for a count the type takes, else its lowest one.
+// A type the instrument has not (a settings file's) bounds the count as
+// widely as any type does, 2 to 64.
 int CountOutside(int type, int count) {
-  if (type == 0) return static_cast<unsigned>(count) - 2u > 62u ? 2 : 0;
   if (type == 1) return static_cast<unsigned>(count) - 8u > 56u ? 8 : 0;
-  return 0;
+  return static_cast<unsigned>(count) - 2u > 62u ? 2 : 0;
 }
 
 int ParseAveCount(const Ctx&, A& r, int, const QString& reply) {

@@ -107,13 +107,20 @@ const Setting<NR> kListNumber{
 
 // The order query fails with the list-count query's text, as the
 // instrument's other drivers report it.
-const Setting<NR> kListOrder{.queryName = "QueryListNumber",
-                             .setName = "SetListOrder",
-                             .query = ":NUM:LIST:ORD?",
-                             .set = ":NUM:LIST:ORD %d",
-                             .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; })},
-                             .gate = HasHarmonics,
-                             .setError = "::Error"};
+// The list's highest order goes from 1 to the instrument's highest harmonic.
+void CheckListOrder(const Ctx& c, NR& r, int) {
+  groups::CheckInt("SetListOrder", "ListOrder", r.ListOrder, 1, c.eq.GetMaxHarmonicOrder());
+}
+
+const Setting<NR> kListOrder{
+    .queryName = "QueryListNumber",
+    .setName = "SetListOrder",
+    .query = ":NUM:LIST:ORD?",
+    .set = ":NUM:LIST:ORD %d",
+    .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; }, "ListOrder")},
+    .gate = HasHarmonics,
+    .setError = "::Error",
+    .check = CheckListOrder};
 const Setting<NR> kListOrderUngated = [] {
   Setting<NR> s = kListOrder;
   s.gate = nullptr;

@@ -34,21 +34,27 @@ const Setting<WaveRecord> kTrace{.queryName = "QueryTrace",
                                      [](WaveRecord& r, int) -> int& { return r.Trace; }, wave::kTraceTokens, "Trace")},
                                  .setError = "::Error"};
 
+// A first or last point beyond the instrument's trace has no place there.
+void CheckStart(const Ctx&, WaveRecord& r, int) { groups::CheckInt("SetStart", "Start", r.Start, 0, r.LastPoint); }
+void CheckEnd(const Ctx&, WaveRecord& r, int) { groups::CheckInt("SetEnd", "End", r.End, 0, r.LastPoint); }
+
 const Setting<WaveRecord> kStart{
     .queryName = "QueryStart",
     .setName = "SetStart",
     .query = ":WAV:STAR?",
     .set = ":WAV:STAR %d",
-    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.Start; })},
-    .setError = "::Error"};
+    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.Start; }, "Start")},
+    .setError = "::Error",
+    .check = CheckStart};
 
 const Setting<WaveRecord> kEnd{
     .queryName = "QueryEnd",
     .setName = "SetEnd",
     .query = ":WAV:END?",
     .set = ":WAV:END %d",
-    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.End; })},
-    .setError = "::Error"};
+    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.End; }, "End")},
+    .setError = "::Error",
+    .check = CheckEnd};
 
 int IgnoreLength(const Ctx&, WaveRecord& r, int, const QString&) {
   r.Length = WaveRecord::kPoints;

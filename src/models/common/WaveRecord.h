@@ -28,6 +28,10 @@ struct WaveRecord {
   int Start = 0;
   int End = 0;
   int Length = kPoints;
+  // The highest point number the instrument takes as the first or last
+  // point (its own trace length less one unless its driver says otherwise):
+  // a start or end beyond it is refused before sending.
+  int LastPoint = kPoints - 1;
 };
 
 // Query and set operations throw their error texts; Load catches, logs and

@@ -7,6 +7,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx600/CWave.h"
 #include "models/qx600/ItemTokens.h"
 
@@ -246,11 +247,13 @@ const Setting<CDisplay> kTraceLabel{.queryName = "QueryWaveTraceLabel",
                                     .query = ":DISP:WAVE:TLAB?",
                                     .set = ":DISP:WAVE:TLAB %d",
                                     .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveTraceLabel>)}};
-const Setting<CDisplay> kTrigLevel{.queryName = "QueryWaveTriggerLevel",
-                                   .setName = "SetWaveTriggerLevel",
-                                   .query = ":DISP:WAVE:TRIG:LEV?",
-                                   .set = ":DISP:WAVE:TRIG:LEV %f",
-                                   .fields = {groups::RealField<CDisplay>(groups::Member<&CDisplay::TriggerLevel>)}};
+const Setting<CDisplay> kTrigLevel{
+    .queryName = "QueryWaveTriggerLevel",
+    .setName = "SetWaveTriggerLevel",
+    .query = ":DISP:WAVE:TRIG:LEV?",
+    .set = ":DISP:WAVE:TRIG:LEV %f",
+    .fields = {groups::Limited(groups::RealField<CDisplay>(groups::Member<&CDisplay::TriggerLevel>, "TriggerLevel"),
+                               models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
 const Setting<CDisplay> kTrigMode{
     .queryName = "QueryWaveTriggerMode",
     .setName = "SetWaveTriggerMode",

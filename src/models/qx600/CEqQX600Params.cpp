@@ -13,6 +13,7 @@
 #include "models/common/PanelTimes.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/ParamsFill.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SystemRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx600/CEqQX600.h"
@@ -744,13 +745,11 @@ int CEqQX600::GetScalingParam(ScalingParam* r, int element, int, int) {
   const CInputElement& el = Input.Elements[std::size_t(e == 0 ? 0 : e - 1)];
   if (records::params::Has(r->Mask, panel::scaling::ScalingOn)) panel::FillInt(r->ScalingOn, 1, el.Scaling, 0, 1);
   if (e == 0) return 0;
-  constexpr double kLow = static_cast<double>(0.0001f);
-  if (records::params::Has(r->Mask, panel::scaling::VTRatio))
-    panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, 99999.9999);
-  if (records::params::Has(r->Mask, panel::scaling::CTRatio))
-    panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, 99999.9999);
+  constexpr double kLow = models::limits::kRatioLow, kHigh = models::limits::kRatioHigh;
+  if (records::params::Has(r->Mask, panel::scaling::VTRatio)) panel::FillReal(r->VTRatio, 7, el.PtRatio, kLow, kHigh);
+  if (records::params::Has(r->Mask, panel::scaling::CTRatio)) panel::FillReal(r->CTRatio, 7, el.CtRatio, kLow, kHigh);
   if (records::params::Has(r->Mask, panel::scaling::ScalingFactor))
-    panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, 99999.9999);
+    panel::FillReal(r->ScalingFactor, 7, el.ScalingFactor, kLow, kHigh);
   return 0;
 }
 
@@ -954,7 +953,8 @@ int CEqQX600::GetRangeParam(RangeParam* r, int element, int, int) {
     r->VoltageRangeUnit = row.unitCode;
   }
   if (records::params::Has(m, panel::range::CurrentSensorRatio))
-    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, static_cast<double>(0.0001f), 99999.9999);
+    panel::FillReal(r->CurrentSensorRatio, 7, el.CurrentSensorRatio, models::limits::kRatioLow,
+                    models::limits::kRatioHigh);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx600/RangeTables.h"
 
 namespace qx600 {
@@ -22,9 +23,6 @@ constexpr Token kSync[3][9] = {
     {{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}, {""}, {""}},
     {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}, {""}, {""}},
     {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {"NONE", "None"}, {""}}};
-
-constexpr double kSensorRatioMin = 0.0001;
-constexpr double kSensorRatioMax = 99999.9999;
 
 const groups::Index<CInputElement> kElement{.max = 3, .all = false, .element = true};
 
@@ -93,9 +91,12 @@ QString FreqFilterCommand(const Ctx&, CInputElement& r, int index) {
   return QString::asprintf(":INP:FILT:FREQ:ELEM%d %s", index, r.FreqFilter == 1 ? "ON" : "OFF");
 }
 
+// A ratio the instrument does not take is refused before sending, with
+// the instrument's own text for it.
 void CheckSensorRatio(const Ctx&, CInputElement& r, int) {
-  if (!(r.CurrentSensorRatio >= kSensorRatioMin && r.CurrentSensorRatio <= kSensorRatioMax))
-    groups::Throw("SetScaling", "::Element Num Error");
+  if (!(r.CurrentSensorRatio >= models::limits::kRatioLow && r.CurrentSensorRatio <= models::limits::kRatioHigh))
+    throw groups::ValueError(QStringLiteral("SetScaling::Element Num Error"), QStringLiteral("CurrentSensorRatio"),
+                             QString::number(r.CurrentSensorRatio));
 }
 
 bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
@@ -172,31 +173,39 @@ const Setting<CInputElement> kScaling{
     .set = ":INP:SCAL:STAT:ELEM%d %d",
     .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
     .index = kElement};
-const Setting<CInputElement> kPt{.queryName = "QueryPtRatio",
-                                 .setName = "SetPtRatio",
-                                 .query = ":INP:SCAL:PT:ELEM%d?",
-                                 .set = ":INP:SCAL:PT:ELEM%d %.4f",
-                                 .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>)},
-                                 .index = kElement};
-const Setting<CInputElement> kCt{.queryName = "QueryCtRatio",
-                                 .setName = "SetCtRatio",
-                                 .query = ":INP:SCAL:CT:ELEM%d?",
-                                 .set = ":INP:SCAL:CT:ELEM%d %.4f",
-                                 .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>)},
-                                 .index = kElement};
+const Setting<CInputElement> kPt{
+    .queryName = "QueryPtRatio",
+    .setName = "SetPtRatio",
+    .query = ":INP:SCAL:PT:ELEM%d?",
+    .set = ":INP:SCAL:PT:ELEM%d %.4f",
+    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>, "PtRatio"),
+                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
+    .index = kElement};
+const Setting<CInputElement> kCt{
+    .queryName = "QueryCtRatio",
+    .setName = "SetCtRatio",
+    .query = ":INP:SCAL:CT:ELEM%d?",
+    .set = ":INP:SCAL:CT:ELEM%d %.4f",
+    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>, "CtRatio"),
+                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
+    .index = kElement};
 const Setting<CInputElement> kSfac{
     .queryName = "QueryScalingFactor",
     .setName = "SetScalingFactor",
     .query = ":INP:SCAL:SFAC:ELEM%d?",
     .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>)},
+    .fields = {groups::LimitedSend(
+        groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>, "ScalingFactor"),
+        models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement};
 const Setting<CInputElement> kSrat{
     .queryName = "QueryCurrentSensorRatio",
     .setName = "SetCurrentSensorRatio",
     .query = ":INP:CURR:SRAT:ELEM%d?",
     .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>)},
+    .fields = {groups::LimitedSend(
+        groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
+        models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement,
     .gate = HasEX,
     .check = CheckSensorRatio,

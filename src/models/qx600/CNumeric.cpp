@@ -81,6 +81,8 @@ int CNumeric::QueryNumericNumber(CEquipment& eq, int id) {
 }
 
 int CNumeric::SetNumericNumber(CEquipment& eq, int id) {
+  // A count beyond the items (a settings file's) is not sent.
+  groups::CheckInt("SetNumericNumber", "NormalNumber", NormalNumber, 0, kNormalItems);
   groups::Send(eq, id, CountCommand(":NUM:NORM:NUM", NormalNumber), QStringLiteral("SetNumericNumber::Error"));
   return 0;
 }
@@ -144,6 +146,7 @@ int CNumeric::QueryListNumber(CEquipment& eq, int id) {
 
 int CNumeric::SetListNumber(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return 0;
+  groups::CheckInt("SetListNumber", "ListNumber", ListNumber, 0, kListItems);
   groups::Send(eq, id, CountCommand(":NUM:LIST:NUM", ListNumber), QStringLiteral("SetListNumber::Error"));
   return QueryListNumber(eq, id);
 }
@@ -157,6 +160,8 @@ int CNumeric::QueryListOrder(CEquipment& eq, int id) {
 
 int CNumeric::SetListOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return 0;
+  // The highest order goes from 1 to the instrument's highest harmonic.
+  groups::CheckInt("SetListOrder", "ListOrder", ListOrder, 1, eq.GetMaxHarmonicOrder());
   groups::Send(eq, id, QString::asprintf(":NUM:LIST:ORD %d", ListOrder), QStringLiteral("SetListOrder::Error"));
   return QueryListOrder(eq, id);
 }
@@ -207,9 +212,20 @@ int CNumeric::Load(CEquipment& eq, int id) {
 int CNumeric::Save(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
     groups::SaveMasked<CNumeric>(Ctx(eq, id), *this, {{0x1, &kFormat}}, 0, 0x1, kClassName);
-    SetNumericNumber(eq, id);
-    SetListNumber(eq, id);
-    SetListOrder(eq, id);
+    // A count or order the instrument does not take is skipped with its
+    // warning and the instrument's own read back; the rest goes on.
+    using Op = int (CNumeric::*)(CEquipment&, int);
+    const auto step = [&](Op set, Op readBack) {
+      try {
+        (this->*set)(eq, id);
+      } catch (const groups::ValueError& e) {
+        groups::LogSkipped(kClassName, "Save", e);
+        (this->*readBack)(eq, id);
+      }
+    };
+    step(&CNumeric::SetNumericNumber, &CNumeric::QueryNumericNumber);
+    step(&CNumeric::SetListNumber, &CNumeric::QueryListNumber);
+    step(&CNumeric::SetListOrder, &CNumeric::QueryListOrder);
     for (int i = 1; i <= kListItems; ++i) {
       try {
         SetListItem(eq, id, i);

@@ -25,7 +25,7 @@ class CNumeric {
   int NormalNumber = kNormalItems;  // 0 = all
   std::array<Item, kNormalItems> NormalItems{};
   int ListNumber = kListItems;  // 0 = all
-  int ListOrder = 100;
+  int ListOrder = 50;  // the instrument's highest harmonic
   std::array<Item, kListItems> ListItems{};
   int CycleStart = 0;  // the settings file keeps the cycle fields only
   int CycleEnd = 0;

@@ -19,7 +19,10 @@ class CWave : public records::WaveRecord {
   static constexpr const char* kClassName = "CEqQX600::CWave";
   static constexpr int kPoints = 1002;
 
-  CWave() { Length = kPoints; }
+  CWave() {
+    Length = kPoints;
+    LastPoint = kPoints - 1;
+  }
 
   int QueryTrace(CEquipment& eq, int id);
   int SetTrace(CEquipment& eq, int id);

@@ -6,6 +6,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
 
@@ -92,7 +93,9 @@ void AuxBlockFields(IO& io, AuxRecord& r) {
       int word = 0;
       io.I32(0x0C78 + 4 * at, word);
       e.Scaling = word / 10000.0;
-    } else {
+    } else if (groups::BlockTakes(AuxRecord::kClassName, "Scaling", e.Scaling, models::limits::kSignedRatioLow,
+                                  models::limits::kSignedRatioHigh)) {
+      // A scaling the instrument does not take leaves the image's own.
       io.I32(0x0C78 + 4 * at, ScalingWord(e.Scaling));
     }
     io.I16(0x0C70 + 2 * at, e.Auto);

@@ -1,5 +1,7 @@
 // The display group in settings files and in the setup-block image.
 #include "core/IniFields.h"
+#include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
 #include "models/common/SpecialValues.h"
@@ -341,10 +343,11 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
     io.I16(kWaveScaleValueOffset, WaveScaleValue);
     io.I16(kWaveTdivOffset, WaveTdiv);
-    // Tenths, cut toward zero; a level no 32-bit word holds (from a file)
-    // leaves the block's own.
-    const double tenths = WaveTriggerLevel * 10;
-    if (tenths > -2147483648.0 && tenths < 2147483648.0) io.I32(kTriggerLevelOffset, models::TruncInt(tenths));
+    // Tenths, cut toward zero; a level the instrument does not take (from a
+    // file) is skipped with its warning and leaves the block's own.
+    if (groups::BlockTakes(kClassName, "WaveTriggerLevel", WaveTriggerLevel, models::limits::kLevelPercentLow,
+                           models::limits::kLevelPercentHigh))
+      io.I32(kTriggerLevelOffset, models::TruncInt(WaveTriggerLevel * 10));
     io.I16(kTriggerModeOffset, SavedWaveTriggerMode);
     io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
     io.I16(kTriggerSourceOffset,

@@ -1,4 +1,5 @@
 // The display group's waveform page and the waveform trigger.
+#include "models/common/SettingLimits.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
 
@@ -176,7 +177,9 @@ const Setting<T> kTriggerLevel{
     .setName = "SetWaveTriggerLevel",
     .query = ":DISP:WAVE:TRIG:LEV?",
     .set = ":DISP:WAVE:TRIG:LEV %f",
-    .fields = {groups::RealField<T>([](T& t, int) -> double& { return t.d.WaveTriggerLevel; })},
+    .fields = {groups::Limited(
+        groups::RealField<T>([](T& t, int) -> double& { return t.d.WaveTriggerLevel; }, "WaveTriggerLevel"),
+        models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
     .parse = ParseTriggerLevel};
 
 const Setting<T> kTriggerMode{

@@ -2,15 +2,13 @@
 #include "instrument/SettingRecords.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/RangeLookup.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/Wiring.h"
 
 namespace {
-
-constexpr double kRatioMin = static_cast<double>(0.0001f);
-constexpr double kRatioMax = 99999.9999;
 
 // The element-setting parts of the input element group's Save.
 constexpr int kPartRanges = 2;
@@ -20,7 +18,9 @@ using records::params::FirstReal;
 using records::params::Has;
 using records::params::PanelElement;
 
-void RealLimits(ParamItem& item, double value) { records::params::FillReal(item, value, kRatioMin, kRatioMax); }
+void RealLimits(ParamItem& item, double value) {
+  records::params::FillReal(item, value, models::limits::kRatioLow, models::limits::kRatioHigh);
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
 #include "models/qx7300/CDisplay.h"
@@ -198,12 +199,18 @@ const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
                                  .parse = ParseFilterHs,
                                  .command = FilterHsCommand};
 
+// The high-speed line filter's cut-offs the instrument takes, in Hz (0 is
+// off): up to 1 MHz.
+constexpr double kHsLineFilterHigh = 1e6;
+
 const Setting<CHspeed> kHsLineFilter{
     .queryName = "QueryLineFilter",
     .setName = "SetLineFilter",
     .query = ":HSP:FILT:LINE:ELEM%1d?",
     .set = ":HSP:FILT:LINE:ELEM%1d %e",
-    .fields = {groups::RealField<CHspeed>([](CHspeed& r, int k) -> double& { return r.LineFilter[At(k)]; })},
+    .fields = {groups::Limited(
+        groups::RealField<CHspeed>([](CHspeed& r, int k) -> double& { return r.LineFilter[At(k)]; }, "LineFilter"),
+        0.0, kHsLineFilterHigh)},
     .index = {.max = 6, .all = false, .element = true},
     .gate = HasHs,
     .parse = ParseLineFilterHs,
@@ -308,7 +315,9 @@ const Setting<CHspeed> kStatus =
 
 const Setting<CHspeed> kTriggerLevel =
     Plain("QueryTriggerLevel", "SetTriggerLevel", ":HSP:TRIG:LEV?", ":HSP:TRIG:LEV %.1f",
-          groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }));
+          groups::Limited(
+              groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }, "TriggerLevel"),
+              models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh));
 
 const Setting<CHspeed> kTriggerMode{
     .queryName = "QueryTriggerMode",
@@ -684,7 +693,9 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     io.I16(kExtSyncAt, ExtSync);
     io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
     for (std::size_t k = 0; k < At(n); ++k) {
-      io.I32(kLineFilterAt + 4 * k, models::TruncInt(LineFilter[k]));
+      // A real the instrument does not take leaves the block's own.
+      if (groups::BlockTakes(kClassName, "LineFilter", LineFilter[k], 0.0, kHsLineFilterHigh))
+        io.I32(kLineFilterAt + 4 * k, models::TruncInt(LineFilter[k]));
       if (Fits("MeasureU", MeasureU[k], 4)) io.I16(kMeasureAt + 4 * k, MeasureU[k]);
       if (Fits("MeasureI", MeasureI[k], 4)) io.I16(kMeasureAt + 4 * k + 2, MeasureI[k]);
     }
@@ -703,7 +714,9 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     if (Fits("TriggerMode", SavedTriggerMode, 3)) io.I16(kTriggerModeAt, SavedTriggerMode);
     if (Fits("TriggerSource", TriggerSource, 2 * n + 1)) io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));
     if (Fits("TriggerSlope", TriggerSlope, 3)) io.I16(kTriggerSlopeAt, TriggerSlope);
-    io.I32(kTriggerLevelAt, models::TruncInt(TriggerLevel * 10.0));
+    if (groups::BlockTakes(kClassName, "TriggerLevel", TriggerLevel, models::limits::kLevelPercentLow,
+                           models::limits::kLevelPercentHigh))
+      io.I32(kTriggerLevelAt, models::TruncInt(TriggerLevel * 10.0));
     CopyTrigger(*this, display);
   });
 }

@@ -1,14 +1,14 @@
 #include "models/qx7300/CInputElement.h"
 
-#include "framework/Numbers.h"
-
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "core/IniFields.h"
+#include "framework/Numbers.h"
 #include "instrument/RangeEntry.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
 #include "models/common/SpecialValues.h"
@@ -143,11 +143,13 @@ int ParseLineFilter(const Ctx&, CInputElement& r, int, const QString& reply) {
   return 0;
 }
 
+// The line filter's cut-offs the instrument takes, in Hz: 100 Hz to 1 MHz.
+constexpr double kLineCutOffLow = 100.0;
+constexpr double kLineCutOffHigh = 1e6;
+
 QString LineFilterCommand(const Ctx&, CInputElement& r, int element) {
   if (r.LineFilter == 0) return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d OFF", {element});
-  // A cut-off is a positive frequency.
-  groups::CheckReal("SetLineFilter", "LineFilterValue", r.LineFilterValue, std::numeric_limits<double>::min(),
-                    HUGE_VAL);
+  groups::CheckReal("SetLineFilter", "LineFilterValue", r.LineFilterValue, kLineCutOffLow, kLineCutOffHigh);
   return groups::FormatCommand(":INP:FILT:LINE:ELEM%1d %e", {element, r.LineFilterValue});
 }
 
@@ -296,7 +298,10 @@ const Setting<CInputElement> kCurrentSensorRatio{
     .setName = "SetScaling",  // its send failure reads "SetScaling::SendData Error"
     .query = ":INP:CURR:SRAT:ELEM%1d?",
     .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
-    .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.CurrentSensorRatio; })},
+    .fields = {groups::LimitedSend(
+        groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.CurrentSensorRatio; },
+                                         "CurrentSensorRatio"),
+        models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement<CInputElement>,
     .gate = HasEX};
 
@@ -348,7 +353,9 @@ Setting<CInputElement> Ratio(const char* queryName, const char* setName, const c
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; })},
+          .fields = {groups::LimitedSend(
+              groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; }, "Ratio"),
+              models::limits::kRatioLow, models::limits::kRatioHigh)},
           .index = kElement<CInputElement>};
 }
 
@@ -402,7 +409,9 @@ Setting<CInputElement> Level(const char* queryName, const char* setName, const c
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; })},
+          .fields = {groups::Limited(
+              groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; }, "Level"),
+              models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
           .index = kElement<CInputElement>,
           .gate = gate};
 }
@@ -803,9 +812,26 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
 
   io.I16(v + 24, VoltageRangeAuto);
   if (const int p = PositionOf(lists.voltage, VoltageRange); p > 0) io.I16(v + 26, p);
-  io.I16(v + 32, LineFilter != 0 ? 1 : 0);
+  // A real the instrument does not take is skipped with its warning: the
+  // block keeps the instrument's own word (and the line filter its state).
+  const auto takes = [](const char* field, double value, double low, double high) {
+    return groups::BlockTakes(CInputElement::kClassName, field, value, low, high);
+  };
+  const auto ratio = [&](const char* field, double value) {
+    return takes(field, value, models::limits::kRatioLow, models::limits::kRatioHigh);
+  };
+  const auto level = [&](const char* field, double value) {
+    return takes(field, value, models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh);
+  };
+
+  if (LineFilter == 0) {
+    io.I16(v + 32, 0);
+    io.I32(v + 56, 100);
+  } else if (takes("LineFilterValue", LineFilterValue, kLineCutOffLow, kLineCutOffHigh)) {
+    io.I16(v + 32, 1);
+    io.I32(v + 56, models::TruncInt(LineFilterValue));
+  }
   io.I16(v + 34, FreqFilter);
-  io.I32(v + 56, LineFilter != 0 ? models::TruncInt(LineFilterValue) : 100);
 
   io.I16(cr + 22, Terminal);
   io.I16(cr + 24, CurrentRangeAuto);
@@ -814,13 +840,16 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   } else if (Terminal == 1) {
     if (const int p = PositionOf(lists.sensor, CurrentRange); p > 0) io.I16(cr + 30, p);
   }
-  io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
+  // Without the external-sensor option the ratio is no setting of the
+  // instrument (its word reads 0): it goes back as it came.
+  if (!eq.IsOptionEX() || ratio("CurrentSensorRatio", CurrentSensorRatio))
+    io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
 
   io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
   io.I16(e + 2, Scaling);
-  io.I32(e + 4, models::TruncInt(PtRatio * 10000.0));
-  io.I32(e + 8, models::TruncInt(CtRatio * 10000.0));
-  io.I32(e + 12, models::TruncInt(ScalingFactor * 10000.0));
+  if (ratio("PtRatio", PtRatio)) io.I32(e + 4, models::TruncInt(PtRatio * 10000.0));
+  if (ratio("CtRatio", CtRatio)) io.I32(e + 8, models::TruncInt(CtRatio * 10000.0));
+  if (ratio("ScalingFactor", ScalingFactor)) io.I32(e + 12, models::TruncInt(ScalingFactor * 10000.0));
   WriteFlags(io, e + 18, lists.voltage, VoltageEnable);
   WriteFlags(io, e + 82, lists.direct, CurrentEnable);
   WriteFlags(io, e + 146, lists.sensor, ExSensorEnable);
@@ -834,9 +863,12 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
                        groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
                                           QStringLiteral("SyncSourceFilter"), QString::number(SyncSourceFilter)));
   }
-  io.I32(e + 224, models::TruncInt(VoltageSyncSourceLevel * 10.0));
-  io.I32(e + 228, models::TruncInt(CurrentSyncSourceLevel * 10.0));
-  io.I32(e + 232, models::TruncInt(SensorSyncSourceLevel * 10.0));
+  if (level("VoltageSyncSourceLevel", VoltageSyncSourceLevel))
+    io.I32(e + 224, models::TruncInt(VoltageSyncSourceLevel * 10.0));
+  if (level("CurrentSyncSourceLevel", CurrentSyncSourceLevel))
+    io.I32(e + 228, models::TruncInt(CurrentSyncSourceLevel * 10.0));
+  if (level("SensorSyncSourceLevel", SensorSyncSourceLevel))
+    io.I32(e + 232, models::TruncInt(SensorSyncSourceLevel * 10.0));
 }
 
 void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> block,

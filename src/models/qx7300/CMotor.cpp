@@ -9,6 +9,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -133,12 +134,14 @@ const Setting<CMotor> kMotorLineFilter{.queryName = "QueryLineFilter",
                                        .fields = {Choice<&CMotor::LineFilter>(kLineFilterTokens, "LineFilter")},
                                        .gate = HasMotor,
                                        .after = RereadSampling};
-const Setting<CMotor> kPmScaling{.queryName = "QueryPmScaling",
-                                 .setName = "SetPmScaling",
-                                 .query = ":MOT:PM:SCAL?",
-                                 .set = ":MOT:PM:SCAL %.4lf",
-                                 .fields = {Real<&CMotor::PmScaling>("PmScaling")},
-                                 .gate = HasMotor};
+const Setting<CMotor> kPmScaling{
+    .queryName = "QueryPmScaling",
+    .setName = "SetPmScaling",
+    .query = ":MOT:PM:SCAL?",
+    .set = ":MOT:PM:SCAL %.4lf",
+    .fields = {groups::LimitedSend(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kSignedRatioLow,
+                                   models::limits::kSignedRatioHigh)},
+    .gate = HasMotor};
 const Setting<CMotor> kPmUnit{.queryName = "QueryPmUnit",
                               .setName = "SetPmUnit",
                               .query = ":MOT:PM:UNIT?",
@@ -222,12 +225,14 @@ const Setting<CMotor> kSpeedRange{.queryName = "QuerySpeedRange",
                                   .set = ":MOT:SPE:RANG %s",
                                   .fields = {Choice<&CMotor::SpeedRange>(kRangeTokens, "SpeedRange", true)},
                                   .gate = HasMotor};
-const Setting<CMotor> kSpeedScaling{.queryName = "QuerySpeedScaling",
-                                    .setName = "SetSpeedScaling",
-                                    .query = ":MOT:SPE:SCAL?",
-                                    .set = ":MOT:SPE:SCAL %.4f",
-                                    .fields = {Real<&CMotor::SpeedScaling>("SpeedScaling")},
-                                    .gate = HasMotor};
+const Setting<CMotor> kSpeedScaling{
+    .queryName = "QuerySpeedScaling",
+    .setName = "SetSpeedScaling",
+    .query = ":MOT:SPE:SCAL?",
+    .set = ":MOT:SPE:SCAL %.4f",
+    .fields = {groups::LimitedSend(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kSignedRatioLow,
+                                   models::limits::kSignedRatioHigh)},
+    .gate = HasMotor};
 const Setting<CMotor> kSpeedType{.queryName = "QuerySpeedType",
                                  .setName = "SetSpeedType",
                                  .query = ":MOT:SPE:TYPE?",
@@ -326,12 +331,14 @@ const Setting<CMotor> kRateLowerSend{.setName = "SetTorqueRate",
                                      .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
                                                 Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
                                      .gate = HasMotor};
-const Setting<CMotor> kTorqueScaling{.queryName = "QueryTorqueScaling",
-                                     .setName = "SetTorqueScaling",
-                                     .query = ":MOT:TORQ:SCAL?",
-                                     .set = ":MOT:TORQ:SCAL %.4lf",
-                                     .fields = {Real<&CMotor::TorqueScaling>("TorqueScaling")},
-                                     .gate = HasMotor};
+const Setting<CMotor> kTorqueScaling{
+    .queryName = "QueryTorqueScaling",
+    .setName = "SetTorqueScaling",
+    .query = ":MOT:TORQ:SCAL?",
+    .set = ":MOT:TORQ:SCAL %.4lf",
+    .fields = {groups::LimitedSend(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kSignedRatioLow,
+                                   models::limits::kSignedRatioHigh)},
+    .gate = HasMotor};
 const Setting<CMotor> kTorqueType{.queryName = "QueryTorqueType",
                                   .setName = "SetTorqueType",
                                   .query = ":MOT:TORQ:TYPE?",
@@ -649,7 +656,16 @@ int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   return groups::Guard(CMotor::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
     PlainBlockFields(io, *this);
-    for (const ScaledField& f : kScaledFields) io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
+    for (const ScaledField& f : kScaledFields) {
+      // A scaling the instrument does not take is skipped with its warning:
+      // the image keeps the instrument's own.
+      const bool scaling =
+          f.real == &CMotor::SpeedScaling || f.real == &CMotor::TorqueScaling || f.real == &CMotor::PmScaling;
+      if (scaling && !groups::BlockTakes(CMotor::kClassName, "Scaling", ScaledValue(*this, f),
+                                         models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh))
+        continue;
+      io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
+    }
     // The image counts ranges down from 5; a position outside the list has
     // no code, and the image keeps what it held.
     for (auto [offset, position, name] : {std::tuple{kSpeedRangeOffset, SpeedRange, "SpeedRange"},

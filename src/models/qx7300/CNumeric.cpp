@@ -68,22 +68,34 @@ std::size_t NormalItemOffset(int n) {
 }
 
 // The block fields of the shared record and the list items, both ways:
-// items as function + 1 (0 none) and element; the order is not kept.
+// items as function + 1 (0 none) and element; the order is not kept. A
+// count or order the instrument does not take (to `maxOrder`, the highest
+// harmonic) is not written: it is skipped with its warning and the block
+// keeps the instrument's own. Without the harmonics option the list's
+// count and order are no settings of the instrument (their words read 0):
+// they go back as they came (`maxOrder` 0).
 template <class IO>
-void NumericBlockFields(IO& io, CNumeric& r) {
+void NumericBlockFields(IO& io, CNumeric& r, int maxOrder) {
   auto item = [&io](std::size_t at, Item& it) {
     int function = it.function + 1;
     io.I16(at, function);
     io.I16(at + 2, it.element);
     if constexpr (IO::kReading) it.function = function - 1, it.order = 0;
   };
+  auto count = [&io](std::size_t at, const char* field, int& value, int low, int high, bool checked = true) {
+    if constexpr (IO::kReading) {
+      io.I16(at, value);
+    } else if (!checked || groups::BlockTakes(NR::kClassName, field, value, low, high)) {
+      io.I16(at, value);
+    }
+  };
   io.I16(12928, r.Format);
   for (std::size_t k = 0; k < NR::kHspeedItems; ++k) item(47624 + 4 * k, r.HspeedItems[k]);
-  io.I16(47616, r.HspeedNumber);
-  io.I16(42884, r.ListNumber);
-  io.I16(42888, r.ListOrder);
+  count(47616, "HspeedNumber", r.HspeedNumber, 0, NR::kHspeedItems);
+  count(42884, "ListNumber", r.ListNumber, 0, NR::kListItems, maxOrder > 0);
+  count(42888, "ListOrder", r.ListOrder, 1, maxOrder, maxOrder > 0);
   for (std::size_t k = 0; k < NR::kListItems; ++k) item(42892 + 4 * k, r.ListItems[k]);
-  io.I16(39780, r.NormalNumber);
+  count(39780, "NormalNumber", r.NormalNumber, 0, NR::kNormalItems);
 }
 
 }  // namespace
@@ -184,16 +196,16 @@ int CNumeric::Save(CEquipment& eq, int id, int) {
   });
 }
 
-int CNumeric::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+int CNumeric::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  NumericBlockFields(io, *this);
+  NumericBlockFields(io, *this, eq.IsHarmonicsEnable() ? eq.GetMaxHarmonicOrder() : 0);
   return 0;
 }
 
 int CNumeric::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   groups::BlockReader io(block);
-  NumericBlockFields(io, *this);
+  NumericBlockFields(io, *this, eq.GetMaxHarmonicOrder());
   for (int n = 1; n <= eq.GetNumNormItemLimit(); ++n) {
     const std::size_t at = NormalItemOffset(n);
     const int code = io.Word16(at);

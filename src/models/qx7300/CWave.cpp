@@ -1,5 +1,7 @@
 #include "models/qx7300/CWave.h"
 
+#include <iterator>
+
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
@@ -10,7 +12,7 @@ namespace {
 
 using records::WaveRecord;
 
-// The setup-block fields, both ways.
+// The setup-block fields as the block gives them.
 template <class IO>
 void WaveBlockFields(IO& io, WaveRecord& r) {
   io.I16(43172, r.Trace);
@@ -22,8 +24,17 @@ void WaveBlockFields(IO& io, WaveRecord& r) {
 }  // namespace
 
 int CWave::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+  // A value the instrument does not take leaves the block's own (skipped
+  // with its warning): a trace or format beyond its list, a first or last
+  // point beyond the trace.
   groups::BlockWriter io(block);
-  WaveBlockFields(io, *this);
+  const auto takes = [](const char* field, int value, int high) {
+    return groups::BlockTakes(kClassName, field, value, 0, high);
+  };
+  if (takes("Trace", Trace, static_cast<int>(std::size(records::wave::kTraceTokens)) - 1)) io.I16(43172, Trace);
+  if (takes("Format", Format, 1)) io.I16(43174, Format);
+  if (takes("Start", Start, LastPoint)) io.I32(43180, Start);
+  if (takes("End", End, LastPoint)) io.I32(43184, End);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
@@ -448,13 +449,17 @@ const Setting<CDisplay> kWaveTdiv{
     .sendName = "QueryWaveTdiv"};
 QString LevelCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
+  groups::CheckReal("SetWaveTriggerLevel", "WaveTriggerLevel", r.WaveTriggerLavel, models::limits::kLevelPercentLow,
+                    models::limits::kLevelPercentHigh);
   return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLavel});
 }
 const Setting<CDisplay> kWaveTriggerLevel{
     .queryName = "QueryWaveTriggerLevel",
     .setName = "SetWaveTriggerLevel",
     .query = ":DISP:WAVE:TRIG:LEV?",
-    .fields = {groups::RealField<CDisplay>(groups::Member<&CDisplay::WaveTriggerLavel>)},
+    .fields = {groups::Limited(
+        groups::RealField<CDisplay>(groups::Member<&CDisplay::WaveTriggerLavel>, "WaveTriggerLevel"),
+        models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
     .command = LevelCommand};
 int ParseTriggerMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), TriggerModes(c.eq));

@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/GroupFrame.h"
 #include "models/qx8500/RangeTables.h"
@@ -163,28 +164,34 @@ const Setting<CInputElement> kPtRatio{
     .setName = "SetPtRatio",
     .query = ":INP:SCAL:PT:ELEM%d?",
     .set = ":INP:SCAL:PT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>)},
+    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>, "PtRatio"),
+                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement};
 const Setting<CInputElement> kCtRatio{
     .queryName = "QueryCtRatio",
     .setName = "SetCtRatio",
     .query = ":INP:SCAL:CT:ELEM%d?",
     .set = ":INP:SCAL:CT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>)},
+    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>, "CtRatio"),
+                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement};
 const Setting<CInputElement> kScalingFactor{
     .queryName = "QueryScalingFactor",
     .setName = "SetScalingFactor",
     .query = ":INP:SCAL:SFAC:ELEM%d?",
     .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>)},
+    .fields = {groups::LimitedSend(
+        groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>, "ScalingFactor"),
+        models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement};
 const Setting<CInputElement> kSensorRatio{
     .queryName = "QueryCurrentSensorRatio",
     .setName = "SetCurrentSensorRatio",
     .query = ":INP:CURR:SRAT:ELEM%d?",
     .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>)},
+    .fields = {groups::LimitedSend(
+        groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
+        models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement,
     .sendName = "SetScaling"};
 const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",

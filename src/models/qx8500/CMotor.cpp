@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
@@ -57,8 +58,10 @@ Setting<CMotor> Plain(const char* q, const char* s, const char* query, const cha
 const Setting<CMotor> kMotorLineFilter =
     Plain("QueryLineFilter", "SetLineFilter", ":MOT:FILT:LINE?", ":MOT:FILT:LINE %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::LineFilter>, kMotorLineFilters, "LineFilter"));
-const Setting<CMotor> kPmScaling = Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
-                                         groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>));
+const Setting<CMotor> kPmScaling =
+    Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
+          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>, "PmScaling"),
+                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
@@ -85,7 +88,8 @@ const Setting<CMotor> kSpeedRange =
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
 const Setting<CMotor> kSpeedScaling =
     Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?", ":MOT:SPE:SCAL %.4f",
-          groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>));
+          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>, "SpeedScaling"),
+                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
 const Setting<CMotor> kSpeedType =
     Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedType>, kTypes, "SpeedType"));
@@ -159,7 +163,8 @@ const Setting<CMotor> kRate{
         }};
 const Setting<CMotor> kTorqueScaling =
     Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?", ":MOT:TORQ:SCAL %.4f",
-          groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>));
+          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>, "TorqueScaling"),
+                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
 const Setting<CMotor> kTorqueType =
     Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueType>, kTypes, "TorqueType"));

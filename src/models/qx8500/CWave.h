@@ -18,7 +18,10 @@ class CWave : public records::WaveRecord {
   static constexpr const char* kClassName = "CEqQX8500::CWave";
   static constexpr int kDefaultLength = 1002;
 
-  CWave() { Length = kDefaultLength; }
+  CWave() {
+    Length = kDefaultLength;
+    LastPoint = kDefaultLength - 1;
+  }
 
   int QueryFormat(CEquipment& eq, int id);
   int QuerySampleRate(CEquipment& eq, int id);  // "NAN": unchanged, 1

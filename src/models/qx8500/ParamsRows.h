@@ -10,6 +10,7 @@
 
 #include "models/common/PanelRows.h"
 #include "models/common/ParamsFill.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx8500/CEqQX8500.h"
 
 namespace qx8500::params {
@@ -24,10 +25,9 @@ using Row = panel::Row<Ctx<R>>;
 template <class R>
 using Pair = panel::Pair<Ctx<R>>;
 
-// The limits of the ratio and scaling fields: 0.0001 as the panels hold it
-// (single precision) to 99999.9999.
-constexpr double kRatioMin = static_cast<double>(0.0001f);
-constexpr double kRatioMax = 99999.9999;
+// The limits of the ratio and scaling fields, the instrument's own.
+constexpr double kRatioMin = models::limits::kRatioLow;
+constexpr double kRatioMax = models::limits::kRatioHigh;
 
 using records::params::ElementSources;
 using records::params::FillTexts;

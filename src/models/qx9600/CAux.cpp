@@ -3,6 +3,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/SettingLimits.h"
 
 namespace qx9600 {
 
@@ -45,8 +46,10 @@ const Setting<CAux> kName = Row("QueryName", "SetName", ":AUX%d:NAME?", ":AUX%d:
                                 TextField<CAux>([](CAux& r, int k) -> QString& { return At(r, k).Name; }, "Name"));
 const Setting<CAux> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:UNIT %s",
                                 TextField<CAux>([](CAux& r, int k) -> QString& { return At(r, k).Unit; }, "Unit"));
-const Setting<CAux> kScaling = Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-                                   RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }));
+const Setting<CAux> kScaling =
+    Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
+        groups::LimitedSend(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }, "Scaling"),
+                            models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
 const Setting<CAux> kRange =
     Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
         ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));

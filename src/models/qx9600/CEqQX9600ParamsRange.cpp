@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 #include "models/qx9600/RangeTables.h"
@@ -17,8 +18,6 @@ using CInputElement = qx9600::CInputElement;
 
 const QStringList kRangeShuntPresets = {"Others", "Shunt20", "Shunt10", "Shunt5"};
 const QStringList kProbePresets = {"Custom"};
-const double kRatioLow = static_cast<double>(0.0001f);
-constexpr double kRatioHigh = 99999.9999;
 constexpr int kModule4 = 531904, kModule5 = 531905, kModule6 = 531906;
 constexpr int kAutoRow = 0x80;
 constexpr int kLinkageSave = 0x400;  // the input group's Save bit of the range linkage
@@ -279,7 +278,7 @@ const panel::Pair<RangeContext>& RangePair() {
     rows.push_back(Jump<&R::VoltageJump, &R::VoltageEnable, &E::VoltageJump, &E::VoltageEnable>(f::VoltageJump));
     rows.push_back({.field = f::CurrentSensorRatio, .take = Take::Real, .item = panel::Of<&R::CurrentSensorRatio, RangeContext>,
                     .d = [](RangeContext& c, int) -> double& { return Element(c).CurrentSensorRatio; }, .kind = 7,
-                    .lower = kRatioLow, .upper = kRatioHigh, .offered = HasElement,
+                    .lower = models::limits::kRatioLow, .upper = models::limits::kRatioHigh, .offered = HasElement,
                     .fill = [](RangeContext& c, const RangeRow& row) {
                       const CInputElement& e = Element(c);
                       panel::FillReal(c.r.CurrentSensorRatio, row.kind, e.CurrentSensorRatio, row.lower, row.upper);

@@ -10,6 +10,7 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
@@ -33,9 +34,9 @@ const QStringList kSensorPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS250
 const std::pair<const char*, const char*> kAutoFilters[] = {
     {"OFF", ""},    {"100", "Hz"},  {"200", "Hz"},  {"400", "Hz"},   {"800", "Hz"},
     {"1.6", "kHz"}, {"3.2", "kHz"}, {"6.4", "kHz"}, {"12.8", "kHz"}, {"25.6", "kHz"}};
-// 0.0001 as a single-precision number, widened.
-const double kScaleLow = static_cast<double>(0.0001f);
-constexpr double kScaleHigh = 99999.9999;
+// The ratios' limits, the instrument's own.
+constexpr double kScaleLow = models::limits::kRatioLow;
+constexpr double kScaleHigh = models::limits::kRatioHigh;
 constexpr int kAutoRateFlag = 0x100;
 
 using CInputElement = qx9600::CInputElement;

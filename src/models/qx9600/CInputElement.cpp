@@ -9,6 +9,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx9600/CSyncSource.h"
 #include "models/qx9600/GroupCommands.h"
 
@@ -24,6 +25,15 @@ using groupio::RowToken;
 using groupio::Send;
 
 [[noreturn]] void FailText(const char* text) { throw CQxException(QString::fromLatin1(text)); }
+
+// A ratio or scaling factor the instrument takes, else a ValueError.
+void CheckRatio(const char* setName, const char* field, double value) {
+  groups::CheckReal(setName, field, value, models::limits::kRatioLow, models::limits::kRatioHigh);
+}
+// A level in percent the instrument takes, else a ValueError.
+void CheckLevel(const char* setName, const char* field, double value) {
+  groups::CheckReal(setName, field, value, models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh);
+}
 
 // An element number outside 1 to 7 throws the operation's text.
 void CheckSeven(int element, const char* text) {
@@ -372,6 +382,7 @@ int CInputElement::QueryCurrentSensorRatio(CEquipment& eq, int id) {
 
 int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id) {
   if (IsCurrentSensorModule() || !eq.IsOptionEX()) return 0;
+  CheckRatio("SetScaling", "CurrentSensorRatio", CurrentSensorRatio);
   Send(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d %.4lf", {Element, CurrentSensorRatio}), "SetScaling::SendData Error");
   return QueryCurrentSensorRatio(eq, id);
 }
@@ -453,6 +464,7 @@ int CInputElement::QuerySensorVoltageRate(CEquipment& eq, int id) {
 
 int CInputElement::SetSensorVoltageRate(CEquipment& eq, int id) {
   if (!IsCurrentSensorModule() || Terminal != 1) return 0;
+  CheckRatio("SetSensorVoltageRate", "CurrentSensorRatio", CurrentSensorRatio);
   Send(eq, id, Cmd(":INP:CURR:PROB:RATE:ELEM%1d %.4lf", {Element, CurrentSensorRatio}), "SetSensorVoltageRate Error");
   QuerySensorProbPreset(eq, id);
   return QuerySensorVoltageRate(eq, id);
@@ -504,7 +516,7 @@ int CInputElement::SetLineFilter(CEquipment& eq, int id) {
   // A cut-off is a positive frequency.
   if (LineFilter != 0)
     groups::CheckReal("SetLineFilter", "LineFilterValue", LineFilterValue, std::numeric_limits<double>::min(),
-                      HUGE_VAL);
+                      kCutOffHighest);
   const QString command = LineFilter == 0 ? Cmd(":INP:FILT:LINE:ELEM%1d OFF", {Element})
                                           : Cmd(":INP:FILT:LINE:ELEM%1d %e", {Element, LineFilterValue});
   Send(eq, id, command, "SetLineFilter::SendData Error");
@@ -519,6 +531,9 @@ int CInputElement::QueryFreqFilter(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetFreqFilter(CEquipment& eq, int id) {
+  if (FreqFilter != 0)
+    groups::CheckReal("SetFreqFilter", "FreqFilterValue", FreqFilterValue, std::numeric_limits<double>::min(),
+                      kCutOffHighest);
   const QString command = FreqFilter == 0 ? Cmd(":INP:FILT:FREQ:ELEM%1d OFF", {Element})
                                           : Cmd(":INP:FILT:FREQ:ELEM%1d %e", {Element, FreqFilterValue});
   Send(eq, id, command, "SetFreqFilter::SendData Error");
@@ -617,6 +632,7 @@ int CInputElement::QueryPtRatio(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetPtRatio(CEquipment& eq, int id) {
+  CheckRatio("SetPtRatio", "PtRatio", PtRatio);
   Send(eq, id, Cmd(":INP:SCAL:PT:ELEM%1d %.4lf", {Element, PtRatio}), "SetPtRatio::SendData Error");
   return QueryPtRatio(eq, id);
 }
@@ -626,6 +642,7 @@ int CInputElement::QueryCtRatio(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetCtRatio(CEquipment& eq, int id) {
+  CheckRatio("SetCtRatio", "CtRatio", CtRatio);
   Send(eq, id, Cmd(":INP:SCAL:CT:ELEM%1d %.4lf", {Element, CtRatio}), "SetCtRatio::SendData Error");
   return QueryCtRatio(eq, id);
 }
@@ -636,6 +653,7 @@ int CInputElement::QueryScalingFactor(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
+  CheckRatio("SetScalingFactor", "ScalingFactor", ScalingFactor);
   Send(eq, id, Cmd(":INP:SCAL:SFAC:ELEM%1d %.4lf", {Element, ScalingFactor}), "SetScalingFactor::SendData Error");
   return QueryScalingFactor(eq, id);
 }
@@ -733,6 +751,7 @@ void KeepLevel(double sent, double& level) {
 int CInputElement::SetSyncLevelVoltage(CEquipment& eq, int id) {
   CheckSeven(Element, "SetSyncLevelVoltage::Element Num Error");
   const double level = VoltageSyncSourceLevel;
+  CheckLevel("SetSyncLevelVoltage", "VoltageSyncSourceLevel", level);
   Send(eq, id, Cmd(":INP:SYNC:LEV:VOLT:ELEM%1d %.1f", {Element, level}), "SetSyncLevelVoltage::SendData Error");
   QuerySyncLevelVoltage(eq, id);
   KeepLevel(level, VoltageSyncSourceLevel);
@@ -741,6 +760,7 @@ int CInputElement::SetSyncLevelVoltage(CEquipment& eq, int id) {
 int CInputElement::SetSyncLevelCurrent(CEquipment& eq, int id) {
   CheckSeven(Element, "SetSyncLevelCurrent::Element Num Error");
   const double level = CurrentSyncSourceLevel;
+  CheckLevel("SetSyncLevelCurrent", "CurrentSyncSourceLevel", level);
   Send(eq, id, Cmd(":INP:SYNC:LEV:CURR:ELEM%1d %.1f", {Element, level}), "SetSyncLevelCurrent::SendData Error");
   QuerySyncLevelCurrent(eq, id);
   KeepLevel(level, CurrentSyncSourceLevel);
@@ -757,6 +777,7 @@ int CInputElement::SetSyncLevelExtSensor(CEquipment& eq, int id) {
   CheckSeven(Element, "SetSyncLevelExtSensor::Element Num Error");
   if (!eq.IsOptionEX()) return 0;
   const double level = SensorSyncSourceLevel;
+  CheckLevel("SetSyncLevelExtSensor", "SensorSyncSourceLevel", level);
   Send(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", {Element, level}), "SetSyncLevelExtSensor::SendData Error");
   QuerySyncLevelExtSensor(eq, id);
   KeepLevel(level, SensorSyncSourceLevel);

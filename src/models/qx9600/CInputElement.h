@@ -23,6 +23,9 @@ class CInputElement : public records::InputJumpRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CInputElement";
   static constexpr int kMaxElement = 7;
+  // The highest cut-off the instrument takes for its line, frequency,
+  // digital and high-pass filters (as sent; 0 is "OFF").
+  static constexpr double kCutOffHighest = 1e7;
 
   // Save's blocks; 0 runs all of them in turn.
   enum Part { kAll = 0, kFilters = 1, kRanges = 2, kScaling = 3, kSynchronize = 4, kRectifiers = 5 };

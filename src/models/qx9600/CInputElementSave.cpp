@@ -7,6 +7,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/CInputElement.h"
 
@@ -35,12 +36,28 @@ bool AutoRate(const CEquipment& eq) {
   return model != nullptr && model->AutoUpdateMode;
 }
 
-// A filter whose 0.0 is "OFF", sent in exponent form otherwise.
+// A filter whose 0.0 is "OFF", sent in exponent form otherwise; a cut-off
+// the instrument does not take is skipped with its warning (the caller
+// reads the instrument's own back).
 void SendFilter(CEquipment& eq, int id, const char* offForm, const char* valueForm, int element, double value,
-                const char* failure) {
-  const QString command =
-      value == 0.0 ? groups::FormatCommand(offForm, {element}) : groups::FormatCommand(valueForm, {element, value});
-  groups::Send(eq, id, command, QString::fromLatin1(failure));
+                const char* failure, const char* setName, const char* field) {
+  groups::SkipRefusedInSave(CInputElement::kClassName, [&] {
+    if (value != 0.0) groups::CheckReal(setName, field, value, 0.0, CInputElement::kCutOffHighest);
+    const QString command =
+        value == 0.0 ? groups::FormatCommand(offForm, {element}) : groups::FormatCommand(valueForm, {element, value});
+    groups::Send(eq, id, command, QString::fromLatin1(failure));
+  });
+}
+
+// The second frequency measurement's level, skipped with its warning when
+// the instrument does not take it (the caller reads its own back).
+void SendLevel(CEquipment& eq, int id, const char* form, int element, double level, const char* setName,
+               const char* field) {
+  groups::SkipRefusedInSave(CInputElement::kClassName, [&] {
+    groups::CheckReal(setName, field, level, models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh);
+    groups::Send(eq, id, groups::FormatCommand(form, {element, level}),
+                 QString::fromLatin1(setName) + QStringLiteral("::SendData Error"));
+  });
 }
 
 }  // namespace
@@ -109,7 +126,8 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask, int fromFile
     // level (their field 12) to this block; without this send the edit
     // would be kept here and never reach the instrument. A whole-element
     // save keeps its fixed sequence.
-    if (part == kRectifiers && (bits & 0x1000) != 0) SetSyncLevelExtSensor(eq, id);
+    if (part == kRectifiers && (bits & 0x1000) != 0)
+      Step(*this, eq, id, &CInputElement::SetSyncLevelExtSensor, &CInputElement::QuerySyncLevelExtSensor);
   });
 }
 
@@ -149,17 +167,17 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
   }
   if (mask & 0x40) {
     SendFilter(eq, id, ":INP:FILT:LINE:DLF:NORM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:NORM:ELEM%1d %e", Element,
-               DLFilterNorm, "SetDLFilterNorm::SendData Error");
+               DLFilterNorm, "SetDLFilterNorm::SendData Error", "SetDLFilterNorm", "DLFilterNorm");
     QueryDLFilterNorm(eq, id);
   }
   if (mask & 0x80) {
     SendFilter(eq, id, ":INP:FILT:LINE:DLF:HARM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:HARM:ELEM%1d %e", Element,
-               DLFilterHarm, "SetDLFilterHarm::SendData Error");
+               DLFilterHarm, "SetDLFilterHarm::SendData Error", "SetDLFilterHarm", "DLFilterHarm");
     QueryDLFilterHarm(eq, id);
   }
   if (mask & 0x200) {
     SendFilter(eq, id, ":INP:FILT:FREQ:HPF:ELEM%1d OFF", ":INP:FILT:FREQ:HPF:ELEM%1d %e", Element, HPFilter,
-               "SetHPFilter::SendData Error");
+               "SetHPFilter::SendData Error", "SetHPFilter", "HPFilter");
     QueryHPFilter(eq, id);
   }
   if (mask & 0x400)
@@ -169,25 +187,25 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
   if ((mask & 0x4) && (mask & kMovesFrequencyFilter)) freqFilter();
   if (mask & 0x1000) {
     if (part == kAll) VoltageSyncSourceLevel = keptVoltageLevel;
-    SetSyncLevelVoltage(eq, id);
+    Step(*this, eq, id, &CInputElement::SetSyncLevelVoltage, &CInputElement::QuerySyncLevelVoltage);
   }
   if (mask & 0x2000) {
     if (part == kAll) CurrentSyncSourceLevel = keptCurrentLevel;
-    SetSyncLevelCurrent(eq, id);
+    Step(*this, eq, id, &CInputElement::SetSyncLevelCurrent, &CInputElement::QuerySyncLevelCurrent);
   }
   if (mask & 0x8000) {
     SendFilter(eq, id, ":INP:FREQ2:HPF:ELEM%1d OFF", ":INP:FREQ2:HPF:ELEM%1d %e", Element, HPFilterFreq2,
-               "SetHPFilterFreq2::SendData Error");
+               "SetHPFilterFreq2::SendData Error", "SetHPFilterFreq2", "HPFilterFreq2");
     QueryHPFilterFreq2(eq, id);
   }
   if (mask & 0x10000) {
-    groups::Send(eq, id, groups::FormatCommand(":INP:FREQ2:LEV:VOLT:ELEM%1d %f", {Element, LevelVoltageFreq2}),
-                 QStringLiteral("SetLevelVoltageFreq2::SendData Error"));
+    SendLevel(eq, id, ":INP:FREQ2:LEV:VOLT:ELEM%1d %f", Element, LevelVoltageFreq2, "SetLevelVoltageFreq2",
+              "LevelVoltageFreq2");
     QueryLevelVoltageFreq2(eq, id);
   }
   if (mask & 0x20000) {
-    groups::Send(eq, id, groups::FormatCommand(":INP:FREQ2:LEV:CURR:ELEM%1d %f", {Element, LevelCurrentFreq2}),
-                 QStringLiteral("SetLevelCurrentFreq2::SendData Error"));
+    SendLevel(eq, id, ":INP:FREQ2:LEV:CURR:ELEM%1d %f", Element, LevelCurrentFreq2, "SetLevelCurrentFreq2",
+              "LevelCurrentFreq2");
     QueryLevelCurrentFreq2(eq, id);
   }
 }
@@ -239,10 +257,10 @@ void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsig
     if (preset && scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
     Scaling = keptScaling;
     CtRatio = keptCtRatio;
-    if (mask & 0x2) SetScaling(eq, id);
-    if (mask & 0x4) SetPtRatio(eq, id);
-    if (mask & 0x8) SetCtRatio(eq, id);
-    if (mask & 0x10) SetScalingFactor(eq, id);
+    if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetScaling, &CInputElement::QueryScaling);
+    if (mask & 0x4) Step(*this, eq, id, &CInputElement::SetPtRatio, &CInputElement::QueryPtRatio);
+    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetCtRatio, &CInputElement::QueryCtRatio);
+    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetScalingFactor, &CInputElement::QueryScalingFactor);
     if (preset && !scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
   }
 }
@@ -281,7 +299,7 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
     }
     if (mask & 0x2000) {
       CurrentSensorRatio = keptSensorRatio;
-      SetSensorVoltageRate(eq, id);
+      Step(*this, eq, id, &CInputElement::SetSensorVoltageRate, &CInputElement::QuerySensorVoltageRate);
     }
     if (mask & 0x400) {
       SetVoltageEnable(eq, id);
@@ -314,10 +332,10 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
     if (!fileOnProbe && (mask & 0x20) && scalingOrCt) sensorType();
     Scaling = keptScaling;
     CtRatio = keptCtRatio;
-    if (mask & 0x2) SetScaling(eq, id);
-    if (mask & 0x4) SetPtRatio(eq, id);
-    if (mask & 0x8) SetCtRatio(eq, id);
-    if (mask & 0x10) SetScalingFactor(eq, id);
+    if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetScaling, &CInputElement::QueryScaling);
+    if (mask & 0x4) Step(*this, eq, id, &CInputElement::SetPtRatio, &CInputElement::QueryPtRatio);
+    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetCtRatio, &CInputElement::QueryCtRatio);
+    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetScalingFactor, &CInputElement::QueryScalingFactor);
     if (!fileOnProbe && (mask & 0x20) && !scalingOrCt) sensorType();
   }
 }
@@ -332,8 +350,8 @@ void CInputElement::SaveSync(CEquipment& eq, int id, unsigned mask, bool withSou
     Step(*this, eq, id, &CInputElement::SetSyncRectifierCurrent, &CInputElement::QuerySyncRectifierCurrent);
   if (mask & 0x800)
     Step(*this, eq, id, &CInputElement::SetSyncRectifierExtSensor, &CInputElement::QuerySyncRectifierExtSensor);
-  if (mask & 0x40) SetSyncLevelVoltage(eq, id);
-  if (mask & 0x200) SetSyncLevelCurrent(eq, id);
+  if (mask & 0x40) Step(*this, eq, id, &CInputElement::SetSyncLevelVoltage, &CInputElement::QuerySyncLevelVoltage);
+  if (mask & 0x200) Step(*this, eq, id, &CInputElement::SetSyncLevelCurrent, &CInputElement::QuerySyncLevelCurrent);
 }
 
 // ---- Settings file ------------------------------------------------------------

@@ -22,7 +22,13 @@ class CWave : public records::WaveRecord {
   static constexpr int kLength = 2002;  // points of a full trace
   static constexpr int kTraceCount = 22;
 
-  CWave() { Length = kLength; }
+  // The instrument takes first and last points up to 999999.
+  static constexpr int kLastPoint = 999999;
+
+  CWave() {
+    Length = kLength;
+    LastPoint = kLastPoint;
+  }
 
   int Load(CEquipment& eq, int id);
   int Save(CEquipment& eq, int id, int mask);

@@ -354,7 +354,10 @@ TEST_F(HspeedTest, SetupBlockFieldsGoldenValuesAndTheDisplayTrigger) {
   EXPECT_EQ(io.Word16(0xB634), 1);
   EXPECT_EQ(io.Word32(0xB638), 0xAAAAAAAAu);  // the filter value is never written
   EXPECT_EQ(static_cast<std::int32_t>(io.Word32(0xB970)), 1000);
-  EXPECT_EQ(static_cast<std::int32_t>(io.Word32(0xB97C)), -4);
+  // A negative cut-off is none the instrument takes: the block keeps its
+  // word and the value is skipped with its warning.
+  EXPECT_EQ(io.Word32(0xB97C), 0xAAAAAAAAu);
+  EXPECT_EQ(testlog::Count(QStringLiteral("LineFilter=-4.7")), 1);
   EXPECT_EQ(io.Word32(0xB980), 0xAAAAAAAAu);  // element 5 of four left
   EXPECT_EQ(io.Word16(0xB614), 1);
   EXPECT_EQ(io.Word16(0xB616), static_cast<std::int16_t>(0xAAAA));

@@ -13,6 +13,7 @@
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "support/FakeApp.h"
+#include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -78,6 +79,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd == ":INP:CFAC?") return "3";
       if (cmd == ":MEAS:AVER:COUN?") return "8";
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
+      if (auto ratio = HeldRatioReply(cmd)) return ratio;
       return "0";
     });
   }

@@ -10,6 +10,7 @@
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "support/FakeApp.h"
+#include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
 
@@ -73,6 +74,7 @@ class FilesTest : public qx9600test::GroupTest {
       if (cmd == ":INP:CFAC?") return std::string("3");
       if (cmd.find(":EXPR:COND?") != std::string::npos) return std::string("1");
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return std::string("1");
+      if (auto ratio = HeldRatioReply(cmd)) return ratio;
       return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
   }

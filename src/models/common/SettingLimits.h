@@ -1,0 +1,25 @@
+#pragma once
+
+// The ranges of settings that several instrument families take alike. A
+// value outside has no place on the instrument: a set refuses it before
+// sending (groups::Limited, groups::CheckReal), and a setup block keeps the
+// instrument's own value for it (groups::BlockReal).
+namespace models::limits {
+
+// The VT/PT and CT ratios, the scaling factor and the current-sensor
+// ratio: 0.0001 to 99999.9999, sent with four decimals. The low end is
+// 0.0001 as the panels hold it (single precision, 0.000099999997), which
+// is sent as "0.0001" too.
+inline constexpr double kRatioLow = static_cast<double>(0.0001f);
+inline constexpr double kRatioHigh = 99999.9999;
+
+// The scaling of an AUX input or a motor signal: a ratio of either sign.
+inline constexpr double kSignedRatioLow = -kRatioHigh;
+inline constexpr double kSignedRatioHigh = kRatioHigh;
+
+// A level in percent of the range: the synchronization and frequency
+// measurement levels and the waveform trigger levels, -100 to 100.
+inline constexpr double kLevelPercentLow = -100.0;
+inline constexpr double kLevelPercentHigh = 100.0;
+
+}  // namespace models::limits
