@@ -265,24 +265,9 @@ struct KnownFault {
   const char* fault;
 };
 const KnownFault kKnownFaults[] = {
-    {"QX7300", "files", "every value small", "the setup block takes an out-of-range real rounded, without a skip"},
-    {"QX9600", "files", "every value small", "fields without their limits send values the instrument refuses"},
-    {"QX9600", "files", "every value huge", "fields without their limits send values the instrument refuses"},
-    {"QX9600", "files", "every value negative", "fields without their limits send values the instrument refuses"},
-    {"QX9600", "files", "every value of 11 digits", "fields without their limits send values the instrument refuses"},
-    {"QX8500", "files", "every value small", "fields without their limits send values the instrument refuses"},
-    {"QX8500", "files", "every value huge", "fields without their limits send values the instrument refuses"},
-    {"QX8500", "files", "every value negative", "fields without their limits send values the instrument refuses"},
-    {"QX8500", "files", "every value of 11 digits", "fields without their limits send values the instrument refuses"},
-    {"QX600", "files", "every value small", "fields without their limits send values the instrument refuses"},
-    {"QX600", "files", "every value huge", "fields without their limits send values the instrument refuses"},
-    {"QX600", "files", "every value negative", "fields without their limits send values the instrument refuses"},
-    {"QX600", "files", "every value of 11 digits", "fields without their limits send values the instrument refuses"},
-    {"QX410", "lost", "the connect", "a lost reply in the connect's load counts as success"},
-    {"QX110", "lost", "the connect", "a lost reply in the connect's load counts as success"},
-    {"QX130", "lost", "the connect", "a lost reply in the connect's load counts as success"},
-    {"QX9600", "lost", "the connect", "a lost reply in the connect's load counts as success"},
-    {"QX7300", "lost", "the connect", "a lost reply in the connect's load counts as success"},
+    // None now; a row here is {profile, test, case, fault}. The empty row
+    // keeps the table an array.
+    {"", "", "", ""},
 };
 
 // The fault of a case that is known to fail; null when it must pass.
