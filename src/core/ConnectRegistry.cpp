@@ -161,17 +161,16 @@ KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const
 // fails the connect, also where the code that asked went on without it.
 class ExchangeWatch {
  public:
-  ExchangeWatch() : before_(CEquipment::ThreadTransferFailures()) {}
   // True (and logged under `method`) when a transfer failed since.
   bool Failed(const char* method) const {
-    const unsigned failed = CEquipment::ThreadTransferFailures() - before_;
+    const unsigned failed = transfers_.Failures();
     if (failed == 0) return false;
     Log(method, QStringLiteral("Exchange Failed"), QString::asprintf("%u", failed), LogError);
     return true;
   }
 
  private:
-  const unsigned before_;
+  const CEquipment::TransferWatch transfers_;
 };
 
 // Opens the keys in order (OpenKey; a Stop ends the walk) and hands each

@@ -115,9 +115,9 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
   savedCommRead_ = false;
   // A reply lost on the way (even to a query whose answer the connect does
   // not need) leaves a link that is not in step: no connect.
-  const unsigned exchanges = ThreadTransferFailures();
+  const TransferWatch exchanges;
   const auto inStep = [&] {
-    if (ThreadTransferFailures() != exchanges) throw CQxException(QStringLiteral("Connect : Exchange Error"));
+    if (exchanges.Failures() != 0) throw CQxException(QStringLiteral("Connect : Exchange Error"));
   };
   try {
     int wire = 0;

@@ -69,6 +69,15 @@ class CEquipment {
   // caller compares it before and after a run of commands to know whether
   // the instrument can still be asked.
   static unsigned ThreadTransferFailures();
+  // The calling thread's failed transfers since the watch was made.
+  class TransferWatch {
+   public:
+    TransferWatch() : before_(ThreadTransferFailures()) {}
+    unsigned Failures() const { return ThreadTransferFailures() - before_; }
+
+   private:
+    unsigned before_;
+  };
   // 0 reply read, 1 failure.
   int Query(int id, const QString& command, QString& reply, bool log = true);
   // As Query; elapsed = milliseconds from before the send to after the reply.

@@ -153,12 +153,10 @@ thread_local SkipScope* innermostSkipScope = nullptr;
 constexpr int kSkipExamples = 5;
 }  // namespace
 
-SkipScope::SkipScope() : outer_(innermostSkipScope), failuresBefore_(CEquipment::ThreadTransferFailures()) {
-  innermostSkipScope = this;
-}
+SkipScope::SkipScope() : outer_(innermostSkipScope) { innermostSkipScope = this; }
 
 bool SkipScope::InstrumentAnswers() const {
-  return !ReplyWaitsCancelled() && CEquipment::ThreadTransferFailures() == failuresBefore_;
+  return !ReplyWaitsCancelled() && transfers_.Failures() == 0;
 }
 
 void ReadBackSkipped(const SkipScope& scope, CEquipment& eq, const char* className, const char* method) {

@@ -376,7 +376,7 @@ class SkipScope {
  private:
   friend void LogSkipped(const char*, const char*, const ValueError&);
   SkipScope* outer_;
-  unsigned failuresBefore_;
+  CEquipment::TransferWatch transfers_;
   int count_ = 0;
   QStringList examples_;
 };

@@ -3,7 +3,7 @@
 // The ranges of settings that several instrument families take alike. A
 // value outside has no place on the instrument: a set refuses it before
 // sending (groups::Limited, groups::CheckReal), and a setup block keeps the
-// instrument's own value for it (groups::BlockReal).
+// instrument's own value for it (groups::BlockTakes).
 namespace models::limits {
 
 // The VT/PT and CT ratios, the scaling factor and the current-sensor

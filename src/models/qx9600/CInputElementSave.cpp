@@ -40,12 +40,12 @@ bool AutoRate(const CEquipment& eq) {
 // the instrument does not take is skipped with its warning (the caller
 // reads the instrument's own back).
 void SendFilter(CEquipment& eq, int id, const char* offForm, const char* valueForm, int element, double value,
-                const char* failure, const char* setName, const char* field) {
+                const char* setName, const char* field) {
   groups::SkipRefusedInSave(CInputElement::kClassName, [&] {
     if (value != 0.0) groups::CheckReal(setName, field, value, 0.0, CInputElement::kCutOffHighest);
     const QString command =
         value == 0.0 ? groups::FormatCommand(offForm, {element}) : groups::FormatCommand(valueForm, {element, value});
-    groups::Send(eq, id, command, QString::fromLatin1(failure));
+    groups::Send(eq, id, command, QString::fromLatin1(setName) + QStringLiteral("::SendData Error"));
   });
 }
 
@@ -167,17 +167,17 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
   }
   if (mask & 0x40) {
     SendFilter(eq, id, ":INP:FILT:LINE:DLF:NORM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:NORM:ELEM%1d %e", Element,
-               DLFilterNorm, "SetDLFilterNorm::SendData Error", "SetDLFilterNorm", "DLFilterNorm");
+               DLFilterNorm, "SetDLFilterNorm", "DLFilterNorm");
     QueryDLFilterNorm(eq, id);
   }
   if (mask & 0x80) {
     SendFilter(eq, id, ":INP:FILT:LINE:DLF:HARM:ELEM%1d OFF", ":INP:FILT:LINE:DLF:HARM:ELEM%1d %e", Element,
-               DLFilterHarm, "SetDLFilterHarm::SendData Error", "SetDLFilterHarm", "DLFilterHarm");
+               DLFilterHarm, "SetDLFilterHarm", "DLFilterHarm");
     QueryDLFilterHarm(eq, id);
   }
   if (mask & 0x200) {
     SendFilter(eq, id, ":INP:FILT:FREQ:HPF:ELEM%1d OFF", ":INP:FILT:FREQ:HPF:ELEM%1d %e", Element, HPFilter,
-               "SetHPFilter::SendData Error", "SetHPFilter", "HPFilter");
+               "SetHPFilter", "HPFilter");
     QueryHPFilter(eq, id);
   }
   if (mask & 0x400)
@@ -195,7 +195,7 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
   }
   if (mask & 0x8000) {
     SendFilter(eq, id, ":INP:FREQ2:HPF:ELEM%1d OFF", ":INP:FREQ2:HPF:ELEM%1d %e", Element, HPFilterFreq2,
-               "SetHPFilterFreq2::SendData Error", "SetHPFilterFreq2", "HPFilterFreq2");
+               "SetHPFilterFreq2", "HPFilterFreq2");
     QueryHPFilterFreq2(eq, id);
   }
   if (mask & 0x10000) {
