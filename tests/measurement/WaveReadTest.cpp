@@ -81,6 +81,9 @@ TEST_F(WaveReadTest, ASingleUpdateReadsEachReadableTraceOnceAfterIt) {
   eq->QueueUpdates(3);
   ASSERT_EQ(Measure(0).StartMeasure(3), 0);
   ASSERT_TRUE(Ended());
+  // The hold is released once the end is reported, as the run winds down.
+  EXPECT_TRUE(testwait::Until([&] { return eq->Log().last() == QStringLiteral("eq1 SetWaveHold 0"); }))
+      << "the hold is released at the end";
   EXPECT_EQ(Traces(), QStringList({"SetWaveHold", "QueryNumPrime", "SetWaveHold", "SetWaveTrace", "SetWaveTrace", "SetWaveTrace",
                                    "SetWaveTrace", "SetWaveHold"}))
       << Traces().join(QLatin1Char(',')).toStdString();
@@ -88,7 +91,6 @@ TEST_F(WaveReadTest, ASingleUpdateReadsEachReadableTraceOnceAfterIt) {
   for (const QString& line : eq->Log())
     if (line.contains(QLatin1String("SetWaveTrace"))) codes << line.section(QLatin1Char(' '), 2);
   EXPECT_EQ(codes, QStringList({"0", "1", "3", "8"})) << "trace 5 (element 3) is skipped";
-  EXPECT_EQ(eq->Log().last(), QStringLiteral("eq1 SetWaveHold 0")) << "the hold is released at the end";
   const std::vector<CMeasureData> store = Measure(0).GetWaveStore();
   ASSERT_EQ(store.size(), 22u) << "the set is complete without the unreadable trace";
   for (int t = 0; t < 22; ++t) {
