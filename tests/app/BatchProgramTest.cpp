@@ -36,7 +36,7 @@ void expectRun(const Case& c) {
   const QString result = path(QStringLiteral("result.txt"));
   QFile::remove(result);
   const ProgramRun run = runProgram(QStringList(c.args) << QStringLiteral("/RESULT:") + result, result);
-  ASSERT_TRUE(run.finished) << run.stderrText.toStdString();
+  ASSERT_TRUE(run.finished) << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
   EXPECT_EQ(run.steps, c.steps);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;
@@ -48,7 +48,7 @@ void expectRunSeenByWindow(const Case& c) {
   SCOPED_TRACE(c.name);
   const WindowRun seen = runSeenByWindow(c.args);
   ASSERT_TRUE(seen.published);
-  ASSERT_TRUE(seen.run.finished) << seen.run.stderrText.toStdString();
+  ASSERT_TRUE(seen.run.finished) << seen.run.ended.toStdString() << "\n" << seen.run.stderrText.toStdString();
   EXPECT_EQ(seen.steps, c.steps);
   EXPECT_EQ(seen.run.exitCode, c.exitCode);
   EXPECT_TRUE(appLog().contains(QString::fromLatin1(c.logged))) << c.logged;

@@ -102,6 +102,7 @@ struct ProgramRun {
   bool fileExists = false;
   QString lastLine;
   QString stderrText;
+  QString ended;  // how the run ended, for a failure's message: "exit 102", "signal 11", "killed after 60000 ms"
 };
 
 // Runs the program with the arguments and watches the result file: every
@@ -116,7 +117,10 @@ inline ProgramRun runProgram(const QStringList& args, const QString& resultFile,
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p.setProcessEnvironment(env);
   p.start();
-  if (!p.waitForStarted(10000)) return run;
+  if (!p.waitForStarted(10000)) {
+    run.ended = QStringLiteral("not started: ") + p.errorString();
+    return run;
+  }
   QElapsedTimer t;
   t.start();
   QString seen;
@@ -135,6 +139,7 @@ inline ProgramRun runProgram(const QStringList& args, const QString& resultFile,
   if (p.state() != QProcess::NotRunning) {
     p.kill();
     p.waitForFinished(5000);
+    run.ended = QStringLiteral("killed after %1 ms").arg(timeoutMs);
     return run;
   }
   look();
@@ -142,6 +147,8 @@ inline ProgramRun runProgram(const QStringList& args, const QString& resultFile,
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   run.finished = p.exitStatus() == QProcess::NormalExit;
   run.exitCode = p.exitCode();
+  // On a crash Qt gives the signal that ended the program as its exit code.
+  run.ended = (run.finished ? QStringLiteral("exit %1") : QStringLiteral("signal %1")).arg(run.exitCode);
   run.fileExists = QFile::exists(resultFile);
   run.lastLine = seen;
   run.stderrText = QString::fromLocal8Bit(p.readAllStandardError());
