@@ -51,6 +51,7 @@
 #include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"
+#include "panes/WindowReplyWait.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -118,6 +119,9 @@ CPelmoraApp::CPelmoraApp() {
   // The wait dialogs that panels and workers' owners ask for are the
   // panes' wait dialog.
   InstallWaitDialogs(true);
+  // A late reply to what the window's own thread asks of an instrument is
+  // told there, with Cancel; a windowless run waits as the retries say.
+  if (!fw::IsWindowlessMode()) InstallWindowReplyWait(true);
   // The panels, the trigger settings dialog and the file pane read the
   // setting window's target through one lookup.
   InstallSettingTargetLookup(true);
@@ -177,6 +181,7 @@ CPelmoraApp::~CPelmoraApp() {
     installCpuCheckServices(false);
     InstallSettingHostHooks(false);
     InstallWaitDialogs(false);
+    InstallWindowReplyWait(false);
     InstallSettingTargetLookup(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);

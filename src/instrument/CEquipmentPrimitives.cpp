@@ -1,6 +1,7 @@
 // The command primitives: every instrument command of the program goes
 // through them, one command and its reply under CommLock, with retries of
 // transient failures and reports of lasting ones to the main window.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -107,11 +108,12 @@ class ReplyWaiter {
  public:
   explicit ReplyWaiter(int id) : id_(id), watch_(CurrentReplyWaitWatch()) {
     if (!watch_) return;
+    const int slice = std::max(100, watch_->SliceMs());
     int units = 0;
-    if (BlkGetTimeout(id, &units) != 0 || units * 100 <= kReplyWaitSliceMs) return;
+    if (BlkGetTimeout(id, &units) != 0 || units * 100 <= slice) return;
     wholeMs_ = units * 100;
     units_ = units;
-    sliced_ = BlkSetTimeout(id, kReplyWaitSliceMs / 100) == 0;
+    sliced_ = BlkSetTimeout(id, slice / 100) == 0;
   }
   ~ReplyWaiter() { End(); }
   ReplyWaiter(const ReplyWaiter&) = delete;
@@ -141,6 +143,8 @@ class ReplyWaiter {
       }
       // A time-out no longer than a slice is waited whole, once.
       if (!sliced_ || watch_->Cancelled() || waited >= static_cast<fw::DWORD>(wholeMs_)) return rc;
+      watch_->Waiting();
+      if (watch_->Cancelled()) return rc;
     }
   }
 

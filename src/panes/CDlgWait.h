@@ -50,12 +50,17 @@ class CDlgWait : public fw::Dialog {
   // The operator's Cancel (the button's click).
   void OnCancelWait();
 
+  // The dialog without a loop of its own, for a wait that serves it itself:
+  // Open makes and shows it (false when it cannot be made or is up already),
+  // ServeNotice shows or takes down the late-reply text and Cancel as the
+  // notice says, Close takes it down.
+  bool Open();
+  void ServeNotice();
+  void Close();
+
   QString Text;
 
  private:
-  // Shows or takes down the late-reply text and Cancel as the notice says.
-  void serveNotice();
-
   fw::Wnd* owner_ = nullptr;
   bool ownerEnded_ = false;
   int ownerResult_ = fw::IDOK;
