@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -25,6 +26,7 @@
 #include "models/qx7300/RegisterQX7300.h"
 #include "models/qx8500/RegisterQX8500.h"
 #include "models/qx9600/RegisterQX9600.h"
+#include "models/common/SetupBlock.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
@@ -475,6 +477,65 @@ INSTANTIATE_TEST_SUITE_P(Qx7300, SharedTrigger,
                                            Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true},
                                            // Sent command by command (no setup block).
                                            Profile{"QX7306R", 18, ":INP:NULL:COND:U4?", "XYZZY", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The fields of a setup block, as a load of the program's own file writes
+// them: no two share a byte, or the later would undo the earlier in
+// silence. Run on every family; those without a setup block write none.
+class SetupBlockFields : public FileValues {};
+
+// The bytes two groups write on purpose: one setting of the instrument
+// that both show.
+struct SharedBytes {
+  std::size_t first;
+  std::size_t end;
+  const char* writers[2];  // the source files of the two groups
+  const char* why;
+};
+const SharedBytes kSharedBytes[] = {
+    {0x6388, 0x6394, {"CDisplayStore.cpp", "CHspeed.cpp"},
+     "the QX7300's trigger (mode, source, slope, level), which the waveform display and the high-speed capture show"},
+};
+
+std::string BaseName(const char* path) { return QFileInfo(QString::fromLatin1(path)).fileName().toStdString(); }
+
+bool Shared(const groups::BlockWriteTrace::Overlap& o) {
+  const std::string a = BaseName(o.first.at.file), b = BaseName(o.second.at.file);
+  for (const SharedBytes& s : kSharedBytes) {
+    const auto inside = [&](const groups::BlockWriteTrace::Write& w) {
+      return w.offset >= s.first && w.offset + w.width <= s.end;
+    };
+    const bool writers = (a == s.writers[0] && b == s.writers[1]) || (a == s.writers[1] && b == s.writers[0]);
+    if (writers && inside(o.first) && inside(o.second)) return true;
+  }
+  return false;
+}
+
+TEST_P(SetupBlockFields, NoTwoFieldsWriteTheSameBytes) {
+  const groups::BlockWriteTrace trace;
+  EXPECT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << Troubles();
+  if (trace.Writes().empty()) GTEST_SKIP() << "no setup block";
+  std::string collisions;
+  for (const groups::BlockWriteTrace::Overlap& o : trace.Overlaps()) {
+    if (Shared(o)) continue;
+    const auto where = [](const groups::BlockWriteTrace::Write& w) {
+      return QStringLiteral("0x%1+%2 (%3:%4)")
+          .arg(w.offset, 4, 16, QLatin1Char('0'))
+          .arg(w.width)
+          .arg(QString::fromStdString(BaseName(w.at.file)))
+          .arg(w.at.line)
+          .toStdString();
+    };
+    collisions += where(o.first) + " then " + where(o.second) + "\n";
+  }
+  EXPECT_EQ(collisions, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SetupBlockFields, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+// Six elements and the high-speed option: every field the block has.
+INSTANTIATE_TEST_SUITE_P(Qx7300Whole, SetupBlockFields,
+                         ::testing::Values(Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
