@@ -453,10 +453,14 @@ TEST_P(SharedTrigger, TheDisplaySectionsTriggerArrivesAndTheHighSpeedKeyNeverOve
     ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
     ASSERT_TRUE(SetKey(file_, "EQDISPLAY", t.displayKey, t.displayValue));
     const int skipped = testlog::Count(QStringLiteral("Values Skipped"));
+    const QString warning = QStringLiteral("Trigger Error (one trigger: the display's %1=")
+                                .arg(QString::fromLatin1(t.displayKey).mid(1).chopped(1));
+    const int warned = testlog::Count(warning);
     app_.messages.clear();
     EXPECT_FALSE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "a trigger left out answered success";
     EXPECT_EQ(app_.messages.size(), 1u);
     EXPECT_EQ(testlog::Count(QStringLiteral("Values Skipped")), skipped + 1) << Troubles();
+    EXPECT_EQ(testlog::Count(warning), warned + 1) << Troubles();
     arrived(t.displayReply);
 
     // Only the high-speed section gives it: that one arrives.
