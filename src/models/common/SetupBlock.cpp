@@ -94,8 +94,7 @@ namespace {
 thread_local BlockWriteTrace* innermostTrace = nullptr;
 
 bool SameField(const BlockWriteTrace::Write& a, const BlockWriteTrace::Write& b) {
-  return a.offset == b.offset && a.width == b.width && a.at.line == b.at.line &&
-         std::strcmp(a.at.file, b.at.file) == 0;
+  return a.offset == b.offset && a.width == b.width && a.at.line == b.at.line && std::strcmp(a.at.file, b.at.file) == 0;
 }
 }  // namespace
 

@@ -139,11 +139,11 @@ TEST(SetupBlock, TheWriteTraceFindsFieldsThatShareBytes) {
   const groups::BlockWriteTrace trace;
   for (int k = 0; k < 2; ++k) io.I16(4, k);  // one field, twice
   io.I32(8, 1);
-  io.I16(10, 2);                               // the second half of the one before
-  io.Text(20, 8, QStringLiteral("a"));         // its field is 20 to 27
-  io.U8(27, 1);                                // inside it
+  io.I16(10, 2);                        // the second half of the one before
+  io.Text(20, 8, QStringLiteral("a"));  // its field is 20 to 27
+  io.U8(27, 1);                         // inside it
   io.F64(40, 1.0);
-  io.F32(48, 1.0);                             // next to it
+  io.F32(48, 1.0);  // next to it
   EXPECT_EQ(trace.Writes().size(), 8u);
   const auto overlaps = trace.Overlaps();
   ASSERT_EQ(overlaps.size(), 2u);
