@@ -216,6 +216,16 @@ void CAssistantConnect::ConnectThreadProc() {
   fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, result ? 1 : 0);
 }
 
+bool CAssistantConnect::EndWork() {
+  if (!worker_) return true;
+  LogOnline(QStringLiteral("End Work"));
+  if (progress_) progress_->RequestCancel();
+  if (worker_->Join(kEndWorkWaitMs)) return true;
+  WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("EndWork"), QStringLiteral("Time Out"),
+              QStringLiteral("ConnectThreadProc"), LogError);
+  return false;
+}
+
 void CAssistantConnect::OnConnectDone(bool result) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Restore {
