@@ -218,11 +218,14 @@ void CAssistantConnect::ConnectThreadProc() {
 
 bool CAssistantConnect::EndWork() {
   if (!worker_) return true;
-  LogOnline(QStringLiteral("End Work"));
+  const auto log = [](const QString& description, LogLevel level) {
+    WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("EndWork"), description,
+                QStringLiteral("ConnectThreadProc"), level);
+  };
+  log(QStringLiteral("Cancel"), LogInformation);
   if (progress_) progress_->RequestCancel();
   if (worker_->Join(kEndWorkWaitMs)) return true;
-  WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("EndWork"), QStringLiteral("Time Out"),
-              QStringLiteral("ConnectThreadProc"), LogError);
+  log(QStringLiteral("Time Out"), LogError);
   return false;
 }
 
