@@ -486,9 +486,12 @@ void CPelmoraApp::stopHelpThread() {
 void CPelmoraApp::FinishApplication() {
   stopHelpThread();
   if (!FinishPending) return;
-  // The instruments are disconnected and deleted below: the threads that
-  // talk to them end first (a main window still open at the exit has not
-  // stopped them).
+  // The instruments are disconnected and deleted below: the work and the
+  // threads that talk to them end first (a main window still open at the
+  // exit, as at the end of a session, has not stopped them). A running
+  // measurement stops as its stop button stops it, which closes its
+  // recording whole.
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->EndWork();
   StopMeasureDataThread();
   endAutoRangeThread();
   if (foldersReady_) {
@@ -527,11 +530,14 @@ void CPelmoraApp::OnFileNew() {
 
 void CPelmoraApp::EndSession() {
   LogApp("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  sessionEnded_ = true;
   // A dialog waiting for the operator (the demo start) is closed as its
   // close button would close it.
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  if (ViewManagerFrame* frame = GetMainFrame())
-    frame->DestroyWindow();
-  else
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  // Every loop of this thread ends (a dialog's too, and one opened from now
+  // on returns at once); waits beneath them return as their work ends. The
+  // window is not destroyed here: code beneath still uses it, a demo's
+  // simulator ends with it, and the measurement still talks to the
+  // instruments. ExitInstance ends them in order once the loops are gone.
+  QCoreApplication::exit(0);
 }
