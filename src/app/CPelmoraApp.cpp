@@ -534,6 +534,8 @@ void CPelmoraApp::EndSession() {
   // A dialog waiting for the operator (the demo start) is closed as its
   // close button would close it.
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  // A wait for an instrument's late reply is given up as its Cancel would.
+  CDlgWait::CancelAll();
   // Every loop of this thread ends (a dialog's too, and one opened from now
   // on returns at once); waits beneath them return as their work ends. The
   // window is not destroyed here: code beneath still uses it, a demo's

@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/LangText.h"
 #include "base/TextFill.h"
 #include "base/WaitDialog.h"
@@ -61,8 +64,22 @@ fw::INT_PTR CDlgWait::DoModal() {
   return ownerResult_;
 }
 
+namespace {
+
+// The wait dialogs that are up (user-interface thread).
+std::vector<CDlgWait*> g_openWaits;
+
+}  // namespace
+
+CDlgWait::~CDlgWait() { g_openWaits.erase(std::remove(g_openWaits.begin(), g_openWaits.end(), this), g_openWaits.end()); }
+
+void CDlgWait::CancelAll() {
+  for (CDlgWait* dialog : g_openWaits) dialog->notice_.Cancel();
+}
+
 bool CDlgWait::Open() {
   if (GetWidget() || !Create(kWait1606, owner_ ? owner_ : fw::GetMainWnd())) return false;
+  g_openWaits.push_back(this);
   if (QWidget* w = GetWidget()) {
     w->setWindowModality(Qt::ApplicationModal);
     if (!ownerEnded_) w->show();
@@ -71,6 +88,7 @@ bool CDlgWait::Open() {
 }
 
 void CDlgWait::Close() {
+  g_openWaits.erase(std::remove(g_openWaits.begin(), g_openWaits.end(), this), g_openWaits.end());
   DestroyWindow();
   noticeShown_ = false;
 }

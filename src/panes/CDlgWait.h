@@ -25,6 +25,7 @@
 class CDlgWait : public fw::Dialog {
  public:
   CDlgWait(const QString& text, fw::Wnd* owner);
+  ~CDlgWait() override;
   static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CDlgWait"); }
 
@@ -57,6 +58,10 @@ class CDlgWait : public fw::Dialog {
   bool Open();
   void ServeNotice();
   void Close();
+
+  // Gives up the waits behind every wait dialog that is up (the program
+  // ends): what their work has not sent yet is not sent.
+  static void CancelAll();
 
   QString Text;
 
