@@ -33,11 +33,36 @@ thread_local std::vector<PendingPost> t_pending;
 }  // namespace
 
 CommLockScope::CommLockScope() {
-  AppState::Get().CommLock().Lock();
+  fw::CriticalSection& lock = AppState::Get().CommLock();
+  ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+  if (!watch) {
+    lock.Lock();
+  } else if (!lock.TryLock()) {
+    // Another thread's exchange holds the line (it may itself wait for a
+    // reply that does not come): a watched thread waits in slices, so that
+    // its watch can tell the wait and give it up.
+    const int slice = std::max(10, watch->SliceMs());
+    const fw::DWORD start = TickMs();
+    bool late = false;
+    while (!lock.TryLockFor(slice)) {
+      if (watch->Cancelled()) {
+        held_ = false;
+        break;
+      }
+      if (!late && TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
+        late = true;
+        watch->ReplyLate(1, 1);
+      }
+      watch->Waiting();
+    }
+    if (late) watch->ReplyWaitEnded();
+    if (!held_) return;
+  }
   ++t_lockDepth;
 }
 
 CommLockScope::~CommLockScope() {
+  if (!held_) return;
   --t_lockDepth;
   AppState::Get().CommLock().Unlock();
   if (t_lockDepth == 0 && !t_pending.empty()) {
@@ -407,6 +432,8 @@ int CEquipment::SendBin(const QString& command, const void* data, int length) {
   try {
     eqdetail::CommLockScope lock;
     if (length < 0 || (length > 0 && !data)) return BLK_ERR_PARAM;
+    // The waits of this thread were given up: nothing more goes out.
+    if (WaitsCancelled()) return 1;
     QByteArray buffer = command.toLatin1();
     buffer.append(static_cast<const char*>(data), length);
     return BlkSendByLength(DeviceId, buffer.constData(), static_cast<int>(buffer.size()));
