@@ -51,6 +51,7 @@
 #include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"
+#include "panes/WindowReplyWait.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -118,6 +119,9 @@ CPelmoraApp::CPelmoraApp() {
   // The wait dialogs that panels and workers' owners ask for are the
   // panes' wait dialog.
   InstallWaitDialogs(true);
+  // A late reply to what the window's own thread asks of an instrument is
+  // told there, with Cancel; a windowless run waits as the retries say.
+  if (!fw::IsWindowlessMode()) InstallWindowReplyWait(true);
   // The panels, the trigger settings dialog and the file pane read the
   // setting window's target through one lookup.
   InstallSettingTargetLookup(true);
@@ -177,6 +181,7 @@ CPelmoraApp::~CPelmoraApp() {
     installCpuCheckServices(false);
     InstallSettingHostHooks(false);
     InstallWaitDialogs(false);
+    InstallWindowReplyWait(false);
     InstallSettingTargetLookup(false);
     AppServices::Get().SetFilePaneHooks({});
     AppServices::Get().SetConfig(nullptr);
@@ -481,9 +486,12 @@ void CPelmoraApp::stopHelpThread() {
 void CPelmoraApp::FinishApplication() {
   stopHelpThread();
   if (!FinishPending) return;
-  // The instruments are disconnected and deleted below: the threads that
-  // talk to them end first (a main window still open at the exit has not
-  // stopped them).
+  // The instruments are disconnected and deleted below: the work and the
+  // threads that talk to them end first (a main window still open at the
+  // exit, as at the end of a session, has not stopped them). A running
+  // measurement stops as its stop button stops it, which closes its
+  // recording whole.
+  if (ViewManagerFrame* frame = GetMainFrame()) frame->EndWork();
   StopMeasureDataThread();
   endAutoRangeThread();
   if (foldersReady_) {
@@ -522,11 +530,16 @@ void CPelmoraApp::OnFileNew() {
 
 void CPelmoraApp::EndSession() {
   LogApp("EndSession", QStringLiteral("Session end"), QString(), LogInformation);
+  sessionEnded_ = true;
   // A dialog waiting for the operator (the demo start) is closed as its
   // close button would close it.
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  if (ViewManagerFrame* frame = GetMainFrame())
-    frame->DestroyWindow();
-  else
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+  // A wait for an instrument's late reply is given up as its Cancel would.
+  CDlgWait::CancelAll();
+  // Every loop of this thread ends (a dialog's too, and one opened from now
+  // on returns at once); waits beneath them return as their work ends. The
+  // window is not destroyed here: code beneath still uses it, a demo's
+  // simulator ends with it, and the measurement still talks to the
+  // instruments. ExitInstance ends them in order once the loops are gone.
+  QCoreApplication::exit(0);
 }

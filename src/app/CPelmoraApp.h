@@ -79,8 +79,10 @@ class CPelmoraApp : public CAppInterface {
   // Demo mode: the demo start dialog and the simulator; false when the
   // operator ends the program in the dialog.
   bool startSimurator();
-  // Disconnects and saves, writes [SYSTEM], clears the registry and closes
-  // the log; does its work once.
+  // Ends the work that talks to the instruments (a connect under way, a
+  // measurement, the views' update threads), then disconnects and saves,
+  // writes [SYSTEM], clears the registry and closes the log; does its work
+  // once.
   void FinishApplication() override;
   // A command that reached the application (the main frame passes on what
   // it does not handle): ID_APP_ABOUT, ID_FILE_NEW, ID_FILE_OPEN. True when
@@ -89,9 +91,13 @@ class CPelmoraApp : public CAppInterface {
   void OnAppAbout();
   void OnFileNew();
   // The session ends (the system asks the program to end: SIGTERM, SIGINT,
-  // SIGHUP): the main window closes without the exit pane's question, and
-  // the shutdown still saves everything.
+  // SIGHUP): a dialog waiting for the operator closes and every event loop
+  // ends, without the exit pane's question. Nothing is torn down here, under
+  // whatever waits beneath: ExitInstance, which runs once the loops have
+  // returned, ends the work and saves everything while the main window (and
+  // with it a demo's simulator) is still there.
   void EndSession();
+  bool SessionEnded() const { return sessionEnded_; }
 
   // ---- Windowless batch mode (BatchMode.cpp) -----------------------------
   // The request checks and the run; the result code is BatchResultCode.
@@ -303,6 +309,8 @@ class CPelmoraApp : public CAppInterface {
   int OsVersion[4] = {};
 
  private:
+  // EndSession has run.
+  bool sessionEnded_ = false;
   // The first failing request check's text, or empty.
   QString checkBatchRequest();
   void reportBadRequest(const QString& text, int textId = 0);

@@ -3,21 +3,15 @@
 // over to CPelmoraApp.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QStringList>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "app/CPelmoraApp.h"
+#include "app/SessionEnd.h"
 #include "core/CCommandLineInfoEx.h"
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
@@ -31,58 +25,6 @@ namespace {
 // Exit codes besides the batch result codes (0, 100 to 103).
 constexpr int kExitSecondInstance = 1;
 constexpr int kExitNoWindow = 2;
-
-// The end of the session: the system asks the program to end (SIGTERM at
-// logout or shutdown, SIGINT, SIGHUP). The signal is turned into an event
-// of the main thread, which closes the main window; the usual shutdown
-// then saves everything.
-class SessionEnd {
- public:
-  explicit SessionEnd(CPelmoraApp& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_) != 0) return;
-    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-    ::fcntl(fds_[1], F_SETFL, O_NONBLOCK);
-    writeFd_ = fds_[0];
-    notifier_ = std::make_unique<QSocketNotifier>(fds_[1], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &app] {
-      char buffer[16];
-      while (::read(fds_[1], buffer, sizeof buffer) > 0) {
-      }
-      if (!ended_) {
-        ended_ = true;
-        app.EndSession();
-      }
-    });
-    struct sigaction action {};
-    action.sa_handler = &SessionEnd::onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
-  }
-  ~SessionEnd() {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
-    writeFd_ = -1;
-    notifier_.reset();
-    for (int fd : fds_)
-      if (fd >= 0) ::close(fd);
-  }
-  SessionEnd(const SessionEnd&) = delete;
-  SessionEnd& operator=(const SessionEnd&) = delete;
-
- private:
-  static void onSignal(int) {
-    const int saved = errno;
-    if (writeFd_ >= 0) {
-      const char byte = 1;
-      [[maybe_unused]] const ssize_t n = ::write(writeFd_, &byte, 1);
-    }
-    errno = saved;
-  }
-  static inline volatile sig_atomic_t writeFd_ = -1;
-  int fds_[2] = {-1, -1};
-  bool ended_ = false;
-  std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -144,7 +86,8 @@ int RunWindowed(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
     theApp.ExitInstance();
     return theApp.SecondInstance ? kExitSecondInstance : 0;
   }
-  QApplication::exec();
+  // A session that ended during the start-up has nothing left to run.
+  if (!theApp.SessionEnded()) QApplication::exec();
   theApp.ExitInstance();
   return 0;
 }

@@ -9,7 +9,13 @@
 // up: a cancelled watch ends the wait at the next slice, and every command
 // the thread sends or awaits afterwards fails at once. Without a watch (the
 // measurement thread, the batch mode) the primitives wait as they always did.
-//
+
+// The longest single wait while a watch is installed (unless the watch asks
+// for shorter ones), and how long a reply may take before the watch hears
+// that it is late.
+constexpr int kReplyWaitSliceMs = 500;
+constexpr int kReplyLateMs = 2000;
+
 // A watch belongs to one thread: it is installed, called and removed there.
 // Cancelled() may read state that other threads set (an atomic).
 class ReplyWaitWatch {
@@ -22,12 +28,12 @@ class ReplyWaitWatch {
   virtual void ReplyWaitEnded() = 0;
   // True once the waits of this thread are to be given up.
   virtual bool Cancelled() const = 0;
+  // The longest single wait while this watch is installed.
+  virtual int SliceMs() const { return kReplyWaitSliceMs; }
+  // Called between two slices of a wait that goes on: a watch on the
+  // user-interface thread serves its notice there.
+  virtual void Waiting() {}
 };
-
-// The longest single wait while a watch is installed, and how long a reply
-// may take before the watch hears that it is late.
-constexpr int kReplyWaitSliceMs = 500;
-constexpr int kReplyLateMs = 2000;
 
 // The watch of the calling thread, or null.
 ReplyWaitWatch* CurrentReplyWaitWatch();

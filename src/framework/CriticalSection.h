@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 
 namespace fw {
@@ -10,6 +11,8 @@ class CriticalSection {
  public:
   void Lock() { m_.lock(); }
   bool TryLock() { return m_.try_lock(); }
+  // Waits at most ms for the lock.
+  bool TryLockFor(int ms) { return m_.try_lock_for(std::chrono::milliseconds(ms)); }
   void Unlock() { m_.unlock(); }
 
   // Standard Lockable names, so std::lock_guard / std::unique_lock work.
@@ -18,7 +21,7 @@ class CriticalSection {
   void unlock() { m_.unlock(); }
 
  private:
-  std::recursive_mutex m_;
+  std::recursive_timed_mutex m_;
 };
 
 // Scoped holder of a CriticalSection.

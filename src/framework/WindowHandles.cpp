@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -35,6 +36,56 @@ class MessageEvent : public QEvent {
   LPARAM lParam_;
 };
 
+// A call queued to a thread (PostCall, or what a hold let wait).
+class CallEvent : public QEvent {
+ public:
+  explicit CallEvent(std::function<void()> fn) : QEvent(type()), fn_(std::move(fn)) {}
+  static QEvent::Type type() {
+    static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return t;
+  }
+  std::function<void()> fn_;
+};
+
+// The holds of this thread and what waits behind them.
+thread_local int t_holds = 0;
+thread_local std::vector<std::function<void()>> t_held;
+
+// Runs the calls queued to its thread, or keeps them while a hold lives.
+class CallRelay : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != CallEvent::type()) return QObject::event(e);
+    auto* call = static_cast<CallEvent*>(e);
+    if (!call->fn_) return true;
+    if (t_holds > 0) {
+      t_held.push_back(std::move(call->fn_));
+      return true;
+    }
+    call->fn_();
+    return true;
+  }
+};
+
+// The relay of the calling thread; it lives as long as the process (a
+// call may still be queued to it when the thread's work ends).
+CallRelay* threadRelay() {
+  thread_local CallRelay* relay = new CallRelay;
+  return relay;
+}
+
+// The relay of the application's thread.
+CallRelay* applicationRelay() {
+  static std::mutex m;
+  static CallRelay* relay = nullptr;
+  std::lock_guard<std::mutex> lock(m);
+  if (!relay) {
+    relay = new CallRelay;
+    relay->moveToThread(QCoreApplication::instance()->thread());
+  }
+  return relay;
+}
+
 LRESULT guardedWindowProc(MessageTarget* target, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     return target->WindowProc(message, wParam, lParam);
@@ -51,6 +102,7 @@ class Receiver : public QObject {
  public:
   explicit Receiver(HWND hwnd) : hwnd_(hwnd) {}
   bool event(QEvent* e) override;
+  void deliver(UINT message, WPARAM wParam, LPARAM lParam);
   // Nesting depth of deliveries running in this receiver (owner thread only).
   int depth = 0;
 
@@ -199,12 +251,24 @@ class HandleTable {
 bool Receiver::event(QEvent* e) {
   if (e->type() != MessageEvent::type()) return QObject::event(e);
   auto* m = static_cast<MessageEvent*>(e);
+  if (t_holds > 0) {
+    // Delivered once the hold ends, to the target that then has the handle.
+    t_held.push_back([self = QPointer<Receiver>(this), message = m->message_, wParam = m->wParam_,
+                      lParam = m->lParam_] {
+      if (self) self->deliver(message, wParam, lParam);
+    });
+    return true;
+  }
+  deliver(m->message_, m->wParam_, m->lParam_);
+  return true;
+}
+
+void Receiver::deliver(UINT message, WPARAM wParam, LPARAM lParam) {
   if (MessageTarget* target = HandleTable::instance().find(hwnd_, this)) {
     ++depth;
-    guardedWindowProc(target, m->message_, m->wParam_, m->lParam_);
+    guardedWindowProc(target, message, wParam, lParam);
     --depth;
   }
-  return true;
 }
 
 }  // namespace
@@ -266,6 +330,26 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   PostMessage(hwnd, message, wParam, lParam);
   return 0;
 }
+
+void PostCall(std::function<void()> fn) {
+  if (!fn) return;
+  if (!QCoreApplication::instance()) {
+    fn();
+    return;
+  }
+  QCoreApplication::postEvent(applicationRelay(), new CallEvent(std::move(fn)));
+}
+
+MessageHold::MessageHold() { ++t_holds; }
+
+MessageHold::~MessageHold() {
+  if (--t_holds > 0 || t_held.empty()) return;
+  std::vector<std::function<void()>> held;
+  held.swap(t_held);
+  for (auto& fn : held) QCoreApplication::postEvent(threadRelay(), new CallEvent(std::move(fn)), Qt::HighEventPriority);
+}
+
+bool MessagesHeld() { return t_holds > 0; }
 
 bool IsWindow(HWND hwnd) {
   if (!hwnd) return false;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 
 // Window handles and private messages.
@@ -73,5 +75,27 @@ bool IsWindow(HWND hwnd);
 // The local target of a handle, or nullptr. Only meaningful on the target's
 // own thread (the pointer may die at any time on another one).
 MessageTarget* FromHandle(HWND hwnd);
+
+// Runs fn on the application's thread from its event loop, in the order of
+// the calls. Any thread; without an application object fn runs at once.
+void PostCall(std::function<void()> fn);
+
+// While a hold lives on a thread, the messages posted to the targets of that
+// thread, the ticks of its windows' timers and the calls of PostCall wait:
+// a window that waits in the middle of its work and meanwhile serves only a
+// notice of its own meets none of the program's other work half-way. When
+// the thread's last hold ends, what waited is queued again in the order it
+// came, ahead of what comes later; a tick that fell into the hold is not
+// repeated (the timer ticks again at its interval). Holds nest.
+class MessageHold {
+ public:
+  MessageHold();
+  ~MessageHold();
+  MessageHold(const MessageHold&) = delete;
+  MessageHold& operator=(const MessageHold&) = delete;
+};
+
+// True while a hold lives on the calling thread.
+bool MessagesHeld();
 
 }  // namespace fw

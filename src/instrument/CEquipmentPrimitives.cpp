@@ -1,6 +1,7 @@
 // The command primitives: every instrument command of the program goes
 // through them, one command and its reply under CommLock, with retries of
 // transient failures and reports of lasting ones to the main window.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -32,11 +33,36 @@ thread_local std::vector<PendingPost> t_pending;
 }  // namespace
 
 CommLockScope::CommLockScope() {
-  AppState::Get().CommLock().Lock();
+  fw::CriticalSection& lock = AppState::Get().CommLock();
+  ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+  if (!watch) {
+    lock.Lock();
+  } else if (!lock.TryLock()) {
+    // Another thread's exchange holds the line (it may itself wait for a
+    // reply that does not come): a watched thread waits in slices, so that
+    // its watch can tell the wait and give it up.
+    const int slice = std::max(10, watch->SliceMs());
+    const fw::DWORD start = TickMs();
+    bool late = false;
+    while (!lock.TryLockFor(slice)) {
+      if (watch->Cancelled()) {
+        held_ = false;
+        break;
+      }
+      if (!late && TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
+        late = true;
+        watch->ReplyLate(1, 1);
+      }
+      watch->Waiting();
+    }
+    if (late) watch->ReplyWaitEnded();
+    if (!held_) return;
+  }
   ++t_lockDepth;
 }
 
 CommLockScope::~CommLockScope() {
+  if (!held_) return;
   --t_lockDepth;
   AppState::Get().CommLock().Unlock();
   if (t_lockDepth == 0 && !t_pending.empty()) {
@@ -107,11 +133,12 @@ class ReplyWaiter {
  public:
   explicit ReplyWaiter(int id) : id_(id), watch_(CurrentReplyWaitWatch()) {
     if (!watch_) return;
+    const int slice = std::max(100, watch_->SliceMs());
     int units = 0;
-    if (BlkGetTimeout(id, &units) != 0 || units * 100 <= kReplyWaitSliceMs) return;
+    if (BlkGetTimeout(id, &units) != 0 || units * 100 <= slice) return;
     wholeMs_ = units * 100;
     units_ = units;
-    sliced_ = BlkSetTimeout(id, kReplyWaitSliceMs / 100) == 0;
+    sliced_ = BlkSetTimeout(id, slice / 100) == 0;
   }
   ~ReplyWaiter() { End(); }
   ReplyWaiter(const ReplyWaiter&) = delete;
@@ -141,6 +168,8 @@ class ReplyWaiter {
       }
       // A time-out no longer than a slice is waited whole, once.
       if (!sliced_ || watch_->Cancelled() || waited >= static_cast<fw::DWORD>(wholeMs_)) return rc;
+      watch_->Waiting();
+      if (watch_->Cancelled()) return rc;
     }
   }
 
@@ -403,6 +432,8 @@ int CEquipment::SendBin(const QString& command, const void* data, int length) {
   try {
     eqdetail::CommLockScope lock;
     if (length < 0 || (length > 0 && !data)) return BLK_ERR_PARAM;
+    // The waits of this thread were given up: nothing more goes out.
+    if (WaitsCancelled()) return 1;
     QByteArray buffer = command.toLatin1();
     buffer.append(static_cast<const char*>(data), length);
     return BlkSendByLength(DeviceId, buffer.constData(), static_cast<int>(buffer.size()));

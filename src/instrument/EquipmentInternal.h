@@ -27,6 +27,11 @@ class CommLockScope {
   ~CommLockScope();
   CommLockScope(const CommLockScope&) = delete;
   CommLockScope& operator=(const CommLockScope&) = delete;
+
+ private:
+  // False when the thread's watch gave the wait for the lock up: nothing is
+  // held, and every command of the thread fails from now on.
+  bool held_ = true;
 };
 
 // Posts to the main window now, or when this thread's CommLockScope ends.

@@ -1,10 +1,9 @@
 #include "measurement/MeasureFrame.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <mutex>
 
+#include "framework/WindowHandles.h"
 #include "measurement/CMeasure.h"
 
 struct MeasureFrame::Impl {
@@ -96,12 +95,4 @@ MeasureFrame::Services MeasureFrame::GetServices() const {
   return impl_->services;
 }
 
-void RunOnUiThread(std::function<void()> fn) {
-  if (!fn) return;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) {
-    fn();
-    return;
-  }
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}
+void RunOnUiThread(std::function<void()> fn) { fw::PostCall(std::move(fn)); }

@@ -88,6 +88,11 @@ class CAssistantConnect : public fw::FormView {
   // (a connect as failed, a disconnect as done with the registry cleared).
   void ConnectThreadProc();
   void OnConnectDone(bool result);
+  // The program ends: a connect or disconnect under way is given up (its
+  // waits for replies end within a slice) and waited for, so that nothing
+  // else uses the instruments' registry meanwhile. False when the worker
+  // did not end within its bound.
+  bool EndWork();
   // The connect waits for a late reply (the text the operator reads) or no
   // longer (empty): the wait notice with its Cancel comes and goes.
   void OnReplyWaiting(const QString& text);
@@ -117,6 +122,8 @@ class CAssistantConnect : public fw::FormView {
   // only stores it).
   static constexpr fw::UINT_PTR kWaitTimer = 2;
   static constexpr fw::UINT kWaitTimerMs = 200;
+  // How long the program's end waits for a given-up connect.
+  static constexpr fw::DWORD kEndWorkWaitMs = 60000;
 
   QString addressText(const ConnectionSetting& row) const;
   void setButtonText();

@@ -216,6 +216,19 @@ void CAssistantConnect::ConnectThreadProc() {
   fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, result ? 1 : 0);
 }
 
+bool CAssistantConnect::EndWork() {
+  if (!worker_) return true;
+  const auto log = [](const QString& description, LogLevel level) {
+    WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("EndWork"), description,
+                QStringLiteral("ConnectThreadProc"), level);
+  };
+  log(QStringLiteral("Cancel"), LogInformation);
+  if (progress_) progress_->RequestCancel();
+  if (worker_->Join(kEndWorkWaitMs)) return true;
+  log(QStringLiteral("Time Out"), LogError);
+  return false;
+}
+
 void CAssistantConnect::OnConnectDone(bool result) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct Restore {

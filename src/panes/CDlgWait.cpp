@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/LangText.h"
 #include "base/TextFill.h"
 #include "base/WaitDialog.h"
@@ -52,18 +55,42 @@ fw::INT_PTR CDlgWait::DoModal() {
   // Modal by hand: the dialog is not a question, so no answer of the window
   // layer (the default where nobody can see it) may end it; only its owner
   // does. Meanwhile every event is served, the worker's end message too.
-  if (GetWidget() || !Create(kWait1606, owner_ ? owner_ : fw::GetMainWnd())) return -1;
+  if (!Open()) return -1;
+  while (!ownerEnded_) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!ownerEnded_) ServeNotice();
+  }
+  Close();
+  return ownerResult_;
+}
+
+namespace {
+
+// The wait dialogs that are up (user-interface thread).
+std::vector<CDlgWait*> g_openWaits;
+
+}  // namespace
+
+CDlgWait::~CDlgWait() { g_openWaits.erase(std::remove(g_openWaits.begin(), g_openWaits.end(), this), g_openWaits.end()); }
+
+void CDlgWait::CancelAll() {
+  for (CDlgWait* dialog : g_openWaits) dialog->notice_.Cancel();
+}
+
+bool CDlgWait::Open() {
+  if (GetWidget() || !Create(kWait1606, owner_ ? owner_ : fw::GetMainWnd())) return false;
+  g_openWaits.push_back(this);
   if (QWidget* w = GetWidget()) {
     w->setWindowModality(Qt::ApplicationModal);
     if (!ownerEnded_) w->show();
   }
-  while (!ownerEnded_) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (!ownerEnded_) serveNotice();
-  }
+  return true;
+}
+
+void CDlgWait::Close() {
+  g_openWaits.erase(std::remove(g_openWaits.begin(), g_openWaits.end(), this), g_openWaits.end());
   DestroyWindow();
   noticeShown_ = false;
-  return ownerResult_;
 }
 
 bool CDlgWait::OnInitDialog() {
@@ -101,7 +128,7 @@ QString CDlgWait::ShownText() const {
   return text ? text->GetWindowText() : QString();
 }
 
-void CDlgWait::serveNotice() {
+void CDlgWait::ServeNotice() {
   if (!GetWidget()) return;
   int attempt = 0, limit = 0;
   const bool late = notice_.Late(&attempt, &limit);

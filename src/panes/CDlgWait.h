@@ -25,6 +25,7 @@
 class CDlgWait : public fw::Dialog {
  public:
   CDlgWait(const QString& text, fw::Wnd* owner);
+  ~CDlgWait() override;
   static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CDlgWait"); }
 
@@ -50,12 +51,21 @@ class CDlgWait : public fw::Dialog {
   // The operator's Cancel (the button's click).
   void OnCancelWait();
 
+  // The dialog without a loop of its own, for a wait that serves it itself:
+  // Open makes and shows it (false when it cannot be made or is up already),
+  // ServeNotice shows or takes down the late-reply text and Cancel as the
+  // notice says, Close takes it down.
+  bool Open();
+  void ServeNotice();
+  void Close();
+
+  // Gives up the waits behind every wait dialog that is up (the program
+  // ends): what their work has not sent yet is not sent.
+  static void CancelAll();
+
   QString Text;
 
  private:
-  // Shows or takes down the late-reply text and Cancel as the notice says.
-  void serveNotice();
-
   fw::Wnd* owner_ = nullptr;
   bool ownerEnded_ = false;
   int ownerResult_ = fw::IDOK;

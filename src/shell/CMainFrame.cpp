@@ -13,6 +13,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
+#include "panes/CAssistantConnect.h"
 #include "panes/CMeasureIntegrate.h"
 #include "shell/MainFrameShared.h"
 #include "views/CAssistantMeasureVector.h"
@@ -228,8 +229,29 @@ fw::LRESULT CMainFrame::OnPowerBroadcast(fw::WPARAM event, fw::LPARAM data) {
 bool CMainFrame::OnQueryEndSession() { return true; }
 
 void CMainFrame::OnEndSession(bool ending) {
-  // The session's end closes the window without the exit pane.
-  if (ending) DestroyWindow();
+  // The session's end closes the window without the exit pane, after the
+  // shutdown the exit pane's close runs: the work ends, then everything is
+  // saved and the instruments are disconnected.
+  if (!ending) return;
+  if (CAppInterface* app = CAppInterface::Get()) {
+    fw::WaitCursor wait;
+    app->FinishApplication();
+  }
+  DestroyWindow();
+}
+
+void CMainFrame::EndWork() {
+  CAppInterface* app = CAppInterface::Get();
+  if (app) {
+    if (auto* pane = dynamic_cast<CAssistantConnect*>(fw::Wnd::FromHandle(app->ModeViewWindow(AppModeConnect, 0, 0))))
+      pane->EndWork();
+  }
+  StopShareParameterPoller();
+  // The stop button's way: the thread ends before the recording closes.
+  if (AppState::Get().MeasureState.load() != 0) OnMeasureStop_NoEvent();
+  for (int i = 0; i < MeasureFrame::kControllers; ++i)
+    if (CMeasure* m = MeasureFrame::Get().Measure(i); m && m->HasMeasureThread()) m->StopMeasure(2);
+  assistant_.EndThreadOfView();
 }
 
 void CMainFrame::OnClose() {

@@ -80,6 +80,11 @@ class CMainFrame : public ViewManagerFrame {
   // session ends the window closes without the exit pane.
   bool OnQueryEndSession();
   void OnEndSession(bool ending);
+  // Before the instruments are disconnected: a connect under way is given
+  // up and waited for, a measurement stops as its stop button stops it (its
+  // recording closed whole), and the views' update threads, the data thread
+  // and the shared-parameter poller end.
+  void EndWork() override;
   // The setting host's wheel rule (null: every wheel message of the setting
   // mode is swallowed).
   void SetWheelRouter(SettingWheelRouter* router) { wheelRouter_ = router; }

@@ -36,6 +36,10 @@ class ViewManagerFrame : public fw::MDIFrameWnd {
   // plain buttons, the second with text captions; both re-laid out.
   virtual void ResetModeToolBars() {}
 
+  // Ends the work that talks to the instruments and waits for it, within
+  // its bounds: the shutdown calls it before it disconnects them.
+  virtual void EndWork() {}
+
   // The window of the measure bar (mode 2) or analyze bar (mode 3), 0 when
   // there is none.
   virtual fw::HWND ModeBarWindow(int mode) const {

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,13 +37,19 @@
 #include "SimHarness.h"
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
+#include "base/ReplyWait.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
 #include "instrument/CEquipment.h"
+#include "panels/CDetailParameterMain.h"
+#include "panels/CParameterTreeView.h"
+#include "panels/CSettingRange.h"
+#include "panels/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "panes/CConnectWaitDlg.h"
 #include "panes/CDlgWait.h"
+#include "panes/WindowReplyWait.h"
 #include "shell/CMainFrame.h"
 #include "support/SimProcess.h"
 
@@ -548,6 +555,90 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   EXPECT_FALSE(CommFailureAmong(messages)) << "the cancel was reported as a communication failure";
   EXPECT_EQ(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(Model() && Model()->Connected.load()) << "the cancel took the instrument offline";
+  EXPECT_EQ(Refused().toStdString(), "");
+  // The held reply would still come: the instrument goes away instead, so
+  // that the end of the test does not wait behind it.
+  control_.send(":SIM:FAUL AWAY,1000");
+}
+
+// ---- A lost reply to the window's own work ---------------------------------------------------
+
+// What the window asks of the instrument on its own thread (a panel's
+// change of a setting and its read-back): a reply that never comes is told over
+// the window with Cancel; the cancel ends the work within a bound, is no
+// communication failure and leaves the instrument online, and once the
+// window is back at its loop its waits are its own again.
+TEST_P(DamagedInput, ALostReplyToTheWindowsOwnWorkIsToldAndItsCancelEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(Online()) << "the clean connect failed";
+  WindowReplyWait* watch = InstalledWindowReplyWait();
+  ASSERT_NE(watch, nullptr) << "the window program watches its own waits";
+  ASSERT_TRUE(pumpUntil([&] { return frame_->Assistant().EnabledSteps() & (1 << AppModeSetting); }, 10000));
+  ASSERT_TRUE(frame_->Assistant().PressControl(CMainFrame::kStepSetting));
+  deliverPosted();
+  auto* tree = dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return familytest::TreeFilled(*tree); }, 30000)) << "the setting tree is not filled";
+  CDetailParameterMain* main = frame_->SettingMain();
+  ASSERT_NE(main, nullptr);
+  CSettingBase* panel = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (panel = main->FindSettingDialog(kSettingRange)) != nullptr; }, 30000));
+  // The voltage range one step and back: up, or down where up changes
+  // nothing; the first step shows what the panel asks after it.
+  auto* up = dynamic_cast<fw::Button*>(panel->GetDlgItem(CSettingRange::kVoltageUp));
+  auto* down = dynamic_cast<fw::Button*>(panel->GetDlgItem(CSettingRange::kVoltageDown));
+  ASSERT_TRUE(up && down);
+  QStringList asked;
+  fw::Button* there = nullptr;
+  for (fw::Button* b : {up, down}) {
+    if (!b->IsWindowEnabled()) continue;
+    const qint64 from = LogEnd();
+    b->Click();
+    deliverPosted();
+    if (pumpUntil([&] { return !(asked = QueriesInLog(log_, from)).isEmpty(); }, 3000)) {
+      there = b;
+      break;
+    }
+  }
+  ASSERT_NE(there, nullptr) << "no step of the range panel asked the instrument anything";
+  fw::Button* back = nullptr;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        back = there == up ? down : up;
+        if (!back->IsWindowEnabled()) back = there->IsWindowEnabled() ? there : nullptr;
+        return back != nullptr;
+      },
+      10000))
+      << "the range panel offers no second step";
+  Refused();
+
+  using Clock = std::chrono::steady_clock;
+  bool told = false;
+  Clock::time_point cancelledAt;
+  watch->OnServe = [&](CDlgWait& dialog) {
+    if (told || !dialog.NoticeShown()) return;
+    told = true;
+    cancelledAt = Clock::now();
+    if (auto* cancel = dynamic_cast<fw::Button*>(dialog.GetDlgItem(kWaitCancel))) cancel->Click();
+  };
+  const std::size_t boxes = script_.boxes.size();
+  // The reply to the first question after the step back is held far beyond
+  // every attempt of the program: to it the reply is lost.
+  ASSERT_NO_FATAL_FAILURE(Arm(":SIM:FAUL DELAY,30000,\"" + asked.first().toLatin1() + '"'));
+  back->Click();
+  deliverPosted();
+  pumpUntil([&] { return told && !watch->Dialog(); }, 60000);
+  const Clock::time_point ended = Clock::now();
+  watch->OnServe = nullptr;
+  control_.send(":SIM:FAUL NONE");
+
+  ASSERT_TRUE(told) << "the window's own wait did not tell the lost reply";
+  EXPECT_LT(ended - cancelledAt, std::chrono::seconds(20)) << "the cancel did not end the wait";
+  const QStringList messages = Messages(boxes);
+  EXPECT_FALSE(CommFailureAmong(messages)) << "the cancel was reported as a communication failure";
+  EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(Model() && Model()->Connected.load()) << "the cancel took the instrument offline";
+  EXPECT_TRUE(pumpUntil([] { return !ReplyWaitsCancelled(); }, 5000)) << "the cancel outlived the work";
   EXPECT_EQ(Refused().toStdString(), "");
   // The held reply would still come: the instrument goes away instead, so
   // that the end of the test does not wait behind it.

@@ -64,6 +64,8 @@
 namespace family_road_test_names {
 
 using namespace startuptest;
+using familytest::EmptyGroups;
+using familytest::TreeFilled;
 using familytest::IdentifyAsTheSearchDoes;
 
 namespace {
@@ -675,20 +677,6 @@ QStringList TreeLabels(CParameterTreeView& tree) {
   TreeRows(tree.Tree(), tree.RootItem(), 0, rows);
   for (const QString& r : rows) labels << r.section(QChar(0x1f), 0, 0);
   return labels;
-}
-
-// The setting groups of the tree that have no rows.
-QStringList EmptyGroups(CParameterTreeView& tree) {
-  fw::TreeCtrl& t = tree.Tree();
-  QStringList empty;
-  for (fw::HTREEITEM g = t.GetChildItem(tree.RootItem()); g; g = t.GetNextSiblingItem(g))
-    if (!t.GetChildItem(g)) empty << t.GetItemText(g).section(QChar(0x1f), 0, 0);
-  return empty;
-}
-
-// Whether the tree has its groups and every group its rows.
-bool TreeFilled(CParameterTreeView& tree) {
-  return tree.Tree().GetChildItem(tree.RootItem()) && EmptyGroups(tree).isEmpty();
 }
 
 // Chooses an entry of a panel's list other than the shown one and "Auto",

@@ -1,13 +1,16 @@
 #pragma once
 
 // What the family suites share: how the program's searches identify a
-// simulated instrument.
+// simulated instrument, and whether the setting window's tree is whole.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "brimlink/brimlink.h"
+#include "framework/ui/TreeCtrl.h"
 #include "instrument/CEquipment.h"
+#include "panels/CParameterTreeView.h"
 
 namespace familytest {
 
@@ -31,6 +34,20 @@ inline int IdentifyAsTheSearchDoes(int port, QString& display) {
   BlkFinish(id);
   scratch.DeviceId = -1;
   return kind;
+}
+
+// The setting groups of the tree that have no rows.
+inline QStringList EmptyGroups(CParameterTreeView& tree) {
+  fw::TreeCtrl& t = tree.Tree();
+  QStringList empty;
+  for (fw::HTREEITEM g = t.GetChildItem(tree.RootItem()); g; g = t.GetNextSiblingItem(g))
+    if (!t.GetChildItem(g)) empty << t.GetItemText(g).section(QChar(0x1f), 0, 0);
+  return empty;
+}
+
+// Whether the tree has its groups and every group its rows.
+inline bool TreeFilled(CParameterTreeView& tree) {
+  return tree.Tree().GetChildItem(tree.RootItem()) && EmptyGroups(tree).isEmpty();
 }
 
 }  // namespace familytest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -25,6 +26,7 @@
 #include "models/qx7300/RegisterQX7300.h"
 #include "models/qx8500/RegisterQX8500.h"
 #include "models/qx9600/RegisterQX9600.h"
+#include "models/common/SetupBlock.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
@@ -40,6 +42,7 @@ struct Profile {
   // A query of the connect's load and a garbled reply to it.
   const char* query;
   const char* garbled;
+  bool highSpeed = false;  // option HS: the high-speed capture's commands answer
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
@@ -276,7 +279,7 @@ const Limit kLimits[] = {
     {"QX9604", "EQINPUT", "^LevelCurrentFreq2[01]$", ":INP:FREQ2:LEV:CURR:ELEM1?", "101", "100"},
     // The QX9600 filters' cut-offs: up to 1e7 (0 is off).
     {"QX9604", "EQINPUT", "^DLFilterNorm[01]$", ":INP:FILT:LINE:DLF:NORM:ELEM1?", "-1", "100"},
-    {"QX8504 QX603", "EQDISPLAY", "^WaveTriggerLavel$", ":DISP:WAVE:TRIG:LEV?", "150", "-100"},
+    {"QX7304 QX8504 QX603", "EQDISPLAY", "^WaveTriggerLavel$", ":DISP:WAVE:TRIG:LEV?", "150", "-100"},
     // The numeric list's highest order: 1 to the highest harmonic.
     {"QX7304 QX9604", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "501", "500"},
     {"QX8504", "EQNUMERIC", "^ListMaxOrder$", ":NUM:LIST:ORD?", "101", "100"},
@@ -306,6 +309,32 @@ QString KeyValue(const QString& file, const char* section, const char* key) {
       return QString::fromLatin1(line.mid(eq + 1));
   }
   return {};
+}
+
+// The first key of a group section named `section`... whose name matches
+// `key` dropped, as from a file that never held it; false when there is
+// none.
+bool RemoveKey(const QString& file, const char* section, const char* key) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  const QRegularExpression keyName(QString::fromLatin1(key));
+  QByteArray out;
+  bool inSection = false, done = false;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) inSection = line.startsWith(QByteArray("[") + section);
+    const qsizetype eq = line.indexOf('=');
+    if (inSection && !done && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch()) {
+      done = true;
+      continue;
+    }
+    out += raw + '\n';
+  }
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  f.write(out);
+  return done;
 }
 
 // Each limited setting of the profile: the value outside is refused before
@@ -351,6 +380,166 @@ TEST_P(FileValues, ALimitedSettingRefusesItsValueOutsideAndSendsItsEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The QX7300's trigger is one setting of the instrument (one word of its
+// setup block) that the waveform display and the high-speed capture both
+// show, so its file holds it twice: in the display section and in the
+// high-speed one.
+class SharedTrigger : public FileValues {};
+
+// One part of the trigger: its key in each section, its query on the
+// instrument's two pages, a value for the display key and a differing one
+// for the high-speed key, and how the reply reads.
+struct TriggerPart {
+  const char* displayKey;
+  const char* highSpeedKey;
+  const char* displayQuery;
+  const char* highSpeedQuery;
+  const char* displayValue;
+  const char* highSpeedValue;
+  const char* displayReply;  // the reply to either query once displayValue arrived
+  const char* highSpeedReply;
+};
+const TriggerPart kTriggerParts[] = {
+    {"^WaveTriggerLavel$", "^TriggerLevel$", ":DISP:WAVE:TRIG:LEV?", ":HSP:TRIG:LEV?", "2.5", "7.5", "2.5", "7.5"},
+    {"^WaveTriggerSlope$", "^TriggerSlope$", ":DISP:WAVE:TRIG:SLOP?", ":HSP:TRIG:SLOP?", "1", "2", "FALL", "BOTH"},
+    {"^WaveTriggerSource$", "^TriggerSource$", ":DISP:WAVE:TRIG:SOUR?", ":HSP:TRIG:SOUR?", "3", "1", "I2", "I1"},
+    {"^WaveTriggerMode$", "^TriggerMode$", ":DISP:WAVE:TRIG:MODE?", ":HSP:TRIG:MODE?", "1", "0", "NORM", "AUTO"},
+};
+
+// What a reply names: a number as its value, a word as it stands.
+std::string Reading(const QString& reply) {
+  bool number = false;
+  const double value = reply.toDouble(&number);
+  return (number ? QString::number(value) : reply.toUpper()).toStdString();
+}
+
+// Each part of the trigger as a file gives it: the display section's value
+// reaches the instrument and reads back alike on both pages and in the next
+// file. A high-speed key that says otherwise is not sent, and not in
+// silence: the load fails with its one message and the warning names it.
+// Without the display key, the high-speed key stands for the trigger.
+TEST_P(SharedTrigger, TheDisplaySectionsTriggerArrivesAndTheHighSpeedKeyNeverOverridesItInSilence) {
+  for (const TriggerPart& t : kTriggerParts) {
+    SCOPED_TRACE(t.displayKey);
+    const auto arrived = [&](const char* expected) {
+      EXPECT_EQ(Reading(testsim::Ask(*eq_, QByteArray(t.displayQuery).chopped(1).constData())),
+                Reading(QString::fromLatin1(expected)));
+      if (GetParam().highSpeed)
+        EXPECT_EQ(Reading(testsim::Ask(*eq_, QByteArray(t.highSpeedQuery).chopped(1).constData())),
+                  Reading(QString::fromLatin1(expected)));
+      ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+      EXPECT_EQ(KeyValue(file_, "EQDISPLAY", t.displayKey).toDouble(),
+                KeyValue(file_, "EQHSPEED", t.highSpeedKey).toDouble())
+          << "the next file holds two triggers";
+    };
+    const int refusedBefore = static_cast<int>(Refused(sim_).size());
+
+    // The two keys agree: the trigger arrives whole.
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, "EQDISPLAY", t.displayKey, t.displayValue));
+    ASSERT_TRUE(SetKey(file_, "EQHSPEED", t.highSpeedKey, t.displayValue));
+    app_.messages.clear();
+    EXPECT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << Troubles();
+    EXPECT_TRUE(app_.messages.empty());
+    arrived(t.displayReply);
+
+    // They differ: the display's arrives, the other is reported.
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, "EQDISPLAY", t.displayKey, t.highSpeedValue));
+    ASSERT_TRUE(SetKey(file_, "EQHSPEED", t.highSpeedKey, t.highSpeedValue));
+    ASSERT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << Troubles();
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, "EQDISPLAY", t.displayKey, t.displayValue));
+    const int skipped = testlog::Count(QStringLiteral("Values Skipped"));
+    const QString warning = QStringLiteral("Trigger Error (one trigger: the display's %1=")
+                                .arg(QString::fromLatin1(t.displayKey).mid(1).chopped(1));
+    const int warned = testlog::Count(warning);
+    app_.messages.clear();
+    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "a trigger left out answered success";
+    EXPECT_EQ(app_.messages.size(), 1u);
+    EXPECT_EQ(testlog::Count(QStringLiteral("Values Skipped")), skipped + 1) << Troubles();
+    EXPECT_EQ(testlog::Count(warning), warned + 1) << Troubles();
+    arrived(t.displayReply);
+
+    // Only the high-speed section gives it: that one arrives.
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
+    ASSERT_TRUE(SetKey(file_, "EQHSPEED", t.highSpeedKey, t.highSpeedValue));
+    ASSERT_TRUE(RemoveKey(file_, "EQDISPLAY", t.displayKey));
+    EXPECT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << Troubles();
+    arrived(t.highSpeedReply);
+
+    testsim::Unknown(*eq_);
+    EXPECT_EQ(Refused(sim_).mid(refusedBefore), QStringList());
+    EXPECT_EQ(Posts(), 0) << Troubles();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qx7300, SharedTrigger,
+                         ::testing::Values(Profile{"QX7304", 7, ":INP:NULL:COND:U4?", "XYZZY", false},
+                                           Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true},
+                                           // Sent command by command (no setup block).
+                                           Profile{"QX7306R", 18, ":INP:NULL:COND:U4?", "XYZZY", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The fields of a setup block, as a load of the program's own file writes
+// them: no two share a byte, or the later would undo the earlier in
+// silence. Run on every family; those without a setup block write none.
+class SetupBlockFields : public FileValues {};
+
+// The bytes two groups write on purpose: one setting of the instrument
+// that both show.
+struct SharedBytes {
+  std::size_t first;
+  std::size_t end;
+  const char* writers[2];  // the source files of the two groups
+  const char* why;
+};
+const SharedBytes kSharedBytes[] = {
+    {0x6388, 0x6394, {"CDisplayStore.cpp", "CHspeed.cpp"},
+     "the QX7300's trigger (mode, source, slope, level), which the waveform display and the high-speed capture show"},
+};
+
+std::string BaseName(const char* path) { return QFileInfo(QString::fromLatin1(path)).fileName().toStdString(); }
+
+bool Shared(const groups::BlockWriteTrace::Overlap& o) {
+  const std::string a = BaseName(o.first.at.file), b = BaseName(o.second.at.file);
+  for (const SharedBytes& s : kSharedBytes) {
+    const auto inside = [&](const groups::BlockWriteTrace::Write& w) {
+      return w.offset >= s.first && w.offset + w.width <= s.end;
+    };
+    const bool writers = (a == s.writers[0] && b == s.writers[1]) || (a == s.writers[1] && b == s.writers[0]);
+    if (writers && inside(o.first) && inside(o.second)) return true;
+  }
+  return false;
+}
+
+TEST_P(SetupBlockFields, NoTwoFieldsWriteTheSameBytes) {
+  const groups::BlockWriteTrace trace;
+  EXPECT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << Troubles();
+  if (trace.Writes().empty()) GTEST_SKIP() << "no setup block";
+  std::string collisions;
+  for (const groups::BlockWriteTrace::Overlap& o : trace.Overlaps()) {
+    if (Shared(o)) continue;
+    const auto where = [](const groups::BlockWriteTrace::Write& w) {
+      return QStringLiteral("0x%1+%2 (%3:%4)")
+          .arg(w.offset, 4, 16, QLatin1Char('0'))
+          .arg(w.width)
+          .arg(QString::fromStdString(BaseName(w.at.file)))
+          .arg(w.at.line)
+          .toStdString();
+    };
+    collisions += where(o.first) + " then " + where(o.second) + "\n";
+  }
+  EXPECT_EQ(collisions, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SetupBlockFields, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+// Six elements and the high-speed option: every field the block has.
+INSTANTIATE_TEST_SUITE_P(Qx7300Whole, SetupBlockFields,
+                         ::testing::Values(Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

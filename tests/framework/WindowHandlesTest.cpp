@@ -164,3 +164,36 @@ TEST(WindowHandles, NumbersCarryTheProcessIdAndStayUniqueBeyondOneBlock) {
   ASSERT_TRUE(fw::PostMessage(targets.back()->GetSafeHwnd(), fw::WM_USER, 0, 0));
   ASSERT_TRUE(pumpUntil([&] { return targets.back()->count == 1; }));
 }
+
+// While a hold lives, posted messages and queued calls wait; when it ends
+// they come in the order they were posted, ahead of what is posted later.
+// A message to a target that died meanwhile is still dropped.
+TEST(WindowHandles, AHoldKeepsPostsAndCallsAndGivesThemBackInOrder) {
+  RecordingTarget target;
+  auto gone = std::make_unique<RecordingTarget>();
+  const fw::HWND h = target.GetSafeHwnd();
+  std::vector<int> calls;
+  {
+    fw::MessageHold hold;
+    EXPECT_TRUE(fw::MessagesHeld());
+    ASSERT_TRUE(fw::PostMessage(h, fw::WM_USER, 1, 0));
+    fw::PostCall([&] { calls.push_back(int(target.count.load())); });
+    ASSERT_TRUE(fw::PostMessage(gone->GetSafeHwnd(), fw::WM_USER, 9, 0));
+    ASSERT_TRUE(fw::PostMessage(h, fw::WM_USER, 2, 0));
+    {
+      fw::MessageHold inner;  // holds nest
+    }
+    drainEvents();
+    EXPECT_EQ(target.count.load(), 0) << "a held post ran";
+    EXPECT_TRUE(calls.empty()) << "a held call ran";
+    gone.reset();
+  }
+  EXPECT_FALSE(fw::MessagesHeld());
+  ASSERT_TRUE(fw::PostMessage(h, fw::WM_USER, 3, 0));
+  ASSERT_TRUE(pumpUntil([&] { return target.count == 3; }));
+  const auto got = target.snapshot();
+  EXPECT_EQ(got[0].wParam, 1u);
+  EXPECT_EQ(got[1].wParam, 2u);
+  EXPECT_EQ(got[2].wParam, 3u) << "a later post overtook the held ones";
+  EXPECT_EQ(calls, std::vector<int>({1})) << "the call kept its place between the posts";
+}

@@ -262,6 +262,57 @@ TEST_F(Primitives, AWatchedWaitReadsALateReplyAndTellsTheWatch) {
   EXPECT_EQ(150, units);
 }
 
+// A watched thread whose command waits for the line (another thread's
+// exchange holds it, waiting for a reply of its own): the watch hears of the
+// wait once it is late; a cancel ends it without anything sent or reported,
+// and a line that comes free in time carries the command.
+TEST_F(Primitives, AWatchedCommandWaitingForTheLineTellsTheWatchAndItsCancelSendsNothing) {
+  MainWindowRecorder window;
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "freed");
+    std::atomic<bool> holding{false}, release{false};
+    std::thread other([&] {
+      AppState::Get().CommLock().Lock();
+      holding = true;
+      const auto until = steady_clock::now() + seconds(60);
+      while (!release && steady_clock::now() < until) std::this_thread::sleep_for(milliseconds(5));
+      AppState::Get().CommLock().Unlock();
+    });
+    while (!holding) std::this_thread::yield();
+    RecordingWatch watch;
+    watch.cancelWhenLate = cancel;
+    const int sent = inst_.Count("*IDN?");
+    QString reply;
+    int result = -1;
+    {
+      ReplyWaitWatchScope scope(&watch);
+      std::thread freer;
+      if (!cancel)
+        freer = std::thread([&] {
+          while (watch.late.empty() && !release) std::this_thread::sleep_for(milliseconds(5));
+          release = true;
+        });
+      result = eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply);
+      if (freer.joinable()) freer.join();
+    }
+    release = true;
+    other.join();
+    ASSERT_EQ(1u, watch.late.size()) << "the wait for the line was not told";
+    EXPECT_EQ(1, watch.ended);
+    if (cancel) {
+      EXPECT_EQ(1, result);
+      EXPECT_EQ(sent, inst_.Count("*IDN?")) << "a command went out after the cancel";
+      EXPECT_TRUE(window.Drain().empty()) << "a cancel is no communication failure";
+    } else {
+      EXPECT_EQ(0, result);
+      EXPECT_EQ(kIdentification, reply);
+    }
+  }
+  // The line is free and whole afterwards.
+  QString reply;
+  EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply));
+}
+
 TEST_F(Primitives, BlocksAreReadInBothByteOrders) {
   testlog::Start();
   inst_.ReplyBlock(":NUM:VAL?", Counting(4096));

@@ -161,6 +161,35 @@ TEST_F(DlgWait, ALateReplyIsToldAndCancelGivesTheWorkersWaitsUp) {
   EXPECT_EQ(dialog.NoticesShown(), 2);
 }
 
+// The program's end (a session that ends) gives up the waits behind every
+// wait dialog that is up, as their Cancel would; a dialog that is down
+// keeps its worker's waits.
+TEST_F(DlgWait, TheProgramsEndGivesUpTheWaitsOfEveryDialogThatIsUp) {
+  CDlgWait closed(QStringLiteral("Done"), &owner);
+  CDlgWait dialog(QStringLiteral("Loading"), &owner);
+  owner.dialog = &dialog;
+  std::atomic<bool> late{false}, gaveUp{false};
+  const fw::HWND target = owner.GetSafeHwnd();
+  std::thread worker([&] {
+    const ReplyWaitWatchScope watching(&dialog.Notice());
+    CurrentReplyWaitWatch()->ReplyLate(1, 20);
+    late = true;
+    gaveUp = testwait::Until([&] { return ReplyWaitsCancelled(); });
+    CurrentReplyWaitWatch()->ReplyWaitEnded();
+    fw::PostMessage(target, fw::WM_FILE_SAVED, 0, 0);
+  });
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (late && dialog.NoticeShown()) CDlgWait::CancelAll();
+  });
+  look.start(20);
+  EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+  look.stop();
+  worker.join();
+  EXPECT_TRUE(gaveUp) << "the end did not reach the worker";
+  EXPECT_FALSE(closed.Notice().Cancelled()) << "a dialog that is not up was cancelled";
+}
+
 TEST_F(DlgWait, AWorkerHoldingTheDialogEndsItWithWaitEnd) {
   CDlgWait dialog(QStringLiteral("Initializing"), &owner);
   std::thread worker([&dialog] {

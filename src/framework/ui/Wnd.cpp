@@ -699,6 +699,7 @@ UINT_PTR Wnd::SetTimer(UINT_PTR id, UINT elapse) {
     timer = new QTimer(widget_);
     const HWND hwnd = GetSafeHwnd();
     QObject::connect(timer, &QTimer::timeout, timer, [hwnd, id] {
+      if (MessagesHeld()) return;  // the timer ticks again at its interval
       if (Wnd* w = Wnd::FromHandle(hwnd)) w->SendMessage(WM_TIMER, id, 0);
     });
   }

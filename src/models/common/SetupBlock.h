@@ -48,28 +48,71 @@ class BlockReader {
   std::span<const std::uint8_t> image_;
 };
 
+// The line of the program that writes a field into an image (the caller's,
+// taken by default).
+struct WriteSite {
+  WriteSite(const char* file = __builtin_FILE(), int line = __builtin_LINE()) : file(file), line(line) {}  // NOLINT
+  const char* file;
+  int line;
+};
+
 class BlockWriter {
  public:
   static constexpr bool kReading = false;
   explicit BlockWriter(std::span<std::uint8_t> image) : image_(image) {}
 
-  void I8(std::size_t offset, const int& value);   // the low 8 bits
-  void U8(std::size_t offset, const int& value);
-  void I16(std::size_t offset, const int& value);  // the low 16 bits
-  void U16(std::size_t offset, const int& value);
-  void U16(std::size_t offset, const std::uint16_t& value);
-  void I32(std::size_t offset, const int& value);
-  void U32(std::size_t offset, const int& value);
-  void U32(std::size_t offset, const std::uint16_t& value);  // zero-extended
-  void F32(std::size_t offset, const double& value);  // rounded to single precision
-  void F64(std::size_t offset, const double& value);
+  void I8(std::size_t offset, const int& value, WriteSite at = WriteSite());  // the low 8 bits
+  void U8(std::size_t offset, const int& value, WriteSite at = WriteSite());
+  void I16(std::size_t offset, const int& value, WriteSite at = WriteSite());  // the low 16 bits
+  void U16(std::size_t offset, const int& value, WriteSite at = WriteSite());
+  void U16(std::size_t offset, const std::uint16_t& value, WriteSite at = WriteSite());
+  void I32(std::size_t offset, const int& value, WriteSite at = WriteSite());
+  void U32(std::size_t offset, const int& value, WriteSite at = WriteSite());
+  void U32(std::size_t offset, const std::uint16_t& value, WriteSite at = WriteSite());  // zero-extended
+  void F32(std::size_t offset, const double& value, WriteSite at = WriteSite());  // rounded to single precision
+  void F64(std::size_t offset, const double& value, WriteSite at = WriteSite());
   // Latin-1 (other characters as '?'), cut to size - 1 bytes, then a zero;
   // the rest of the field is left as it was.
-  void Text(std::size_t offset, std::size_t size, const QString& value);
+  void Text(std::size_t offset, std::size_t size, const QString& value, WriteSite at = WriteSite());
 
  private:
-  std::uint8_t* At(std::size_t offset, std::size_t width);
+  std::uint8_t* At(std::size_t offset, std::size_t width, const WriteSite& at);
   std::span<std::uint8_t> image_;
+};
+
+// While it lives, every field this thread's BlockWriters write is noted:
+// its bytes and the line that wrote them. Two fields that share bytes of
+// one image would undo each other in silence (the later write wins); the
+// trace finds them. Traces nest; the innermost notes.
+class BlockWriteTrace {
+ public:
+  struct Write {
+    std::size_t offset;
+    std::size_t width;  // a text: its whole field
+    WriteSite at;
+  };
+  // Two writes that share bytes.
+  struct Overlap {
+    Write first;
+    Write second;
+  };
+
+  BlockWriteTrace();
+  ~BlockWriteTrace();
+  BlockWriteTrace(const BlockWriteTrace&) = delete;
+  BlockWriteTrace& operator=(const BlockWriteTrace&) = delete;
+
+  const std::vector<Write>& Writes() const { return writes_; }
+  // Every pair of writes, in the order they came, that share bytes and are
+  // not one field written again (the same line, offset and width).
+  std::vector<Overlap> Overlaps() const;
+  // The innermost trace of this thread, or null.
+  static BlockWriteTrace* Current();
+
+ private:
+  friend class BlockWriter;
+  BlockWriteTrace* outer_;
+  std::vector<Write> writes_;
 };
 
 }  // namespace groups

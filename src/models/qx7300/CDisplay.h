@@ -99,6 +99,12 @@ class CDisplay : public records::BarOrderRecord {
   // Section "EQDISPLAY" + n of a settings file; reading sends nothing.
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
+  // The waveform trigger's keys in that section (the level's spelling is
+  // what existing files hold; "WaveTriggerMode" holds the user's mode).
+  static constexpr const char* kTriggerLevelKey = "WaveTriggerLavel";
+  static constexpr const char* kTriggerModeKey = "WaveTriggerMode";
+  static constexpr const char* kTriggerSlopeKey = "WaveTriggerSlope";
+  static constexpr const char* kTriggerSourceKey = "WaveTriggerSource";
 
   // ---- Display mode. QueryMode takes a mode only when its option is
   // installed (else 0, "NUM").

@@ -93,12 +93,11 @@ void IniFields(IO& io, CDisplay& r) {
     io.Real({"WavePosition1", e}, p[1], "0.0", "%f");
   }
   io.Int("WaveTdiv", r.WaveTdiv, 0);
-  // The key's spelling is what existing files hold.
-  io.Real("WaveTriggerLavel", r.WaveTriggerLevel, "0.0", "%f");
+  io.Real(CDisplay::kTriggerLevelKey, r.WaveTriggerLevel, "0.0", "%f");
   // Files keep the user's mode, not the one an automatic rate forces.
-  io.Int("WaveTriggerMode", r.SavedWaveTriggerMode, 0);
-  io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
-  io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);
+  io.Int(CDisplay::kTriggerModeKey, r.SavedWaveTriggerMode, 0);
+  io.Int(CDisplay::kTriggerSlopeKey, r.WaveTriggerSlope, 0);
+  io.Int(CDisplay::kTriggerSourceKey, r.WaveTriggerSource, 0);
   for (int k = 1; k <= CDisplay::kWaveTraces; ++k)
     io.Int({"WaveItem", k}, r.WaveItem[static_cast<std::size_t>(k - 1)], 0);
   for (int e = 1; e <= 6; ++e) {
@@ -170,9 +169,12 @@ Item BlockItem(CEquipment& eq, const CEqQX7300& model, const groups::BlockReader
   return Item{};
 }
 
+// The high-speed group shows the same trigger, the user's mode (the one
+// the block and files keep) included.
 void CopyTrigger(const CDisplay& d, CHspeed& hs) {
   hs.TriggerLevel = d.WaveTriggerLevel;
   hs.TriggerMode = d.WaveTriggerMode;
+  hs.SavedTriggerMode = d.SavedWaveTriggerMode;
   hs.TriggerSlope = d.WaveTriggerSlope;
   hs.TriggerSource = d.WaveTriggerSource;
 }

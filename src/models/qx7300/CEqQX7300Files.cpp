@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <span>
@@ -45,6 +46,11 @@ struct GroupSection {
   // The option without which the group writes no section (null: always).
   bool (*present)(const CEqQX7300&) = nullptr;
 };
+
+// Section `prefix` + n named by the same instrument's `sibling` + n.
+QString SiblingSection(const QString& section, const char* prefix, const char* sibling) {
+  return QString::fromLatin1(sibling) + section.mid(static_cast<qsizetype>(std::strlen(prefix)));
+}
 
 // The sections in the order both directions handle them. Groups whose
 // operations take another group are given it here.
@@ -106,7 +112,12 @@ const std::vector<GroupSection>& Sections() {
       Section("EQWAVE", &E::Wave, [](E& eq, int id) { return eq.Wave.Save(eq, id, -1); }),
       Gated(Section("EQAUX", &E::Aux, [](E& eq, int id) { return eq.Aux.Save(eq, id, 0, -1); }),
             [](const E& eq) { return eq.IsAuxEnable(); }),
-      {"EQHSPEED", [](E& eq, const QString& f, const QString& s) { eq.Hspeed.FileToEquipment(eq, f, s); },
+      {"EQHSPEED",
+       [](E& eq, const QString& f, const QString& s) {
+         eq.Hspeed.FileToEquipment(eq, f, s);
+         // The trigger is one setting that the display section holds too.
+         eq.Hspeed.FollowDisplayTrigger(eq, f, s, SiblingSection(s, "EQHSPEED", "EQDISPLAY"));
+       },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Hspeed.SaveSetup(eq, id, eq.Display, b); },
        [](E& eq, int id, const QString&, const QString&) { return eq.Hspeed.Save(eq, id, eq.Display, -1); },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Hspeed.EquipmentToFile(eq, f, s, m); }},

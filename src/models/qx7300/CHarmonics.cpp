@@ -310,8 +310,8 @@ int CHarmonics::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       if (Fits("Thd", SavedThd[k], 2)) io.I16(kThdOffset + 2 * k, SavedThd[k]);
     }
     if (Fits("FftPoints", FftPoints[0], 2)) {
-      block[kFftOffset] = 0;
-      block[kFftOffset + 1] = FftPoints[0] == 1 ? kFft1024Code : 0;
+      io.U8(kFftOffset, 0);
+      io.U8(kFftOffset + 1, FftPoints[0] == 1 ? kFft1024Code : 0);
     }
   });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/IniFields.h"
+#include "core/IniReadPolicy.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
@@ -115,6 +116,22 @@ int ParseTriggerMode(const Ctx& c, CHspeed& r, int, const QString& reply) {
 int ParseTriggerSource(const Ctx& c, CHspeed& r, int, const QString& reply) {
   const int position = SourcePosition(HsElementCount(c.eq), reply);
   r.TriggerSource = position < 0 ? 0 : position;
+  if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->Display.WaveTriggerSource = r.TriggerSource;
+  return 0;
+}
+
+// The level and the slope the waveform display shows are the same trigger's:
+// the display group takes each reply too, so that the two never tell (or
+// write into a file) two triggers.
+int ParseTriggerLevel(const Ctx& c, CHspeed& r, int, const QString& reply) {
+  r.TriggerLevel = groups::ReplyRealIn(reply, models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh);
+  if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->Display.WaveTriggerLevel = r.TriggerLevel;
+  return 0;
+}
+
+int ParseTriggerSlope(const Ctx& c, CHspeed& r, int, const QString& reply) {
+  r.TriggerSlope = groups::ReplyTokenIn(reply, kSlopeTokens);
+  if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->Display.WaveTriggerSlope = r.TriggerSlope;
   return 0;
 }
 
@@ -313,11 +330,15 @@ const Setting<CHspeed> kStatus =
     Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,
           groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.Status; }, kStatusTokens));
 
-const Setting<CHspeed> kTriggerLevel =
-    Plain("QueryTriggerLevel", "SetTriggerLevel", ":HSP:TRIG:LEV?", ":HSP:TRIG:LEV %.1f",
-          groups::Limited(
-              groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }, "TriggerLevel"),
-              models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh));
+const Setting<CHspeed> kTriggerLevel = [] {
+  Setting<CHspeed> s =
+      Plain("QueryTriggerLevel", "SetTriggerLevel", ":HSP:TRIG:LEV?", ":HSP:TRIG:LEV %.1f",
+            groups::Limited(
+                groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }, "TriggerLevel"),
+                models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh));
+  s.parse = ParseTriggerLevel;
+  return s;
+}();
 
 const Setting<CHspeed> kTriggerMode{
     .queryName = "QueryTriggerMode",
@@ -330,9 +351,13 @@ const Setting<CHspeed> kTriggerMode{
     .setError = "::Error",
     .parse = ParseTriggerMode};
 
-const Setting<CHspeed> kTriggerSlope = Plain(
-    "QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
-    groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerSlope; }, kSlopeTokens, "TriggerSlope"));
+const Setting<CHspeed> kTriggerSlope = [] {
+  Setting<CHspeed> s = Plain(
+      "QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
+      groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerSlope; }, kSlopeTokens, "TriggerSlope"));
+  s.parse = ParseTriggerSlope;
+  return s;
+}();
 
 const Setting<CHspeed> kTriggerSource{.queryName = "QueryTriggerSource",
                                       .setName = "SetTriggerSource",
@@ -414,10 +439,35 @@ void HsIniFields(IO& io, CHspeed& r) {
   for (int k = 0; k < 3; ++k) io.Int({"RecordItemMotor", k}, r.RecordItemMotor[At(k)], 0);
   io.Int("RecordStatus", r.RecordStatus, 0);
   io.Int("Status", r.Status, 0);
-  io.Real("TriggerLevel", r.TriggerLevel, "0.0", "%f");
-  io.Int("TriggerMode", r.SavedTriggerMode, 0);
-  io.Int("TriggerSlope", r.TriggerSlope, 0);
-  io.Int("TriggerSource", r.TriggerSource, 0);
+  io.Real(CHspeed::kTriggerLevelKey, r.TriggerLevel, "0.0", "%f");
+  io.Int(CHspeed::kTriggerModeKey, r.SavedTriggerMode, 0);
+  io.Int(CHspeed::kTriggerSlopeKey, r.TriggerSlope, 0);
+  io.Int(CHspeed::kTriggerSourceKey, r.TriggerSource, 0);
+}
+
+// The trigger parts that a section of a file gives as values their fields
+// can hold; the others (a key the section lacks, a text that is no number)
+// stay unset. Read without a word: the group's own reading of the section
+// has logged what it could not take.
+struct FileTrigger {
+  static constexpr int kUnset = std::numeric_limits<int>::min();
+  double level = std::numeric_limits<double>::quiet_NaN();
+  int mode = kUnset;
+  int slope = kUnset;
+  int source = kUnset;
+};
+
+FileTrigger ReadTrigger(const QString& file, const QString& section, const char* level, const char* mode,
+                        const char* slope, const char* source) {
+  FileTrigger t;
+  const inifields::ReadPolicyScope quiet(true, [](const QString&, const QString&) {});
+  inifields::FieldReader io(file);
+  io.Section(section);
+  io.Real(level, t.level, "0.0", "%f");
+  io.Int(mode, t.mode, 0);
+  io.Int(slope, t.slope, 0);
+  io.Int(source, t.source, 0);
+  return t;
 }
 
 // ---- Setup block -------------------------------------------------------
@@ -458,8 +508,11 @@ bool Fits(const char* field, int value, int count) {
   return false;
 }
 
+// The display group shows the same trigger, the user's mode (the one the
+// block and files keep) included.
 void CopyTrigger(const CHspeed& r, CDisplay& display) {
   display.WaveTriggerMode = r.TriggerMode;
+  display.SavedWaveTriggerMode = r.SavedTriggerMode;
   display.WaveTriggerSource = r.TriggerSource;
   display.WaveTriggerSlope = r.TriggerSlope;
   display.WaveTriggerLevel = r.TriggerLevel;
@@ -733,6 +786,44 @@ void CHspeed::FileToEquipment(CEquipment& eq, const QString& file, const QString
     HsIniFields(io, *this);
     TriggerMode = IsRateAuto(eq) ? kTriggerOff : SavedTriggerMode;
   });
+}
+
+void CHspeed::FollowDisplayTrigger(CEquipment& eq, const QString& file, const QString& section,
+                                   const QString& displaySection) {
+  const FileTrigger own =
+      ReadTrigger(file, section, kTriggerLevelKey, kTriggerModeKey, kTriggerSlopeKey, kTriggerSourceKey);
+  const FileTrigger display = ReadTrigger(file, displaySection, CDisplay::kTriggerLevelKey, CDisplay::kTriggerModeKey,
+                                          CDisplay::kTriggerSlopeKey, CDisplay::kTriggerSourceKey);
+  // The display's part, when the display section gives it; a differing key
+  // of this section is reported as a value not sent.
+  const auto follow = [&](auto& field, auto ownValue, auto displayValue, bool ownGiven, const char* ownKey,
+                          const char* displayKey) {
+    if (ownGiven && ownValue != displayValue) {
+      groups::LogSkipped(kClassName, "FileToEquipment",
+                         groups::ValueError(QStringLiteral("FileToEquipment::Trigger Error (one trigger: the "
+                                                           "display's %1=%2 was taken)")
+                                                .arg(QLatin1String(displayKey))
+                                                .arg(displayValue),
+                                            QString::fromLatin1(ownKey), QString::number(ownValue)));
+    }
+    inifields::ReadJournal::Note(field);
+    field = displayValue;
+  };
+  if (std::isfinite(display.level))
+    follow(TriggerLevel, own.level, display.level, std::isfinite(own.level), kTriggerLevelKey,
+           CDisplay::kTriggerLevelKey);
+  if (display.mode != FileTrigger::kUnset) {
+    follow(SavedTriggerMode, own.mode, display.mode, own.mode != FileTrigger::kUnset, kTriggerModeKey,
+           CDisplay::kTriggerModeKey);
+    inifields::ReadJournal::Note(TriggerMode);
+    TriggerMode = IsRateAuto(eq) ? kTriggerOff : SavedTriggerMode;
+  }
+  if (display.slope != FileTrigger::kUnset)
+    follow(TriggerSlope, own.slope, display.slope, own.slope != FileTrigger::kUnset, kTriggerSlopeKey,
+           CDisplay::kTriggerSlopeKey);
+  if (display.source != FileTrigger::kUnset)
+    follow(TriggerSource, own.source, display.source, own.source != FileTrigger::kUnset, kTriggerSourceKey,
+           CDisplay::kTriggerSourceKey);
 }
 
 }  // namespace qx7300

@@ -128,6 +128,20 @@ class CHspeed {
   // Section "EQHSPEED" + n of a settings file.
   void EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map);
   void FileToEquipment(CEquipment& eq, const QString& file, const QString& section);
+  // The trigger's keys in that section ("TriggerMode" holds the user's mode).
+  static constexpr const char* kTriggerLevelKey = "TriggerLevel";
+  static constexpr const char* kTriggerModeKey = "TriggerMode";
+  static constexpr const char* kTriggerSlopeKey = "TriggerSlope";
+  static constexpr const char* kTriggerSourceKey = "TriggerSource";
+  // After FileToEquipment of `section`: a file holds the one trigger twice,
+  // in the display section `displaySection` and in this group's. Each part
+  // the display section gives (as a value its field can hold) is the one
+  // the instrument gets; a key of this section that gives another is not
+  // taken and is skipped with its warning, so that the load reports it
+  // instead of either key overriding the other in silence. A part only this
+  // section gives stands as read.
+  void FollowDisplayTrigger(CEquipment& eq, const QString& file, const QString& section,
+                            const QString& displaySection);
 };
 
 }  // namespace qx7300

@@ -128,6 +128,32 @@ TEST(SetupBlock, TextsAreCutToFitWithTheirZero) {
   EXPECT_THROW(BlockWriter(image).I16(15, 1), std::out_of_range);
 }
 
+// The trace of the writes finds fields that share bytes: a partial overlap,
+// a field inside a text's whole field; one field written again (the same
+// line, offset and width) is no overlap, and nothing is noted without a
+// trace.
+TEST(SetupBlock, TheWriteTraceFindsFieldsThatShareBytes) {
+  std::vector<std::uint8_t> image(64, 0);
+  BlockWriter io(image);
+  io.I32(0, 1);  // not traced
+  const groups::BlockWriteTrace trace;
+  for (int k = 0; k < 2; ++k) io.I16(4, k);  // one field, twice
+  io.I32(8, 1);
+  io.I16(10, 2);                        // the second half of the one before
+  io.Text(20, 8, QStringLiteral("a"));  // its field is 20 to 27
+  io.U8(27, 1);                         // inside it
+  io.F64(40, 1.0);
+  io.F32(48, 1.0);  // next to it
+  EXPECT_EQ(trace.Writes().size(), 8u);
+  const auto overlaps = trace.Overlaps();
+  ASSERT_EQ(overlaps.size(), 2u);
+  EXPECT_EQ(overlaps[0].first.offset, 8u);
+  EXPECT_EQ(overlaps[0].second.offset, 10u);
+  EXPECT_EQ(overlaps[0].second.at.line, overlaps[0].first.at.line + 1);
+  EXPECT_EQ(overlaps[1].first.offset, 20u);
+  EXPECT_EQ(overlaps[1].second.offset, 27u);
+}
+
 }  // namespace
 
 }  // namespace group_ops_test

@@ -253,6 +253,26 @@ TEST_F(HspeedTest, TriggerModeUnderTheAutoRateIsOffAndKeepsTheSavedModes) {
   EXPECT_EQ(g.TriggerMode, 1);
 }
 
+// The level, slope and source the high-speed page reads are the waveform
+// display's trigger too: the display group never keeps another.
+TEST_F(HspeedTest, TriggerRepliesReachTheDisplaysCopyOfTheTrigger) {
+  inst.Reply(":HSP:TRIG:LEV?", "-7.5");
+  inst.Reply(":HSP:TRIG:SLOP?", "BOTH");
+  inst.Reply(":HSP:TRIG:SOUR?", "I3");
+  g.QueryTriggerLevel(eq, id);
+  g.QueryTriggerSlope(eq, id);
+  g.QueryTriggerSource(eq, id);
+  EXPECT_EQ(g.TriggerLevel, -7.5);
+  EXPECT_EQ(eq.Display.WaveTriggerLevel, -7.5);
+  EXPECT_EQ(eq.Display.WaveTriggerSlope, 2);
+  EXPECT_EQ(eq.Display.WaveTriggerSource, 5);
+  // A level beyond the instrument's range is a garbled reply: neither copy
+  // takes it.
+  inst.Reply(":HSP:TRIG:LEV?", "250");
+  EXPECT_FALSE(Thrown([&] { g.QueryTriggerLevel(eq, id); }).empty());
+  EXPECT_EQ(eq.Display.WaveTriggerLevel, -7.5);
+}
+
 TEST_F(HspeedTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
   inst.ReplyMatching(".*", "0");
   inst.NoReplyTo(2);  // ":HSP:COUN?"
