@@ -233,8 +233,9 @@ TEST_P(FileValues, AGarbledReplyFailsTheLoad) {
 }
 
 // The first key of a group section named `section`... whose name matches
-// `key` set to `value`; false when the file has no such key.
-bool SetKey(const QString& file, const char* section, const char* key, const QByteArray& value) {
+// `key` set to *value, or dropped (as from a file that never held it) when
+// value is null; false when the file has no such key.
+bool EditKey(const QString& file, const char* section, const char* key, const QByteArray* value) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QList<QByteArray> lines = f.readAll().split('\n');
@@ -247,7 +248,7 @@ bool SetKey(const QString& file, const char* section, const char* key, const QBy
     if (line.startsWith('[')) inSection = line.startsWith(QByteArray("[") + section);
     const qsizetype eq = line.indexOf('=');
     if (inSection && !done && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch()) {
-      out += line.left(eq + 1) + value + '\n';
+      if (value) out += line.left(eq + 1) + *value + '\n';
       done = true;
       continue;
     }
@@ -256,6 +257,10 @@ bool SetKey(const QString& file, const char* section, const char* key, const QBy
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   f.write(out);
   return done;
+}
+
+bool SetKey(const QString& file, const char* section, const char* key, const QByteArray& value) {
+  return EditKey(file, section, key, &value);
 }
 
 // A setting whose file value the instrument takes only within its range:
@@ -311,30 +316,8 @@ QString KeyValue(const QString& file, const char* section, const char* key) {
   return {};
 }
 
-// The first key of a group section named `section`... whose name matches
-// `key` dropped, as from a file that never held it; false when there is
-// none.
 bool RemoveKey(const QString& file, const char* section, const char* key) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QList<QByteArray> lines = f.readAll().split('\n');
-  f.close();
-  const QRegularExpression keyName(QString::fromLatin1(key));
-  QByteArray out;
-  bool inSection = false, done = false;
-  for (const QByteArray& raw : lines) {
-    const QByteArray line = raw.trimmed();
-    if (line.startsWith('[')) inSection = line.startsWith(QByteArray("[") + section);
-    const qsizetype eq = line.indexOf('=');
-    if (inSection && !done && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch()) {
-      done = true;
-      continue;
-    }
-    out += raw + '\n';
-  }
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  f.write(out);
-  return done;
+  return EditKey(file, section, key, nullptr);
 }
 
 // Each limited setting of the profile: the value outside is refused before
