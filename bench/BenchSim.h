@@ -38,6 +38,7 @@
 #include "sim/SimServer.h"
 #include "sim/SimSettings.h"
 #include "BenchTarget.h"
+#include "Placement.h"
 
 namespace bench {
 
@@ -261,7 +262,8 @@ namespace bench {
 // other process to be woken (on a quiet machine its processor may have gone
 // to sleep in between). The load and its reference run alternately, so both
 // see the same machine, and each figure is the median of `repeats` runs.
-struct LoadFigure {
+struct LoadRun {
+  const char* placement = "";  // where both ends ran (Placement.h)
   int exchanges = 0;
   double loadNs = 0;       // median of the load's runs
   double referenceNs = 0;  // median of the references' runs (all the exchanges)
@@ -272,6 +274,19 @@ struct LoadFigure {
   double referenceClientNs = 0, referenceSimNs = 0;
   double Ratio() const { return referenceNs > 0 ? loadNs / referenceNs : 0.0; }
   double ExchangeNs() const { return exchanges > 0 ? referenceNs / exchanges : 0.0; }
+};
+
+// A load in every placement (one core, two cores), each against its own
+// reference; the target is met only where it is met in every placement.
+struct LoadFigure {
+  std::vector<LoadRun> runs;
+  double Ratio() const {
+    double worst = 0;
+    for (const LoadRun& r : runs) worst = std::max(worst, r.Ratio());
+    return worst;
+  }
+  // The reference's exchange in the first placement (one core).
+  double ExchangeNs() const { return runs.empty() ? 0.0 : runs.front().ExchangeNs(); }
 };
 
 inline double Median(std::vector<double> v) {
@@ -325,11 +340,12 @@ inline double ConsecutiveExchanges(CEquipment& eq, const QStringList& spellings,
 }
 
 // After one warm-up of each, `repeats` rounds of the reference and the load
-// (the load's own exchanges counted beforehand). simPid: the simulator's
-// process, for its processor time (0: not known).
-inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, const std::function<void()>& load,
-                           qint64 simPid, int repeats = 5) {
-  LoadFigure f;
+// (the load's own exchanges counted beforehand), in the placement the
+// caller has pinned. simPid: the simulator's process, for its processor
+// time (0: not known).
+inline LoadRun TimeLoadHere(CEquipment& eq, const QString& query, int exchanges, const std::function<void()>& load,
+                            qint64 simPid, int repeats) {
+  LoadRun f;
   f.exchanges = exchanges;
   if (exchanges <= 0) return f;
   const QStringList spellings = Spellings(query);
@@ -356,14 +372,31 @@ inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, 
   return f;
 }
 
-// Two lines for a load: its exchanges, its time, the reference's time per
-// exchange and the ratio; the processor time per exchange on each side.
-inline void PrintLoad(const char* name, const LoadFigure& f, const QString& query) {
-  std::printf("%s: %d exchanges, %.2f ms; %d x %s %.2f ms (%.1f us each); ratio %.2f (target <= 1.5)\n", name,
-              f.exchanges, f.loadNs / 1e6, f.exchanges, qPrintable(query), f.referenceNs / 1e6, f.ExchangeNs() / 1000.0,
-              f.Ratio());
-  std::printf("  processor time per exchange, driver / simulator: load %.1f / %.1f us, reference %.1f / %.1f us\n",
-              f.loadClientNs / 1000.0, f.loadSimNs / 1000.0, f.referenceClientNs / 1000.0, f.referenceSimNs / 1000.0);
+// The load and its reference in every placement, the simulator's process
+// pinned with this one (an in-process simulator, simPid 0, runs wherever
+// this process's threads are pinned).
+inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, const std::function<void()>& load,
+                           qint64 simPid, int repeats = 5) {
+  LoadFigure figure;
+  ForEachPlacement(pid_t(simPid), [&](const Placement& p) {
+    LoadRun run = TimeLoadHere(eq, query, exchanges, load, simPid, repeats);
+    run.placement = p.name;
+    figure.runs.push_back(run);
+  });
+  return figure;
+}
+
+// Two lines a placement: the load's exchanges, its time, the reference's
+// time per exchange, the ratio against the target and whether it is met;
+// the processor time per exchange on each side.
+inline void PrintLoad(const char* name, const LoadFigure& f, const QString& query, double target = 1.5) {
+  for (const LoadRun& r : f.runs) {
+    std::printf("%s [%s]: %d exchanges, %.2f ms; %d x %s %.2f ms (%.1f us each); ratio %.2f, target <= %.2f: %s\n",
+                name, r.placement, r.exchanges, r.loadNs / 1e6, r.exchanges, qPrintable(query), r.referenceNs / 1e6,
+                r.ExchangeNs() / 1000.0, r.Ratio(), target, r.Ratio() <= target ? "met" : "NOT MET");
+    std::printf("  processor time per exchange, driver / simulator: load %.1f / %.1f us, reference %.1f / %.1f us\n",
+                r.loadClientNs / 1000.0, r.loadSimNs / 1000.0, r.referenceClientNs / 1000.0, r.referenceSimNs / 1000.0);
+  }
 }
 
 // The whole-instrument Load of a model against QXSim as a ratio to as many
@@ -405,7 +438,7 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
   }
   const LoadFigure f = TimeLoad(
       eq, query, exchanges, [&] { eq.Load(); }, sim.processId());
-  PrintLoad((QByteArray(name) + "::Load").constData(), f, query);
+  PrintLoad((QByteArray(name) + "::Load").constData(), f, query, target);
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);

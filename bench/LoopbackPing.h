@@ -161,6 +161,7 @@ class PingServer {
   PingServer(const PingServer&) = delete;
   PingServer& operator=(const PingServer&) = delete;
   bool ok() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   std::uint16_t port() const { return port_; }
   // The child's processor (-1: not pinned).
   int serveCpu() const { return serveCpu_; }

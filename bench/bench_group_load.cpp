@@ -98,15 +98,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot reach QXSim\n");
     return 1;
   }
-  int worst = 0;
+  bool met = true;
   for (int k = 0; k < kLoads; ++k) {
     const QString reference = QString::fromLatin1(loads[k].reference);
     const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges[k], [&] { loads[k].run(eq); }, sim.processId());
     bench::PrintLoad(loads[k].name, f, reference);
-    worst = f.Ratio() > 1.5 ? 1 : worst;
+    met = met && f.Ratio() <= 1.5;
   }
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
-  return worst;
+  return bench::ReportTarget("QX7300 group loads", met);
 }

@@ -35,7 +35,9 @@
 #include <thread>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "LoopbackPing.h"
+#include "Placement.h"
 #include "brimlink/brimlink.h"
 
 extern char** environ;
@@ -123,6 +125,7 @@ class ServerProcess {
     }
   }
   bool ok() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   std::uint16_t pingPort() const { return pingPort_; }
   std::uint16_t minimalPort() const { return minimalPort_; }
 
@@ -184,6 +187,7 @@ class SimChild {
     }
   }
   std::uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -287,45 +291,62 @@ int main(int argc, char** argv) {
       {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, {}},
       {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {}},
   };
-  for (Figure& f : figures) Rate(f.op);  // warm-up
-  // The limit is measured between every two other figures, and each figure
-  // is set against the mean of the limit just before and just after it, so
-  // that a change of the machine's load between slices cancels out.
-  std::vector<std::vector<double>> shares(figures.size());
-  double before = Rate(figures[0].op);
-  figures[0].rates.push_back(before);
-  for (int r = 0; r < rounds; ++r) {
-    for (std::size_t i = 1; i < figures.size(); ++i) {
-      const double rate = Rate(figures[i].op);
-      const double after = Rate(figures[0].op);
-      figures[i].rates.push_back(rate);
-      figures[0].rates.push_back(after);
-      shares[i].push_back(rate / ((before + after) / 2));
-      before = after;
+  // Each placement gets its own rounds, with the limit measured in it: a
+  // share of the limit is only meaningful when both were measured with the
+  // ends where they ran.
+  bool met = true;
+  for (const bench::Placement& placement : bench::Placements()) {
+    bench::Placed placedServers(placement, servers.pid());
+    bench::Placed placedSim(placement, sim.pid());
+    if (!placedServers.ok() || !placedSim.ok())
+      std::fprintf(stderr, "%s: could not pin both ends; figures are unpinned\n", placement.name);
+    for (Figure& f : figures) f.rates.clear();
+    std::printf("\n[%s: this program on processor %d, the servers on %d]\n", placement.name, placement.ownCpu,
+                placement.peerCpu);
+    for (Figure& f : figures) Rate(f.op);  // warm-up
+    // The limit is measured between every two other figures, and each figure
+    // is set against the mean of the limit just before and just after it, so
+    // that a change of the machine's load between slices cancels out.
+    std::vector<std::vector<double>> shares(figures.size());
+    double before = Rate(figures[0].op);
+    figures[0].rates.push_back(before);
+    for (int r = 0; r < rounds; ++r) {
+      for (std::size_t i = 1; i < figures.size(); ++i) {
+        const double rate = Rate(figures[i].op);
+        const double after = Rate(figures[0].op);
+        figures[i].rates.push_back(rate);
+        figures[0].rates.push_back(after);
+        shares[i].push_back(rate / ((before + after) / 2));
+        before = after;
+      }
     }
-  }
-  shares[0].assign(1, 1.0);
+    shares[0].assign(1, 1.0);
 
-  std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
-  std::printf("%-32s %12s %10s %10s %12s\n", "figure", "per second", "MB/s", "of limit", "of minimal");
-  for (std::size_t i = 0; i < figures.size(); ++i) {
-    const Figure& f = figures[i];
-    const double rate = Median(f.rates);
-    std::printf("%-32s %12.0f", f.name, rate);
-    if (f.bytes > 0)
-      std::printf(" %10.0f", rate * f.bytes / 1e6);
-    else
-      std::printf(" %10s", "");
-    std::printf(" %9.1f%%", Median(shares[i]) * 100);
-    // QXSim's blocks against the minimal server's, each round's pair.
-    if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes) {
-      std::vector<double> s;
-      for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
-      std::printf(" %11.1f%%", Median(s) * 100);
+    std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
+    std::printf("%-32s %12s %10s %10s %12s\n", "figure", "per second", "MB/s", "of limit", "of minimal");
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      const Figure& f = figures[i];
+      const double rate = Median(f.rates);
+      std::printf("%-32s %12.0f", f.name, rate);
+      if (f.bytes > 0)
+        std::printf(" %10.0f", rate * f.bytes / 1e6);
+      else
+        std::printf(" %10s", "");
+      std::printf(" %9.1f%%", Median(shares[i]) * 100);
+      // QXSim's blocks against the minimal server's, each round's pair.
+      if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes) {
+        std::vector<double> s;
+        for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
+        std::printf(" %11.1f%%", Median(s) * 100);
+      }
+      std::printf("\n");
     }
-    std::printf("\n");
+    const double simShare = Median(shares[1]) * 100;
+    std::printf("brimlink -> QXSim [%s]: %.1f%% of the limit, target >= 90%%: %s\n", placement.name, simShare,
+                simShare >= 90 ? "met" : "NOT MET");
+    met = met && simShare >= 90;
   }
   BlkFinish(simId);
   BlkFinish(minId);
-  return 0;
+  return bench::ReportTarget("brimlink -> QXSim in every placement", met);
 }

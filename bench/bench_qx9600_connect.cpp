@@ -90,12 +90,12 @@ int main(int argc, char** argv) {
   registerAs(eq);
   constexpr int kRepeats = 5;
   QElapsedTimer timer;
-  int worst = 0;
+  bool met = true;
   const QString reference = QStringLiteral(":UPD:RATE?");
   for (int k = 0; k < kSteps; ++k) {
     const bench::LoadFigure f = bench::TimeLoad(eq, reference, exchanges[k], [&] { steps[k].run(eq); }, sim.processId(), kRepeats);
     bench::PrintLoad(steps[k].name, f, reference);
-    worst = f.Ratio() > 1.5 ? 1 : worst;
+    met = met && f.Ratio() <= 1.5;
   }
   qint64 bestWrite = -1;
   for (int r = 0; r < kRepeats; ++r) {
@@ -104,12 +104,13 @@ int main(int argc, char** argv) {
     const qint64 t = timer.nsecsElapsed();
     if (bestWrite < 0 || t < bestWrite) bestWrite = t;
   }
-  std::printf("EquipmentToFile: %.2f ms (target < 100)\n", double(bestWrite) / 1e6);
-  worst = bestWrite >= 100000000 ? 1 : worst;
+  std::printf("EquipmentToFile: %.2f ms, target < 100 ms: %s\n", double(bestWrite) / 1e6,
+              bestWrite < 100000000 ? "met" : "NOT MET");
+  met = met && bestWrite < 100000000;
   eq.EqDisconnect(false);
   sim.terminate();
   sim.waitForFinished(5000);
   AppServices::Get().SetConfig(nullptr);
   cfg.EquipmentRegistry.clear();
-  return worst;
+  return bench::ReportTarget("QX9600 connect, Load and settings files", met);
 }

@@ -67,12 +67,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "BenchSim.h"
 #include "LoopbackPing.h"
+#include "Placement.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -196,6 +198,21 @@ int main(int argc, char** argv) {
   if (ports.size() < std::size_t(instruments)) {
     std::fprintf(stderr, "cannot start the simulator\n");
     return 1;
+  }
+  // $PE_BENCH_PLACEMENT ("one core" or "two cores") pins the program, QXSim
+  // and the floor's partner for the whole run (Placement.h), so that the
+  // ratios to the floor compare ends placed alike; unset, none is pinned.
+  std::unique_ptr<bench::Placed> placedSim, placedFloor;
+  const QByteArray placementName = qgetenv("PE_BENCH_PLACEMENT");
+  if (!placementName.isEmpty()) {
+    for (const bench::Placement& p : bench::Placements())
+      if (placementName == p.name) {
+        placedSim = std::make_unique<bench::Placed>(p, pid_t(sim.processId()));
+        placedFloor = std::make_unique<bench::Placed>(p, ping.pid());
+        std::printf("[%s: the program on processor %d, QXSim and the floor's partner on %d]\n", p.name, p.ownCpu,
+                    p.peerCpu);
+      }
+    if (!placedSim) std::fprintf(stderr, "no placement \"%s\" on this machine; nothing is pinned\n", placementName.constData());
   }
   QTemporaryDir dir;
   const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
