@@ -174,8 +174,8 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
 }
 
 // The ".ini" names the instrument; the waveform comes from the last whole
-// wave set before the present record, by the channel order of the
-// instrument; ":SYST:SET?" answers the recorded image in wire order.
+// wave set before the present record (before the first set: the
+// recording's last), by the channel order of the instrument; ":SYST:SET?" answers the recorded image in wire order.
 TEST(SimReplay, IdentityWaveformAndSetupComeFromTheRecording) {
   QByteArray wireImage;
   {
@@ -242,11 +242,12 @@ TEST(SimReplay, IdentityWaveformAndSetupComeFromTheRecording) {
   EXPECT_EQ(c.query(":WAV:SEND?"), "2.00000E+00,2.25000E+00,2.50000E+00,2.75000E+00");
   c.send(":WAV:END 5");
   EXPECT_NE(c.query(":WAV:SEND?").left(11), "2.00000E+00") << "another span: generated";
-  // Record 0: no set before it.
+  // Record 0 has no set before it: the loop comes round to it from the
+  // recording's end, whose last set it takes.
   c.send(":WAV:END 3;:WAV:FORM FLO");
   Advance(c);
   ASSERT_EQ(Words(c.queryBlock(":NUM:PRIM? 1025"))[1], kRecords[0][1]);
   c.send(":WAV:TRAC U1");
-  EXPECT_NE(Words(c.queryBlock(":WAV:SEND?"), true), recorded(0));
+  EXPECT_EQ(Words(c.queryBlock(":WAV:SEND?"), true), recorded(0));
   EXPECT_EQ(sim.stop(), 0);
 }
