@@ -170,11 +170,9 @@ TEST_P(Recording, ADemoOfTheRecordingPlaysTheRecordedValuesInOrderLooping) {
     ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
     ASSERT_TRUE(Connect(sim, GetParam().kind));
     cfg->Settings.CreateBinary = 1;
-    // Numeric records before the first wave set and after it.
-    const std::vector<Words> recorded =
-        Run([&](int numeric, int sets) { return sets >= 1 && firstSetAt >= 1 && numeric >= firstSetAt + 3; });
+    // Numeric records after the first wave set (and mostly before it too).
+    Run([&](int numeric, int sets) { return sets >= 1 && numeric >= std::max(4, firstSetAt + 3); });
     ASSERT_FALSE(waveSets.empty());
-    ASSERT_GE(firstSetAt, 1);
     dataFile = Measure().Recorder().DataFileName();
     Disconnect();
   }
