@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int kArchiveBuffer = 4096;
+// The traces of a wave set, written as one record each in slot order.
+constexpr int kWaveTraceSlots = 22;
 
 fw::CriticalSection& RecordingLock() { return AppState::Get().LockTable[measurelock::kRecording]; }
 
@@ -135,8 +138,20 @@ void MeasureRecorder::discard() {
   file_.reset();
 }
 
+void MeasureRecorder::commit() {
+  // What the archive still buffers goes now, so that the file never ends
+  // inside a record at a later failure.
+  archive_->Flush();
+  committed_ = written_;
+}
+
 void MeasureRecorder::fail(const QString& method, const QString& details) {
   archive_.reset();
+  // A write the device refused part of (a full disk) leaves a torn record,
+  // or a wave set without its last traces: a reader would meet a count
+  // that runs past the end. The file ends at its last whole record.
+  if (auto* file = qobject_cast<QFileDevice*>(file_.get()); file && file->isOpen() && file->size() > committed_)
+    file->resize(committed_);
   discard();
   SwitchOff();
   LogRecorder(QStringLiteral("CMeasure"), method, QStringLiteral("Error"), details, LogError);
@@ -171,6 +186,8 @@ void MeasureRecorder::Open(int equipmentIndex) {
       return;
     }
     archive_ = std::make_unique<fw::Archive>(*file_, fw::Archive::Store, kArchiveBuffer);
+    written_ = 0;
+    committed_ = 0;
   } catch (const std::bad_alloc&) {
     fail(QStringLiteral("openMeasureDataFile"), QStringLiteral("Out of memory"));
     return;
@@ -219,6 +236,9 @@ void MeasureRecorder::writeRecord(std::uint32_t tag, std::uint32_t selector, con
     } else {
       for (float v : values) archive_->WriteUInt32(std::bit_cast<std::uint32_t>(v));
     }
+    written_ += 12 + bytes;
+    // A wave set is whole with its last trace.
+    if (tag != kWaveTag || selector + 1 == static_cast<std::uint32_t>(kWaveTraceSlots)) commit();
   } catch (const fw::ArchiveException& e) {
     fail(QStringLiteral("writeMeasureData"),
          QStringLiteral("Write failed (%1): \"%2\"").arg(QString::fromLatin1(e.what()), dataFile_));

@@ -29,8 +29,10 @@ class Archive;
 // Every operation takes the recording lock (LockTable element 5) itself;
 // the writers are called with the acquisition lock and MeasureDataLock held
 // (lock order 2 -> 1 -> 5). A failed open or write switches recording off
-// ("CreateBinary" 0 until the settings are read again), closes the file
-// without the trailer and is logged; the measurement goes on.
+// ("CreateBinary" 0 until the settings are read again), cuts the file back
+// to its last whole record and whole wave set (a full disk stops a write
+// anywhere), closes it without the trailer and is logged; the measurement
+// goes on.
 class MeasureRecorder {
  public:
   static constexpr std::uint32_t kNumericTag = 0x11111111;
@@ -67,7 +69,12 @@ class MeasureRecorder {
 
  private:
   void writeRecord(std::uint32_t tag, std::uint32_t selector, const CMeasureData& data);
-  // A failed open or write: closes without the trailer, switches off, logs.
+  // A whole record (numeric, or the last of a wave set) has been handed
+  // to the archive: it goes to the file, and the file's length there is
+  // where a later failure cuts it back to.
+  void commit();
+  // A failed open or write: cuts the file back to its last whole record,
+  // closes it without the trailer, switches off, logs.
   void fail(const QString& method, const QString& details);
   void discard();
 
@@ -75,6 +82,10 @@ class MeasureRecorder {
   std::unique_ptr<fw::Archive> archive_;
   QString dataFile_;
   QString settingsFile_;
+  // Bytes handed to the archive and the file so far, and the length of the
+  // file at its last whole record (and whole wave set).
+  qint64 written_ = 0;
+  qint64 committed_ = 0;
 };
 
 // The controller's list of memory-mapped recordings that the analyze views

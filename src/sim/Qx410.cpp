@@ -7,6 +7,7 @@
 #include "sim/Qx410Data.h"
 #include "sim/Qx410Memory.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx7300Replay.h"
 
 // The QX410 family (QX410, QX410HC, QX422, QX423 and their E editions)
 // answers on the QX7300 profile's table language, store, clock and
@@ -433,6 +434,8 @@ void InstallQx410(Instrument& instrument) {
   InstallMemoryPanels(*model, stored);
   InstallQx410Data(*model);
   installQx410Integration(*model);
+  // Replay of a recording: over the data commands above.
+  qx7300::InstallQx410Replay(*model);
 }
 
 }  // namespace sim

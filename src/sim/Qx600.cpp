@@ -5,6 +5,7 @@
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx7300Replay.h"
 
 // The QX600 (one to three elements) answers on the QX7300 profile's table
 // language, store, clock and integration machine; its commands, value lists
@@ -477,6 +478,9 @@ void InstallQx600(Instrument& instrument) {
   InstallDisplay(*model);
   InstallGroups(*model);
   InstallQx600Data(*model, ranges);
+  // Replay of a recording: over the data commands above; the prime block
+  // begins with the update counter.
+  qx7300::InstallTraceListReplay(*model, {"U1", "I1", "U2", "I2", "U3", "I3"}, true);
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include "sim/Integration.h"
 #include "sim/Numbers.h"
 #include "sim/Qx7300Model.h"
+#include "sim/Qx7300Replay.h"
 #include "sim/Qx8500Blocks.h"
 
 // The QX8500 answers on the same table language, store, clock and
@@ -753,6 +754,10 @@ void InstallQx8500(Instrument& instrument) {
   Model* m = model.get();
   InstallQx8500Blocks(*model, {[m, ranges](int e) { return voltageRanges(*m).value(ranges->voltage[e]); },
                                [m, ranges](int e) { return currentReply(*m, *ranges, e); }});
+  // Replay of a recording: over the blocks above; the prime block has no
+  // counter word.
+  qx7300::InstallTraceListReplay(
+      *model, {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", "SPE", "TORQ", "MATH1", "MATH2"}, false);
 }
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 #include "sim/Qx9600MotorAux.h"
 #include "sim/Qx9600Settings.h"
 #include "sim/Qx9600Values.h"
+#include "sim/Replay.h"
 
 namespace sim {
 
@@ -65,6 +66,17 @@ void InstallQx9600(Instrument& instrument) {
   // The motor and AUX inputs' auto range and the angle corrections follow
   // the setting groups' switches and actions.
   qx9600::InstallMotorAuxBehaviour(*model);
+
+  // Replay of a recording: over the data commands above. The trace is kept
+  // as its row, which is the recorded slot.
+  ReplayHost replay;
+  replay.instrument = &instrument;
+  replay.value = [m](const QByteArray& key, const QByteArray& fallback) { return m->value(key, 0, fallback); };
+  replay.waveSlot = [](const QByteArray& row) { return row.toInt(); };
+  replay.counterWrap = 0x10000;
+  replay.numericByteOrder = true;
+  replay.waveEndDefault = "2001";
+  InstallReplay(replay);
 }
 
 }  // namespace sim

@@ -2,14 +2,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "framework/Profile.h"
+#include "sim/CommandTable.h"
 #include "sim/Instrument.h"
 #include "sim/ModelProfile.h"
+#include "sim/Numbers.h"
+#include "sim/OutBuffer.h"
 
 namespace sim {
 namespace {
@@ -444,6 +452,179 @@ void ApplyRecordedIdentity(const Recording& recording, QList<InstrumentConfig>& 
     if (!recording.firmware.isEmpty()) config.firmware = recording.firmware;
     if (!recording.modules.isEmpty()) config.modules = recording.modules;
   }
+}
+
+// ---- Serving a recording ----------------------------------------------------
+
+namespace {
+
+CommandEntry ReplayPrevious(Instrument& instrument, const QByteArray& key) {
+  ScpiCommand cmd;
+  cmd.key = key;
+  cmd.pattern = key;
+  const CommandEntry* entry = instrument.modelCommands().find(cmd);
+  return entry ? *entry : CommandEntry{};
+}
+
+// ":WAV:DAT?" counts the updates modulo this on every profile.
+constexpr qint64 kReplayWaveNumberWrap = 0x10000;
+
+void ReplayWarn(const QByteArray& text) {
+  std::fprintf(stderr, "WARNING replay: %s\n", text.constData());
+  std::fflush(stderr);
+}
+
+struct ReplayState {
+  ReplayState(const ReplayHost& h, std::shared_ptr<const Recording> recording) : host(h), r(std::move(recording)) {}
+
+  ReplayHost host;
+  std::shared_ptr<const Recording> r;
+  CommandEntry prime, waveSend;
+  std::optional<qint64> numericHold, waveHold;
+  QSet<qint64> warnedMasks;
+
+  Instrument& instrument() const { return *host.instrument; }
+  QByteArray value(const char* key, const char* fallback) const { return host.value(key, fallback); }
+
+  // The update the numeric values stand at (":HOLD" and ":NUM:HOLD" freeze
+  // it at the update of the set, as the generated values), and the one the
+  // waveform stands at: every ":WAV:HOLD 1" takes the waveform of the
+  // update it comes in, so each new trace set sees a newer recorded set.
+  void syncNumericHold() {
+    const bool held = value("HOLD", "0") == "1" || value("NUM:HOLD", "0") == "1";
+    if (!held)
+      numericHold.reset();
+    else if (!numericHold)
+      numericHold = instrument().updateCount();
+  }
+  void syncWaveHold() {
+    if (value("WAV:HOLD", "0") == "1")
+      waveHold = instrument().updateCount();
+    else
+      waveHold.reset();
+  }
+  qint64 numericUpdate() const { return numericHold ? *numericHold : instrument().updateCount(); }
+  qint64 waveUpdate() const { return waveHold ? *waveHold : instrument().updateCount(); }
+  // Each update period moves on by one numeric record, looping.
+  const Recording::Numeric& record(qint64 update) const {
+    const auto& all = r->numeric();
+    return all[std::size_t(update % qint64(all.size()))];
+  }
+  // The wave set that stands with a record: the last whole set before it;
+  // before the first set the loop comes from the recording's end, whose
+  // last set is the one before. -1: the recording has no set.
+  int waveSetOf(const Recording::Numeric& rec) const {
+    if (rec.waveSet >= 0) return rec.waveSet;
+    return int(r->waveSets().size()) - 1;
+  }
+
+  static void sendWords(CommandContext& c, const uchar* words, quint32 count, std::optional<quint32> first,
+                        bool lsbf) {
+    c.replyBlock(qint64(count) * 4, [&](char* data, qint64) {
+      for (quint32 i = 0; i < count; ++i) {
+        const quint32 w = i == 0 && first ? *first : qFromLittleEndian<quint32>(words + 4 * i);
+        if (lsbf)
+          qToLittleEndian(w, data + 4 * i);
+        else
+          qToBigEndian(w, data + 4 * i);
+      }
+    });
+  }
+
+  void primeQuery(CommandContext& c) {
+    qint64 mask = 0;
+    if (!c.cmd.args.isEmpty() &&
+        (c.cmd.args.size() != 1 || c.cmd.argIsString[0] || !ParseInteger(c.cmd.args[0], 0, 0x7FFFFFFF, &mask)))
+      return prime.query(c);  // its own error
+    const qint64 update = numericUpdate();
+    const Recording::Numeric& rec = record(update);
+    if (mask != qint64(rec.mask)) {
+      if (!warnedMasks.contains(mask)) {
+        warnedMasks.insert(mask);
+        ReplayWarn(QString::asprintf("instrument %d: prime mask 0x%llX is not the recorded 0x%X; generated block",
+                                     instrument().index() + 1, static_cast<long long>(mask), rec.mask)
+                       .toLatin1());
+      }
+      return prime.query(c);
+    }
+    // The instrument's own counter, not the recorded one, so that the
+    // numbering runs on across the loop.
+    std::optional<quint32> counter;
+    if (host.counterWrap > 0 && rec.count > 0) counter = quint32(update % host.counterWrap);
+    sendWords(c, r->words(rec.at), rec.count, counter,
+              host.numericByteOrder && value("NUM:BYT", "MSBF") == "LSBF");
+  }
+
+  void waveQuery(CommandContext& c) {
+    if (host.wavesOffered && !host.wavesOffered()) return waveSend.query(c);
+    const int setIndex = waveSetOf(record(waveUpdate()));
+    const int slot = host.waveSlot ? host.waveSlot(value("WAV:TRAC", "U1")) : -1;
+    if (setIndex < 0 || slot < 0 || slot >= Recording::kWaveSlots) return waveSend.query(c);
+    const int start = value("WAV:STAR", "0").toInt();
+    const int end = host.value("WAV:END", host.waveEndDefault).toInt();
+    const quint32 span = quint32(qAbs(end - start) + 1);
+    const Recording::WaveSet& set = r->waveSets()[std::size_t(setIndex)];
+    // A slot without samples, or recorded for another span: generated. A
+    // trace recorded with one float beyond the span (the reading side's
+    // buffer holds one more) sends the span.
+    const quint32 recorded = set.count[std::size_t(slot)];
+    if (recorded == 0 || (recorded != span && recorded != span + 1)) return waveSend.query(c);
+    const quint32 count = span;
+    const uchar* samples = r->words(set.at[std::size_t(slot)]);
+    if (value("WAV:FORM", "ASC") == "FLO")
+      return sendWords(c, samples, count, std::nullopt, value("WAV:BYT", "MSBF") == "LSBF");
+    QByteArray text;
+    text.reserve(qsizetype(count) * 13);
+    char buf[32];
+    for (quint32 i = 0; i < count; ++i) {
+      if (i) text.append(',');
+      const float v = std::bit_cast<float>(qFromLittleEndian<quint32>(samples + 4 * i));
+      if (std::isnan(v)) {
+        text.append("NAN");
+      } else {
+        std::snprintf(buf, sizeof buf, "%.5E", double(v));
+        text.append(buf);
+      }
+    }
+    c.reply(text);
+  }
+};
+
+}  // namespace
+
+void InstallReplay(const ReplayHost& host) {
+  std::shared_ptr<const Recording> recording = ActiveRecording();
+  if (!recording || !host.instrument || !host.value) return;
+  auto d = std::make_shared<ReplayState>(host, recording);
+  Instrument& inst = *host.instrument;
+  d->prime = ReplayPrevious(inst, "NUM:PRIM");
+  d->waveSend = ReplayPrevious(inst, "WAV:SEND");
+  if (d->prime.query) inst.modelCommands().add("NUM:PRIM", nullptr, [d](CommandContext& c) { d->primeQuery(c); });
+  if (d->waveSend.query) inst.modelCommands().add("WAV:SEND", nullptr, [d](CommandContext& c) { d->waveQuery(c); });
+  // The waveform's update number follows the replayed waveform.
+  if (ReplayPrevious(inst, "WAV:DAT").query)
+    inst.modelCommands().add("WAV:DAT", nullptr, [d](CommandContext& c) {
+      c.reply(QByteArray::number(d->waveUpdate() % kReplayWaveNumberWrap));
+    });
+  for (const char* key : {"HOLD", "NUM:HOLD", "WAV:HOLD"}) {
+    const CommandEntry hold = ReplayPrevious(inst, key);
+    if (!hold.set) continue;
+    const bool wave = QByteArray(key) == "WAV:HOLD";
+    inst.modelCommands().add(
+        key,
+        [d, hold, wave](CommandContext& c) {
+          hold.set(c);
+          if (wave)
+            d->syncWaveHold();
+          else
+            d->syncNumericHold();
+        },
+        hold.query);
+  }
+  inst.addResetHook([d] {
+    d->numericHold.reset();
+    d->waveHold.reset();
+  });
 }
 
 }  // namespace sim

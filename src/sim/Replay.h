@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@
 namespace sim {
 
 struct InstrumentConfig;
+class Instrument;
 
 class Recording {
  public:
@@ -90,6 +92,39 @@ void SwapSetupImage(QByteArray& image);
 // The recording the instruments replay; null: generated data.
 void SetActiveRecording(std::shared_ptr<const Recording> recording);
 std::shared_ptr<const Recording> ActiveRecording();
+
+// How one profile's blocks map onto a recording, for the replay below.
+struct ReplayHost {
+  Instrument* instrument = nullptr;
+  // A setting's present reply (":NUM:BYT" -> "MSBF"), `fallback` when the
+  // profile has no such setting.
+  std::function<QByteArray(const QByteArray& key, const QByteArray& fallback)> value;
+  // The recorded slot (0-21) of the ":WAV:TRAC" setting as `value` gives
+  // it; -1: a trace the recording does not hold.
+  std::function<int(const QByteArray& trace)> waveSlot;
+  // ":WAV:END" before any is set.
+  QByteArray waveEndDefault = "0";
+  // Whether ":WAV:SEND?" is offered at all (an option); null: always.
+  std::function<bool()> wavesOffered;
+  // Word 0 of the prime block is the update counter modulo this; 0: the
+  // block has no counter word and is sent as recorded.
+  qint64 counterWrap = 0;
+  // ":NUM:BYT" orders the prime block; false: always most significant
+  // byte first.
+  bool numericByteOrder = false;
+};
+
+// Replay of the active recording on one instrument, over its own data
+// commands (installed after them; nothing without an active recording):
+// ":NUM:PRIM? <mask>" with the recorded mask answers the record of the
+// present update (one record per update period, looping), the counter word
+// the instrument's own; ":WAV:SEND?" answers the recorded trace of the last
+// whole wave set before that record (before the first record's set: the
+// recording's last set, as the loop comes round to it); ":WAV:DAT?" the
+// update the waveform stands at. ":HOLD", ":NUM:HOLD" and ":WAV:HOLD" hold
+// the replay as they hold the generated values. Anything the recording does
+// not hold is generated.
+void InstallReplay(const ReplayHost& host);
 
 // Gives every instrument the recorded identity: model and element count,
 // options, firmware and modules (what the ".ini" names).

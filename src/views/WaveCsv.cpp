@@ -2,10 +2,21 @@
 
 #include <QLocale>
 
+#include <charconv>
+
 #include "framework/TextFile.h"
 #include "instrument/CEquipment.h"
 
 namespace wavecsv {
+
+QString FixedSix(double value) {
+  // As C's "%lf" in the "C" locale: the exact binary value rounded to six
+  // places, a tie to even. (QString::asprintf rounds a tie away from zero.)
+  char buf[400];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  if (ec != std::errc()) return QString::asprintf("%lf", value);
+  return QString::fromLatin1(buf, end - buf);
+}
 
 Format LocaleFormat() {
   Format f;
@@ -45,7 +56,7 @@ QStringList Lines(const QStringList& names, const std::vector<CMeasureData>& wav
       line += format.separator;
       const auto& values = waves[static_cast<std::size_t>(k)].values;
       if (p - 1 >= static_cast<int>(values.size())) continue;
-      QString value = QString::asprintf("%lf", static_cast<double>(values[static_cast<std::size_t>(p - 1)]));
+      QString value = FixedSix(static_cast<double>(values[static_cast<std::size_t>(p - 1)]));
       if (replaceDot) value.replace(QLatin1Char('.'), format.decimal);
       line += value;
     }

@@ -28,6 +28,10 @@ Format LocaleFormat();
 // modes).
 int TraceCount(CEquipment& model);
 
+// A sample as the file writes it: six places, the exact binary value
+// rounded as C's "%lf" rounds it ("-921.226562" for -921.2265625).
+QString FixedSix(double value);
+
 // The file's lines without their line ends. names[k] is the channel name of
 // trace k; a trace is a column when waves[k] holds samples. A column whose
 // trace has fewer samples than `points` has empty cells for the rest.

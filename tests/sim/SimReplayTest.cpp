@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -174,8 +175,8 @@ TEST(SimReplay, DamagedFilesReplayWhatCameBefore) {
 }
 
 // The ".ini" names the instrument; the waveform comes from the last whole
-// wave set before the present record, by the channel order of the
-// instrument; ":SYST:SET?" answers the recorded image in wire order.
+// wave set before the present record (before the first set: the
+// recording's last), by the channel order of the instrument; ":SYST:SET?" answers the recorded image in wire order.
 TEST(SimReplay, IdentityWaveformAndSetupComeFromTheRecording) {
   QByteArray wireImage;
   {
@@ -242,11 +243,92 @@ TEST(SimReplay, IdentityWaveformAndSetupComeFromTheRecording) {
   EXPECT_EQ(c.query(":WAV:SEND?"), "2.00000E+00,2.25000E+00,2.50000E+00,2.75000E+00");
   c.send(":WAV:END 5");
   EXPECT_NE(c.query(":WAV:SEND?").left(11), "2.00000E+00") << "another span: generated";
-  // Record 0: no set before it.
+  // Record 0 has no set before it: the loop comes round to it from the
+  // recording's end, whose last set it takes.
   c.send(":WAV:END 3;:WAV:FORM FLO");
   Advance(c);
   ASSERT_EQ(Words(c.queryBlock(":NUM:PRIM? 1025"))[1], kRecords[0][1]);
   c.send(":WAV:TRAC U1");
-  EXPECT_NE(Words(c.queryBlock(":WAV:SEND?"), true), recorded(0));
+  EXPECT_EQ(Words(c.queryBlock(":WAV:SEND?"), true), recorded(0));
   EXPECT_EQ(sim.stop(), 0);
+}
+
+// Every family that records replays: the prime block as recorded (word 0
+// the instrument's counter where the family's block begins with one), in
+// the family's byte order, and each trace from the slot the program
+// records it in.
+TEST(SimReplay, EveryRecordingFamilyServesItsBlocksAndTraces) {
+  const struct {
+    const char* profile;
+    QByteArray ini;
+    bool counterWord;  // word 0 is the update counter
+    bool numericLsbf;  // ":NUM:BYT LSBF" turns the prime block
+    std::vector<std::pair<const char*, int>> traces;  // token, recorded slot
+  } families[] = {
+      {"QX9600", "[EQVERSION1]\r\nEqModel=QX9600\r\nEqType=17\r\nOption=G7,DA20,MTR1\r\n", true, true,
+       {{"U1", 0}, {"I2", 3}, {"U4", 6}}},
+      {"QX8500", "[EQVERSION1]\r\nEqModel=QX8504\r\nEqType=8\r\nOption=G5,DT,FQ,DA\r\n", false, false,
+       {{"U1", 0}, {"I3", 5}, {"U4", 6}}},
+      {"QX600", "[EQVERSION1]\r\nEqModel=QX603\r\nEqType=6\r\nOption=G5,DT,FQ\r\n", true, false,
+       {{"U1", 0}, {"I3", 5}}},
+      // The QX422's elements 1 and 3 are its first and second.
+      {"QX422", "[EQVERSION1]\r\nEqModel=QX422\r\nEqType=4\r\nOption=G5\r\n", false, false,
+       {{"U1", 0}, {"I1", 1}, {"U3", 2}, {"I3", 3}}},
+      {"QX410", "[EQVERSION1]\r\nEqModel=QX410\r\nEqType=2\r\nOption=G5\r\n", false, false, {{"I1", 1}}},
+  };
+  auto samples = [](int slot) {
+    std::vector<quint32> w;
+    for (int i = 0; i < 4; ++i) w.push_back(std::bit_cast<quint32>(float(slot) + 0.25f * float(i)));
+    return w;
+  };
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.profile);
+    // Record 0, then a whole set (slot k: k, k + 0.25, ...), then records
+    // 1 and 2.
+    Fdt fdt;
+    fdt.numeric(kRecords[0]);
+    for (int slot = 0; slot < 22; ++slot) fdt.record(sim::Recording::kWaveTag, quint32(slot), samples(slot));
+    fdt.numeric(kRecords[1]);
+    fdt.numeric(kRecords[2]);
+    // Another profile on /EQ:: the recording's ".ini" names the instrument.
+    SimProcess sim({"/EQ:QX7300", kSlowUpdates, "/DATA:" + Write(QString::fromLatin1(f.profile), fdt.bytes, f.ini)});
+    ASSERT_TRUE(sim.ready());
+    Client c;
+    ASSERT_TRUE(c.connectAndLogin(quint16(sim.simPort())));
+    c.send(":COMM:HEAD OFF");
+    ASSERT_FALSE(c.query("*IDN?").contains("QX730")) << "the recorded model answers";
+    std::set<int> seen;
+    for (int u = 0; u < 4; ++u) {
+      const std::vector<quint32> w = Words(c.queryBlock(":NUM:PRIM? " + QByteArray::number(kMask)));
+      ASSERT_EQ(w.size(), 3u) << "update " << u;
+      int k = -1;
+      for (std::size_t r = 0; r < kRecords.size(); ++r)
+        if (w[1] == kRecords[r][1] && w[2] == kRecords[r][2]) k = int(r);
+      ASSERT_GE(k, 0) << "update " << u << " serves a record";
+      seen.insert(k);
+      if (!f.counterWord) {
+        EXPECT_EQ(w[0], kRecords[std::size_t(k)][0]) << "word 0 as recorded";
+      }
+      Advance(c);
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2})) << "the records loop";
+    c.send(":NUM:BYT LSBF");
+    const std::vector<quint32> lsbf = Words(c.queryBlock(":NUM:PRIM? " + QByteArray::number(kMask)), true);
+    ASSERT_EQ(lsbf.size(), 3u);
+    const bool turned = std::any_of(kRecords.begin(), kRecords.end(), [&](const auto& r) { return r[1] == lsbf[1]; });
+    EXPECT_EQ(turned, f.numericLsbf) << "the prime block's byte order";
+
+    c.send(":WAV:FORM FLO;:WAV:BYT LSBF;:WAV:STAR 0;:WAV:END 3");
+    for (const auto& [token, slot] : f.traces) {
+      SCOPED_TRACE(token);
+      c.send(QByteArray(":WAV:TRAC ") + token);
+      // Every record replays the set; record 0, before it, takes the
+      // recording's last set, the only one.
+      for (int u = 0; u < 3; ++u) {
+        EXPECT_EQ(Words(c.queryBlock(":WAV:SEND?"), true), samples(slot)) << "update " << u;
+        Advance(c);
+      }
+    }
+    EXPECT_EQ(sim.stop(), 0);
+  }
 }

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <bit>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -503,6 +505,40 @@ TEST(WaveCsv, ColumnsAreTheTracesWithSamples) {
     EXPECT_EQ(f.separator, QString::fromLatin1(separator));
     EXPECT_EQ(f.decimal, QString::fromLatin1(decimal));
   }
+}
+
+// A sample is written as C's "%lf" writes it: the exact binary value
+// rounded to six places, a tie to the even digit, whatever the locale.
+TEST(WaveCsv, SamplesHaveTheDigitsOfCsFixedFormat) {
+  const struct {
+    float sample;
+    const char* text;
+  } cases[] = {
+      {-921.2265625f, "-921.226562"},  // a tie: the even digit
+      {921.2265625f, "921.226562"},
+      {1.0078125f, "1.007812"},
+      {3.0234375f, "3.023438"},  // a tie whose even digit is the one above
+      {0.1f, "0.100000"},        // 0.100000001490116...
+      {-0.0f, "-0.000000"},
+      {123456.789f, "123456.789062"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wavecsv::FixedSix(double(c.sample)), QLatin1String(c.text)) << c.text;
+    const QStringList lines = wavecsv::Lines({"U1"}, {Samples({c.sample})}, 1, {});
+    EXPECT_EQ(lines.value(2), QStringLiteral("1,") + QLatin1String(c.text));
+  }
+  // Any float of the instrument's range alike, under a locale with a
+  // decimal comma too (the file's own decimal symbol comes after).
+  QLocale::setDefault(QLocale(QLocale::German));
+  char expected[64];
+  for (quint32 bits = 0x3a000000; bits < 0x4a000000; bits += 0x00012345) {
+    const float v = std::bit_cast<float>(bits);
+    for (float sample : {v, -v}) {
+      std::snprintf(expected, sizeof expected, "%lf", double(sample));
+      ASSERT_EQ(wavecsv::FixedSix(double(sample)), QLatin1String(expected)) << expected;
+    }
+  }
+  QLocale::setDefault(QLocale(QLocale::English));
 }
 
 TEST(WaveCsv, SavedThroughTheDialogOverAnOldFileAndAFailedSaveIsReported) {
