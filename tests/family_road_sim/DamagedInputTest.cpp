@@ -122,14 +122,18 @@ QByteArray ModelName(const sim::ModelProfile& p) {
   return p.display.isEmpty() ? p.realModel(p.defaultElements) : sim::TokenSpec{p.display}.token(p.defaultElements);
 }
 
-// Every profile of the simulator that has a model of its own (the options
-// it has on are the profile's), each with a file of the next profile of
+// Every profile of the simulator that has a model of its own and that the
+// program identifies (the options it has on are the profile's), each with a file of the next profile of
 // another family as its other family's file.
 std::vector<Profile> Profiles() {
   const QList<sim::ModelProfile>& all = sim::AllProfiles();
   std::vector<Profile> out;
   for (qsizetype k = 0; k < all.size(); ++k) {
-    if (!all[k].install) continue;
+    // A profile the program has a model for (it identifies the model).
+    QString display;
+    if (!all[k].install || CEquipment::GetEquipmentKind(QString::fromLatin1(all[k].realModel(all[k].defaultElements)),
+                                                        display) < 0)
+      continue;
     for (qsizetype n = 1; n < all.size(); ++n) {
       const sim::ModelProfile& o = all[(k + n) % all.size()];
       if (o.install && o.install != all[k].install) {
@@ -634,12 +638,14 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   // one: the program trims what it reads).
   const Garble garbles[] = {
       {"NaN", "NAN,NAN,NAN", 1}, {"INF", "INF,-INF,INF", 0}, {"empty", " ", 2}, {"a word of no list", "QZXW", 1}};
-  // What the instrument holds: after each connect, and after the program's
-  // file of what it read is loaded back, it holds the same.
-  const State before = ReadOut();
   for (const Garble& g : garbles) {
     for (const QString& query : Spread(queries, 3, g.offset)) {
+      // An empty option list is a valid reply: an instrument without options.
+      if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;
       RunCase("garbled", std::string(g.name) + " to " + query.toStdString(), [&] {
+        // What the instrument holds: after the connect, and after the
+        // program's file of what it read is loaded back, it holds the same.
+        const State before = ReadOut();
         ASSERT_NO_FATAL_FAILURE(Arm(":SIM:REPL \"" + query.toLatin1() + "\",\"" + g.reply + '"'));
         const std::size_t boxes = script_.boxes.size();
         const bool online = Online();
@@ -688,6 +694,9 @@ TEST_P(DamagedInput, TheBatchModeEndsAsTheInstrumentTookTheFile) {
   ASSERT_TRUE(Model() && Model()->EquipmentToFile(0, goodPath));
   const State fileState = ReadOut();
   ASSERT_NO_FATAL_FAILURE(Offline());
+  // One program at a time: the window program ends before the batch runs.
+  w_->Exit();
+  w_.reset();
   QFile goodFile(goodPath);
   ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
   const QByteArray good = goodFile.readAll();
@@ -714,6 +723,8 @@ TEST_P(DamagedInput, TheBatchModeEndsAsTheInstrumentTookTheFile) {
                                  "/INTERFACE:LAN=" + NetworkAddress(), "/RESULT:" + result},
                                 result, 120000);
       ASSERT_TRUE(run.finished) << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
+      ASSERT_TRUE(run.exitCode == 0 || run.exitCode >= 100)
+          << "the batch program did not run: " << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
       const QString last = batchtest::stepOf(run.lastLine);
       EXPECT_EQ(Refused().toStdString(), "") << "the batch mode sent what the instrument must refuse";
       const QStringList strays = d.stateChecked ? Strays(before, ReadOut(), fileState, d.planted) : QStringList();

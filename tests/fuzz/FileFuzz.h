@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -60,15 +61,35 @@ void WriteAll(const QString& file, const QByteArray& bytes);
 // input says.
 QByteArray Mutate(const QByteArray& text, Input& in);
 // The first "key=value" line of a saved file whose value (or a part of
-// it) is NaN or infinite; empty when none.
-inline std::string NonFiniteSaved(const QByteArray& file) {
-  for (const QByteArray& line : file.split('\n')) {
-    const qsizetype eq = line.indexOf('=');
+// it) is NaN or infinite, among the number keys of `numbers` (a file of the
+// same driver: a key whose every part there is a number; a text key, a name
+// or an expression, may hold the word "NaN"); empty when none.
+inline std::string NonFiniteSaved(const QByteArray& file, const QByteArray& numbers) {
+  QSet<QByteArray> numberKeys;
+  QByteArray section;
+  for (const QByteArray& line : numbers.split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[')) section = t;
+    const qsizetype eq = t.indexOf('=');
     if (eq <= 0) continue;
-    for (QByteArray part : line.mid(eq + 1).split(',')) {
+    bool all = true;
+    for (const QByteArray& part : t.mid(eq + 1).split(',')) {
+      bool ok = false;
+      part.trimmed().toDouble(&ok);
+      all = all && ok;
+    }
+    if (all) numberKeys.insert(section + t.left(eq));
+  }
+  section.clear();
+  for (const QByteArray& line : file.split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[')) section = t;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0 || !numberKeys.contains(section + t.left(eq))) continue;
+    for (QByteArray part : t.mid(eq + 1).split(',')) {
       part = part.trimmed().toLower();
       if (part.startsWith('+') || part.startsWith('-')) part = part.mid(1);
-      if (part == "nan" || part == "inf" || part == "infinity") return line.trimmed().toStdString();
+      if (part == "nan" || part == "inf" || part == "infinity") return t.toStdString();
     }
   }
   return {};
@@ -121,7 +142,7 @@ void RoundTrip(const std::vector<FileSection<Driver>>& sections,
   const QByteArray a = filefuzz::ReadAll(first);
   const QByteArray b = filefuzz::ReadAll(second);
   // Whatever the file held, nothing NaN or infinite is kept.
-  if (const std::string bad = filefuzz::NonFiniteSaved(a); !bad.empty()) {
+  if (const std::string bad = filefuzz::NonFiniteSaved(a, filefuzz::ReadAll(fresh)); !bad.empty()) {
     filefuzz::WriteAll(QStringLiteral("fuzz-read.ini"), read);
     std::fprintf(stderr, "settings file: a non-finite value was saved: %s\n", bad.c_str());
     std::abort();

@@ -51,8 +51,10 @@ inline long& LearnedInputs() {
   return n;
 }
 
-// A command ("HEAD a,b;HEAD2 c") one of whose parameters is NaN or
-// infinite, in any letter case and sign.
+// A command ("HEAD a,b;HEAD2 c") one of whose parameters is NaN (any
+// letter case and sign) or a signed infinity ("-inf"): an unsigned "INF" is
+// also a word some commands take (":HSP:COUN INFinite"), which only the
+// instrument's own rule tells from a number.
 inline bool NonFiniteParameter(const std::string& message) {
   std::size_t at = 0;
   while (at < message.size()) {
@@ -65,8 +67,9 @@ inline bool NonFiniteParameter(const std::string& message) {
       std::string field;
       for (std::size_t k = p + 1; k < stop; ++k)
         if (command[k] != ' ') field += static_cast<char>(std::tolower(static_cast<unsigned char>(command[k])));
-      if (!field.empty() && (field[0] == '+' || field[0] == '-')) field.erase(0, 1);
-      if (field == "nan" || field == "inf" || field == "infinity") return true;
+      const bool sign = !field.empty() && (field[0] == '+' || field[0] == '-');
+      if (sign) field.erase(0, 1);
+      if (field == "nan" || (sign && (field == "inf" || field == "infinity"))) return true;
       p = stop < command.size() ? stop : std::string::npos;
     }
     at = end + 1;

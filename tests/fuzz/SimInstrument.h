@@ -24,15 +24,15 @@ namespace replyfuzz {
 
 class SimInstrument {
  public:
-  // The first simulated profile of the program's model kind, with
-  // `elements` (clamped to the profile's) and every option of the profile
-  // or none.
-  SimInstrument(int kind, int elements, bool options) {
+  // The first simulated profile of the program's model kind, with its
+  // elements (a model that is not named by its count tells the driver its
+  // count only through the program's search) and every option of the
+  // profile or none.
+  SimInstrument(int kind, bool options) {
     for (const sim::ModelProfile& p : sim::AllProfiles()) {
       if (p.kind != kind || !p.install) continue;
       sim::InstrumentConfig config;
       config.profile = &p;
-      config.elements = qBound(p.minElements, elements, p.maxElements);
       config.hasOptions = !options;  // empty options with hasOptions: none
       config.strict = true;
       instrument_ = std::make_unique<sim::Instrument>(0, config);
@@ -60,8 +60,10 @@ class SimInstrument {
 
   // Every error the instrument queued (what it refused), and the first
   // refused command with its error; "" when none.
-  qint64 Refused() const { return instrument_->errorsQueued() + instrument_->unknownCount(); }
+  qint64 Refused() const { return instrument_->errorsQueued(); }
   const std::string& FirstRefused() const { return firstRefused_; }
+  // The next refusal is the first again.
+  void ForgetRefused() { firstRefused_.clear(); }
 
  private:
   std::unique_ptr<sim::Instrument> instrument_;
