@@ -74,6 +74,13 @@ class CommandTable {
  public:
   void add(const QByteArray& key, Handler set, Handler query);
   const CommandEntry* find(const ScpiCommand& cmd) const;
+  // Every key registered ("STAT:FILT#", "*ESE") and the entry of one (null:
+  // none), for the state read-out.
+  QList<QByteArray> keys() const { return entries_.keys(); }
+  const CommandEntry* at(const QByteArray& key) const {
+    const auto it = entries_.constFind(key);
+    return it == entries_.constEnd() ? nullptr : &*it;
+  }
 
  private:
   QHash<QByteArray, CommandEntry> entries_;

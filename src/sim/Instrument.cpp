@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include "sim/BlockReply.h"
 #include "sim/Numbers.h"
 #include "sim/UpdateClock.h"
 
@@ -169,6 +170,10 @@ void Instrument::raiseEvents(quint32 bits) {
 }
 
 void Instrument::pushError(int code, const QByteArray& text) {
+  if (probing_) {
+    probeRefused_ = true;
+    return;
+  }
   if (errorCount_++ == 0) {
     firstErrorCode_ = code;
     firstErrorCommand_ = running_ ? running_->left(200) : QByteArray();
@@ -273,6 +278,10 @@ bool Instrument::storeKnows(const ScpiCommand& cmd) const {
 }
 
 void Instrument::reportUnknown(CommandContext& ctx) {
+  if (probing_) {
+    probeRefused_ = true;
+    return;
+  }
   ++unknownCount_;
   if (firstUnknown_.isEmpty()) firstUnknown_ = ctx.cmd.text.left(200);
   pushError(-113, "Undefined header");
@@ -321,6 +330,113 @@ void Instrument::executeStore(CommandContext& ctx) {
   }
   store_.insert(cmd.key, value);
   storeBytes_ = bytes;
+}
+
+// ---- State read-out ----
+
+namespace {
+
+// Suffixes the read-out tries: past this many refused in a row after the
+// last one taken (or from 1) a "#" takes no more; none beyond the last (the
+// QX9600 has 1000 numeric items).
+constexpr int kProbeGap = 16;
+constexpr int kMaxProbeSuffix = 1024;
+
+// FNV-1a: a block reply is told by its size and this.
+quint64 Digest(const char* data, qsizetype n) {
+  quint64 h = 14695981039346656037ull;
+  for (qsizetype k = 0; k < n; ++k) h = (h ^ quint8(data[k])) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+bool Instrument::probe(const Handler& h, const QByteArray& header, QByteArray* reply) {
+  const QList<ScpiCommand> parsed = ParseMessage((header.startsWith('*') ? "" : ":") + header + '?');
+  if (parsed.size() != 1 || !parsed[0].parseError.isEmpty()) return false;
+  static const SessionInfo session{"Simulator", "state read-out"};
+  OutBuffer out;
+  int parts = 0;
+  CommandContext ctx(*this, parsed[0], session, out, parts);
+  probeRefused_ = false;
+  h(ctx);
+  if (probeRefused_ || parts == 0) return false;
+  const QByteArray text = QByteArray::fromRawData(out.data(), out.size());
+  // A definite-length block: "#<digits><length><data>".
+  if (text.size() >= 2 && text[0] == '#' && text[1] >= '1' && text[1] <= '9') {
+    const int digits = text[1] - '0';
+    const qsizetype length = text.mid(2, digits).toLongLong();
+    const qsizetype data = 2 + digits;
+    const qsizetype n = qMin(length, text.size() - data);
+    *reply = '#' + QByteArray::number(n) + ',' + QByteArray::number(Digest(text.constData() + data, n), 16);
+    return true;
+  }
+  *reply = QByteArray(text.constData(), text.size());
+  return true;
+}
+
+bool Instrument::probeSuffixes(const Handler& h, const QByteArray& key, QMap<QByteArray, QByteArray>* out) {
+  const qsizetype mark = key.indexOf('#');
+  if (mark < 0) {
+    QByteArray reply;
+    if (!probe(h, key, &reply)) return false;
+    out->insert(key, reply);
+    return true;
+  }
+  bool any = false;
+  for (int n = 1, last = 0; n <= kMaxProbeSuffix && n - last <= kProbeGap; ++n) {
+    QByteArray filled = key;
+    filled.replace(mark, 1, QByteArray::number(n));
+    if (probeSuffixes(h, filled, out)) {
+      any = true;
+      last = n;
+    }
+  }
+  return any;
+}
+
+QByteArray Instrument::stateReadOut() {
+  // The read-out asks the instrument's own handlers; what would answer a
+  // client differently meanwhile is set aside: the header in replies, the
+  // faults (a block reply uses up a short-block count) and the error queue
+  // (pushError and reportUnknown only note a refusal while probing).
+  const bool header = header_;
+  header_ = false;
+  const Faults faults = faults_;
+  faults_.clear();
+  probing_ = true;
+  QMap<QByteArray, QByteArray> state;
+  // The settings store: what it holds, else the profile's value.
+  for (auto it = profile_->defaults.cbegin(); it != profile_->defaults.cend(); ++it) state.insert(it.key(), it.value());
+  for (auto it = store_.cbegin(); it != store_.cend(); ++it) state.insert(it.key(), it.value());
+  // The commands with handlers: a model's own before the common ones, as a
+  // command finds them. A form with a suffix left out ("AUX:NAME" beside
+  // "AUX#:NAME") is the same setting as suffix 1 and is not asked twice.
+  QSet<QByteArray> asked, shortForms;
+  for (const CommandTable* table : {&modelCommands_, &commands_})
+    for (const QByteArray& key : table->keys()) {
+      const int hashes = int(key.count('#'));
+      for (int drop = 1; drop < (1 << hashes); ++drop) {
+        QByteArray form;
+        int k = 0;
+        for (char ch : key)
+          if (ch != '#' || !((drop >> k++) & 1)) form.append(ch);
+        shortForms.insert(form);
+      }
+    }
+  for (const CommandTable* table : {&modelCommands_, &commands_})
+    for (const QByteArray& key : table->keys()) {
+      if (key.startsWith("SIM:") || shortForms.contains(key) || asked.contains(key)) continue;
+      asked.insert(key);
+      const CommandEntry* entry = table->at(key);
+      if (entry && entry->set && entry->query) probeSuffixes(entry->query, key, &state);
+    }
+  probing_ = false;
+  faults_ = faults;
+  header_ = header;
+  QByteArray text;
+  for (auto it = state.cbegin(); it != state.cend(); ++it) text += it.key() + ' ' + it.value() + '\n';
+  return text;
 }
 
 // The commands every instrument has, group by group; the model's own
@@ -549,6 +665,12 @@ void Instrument::installSimulatorCommands(CommandTable& t) {
   t.add("SIM:COUN", nullptr, [](CommandContext& c) {
     if (c.cmd.args.isEmpty()) return c.replyRaw(QByteArray::number(c.instrument.commandCount_));
     c.replyRaw(QByteArray::number(c.instrument.heard_.value(c.cmd.args[0].toUpper())));
+  });
+  // ":SIMulator:STATe?": every setting the instrument holds, as a block of
+  // "<header> <value>" lines (stateReadOut).
+  t.add("SIM:STAT", nullptr, [](CommandContext& c) {
+    const QByteArray state = c.instrument.stateReadOut();
+    c.replyRaw(BlockHeader(state.size()) + state);
   });
   t.add("SIM:SESS", nullptr, [](CommandContext& c) { c.replyRaw(QByteArray::number(c.instrument.sessions_)); });
   // ":SIMulator:REPLy "<query>","<reply>"[,<count>]": the query (any spelling

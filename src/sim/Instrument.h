@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
@@ -90,6 +91,18 @@ class Instrument : public QObject {
   void raiseEvents(quint32 bits);
   int takeReplyDelay() { return faults_.takeReplyDelay(); }
 
+  // ---- State read-out ----
+  // Every setting the instrument holds, one "<header> <value>" line each
+  // (LF-ended, in header order), as ":SIMulator:STATe?" answers it: each
+  // command with both a set and a query form is asked as a query (every
+  // numeric suffix the instrument takes, from 1), and the settings store
+  // adds what it holds. A setting kept only in a block (a setup block)
+  // shows under the commands that read the same values; a block reply
+  // itself is given as "#<bytes>,<digest>". Nothing of the instrument
+  // changes: no error is queued, no fault or fixed reply applies, the
+  // command count stays.
+  QByteArray stateReadOut();
+
   // The identification reply for a session.
   QByteArray identification(const SessionInfo& session) const;
   // Extra commands (model work registers its own).
@@ -148,6 +161,15 @@ class Instrument : public QObject {
   bool storeKnows(const ScpiCommand& cmd) const;
   void executeStore(CommandContext& ctx);
   void reportUnknown(CommandContext& ctx);
+  // ---- State read-out ----
+  // The query of header with handler h: its reply, or false when the
+  // instrument refused it (an error, an option it lacks, no reply).
+  bool probe(const Handler& h, const QByteArray& header, QByteArray* reply);
+  // Every suffix the first "#" of key takes (and those after it): the
+  // replies into out; true when any was answered.
+  bool probeSuffixes(const Handler& h, const QByteArray& key, QMap<QByteArray, QByteArray>* out);
+  bool probing_ = false;
+  bool probeRefused_ = false;
   void countHeader(const ScpiCommand& cmd);
   int currentSet() const;
 

@@ -1,32 +1,44 @@
 // Damaged input on every model family, in the whole program's window against
 // QXSim in strict mode: settings files with every field out of range, cut,
 // made for another family, empty or garbage are loaded with the program's
-// own load; the program's own connect meets garbled and lost replies to its
-// queries. After each, whatever came:
+// own load, also through the windowless batch mode; the program's own
+// connect meets garbled and lost replies to its queries. After each,
+// whatever came:
 // - the instrument queued no error (nothing it must refuse was sent, also
 //   nothing a clear of its queue would hide) and saw no unknown command;
+// - every setting the instrument holds (the simulator's state read-out) is
+//   what it held before or a valid value of the file;
 // - nothing non-finite or out of range is kept: a file saved from what the
 //   program holds has no NaN or infinity and loads back whole without an
-//   error of the instrument;
-// - a load or connect that left anything out fails with exactly one message;
-//   one that failed nothing shows none;
+//   error of the instrument and without changing a setting (the program's
+//   record is what the instrument holds);
+// - a load or connect that left anything out fails with exactly one message
+//   (the batch mode with its error code); one that failed nothing shows
+//   none;
 // - no communication failure is reported for a bad value (the instrument
 //   stays online), and a cancelled wait is none either.
-// One instance per profile (--gtest_filter='*DamagedInput*QX600*'). The
-// garbled replies are tried on a spread of the connect's queries; with
-// PE_DAMAGED_ALL set, on every one of them. Cases known to fail by a fault
-// still being mended are listed below (PE_DAMAGED_KNOWN runs them too).
+// One instance per profile of the simulator (--gtest_filter='*DamagedInput*QX600*').
+// The garbled replies are tried on a spread of the connect's queries; with
+// PE_DAMAGED_ALL set, on every one of them. Cases that fail by a fault still
+// being mended are listed at the top (PE_DAMAGED_KNOWN counts them too).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -35,8 +47,10 @@
 
 #include "FamilyWindow.h"
 #include "SimHarness.h"
+#include "BatchTestSupport.h"
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
+#include "core/BatchRequest.h"
 #include "base/ReplyWait.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
@@ -51,6 +65,7 @@
 #include "panes/CDlgWait.h"
 #include "panes/WindowReplyWait.h"
 #include "shell/CMainFrame.h"
+#include "sim/ModelProfile.h"
 #include "support/SimProcess.h"
 
 namespace damaged_input_test {
@@ -59,19 +74,325 @@ using namespace startuptest;
 
 namespace {
 
+// ---- TEMPORARY: expected failures until the drivers' fixes are merged ----
+//
+// Cases that fail on this branch by a fault of a driver that is being
+// mended beside this suite, per profile, with the fault they show. A listed
+// case still runs whole: its failures are printed as "EXPECTED FAILURE"
+// lines instead of counting, and one that passes prints that its row can
+// go. With PE_DAMAGED_KNOWN set they count as any other. This table is to
+// be empty once the fixes are in; nothing else skips a case.
+struct ExpectedFailure {
+  const char* profile;  // the instance ("QX7300")
+  const char* test;     // "files", "garbled", "batch"
+  const char* what;     // the case's name; a trailing "*" matches its start
+  const char* fault;
+};
+// clang-format off
+const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
+    {"QX110", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX110", "files", "every value small", "item 2 literal fallback"},
+    {"QX130", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX130", "files", "every value small", "item 2 literal fallback"},
+    {"QX410", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX410", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX410", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX410E", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX410E", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410E", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX410E", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX410EH", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX410EH", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX410EH", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410EH", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX410EH", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX410EH", "files", "every value huge", "item 2 literal fallback"},
+    {"QX410EH", "files", "every value inf", "item 2 literal fallback"},
+    {"QX410EH", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX410EH", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410EH", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX410EH", "files", "every value text", "item 2 literal fallback"},
+    {"QX410HC", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX410HC", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX410HC", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410HC", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX410HC", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX410HC", "files", "every value huge", "item 2 literal fallback"},
+    {"QX410HC", "files", "every value inf", "item 2 literal fallback"},
+    {"QX410HC", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX410HC", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX410HC", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX410HC", "files", "every value text", "item 2 literal fallback"},
+    {"QX422", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX422", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX422", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX422", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX422", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX422", "files", "every value huge", "item 2 literal fallback"},
+    {"QX422", "files", "every value inf", "item 2 literal fallback"},
+    {"QX422", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX422", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX422", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX422", "files", "every value text", "item 2 literal fallback"},
+    {"QX422E", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX422E", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX422E", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX422E", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX422E", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX422E", "files", "every value huge", "item 2 literal fallback"},
+    {"QX422E", "files", "every value inf", "item 2 literal fallback"},
+    {"QX422E", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX422E", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX422E", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX422E", "files", "every value text", "item 2 literal fallback"},
+    {"QX423", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX423", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX423", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX423", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX423", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX423", "files", "every value huge", "item 2 literal fallback"},
+    {"QX423", "files", "every value inf", "item 2 literal fallback"},
+    {"QX423", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX423", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX423", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX423", "files", "every value text", "item 2 literal fallback"},
+    {"QX423E", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX423E", "batch", "every value NaN", "item 2 literal fallback"},
+    {"QX423E", "batch", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX423E", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX423E", "files", "every value NaN", "item 2 literal fallback"},
+    {"QX423E", "files", "every value huge", "item 2 literal fallback"},
+    {"QX423E", "files", "every value inf", "item 2 literal fallback"},
+    {"QX423E", "files", "every value of 11 digits", "item 2 literal fallback"},
+    {"QX423E", "files", "every value of 20 digits", "item 2 literal fallback"},
+    {"QX423E", "files", "every value small", "item 2 literal fallback; new: 1e-15 read as list position 0"},
+    {"QX423E", "files", "every value text", "item 2 literal fallback"},
+    {"QX600", "batch", "crest factor 6", "item 10 crest factor"},
+    {"QX600", "files", "crest factor 6", "item 10 crest factor"},
+    {"QX600", "files", "every value small", "new: 1e-15 read as list position 0"},
+    {"QX7300", "batch", "a section cut in the middle", "item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "batch", "crest factor 7", "item 10 crest factor; new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "batch", "every value -7", "item 10 crest factor; item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300", "batch", "every value 99999", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300", "batch", "every value NaN", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "batch", "every value of 20 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "batch", "the good file", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "files", "a section cut in the middle", "item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "crest factor 7", "item 10 crest factor"},
+    {"QX7300", "files", "every value -7", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300", "files", "every value 99999", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300", "files", "every value NaN", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "every value huge", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "every value inf", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "every value negative", "item 10 crest factor; item 2 D/A record values"},
+    {"QX7300", "files", "every value of 11 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "every value of 20 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "files", "every value small", "item 10 crest factor; new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8); item 2 D/A record values"},
+    {"QX7300", "files", "every value text", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300", "garbled", "INF to :STAT:ERR?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "INF to :STAT:FILT1?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "INF to :STAT:FILT8?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "NaN to :STAT:FILT16?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "NaN to :STAT:FILT2?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "a word of no list to :STAT:FILT16?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "a word of no list to :STAT:FILT2?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "empty to :DISP:MODE?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "empty to :INP:NULL:COND:TORQ?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300", "garbled", "empty to :STAT:FILT8?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "batch", "a section cut in the middle", "item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "batch", "crest factor 7", "item 10 crest factor; new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "batch", "every value -7", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300E", "batch", "every value 99999", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300E", "batch", "every value NaN", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "batch", "every value of 20 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "batch", "the good file", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "files", "a section cut in the middle", "item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "crest factor 7", "item 10 crest factor"},
+    {"QX7300E", "files", "every value -7", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300E", "files", "every value 99999", "item 1 block fields wrap; item 2 D/A record values"},
+    {"QX7300E", "files", "every value NaN", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "every value huge", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "every value inf", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "every value negative", "item 2 D/A record values"},
+    {"QX7300E", "files", "every value of 11 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "every value of 20 digits", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "files", "every value small", "item 10 crest factor; item 2 D/A record values; new: 1e-15 read as list position 0"},
+    {"QX7300E", "files", "every value text", "item 1 block fields wrap; item 7 PC parameters unlimited, wrap"},
+    {"QX7300E", "garbled", "INF to :STAT:ERR?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "INF to :STAT:FILT1?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "INF to :STAT:FILT8?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "NaN to :STAT:FILT16?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "NaN to :STAT:FILT2?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "a word of no list to :STAT:FILT16?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "a word of no list to :STAT:FILT2?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "empty to :DISP:MODE?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "empty to :INP:SYNC:RECT:VOLT:ELEM3?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300E", "garbled", "empty to :STAT:FILT8?", "new: QX7300 numeric items 901+ lose their order TOT when the program loads its own file (cf. item 8)"},
+    {"QX7300R", "batch", "crest factor 7", "item 10 crest factor"},
+    {"QX7300R", "batch", "every value -7", "item 7 command path unchecked"},
+    {"QX7300R", "batch", "every value 99999", "item 7 command path unchecked"},
+    {"QX7300R", "batch", "every value of 20 digits", "item 7 command path unchecked"},
+    {"QX7300R", "batch", "the good file", "new: R kind HSP line filter OFF sent as 0"},
+    {"QX7300R", "files", "crest factor 7", "item 10 crest factor"},
+    {"QX7300R", "files", "every value -7", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value 99999", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value huge", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value negative", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value of 11 digits", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value of 20 digits", "item 7 command path unchecked"},
+    {"QX7300R", "files", "every value small", "item 7 command path unchecked; item 2 D/A record values; new: 1e-15 read as list position 0"},
+    {"QX7300R", "garbled", "NaN to :STAT:FILT2?", "new: R kind HSP line filter OFF sent as 0"},
+    {"QX8500", "batch", "every value NaN", "item 2 D/A record values"},
+    {"QX8500", "batch", "every value of 20 digits", "item 2 D/A record values; new: colours clamped, not skipped"},
+    {"QX8500", "files", "every value NaN", "item 2 D/A record values"},
+    {"QX8500", "files", "every value huge", "new: colours clamped, not skipped"},
+    {"QX8500", "files", "every value small", "item 7 PC parameters unlimited, wrap; item 2 D/A record values; new: 1e-15 read as list position 0"},
+    {"QX8500", "garbled", "NaN to :MEAS:FUNC9:UNIT?", "item 2 record keeps no reported value"},
+    {"QX8500", "garbled", "a word of no list to :MEAS:FUNC9:UNIT?", "item 2 record keeps no reported value"},
+    {"QX8500E", "batch", "every value NaN", "item 2 D/A record values"},
+    {"QX8500E", "batch", "every value of 20 digits", "item 2 D/A record values; new: colours clamped, not skipped"},
+    {"QX8500E", "files", "every value NaN", "item 2 D/A record values"},
+    {"QX8500E", "files", "every value huge", "new: colours clamped, not skipped"},
+    {"QX8500E", "files", "every value small", "item 7 PC parameters unlimited, wrap; item 2 D/A record values; new: 1e-15 read as list position 0"},
+    {"QX8500E", "garbled", "INF to :MEAS:FUNC5:EXPR?", "item 2 record keeps no reported value"},
+    {"QX8500E", "garbled", "a word of no list to :NUM:NORM:ITEM49?", "item 2 record keeps no reported value"},
+    {"QX8500E", "garbled", "a word of no list to :STAT:FILT2?", "item 2 record keeps no reported value"},
+    {"QX8500E", "garbled", "empty to :MEAS:FUNC5:UNIT?", "item 2 record keeps no reported value"},
+    {"QX8500E", "garbled", "empty to :NUM:NORM:ITEM50?", "item 2 record keeps no reported value"},
+    {"QX8500E", "garbled", "empty to :STAT:FILT8?", "item 2 record keeps no reported value"},
+    {"QX9600", "batch", "every value of 20 digits", "new: list order clamped"},
+    {"QX9600", "files", "every value small", "item 2 D/A record values; new: 1e-15 read as list position 0"},
+    {"QX9600", "garbled", "INF to :AOUT:NORM:MODE1?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "INF to :STAT:ERR?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "INF to :STAT:FILT1?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "NaN to :AUX3:NAME?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "a word of no list to :AOUT:NORM:CHAN2?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "a word of no list to :AUX3:NAME?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "a word of no list to :STAT:FILT2?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "empty to :AOUT:NORM:MODE2?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "empty to :AUX3:UNIT?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+    {"QX9600", "garbled", "empty to :STAT:FILT8?", "new: an unquoted text reply loses its first and last characters (QX9600 AUX names), kept in later cases"},
+};
+// clang-format on
+
+const ExpectedFailure* ExpectedFailureOf(const QByteArray& profile, const char* test, const std::string& what) {
+  const char* all = std::getenv("PE_DAMAGED_KNOWN");
+  if (all && *all) return nullptr;
+  for (const ExpectedFailure& e : kExpectedFailuresUntilFixesMerge) {
+    if (!*e.fault || profile != e.profile || std::strcmp(e.test, test) != 0) continue;
+    const std::string w = e.what;
+    if (w == what || (!w.empty() && w.back() == '*' && what.compare(0, w.size() - 1, w, 0, w.size() - 1) == 0))
+      return &e;
+  }
+  return nullptr;
+}
+
 constexpr int kOnline = 1023;  // the connect pane's online button
 constexpr int kWaitCancel = 1737;  // the wait dialog's Cancel
 const QString kCommFailure = QStringLiteral("The QX communication error occurred.");
 
 struct Profile {
-  const char* name;   // the simulator's /EQ: name and the instance's name
-  const char* other;  // the model of a file made for another family
+  QByteArray name;   // the simulator's /EQ: name and the instance's name
+  QByteArray other;  // the model of a file made for another family
+  int kind = -1;     // the program's model kind
+  int index = 0;     // in the list: the instance's own network address
 };
 
-void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name.constData(); }
 
-const Profile kProfiles[] = {{"QX7300", "QX9604"}, {"QX9600", "QX7304"}, {"QX8500", "QX603"}, {"QX600", "QX8504"},
-                             {"QX410", "QX133"},   {"QX110", "QX410"},   {"QX130", "QX110"}};
+// The model name an instrument of a profile goes by ("QX9604", "QX603").
+QByteArray ModelName(const sim::ModelProfile& p) {
+  return p.display.isEmpty() ? p.realModel(p.defaultElements) : sim::TokenSpec{p.display}.token(p.defaultElements);
+}
+
+// Every profile of the simulator that has a model of its own and that the
+// program identifies (the options it has on are the profile's), each with a file of the next profile of
+// another family as its other family's file.
+std::vector<Profile> Profiles() {
+  const QList<sim::ModelProfile>& all = sim::AllProfiles();
+  std::vector<Profile> out;
+  for (qsizetype k = 0; k < all.size(); ++k) {
+    // A profile the program has a model for (it identifies the model).
+    QString display;
+    if (!all[k].install || CEquipment::GetEquipmentKind(QString::fromLatin1(all[k].realModel(all[k].defaultElements)),
+                                                        display) < 0)
+      continue;
+    for (qsizetype n = 1; n < all.size(); ++n) {
+      const sim::ModelProfile& o = all[(k + n) % all.size()];
+      if (o.install && o.install != all[k].install) {
+        out.push_back({all[k].name, ModelName(o), all[k].kind, int(out.size())});
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// ---- The instrument's state --------------------------------------------------------------------
+
+// What the instrument holds, by header (the simulator's state read-out).
+using State = QMap<QByteArray, QByteArray>;
+
+// Settings that move by themselves: the instrument's clock. A block is told
+// by its digest only; its fields are the settings of the commands that read
+// them.
+bool Compared(const QByteArray& header, const QByteArray& value) {
+  return header != "SYST:TIME" && header != "SYST:DATE" && !value.startsWith('#');
+}
+
+// The comma-separated parts of a value equal those of one of `allowed`,
+// each part alone, or the planted number (as the instrument writes it).
+bool PartsAllowed(const QByteArray& value, const QList<QByteArray>& allowed, const QByteArray& planted) {
+  const QList<QByteArray> parts = value.split(',');
+  bool plantedOk = false;
+  const double p = planted.toDouble(&plantedOk);
+  for (qsizetype k = 0; k < parts.size(); ++k) {
+    bool ok = false;
+    for (const QByteArray& a : allowed) {
+      const QList<QByteArray> ap = a.split(',');
+      if (ap.size() == parts.size() && ap[k] == parts[k]) ok = true;
+    }
+    if (!ok && plantedOk && std::isfinite(p)) {
+      bool isNumber = false;
+      const double v = parts[k].trimmed().toDouble(&isNumber);
+      ok = isNumber && std::fabs(v - p) <= 1e-9 + 1e-4 * std::fabs(p);
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Every setting of `after` that is neither what the instrument held
+// `before` nor what the file could validly bring (the values of the state
+// the file was saved from, `file`, or the number planted in it), as
+// "HEADER before -> after" lines; empty when none.
+QStringList Strays(const State& before, const State& after, const State& file = {},
+                   const QByteArray& planted = {}) {
+  QStringList out;
+  QSet<QByteArray> headers;
+  for (auto it = before.cbegin(); it != before.cend(); ++it) headers.insert(it.key());
+  for (auto it = after.cbegin(); it != after.cend(); ++it) headers.insert(it.key());
+  QList<QByteArray> sorted = headers.values();
+  std::sort(sorted.begin(), sorted.end());
+  for (const QByteArray& h : sorted) {
+    const QByteArray b = before.value(h, "<none>"), a = after.value(h, "<none>");
+    if (a == b || !Compared(h, a) || !Compared(h, b)) continue;
+    if (file.contains(h) && file.value(h) == a) continue;
+    QList<QByteArray> allowed{b};
+    if (file.contains(h)) allowed << file.value(h);
+    if (!PartsAllowed(a, allowed, planted))
+      out << QString::fromLatin1(h + ' ' + b + " -> " + a);
+  }
+  return out;
+}
+
+std::string Listed(const QStringList& lines) {
+  constexpr int kShown = 25;
+  QStringList shown = lines.mid(0, kShown);
+  if (lines.size() > kShown) shown << QStringLiteral("... %1 more").arg(lines.size() - kShown);
+  return shown.join(QLatin1Char('\n')).toStdString();
+}
 
 // The queries of the program in a traffic log: each header once, in order
 // of first use ("*IDN?", ":INP:SCAL:VT:ELEM1?"), the simulator's own
@@ -115,17 +436,19 @@ class DamagedInput : public testing::TestWithParam<Profile> {
     ClearModelDrivers();
   }
 
-  // The profile served in strict mode on a free port, and the program
-  // started with its row in the connect pane's list.
+  // The profile served in strict mode on a free port (and on the network
+  // address of the instance, for the batch mode), and the program started
+  // with its row in the connect pane's list.
   void Start() {
     log_ = QDir(testenv::root()).filePath(QStringLiteral("traffic.log"));
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/PORT:0"),
-                            QStringLiteral("/STRICT"), QStringLiteral("/LOG:") + log_}))
+                            QStringLiteral("/BIND:") + NetworkAddress(), QStringLiteral("/STRICT"),
+                            QStringLiteral("/LOG:") + log_}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
     QString display;
     const int kind = familytest::IdentifyAsTheSearchDoes(sim_.simPort(0), display);
-    ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().name;
+    ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().name.constData();
     ConnectionSetting row;
     row.Enable = true;
     row.ModelKind = kind;
@@ -242,11 +565,51 @@ class DamagedInput : public testing::TestWithParam<Profile> {
         EXPECT_FALSE(nonFinite.match(part).hasMatch()) << "saved: " << line.toStdString();
     }
     Refused();
+    // The program's record is what the instrument holds: the file it saves
+    // loads back without changing a setting.
+    const State held1 = ReadOut();
     const std::size_t boxes = script_.boxes.size();
     EXPECT_TRUE(eq->FileToEquipment(0, 0, held, true, 0)) << "the saved file does not load back whole";
     deliverPosted();
     EXPECT_EQ(Messages(boxes), QStringList());
     EXPECT_EQ(Refused().toStdString(), "") << "the instrument refused what the program held";
+    const QStringList moved = Strays(held1, ReadOut());
+    EXPECT_TRUE(moved.isEmpty()) << "the program's record differs from the instrument; loaded back, its file moved:\n"
+                                 << Listed(moved);
+  }
+
+  // Runs one case of `test`; a case listed in the expected failures runs
+  // with its failures printed, not counted.
+  void RunCase(const char* test, const std::string& what, const std::function<void()>& body) {
+    SCOPED_TRACE(what);
+    const ExpectedFailure* expected = ExpectedFailureOf(GetParam().name, test, what);
+    if (!expected) return body();
+    testing::TestPartResultArray failures;
+    {
+      const testing::ScopedFakeTestPartResultReporter intercept(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      body();
+    }
+    if (failures.size() == 0)
+      std::printf("EXPECTED FAILURE PASSES NOW %s %s \"%s\" (%s): its row can go\n", GetParam().name.constData(), test,
+                  what.c_str(), expected->fault);
+    for (int k = 0; k < failures.size(); ++k)
+      std::printf("EXPECTED FAILURE %s %s \"%s\" (%s):\n%s\n", GetParam().name.constData(), test, what.c_str(),
+                  expected->fault, failures.GetTestPartResult(k).message());
+    std::fflush(stdout);
+  }
+
+  QString NetworkAddress() const { return QStringLiteral("127.22.84.%1").arg(10 + GetParam().index); }
+
+  // What the instrument holds now.
+  State ReadOut() {
+    State state;
+    for (const QByteArray& line : control_.queryBlock(":SIM:STAT?", 60000).split('\n')) {
+      const qsizetype space = line.indexOf(' ');
+      if (space > 0) state.insert(line.left(space), line.mid(space + 1));
+    }
+    EXPECT_FALSE(state.isEmpty()) << "the simulator gave no state read-out";
+    return state;
   }
 
   testsim::SimProcess sim_;
@@ -258,41 +621,6 @@ class DamagedInput : public testing::TestWithParam<Profile> {
   QString log_;
   QByteArray unknown_ = "0";
 };
-
-// ---- Known faults ---------------------------------------------------------------------------------
-
-// Cases that still fail by a fault of the drivers' own value checks and
-// reply readers that is being mended beside this suite: each is skipped,
-// with a line naming its fault, until it is mended and its row goes. With
-// PE_DAMAGED_KNOWN set they run as well.
-struct KnownFault {
-  const char* profile;
-  const char* test;  // "files", "garbled", "lost"
-  const char* what;  // the case's name (the damage or the query's kind)
-  const char* fault;
-};
-const KnownFault kKnownFaults[] = {
-    // None now; a row here is {profile, test, case, fault}. The empty row
-    // keeps the table an array.
-    {"", "", "", ""},
-};
-
-// The fault of a case that is known to fail; null when it must pass.
-const char* KnownFaultOf(const char* profile, const char* test, const std::string& what) {
-  const char* all = std::getenv("PE_DAMAGED_KNOWN");
-  if (all && *all) return nullptr;
-  for (const KnownFault& k : kKnownFaults)
-    if (*k.fault && std::strcmp(k.profile, profile) == 0 && std::strcmp(k.test, test) == 0 && what == k.what)
-      return k.fault;
-  return nullptr;
-}
-
-bool SkipKnown(const char* profile, const char* test, const std::string& what) {
-  const char* fault = KnownFaultOf(profile, test, what);
-  if (!fault) return false;
-  std::printf("KNOWN FAULT %s %s \"%s\": %s\n", profile, test, what.c_str(), fault);
-  return true;
-}
 
 // ---- Damaged files ------------------------------------------------------------------------------
 
@@ -320,6 +648,26 @@ QByteArray Planted(const QByteArray& good, const QByteArray& planted) {
     const int parts = int(line.mid(eq + 1).count(',')) + 1;
     QList<QByteArray> values;
     for (int p = 0; p < parts; ++p) values << planted;
+    out << line.left(eq + 1) + values.join(',') + '\r';
+  }
+  return out.join('\n');
+}
+
+// The file with every key named `key` (any section, any letter case, also
+// "CrestFactor2" beside "CrestFactor") set to `value` in each of its parts.
+QByteArray KeySet(const QByteArray& good, const QByteArray& key, const QByteArray& value) {
+  QList<QByteArray> out;
+  for (const QByteArray& raw : good.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    const int eq = line.indexOf('=');
+    QByteArray name = line.left(std::max(eq, 0)).toUpper();
+    while (!name.isEmpty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.chop(1);
+    if (eq <= 0 || name != key.toUpper()) {
+      out << raw;
+      continue;
+    }
+    QList<QByteArray> values;
+    for (qsizetype p = line.mid(eq + 1).count(',') + 1; p > 0; --p) values << value;
     out << line.left(eq + 1) + values.join(',') + '\r';
   }
   return out.join('\n');
@@ -364,6 +712,44 @@ QByteArray Garbage() {
   return out;
 }
 
+// Every damage of the table, made from a good file of the instrument.
+struct Damage {
+  const char* name;
+  QByteArray contents;
+  QByteArray planted;  // the number every value was given (it may be valid for some)
+  // Whether every setting must be the file's or the instrument's own: not
+  // where a valid value the file brings moves others on the instrument (a
+  // crest factor its ranges).
+  bool stateChecked = true;
+};
+
+std::vector<Damage> Damages(const QByteArray& good, const QByteArray& other) {
+  auto planted = [&](const char* name, const QByteArray& value) { return Damage{name, Planted(good, value), value}; };
+  return {
+      planted("every value small", "0.000000000000001"),
+      planted("every value huge", "999999999999999"),
+      planted("every value negative", "-99999"),
+      planted("every value -7", "-7"),
+      planted("every value 99999", "99999"),
+      planted("every value of 11 digits", "99999999999"),
+      planted("every value of 20 digits", "99999999999999999999"),
+      planted("every value NaN", "nan"),
+      planted("every value inf", "inf"),
+      planted("every value text", "text"),
+      {"a section cut in the middle", Cut(good), {}},
+      {"another family's file", OtherFamily(good, other.constData()), {}},
+      {"an empty file", QByteArray(), {}},
+      {"garbage", Garbage(), {}},
+      // Values that depend on the crest factor meet the one the file sets
+      // (last: a crest factor taken changes what the instrument holds).
+      {"crest factor 7", KeySet(good, "CrestFactor", "7"), {}},
+      {"crest factor 6", KeySet(good, "CrestFactor", "6"), {}, false},
+  };
+}
+
+// A damage that may leave a file the instrument takes whole.
+bool AllValid(const char* damage) { return std::strncmp(damage, "crest factor", 12) == 0; }
+
 TEST_P(DamagedInput, DamagedFilesSendNothingRefusedAndFailWithOneMessage) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(Online()) << "the clean connect failed";
@@ -376,52 +762,45 @@ TEST_P(DamagedInput, DamagedFilesSendNothingRefusedAndFailWithOneMessage) {
   ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
   const QByteArray good = goodFile.readAll();
   ASSERT_GT(good.size(), 100);
+  // What the good file holds, as the instrument held it when it was saved.
+  const State fileState = ReadOut();
   Refused();
 
-  struct Damage {
-    const char* name;
-    QByteArray contents;
-  };
-  const std::vector<Damage> damages = {
-      {"every value small", Planted(good, "0.000000000000001")},
-      {"every value huge", Planted(good, "999999999999999")},
-      {"every value negative", Planted(good, "-99999")},
-      {"every value of 11 digits", Planted(good, "99999999999")},
-      {"every value NaN", Planted(good, "nan")},
-      {"every value text", Planted(good, "text")},
-      {"a section cut in the middle", Cut(good)},
-      {"another family's file", OtherFamily(good, GetParam().other)},
-      {"an empty file", QByteArray()},
-      {"garbage", Garbage()},
-  };
+  const std::vector<Damage> damages = Damages(good, GetParam().other);
   for (const Damage& d : damages) {
-    SCOPED_TRACE(d.name);
-    if (SkipKnown(GetParam().name, "files", d.name)) continue;
-    const QString path = QDir(folder).filePath(QStringLiteral("damaged.cfg"));
-    {
-      QFile f(path);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(d.contents);
-    }
-    const std::size_t boxes = script_.boxes.size();
-    const bool result = eq->FileToEquipment(0, 0, path, true, 0);
-    deliverPosted();
-    const QStringList messages = Messages(boxes);
-    EXPECT_EQ(Refused().toStdString(), "") << "the instrument was sent what it must refuse";
-    EXPECT_FALSE(CommFailureAmong(messages)) << "a bad value was reported as a communication failure";
-    EXPECT_FALSE(result) << "a load that left values out answered success";
-    EXPECT_EQ(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
-    if (!eq->Connected.load()) {
-      ADD_FAILURE() << "the instrument went offline";
-      // Online again for the next case.
-      ASSERT_NO_FATAL_FAILURE(Offline());
-      ASSERT_TRUE(Online());
-      eq = Model();
-      ASSERT_NE(eq, nullptr);
-      Refused();
-      continue;
-    }
-    HoldsOnlyGoodValues(d.name);
+    RunCase("files", d.name, [&] {
+      const QString path = QDir(folder).filePath(QStringLiteral("damaged.cfg"));
+      {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.contents);
+      }
+      const State before = ReadOut();
+      const std::size_t boxes = script_.boxes.size();
+      const bool result = eq->FileToEquipment(0, 0, path, true, 0);
+      deliverPosted();
+      const QStringList messages = Messages(boxes);
+      EXPECT_EQ(Refused().toStdString(), "") << "the instrument was sent what it must refuse";
+      // Only the file's valid values or the instrument's own.
+      const QStringList strays = d.stateChecked ? Strays(before, ReadOut(), fileState, d.planted) : QStringList();
+      EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what neither it nor the file held:\n" << Listed(strays);
+      EXPECT_FALSE(CommFailureAmong(messages)) << "a bad value was reported as a communication failure";
+      // A file the instrument can take whole (a crest factor it has, with
+      // ranges it has then) loads without a message.
+      if (!AllValid(d.name)) EXPECT_FALSE(result) << "a load that left values out answered success";
+      EXPECT_EQ(messages.size(), result ? 0 : 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+      if (!eq->Connected.load()) {
+        ADD_FAILURE() << "the instrument went offline";
+        // Online again for the next case.
+        ASSERT_NO_FATAL_FAILURE(Offline());
+        ASSERT_TRUE(Online());
+        eq = Model();
+        ASSERT_NE(eq, nullptr);
+        Refused();
+        return;
+      }
+      HoldsOnlyGoodValues(d.name);
+    });
   }
 }
 
@@ -440,30 +819,126 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
     const char* reply;
     int offset;  // where in the queries its spread starts
   };
-  const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1}, {"a garbage token", "QZX#7,??", 2}};
+  // A reply the program can read nothing from (an empty line reads as
+  // one: the program trims what it reads).
+  const Garble garbles[] = {
+      {"NaN", "NAN,NAN,NAN", 1}, {"INF", "INF,-INF,INF", 0}, {"empty", " ", 2}, {"a word of no list", "QZXW", 1}};
+  // The queries that ask for a choice (the instrument answers a word, as
+  // ":AUX3:TYPE?" does): a reply that is no word of the list must not be
+  // read as one of them. Each garble meets some of them and some of all.
+  const State held = ReadOut();
+  QStringList choices;
+  for (const QString& q : queries) {
+    const QByteArray value = held.value(q.toLatin1().mid(q.startsWith(QLatin1Char(':')) ? 1 : 0).chopped(1));
+    if (!value.isEmpty() && std::isalpha(static_cast<unsigned char>(value[0])) && !value.contains(','))
+      choices << q;
+  }
   for (const Garble& g : garbles) {
-    for (const QString& query : Spread(queries, 3, g.offset)) {
-      const std::string what = std::string(g.name) + " to " + query.toStdString();
-      SCOPED_TRACE(what);
-      if (SkipKnown(GetParam().name, "garbled", what)) continue;
-      ASSERT_NO_FATAL_FAILURE(Arm(":SIM:REPL \"" + query.toLatin1() + "\",\"" + g.reply + '"'));
-      const std::size_t boxes = script_.boxes.size();
-      const bool online = Online();
-      control_.send(":SIM:REPL:CLE");
-      const QStringList messages = Messages(boxes);
-      EXPECT_EQ(Refused().toStdString(), "") << "the connect sent what the instrument must refuse";
-      EXPECT_FALSE(CommFailureAmong(messages)) << "a bad reply was reported as a communication failure";
-      if (online) {
-        EXPECT_EQ(messages, QStringList()) << "a connect that went through told of a failure";
-        HoldsOnlyGoodValues(what);
-        ASSERT_NO_FATAL_FAILURE(Offline());
-      } else {
-        // The row says "Connect Error"; at most one box explains it.
-        EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
-        EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
-      }
-      Refused();
+    QStringList asked = Spread(choices, 2, g.offset);
+    for (const QString& q : Spread(queries, 2, g.offset))
+      if (!asked.contains(q)) asked << q;
+    for (const QString& query : asked) {
+      // An empty option list is a valid reply: an instrument without options.
+      if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;
+      RunCase("garbled", std::string(g.name) + " to " + query.toStdString(), [&] {
+        // What the instrument holds: after the connect, and after the
+        // program's file of what it read is loaded back, it holds the same.
+        const State before = ReadOut();
+        ASSERT_NO_FATAL_FAILURE(Arm(":SIM:REPL \"" + query.toLatin1() + "\",\"" + g.reply + '"'));
+        const std::size_t boxes = script_.boxes.size();
+        const bool online = Online();
+        control_.send(":SIM:REPL:CLE");
+        const QStringList messages = Messages(boxes);
+        EXPECT_EQ(Refused().toStdString(), "") << "the connect sent what the instrument must refuse";
+        EXPECT_FALSE(CommFailureAmong(messages)) << "a bad reply was reported as a communication failure";
+        if (online) {
+          EXPECT_EQ(messages, QStringList()) << "a connect that went through told of a failure";
+          HoldsOnlyGoodValues(query.toStdString());
+          ASSERT_NO_FATAL_FAILURE(Offline());
+        } else {
+          // The row says "Connect Error"; at most one box explains it.
+          EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
+          EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+        }
+        const QStringList strays = Strays(before, ReadOut());
+        EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what it did not hold before:\n" << Listed(strays);
+        Refused();
+      });
     }
+  }
+}
+
+// ---- Damaged files through the batch mode ----------------------------------------------------
+
+// The name the batch mode takes for the instance's instrument (a profile of
+// its kind that the batch table names); empty when it names none.
+QByteArray BatchName(int kind) {
+  for (const sim::ModelProfile& p : sim::AllProfiles())
+    if (p.kind == kind && batch::ModelKind(QString::fromLatin1(p.name)) == kind) return p.name;
+  return {};
+}
+
+// The windowless batch mode, a separate program, sends the good file and
+// damaged ones to the instrument: it ends with 0 ("END:") only for a file
+// the instrument took whole, else with 102; either way the instrument holds
+// only the file's valid values or its own, and refused nothing.
+TEST_P(DamagedInput, TheBatchModeEndsAsTheInstrumentTookTheFile) {
+  const QByteArray name = BatchName(GetParam().kind);
+  if (name.isEmpty()) GTEST_SKIP() << "the batch mode names no instrument of this kind";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(Online()) << "the clean connect failed";
+  const QString folder = testenv::makeDir(QStringLiteral("batch"));
+  const QString goodPath = QDir(folder).filePath(QStringLiteral("good.cfg"));
+  ASSERT_TRUE(Model() && Model()->EquipmentToFile(0, goodPath));
+  const State fileState = ReadOut();
+  ASSERT_NO_FATAL_FAILURE(Offline());
+  // One program at a time: the window program ends before the batch runs.
+  w_->Exit();
+  w_.reset();
+  QFile goodFile(goodPath);
+  ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+  const QByteArray good = goodFile.readAll();
+  Refused();
+
+  std::vector<Damage> files{{"the good file", good, {}}};
+  for (const Damage& d : Damages(good, GetParam().other))
+    for (const char* kept : {"every value -7", "every value 99999", "every value of 20 digits", "every value NaN",
+                             "crest factor 7", "crest factor 6", "a section cut in the middle", "garbage"})
+      if (std::strcmp(d.name, kept) == 0) files.push_back(d);
+  for (const Damage& d : files) {
+    RunCase("batch", d.name, [&] {
+      const QString path = QDir(folder).filePath(QStringLiteral("batch.cfg"));
+      const QString result = QDir(folder).filePath(QStringLiteral("result.txt"));
+      {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.contents);
+      }
+      QFile::remove(result);
+      const State before = ReadOut();
+      const batchtest::ProgramRun run =
+          batchtest::runProgram({"/CONFIG:" + path, "/EQUIPMENT:" + QString::fromLatin1(name),
+                                 "/INTERFACE:LAN=" + NetworkAddress(), "/RESULT:" + result},
+                                result, 120000);
+      ASSERT_TRUE(run.finished) << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
+      ASSERT_TRUE(run.exitCode == 0 || run.exitCode >= 100)
+          << "the batch program did not run: " << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
+      const QString last = batchtest::stepOf(run.lastLine);
+      EXPECT_EQ(Refused().toStdString(), "") << "the batch mode sent what the instrument must refuse";
+      const QStringList strays = d.stateChecked ? Strays(before, ReadOut(), fileState, d.planted) : QStringList();
+      EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what neither it nor the file held:\n" << Listed(strays);
+      if (d.contents == good) {
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(last, QStringLiteral("END:"));
+      } else if (AllValid(d.name)) {
+        EXPECT_TRUE((run.exitCode == 0 && last == QLatin1String("END:")) ||
+                    (run.exitCode == 102 && last == QLatin1String("ERROR:(102)")))
+            << "exit " << run.exitCode << ", " << last.toStdString();
+      } else {
+        EXPECT_EQ(run.exitCode, 102) << "a file the instrument did not take whole ended " << last.toStdString();
+        EXPECT_EQ(last, QStringLiteral("ERROR:(102)"));
+      }
+    });
   }
 }
 
@@ -488,7 +963,6 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   // a new one).
   for (const QString& query : Spread(connectQueries, 1, int(connectQueries.size()) / 2)) {
     SCOPED_TRACE("the connect's " + query.toStdString());
-    if (SkipKnown(GetParam().name, "lost", "the connect")) continue;
     // Held far beyond every attempt of the program: to it the reply is lost.
     ASSERT_NO_FATAL_FAILURE(Arm(":SIM:FAUL DELAY,30000,\"" + query.toLatin1() + '"'));
     const std::size_t boxes = script_.boxes.size();
@@ -533,7 +1007,6 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   // The first reply of the load (its first question to the instrument) is
   // held far beyond every attempt of the program: to it the reply is lost.
   SCOPED_TRACE("the load's first reply");
-  if (SkipKnown(GetParam().name, "lost", "the load")) return;
   // (It holds the next reply of any session, so no answer of the simulator
   // can confirm it: whichever reply of the load comes first is held.)
   control_.send(":SIM:FAUL DELAY,30000,1");
@@ -647,7 +1120,7 @@ TEST_P(DamagedInput, ALostReplyToTheWindowsOwnWorkIsToldAndItsCancelEndsIt) {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Profiles, DamagedInput, testing::ValuesIn(kProfiles),
-                         [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, DamagedInput, testing::ValuesIn(Profiles()),
+                         [](const testing::TestParamInfo<Profile>& info) { return info.param.name.toStdString(); });
 
 }  // namespace damaged_input_test

@@ -5,8 +5,9 @@
 // garbage fields (numbers at and beyond every integer width, reals, words,
 // raw bytes) or drops their lines. The driver reads that file and writes it
 // (the first saved file), reads the saved file and writes it again: both
-// saved files must be equal, whatever the first file held. A difference is
-// reported with the first differing line and ends the program.
+// saved files must be equal, whatever the first file held, and hold nothing
+// NaN or infinite. A difference is reported with the first differing line
+// and ends the program.
 //
 // A driver plugs in with its sections (the group's file writer and reader
 // under the section word) and a shape of the fresh object (see
@@ -14,6 +15,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -58,6 +60,40 @@ void WriteAll(const QString& file, const QByteArray& bytes);
 // The file's "key=value" lines with values replaced or lines dropped as the
 // input says.
 QByteArray Mutate(const QByteArray& text, Input& in);
+// The first "key=value" line of a saved file whose value (or a part of
+// it) is NaN or infinite, among the number keys of `numbers` (a file of the
+// same driver: a key whose every part there is a number; a text key, a name
+// or an expression, may hold the word "NaN"); empty when none.
+inline std::string NonFiniteSaved(const QByteArray& file, const QByteArray& numbers) {
+  QSet<QByteArray> numberKeys;
+  QByteArray section;
+  for (const QByteArray& line : numbers.split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[')) section = t;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) continue;
+    bool all = true;
+    for (const QByteArray& part : t.mid(eq + 1).split(',')) {
+      bool ok = false;
+      part.trimmed().toDouble(&ok);
+      all = all && ok;
+    }
+    if (all) numberKeys.insert(section + t.left(eq));
+  }
+  section.clear();
+  for (const QByteArray& line : file.split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[')) section = t;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0 || !numberKeys.contains(section + t.left(eq))) continue;
+    for (QByteArray part : t.mid(eq + 1).split(',')) {
+      part = part.trimmed().toLower();
+      if (part.startsWith('+') || part.startsWith('-')) part = part.mid(1);
+      if (part == "nan" || part == "inf" || part == "infinity") return t.toStdString();
+    }
+  }
+  return {};
+}
 // Reports the first line where the two saved files differ and ends the
 // program.
 [[noreturn]] void Differ(const QByteArray& read, const QByteArray& first, const QByteArray& second);
@@ -105,6 +141,12 @@ void RoundTrip(const std::vector<FileSection<Driver>>& sections,
   SaveAll(d, sections, second);
   const QByteArray a = filefuzz::ReadAll(first);
   const QByteArray b = filefuzz::ReadAll(second);
+  // Whatever the file held, nothing NaN or infinite is kept.
+  if (const std::string bad = filefuzz::NonFiniteSaved(a, filefuzz::ReadAll(fresh)); !bad.empty()) {
+    filefuzz::WriteAll(QStringLiteral("fuzz-read.ini"), read);
+    std::fprintf(stderr, "settings file: a non-finite value was saved: %s\n", bad.c_str());
+    std::abort();
+  }
   if (a != b) filefuzz::Differ(read, a, b);
 }
 

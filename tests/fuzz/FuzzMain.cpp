@@ -81,6 +81,10 @@ int Replay(int argc, char** argv) {
       ++inputs;
     }
   }
+  if (replyfuzz::LearnedInputs() == 0) {
+    std::printf("replayed %d inputs, none got past the target's own preparation: it tested nothing\n", inputs);
+    return 1;
+  }
   std::printf("replayed %d inputs, no fault\n", inputs);
   return inputs > 0 ? 0 : 1;
 }

@@ -8,8 +8,9 @@
 // instrument keeps what it is sent and answers a query with it, with
 // garbage or not at all. A pair keeps the walker's contract: whatever the
 // record and the replies, its Get and Set throw nothing and end in bounded
-// time. A thrown exception or a slow pair is reported and ends the program
-// (the input lands in fuzz-crash.bin).
+// time, and sends nothing NaN or infinite. A thrown exception, a slow pair
+// or a non-finite value sent is reported and ends the program (the input
+// lands in fuzz-crash.bin).
 
 #include <chrono>
 #include <cstdio>
@@ -130,6 +131,13 @@ void RunPairs(const std::function<void(Driver&, std::uint8_t)>& shape, const std
       std::fprintf(stderr, "%s threw\n", pair.name);
       std::abort();
     }
+    // Whatever the record held, nothing NaN or infinite went out.
+    for (const std::string& command : inst.Commands())
+      if (NonFiniteParameter(command)) {
+        std::fprintf(stderr, "%s sent a non-finite value: %s\n", pair.name, command.substr(0, 200).c_str());
+        std::abort();
+      }
+    inst.ClearLog();
     const auto took = std::chrono::steady_clock::now() - start;
     if (took > kPairTime) {
       std::fprintf(stderr, "%s took %lld ms\n", pair.name,

@@ -8,14 +8,7 @@ namespace replyfuzz {
 using E = CEqQX600;
 
 void RunOne(const std::uint8_t* data, std::size_t size) {
-  RunFrame<E>(
-      [](E& e, std::uint8_t b) {
-        e.ElementCount = 1 + b % E::kMaxElements;
-        const bool on = (b & 0x80) == 0;
-        e.OptionG5 = e.OptionDT = e.OptionFQ = e.OptionV1 = e.OptionC1 = e.OptionC7 = on;
-        e.OptionEX = (b >> 4) % 4;
-      },
-      6, data, size);
+  RunFrame<E>({6, 13}, data, size);
 }
 
 std::vector<std::string> QueryNames() { return {"FileToEquipment"}; }

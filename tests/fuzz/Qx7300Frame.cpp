@@ -8,14 +8,7 @@ namespace replyfuzz {
 using E = CEqQX7300;
 
 void RunOne(const std::uint8_t* data, std::size_t size) {
-  RunFrame<E>(
-      [](E& e, std::uint8_t b) {
-        e.ElementCount = 1 + b % 6;
-        const unsigned char on = (b & 0x80) ? 0 : 1;
-        e.OptionG5 = e.OptionG6 = e.OptionDA = e.OptionAUX = e.OptionHS = e.OptionMTR = e.OptionEX = on;
-        e.OptionDT = e.OptionFQ = e.OptionCC = e.OptionEC = e.OptionPD = e.OptionG7 = on;
-      },
-      14, data, size);
+  RunFrame<E>({7, 14, 18}, data, size);
 }
 
 std::vector<std::string> QueryNames() { return {"FileToEquipment"}; }

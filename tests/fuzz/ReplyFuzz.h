@@ -13,6 +13,8 @@
 // run (see Qx7300Replies.cpp); FuzzMain.cpp drives the table as a plain
 // random loop, or libFuzzer calls LLVMFuzzerTestOneInput.
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +41,41 @@ class Input {
   std::size_t size_;
   std::size_t at_ = 0;
 };
+
+// Inputs of this run that a target could learn from (got past its own
+// preparation, as the frame targets count them); -1 for a target that does
+// not count. A corpus replay of a counting target in which no input got
+// that far fails: the target tested nothing.
+inline long& LearnedInputs() {
+  static long n = -1;
+  return n;
+}
+
+// A command ("HEAD a,b;HEAD2 c") one of whose parameters is NaN (any
+// letter case and sign) or a signed infinity ("-inf"): an unsigned "INF" is
+// also a word some commands take (":HSP:COUN INFinite"), which only the
+// instrument's own rule tells from a number.
+inline bool NonFiniteParameter(const std::string& message) {
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t end = std::min(message.find(';', at), message.size());
+    const std::string command = message.substr(at, end - at);
+    const std::size_t first = command.find_first_not_of(' ');
+    const std::size_t space = first == std::string::npos ? std::string::npos : command.find(' ', first);
+    for (std::size_t p = space; p != std::string::npos && p < command.size();) {
+      const std::size_t stop = std::min(command.find(',', p + 1), command.size());
+      std::string field;
+      for (std::size_t k = p + 1; k < stop; ++k)
+        if (command[k] != ' ') field += static_cast<char>(std::tolower(static_cast<unsigned char>(command[k])));
+      const bool sign = !field.empty() && (field[0] == '+' || field[0] == '-');
+      if (sign) field.erase(0, 1);
+      if (field == "nan" || (sign && (field == "inf" || field == "infinity"))) return true;
+      p = stop < command.size() ? stop : std::string::npos;
+    }
+    at = end + 1;
+  }
+  return false;
+}
 
 // One reply made from the input.
 std::string Garbage(Input& in);
