@@ -191,6 +191,11 @@ TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesThe
 // itself alone into it (the operator's other instruments would be lost).
 TEST_F(ConnectRegistryTest, AFailedConnectFromTheLastConditionFileKeepsThatFile) {
   fw::SetMessageBoxHook([](const fw::MessageBoxRequest&) { return fw::IDOK; });
+  static bool failLoad;  // the QX9600's load fails once this is set
+  failLoad = false;
+  drivers_.Prepare([](connecttest::ConnectModel& m, int kind) {
+    if (kind == 17 && failLoad) m.Result(QStringLiteral("Load"), 1);
+  });
   Register(0, 7, 0);
   Register(1, 17, 1);
   // The instruments' records, as a connect writes them, made the last
@@ -205,9 +210,7 @@ TEST_F(ConnectRegistryTest, AFailedConnectFromTheLastConditionFileKeepsThatFile)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray written = file.readAll();
   file.close();
-  auto* failing = dynamic_cast<connecttest::ConnectModel*>(Model(1));
-  ASSERT_NE(failing, nullptr);
-  failing->Result(QStringLiteral("Load"), 1);
+  failLoad = true;
   drivers_.ClearLog();
 
   EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeLastCondition, 1, 0); }));

@@ -142,7 +142,9 @@ class CopyBetween : public SimRunWorld, public testing::WithParamInterface<Famil
     QStringList out;
     for (const QByteArray& raw : f.readAll().split('\n')) {
       const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw).trimmed());
-      if (m.hasMatch() && !m.captured(1).contains(u'?')) out << m.captured(1);
+      // The test's own simulator commands are not the program's.
+      if (m.hasMatch() && !m.captured(1).contains(u'?') && !m.captured(1).startsWith(QStringLiteral(":SIM")))
+        out << m.captured(1);
     }
     return out;
   }
