@@ -259,8 +259,36 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   });
   progress.reset();  // an exception left it standing
   watching.reset();
-  if (!ok) SaveAndDisconnectAll(false);
+  if (!ok) {
+    if (mode == ModeLastCondition && cfg->LastIniExists()) {
+      // The last-condition file named the instruments of this connect and
+      // is what the operator will mend and use again: the instruments that
+      // connected leave without writing their state into it, which would
+      // drop the others from it.
+      Log("Connect", QStringLiteral("Last Condition Kept"), cfg->LastConditionFilePath, LogWarning);
+      DisconnectSaving();
+    } else {
+      SaveAndDisconnectAll(false);
+    }
+  }
   return ok;
+}
+
+void ConnectRegistry::DisconnectSaving() {
+  CConfigData* cfg = Store("DisconnectSaving");
+  if (!cfg) return;
+  for (int i = 0; i < kMaxEquipments; ++i) {
+    const auto it = cfg->EquipmentRegistry.find(i);
+    if (it == cfg->EquipmentRegistry.end()) break;
+    CEquipment* model = it->second.Equipment;
+    if (!it->second.Enable || !model || !model->Connected) continue;
+    try {
+      model->Save();
+    } catch (...) {
+      Log("DisconnectSaving", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+    }
+    model->EqDisconnect(false);
+  }
 }
 
 bool ConnectRegistry::Connect(int wireKind) {

@@ -27,7 +27,8 @@ class ConnectRegistry {
   // last-condition file (the application settings file when there is none).
   // One progress bar per instrument in the parent window while it loads.
   // True when every enabled instrument connected; otherwise every
-  // instrument is saved and disconnected again.
+  // instrument is saved and disconnected again (a failed mode 2 leaves the
+  // last-condition file it read as it was).
   static bool Connect(int mode, int wireKind, fw::HWND parent);
   // The batch variant: no progress, no files; on any failure every
   // instrument is disconnected without saving.
@@ -47,4 +48,9 @@ class ConnectRegistry {
   // Every connected instrument is disconnected without saving. Stops at the
   // first missing key. Always true.
   static bool DisconnectAll();
+
+ private:
+  // Save() and EqDisconnect of every connected instrument, with no file
+  // written: the end of a connect whose last-condition file stays as it is.
+  static void DisconnectSaving();
 };

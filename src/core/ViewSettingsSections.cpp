@@ -60,6 +60,15 @@ void colorsAndFont(IO& io, int& font, int& text, int& back) {
   if constexpr (IO::kReading) font = WidenFontValue(font);
   io.Int("TextColor", text, 0);
   io.Int("BackColor", back, 16777215);
+  // Text in its background's colour cannot be read (a file written from
+  // records never loaded holds 0 for both): the view takes its default
+  // colours instead.
+  if constexpr (IO::kReading) {
+    if (text == back) {
+      text = 0;
+      back = 16777215;
+    }
+  }
 }
 
 template <class IO, std::size_t N>
@@ -94,6 +103,11 @@ void Fields(IO& io, NumericViewSetting& v, const NumericDefaults& d) {
   if (io.Walks(kStyle)) {
     io.Text("FileName", v.FileName, QStringLiteral("DEFAULT"));
     io.Int("LineCount", v.LineCount, 100000);
+    // The detail page takes 1 to 100000 lines per file; anything else is
+    // no count an operator gave.
+    if constexpr (IO::kReading) {
+      if (v.LineCount < 1 || v.LineCount > 100000) v.LineCount = 100000;
+    }
     io.Flag("AutoNaming", v.AutoNaming, 1);
     io.Int("AutoSaving", v.AutoSaving, 1);
     const int read = io.Ints("UpdateRate", {&v.UpdateRate[0], &v.UpdateRate[1]}, "0,0");
@@ -603,7 +617,14 @@ class ViewSettingsIo {
     CConfigData::IsOldQX9600File(file, oldColumns);
     TakeCalcConst(header);
     CEquipment* first = FirstModel();
-    if (!first) return false;
+    if (!first) {
+      // Nothing to check the records' contents against (no instrument is
+      // registered yet): the views still take the file's looks, or the
+      // defaults, rather than keep records that were never read.
+      inifields::FieldReader style = Reader(file, kStyle);
+      for (ViewSettingKind kind : kFileOrder) Walk(style, kind, NumericReadDefaults(oldColumns));
+      return false;
+    }
 
     inifields::FieldReader r = Reader(file);
     set_.Numeric.MeasureStarted = 0;

@@ -630,7 +630,10 @@ class CEquipment {
   // ---- Copying, data and range operations ------------------------------------
   // Called on the source: reads the group's record here and applies it to
   // the model object of the target registry index (settingKey -1: every group).
+  // A model without a copy of its own answers kCopyNotSupported (and logs
+  // it): nothing was copied.
   virtual int CopyData(int targetRegistryIndex, int settingKey);
+  static constexpr int kCopyNotSupported = 2;
   virtual int GetDataSize(int step, int traceSize, int rateClass) const;
   virtual int GetMeasureStep() const;
   // Integration-state sizes (aliases GetIntegStateBits, GetIntegStatusBit).

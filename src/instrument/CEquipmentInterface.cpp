@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "base/AppLog.h"
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
@@ -369,7 +370,12 @@ int CEquipment::SetUtilityParam(UtilityParam*, int, int, int) { return 0; }
 int CEquipment::SetRangeParam(RangeParam*, int, int, int) { return 0; }
 
 // ---- Copying, data and range operations --------------------------------------
-int CEquipment::CopyData(int, int) { return 0; }
+int CEquipment::CopyData(int targetRegistryIndex, int settingKey) {
+  WriteAppLog(QString(), QStringLiteral("CEquipment"), QStringLiteral("CopyData"), QStringLiteral("Not Supported"),
+              QStringLiteral("%1 group %2 to %3").arg(GetModel()).arg(settingKey).arg(targetRegistryIndex),
+              LogWarning);
+  return kCopyNotSupported;
+}
 int CEquipment::GetDataSize(int, int, int) const { return 0; }
 int CEquipment::GetMeasureStep() const { return 0; }
 int CEquipment::GetWaveDataSize() const { return 0; }

@@ -6,8 +6,10 @@
 
 #include <mutex>
 
+#include "base/AppLog.h"
 #include "base/ShowMessageBox.h"
 #include "framework/Numbers.h"
+#include "framework/Profile.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EqVersionFields.h"
 
@@ -16,8 +18,28 @@ namespace {
 std::mutex g_lookupMutex;
 InfoTextLookup g_lookup;
 
-void Warn(int id, const QString& detail) {
-  ShowMessageBox(InfoText(id) + QStringLiteral("\n(") + detail + QLatin1Char(')'), fw::MB_OK | fw::MB_ICONWARNING);
+// The refusal of one key of the file's instrument record: the warning box
+// with the value it names, and a log entry with the section, the key and
+// both values, so that a hand-written record can be mended where it
+// differs. A key the section lacks is named in the box as well: its empty
+// value alone would not tell the operator what to add.
+void Warn(int id, const QString& detail, int index, eqversion::Field field, const QString& fileValue,
+          const QString& ownValue, const QString& fileName) {
+  const QString section = eqversion::Section(index);
+  const QString key = eqversion::Key(field);
+  // A marker no value can hold: the profile reader answers it only for a
+  // missing key.
+  static const QString kMissing = QStringLiteral("\x01missing");
+  const bool missing = fw::GetPrivateProfileString(section, key, kMissing, fileName) == kMissing;
+  QString text = InfoText(id) + QStringLiteral("\n(") + detail + QLatin1Char(')');
+  if (missing) text += QStringLiteral("\n[%1] has no %2= key").arg(section, key);
+  WriteAppLog(QString(), QStringLiteral("CEquipment"), QStringLiteral("CheckEquipmentInformation"),
+              QStringLiteral("Record Differs"),
+              QStringLiteral("%1 %2 [%3] %4=%5, instrument %6")
+                  .arg(fileName, missing ? QStringLiteral("missing") : QStringLiteral("differs"), section, key,
+                       fileValue, ownValue),
+              LogWarning);
+  ShowMessageBox(text, fw::MB_OK | fw::MB_ICONWARNING);
 }
 
 // The firmware number after its leading letter ("F6.11" -> 6.11).
@@ -71,7 +93,7 @@ bool CheckEquipmentInformation(CEquipment& equipment, int index, const QString& 
   equipment.GetOptionText(equipment.OptionText, &ownOption);
 
   if (equipment.Model != fileModel) {
-    Warn(2016, fileModel);
+    Warn(2016, fileModel, index, Field::EqModel, fileModel, equipment.Model, fileName);
     return false;
   }
   const QStringList fileTokens = fileOption.split(QLatin1Char(','));
@@ -79,11 +101,11 @@ bool CheckEquipmentInformation(CEquipment& equipment, int index, const QString& 
   bool optionsDiffer = fileTokens.size() != ownTokens.size();
   for (const QString& token : ownTokens) optionsDiffer = optionsDiffer || !fileTokens.contains(token);
   if (optionsDiffer) {
-    Warn(2017, fileOption);
+    Warn(2017, fileOption, index, Field::Option, fileOptionRaw, equipment.OptionText, fileName);
     return false;
   }
   if (FirmwareNumber(fileFirmware) > FirmwareNumber(equipment.Firmware)) {
-    Warn(2023, equipment.Firmware);
+    Warn(2023, equipment.Firmware, index, Field::Firmware, fileFirmware, equipment.Firmware, fileName);
     return false;
   }
   return true;

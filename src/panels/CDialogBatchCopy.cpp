@@ -131,12 +131,21 @@ struct BatchCopyJob {
       for (const Destination& d : destinations) post({Event::Hide, QString(), d.slot});
       bool first = true;
       bool stopped = false;
+      bool unsupported = false;
       for (const Destination& d : destinations) {
         if (!first) post({Event::Append, QStringLiteral("\r\n")});
         first = false;
         post({Event::Append, QStringLiteral("%1 -> %2...Copying\r\n").arg(sourceLabel, d.label)});
         for (int key : groups) {
           const int result = source->CopyData(d.index, key);
+          // A model without a copy of its own copies no group at all: the
+          // log says so once instead of a line per group.
+          if (result == CEquipment::kCopyNotSupported) {
+            post({Event::Failed});
+            post({Event::Append, QStringLiteral("%1 cannot copy its settings...Failure\r\n").arg(sourceLabel)});
+            unsupported = true;
+            break;
+          }
           const QString line =
               QStringLiteral("[%1]...%2\r\n")
                   .arg(batchcopy::GroupName(key), result == 0 ? QStringLiteral("Success") : QStringLiteral("Failure"));
@@ -147,12 +156,13 @@ struct BatchCopyJob {
             break;
           }
         }
+        if (unsupported) break;
         // A destination left part-written by a stop is reloaded too.
         fw::PostMessage(host, fw::WM_RELOAD_SETTINGS, static_cast<fw::WPARAM>(d.index), 0);
         if (stopped) break;
         post({Event::Show, QString(), d.slot});
       }
-      if (!stopped) post({Event::Beep});
+      if (!stopped && !unsupported) post({Event::Beep});
       post({Event::Append, QStringLiteral("Copy End\r\n")});
     }
     // The dialog goes back to idle on every end, also without a source.

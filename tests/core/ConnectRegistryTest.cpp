@@ -186,6 +186,42 @@ TEST_F(ConnectRegistryTest, AFailingLoadDisconnectsEveryInstrumentAndRewritesThe
   EXPECT_EQ(sink_->EventsOf(2).last().toStdString(), "destroy 2");
 }
 
+// A connect from the last-condition file that fails for one instrument
+// leaves that file as it was: the instrument that connected does not write
+// itself alone into it (the operator's other instruments would be lost).
+TEST_F(ConnectRegistryTest, AFailedConnectFromTheLastConditionFileKeepsThatFile) {
+  fw::SetMessageBoxHook([](const fw::MessageBoxRequest&) { return fw::IDOK; });
+  static bool failLoad;  // the QX9600's load fails once this is set
+  failLoad = false;
+  drivers_.Prepare([](connecttest::ConnectModel& m, int kind) {
+    if (kind == 17 && failLoad) m.Result(QStringLiteral("Load"), 1);
+  });
+  Register(0, 7, 0);
+  Register(1, 17, 1);
+  // The instruments' records, as a connect writes them, made the last
+  // condition by hand.
+  ASSERT_TRUE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
+  ConnectRegistry::DisconnectAll();
+  QFile::remove(cfg_.LastConditionFilePath);
+  ASSERT_TRUE(QFile::copy(cfg_.SettingsFilePath, cfg_.LastConditionFilePath));
+  fw::WritePrivateProfileString(QStringLiteral("OLD"), QStringLiteral("x"), QStringLiteral("1"),
+                                cfg_.LastConditionFilePath);
+  QFile file(cfg_.LastConditionFilePath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  file.close();
+  failLoad = true;
+  drivers_.ClearLog();
+
+  EXPECT_FALSE(OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeLastCondition, 1, 0); }));
+  EXPECT_EQ(Model(1)->ConnectState, 2);
+  EXPECT_FALSE(Model(0)->Connected);  // saved and disconnected all the same
+  EXPECT_TRUE(Called("7 Save"));
+  EXPECT_FALSE(Called("7 EquipmentToFile 0"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), written);
+}
+
 // A sink whose watcher cancels the connect as soon as the bar of key 0 appears.
 class CancellingSink : public RecordingSink {
  public:

@@ -273,6 +273,30 @@ TEST_F(ViewSettings, ANewerFileIsRefusedAndNoModelReadsNothing) {
   EXPECT_EQ(cfg.MeasureViews.Numeric.Items, 4);
 }
 
+// The views' looks never stay unread: without any registered instrument
+// (the program's start before its first connection) they still come from
+// the file or its defaults, and a file written from unread records (text
+// and background both black, no line count) is read as readable defaults.
+TEST_F(ViewSettings, TheViewsLooksAreReadableWithoutAnInstrumentAndFromAFileOfEmptyRecords) {
+  cfg.ClearEquipments();
+  cfg.MeasureViews.Numeric = NumericViewSetting{};
+  EXPECT_FALSE(cfg.LoadMeasureViewSettings("dummy", false));
+  EXPECT_EQ(cfg.MeasureViews.Numeric.Font, (12 << 16) | 3);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.TextColor, 0);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.BackColor, 16777215);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.LineCount, 100000);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.AutoSaving, 1);
+
+  model = add(0);
+  const QString f = writeIni("empty-records.cfg", {"[NUMERIC]", "Font=393216", "TextColor=0", "BackColor=0",
+                                                   "LineCount=0", "[NUMERICMATRIX]", "TextColor=255", "BackColor=255"});
+  ASSERT_TRUE(cfg.LoadMeasureViewSettings(f, false));
+  EXPECT_EQ(cfg.MeasureViews.Numeric.TextColor, 0);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.BackColor, 16777215);
+  EXPECT_EQ(cfg.MeasureViews.Numeric.LineCount, 100000);
+  EXPECT_NE(cfg.MeasureViews.Matrix[0].TextColor, cfg.MeasureViews.Matrix[0].BackColor);
+}
+
 TEST_F(ViewSettings, NumericItemsGoToTheInstrumentOneByOne) {
   const QString f = writeIni("items.cfg", {"[NUMERIC]", "NumNormItemNum=3", "NumNormItem1=1,2,3", "NumNormItem2=4,5,6",
                                            "NumNormItem3=7,8,9"});

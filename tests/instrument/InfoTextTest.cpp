@@ -73,6 +73,29 @@ TEST(InfoText, SettingsFileRecordAgainstTheInstrument) {
   }
 }
 
+// A hand-written record without its Option key is refused for an
+// instrument with options, and the warning names the key the section lacks.
+TEST(InfoText, ARecordWithoutItsOptionKeyIsRefusedNamingTheKey) {
+  const QString file = QDir(testenv::makeDir(QStringLiteral("cfg"))).filePath(QStringLiteral("hand.ini"));
+  QFile::remove(file);
+  fw::WritePrivateProfileString(QStringLiteral("EQVERSION2"), QStringLiteral("EqModel"), QStringLiteral("QX7304"), file);
+  fw::WritePrivateProfileString(QStringLiteral("EQVERSION2"), QStringLiteral("EqSerial"), QStringLiteral("S1"), file);
+  CEqRG2600 eq;
+  eq.Model = QStringLiteral("QX7304");
+  eq.OptionText = QStringLiteral("EX2,G5,DA12");
+  eq.Firmware = QStringLiteral("F2.01");
+  BoxRecorder boxes;
+  EXPECT_FALSE(CheckEquipmentInformation(eq, 1, file));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0].toStdString(),
+            "Option is different from a reading file.\n(,,)\n[EQVERSION2] has no Option= key");
+  // With the key, however empty, the box is the plain one.
+  fw::WritePrivateProfileString(QStringLiteral("EQVERSION2"), QStringLiteral("Option"), QString(), file);
+  EXPECT_FALSE(CheckEquipmentInformation(eq, 1, file));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_FALSE(boxes.texts[1].contains(QStringLiteral("has no"))) << boxes.texts[1].toStdString();
+}
+
 TEST(InfoText, WarningTextsComeFromTheLanguageWhenItHasThem) {
   CEqRG2600 eq;
   eq.Model = QStringLiteral("QX7304");

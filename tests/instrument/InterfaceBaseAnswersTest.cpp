@@ -127,7 +127,8 @@ TEST(InterfaceBaseAnswers, FlagsAndConstants) {
       {"GetMotorChannelUIName", [](CEquipment& e) { return e.GetMotorChannelUIName("Speed"); }, 0},
       {"GetCrestFactor", [](CEquipment& e) { return e.GetCrestFactor(); }, 3},
       {"GetElementValue239", [](CEquipment& e) { return e.GetElementValue239(1); }, 0},
-      {"CopyData", [](CEquipment& e) { return e.CopyData(1, -1); }, 0},
+      // A model without a copy of its own copies nothing and says so.
+      {"CopyData", [](CEquipment& e) { return e.CopyData(1, -1); }, CEquipment::kCopyNotSupported},
       {"GetDataSize", [](CEquipment& e) { return e.GetDataSize(1, 1, 1); }, 0},
       {"GetMeasureStep", [](CEquipment& e) { return e.GetMeasureStep(); }, 0},
       {"GetWaveDataSize", [](CEquipment& e) { return e.GetWaveDataSize(); }, 0},

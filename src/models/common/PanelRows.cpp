@@ -51,6 +51,24 @@ void FillList(ParamItem& item, const QStringList& texts, int current) {
   item.current = current;
 }
 
+void FillHeld(ParamItem& item, QStringList offered, const QString& held) {
+  qsizetype at = held.isEmpty() ? 0 : offered.indexOf(held);
+  if (at < 0) {
+    offered << held;
+    at = offered.size() - 1;
+  }
+  FillList(item, offered, static_cast<int>(at));
+}
+
+HeldChoice TakeHeld(const ParamItem& item, const QStringList& offered, const QString& held, const char* className,
+                    const char* operation, const char* field) {
+  const QString text = item.CurrentText();
+  if (!held.isEmpty() && text == held) return HeldChoice::Same;
+  if (!text.isEmpty() && offered.contains(text)) return HeldChoice::Offered;
+  models::RefuseParameter(className, operation, field, models::ShownChoice(item));
+  return HeldChoice::Refused;
+}
+
 void FillReal(ParamItem& item, int kind, double value, double lower, double upper) {
   item.kind = kind;
   item.Clear();

@@ -174,6 +174,21 @@ QStringList Texts(const C&) {
 
 // A selection list (kind 2) of the texts, `current` selected.
 void FillList(ParamItem& item, const QStringList& texts, int current);
+// A selection list of the offered texts with the instrument's own value
+// `held` selected. A held value the list does not offer (one the offer no
+// longer includes since another setting changed, or one set from
+// elsewhere) is kept as an entry after the offered ones: the record says
+// what the instrument holds, so a copy carries that value (for the
+// target's Set to take or refuse) and never the list's first entry in its
+// place. An empty `held` selects entry 0.
+void FillHeld(ParamItem& item, QStringList offered, const QString& held);
+// What a Set makes of the selected text of a list filled by FillHeld: the
+// held value itself (nothing to send), one of the offered texts (sent), or
+// neither: refused, logged as a warning of `className`/`operation` naming
+// `field` (RefuseParameter).
+enum class HeldChoice { Same, Offered, Refused };
+HeldChoice TakeHeld(const ParamItem& item, const QStringList& offered, const QString& held, const char* className,
+                    const char* operation, const char* field);
 // A value with limits: three entries [value, lower, upper] of the kind.
 void FillReal(ParamItem& item, int kind, double value, double lower, double upper);
 void FillInt(ParamItem& item, int kind, int value, int lower, int upper);

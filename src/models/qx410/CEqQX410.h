@@ -203,6 +203,9 @@ class CEqQX410 : public CEquipment {
   int CopyData(int targetRegistryIndex, int settingKey) override;
   // The MATH functions this instrument offers, by display text.
   QStringList MathNames() const;
+  // The display text of the MATH function the instrument holds (empty for
+  // none of the table's), offered or not.
+  QString HeldMathName() const;
 
   // --- Network drive ----------------------------------------------------------------
   int QueryIpAddress(QString* out) override;

@@ -735,14 +735,15 @@ int CEqQX410::GetUtilityParam(UtilityParam* r, int, int, int) {
     FillInts(r->CrestFactor, {3, 6}, Utility.CrestFactor == 3 ? 0 : 1);
     r->CF6A = Utility.ExpandMode ? 1 : 0;
   }
-  if (Selected(r->Mask, panel::utility::Math)) {
-    panel::FillList(r->Math, MathNames(), 0);
-    const int stored = Setup.MathType;
-    r->Math.current = stored >= 0 && stored < qx410::kMathRows
-                          ? r->Math.FindText(QString::fromUtf8(qx410::MathTable()[stored].name))
-                          : 0;
-  }
+  if (Selected(r->Mask, panel::utility::Math)) panel::FillHeld(r->Math, MathNames(), HeldMathName());
   return 0;
+}
+
+// The display text of the math row the instrument holds; empty when the
+// stored row is none of the table's.
+QString CEqQX410::HeldMathName() const {
+  const int stored = Setup.MathType;
+  return stored >= 0 && stored < qx410::kMathRows ? QString::fromUtf8(qx410::MathTable()[stored].name) : QString();
 }
 
 int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
@@ -776,8 +777,10 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
     int row = -1;
     for (int k = 0; k < qx410::kMathRows; ++k)
       if (text == QString::fromUtf8(qx410::MathTable()[k].name)) row = k;
-    if (row < 0 || !MathNames().contains(text)) {
-      refused = models::RefuseParameter(CEqQX410::kClassName, "SetUtilityParam", "Math", text);
+    const panel::HeldChoice choice =
+        panel::TakeHeld(r->Math, MathNames(), HeldMathName(), CEqQX410::kClassName, "SetUtilityParam", "Math");
+    if (choice == panel::HeldChoice::Refused || row < 0) {
+      refused = 1;
     } else if (row != Setup.MathType) {
       Setup.MathType = row;
       if (const int failed = Setup.Save(*this, id, 6, FieldBit(panel::utility::Math))) return failed;

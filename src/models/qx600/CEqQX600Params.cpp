@@ -47,6 +47,21 @@ QStringList Sources(int elements) {
 const QStringList kUnitLabels = Labels({"---", "1P3W", "3P3W", "3P4W", "3V3A"});
 const QStringList kDeltaTypeLabels = Labels({"---", "Difference", "3P3W->3V3A", "Star->Delta", "Delta->Star"});
 constexpr int kDeltaTypeMasks[] = {1, 6, 6, 8, 16};
+
+// The delta types offered to sum group A with this wiring label ("---"
+// when the group has none).
+QStringList OfferedDeltaTypes(const QString& wiring) {
+  const int code = std::max(0, static_cast<int>(kUnitLabels.indexOf(wiring)));
+  QStringList offered;
+  for (int k = 0; k < kDeltaTypeLabels.size(); ++k)
+    if (kDeltaTypeMasks[k] & (1 << code)) offered << kDeltaTypeLabels[k];
+  return offered;
+}
+
+// The delta type label of a stored row; empty for none of the table's.
+QString DeltaTypeLabel(int stored) {
+  return stored >= 0 && stored < kDeltaTypeLabels.size() ? kDeltaTypeLabels[stored] : QString();
+}
 const QStringList kDeltaModes = Labels({"RMS", "MEAN", "DC", "RMEAN", "AC"});
 const QStringList kSFormulas = Labels({"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"});
 const QStringList kPhases = Labels({"180 Lead/Lag", "360 degrees"});
@@ -561,17 +576,9 @@ int CEqQX600::GetDeltaParam(DeltaParam* r, int, int, int) {
        records::params::Has(r->Mask, panel::delta::DeltaTypeA))) {
     const QString name = SigmaLabels()[0];
     r->WiringA = name.isEmpty() ? QString::fromLatin1(qx600::params::kNoneText) : name;
-    const int code = std::max(0, static_cast<int>(qx600::params::kUnitLabels.indexOf(r->WiringA)));
-    if (records::params::Has(r->Mask, panel::delta::DeltaTypeA)) {
-      QStringList offered;
-      for (int k = 0; k < qx600::params::kDeltaTypeLabels.size(); ++k)
-        if (qx600::params::kDeltaTypeMasks[k] & (1 << code)) offered << qx600::params::kDeltaTypeLabels[k];
-      const int stored = MeasureCalc.DeltaTypeA;
-      const int at = stored >= 0 && stored < qx600::params::kDeltaTypeLabels.size()
-                         ? static_cast<int>(offered.indexOf(qx600::params::kDeltaTypeLabels[stored]))
-                         : -1;
-      panel::FillList(r->DeltaTypeA, offered, std::max(at, 0));
-    }
+    if (records::params::Has(r->Mask, panel::delta::DeltaTypeA))
+      panel::FillHeld(r->DeltaTypeA, qx600::params::OfferedDeltaTypes(r->WiringA),
+                      qx600::params::DeltaTypeLabel(MeasureCalc.DeltaTypeA));
   }
   if (records::params::Has(r->Mask, panel::delta::DeltaMode))
     panel::FillList(r->DeltaMode, qx600::params::kDeltaModes, MeasureCalc.DeltaMode);
@@ -582,9 +589,17 @@ int CEqQX600::SetDeltaParam(DeltaParam* r, int, int, int) {
   const int id = DeviceId;
   int refused = 0;
   if (records::params::Has(r->Mask, panel::delta::DeltaTypeA)) {
+    const QString name = SigmaLabels()[0];
+    const QStringList offered =
+        qx600::params::OfferedDeltaTypes(name.isEmpty() ? QString::fromLatin1(qx600::params::kNoneText) : name);
     const int row = static_cast<int>(qx600::params::kDeltaTypeLabels.indexOf(r->DeltaTypeA.CurrentText()));
-    if (row < 0) {
-      refused = models::RefuseParameter(kClassName, "SetDeltaParam", "DeltaTypeA", r->DeltaTypeA.CurrentText());
+    // A type this wiring does not offer is refused, unless it is the one
+    // the instrument already holds.
+    const panel::HeldChoice choice = panel::TakeHeld(r->DeltaTypeA, offered,
+                                                     qx600::params::DeltaTypeLabel(MeasureCalc.DeltaTypeA),
+                                                     kClassName, "SetDeltaParam", "DeltaTypeA");
+    if (choice == panel::HeldChoice::Refused || row < 0) {
+      refused = 1;
     } else if (row != MeasureCalc.DeltaTypeA) {
       MeasureCalc.DeltaTypeA = row;
       if (const int failed = MeasureCalc.Save(*this, id, 1, 0, FieldBit(panel::delta::DeltaTypeA))) return failed;

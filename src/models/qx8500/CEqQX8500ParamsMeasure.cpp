@@ -70,6 +70,8 @@ QStringList DeltaTexts(int kind) {
     if ((row.kinds & (1 << kind)) != 0) texts << QLatin1String(row.text);
   return texts;
 }
+// The text of a stored delta row; empty for none of the table's.
+QString DeltaText(int row) { return row >= 0 && row < 5 ? QLatin1String(kDeltaRows[row].text) : QString(); }
 int DeltaRowOf(const QString& text) {
   for (int i = 0; i < 5; ++i)
     if (text == QLatin1String(kDeltaRows[i].text)) return i;
@@ -366,34 +368,47 @@ int CEqQX8500::GetDeltaParam(DeltaParam* r, int element, int a3, int a4) {
       *groups[g].text = wiring[g].isEmpty() ? QStringLiteral("---") : wiring[g];
     if (!qx8500::params::Has(r->Mask, groups[g].modeField)) continue;
     const QStringList modes = qx8500::params::DeltaTexts(exists ? qx8500::params::KindOf(wiring[g]) : 0);
-    const int stored = Measure.DeltaModeSigma[g];
-    const int at = exists && stored >= 0 && stored < 5
-                       ? static_cast<int>(modes.indexOf(QLatin1String(qx8500::params::kDeltaRows[stored].text)))
-                       : 0;
-    qx8500::params::FillTexts(*groups[g].mode, modes, std::max(at, 0));
+    if (exists)
+      panel::FillHeld(*groups[g].mode, modes, qx8500::params::DeltaText(Measure.DeltaModeSigma[g]));
+    else
+      qx8500::params::FillTexts(*groups[g].mode, modes, 0);
   }
   return 0;
 }
 
 // A mode is taken by its text among every delta mode (the lists follow the
 // sum group's wiring); a text that names none is passed over.
-int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int, int) {
+int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int a3, int a4) {
   namespace f = panel::delta;
   const std::array<int, 3> starts = GetSigmaStartElements();
+  // The wiring get keeps the sum groups' wiring texts the offers follow.
+  WiringParam scratch;
+  scratch.Mask = -1;
+  GetWiringParam(&scratch, index, a3, a4);
+  const std::array<QString, 3> wiring = SigmaWiringText();
   const struct {
     int field;
     ParamItem* mode;
-  } groups[] = {{f::DeltaTypeA, &r->DeltaTypeA}, {f::DeltaTypeB, &r->DeltaTypeB}};
+    const char* name;
+  } groups[] = {{f::DeltaTypeA, &r->DeltaTypeA, "DeltaTypeA"}, {f::DeltaTypeB, &r->DeltaTypeB, "DeltaTypeB"}};
+  int refused = 0;
   for (std::size_t g = 0; g < 2; ++g) {
     // A sum group this instrument's wiring lacks keeps its mode.
     if (!qx8500::params::Has(r->Mask, groups[g].field) || starts[g] < 0) continue;
+    // A mode this sum group's wiring does not offer is refused, unless it
+    // is the one the instrument already holds.
+    const panel::HeldChoice choice = panel::TakeHeld(
+        *groups[g].mode, qx8500::params::DeltaTexts(qx8500::params::KindOf(wiring[g])),
+        qx8500::params::DeltaText(Measure.DeltaModeSigma[g]), kClassName, "SetDeltaParam", groups[g].name);
+    if (choice == panel::HeldChoice::Refused) refused = 1;
+    if (choice != panel::HeldChoice::Offered) continue;
     const int row = qx8500::params::DeltaRowOf(groups[g].mode->CurrentText());
     if (row < 0 || row == Measure.DeltaModeSigma[g]) continue;
     Measure.DeltaModeSigma[g] = row;
     if (const int failed = Measure.Save(*this, DeviceId, qx8500::params::kPartDelta, index, FieldBit(groups[g].field)))
       return failed;
   }
-  return 0;
+  return refused;
 }
 
 // ---- Efficiency --------------------------------------------------------------------------------

@@ -91,6 +91,7 @@ TEST(Qx410Params, MathFunctionsFollowTheVariantAndItsElements) {
                {std::make_shared<CEqQX422>(6), true},
                {std::make_shared<CEqQX423>(3), false}};
   for (const auto& c : cases) {
+    c.eq->Setup.MathType = 1;  // CF U1, which every variant offers
     UtilityParam r;
     r.Mask = -1;
     c.eq->GetUtilityParam(&r, 0, 0, 0);
@@ -164,6 +165,32 @@ TEST(Qx410Params, AnUnchangedValueTheInstrumentHoldsOutsideTheListIsNoChange) {
   eq.GetMeasureParam(&m, 0, 0, 0);
   EXPECT_EQ(eq.SetMeasureParam(&m, 0, 0, 0), 0);
   EXPECT_EQ(testlog::Count("::Parameter Error"), 0);
+}
+
+// The math function the instrument holds though its variant does not offer
+// it (Efficiency on a QX410) is read as what it is, placed after the offered
+// ones: applied to an instrument that holds it too, nothing is sent; to one
+// that holds another function, it is refused, never replaced by the list's
+// first entry.
+TEST(Qx410Params, AHeldMathFunctionTheVariantDoesNotOfferIsCarriedAndRefusedWhereItDiffers) {
+  testlog::Start();
+  CEqQX410 source;  // not connected: any send would fail
+  source.Setup.MathType = 0;  // Efficiency
+  UtilityParam r;
+  r.Mask = FieldBit(3);
+  source.GetUtilityParam(&r, 0, 0, 0);
+  ASSERT_EQ(Texts(r.Math).count("Efficiency"), 1);
+  EXPECT_EQ(r.Math.CurrentText().toStdString(), "Efficiency");
+  EXPECT_EQ(Texts(r.Math).last().toStdString(), "Efficiency");
+  CEqQX410 same;
+  same.Setup.MathType = 0;
+  EXPECT_EQ(same.SetUtilityParam(&r, 0, 0, 0), 0);
+  EXPECT_EQ(testlog::Count("::Parameter Error"), 0);
+  CEqQX410 other;
+  other.Setup.MathType = 2;  // CF I1
+  EXPECT_EQ(other.SetUtilityParam(&r, 0, 0, 0), 1);
+  EXPECT_EQ(other.Setup.MathType, 2);
+  EXPECT_EQ(testlog::Count("SetUtilityParam::Parameter Error"), 1);
 }
 
 TEST(Qx410Params, FindTextIsExactAndZeroWhenAbsent) {

@@ -55,9 +55,22 @@ TEST_F(PanelsTest, WiringOffersTheSigmaUnitOfTheElementCount) {
   DeltaParam d;
   d.Mask = -1;
   eq.OptionDT = true;
+  eq.MeasureCalc.DeltaTypeA = 1;  // Difference, which 3P3W offers
   eq.GetDeltaParam(&d, 0, 0, 0);
   EXPECT_EQ(d.WiringA, QStringLiteral("3P3W"));
   EXPECT_EQ(Texts(d.DeltaTypeA), (QStringList{"Difference", "3P3W->3V3A"}));
+  // A type the unit does not offer, which the instrument holds, is read as
+  // what it is after the offered ones.
+  eq.MeasureCalc.DeltaTypeA = 0;
+  eq.GetDeltaParam(&d, 0, 0, 0);
+  EXPECT_EQ(Texts(d.DeltaTypeA), (QStringList{"Difference", "3P3W->3V3A", "---"}));
+  EXPECT_EQ(d.DeltaTypeA.CurrentText(), QStringLiteral("---"));
+  // Applied where it is held, it is no change; where the instrument holds
+  // another type, it is refused and nothing is sent in its place.
+  EXPECT_EQ(eq.SetDeltaParam(&d, 0, 0, 0), 0);
+  eq.MeasureCalc.DeltaTypeA = 1;
+  EXPECT_EQ(eq.SetDeltaParam(&d, 0, 0, 0), 1);
+  EXPECT_EQ(eq.MeasureCalc.DeltaTypeA, 1);
   EXPECT_TRUE(Sent().empty());
 }
 
