@@ -113,6 +113,14 @@ QList<ModelProfile> build() {
     addSet(p, "QX100", "531401|531502|531503");
     all.append(p);
   }
+  // A QX423E with every option the family has: the external current sensor
+  // (EX2), the harmonics (G5), twelve D/A channels and the three
+  // interfaces, so that every optional group answers.
+  p = make("QX423EOPT", 12, "QX423E", 3, 3, 3, "F1.20", "EX2,G5,DA12,C1,C2,C7");
+  p.install = &InstallQx410;
+  p.commandSets[0].name = "QX400";
+  addSet(p, "QX100", "531401|531502|531503");
+  all.append(p);
 
   p = make("QX110", 0, "531401", 1, 1, 1, "F2.00");
   p.commandSets[0].name = "QX100";
@@ -120,6 +128,12 @@ QList<ModelProfile> build() {
   all.append(p);
   p = make("QX130", 1, "531401|531502|531503", 2, 3, 2, "F2.00");
   p.display = "QX13%d";
+  p.commandSets[0].name = "QX100";
+  p.install = &InstallQx110;
+  all.append(p);
+  // A QX133 with every option the series has: the external sensor (EXT2),
+  // the harmonics and twelve D/A channels.
+  p = make("QX133OPT", 1, "531401|531502|531503", 3, 3, 3, "F2.00", "EXT2,HARM,DA12");
   p.commandSets[0].name = "QX100";
   p.install = &InstallQx110;
   all.append(p);

@@ -4,6 +4,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
+#include "sim/Numbers.h"
 #include "sim/Qx410Data.h"
 #include "sim/Qx410Memory.h"
 #include "sim/Qx7300Model.h"
@@ -167,11 +168,20 @@ Parse offOrRange(QList<QByteArray> (*rows)(const Model&)) {
   };
 }
 
+// The highest harmonic order of the family.
+constexpr int kHighestOrder = 50;
+
 // An item text ("URMS,3"): the element is one of the instrument's element
-// numbers, which on the two-element QX422 are 1 and 3.
+// numbers, which on the two-element QX422 are 1 and 3; an order is "TOT" or
+// 1 to the highest order (the family knows no "DC" order).
 Parse itemValue() {
   const Parse plain = qx7300::ItemValue();
   return [plain](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() == 3 && cmd.args[0].trimmed().toUpper() != "NONE") {
+      const QByteArray order = cmd.args[2].trimmed().toUpper();
+      qint64 number = 0;
+      if (order != "TOT" && !ParseInteger(order, 1, kHighestOrder, &number)) return false;
+    }
     if (m.elements() != 2 || cmd.args.size() < 2) return plain(m, cmd, reply);
     ScpiCommand asSignal = cmd;
     const QByteArray element = Qx410SignalElement(m, cmd.args[1].trimmed());
@@ -181,6 +191,26 @@ Parse itemValue() {
     QList<QByteArray> f = reply->split(',');
     if (f.size() >= 2 && f[1] == "2") f[1] = "3";
     *reply = f.join(',');
+    return true;
+  };
+}
+
+// A D/A channel's upper and lower rate: two reals of -9.999E+12 to
+// 9.999E+12, answered in "%.3E".
+Parse daRates() {
+  const Parse one = qx7300::RealValue("%.3E", -9.999e12, 9.999e12);
+  return [one](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != 2) return false;
+    QList<QByteArray> parts;
+    for (qsizetype i = 0; i < cmd.args.size(); ++i) {
+      ScpiCommand single = cmd;
+      single.args = {cmd.args[i]};
+      single.argIsString = {cmd.argIsString.value(i)};
+      QByteArray part;
+      if (!one(m, single, &part)) return false;
+      parts << part;
+    }
+    *reply = parts.join(',');
     return true;
   };
 }
@@ -272,7 +302,7 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   AddPlain(m, "AOUT:IRT", "1,0,0", qx7300::TimeValue(), kQx410DA);
   AddIndexed(m, "AOUT:NORM:CHAN#", 2, channels, "NONE", itemValue(), kQx410DA);
   AddIndexed(m, "AOUT:NORM:MODE#", 2, channels, "FIX", TokenValue(QList<QByteArray>{"FIX", "MAN", "COMP"}), kQx410DA);
-  AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), kQx410DA);
+  AddIndexed(m, "AOUT:NORM:RATE#", 2, channels, "1.000E+00,-1.000E+00", daRates(), kQx410DA);
   Model* model = &m;
   qx7300::RegisterHandlers(
       m.instrument, "AOUT:PRES",

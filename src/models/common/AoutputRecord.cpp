@@ -88,6 +88,7 @@ void AoutputIniFields(IO& io, AoutputRecord& r) {
   io.Int("IrTimeMinute", hms[1], 0);
   io.Int("IrTimeSecond", hms[2], 0);
   if constexpr (IO::kReading) {
+    inifields::ReadJournal::Note(r.IrTime);
     r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
     r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
     r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
@@ -166,11 +167,11 @@ void EquipmentToFile(CEquipment& eq, AoutputRecord& r, const QString& file, cons
 }
 
 void FileToEquipment(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section) {
-  groups::FromFile("CAoutput", HasDA(eq), "Not /DA", file, section, [&r](inifields::FieldReader& io) {
-    r.IrTime = fw::SYSTEMTIME{};
-    r.Channels.assign(AoutputRecord::kChannelCount, AoutputRecord::Channel{});
-    AoutputIniFields(io, r);
-  });
+  // The record keeps what the instrument reported: a key a cut file lacks,
+  // or one whose text is no number, leaves that value as it is while a file
+  // is applied, instead of a zero the instrument never held.
+  groups::FromFile("CAoutput", HasDA(eq), "Not /DA", file, section,
+                   [&r](inifields::FieldReader& io) { AoutputIniFields(io, r); });
 }
 
 }  // namespace aoutput

@@ -79,7 +79,8 @@ const groups::Setting<AoutputRecord>& RateSetting();
 
 // Section "EQAOUTPUT" + n of a settings file: the rated time, then channel
 // after channel, keys numbered from 0. Without the D/A option nothing is
-// written or read ("Not /DA"); reading starts from an empty record.
+// written or read ("Not /DA"); reading starts from the record as it is (what
+// the instrument reported), which a key the shared reader keeps leaves.
 void EquipmentToFile(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section,
                      CIniFileMap* map);
 void FileToEquipment(CEquipment& eq, AoutputRecord& r, const QString& file, const QString& section);

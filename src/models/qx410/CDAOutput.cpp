@@ -6,6 +6,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "core/IniFields.h"
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
@@ -30,6 +31,9 @@ std::pair<int, int> ChannelRange(const CEquipment& eq, int channel, const char* 
 }
 
 bool Present(const CEquipment& eq) { return eq.GetDAOutputNum() != 0; }
+
+// The largest rate of a channel either way.
+constexpr double kRateLimit = 9.999e12;
 
 void LogEnd(const char* method, bool present) {
   WriteAppLog(QString(), QStringLiteral("CDAOutput"), QString::fromLatin1(method), QStringLiteral("End"),
@@ -187,12 +191,13 @@ void CDAOutput::QueryRate(CEquipment& eq, int id, int channel) {
 void CDAOutput::SetRate(CEquipment& eq, int id, int channel) {
   if (!Present(eq)) return;
   const auto [first, last] = ChannelRange(eq, channel, "SetRate");
-  // A rate that is no number has no place (from a file): refused before
-  // anything is sent.
+  // A rate that is no number, or one beyond what the instrument takes
+  // (-9.999E+12 to 9.999E+12), has no place (from a file or a panel):
+  // refused before anything is sent.
   for (int c = first; c <= last; ++c) {
     const Channel& ch = Channels[std::size_t(c - 1)];
-    groups::CheckReal("SetRate", "RateMax", ch.rateMax, -HUGE_VAL, HUGE_VAL);
-    groups::CheckReal("SetRate", "RateMin", ch.rateMin, -HUGE_VAL, HUGE_VAL);
+    groups::CheckReal("SetRate", "RateMax", ch.rateMax, -kRateLimit, kRateLimit);
+    groups::CheckReal("SetRate", "RateMin", ch.rateMin, -kRateLimit, kRateLimit);
   }
   for (int c = first; c <= last; ++c) {
     const Channel& ch = Channels[std::size_t(c - 1)];
@@ -221,21 +226,19 @@ void CDAOutput::EquipmentToFile(CEquipment& eq, const QString& file, const QStri
 }
 
 void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  LogStep("CDAOutput", "FileToEquipment", "Start");
-  if (!eq.IsDAOutputEnable()) return LogEnd("FileToEquipment", false);
-  IrHour = ReadInt(section, "IrTimeHour", 0, file);
-  IrMinute = ReadInt(section, "IrTimeMinute", 0, file);
-  IrSecond = ReadInt(section, "IrTimeSecond", 0, file);
-  for (int s = 0; s < kChannels; ++s) {
-    Channel& ch = Channels[std::size_t(s)];
-    const auto key = [s](const char* name) { return KeyWithIndex(QLatin1String(name), s).toLatin1(); };
-    ch.function = ReadInt(section, key("ChannelFunction").constData(), 0, file);
-    ch.element = ReadInt(section, key("ChannelElement").constData(), 0, file);
-    ch.mode = ReadInt(section, key("Mode").constData(), 0, file);
-    ch.rateMax = ReadReal(section, key("RateMax").constData(), "0.0", ch.rateMax, file);
-    ch.rateMin = ReadReal(section, key("RateMin").constData(), "0.0", ch.rateMin, file);
-  }
-  LogEnd("FileToEquipment", true);
+  groups::FromFile("CDAOutput", eq.IsDAOutputEnable(), "Not /DA", file, section, [this](inifields::FieldReader& io) {
+    io.Int("IrTimeHour", IrHour, 0);
+    io.Int("IrTimeMinute", IrMinute, 0);
+    io.Int("IrTimeSecond", IrSecond, 0);
+    for (int s = 0; s < kChannels; ++s) {
+      Channel& ch = Channels[std::size_t(s)];
+      io.Int({"ChannelFunction", s}, ch.function, 0);
+      io.Int({"ChannelElement", s}, ch.element, 0);
+      io.Int({"Mode", s}, ch.mode, 0);
+      io.Real({"RateMax", s}, ch.rateMax, "0.0", "%f");
+      io.Real({"RateMin", s}, ch.rateMin, "0.0", "%f");
+    }
+  });
 }
 
 }  // namespace qx410

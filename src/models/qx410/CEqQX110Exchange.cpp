@@ -347,8 +347,9 @@ int CEqQX110::SetRange(RangeGroup* r) {
     if (mask & 0x2) groups::ApplyField(kClassName, "SetRange", Range.VoltageAuto, r->VoltageAuto, [&] { Range.SetVoltageAuto(*this, id); });
     if (mask & 0x10) groups::ApplyField(kClassName, "SetRange", Range.CurrentAuto, r->CurrentAuto, [&] { Range.SetCurrentAuto(*this, id); });
     if (mask & 0x8) groups::SkipRefused(kClassName, "SetRange", [&] {
-      // A new input starts at its highest range.
-      if (r->CurrentSensor != 0 && !IsOptionEX())
+      // A new input starts at its highest range. The input is one of two
+      // (0 direct, 1 the sensor): any other value names none.
+      if ((r->CurrentSensor != 0 && r->CurrentSensor != 1) || (r->CurrentSensor != 0 && !IsOptionEX()))
         qx410::ThrowIndex(QStringLiteral("SetRange"), "CurrentSensor", QString::number(r->CurrentSensor));
       Range.External = r->CurrentSensor != 0 ? 1 : 0;
       Range.CurrentRow = currentHigh();

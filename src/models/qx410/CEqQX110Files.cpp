@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/CIniFileMap.h"
+#include "core/IniFields.h"
 #include "framework/Profile.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/GroupOps.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/GroupFrame.h"
@@ -85,13 +87,27 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
   return frame::ReadIntoEquipment(
       *this, kClassName, index, fileIndex, file, interactive, [] { return true; },
       [&](int n) {
+        // The records start as the instrument reported them, so that a key
+        // a cut file lacks, and one whose text is no number, keeps the
+        // instrument's own value (the shared reader's rule while a file is
+        // applied) instead of a default it never had.
         Settings s;
-        // The keys of one section into the records (a key it lacks reads 0;
-        // one that is no number, or beyond an int, is logged as skipped and
-        // reads 0 too).
+        s.setup.Mask = kSetupMask;
+        GetSetup(&s.setup);
+        s.averaging.Mask = 0x7;
+        GetAveraging(&s.averaging);
+        s.filter.Mask = 0x3;
+        GetFilter(&s.filter);
+        s.utility.Mask = 0x1;
+        GetUtility(&s.utility);
+        s.range.FieldMask = kRangeMask | kAutoMask;
+        GetRange(&s.range);
         const auto read = [&](const char* word) {
+          const groups::GroupKeys keys(kClassName);
+          inifields::FieldReader reader(file);
+          reader.Section(frame::SectionName(word, n));
           auto field = [&](const char* section, const char* key, int& value) {
-            if (std::strcmp(section, word) == 0) value = qx410::ReadInt(frame::SectionName(section, n), key, 0, file);
+            if (std::strcmp(section, word) == 0) reader.Int(key, value, 0);
           };
           Fields(field, s);
         };

@@ -89,7 +89,7 @@ int CEqQX410::InitializeSetting(int flag) {
       Numeric.ListItems[k] = items[k];
       if (IsHarmonicsEnable()) Numeric.SetListItem(*this, DeviceId, int(k) + 1);
     }
-    Numeric.ListCount = int(items.size());
+    Numeric.ListCount = qx410::CNumeric::ClampList(int(items.size()));
     Numeric.SetListNumber(*this, DeviceId);
     ProgressDone();
   });
@@ -134,7 +134,7 @@ int CEqQX410::SetNumericListParam() {
       Numeric.ListItems[k] = items[k];
       Numeric.SetListItem(*this, DeviceId, int(k) + 1);
     }
-    Numeric.ListCount = int(items.size());
+    Numeric.ListCount = qx410::CNumeric::ClampList(int(items.size()));
     Numeric.SetListNumber(*this, DeviceId);
   });
 }

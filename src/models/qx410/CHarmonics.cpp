@@ -2,6 +2,8 @@
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -101,16 +103,11 @@ void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QStr
 }
 
 void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  LogStep("CHarmonics", "FileToEquipment", "Start");
-  if (!eq.IsHarmonicsEnable()) {
-    WriteAppLog(QString(), QStringLiteral("CHarmonics"), QStringLiteral("FileToEquipment"), QStringLiteral("End"),
-                QStringLiteral("Not /G5"), LogDebug);
-    return;
-  }
-  Order = ReadInt(section, "Order1", 0, file);
-  PllSource = ReadInt(section, "PllSource", 0, file);
-  Thd = ReadInt(section, "Thd", 0, file);
-  LogStep("CHarmonics", "FileToEquipment", "End");
+  groups::FromFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G5", file, section, [this](inifields::FieldReader& io) {
+    io.Int("Order1", Order, 0);
+    io.Int("PllSource", PllSource, 0);
+    io.Int("Thd", Thd, 0);
+  });
 }
 
 // ---- CUtility ----------------------------------------------------------------------
@@ -158,10 +155,12 @@ void CUtility::EquipmentToFile(const QString& file, const QString& section, CIni
 }
 
 void CUtility::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CUtility", "FileToEquipment", "Start");
-  CrestFactor = ReadInt(section, "CrestFactor", 0, file);
-  ExpandMode = ReadInt(section, "ExpandMode", 0, file) != 0;
-  LogStep("CUtility", "FileToEquipment", "End");
+  groups::FromFile("CUtility", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("CrestFactor", CrestFactor, 0);
+    int expand = ExpandMode ? 1 : 0;
+    io.Flag("ExpandMode", expand, 0);
+    ExpandMode = expand != 0;
+  });
 }
 
 }  // namespace qx410

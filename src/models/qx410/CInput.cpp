@@ -1,6 +1,8 @@
 #include "models/qx410/CInput.h"
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -42,9 +44,12 @@ void SendList(CEquipment& eq, int id, const char* command, const char* operation
 
 bool Off(const QString& reply) { return reply == QLatin1String("0") || reply == QLatin1String("OFF"); }
 
-QString JumpToken(int row, int maxRow, std::span<const RangeEntry> table, const char* operation, const char* key) {
+// The jump range's token: "OFF", or a row the instrument takes now (`taken`:
+// of the model, the crest factor in force and the input the jump is for).
+QString JumpToken(int row, int maxRow, std::span<const RangeEntry> table, const char* operation, const char* key,
+                  bool taken) {
   if (row == -1) return QStringLiteral("OFF");
-  if (row < 0 || row > maxRow || static_cast<std::size_t>(row) >= table.size())
+  if (row < 0 || row > maxRow || static_cast<std::size_t>(row) >= table.size() || !taken)
     ThrowIndex(QLatin1String(operation), key, QString::number(row));
   return table[static_cast<std::size_t>(row)].command;
 }
@@ -120,7 +125,8 @@ void CInput::QueryVoltageJump(CEquipment& eq, int id) {
 }
 
 void CInput::SetVoltageJump(CEquipment& eq, int id) {
-  const QString token = JumpToken(VoltageJump, 14, VoltageRangeTable(), "SetVoltageJump", "VoltageJump");
+  const QString token = JumpToken(VoltageJump, 14, VoltageRangeTable(), "SetVoltageJump", "VoltageJump",
+                                   VoltageRowTaken(Model(eq).RangeSelection(), VoltageJump));
   Send(eq, id, QStringLiteral(":INP:VOLT:POJ %1").arg(token));
   QueryVoltageJump(eq, id);
   Model(eq).RereadRange(id, true);
@@ -133,7 +139,8 @@ void CInput::QueryCurrentJump(CEquipment& eq, int id) {
 }
 
 void CInput::SetCurrentJump(CEquipment& eq, int id) {
-  const QString token = JumpToken(CurrentJump, 46, CurrentRangeTable(), "SetCurrentJump", "CurrentJump");
+  const QString token = JumpToken(CurrentJump, 46, CurrentRangeTable(), "SetCurrentJump", "CurrentJump",
+                                   CurrentRowTaken(Model(eq).RangeSelection(), CurrentJump, false));
   Send(eq, id, QStringLiteral(":INP:CURR:POJ %1").arg(token));
   QueryCurrentJump(eq, id);
   Model(eq).RereadRange(id, false);
@@ -148,7 +155,8 @@ void CInput::QueryExSensorJump(CEquipment& eq, int id) {
 
 void CInput::SetExSensorJump(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return;
-  const QString token = JumpToken(ExSensorJump, 46, CurrentRangeTable(), "SetExSensorJump", "ExSensorJump");
+  const QString token = JumpToken(ExSensorJump, 46, CurrentRangeTable(), "SetExSensorJump", "ExSensorJump",
+                                   CurrentRowTaken(Model(eq).RangeSelection(), ExSensorJump, true));
   Send(eq, id, QStringLiteral(":INP:CURR:EXTS:POJ %1").arg(token));
   QueryExSensorJump(eq, id);
   Model(eq).RereadRange(id, false);
@@ -166,15 +174,21 @@ void CInput::EquipmentToFile(const QString& file, const QString& section, CIniFi
 }
 
 void CInput::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CInput", "FileToEquipment", "Start");
-  ExSensorJump = ReadInt(section, "ExSensorJump", 0, file);
-  CurrentJump = ReadInt(section, "CurrentJump", 0, file);
-  VoltageJump = ReadInt(section, "VoltageJump", 0, file);
-  // A missing list key reads as "ALL" (every range), not as one empty token.
-  CurrentEnable = ParseList(ReadText(section, "CurrentEnable", QStringLiteral("ALL"), file));
-  ExSensorEnable = ParseList(ReadText(section, "ExSensorEnable", QStringLiteral("ALL"), file));
-  VoltageEnable = ParseList(ReadText(section, "VoltageEnable", QStringLiteral("ALL"), file));
-  LogStep("CInput", "FileToEquipment", "End");
+  groups::FromFile("CInput", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("ExSensorJump", ExSensorJump, 0);
+    io.Int("CurrentJump", CurrentJump, 0);
+    io.Int("VoltageJump", VoltageJump, 0);
+    // A missing list key reads as "ALL" (every range), not as one empty
+    // token; while a file is applied it keeps the list the instrument has.
+    const auto list = [&io](const char* key, QStringList& ranges) {
+      QString text = ListText(ranges);
+      io.Text(key, text, QStringLiteral("ALL"));
+      ranges = ParseList(text);
+    };
+    list("CurrentEnable", CurrentEnable);
+    list("ExSensorEnable", ExSensorEnable);
+    list("VoltageEnable", VoltageEnable);
+  });
 }
 
 }  // namespace qx410

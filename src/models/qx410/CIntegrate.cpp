@@ -4,6 +4,7 @@
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
+#include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
@@ -97,13 +98,13 @@ void CIntegrate::EquipmentToFile(const QString& file, const QString& section, CI
 }
 
 void CIntegrate::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CIntegrate", "FileToEquipment", "Start");
-  Mode = ReadInt(section, "AutoMode", 0, file);
-  TimerHour = ReadInt(section, "TimerHour", 0, file);
-  TimerMinute = ReadInt(section, "TimerMinute", 0, file);
-  TimerSecond = ReadInt(section, "TimerSecond", 0, file);
-  State = ReadInt(section, "State", 0, file);
-  LogStep("CIntegrate", "FileToEquipment", "End");
+  groups::FromFile("CIntegrate", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("AutoMode", Mode, 0);
+    io.Int("TimerHour", TimerHour, 0);
+    io.Int("TimerMinute", TimerMinute, 0);
+    io.Int("TimerSecond", TimerSecond, 0);
+    io.Int("State", State, 0);
+  });
 }
 
 }  // namespace qx410

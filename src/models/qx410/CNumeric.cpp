@@ -5,6 +5,8 @@
 #include "base/AppLog.h"
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
@@ -51,9 +53,11 @@ void CNumeric::GiveNormalNumber(CEquipment& eq, int id) {
   if (!LoadGiven.Take(NormalCount)) SetNormalNumber(eq, id);
 }
 
+// A count beyond the instrument's (from a file) is refused before it is
+// sent: a count of the program's own making is clamped by its caller.
 void CNumeric::SetNormalNumber(CEquipment& eq, int id) {
   LoadGiven.Forget();
-  NormalCount = ClampNormal(NormalCount);
+  groups::CheckInt("SetNormalNumber", "NormalNumber", NormalCount, 0, kNormalItems);
   Send(eq, id, QString::asprintf(":NUM:NORM:NUM %d", NormalCount));
 }
 
@@ -64,7 +68,7 @@ void CNumeric::QueryListNumber(CEquipment& eq, int id) {
 
 void CNumeric::SetListNumber(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  ListCount = ClampList(ListCount);
+  groups::CheckInt("SetListNumber", "ListNumber", ListCount, 0, kListItems);
   Send(eq, id, QString::asprintf(":NUM:LIST:NUM %d", ListCount));
 }
 
@@ -156,10 +160,10 @@ void CNumeric::EquipmentToFile(const QString& file, const QString& section, CIni
 }
 
 void CNumeric::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CNumeric", "FileToEquipment", "Start");
-  NormalCount = ClampNormal(ReadInt(section, "NormalNumber", kNormalItems, file));
-  ListCount = ClampList(ReadInt(section, "ListNumber", kListItems, file));
-  LogStep("CNumeric", "FileToEquipment", "End");
+  groups::FromFile("CNumeric", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("NormalNumber", NormalCount, kNormalItems);
+    io.Int("ListNumber", ListCount, kListItems);
+  });
 }
 
 }  // namespace qx410

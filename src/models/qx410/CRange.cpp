@@ -1,6 +1,8 @@
 #include "models/qx410/CRange.h"
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -66,9 +68,13 @@ void CRange::QueryCurrentRange(CEquipment& eq, int id) {
   CurrentExternal = reply.contains(QLatin1String("EXT")) ? 1 : 0;
 }
 
+// A range is one of the rows of the model, the crest factor and the input
+// the instrument holds now (a file's ranges meet the crest factor it sent
+// before them): any other row is refused before anything is sent.
 void CRange::SetCurrentRange(CEquipment& eq, int id) {
   const auto table = CurrentRangeTable();
-  if (CurrentRange < 0 || CurrentRange > 46 || static_cast<std::size_t>(CurrentRange) >= table.size())
+  if (CurrentRange < 0 || CurrentRange > 46 || static_cast<std::size_t>(CurrentRange) >= table.size() ||
+      !CurrentRowTaken(Model(eq).RangeSelection(), CurrentRange, CurrentExternal == 1))
     ThrowIndex(QStringLiteral("SetCurrentRange"), "CurrentRange", QString::number(CurrentRange));
   const int sent = CurrentRange;
   const QString token = table[static_cast<std::size_t>(sent)].command;
@@ -99,7 +105,8 @@ void CRange::QueryVoltageRange(CEquipment& eq, int id) {
 
 void CRange::SetVoltageRange(CEquipment& eq, int id) {
   const auto table = VoltageRangeTable();
-  if (VoltageRange < 0 || VoltageRange > 14 || static_cast<std::size_t>(VoltageRange) >= table.size())
+  if (VoltageRange < 0 || VoltageRange > 14 || static_cast<std::size_t>(VoltageRange) >= table.size() ||
+      !VoltageRowTaken(Model(eq).RangeSelection(), VoltageRange))
     ThrowIndex(QStringLiteral("SetVoltageRange"), "VoltageRange", QString::number(VoltageRange));
   const int sent = VoltageRange;
   Send(eq, id, QStringLiteral(":INP:VOLT:RANG %1").arg(table[static_cast<std::size_t>(sent)].command));
@@ -160,11 +167,13 @@ void CRange::EquipmentToFile(const QString& file, const QString& section, CIniFi
 }
 
 void CRange::FileToEquipment(const QString& file, const QString& section) {
-  CurrentExternal = ReadInt(section, "CurrentExternal", 0, file);
-  VoltageRange = ReadInt(section, "VoltageRange", 0, file);
-  VoltageAuto = ReadInt(section, "VoltageRangeAuto", 0, file);
-  CurrentRange = ReadInt(section, "CurrentRange", 0, file);
-  CurrentAuto = ReadInt(section, "CurrentRangeAuto", 0, file);
+  groups::FromFile("CRange", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("CurrentExternal", CurrentExternal, 0);
+    io.Int("VoltageRange", VoltageRange, 0);
+    io.Int("VoltageRangeAuto", VoltageAuto, 0);
+    io.Int("CurrentRange", CurrentRange, 0);
+    io.Int("CurrentRangeAuto", CurrentAuto, 0);
+  });
 }
 
 }  // namespace qx410

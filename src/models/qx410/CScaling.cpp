@@ -1,6 +1,7 @@
 #include "models/qx410/CScaling.h"
 
 #include "framework/Numbers.h"
+#include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
@@ -89,15 +90,12 @@ void CScaling::EquipmentToFile(const QString& file, const QString& section, CIni
 }
 
 void CScaling::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CScaling", "FileToEquipment", "Start");
-  State = ReadInt(section, "Scaling", 0, file);
-  for (int slot = 0; slot < 3; ++slot)
-    for (int kind = 0; kind < 4; ++kind) {
-      const QString key = KeyWithIndex(QLatin1String(kKeys[kind]), slot);
-      double& value = Values[std::size_t(slot)][std::size_t(kind)];
-      value = ReadReal(section, key.toLatin1().constData(), "1.0", value, file);
-    }
-  LogStep("CScaling", "FileToEquipment", "End");
+  groups::FromFile("CScaling", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("Scaling", State, 0);
+    for (int slot = 0; slot < 3; ++slot)
+      for (int kind = 0; kind < 4; ++kind)
+        io.Real({kKeys[kind], slot}, Values[std::size_t(slot)][std::size_t(kind)], "1.0", "%f");
+  });
 }
 
 // ---- CDisplay -----------------------------------------------------------------------
@@ -238,24 +236,21 @@ void CDisplay::EquipmentToFile(const QString& file, const QString& section, CIni
 }
 
 void CDisplay::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CDisplay", "FileToEquipment", "Start");
-  MeasureMode = ReadInt(section, "MeasureMode", 0, file);
-  FileMode = ReadInt(section, "Mode", 0, file);
-  Resolution = ReadInt(section, "Resolution", 0, file);
-  for (int k = 0; k < 4; ++k) {
-    const auto read = [&](const char* name) {
-      return ReadInt(section, KeyWithIndex(QLatin1String(name), k + 1).toLatin1().constData(), 0, file);
-    };
-    Area& n = Norm[std::size_t(k)];
-    Area& h = Harm[std::size_t(k)];
-    n.function = read("NormFunction");
-    n.element = read("NormElement");
-    n.order = read("NormOrder");
-    h.function = read("HarmFunction");
-    h.element = read("HarmElement");
-    h.order = read("HarmOrder");
-  }
-  LogStep("CDisplay", "FileToEquipment", "End");
+  groups::FromFile("CDisplay", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("MeasureMode", MeasureMode, 0);
+    io.Int("Mode", FileMode, 0);
+    io.Int("Resolution", Resolution, 0);
+    for (int k = 0; k < 4; ++k) {
+      Area& n = Norm[std::size_t(k)];
+      Area& h = Harm[std::size_t(k)];
+      io.Int({"NormFunction", k + 1}, n.function, 0);
+      io.Int({"NormElement", k + 1}, n.element, 0);
+      io.Int({"NormOrder", k + 1}, n.order, 0);
+      io.Int({"HarmFunction", k + 1}, h.function, 0);
+      io.Int({"HarmElement", k + 1}, h.element, 0);
+      io.Int({"HarmOrder", k + 1}, h.order, 0);
+    }
+  });
 }
 
 }  // namespace qx410

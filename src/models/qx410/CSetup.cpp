@@ -5,6 +5,8 @@
 #include <span>
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -214,17 +216,17 @@ void CSetup::EquipmentToFile(CEquipment&, const QString& file, const QString& se
 }
 
 void CSetup::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
-  LogStep("CSetup", "FileToEquipment", "Start");
-  InputMode = ReadInt(section, "Mode", 0, file);
-  Wiring = ReadInt(section, "Wiring", 0, file);
-  UpdateRate = ReadInt(section, "UpdateRate", 0, file);
-  UpdateRateSync = ReadInt(section, "UpdateRateSync", 0, file);
-  UpdateRateAutoTimeout = ReadInt(section, "UpdateRateAutoTimeout", 0, file);
-  Synchronize = ReadInt(section, "Synchronize", 0, file);
-  MathType = ReadInt(section, "MathType", 0, file);
-  MaxHold = ReadInt(section, "MaxHold", 0, file);
+  groups::FromFile("CSetup", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("Mode", InputMode, 0);
+    io.Int("Wiring", Wiring, 0);
+    io.Int("UpdateRate", UpdateRate, 0);
+    io.Int("UpdateRateSync", UpdateRateSync, 0);
+    io.Int("UpdateRateAutoTimeout", UpdateRateAutoTimeout, 0);
+    io.Int("Synchronize", Synchronize, 0);
+    io.Int("MathType", MathType, 0);
+    io.Int("MaxHold", MaxHold, 0);
+  });
   Model(eq).UpdateRateAutoFlag = UpdateRate == kRateAuto;
-  LogStep("CSetup", "FileToEquipment", "End");
 }
 
 // ---- CAveraging ----------------------------------------------------------------
@@ -277,11 +279,11 @@ void CAveraging::EquipmentToFile(const QString& file, const QString& section, CI
 }
 
 void CAveraging::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CAveraging", "FileToEquipment", "Start");
-  Count = ReadInt(section, "AveCount", 0, file);
-  State = ReadInt(section, "AveState", 0, file);
-  Type = ReadInt(section, "AveType", 0, file);
-  LogStep("CAveraging", "FileToEquipment", "End");
+  groups::FromFile("CAveraging", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("AveCount", Count, 0);
+    io.Int("AveState", State, 0);
+    io.Int("AveType", Type, 0);
+  });
 }
 
 // ---- CFilter -------------------------------------------------------------------
@@ -323,10 +325,10 @@ void CFilter::EquipmentToFile(const QString& file, const QString& section, CIniF
 }
 
 void CFilter::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CFilter", "FileToEquipment", "Start");
-  LineFilter = ReadInt(section, "LineFilter", 0, file);
-  FreqFilter = ReadInt(section, "FreqFilter", 0, file);
-  LogStep("CFilter", "FileToEquipment", "End");
+  groups::FromFile("CFilter", true, "", file, section, [this](inifields::FieldReader& io) {
+    io.Int("LineFilter", LineFilter, 0);
+    io.Int("FreqFilter", FreqFilter, 0);
+  });
 }
 
 }  // namespace qx410

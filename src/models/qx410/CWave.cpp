@@ -2,6 +2,8 @@
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
+#include "models/common/GroupOps.h"
+#include "core/IniFields.h"
 #include "models/common/GroupReply.h"
 #include "models/qx410/GroupFrame.h"
 
@@ -27,6 +29,9 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
 
 void CWave::SetObserve(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
+  // An observation the instrument has no setting for (from a file, another
+  // instrument or a panel) is refused before it is sent.
+  groups::CheckInt("SetObserve", "Observe", Observe, kObserveLowest, kObserveHighest);
   Send(eq, id, QString::asprintf(":WAV:OBS %d", Observe));
 }
 
@@ -37,9 +42,8 @@ void CWave::EquipmentToFile(const QString& file, const QString& section, CIniFil
 }
 
 void CWave::FileToEquipment(const QString& file, const QString& section) {
-  LogStep("CWave", "FileToEquipment", "Start");
-  Observe = ReadInt(section, "Observe", 0, file);
-  LogStep("CWave", "FileToEquipment", "End");
+  groups::FromFile("CWave", true, "", file, section,
+                   [this](inifields::FieldReader& io) { io.Int("Observe", Observe, 0); });
 }
 
 }  // namespace qx410

@@ -12,6 +12,9 @@ class CWave {
  public:
   static constexpr const char* kClassName = "CEqQX410::CWave";
   int Observe = 0;
+  // The observation settings the instrument takes.
+  static constexpr int kObserveLowest = 0;
+  static constexpr int kObserveHighest = 10;
 
   int Load(CEquipment& eq, int id);
   int Save(CEquipment& eq, int id);

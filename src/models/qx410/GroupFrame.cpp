@@ -78,44 +78,9 @@ void WriteInt(CIniFileMap* map, const QString& section, const char* key, int val
   WriteIniString(map, section, QString::fromLatin1(key), IntToText(value), file);
 }
 
-int ReadInt(const QString& section, const char* key, int fallback, const QString& file) {
-  // Never wrapped: a text that is no number, or one beyond an int, keeps
-  // the fallback (the group's own value) and is logged as skipped.
-  const QString text = fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString(), file);
-  if (text.trimmed().isEmpty()) return fallback;
-  const QByteArray bytes = text.trimmed().toLatin1();
-  const char* end = nullptr;
-  const long long value = fw::strtoll(bytes.constData(), &end, 10);
-  if (end == bytes.constData() || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
-                       groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
-                                          text));
-    return fallback;
-  }
-  return static_cast<int>(value);
-}
-
-double ReadReal(const QString& section, const char* key, const char* def, double current, const QString& file) {
-  const QString text =
-      fw::GetPrivateProfileString(section, QString::fromLatin1(key), QString::fromLatin1(def), file).trimmed();
-  bool number = false;
-  const double value = text.toDouble(&number);
-  if (!number || !std::isfinite(value)) {
-    groups::LogSkipped(section.toLatin1().constData(), "FileToEquipment",
-                       groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(key),
-                                          text));
-    return current;
-  }
-  return value;
-}
-
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value,
                const QString& file) {
   WriteIniString(map, section, QString::fromLatin1(key), value, file);
-}
-
-QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file) {
-  return fw::GetPrivateProfileString(section, QString::fromLatin1(key), fallback, file);
 }
 
 void LogStep(const char* shortClass, const char* method, const char* step) {

@@ -56,18 +56,12 @@ inline void CheckOnOff(int value, const char* operation, const char* key) {
 // reads as 0, any other text is garbled (groups::ReplyRangeError).
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 
-// Settings-file keys: an integer as decimal text (through the map when one
-// is given), read back with its default (a group passes its member, so a
-// key a cut file lacks keeps what the instrument reported), bounded to the
-// int's range, never wrapped; a text.
+// Settings-file keys: an integer as decimal text, a text (through the map
+// when one is given). The groups read their keys back through the shared
+// reader (groups::FromFile): a key a cut file lacks, or one whose text is
+// no number, keeps what the instrument reported while a file is applied.
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file);
-int ReadInt(const QString& section, const char* key, int fallback, const QString& file);
-// A real read back (`def` when the key is missing); a text that is no
-// finite number keeps `current` (the group's own value) and is logged as
-// skipped.
-double ReadReal(const QString& section, const char* key, const char* def, double current, const QString& file);
 void WriteText(CIniFileMap* map, const QString& section, const char* key, const QString& value, const QString& file);
-QString ReadText(const QString& section, const char* key, const QString& fallback, const QString& file);
 // The Debug entry of a file operation ("Start", "End").
 void LogStep(const char* shortClass, const char* method, const char* step);
 

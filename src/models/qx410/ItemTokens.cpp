@@ -75,7 +75,9 @@ std::span<const ItemRow> SingleDisplayItems() {
 }
 
 QString OrderText(int order, int maxOrder) {
-  if (order == 0) return QStringLiteral("Total");
+  // The whole (order 0) goes out as the instrument's own token, the one it
+  // answers an item with.
+  if (order == 0) return QStringLiteral("TOT");
   if (order < 0 || order > maxOrder) return {};
   return QString::number(order);
 }

@@ -32,7 +32,8 @@ std::span<const ItemRow> NormalDisplayItems(); // 25 rows
 std::span<const ItemRow> HarmonicDisplayItems();  // 14 rows
 std::span<const ItemRow> SingleDisplayItems();    // 19 rows
 
-// The order texts of the items: "Total", then "1" to the highest order.
+// The order tokens of the item commands: "TOT" (the whole), then "1" to
+// the highest order; the empty text beyond it.
 QString OrderText(int order, int maxOrder);
 
 // The command token of a function of a list; *noElement when the item text

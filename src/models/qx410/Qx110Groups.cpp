@@ -481,10 +481,16 @@ void CRange::SetVoltageAuto(CEquipment& eq, int id) {
 }
 
 // A fixed range replaces automatic ranging: the instrument's auto state is
-// read first and switched off when on. The empty last row has no token.
+// read first and switched off when on. The empty last row has no token. A
+// range is one of the rows of the crest factor and input the instrument
+// holds now (a file's ranges meet the crest factor it sent before them):
+// any other row is refused before anything is sent.
 void CRange::SetCurrentRange(CEquipment& eq, int id) {
   const auto& table = CEqQX110::CurrentRangeTable();
-  if (CurrentRow < 0 || CurrentRow >= 38 || table[CurrentRow].command.isEmpty())
+  const int crest = eq.GetCrestFactor();
+  const int optionEX = static_cast<CEqQX110&>(eq).OptionEX;
+  if (CurrentRow < CurrentLowest(crest, External, optionEX) || CurrentRow > CurrentHighest(crest, External, optionEX) ||
+      CurrentRow >= 38 || table[CurrentRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetCurrentRange Index Error"), QStringLiteral("CurrentRange"),
                              QString::number(CurrentRow));
   if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?"))) != 0) {
@@ -497,7 +503,9 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
 
 void CRange::SetVoltageRange(CEquipment& eq, int id) {
   const auto& table = CEqQX110::VoltageRangeTable();
-  if (VoltageRow < 0 || VoltageRow >= 14 || table[VoltageRow].command.isEmpty())
+  const int crest = eq.GetCrestFactor();
+  if (VoltageRow < VoltageLowest(crest) || VoltageRow > VoltageHighest(crest) || VoltageRow >= 14 ||
+      table[VoltageRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetVoltageRange Index Error"), QStringLiteral("VoltageRange"),
                              QString::number(VoltageRow));
   if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"))) != 0) {

@@ -182,6 +182,17 @@ int VoltageRangeMin(const RangeSelect& s) {
   return row < 0 ? 0 : row;
 }
 
+bool VoltageRowTaken(const RangeSelect& s, int row) {
+  const auto table = VoltageRangeTable();
+  return row >= 0 && static_cast<std::size_t>(row) < table.size() && VoltageCandidate(s, table[std::size_t(row)]);
+}
+
+bool CurrentRowTaken(const RangeSelect& s, int row, bool external) {
+  const auto table = CurrentRangeTable();
+  return row >= 0 && static_cast<std::size_t>(row) < table.size() &&
+         CurrentCandidate(s, table[std::size_t(row)], external);
+}
+
 int CurrentRangeByValue(const RangeSelect& s, float value, bool external) {
   const auto table = CurrentRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k)

@@ -62,6 +62,12 @@ int CurrentRangeMin(const RangeSelect& s, bool external);
 int VoltageRangeMax(const RangeSelect& s);
 int VoltageRangeMin(const RangeSelect& s);
 
+// True when `row` names a range the instrument takes now: a row of the
+// model and the crest factor in force, of the direct or the sensor input
+// (never an AUTO row). The valid-range configuration is not asked.
+bool VoltageRowTaken(const RangeSelect& s, int row);
+bool CurrentRowTaken(const RangeSelect& s, int row, bool external);
+
 // The row of a range value or token (AUTO rows are never found); 0 when none.
 int CurrentRangeByValue(const RangeSelect& s, float value, bool external);
 // kind 9: the text may name a sensor range as "EXT" + separator + token,

@@ -189,8 +189,13 @@ TEST_F(Qx410, RangeSaveSetsTheRangeThenTheRequestedAutoState) {
   eq.Range.QueryCurrentRange(eq, id);
   EXPECT_EQ(eq.Range.CurrentExternal, 1);
   EXPECT_EQ(eq.Range.CurrentRange, 14);
-  inst.Reply(":INP:CURR:RANG?", "2.000E+00");
+  // A direct range is none of the sensor input's: refused before it is sent.
   eq.Range.CurrentRange = 9;
+  inst.ClearLog();
+  EXPECT_EQ(Thrown([&] { eq.Range.SetCurrentRange(eq, id); }), "SetCurrentRange Index Error");
+  EXPECT_EQ(Sent(), Commands{});
+  inst.Reply(":INP:CURR:RANG?", "2.000E+00");
+  eq.Range.CurrentExternal = 0;
   EXPECT_EQ(Thrown([&] { eq.Range.SetCurrentRange(eq, id); }), "Setting Error");
   EXPECT_EQ(eq.Range.CurrentRange, 8);
   inst.Reply(":INP:CURR:TERM?", "sens");

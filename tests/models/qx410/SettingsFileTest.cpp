@@ -136,6 +136,7 @@ TEST_F(Qx410SettingsFile, SectionsKeysAndOrderAreTheGoldenFile) {
   eq.Scaling.Values[2][qx410::CScaling::kCT] = 2.5;
   eq.DAOutput.Channels[3].function = 3;  // "P"
   eq.DAOutput.Channels[3].element = 2;
+  eq.Range.CurrentRange = 7;  // 1 A: the QX422 has no milliampere ranges
   eq.EquipmentToFile(kIndex, file);
   EXPECT_EQ(Sent(), Commands{}) << "writing the file asks the instrument nothing";
   ExpectGolden(file);
@@ -226,6 +227,7 @@ TEST_F(Qx410SettingsFile, AFileOfAnInstrumentWithoutOptionsLoadsWhole) {
     // Ratios as an instrument holds them (a fresh model holds 0, which no
     // instrument takes).
     for (auto& slot : model.Scaling.Values) slot.fill(1.0);
+    model.Range.CurrentRange = 7;  // 1 A: the QX422 has no milliampere ranges
   };
   plain(eq);
   eq.EquipmentToFile(kIndex, file);
@@ -357,6 +359,8 @@ TEST_F(Qx110SettingsFile, ASectionTheFileLacksIsNotSent) {
       {"EQFILTER1", {":CONF:LFIL", ":CONF:FILT"}},
   };
   eq.Utility.CrestFactor = 6;
+  eq.Range.VoltageRow = 7;   // 7.5 V and 2.5 mA, ranges of crest factor 6
+  eq.Range.CurrentRow = 19;
   ASSERT_TRUE(eq.EquipmentToFile(0, file));
   const QByteArray whole = testfiles::get(file);
   for (const Case& c : cases) {
