@@ -44,13 +44,20 @@ double LeadingReal(QStringView reply) {
   return value;
 }
 
-// True when the reply names a number (a position or state the lists have
-// always read as their fallback).
-bool IsNumber(QStringView reply) {
+// The list position a reply names as a number: the whole reply (after
+// blanks) must be a finite integer from 0 to count - 1. -1 when the reply
+// is no number at all; ReplyRangeError when it is a number that names no
+// position ("NAN", "INF", "2.5", a position beyond the list) or nothing.
+int NumberedPosition(QStringView reply, std::size_t count) {
   const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
-  fw::strtod(bytes.constData(), &end);
-  return bytes.isEmpty() || end != bytes.constData();
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end == bytes.constData()) return -1;
+  if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 ||
+      value >= static_cast<double>(count))
+    throw ReplyRangeError();
+  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -129,15 +136,18 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
-  // A number names the first position, as the lists always read it; any
-  // other text is garbled.
-  if (IsNumber(reply)) return 0;
+  // A number names a position of a list of words; in a list of numbers it
+  // is a value the list lacks. Any other text is garbled.
+  if (numeric) throw ReplyRangeError();
+  if (const int position = NumberedPosition(reply, tokens.size()); position >= 0) return position;
   throw ReplyRangeError();
 }
 
 int ReplySwitch(QStringView reply) {
-  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
-  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || IsNumber(reply)) return 0;
+  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) return 1;
+  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) return 0;
+  // A number names a state: 0 or 1.
+  if (const int state = NumberedPosition(reply, 2); state >= 0) return state;
   throw ReplyRangeError();
 }
 

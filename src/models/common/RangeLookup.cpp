@@ -36,4 +36,9 @@ bool RangeTextMatches(const QString& text, const QString& command) {
   return CompareNumericText(text, command) == 0 || text == command;
 }
 
+bool RangeFitsCrest(const RangeEntry& row, int crestFactor) {
+  const int crest = crestFactor == 3 ? kRangeCrest3 : crestFactor == 6 ? kRangeCrest6 : 0;
+  return (row.groupFlags & (kRangeCrest3 | kRangeCrest6)) == 0 || (row.groupFlags & crest) != 0;
+}
+
 }  // namespace models

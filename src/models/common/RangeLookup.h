@@ -36,4 +36,9 @@ int FirstRowWithValue(std::span<const RangeEntry> rows, int flags, float value);
 // equal.
 bool RangeTextMatches(const QString& text, const QString& command);
 
+// Whether the instrument, at the crest factor it holds, takes the row: a row
+// of one crest factor's ranges is no range at the other (the instrument
+// refuses it). A row of no crest factor's group fits either.
+bool RangeFitsCrest(const RangeEntry& row, int crestFactor);
+
 }  // namespace models
