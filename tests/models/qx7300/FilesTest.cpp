@@ -277,6 +277,7 @@ TEST_F(FilesTest, ALostReplyAfterTheBlockFailsTheLoad) {
   inst.NoReplyTo(static_cast<int>(at) + 1);
   EXPECT_FALSE(Load());
   EXPECT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(Reports(), 0) << "one fault, one report: the load's message alone";
   EXPECT_LT(Sent().size(), whole.size()) << "the steps after the lost reply are not sent";
 }
 
