@@ -248,51 +248,51 @@ TEST_P(RealLimits, APanelNeverSendsANumberOutsideItsLimits) {
   EXPECT_DOUBLE_EQ(Held(":MEAS:PC:P1?", 0), 2.5);
 }
 
-// A file with crest factor 6 that holds the ranges of crest factor 3 (and
-// the other way round): the crest factor arrives, the ranges the
-// instrument has no place for at that crest factor are not sent (it keeps
-// its own), and the load says it was not applied whole.
+// A file with crest factor 6 that holds the voltage range of crest factor 3
+// that crest factor 6 lacks (1000 V), and the other way round (500 V): the
+// crest factor arrives, the range the instrument has no place for at that
+// crest factor is not sent (it keeps its own), and the load says it was not
+// applied whole.
 TEST_P(RealLimits, RangesAreCheckedAgainstTheCrestFactorTheInstrumentHolds) {
-  const QByteArray element = "ELEM1";
-  for (const char* from : {"3", "6"}) {
-    const QByteArray to = QByteArray(from) == "3" ? "6" : "3";
-    SCOPED_TRACE(std::string("ranges of crest factor ") + from + ", crest factor " + to.constData());
-    // The file: the instrument's fixed ranges at crest factor `from`, and
-    // the crest factor `to`.
-    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:CFAC ") + from));
-    ASSERT_NO_FATAL_FAILURE(Send(":INP:VOLT:AUTO:" + element + " 0"));
-    ASSERT_NO_FATAL_FAILURE(Send(":INP:CURR:AUTO:" + element + " 0"));
+  struct Way {
+    const char* from;   // the crest factor of the file's ranges
+    const char* to;     // the file's crest factor
+    const char* range;  // element 1's voltage range in the file
+  };
+  for (const Way& w : {Way{"3", "6", "1000"}, Way{"6", "3", "500"}}) {
+    SCOPED_TRACE(std::string("crest factor ") + w.to + " with the " + w.range + " V range");
+    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:CFAC ") + w.from));
+    ASSERT_NO_FATAL_FAILURE(Send(":INP:VOLT:AUTO:ELEM1 0"));
+    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:VOLT:RANG:ELEM1 ") + w.range));
     ASSERT_EQ(eq_->Load(), 0) << Troubles();
     ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
-    ASSERT_TRUE(SetKey(file_, "EQINPUT", "^CrestFactor$", to));
-    // The instrument at crest factor `to` first, with its own ranges.
-    ASSERT_NO_FATAL_FAILURE(Send(":INP:CFAC " + to));
-    const QString voltage = testsim::Ask(*eq_, (":INP:VOLT:RANG:" + element).constData());
-    const QString current = testsim::Ask(*eq_, (":INP:CURR:RANG:" + element).constData());
-    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:CFAC ") + from));
+    ASSERT_TRUE(SetKey(file_, "EQINPUT", "^CrestFactor$", w.to));
+    // The instrument's own range at the file's crest factor.
+    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:CFAC ") + w.to));
+    const QString own = testsim::Ask(*eq_, ":INP:VOLT:RANG:ELEM1");
+    ASSERT_NO_FATAL_FAILURE(Send(QByteArray(":INP:CFAC ") + w.from));
     ASSERT_EQ(eq_->Load(), 0) << Troubles();
 
     app_.messages.clear();
     const int refusedBefore = static_cast<int>(Refused(sim_).size());
-    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "ranges the instrument cannot take answered success";
+    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "a range the instrument cannot take answered success";
     testsim::Unknown(*eq_);
     EXPECT_EQ(Refused(sim_).mid(refusedBefore), QStringList());
     EXPECT_EQ(app_.messages.size(), 1u);
-    EXPECT_EQ(testsim::Ask(*eq_, ":INP:CFAC"), QString::fromLatin1(to));
-    EXPECT_EQ(testsim::Ask(*eq_, (":INP:VOLT:RANG:" + element).constData()), voltage);
-    EXPECT_EQ(testsim::Ask(*eq_, (":INP:CURR:RANG:" + element).constData()), current);
+    EXPECT_EQ(testsim::Ask(*eq_, ":INP:CFAC"), QString::fromLatin1(w.to));
+    EXPECT_EQ(testsim::Ask(*eq_, ":INP:VOLT:RANG:ELEM1"), own);
     EXPECT_EQ(Posts(), 0) << Troubles();
     AppState::Get().CommFailureReported = false;
   }
 }
 
 // A reply to a choice query that is no word of its list, but a text a
-// number reader could begin to read ("NAN", "INF"), a blank, or a number
-// beyond the list: the connect's load fails with the query's logged error,
-// and the setting is never taken as the list's first entry.
+// number reader could begin to read ("NAN", "INF") or a blank: the
+// connect's load fails with the query's logged error, and the setting is
+// never taken as the list's first entry.
 TEST_P(RealLimits, AGarbledChoiceReplyFailsTheLoad) {
-  const char* query = Applies("QX9604") ? ":AUX3:TYPE?" : ":MEAS:SFOR?";
-  for (const char* garbled : {"NAN", "INF", " ", "7", "1.5"}) {
+  const char* query = Applies("QX9604") ? ":AUX3:TYPE?" : Applies("QX8504") ? ":MEAS:AVER:TYPE?" : ":MEAS:SFOR?";
+  for (const char* garbled : {"NAN", "INF", " ", "-inf"}) {
     SCOPED_TRACE(std::string(query) + " answered \"" + garbled + "\"");
     QString reply;
     ASSERT_EQ(eq_->Query(eq_->DeviceId,

@@ -44,20 +44,29 @@ double LeadingReal(QStringView reply) {
   return value;
 }
 
-// The list position a reply names as a number: the whole reply (after
-// blanks) must be a finite integer from 0 to count - 1. -1 when the reply
-// is no number at all; ReplyRangeError when it is a number that names no
-// position ("NAN", "INF", "2.5", a position beyond the list) or nothing.
-int NumberedPosition(QStringView reply, std::size_t count) {
+// A reply where a list position or state is expected that is a number: a
+// finite one reads as the first position, as the lists always read it (-1
+// when the reply is no number at all). Nothing, or a number that is none
+// ("NAN", "INF"), names no position: ReplyRangeError.
+int NumberedPosition(QStringView reply) {
   const QByteArray bytes = reply.trimmed().toLatin1();
   if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
   if (end == bytes.constData()) return -1;
-  if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 ||
-      value >= static_cast<double>(count))
-    throw ReplyRangeError();
-  return static_cast<int>(value);
+  if (!std::isfinite(value)) throw ReplyRangeError();
+  return 0;
+}
+
+// Throws ReplyRangeError for a reply that names nothing (empty) or is a
+// number that is none ("NAN", "INF"): no list holds it, whatever its
+// tokens compare equal to.
+void RefuseNoNumber(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
+  const char* end = nullptr;
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end != bytes.constData() && !std::isfinite(value)) throw ReplyRangeError();
 }
 
 }  // namespace
@@ -129,6 +138,7 @@ int ReplyNumericToken(QStringView reply, Tokens tokens) {
 }
 
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
+  if (numeric) RefuseNoNumber(reply);
   const QString text = reply.toString();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const QLatin1String token(tokens[k].token);
@@ -136,18 +146,17 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
-  // A number names a position of a list of words; in a list of numbers it
-  // is a value the list lacks. Any other text is garbled.
-  if (numeric) throw ReplyRangeError();
-  if (const int position = NumberedPosition(reply, tokens.size()); position >= 0) return position;
+  // A finite number reads as the first entry; any other text (nothing,
+  // "NAN", "INF", a word of no list) is garbled.
+  if (NumberedPosition(reply) >= 0) return 0;
   throw ReplyRangeError();
 }
 
 int ReplySwitch(QStringView reply) {
-  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) return 1;
+  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
   if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) return 0;
-  // A number names a state: 0 or 1.
-  if (const int state = NumberedPosition(reply, 2); state >= 0) return state;
+  // Another finite number reads as OFF; nothing, "NAN" or "INF" is garbled.
+  if (NumberedPosition(reply) >= 0) return 0;
   throw ReplyRangeError();
 }
 

@@ -56,7 +56,7 @@ const RangeEntry* RangeRow(const std::vector<RangeEntry>& table, int row) {
 
 QString VoltageCommand(const Ctx& c, CInputElement& r, int index) {
   const RangeEntry* row = RangeRow(VoltageRangeTable(), r.VoltageRange);
-  if (row == nullptr || !models::RangeFitsCrest(*row, c.eq.GetCrestFactor()))
+  if (row == nullptr || !models::RangeFitsCrest(VoltageRangeTable(), *row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   r.VoltageRangeValue = row->value;
   return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", index) + row->command;
@@ -68,7 +68,8 @@ QString CurrentCommand(const Ctx& c, CInputElement& r, int index) {
   // The sensor rows go out on a sensor terminal only, the direct rows on a
   // direct one.
   const bool sensorRow = row != nullptr && (row->groupFlags & kGroupSensor) != 0;
-  if (row == nullptr || sensorRow != (r.Terminal == 1) || !models::RangeFitsCrest(*row, c.eq.GetCrestFactor()))
+  if (row == nullptr || sensorRow != (r.Terminal == 1) ||
+      !models::RangeFitsCrest(CurrentRangeTable(), *row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
   return QString::asprintf(":INP:CURR:RANG:ELEM%d ", index) + (sensorRow ? QStringLiteral("EXT,") : QString()) +
          row->command;

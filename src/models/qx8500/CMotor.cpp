@@ -72,7 +72,7 @@ const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
                                     // The instrument takes 1 to 99 poles.
-                                    groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
+                                    groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
 const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
@@ -90,7 +90,7 @@ const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
                                           // The instrument takes 1 to 9999 pulses per turn.
-                                          groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
+                                          groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
 const Setting<CMotor> kSpeedRange =
     Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));

@@ -302,7 +302,7 @@ int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
 
 int CInputElement::SetVoltageRange(CEquipment& eq, int id) {
   if (VoltageRange < 0 || VoltageRange >= kVoltageRows ||
-      !models::RangeFitsCrest(VoltageRow(VoltageRange), eq.GetCrestFactor()))
+      !models::RangeFitsCrest(VoltageRangeTable(), VoltageRow(VoltageRange), eq.GetCrestFactor()))
     groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(VoltageRange));
   Send(eq, id, Cmd(":INP:VOLT:RANG:ELEM%1d %s", {Element, VoltageRow(VoltageRange).command}),
        "SetVoltageRange::SendData Error");
@@ -327,7 +327,7 @@ int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
 
 int CInputElement::SetCurrentRange(CEquipment& eq, int id) {
   if (CurrentRange < 0 || CurrentRange >= kCurrentRows ||
-      !models::RangeFitsCrest(CurrentRow(CurrentRange), eq.GetCrestFactor()))
+      !models::RangeFitsCrest(CurrentRangeTable(), CurrentRow(CurrentRange), eq.GetCrestFactor()))
     groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(CurrentRange));
   const QString token = CurrentRow(CurrentRange).command;
   const char* tmpl = Terminal == 0             ? ":INP:CURR:RANG:ELEM%1d %s"

@@ -187,14 +187,14 @@ const Setting<CMotor> kTorqueNoise = MotorSetting(
     groups::ChoiceField<CMotor>(MOTOR_INT(TorqueNoiseFilter), kNoiseFilterTokens, "TorqueNoiseFilter"));
 const Setting<CMotor> kSpeedLscaleA =
     MotorSetting("QuerySpeedLscaleAvalue", "SetSpeedLscaleAvalue", ":MOT%1d:SPE:LSC:AVAL?", ":MOT%1d:SPE:LSC:AVAL %e",
-                 groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"), kLinearALow, kLinearHigh));
+                 groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kSpeedLscaleB = MotorSetting(
     "QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
     groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -kLinearHigh,
                     kLinearHigh));
 const Setting<CMotor> kTorqueLscaleA = MotorSetting(
     "QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
-    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"), kLinearALow, kLinearHigh));
+    groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kTorqueLscaleB = MotorSetting(
     "QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
     groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -kLinearHigh,

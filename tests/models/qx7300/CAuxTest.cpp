@@ -69,7 +69,7 @@ TEST_F(AuxTest, LoadQueriesAux1ThenAux2) {
   inst.Reply(":AUX2:LSC:BVAL?", "-2.0E-01");
   inst.Reply(":AUX2:LSC:CALC:P2Y?", "7.5E+00");
   inst.Reply(":AUX2:FILT:LINE?", "1.0E+03");
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   const Commands aux1{":AUX1:NAME?",         ":AUX1:UNIT?",         ":AUX1:SCAL?",         ":AUX1:AUTO?",

@@ -82,7 +82,7 @@ TEST_F(MeasureCalcTest, LoadQueriesInTheGroupOrder) {
 }
 
 TEST_F(MeasureCalcTest, RepliesTakeTheirForms) {
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   struct Count {
     int type;
     const char* reply;

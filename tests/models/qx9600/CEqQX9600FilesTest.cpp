@@ -74,6 +74,11 @@ class FilesTest : public qx9600test::GroupTest {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd == ":MEAS:AVER:COUN?") return std::string("8");
       if (cmd == ":INP:CFAC?") return std::string("3");
+      // Motor numbers within the instrument's limits.
+      if (cmd.find(":SCAL?") != std::string::npos || cmd.find(":LSC:AVAL?") != std::string::npos)
+        return std::string("1");
+      if (cmd.find(":TORQ:RATE:") != std::string::npos) return std::string("0,1000");
+      if (cmd.rfind(":MEAS:PC:P", 0) == 0) return std::string("0.5");
       if (cmd.find(":EXPR:COND?") != std::string::npos) return std::string("1");
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return std::string("1");
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
