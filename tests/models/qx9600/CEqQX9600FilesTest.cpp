@@ -266,7 +266,7 @@ TEST_F(FilesTest, ALostReplyIsTheLoadsOneReport) {
   model.EquipmentToFile(0, file);
   ASSERT_TRUE(Load());
   const Commands first = Sent();
-  const long rate = std::find(first.begin(), first.end(), ":RATE?") - first.begin();
+  const long rate = std::find(first.begin(), first.end(), ":UPD:RATE?") - first.begin();
   ASSERT_LT(rate, static_cast<long>(first.size()));
   inst.ClearLog();
   window.Clear();
