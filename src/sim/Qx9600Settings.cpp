@@ -27,10 +27,9 @@ Parse realIn(double min, double max) { return Plain(values::Reals(1, kReal, min,
 // Reals each within its own limits.
 Parse realsIn(QList<values::Limit> limits) { return Plain(values::Reals(kReal, std::move(limits))); }
 
-// The limits of the motor and auxiliary inputs' numbers.
+// The limits of the motor inputs' numbers.
 constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;  // motor scalings
 constexpr double kLinearALow = 0.001, kLinearHigh = 1.0e6;      // linear scale A; B within +-high
-constexpr double kCalcPoint = 1.0e12;                            // calculation points
 constexpr double kTorqueNumber = 10000.0;                        // torque pulse range and rating points
 constexpr values::Limit kRatingFrequency{1.0, 1.0e8};
 Parse text(int length = 64) { return Plain(values::Text(length)); }
@@ -208,14 +207,14 @@ void aux(Table& t) {
   t.indexed("AUX#:SCAL", 0, eight, "1.0000", Plain(values::Reals(1, "%.4f", -99999.9999, 99999.9999)), kAux);
   t.indexed("AUX#:AUTO", 0, eight, "0", boolean(), kAux);
   t.indexed("AUX#:RANG", 0, eight, "1.0E+00", tokens({"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"}), kAux);
-  t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", realIn(-kLinearHigh, kLinearHigh), kAux);
-  t.indexed("AUX#:LSC:BVAL", 0, eight, "0.0000E+00", realIn(-kLinearHigh, kLinearHigh), kAux);
+  t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", real(), kAux);
+  t.indexed("AUX#:LSC:BVAL", 0, eight, "0.0000E+00", real(), kAux);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, eight, "0.0000E+00", realIn(-kCalcPoint, kCalcPoint), kAux);
+    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, eight, "0.0000E+00", real(), kAux);
   t.indexed("AUX#:FILT:LINE", 0, eight, "OFF", tokens({"OFF", "100.0E+00", "500.0E+00", "1.0E+03"}), kAux);
   t.indexed("AUX#:TYPE", 0, eight, "ANAL", tokens({"ANAL", "PULS"}), kAux);
   t.indexed("AUX#:FILT:NOIS", 0, eight, "OFF", tokens({"OFF", "10.0E+03", "100.0E+03", "1.00E+06"}), kAux);
-  t.indexed("AUX#:PRAN", 0, eight, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal, -1.0e7, 1.0e7)), kAux);
+  t.indexed("AUX#:PRAN", 0, eight, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal)), kAux);
 }
 
 // ---- Cursors ----
@@ -568,8 +567,7 @@ void motors(Table& t) {
           Plain(values::Reals(2, kReal, -pulseBound, pulseBound)));
     motor(s + ":LSC:AVAL", "1.0000E+00", realIn(kLinearALow, kLinearHigh));
     motor(s + ":LSC:BVAL", "0.0000E+00", realIn(-kLinearHigh, kLinearHigh));
-    for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-      motor(s + ":LSC:CALC:" + point, "1.0000E+00", realIn(-kCalcPoint, kCalcPoint));
+    for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"}) motor(s + ":LSC:CALC:" + point, "1.0000E+00", real());
   }
   motor("SPE:PULS", "60", integer(1, 9999));
   // A rating point: its torque, then its frequency.
