@@ -187,7 +187,7 @@ void measure(Model& m) {
              [](const Model& m) { return !m.kindER() && !m.option("FQ"); });
   AddPlain(m, "MEAS:MHOL", "0", BoolValue());
   AddPlain(m, "MEAS:PC:IEC", "1976", TokenValue({"1976", "1993"}));
-  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "0.0000E+00", RealValue(kMeasureReal));
+  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", RealValue(kMeasureReal));
   AddPlain(m, "MEAS:PHAS", "180", TokenValue({"180", "360"}));
   AddPlain(m, "MEAS:SFOR", "RMS", TokenValue({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   AddPlain(m, "MEAS:SQF", "TYPE1", TokenValue(Tokens([](const Model& m) {

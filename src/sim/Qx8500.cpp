@@ -8,6 +8,7 @@
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Replay.h"
 #include "sim/Qx8500Blocks.h"
+#include "sim/SettingValues.h"
 
 // The QX8500 answers on the same table language, store, clock and
 // integration machine as the QX7300; its commands, ranges and couplings are
@@ -517,7 +518,15 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "MOT:PM:UNIT", "\"W\"", qx7300::TextValue(8), motor);
   qx7300::AddPlain(m, "MOT:POLE", "2", qx7300::IntValue(1, 99), motor);
   qx7300::AddPlain(m, "MOT:SPE:AUTO", "0", qx7300::BoolValue(), motor);
-  qx7300::AddPlain(m, "MOT:SPE:PRAN", "1.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"), motor);
+  // The numbers of the motor input: a speed pulse range of 0 to 99999.9999,
+  // a torque pulse range and rating torque within +-10000, a rating
+  // frequency of 1 to 100000000.
+  const auto reals = [](QList<values::Limit> limits) {
+    const values::Parse parse = values::Reals("%.4E", std::move(limits));
+    return [parse](const Model&, const ScpiCommand& cmd, QByteArray* reply) { return parse(cmd, reply); };
+  };
+  const values::Limit speedPulse{0.0, 99999.9999}, torque{-10000.0, 10000.0}, frequency{1.0, 1.0e8};
+  qx7300::AddPlain(m, "MOT:SPE:PRAN", "1.0000E+00,0.0000E+00", reals({speedPulse, speedPulse}), motor);
   qx7300::AddPlain(m, "MOT:SPE:PULS", "60", qx7300::IntValue(1, 9999), motor);
   qx7300::AddPlain(m, "MOT:SPE:RANG", "1.0E+00", qx7300::NumberToken(motorRanges), motor);
   qx7300::AddPlain(m, "MOT:SPE:SCAL", "1.0000E+00", ratio, motor);
@@ -531,10 +540,10 @@ void installGroups(Model& m) {
                    })),
                    motor);
   qx7300::AddPlain(m, "MOT:TORQ:AUTO", "0", qx7300::BoolValue(), motor);
-  qx7300::AddPlain(m, "MOT:TORQ:PRAN", "1.0000E+00,0.0000E+00", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:PRAN", "1.0000E+00,0.0000E+00", reals({torque, torque}), motor);
   qx7300::AddPlain(m, "MOT:TORQ:RANG", "1.0E+00", qx7300::NumberToken(motorRanges), motor);
-  qx7300::AddPlain(m, "MOT:TORQ:RATE:UPP", "5.0000E+01,1.5000E+04", qx7300::RealList(2, "%.4E"), motor);
-  qx7300::AddPlain(m, "MOT:TORQ:RATE:LOW", "-5.0000E+01,5.0000E+03", qx7300::RealList(2, "%.4E"), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:RATE:UPP", "5.0000E+01,1.5000E+04", reals({torque, frequency}), motor);
+  qx7300::AddPlain(m, "MOT:TORQ:RATE:LOW", "-5.0000E+01,5.0000E+03", reals({torque, frequency}), motor);
   qx7300::AddPlain(m, "MOT:TORQ:SCAL", "1.0000E+00", ratio, motor);
   qx7300::AddPlain(m, "MOT:TORQ:TYPE", "ANAL", qx7300::TokenValue(QList<QByteArray>{"ANAL", "PULS"}), motor);
   qx7300::AddPlain(m, "MOT:TORQ:UNIT", "\"Nm\"", qx7300::TextValue(8), motor);
@@ -684,7 +693,7 @@ void installMeasure(Model& m) {
   qx7300::AddPlain(m, "MEAS:MHOL", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "MEAS:PC:IEC", "1976", qx7300::NumberToken({"1976", "1993"}));
   qx7300::AddIndexed(
-      m, "MEAS:PC:P#", 2, [](const Model&) { return 2; }, "0.0000E+00", qx7300::RealValue("%.4E"));
+      m, "MEAS:PC:P#", 2, [](const Model&) { return 2; }, "5.0000E-01", qx7300::RealValue("%.4E", 0.0001, 9.9999));
   qx7300::AddPlain(m, "MEAS:PHAS", "180", qx7300::NumberToken({"180", "360"}));
   qx7300::AddPlain(m, "MEAS:SAMP", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "CLKA", "CLKB", "CLKC"}));
   qx7300::AddPlain(m, "MEAS:SQF", "TYPE1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {

@@ -22,6 +22,16 @@ const Gate kAngle = [](const Model& m, int motor) { return (motor == 1 || motor 
 Parse tokens(Tokens list) { return Plain(values::NumberTokens(list)); }
 Parse boolean() { return Plain(values::Boolean()); }
 Parse real(const char* fmt = kReal) { return Plain(values::Reals(1, fmt)); }
+// A real the instrument takes from min to max.
+Parse realIn(double min, double max) { return Plain(values::Reals(1, kReal, min, max)); }
+// Reals each within its own limits.
+Parse realsIn(QList<values::Limit> limits) { return Plain(values::Reals(kReal, std::move(limits))); }
+
+// The limits of the motor inputs' numbers.
+constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;  // motor scalings
+constexpr double kLinearALow = 0.001, kLinearHigh = 1.0e6;      // linear scale A; B within +-high
+constexpr double kTorqueNumber = 10000.0;                        // torque pulse range and rating points
+constexpr values::Limit kRatingFrequency{1.0, 1.0e8};
 Parse text(int length = 64) { return Plain(values::Text(length)); }
 Parse integer(qint64 min, qint64 max) { return Plain(values::Integers(1, min, max)); }
 
@@ -497,7 +507,8 @@ void measure(Table& t) {
   t.indexed("MEAS:EFF:UDEF#", 2, FixedCount(2), "NONE,NONE,NONE,NONE", tokenList(4, true));
   t.indexed("MEAS:FREQ:ITEM#", 2, FixedCount(3), "U1", TokensOf([](const Model& m) { return m.signalTokens(); }));
   t.plain("MEAS:PC:FORM", "TYPE1", tokens({"TYPE1", "TYPE2"}));
-  t.indexed("MEAS:PC:P#", 2, FixedCount(2), "0.0000E+00", real());
+  // P1 and P2 of the corrected power: 0.0001 to 9.9999.
+  t.indexed("MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", realIn(0.0001, 9.9999));
   t.plain("MEAS:PHAS", "180", tokens({"180", "360"}));
   t.plain("MEAS:SFOR", "RMS", tokens({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   t.plain("MEAS:SQF", "TYPE1", tokens({"TYPE1", "TYPE2", "TYPE3"}));
@@ -540,7 +551,7 @@ void motors(Table& t) {
   motor("FILT:LINE", "OFF", tokens({"OFF", "100.0E+00", "500.0E+00", "1.0E+03"}));
   motor("FILT:NOIS:SPE", "OFF", tokens(noise));
   motor("FILT:NOIS:TORQ", "OFF", tokens(noise));
-  motor("PM:SCAL", "1.0000E+00", real());
+  motor("PM:SCAL", "1.0000E+00", realIn(kScaleLow, kScaleHigh));
   motor("PM:UNIT", "\"W\"", text(8));
   motor("POLE", "2", integer(1, 99));
   for (const char* signal : {"SPE", "TORQ"}) {
@@ -549,16 +560,19 @@ void motors(Table& t) {
     motor(s + ":AUTO", "0", boolean());
     motor(s + ":RANG", "20.0E+00", tokens(ranges));
     motor(s + ":TYPE", "ANAL", tokens(types));
-    motor(s + ":SCAL", "1.0000E+00", real());
+    motor(s + ":SCAL", "1.0000E+00", realIn(kScaleLow, kScaleHigh));
     motor(s + ":UNIT", speed ? "\"rpm\"" : "\"Nm\"", text(8));
-    motor(s + ":PRAN", speed ? "1.0000E+04,0.0000E+00" : "5.0000E+01,-5.0000E+01", Plain(values::Reals(2, kReal)));
-    motor(s + ":LSC:AVAL", "1.0000E+00", real());
-    motor(s + ":LSC:BVAL", "0.0000E+00", real());
+    const double pulseBound = speed ? kScaleHigh : kTorqueNumber;
+    motor(s + ":PRAN", speed ? "1.0000E+04,0.0000E+00" : "5.0000E+01,-5.0000E+01",
+          Plain(values::Reals(2, kReal, -pulseBound, pulseBound)));
+    motor(s + ":LSC:AVAL", "1.0000E+00", realIn(kLinearALow, kLinearHigh));
+    motor(s + ":LSC:BVAL", "0.0000E+00", realIn(-kLinearHigh, kLinearHigh));
     for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"}) motor(s + ":LSC:CALC:" + point, "1.0000E+00", real());
   }
   motor("SPE:PULS", "60", integer(1, 9999));
-  motor("TORQ:RATE:UPP", "5.0000E+01,1.5000E+04", Plain(values::Reals(2, kReal)));
-  motor("TORQ:RATE:LOW", "-5.0000E+01,5.0000E+03", Plain(values::Reals(2, kReal)));
+  // A rating point: its torque, then its frequency.
+  motor("TORQ:RATE:UPP", "5.0000E+01,1.5000E+04", realsIn({{-kTorqueNumber, kTorqueNumber}, kRatingFrequency}));
+  motor("TORQ:RATE:LOW", "-5.0000E+01,5.0000E+03", realsIn({{-kTorqueNumber, kTorqueNumber}, kRatingFrequency}));
   // Synchronous speed source U1..In; default I1 (U1 on no element).
   Setting speed;
   speed.pattern = "MOT#:SSP";

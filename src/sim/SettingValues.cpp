@@ -107,6 +107,20 @@ Parse Reals(int count, const char* fmt, double min, double max) {
   };
 }
 
+Parse Reals(const char* fmt, QList<Limit> limits) {
+  return [=](const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != limits.size()) return false;
+    QList<QByteArray> parts;
+    for (qsizetype k = 0; k < limits.size(); ++k) {
+      double v = 0;
+      if (!real(cmd.args[k], &v) || v < limits[k].min || v > limits[k].max) return false;
+      parts.append(FormatReal(fmt, v));
+    }
+    *reply = parts.join(',');
+    return true;
+  };
+}
+
 Parse Text(int maxLength) {
   return [=](const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() != 1 || !cmd.argIsString[0] || cmd.args[0].size() > maxLength) return false;

@@ -25,6 +25,13 @@ Parse Boolean();
 Parse Integers(int count, qint64 min, qint64 max);
 // count reals in [min, max], each answered in printf format fmt.
 Parse Reals(int count, const char* fmt, double min = -1e30, double max = 1e30);
+// The limits of one real of a list.
+struct Limit {
+  double min;
+  double max;
+};
+// One real per limit, the k-th within the k-th limit, each answered in fmt.
+Parse Reals(const char* fmt, QList<Limit> limits);
 // A quoted text without control characters, answered quoted with inner
 // quotes doubled.
 Parse Text(int maxLength = 64);

@@ -17,6 +17,7 @@
 #include "framework/Profile.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/qx600/RangeTables.h"
 #include "support/SimProcess.h"
 #include "support/WaitUntil.h"
 
@@ -188,6 +189,35 @@ TEST_F(BatchQx600, ASettingsFileReachesASecondQX603AndAnotherInstrumentsIsRefuse
   EXPECT_TRUE(appLog().contains(QStringLiteral("Equipment Setting Error")));
   EXPECT_FALSE(SentCommand(sent, QStringLiteral(":INP:CFAC 6")));
   EXPECT_FALSE(appLog().contains(kQuestion));
+}
+
+// A file with crest factor 6 whose element ranges are those of crest
+// factor 3 (1000 V, 40 A): the crest factor arrives, the ranges the
+// instrument has no place for at crest factor 6 are not sent (it keeps its
+// own), and the run ends as one the instrument did not take whole: 102.
+TEST_F(BatchQx600, RangesOfAnotherCrestFactorAreNotSentAndTheRunEndsWith102) {
+  for (int e = 1; e <= 3; ++e) {
+    fw::WritePrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("VoltageRange%1").arg(e),
+                                  QString::number(qx600::GetVoltageRangeByValue(3, 1000.0f)), cfgFile_);
+    fw::WritePrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("CurrentRange%1").arg(e),
+                                  QString::number(qx600::GetCurrentRangeByValue(3, 40.0f, false)), cfgFile_);
+  }
+  ASSERT_EQ(fw::GetPrivateProfileString(QStringLiteral("EQINPUT1"), QStringLiteral("CrestFactor"), QString(), cfgFile_),
+            QStringLiteral("6"));
+  int exitCode = -1;
+  QStringList sent;
+  EXPECT_EQ(Run(Args(), &exitCode, &sent), (QStringList{"INIT:", "RUN:", "ERROR:(102)"}));
+  EXPECT_EQ(exitCode, 102);
+  EXPECT_TRUE(appLog().contains(QStringLiteral("Equipment Setting Error")));
+  EXPECT_TRUE(SentCommand(sent, QStringLiteral(":INP:CFAC 6")));
+  for (int e = 1; e <= 3; ++e) {
+    EXPECT_FALSE(SentCommand(sent, QStringLiteral(":INP:VOLT:RANG:ELEM%1 1.0E+03").arg(e)));
+    EXPECT_FALSE(SentCommand(sent, QStringLiteral(":INP:CURR:RANG:ELEM%1 40.0E+00").arg(e)));
+  }
+  // The instrument holds the file's crest factor and ranges of its own.
+  EXPECT_EQ(target_.query(":INP:CFAC?"), "6");
+  EXPECT_EQ(target_.query(":SIMulator:UNKNown?"), "0");
+  EXPECT_EQ(target_.query(":STAT:ERR?"), simtest::kNoError);
 }
 
 TEST_F(BatchQx600, AStoppedIntegrationTheConnectionCouldNotResetIsKeptAndTheFileRefused) {

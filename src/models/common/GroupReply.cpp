@@ -44,13 +44,29 @@ double LeadingReal(QStringView reply) {
   return value;
 }
 
-// True when the reply names a number (a position or state the lists have
-// always read as their fallback).
-bool IsNumber(QStringView reply) {
+// A reply where a list position or state is expected that is a number: a
+// finite one reads as the first position, as the lists always read it (-1
+// when the reply is no number at all). Nothing, or a number that is none
+// ("NAN", "INF"), names no position: ReplyRangeError.
+int NumberedPosition(QStringView reply) {
   const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
-  fw::strtod(bytes.constData(), &end);
-  return bytes.isEmpty() || end != bytes.constData();
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end == bytes.constData()) return -1;
+  if (!std::isfinite(value)) throw ReplyRangeError();
+  return 0;
+}
+
+// Throws ReplyRangeError for a reply that names nothing (empty) or is a
+// number that is none ("NAN", "INF"): no list holds it, whatever its
+// tokens compare equal to.
+void RefuseNoNumber(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
+  const char* end = nullptr;
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end != bytes.constData() && !std::isfinite(value)) throw ReplyRangeError();
 }
 
 }  // namespace
@@ -122,6 +138,7 @@ int ReplyNumericToken(QStringView reply, Tokens tokens) {
 }
 
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
+  if (numeric) RefuseNoNumber(reply);
   const QString text = reply.toString();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const QLatin1String token(tokens[k].token);
@@ -129,15 +146,17 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
-  // A number names the first position, as the lists always read it; any
-  // other text is garbled.
-  if (IsNumber(reply)) return 0;
+  // A finite number reads as the first entry; any other text (nothing,
+  // "NAN", "INF", a word of no list) is garbled.
+  if (NumberedPosition(reply) >= 0) return 0;
   throw ReplyRangeError();
 }
 
 int ReplySwitch(QStringView reply) {
   if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
-  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0 || IsNumber(reply)) return 0;
+  if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) return 0;
+  // Another finite number reads as OFF; nothing, "NAN" or "INF" is garbled.
+  if (NumberedPosition(reply) >= 0) return 0;
   throw ReplyRangeError();
 }
 

@@ -80,14 +80,15 @@ int ReplyToken(QStringView reply, Tokens tokens);
 // "0.1"), through CompareNumericText.
 int ReplyNumericToken(QStringView reply, Tokens tokens);
 // The position of the token the reply names (as ReplyToken, or as
-// ReplyNumericToken with `numeric`); a bare number reads as position 0, as
-// the lists always read it; any other text names no token, is garbled and
-// throws ReplyRangeError.
+// ReplyNumericToken with `numeric`); a finite number no token matches
+// reads as position 0, as the lists always read it. Any other reply (an
+// empty one, "NAN", "INF", a word of no list) is garbled and throws
+// ReplyRangeError.
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric = false);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
-// "ON" or "1" give 1, "OFF" or any other number give 0 (case-blind); a
-// text that is neither throws ReplyRangeError.
+// "ON" or "1" give 1, "OFF" or any other finite number give 0 (case-blind);
+// any other reply (a word, "NAN", "INF", nothing) throws ReplyRangeError.
 int ReplySwitch(QStringView reply);
 // White space around a reply: part of what is compared, or dropped first.
 enum class Around { Kept, Trimmed };

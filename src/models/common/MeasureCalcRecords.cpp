@@ -4,6 +4,7 @@
 
 #include "models/common/GroupOps.h"
 #include "models/common/MeasureCalcRows.h"
+#include "models/common/SettingLimits.h"
 
 namespace records {
 
@@ -86,8 +87,11 @@ const Setting<PcParamRecord> kPcParam{
     .setName = "SetPcParameter",
     .query = ":MEAS:PC:P%d?",
     .set = ":MEAS:PC:P%d %e",
-    .fields = {groups::RealField<PcParamRecord>(
-        [](PcParamRecord& r, int k) -> double& { return r.PcParam[static_cast<std::size_t>(k)]; }, "PcParam")},
+    // Held to the instrument's range when sent; a reply is taken as given.
+    .fields = {groups::LimitedSend(
+        groups::RealField<PcParamRecord>(
+            [](PcParamRecord& r, int k) -> double& { return r.PcParam[static_cast<std::size_t>(k)]; }, "PcParam"),
+        models::limits::kPcParamLow, models::limits::kPcParamHigh)},
     .index = {.max = 2},
     .setError = "::Error"};
 

@@ -30,9 +30,11 @@ struct MaxHoldRecord {
   int MaxHold = 0;
 };
 
-// The corrected-power formula's parameters P1 and P2.
+// The corrected-power formula's parameters P1 and P2 (0.0001 to 9.9999 on
+// the instrument): a fresh record holds the instrument's own 0.5, a value
+// it takes.
 struct PcParamRecord {
-  std::array<double, 2> PcParam{};
+  std::array<double, 2> PcParam{0.5, 0.5};
 };
 
 // One user-defined event: a range test of a measured item against up to two

@@ -110,7 +110,9 @@ struct Row {
   Change (*own)(C&, const Row&) = nullptr;
   QString (*shown)(C&, const Row&) = nullptr;
   // Real and Int: a changed value outside [lower, upper] (or not a number)
-  // has no place here and is refused, naming the value.
+  // has no place here and is refused, naming the value. A row with limits
+  // (lower below upper) is always bounded by them: the limits it fills are
+  // the instrument's, and the group would send what the row stores.
   bool bounded = false;
   // A record with several mask words (a word per motor, channel or event
   // block): the word whose bits select the row.
@@ -228,6 +230,13 @@ bool Within(const Row<C>& row, double value) {
   return value >= row.lower && value <= row.upper;
 }
 
+// Whether the row refuses a value outside its limits: asked for, or the
+// row has limits.
+template <class C>
+bool Bounded(const Row<C>& row) {
+  return row.bounded || row.lower < row.upper;
+}
+
 template <class C>
 Change TakeValue(C& c, const Row<C>& row) {
   switch (row.take) {
@@ -255,7 +264,7 @@ Change TakeValue(C& c, const Row<C>& row) {
       const double value = row.item(c, row.index).GetRealValue();
       double& member = row.d(c, row.index);
       if (value == member) return Change::Same;
-      if (row.bounded && !Within(row, value)) return Change::Refused;
+      if (Bounded(row) && !Within(row, value)) return Change::Refused;
       member = value;
       return Change::Stored;
     }
@@ -264,12 +273,12 @@ Change TakeValue(C& c, const Row<C>& row) {
       if (row.d != nullptr) {
         double& member = row.d(c, row.index);
         if (static_cast<double>(value) == member) return Change::Same;
-        if (row.bounded && !Within(row, value)) return Change::Refused;
+        if (Bounded(row) && !Within(row, value)) return Change::Refused;
         member = value;
       } else {
         int& member = row.i(c, row.index);
         if (value == member) return Change::Same;
-        if (row.bounded && !Within(row, value)) return Change::Refused;
+        if (Bounded(row) && !Within(row, value)) return Change::Refused;
         member = value;
       }
       return Change::Stored;

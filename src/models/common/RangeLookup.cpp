@@ -36,4 +36,16 @@ bool RangeTextMatches(const QString& text, const QString& command) {
   return CompareNumericText(text, command) == 0 || text == command;
 }
 
+bool RangeFitsCrest(std::span<const RangeEntry> table, const RangeEntry& row, int crestFactor) {
+  constexpr int kCrests = kRangeCrest3 | kRangeCrest6;
+  const int crest = crestFactor == 3 ? kRangeCrest3 : crestFactor == 6 ? kRangeCrest6 : 0;
+  // A crest factor the instrument never reports (none read yet) judges
+  // nothing.
+  if (crest == 0 || (row.groupFlags & kCrests) == 0 || (row.groupFlags & crest) != 0) return true;
+  const int group = (row.groupFlags & ~kCrests) | crest;
+  for (const RangeEntry& other : table)
+    if (other.groupFlags == group && other.value == row.value) return true;
+  return false;
+}
+
 }  // namespace models

@@ -36,4 +36,12 @@ int FirstRowWithValue(std::span<const RangeEntry> rows, int flags, float value);
 // equal.
 bool RangeTextMatches(const QString& text, const QString& command);
 
+// Whether the instrument, at the crest factor it holds, takes the row of
+// `table`: a row of that crest factor's ranges, a row of no crest factor's
+// group, or one whose range the other crest factor's group of the same kind
+// has as well (the range is sent by its value). Any other range of the other
+// crest factor's group is no range there: the instrument refuses it. A crest
+// factor other than 3 or 6 (none known) refuses nothing.
+bool RangeFitsCrest(std::span<const RangeEntry> table, const RangeEntry& row, int crestFactor);
+
 }  // namespace models

@@ -22,4 +22,9 @@ inline constexpr double kSignedRatioHigh = kRatioHigh;
 inline constexpr double kLevelPercentLow = -100.0;
 inline constexpr double kLevelPercentHigh = 100.0;
 
+// The corrected-power parameters P1 and P2: 0.0001 to 9.9999 (the low end
+// as the panels hold it, in single precision, as for the ratios).
+inline constexpr double kPcParamLow = static_cast<double>(0.0001f);
+inline constexpr double kPcParamHigh = 9.9999;
+
 }  // namespace models::limits

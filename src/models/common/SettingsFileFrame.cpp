@@ -116,7 +116,7 @@ bool FileReadable(const QString& file, const char* className, bool interactive) 
 }
 
 bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className, const QString& file,
-                    bool interactive, std::span<const SectionSend> sections) {
+                    bool /*interactive*/, std::span<const SectionSend> sections) {
   const QStringList present = fw::GetPrivateProfileSectionNames(file);
   const auto inFile = [&](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
   QStringList missing;
@@ -178,9 +178,11 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
     text += QStringLiteral("\n%1 values this instrument cannot take were not sent (the instrument kept its own; "
                            "see the log).")
                 .arg(skips.Count());
-  // After the operator's cancel whoever waited tells of it, once.
-  if ((interactive || !stopped.isEmpty() || skips.Count() > 0) && !ReplyWaitsCancelled())
-    ShowMessageBox(text, fw::MB_ICONWARNING);
+  // Whoever applies the file says so, the file pane's load as much as a
+  // connect that applies the loaded file: a file that was not applied
+  // whole is never answered as a plain success. After the operator's
+  // cancel whoever waited tells of it, once.
+  if (!ReplyWaitsCancelled()) ShowMessageBox(text, fw::MB_ICONWARNING);
   return false;
 }
 
@@ -222,6 +224,11 @@ bool ReadIntoEquipment(CEquipment& eq, const char* className, int index, int fil
     return false;
   }
   const fw::ProfileReadScope pinFile(file);
+  // A transfer that fails in the load (its retries spent) fails the load,
+  // which says so in its own message: the main window is not told of a
+  // communication failure besides, as for a connect's load. One fault, one
+  // report.
+  const ConnectingScope ownFailures;
   bool sent = true;
   const auto failed = [&](const char* kind) {
     Log(className, "FileToEquipment", QStringLiteral("Exception"), QString::fromLatin1(kind), LogError);

@@ -67,9 +67,9 @@ struct SectionSend {
 // it is not sent. Then the load reports itself: the missing sections and
 // the skipped values as Warnings, the group that stopped as an Error, and
 // one message that the file was not fully applied, naming them - shown
-// whoever asked when a group stopped or a value was skipped (the instrument
-// holds part of the file), to an operator who asked when only sections were
-// missing. When values were skipped, the groups had already taken them from
+// whoever asked (the file pane, a connect that applies the loaded file,
+// the batch mode's log), so that a file not applied whole is never a plain
+// success; `interactive` no longer decides it. When values were skipped, the groups had already taken them from
 // the file: what the file put into the model `eq` (`modelSize` bytes) is
 // given back as it was, then the settings are read back from the instrument
 // (its Load), so that what the program holds, shows and saves next is what

@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx600/RangeTables.h"
 
@@ -53,9 +54,9 @@ const RangeEntry* RangeRow(const std::vector<RangeEntry>& table, int row) {
   return e.groupFlags == 0 || (e.groupFlags & kGroupAuto) ? nullptr : &e;
 }
 
-QString VoltageCommand(const Ctx&, CInputElement& r, int index) {
+QString VoltageCommand(const Ctx& c, CInputElement& r, int index) {
   const RangeEntry* row = RangeRow(VoltageRangeTable(), r.VoltageRange);
-  if (row == nullptr)
+  if (row == nullptr || !models::RangeFitsCrest(VoltageRangeTable(), *row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   r.VoltageRangeValue = row->value;
   return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", index) + row->command;
@@ -67,7 +68,8 @@ QString CurrentCommand(const Ctx& c, CInputElement& r, int index) {
   // The sensor rows go out on a sensor terminal only, the direct rows on a
   // direct one.
   const bool sensorRow = row != nullptr && (row->groupFlags & kGroupSensor) != 0;
-  if (row == nullptr || sensorRow != (r.Terminal == 1))
+  if (row == nullptr || sensorRow != (r.Terminal == 1) ||
+      !models::RangeFitsCrest(CurrentRangeTable(), *row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
   return QString::asprintf(":INP:CURR:RANG:ELEM%d ", index) + (sensorRow ? QStringLiteral("EXT,") : QString()) +
          row->command;

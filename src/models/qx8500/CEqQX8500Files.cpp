@@ -22,6 +22,9 @@ using E = CEqQX8500;
 int ReadAndSendInput(E& eq, int id, const QString& f, const QString& s) {
   eq.Input.FileToEquipment(eq, f, s);
   int result = eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
+  // The ranges are checked against the crest factor the instrument holds
+  // now, whether or not it took the file's.
+  result |= eq.Input.QueryMiscCrestFactor(eq, id);
   for (int e = 0; e < std::clamp(eq.GetElementNum(false), 0, E::kMaxElements); ++e) {
     qx8500::CInputElement& element = eq.Input.Elements[std::size_t(e)];
     element.FileToEquipment(eq, f, s);

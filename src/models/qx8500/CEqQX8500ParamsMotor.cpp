@@ -73,6 +73,11 @@ panel::Change TakePulseRange(M& c, const MotorRow& row) {
   const std::array<double, 2> value{p.RangeUpper.GetRealValue(), p.RangeLower.GetRealValue()};
   std::array<double, 2>& stored = PulseRange(c, row.index);
   if (value == stored) return panel::Change::Same;
+  // Either end beyond the block's range (or no number) is refused.
+  const bool speed = row.index == kSpeedBlock;
+  const double low = speed ? 0.0 : -kTorqueLimit, high = speed ? kRatioMax : kTorqueLimit;
+  for (const double end : value)
+    if (!(end >= low && end <= high)) return panel::Change::Refused;
   stored = value;
   return panel::Change::Stored;
 }

@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/GroupFrame.h"
@@ -42,16 +43,16 @@ int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply)
 }
 
 // A row outside the table has no token: it is never sent.
-QString VoltageRangeCommand(const Ctx&, CInputElement& r, int) {
+QString VoltageRangeCommand(const Ctx& c, CInputElement& r, int) {
   const RangeEntry& row = VoltageRow(r.VoltageRange);
-  if (row.command.isEmpty())
+  if (row.command.isEmpty() || !models::RangeFitsCrest(VoltageRangeTable(), row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(r.VoltageRange));
   return QString::asprintf(":INP:VOLT:RANG:ELEM%d ", r.Element) + row.command;
 }
 
-QString CurrentRangeCommand(const Ctx&, CInputElement& r, int) {
+QString CurrentRangeCommand(const Ctx& c, CInputElement& r, int) {
   const RangeEntry& row = CurrentRow(r.CurrentRange);
-  if (row.command.isEmpty())
+  if (row.command.isEmpty() || !models::RangeFitsCrest(CurrentRangeTable(), row, c.eq.GetCrestFactor()))
     groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(r.CurrentRange));
   return QString::asprintf(r.Terminal == 0 ? ":INP:CURR:RANG:ELEM%d " : ":INP:CURR:RANG:ELEM%d EXT,", r.Element) +
          row.command;

@@ -27,6 +27,12 @@ constexpr Token kSyncSpeedRows[4][9] = {{{"U1"}, {"I1"}, {""}, {""}, {""}, {""},
 bool HasMotor(const CEquipment& eq) { return eq.IsMotorEnable(); }
 int Row(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
+// The instrument's limits of the motor's numbers: the speed's pulse range
+// 0 to 99999.9999, the torque's and a torque rating point +-10000, a rating
+// frequency 1 to 100000000.
+constexpr double kTorqueNumberLimit = 10000.0;
+constexpr double kRatingFreqLow = 1.0, kRatingFreqHigh = 100000000.0;
+
 template <std::array<double, 2> CMotor::*M, int K>
 double& A(CMotor& r, int) {
   return (r.*M)[K];
@@ -65,7 +71,8 @@ const Setting<CMotor> kPmScaling =
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
-                                    groups::IntField<CMotor>(groups::Member<&CMotor::Pole>));
+                                    // The instrument takes 1 to 99 poles.
+                                    groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
 const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
@@ -77,12 +84,13 @@ const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .setName = "SetSpeedPulseRange",
                                        .query = ":MOT:SPE:PRAN?",
                                        .set = ":MOT:SPE:PRAN %.4f,%.4f",
-                                       .fields = {groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>),
-                                                  groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>)},
+                                       .fields = {groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh),
+                                                  groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh)},
                                        .form = groups::Form::List,
                                        .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
-                                          groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>));
+                                          // The instrument takes 1 to 9999 pulses per turn.
+                                          groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
 const Setting<CMotor> kSpeedRange =
     Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
@@ -127,8 +135,8 @@ const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
                                         .setName = "SetTorquePulseRange",
                                         .query = ":MOT:TORQ:PRAN?",
                                         .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-                                        .fields = {groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>),
-                                                   groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>)},
+                                        .fields = {groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit),
+                                                   groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit)},
                                         .form = groups::Form::List,
                                         .gate = HasMotor};
 const Setting<CMotor> kTorqueRange =
@@ -152,6 +160,11 @@ const Setting<CMotor> kRate{
     .gate = HasMotor,
     .commands =
         [](const Ctx&, CMotor& r, int) {
+          // Both rating points are checked before either goes out.
+          groups::CheckReal("SetTorqueRate", "TorqueRateUpper", r.TorqueRateUpper, -kTorqueNumberLimit, kTorqueNumberLimit);
+          groups::CheckReal("SetTorqueRate", "TorqueRateFreqUpper", r.TorqueRateFreqUpper, kRatingFreqLow, kRatingFreqHigh);
+          groups::CheckReal("SetTorqueRate", "TorqueRateLower", r.TorqueRateLower, -kTorqueNumberLimit, kTorqueNumberLimit);
+          groups::CheckReal("SetTorqueRate", "TorqueRateFreqLower", r.TorqueRateFreqLower, kRatingFreqLow, kRatingFreqHigh);
           return std::vector<QString>{
               groups::FormatCommand(":MOT:TORQ:RATE:UPP %.4f,%.4f", {r.TorqueRateUpper, r.TorqueRateFreqUpper}),
               groups::FormatCommand(":MOT:TORQ:RATE:LOW %.4f,%.4f", {r.TorqueRateLower, r.TorqueRateFreqLower})};

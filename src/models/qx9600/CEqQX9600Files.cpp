@@ -37,6 +37,9 @@ void SystemLog(const char* method) {
 int ReadAndSendInput(E& eq, int id, const QString& file, const QString& section) {
   eq.Input.FileToEquipment(eq, file, section);
   int result = eq.Input.Save(eq, id, 0, ~0x1000);
+  // The ranges are checked against the crest factor the instrument holds
+  // now, whether or not it took the file's.
+  if (result == 0) result = eq.Input.QueryCrestFactor(eq, id);
   for (qx9600::CInputElement& el : eq.Input.Element) el.FileToEquipment(eq, file, section);
   const int count = std::min(eq.ElementNum, E::kMaxElements);
   for (int e = 0; e < count && result == 0; ++e) {

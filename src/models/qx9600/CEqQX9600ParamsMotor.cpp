@@ -174,6 +174,10 @@ panel::Change TakePulseRange(MA& c, const MotorRow& row) {
   const std::array<double, 2> v = {d.PulseRangeUpper.GetRealValue(), d.PulseRangeLower.GetRealValue()};
   std::array<double, 2>& stored = PulseRange<Torque>(c, row.index);
   if (v == stored) return panel::Change::Same;
+  // Either end beyond the instrument's range (or no number) is refused.
+  const double bound = Torque ? 10000.0 : kScaleHigh;
+  for (const double end : v)
+    if (!(end >= -bound && end <= bound)) return panel::Change::Refused;
   stored = v;
   return panel::Change::Stored;
 }

@@ -9,6 +9,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx9600/CSyncSource.h"
 #include "models/qx9600/GroupCommands.h"
@@ -300,7 +301,8 @@ int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetVoltageRange(CEquipment& eq, int id) {
-  if (VoltageRange < 0 || VoltageRange >= kVoltageRows)
+  if (VoltageRange < 0 || VoltageRange >= kVoltageRows ||
+      !models::RangeFitsCrest(VoltageRangeTable(), VoltageRow(VoltageRange), eq.GetCrestFactor()))
     groups::ThrowValue("SetVoltageRange", QStringLiteral("VoltageRange"), QString::number(VoltageRange));
   Send(eq, id, Cmd(":INP:VOLT:RANG:ELEM%1d %s", {Element, VoltageRow(VoltageRange).command}),
        "SetVoltageRange::SendData Error");
@@ -324,7 +326,8 @@ int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetCurrentRange(CEquipment& eq, int id) {
-  if (CurrentRange < 0 || CurrentRange >= kCurrentRows)
+  if (CurrentRange < 0 || CurrentRange >= kCurrentRows ||
+      !models::RangeFitsCrest(CurrentRangeTable(), CurrentRow(CurrentRange), eq.GetCrestFactor()))
     groups::ThrowValue("SetCurrentRange", QStringLiteral("CurrentRange"), QString::number(CurrentRange));
   const QString token = CurrentRow(CurrentRange).command;
   const char* tmpl = Terminal == 0             ? ":INP:CURR:RANG:ELEM%1d %s"

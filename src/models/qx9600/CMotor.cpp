@@ -6,6 +6,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/CSyncSource.h"
 
@@ -72,6 +73,20 @@ QString SignalArg(const Ctx& c, const char* name, const char* field, int motor, 
 
 // ---- Rows ---------------------------------------------------------------
 
+// The instrument's limits of the motor settings that are reals: the
+// scalings of speed, torque and Pm; the linear scale's A (B may take either
+// sign); a torque rating point and its frequency.
+constexpr double kLinearALow = 0.001, kLinearHigh = 1000000.0;
+constexpr double kRateTorqueLimit = 10000.0;
+constexpr double kRateFreqLow = 1.0, kRateFreqHigh = 100000000.0;
+
+// A scaling: held to its range when sent; the instrument's own reply may
+// round past the edge (99999.9999 answered "1.0000E+05").
+groups::Field<CMotor> MotorScaling(double& (*at)(CMotor&, int), const char* name) {
+  return groups::LimitedSend(groups::RealField<CMotor>(at, name), models::limits::kRatioLow,
+                             models::limits::kRatioHigh);
+}
+
 template <class F>
 Setting<CMotor> MotorSetting(const char* queryName, const char* setName, const char* query, const char* set, F field) {
   return {
@@ -80,7 +95,7 @@ Setting<CMotor> MotorSetting(const char* queryName, const char* setName, const c
 
 const Setting<CMotor> kPmScaling =
     MotorSetting("QueryPmScaling", "SetPmScaling", ":MOT%1d:PM:SCAL?", ":MOT%1d:PM:SCAL %.4f",
-                 groups::RealField<CMotor>(MOTOR_REAL(PmScaling), "PmScaling"));
+                 MotorScaling(MOTOR_REAL(PmScaling), "PmScaling"));
 const Setting<CMotor> kPmUnit = MotorSetting("QueryPmUnit", "SetPmUnit", ":MOT%1d:PM:UNIT?", ":MOT%1d:PM:UNIT %s",
                                              groups::TextField<CMotor>(MOTOR_TEXT(PmUnit), "PmUnit"));
 const Setting<CMotor> kPole = MotorSetting("QueryPole", "SetPole", ":MOT%1d:POLE?", ":MOT%1d:POLE %d",
@@ -145,10 +160,10 @@ const Setting<CMotor> kSpeedPulse =
                  groups::Limited(groups::IntField<CMotor>(MOTOR_INT(SpeedPulse), "SpeedPulse"), 1, 9999));
 const Setting<CMotor> kSpeedScaling =
     MotorSetting("QuerySpeedScaling", "SetSpeedScaling", ":MOT%1d:SPE:SCAL?", ":MOT%1d:SPE:SCAL %.4f",
-                 groups::RealField<CMotor>(MOTOR_REAL(SpeedScaling), "SpeedScaling"));
+                 MotorScaling(MOTOR_REAL(SpeedScaling), "SpeedScaling"));
 const Setting<CMotor> kTorqueScaling =
     MotorSetting("QueryTorqueScaling", "SetTorqueScaling", ":MOT%1d:TORQ:SCAL?", ":MOT%1d:TORQ:SCAL %.4f",
-                 groups::RealField<CMotor>(MOTOR_REAL(TorqueScaling), "TorqueScaling"));
+                 MotorScaling(MOTOR_REAL(TorqueScaling), "TorqueScaling"));
 const Setting<CMotor> kSpeedType =
     MotorSetting("QuerySpeedType", "SetSpeedType", ":MOT%1d:SPE:TYPE?", ":MOT%1d:SPE:TYPE %s",
                  groups::ChoiceField<CMotor>(MOTOR_INT(SpeedType), kSenseTypeTokens, "SpeedType"));
@@ -172,16 +187,18 @@ const Setting<CMotor> kTorqueNoise = MotorSetting(
     groups::ChoiceField<CMotor>(MOTOR_INT(TorqueNoiseFilter), kNoiseFilterTokens, "TorqueNoiseFilter"));
 const Setting<CMotor> kSpeedLscaleA =
     MotorSetting("QuerySpeedLscaleAvalue", "SetSpeedLscaleAvalue", ":MOT%1d:SPE:LSC:AVAL?", ":MOT%1d:SPE:LSC:AVAL %e",
-                 groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"));
+                 groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kSpeedLscaleB = MotorSetting(
     "QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
-    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -1e6, 1e6));
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -kLinearHigh,
+                    kLinearHigh));
 const Setting<CMotor> kTorqueLscaleA = MotorSetting(
     "QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
-    groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"));
+    groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kTorqueLscaleB = MotorSetting(
     "QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
-    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -1e6, 1e6));
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -kLinearHigh,
+                    kLinearHigh));
 
 // Synchronous speed: a row of the element count's "U1" .. "In".
 const Setting<CMotor> kSyncSpeed{
@@ -231,12 +248,24 @@ void QueryRate(const Ctx& c, CMotor& r, int motor) {
   groups::ReplyRealList(lower, {&s.TorqueRateLower, &s.TorqueRateFreqLower});
 }
 
+// A torque rating point: the torque within +-10000, its frequency 1 to
+// 100000000 (a ValueError names the field otherwise).
+void CheckRatingPoint(double torque, double frequency, const char* point, int motor) {
+  const QByteArray torqueField = QByteArray("TorqueRate") + point + QByteArray::number(motor);
+  const QByteArray freqField = QByteArray("TorqueRateFreq") + point + QByteArray::number(motor);
+  groups::CheckReal("SetTorqueRate", torqueField.constData(), torque, -kRateTorqueLimit, kRateTorqueLimit);
+  groups::CheckReal("SetTorqueRate", freqField.constData(), frequency, kRateFreqLow, kRateFreqHigh);
+}
+
 const Setting<CMotor> kTorqueRate{.queryName = "QueryTorqueRate",
                                   .setName = "SetTorqueRate",
                                   .index = kMotorIndex,
                                   .commands =
                                       [](const Ctx&, CMotor& r, int motor) {
                                         const CMotor::Settings& s = MotorAt(r, motor);
+                                        // Both points are checked before either goes out.
+                                        CheckRatingPoint(s.TorqueRateUpper, s.TorqueRateFreqUpper, "Upper", motor);
+                                        CheckRatingPoint(s.TorqueRateLower, s.TorqueRateFreqLower, "Lower", motor);
                                         return std::vector<QString>{
                                             groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP %.4f,%.4f",
                                                                   {motor, s.TorqueRateUpper, s.TorqueRateFreqUpper}),

@@ -66,6 +66,14 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"integer beyond int", [] { ReplyNumber(u"99999999999"); }},
       {"text switch", [] { ReplySwitch(u"MAYBE"); }},
       {"unknown token", [&] { ReplyTokenIn(u"MANUAL", tokens); }},
+      {"NAN token", [&] { ReplyTokenIn(u"NAN", tokens); }},
+      {"INF token", [&] { ReplyTokenIn(u"INF", tokens); }},
+      {"empty token", [&] { ReplyTokenIn(u"", tokens); }},
+      {"NAN of a numeric list", [&] { ReplyTokenIn(u"NAN", tokens, true); }},
+      {"nothing of a numeric list", [&] { ReplyTokenIn(u" ", tokens, true); }},
+      {"NAN switch", [] { ReplySwitch(u"NAN"); }},
+      {"INF switch", [] { ReplySwitch(u"INF"); }},
+      {"empty switch", [] { ReplySwitch(u""); }},
       {"NAN in a list", [] {
          double x = 1, y = 1;
          ReplyRealList(u"1,NAN", {&x, &y});
@@ -78,9 +86,11 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_EQ(ReplySwitch(u"0"), 0);
   EXPECT_EQ(ReplyTokenIn(u"man", tokens), 1);
   EXPECT_EQ(ReplyTokenIn(u"0.1", tokens, true), 2);
-  // A bare number (or nothing) where a token or state is expected reads as
-  // the first one, as the lists always read it.
+  // A finite number where a token or state is expected reads as the first
+  // one, as the lists always read it; only a number that is none ("NAN",
+  // "INF") or nothing is refused.
   EXPECT_EQ(ReplyTokenIn(u"7", tokens), 0);
+  EXPECT_EQ(ReplyTokenIn(u"0.2", tokens, true), 0);
   EXPECT_EQ(ReplySwitch(u"2"), 0);
   EXPECT_EQ(ReplyFinite(u""), 0.0);
   double x = 7, y = 7;

@@ -185,7 +185,9 @@ TEST_F(FilesTest, ALostReplyEndsTheLoadAtItsGroupAndSaysSoOnce) {
   app.messages.clear();
   EXPECT_FALSE(Load());
   EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0);  // no group after the failed one went out
-  EXPECT_EQ(Reports(), 1);
+  // One fault, one report: the load's message, no communication failure
+  // for the main window besides.
+  EXPECT_EQ(Reports(), 0);
   EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message: the file was not fully applied";
 }
 
@@ -209,8 +211,9 @@ TEST_F(FilesTest, ATruncatedFileSendsOnlyTheSectionsItHoldsAndNamesTheMissingOne
     EXPECT_GT(inst.Count(":RATE?"), 0) << "a section before the cut still goes out";
     EXPECT_EQ(testlog::Count(QStringLiteral("Sections Missing")), warned + 1);
     EXPECT_EQ(testlog::Count(QStringLiteral("EQWAVE1")), named + 1);
-    // The operator who asked is told once; a connect's load only logs it.
-    EXPECT_EQ(app.messages, interactive ? std::vector<int>{-1} : std::vector<int>{});
+    // Told once, whoever applies the file: the operator's load as much as
+    // a connect that applies it.
+    EXPECT_EQ(app.messages, std::vector<int>{-1});
     EXPECT_EQ(Reports(), 0);
   }
 }

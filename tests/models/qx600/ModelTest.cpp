@@ -164,6 +164,7 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.ReplyMatching(":CURS:.*", "0");
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");  // a time/div is no position
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.Reply(":NUM:NORM:NUM?", "ALL");
   inst.Reply(":NUM:FORM?", "ASC");

@@ -49,7 +49,7 @@ TEST_F(AoutputTest, LoadQueriesTimeThenChannelAfterChannel) {
   inst.Reply(":AOUT:NORM:MODE2?", "man");
   inst.Reply(":AOUT:NORM:RATE2?", "1.000E+02,-5.000E+01");
   inst.ReplyMatching(":AOUT:NORM:CHAN\\d+\\?", "NONE");
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   const Commands sent = Sent();

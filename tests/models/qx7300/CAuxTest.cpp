@@ -69,7 +69,7 @@ TEST_F(AuxTest, LoadQueriesAux1ThenAux2) {
   inst.Reply(":AUX2:LSC:BVAL?", "-2.0E-01");
   inst.Reply(":AUX2:LSC:CALC:P2Y?", "7.5E+00");
   inst.Reply(":AUX2:FILT:LINE?", "1.0E+03");
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   const Commands aux1{":AUX1:NAME?",         ":AUX1:UNIT?",         ":AUX1:SCAL?",         ":AUX1:AUTO?",
@@ -100,11 +100,19 @@ TEST_F(AuxTest, RepliesTakeTheirForms) {
     const char* reply;
     int autoRange;
   };
-  for (const Case& c : {Case{"ON", 1}, Case{"1", 1}, Case{"on", 1}, Case{"OFF", 0}, Case{"0", 0}, Case{"", 0}}) {
+  for (const Case& c : {Case{"ON", 1}, Case{"1", 1}, Case{"on", 1}, Case{"OFF", 0}, Case{"0", 0}}) {
     inst.Reply(":AUX1:AUTO?", c.reply);
     g.Entries[0].Auto = 7;
     ax::QueryAuto(eq, id, g, 1);
     EXPECT_EQ(g.Entries[0].Auto, c.autoRange) << c.reply;
+  }
+  // Nothing, or a number that is none, names no state: the query fails and
+  // the value stays.
+  for (const char* garbled : {" ", "NAN", "INF"}) {
+    inst.Reply(":AUX1:AUTO?", garbled);
+    g.Entries[0].Auto = 7;
+    EXPECT_FALSE(Thrown([&] { ax::QueryAuto(eq, id, g, 1); }).empty()) << garbled;
+    EXPECT_EQ(g.Entries[0].Auto, 7) << garbled;
   }
   inst.Reply(":AUX1:RANG?", "15.0E+00");  // no such range: the first
   g.Entries[0].Range = 4;

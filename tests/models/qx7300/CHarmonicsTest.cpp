@@ -213,7 +213,7 @@ TEST_F(HarmonicsTest, SaveCallsTheSetsItsMaskSelects) {
         ":HARM2:ORD 0,0", ":HARM1:PLLS U1", ":HARM2:PLLS U1", ":HARM1:THD TOT", ":HARM2:THD TOT",
         ":HARM1:POIN 8192"}},
   };
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g = Harmonics{};
@@ -230,7 +230,7 @@ TEST_F(HarmonicsTest, SaveCallsTheSetsItsMaskSelects) {
 
 TEST_F(HarmonicsTest, AChoiceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":HARM1:PLLS?", "I2");
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   g.PllSource[0] = 9;  // beyond EXT of four elements, as a file may hold it
   g.Thd[1] = 2;
   EXPECT_EQ(g.Save(eq, id, 0, 0x1800 | 0x60000), 0);

@@ -82,7 +82,7 @@ TEST_F(MeasureCalcTest, LoadQueriesInTheGroupOrder) {
 }
 
 TEST_F(MeasureCalcTest, RepliesTakeTheirForms) {
-  inst.ReplyMatching(".*\\?", "");
+  inst.ReplyMatching(".*\\?", "0");
   struct Count {
     int type;
     const char* reply;
@@ -271,7 +271,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
       {5,
        0,
        0x1FE,
-       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 0.000000e+00", ":MEAS:PC:P2 0.000000e+00", ":MEAS:PHAS 180",
+       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 5.000000e-01", ":MEAS:PC:P2 5.000000e-01", ":MEAS:PHAS 180",
         ":MEAS:SAMP AUTO", ":MEAS:SFOR RMS", ":MEAS:SQF TYPE1"}},
       {6, 0, 14, {":MEAS:AVER:COUN 2", ":MEAS:AVER:STAT 0", ":MEAS:AVER:TYPE EXP"}},
       {7, 4, 1 << 1, {":MEAS:EVEN4:EXPR:ITEM NONE", ":MEAS:EVEN4:STAT 0"}},
@@ -315,7 +315,7 @@ TEST_F(MeasureCalcTest, SaveAllSendsEverySetInItsOrderAndKeepsTheCount) {
   EXPECT_EQ(Commands(sets.begin(), sets.begin() + 3),
             (Commands{":MEAS:DM:MODE RMS", ":MEAS:DM:SIGMA OFF", ":MEAS:EFF:ETA1 OFF,OFF"}));
   EXPECT_EQ(Commands(sets.begin() + 91, sets.begin() + 103),
-            (Commands{":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 0.000000e+00", ":MEAS:PC:P2 0.000000e+00",
+            (Commands{":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 5.000000e-01", ":MEAS:PC:P2 5.000000e-01",
                       ":MEAS:PHAS 180", ":MEAS:SAMP AUTO", ":MEAS:SFOR RMS", ":MEAS:SQF TYPE1", ":MEAS:AVER:STAT 0",
                       ":MEAS:AVER:TYPE LIN", ":MEAS:AVER:COUN 32", ":MEAS:SYNC MAST"}));
   EXPECT_EQ(Commands(sets.begin() + 103, sets.begin() + 106),

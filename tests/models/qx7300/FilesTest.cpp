@@ -78,6 +78,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd.size() > 100 || cmd == ":SYST:SET?" || cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd == ":INP:CFAC?") return "3";
       if (cmd == ":MEAS:AVER:COUN?") return "8";
+      if (cmd.rfind(":MEAS:PC:P", 0) == 0) return "0.5";
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
       return "0";
@@ -277,6 +278,7 @@ TEST_F(FilesTest, ALostReplyAfterTheBlockFailsTheLoad) {
   inst.NoReplyTo(static_cast<int>(at) + 1);
   EXPECT_FALSE(Load());
   EXPECT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(Reports(), 0) << "one fault, one report: the load's message alone";
   EXPECT_LT(Sent().size(), whole.size()) << "the steps after the lost reply are not sent";
 }
 

@@ -139,11 +139,11 @@ TEST_F(ComputationTest, MeasureSetsInFieldOrderAndTakesTheSQFormulaByText) {
   EXPECT_EQ(r.Available, -1);
   EXPECT_EQ(Texts(r.SQFormula), (QStringList{"Type1", "Type2", "Type3"}));
   r.SQFormula.current = 2;
-  r.P1.SetRealValue(0.5);
+  r.P1.SetRealValue(2.5);
   r.MaxHold.IntAt(0)->value = 1;
   r.SFormula.current = 4;
   EXPECT_EQ(eq.SetMeasureParam(&r, 0, 0, 0), 0);
-  EXPECT_EQ(Sets(), (Commands{":MEAS:SFOR RMEAN", ":MEAS:SQF TYPE3", ":MEAS:PC:P1 5.000000e-01", ":MEAS:MHOL 1"}));
+  EXPECT_EQ(Sets(), (Commands{":MEAS:SFOR RMEAN", ":MEAS:SQF TYPE3", ":MEAS:PC:P1 2.500000e+00", ":MEAS:MHOL 1"}));
 
   // The same record on an instrument without harmonics.
   inst.ClearLog();

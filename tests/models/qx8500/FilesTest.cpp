@@ -219,7 +219,9 @@ TEST_F(FilesTest, ALostReplyEndsTheLoadAtItsGroupAndSaysSoOnce) {
   app.messages.clear();
   EXPECT_FALSE(Load());
   EXPECT_EQ(inst.Count(":WAV:FORM ASC"), 0);  // no group after the failed one went out
-  EXPECT_EQ(Reports(), 1);
+  // One fault, one report: the load's message, no communication failure
+  // for the main window besides.
+  EXPECT_EQ(Reports(), 0);
   EXPECT_EQ(app.messages, std::vector<int>{-1}) << "one message: the file was not fully applied";
 }
 

@@ -229,7 +229,7 @@ TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
        0,
        0x1fc,
        0,
-       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 0.000000e+00", ":MEAS:PC:P2 0.000000e+00", ":MEAS:PHAS 180",
+       {":MEAS:MHOL 0", ":MEAS:PC:IEC 1976", ":MEAS:PC:P1 5.000000e-01", ":MEAS:PC:P2 5.000000e-01", ":MEAS:PHAS 180",
         ":MEAS:SAMP AUTO", ":MEAS:SQF TYPE1"}},
       {6, 0, 0x1, 0, {}},
       {9, 0, 0, 0, {":MEAS:SYNC MAST"}},

@@ -39,8 +39,11 @@ TEST_F(MotorTest, UnitsTravelQuotedWithTheirQuotesDoubled) {
 
 TEST_F(MotorTest, TheUpperMaskWordSelectsRatingsAndPulseRanges) {
   eq.MotorOption = true;
+  inst.ReplyMatching(":MOT:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
   inst.ReplyMatching(".*\\?", "0");
-  const auto rates = [&] { return inst.Count(":MOT:TORQ:RATE:UPP 0.0000,0.0000"); };
+  // Rating frequencies the instrument takes (1 to 100000000).
+  g.TorqueRateFreqUpper = g.TorqueRateFreqLower = 1000;
+  const auto rates = [&] { return inst.Count(":MOT:TORQ:RATE:UPP 0.0000,1000.0000"); };
   EXPECT_EQ(g.Save(eq, id, 0, std::int64_t{0x1} << 32), 0);
   EXPECT_EQ(rates(), 1);
   inst.ClearLog();

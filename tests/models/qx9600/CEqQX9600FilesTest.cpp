@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+
 #include "GroupFixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
@@ -72,6 +74,11 @@ class FilesTest : public qx9600test::GroupTest {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd == ":MEAS:AVER:COUN?") return std::string("8");
       if (cmd == ":INP:CFAC?") return std::string("3");
+      // Motor numbers within the instrument's limits.
+      if (cmd.find(":SCAL?") != std::string::npos || cmd.find(":LSC:AVAL?") != std::string::npos)
+        return std::string("1");
+      if (cmd.find(":TORQ:RATE:") != std::string::npos) return std::string("0,1000");
+      if (cmd.rfind(":MEAS:PC:P", 0) == 0) return std::string("0.5");
       if (cmd.find(":EXPR:COND?") != std::string::npos) return std::string("1");
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return std::string("1");
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
@@ -236,14 +243,38 @@ TEST_F(FilesTest, ATruncatedFileSendsOnlyItsSectionsAndNamesTheMissingOnes) {
   ASSERT_TRUE(f.resize(f.size() / 2));
   f.close();
   ASSERT_TRUE(Read("EQWAVE1", "Format").isEmpty());
+  // Said once whoever applies it: the operator's load, and a connect that
+  // applies the loaded file (no operator asked).
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive ? "the file pane" : "a connect");
+    inst.ClearLog();
+    app.messages.clear();
+    EXPECT_FALSE(Load(0, 0, interactive));
+    EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 0);
+    for (const std::string& c : Sets()) EXPECT_EQ(c.rfind(":WAV", 0), std::string::npos) << c;
+    EXPECT_FALSE(Sets().empty()) << "the sections before the cut go out";
+    EXPECT_EQ(app.messages, std::vector<int>{-1});
+    EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 1);
+    EXPECT_EQ(Reports(), 0);
+  }
+}
+
+// A reply lost in the load (its retries spent) ends the load at its group
+// with the load's one message; the main window is told of no communication
+// failure besides.
+TEST_F(FilesTest, ALostReplyIsTheLoadsOneReport) {
+  model.EquipmentToFile(0, file);
+  ASSERT_TRUE(Load());
+  const Commands first = Sent();
+  const long rate = std::find(first.begin(), first.end(), ":UPD:RATE?") - first.begin();
+  ASSERT_LT(rate, static_cast<long>(first.size()));
   inst.ClearLog();
+  window.Clear();
+  inst.NoReplyTo(static_cast<int>(rate) + 1);
   app.messages.clear();
   EXPECT_FALSE(Load());
-  EXPECT_EQ(inst.Count(":WAV:FORM FLO"), 0);
-  for (const std::string& c : Sets()) EXPECT_EQ(c.rfind(":WAV", 0), std::string::npos) << c;
-  EXPECT_FALSE(Sets().empty()) << "the sections before the cut go out";
   EXPECT_EQ(app.messages, std::vector<int>{-1});
-  EXPECT_GE(testlog::Count(QStringLiteral("Sections Missing")), 1);
+  EXPECT_EQ(Reports(), 0);
 }
 
 }  // namespace

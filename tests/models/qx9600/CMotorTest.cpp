@@ -153,8 +153,8 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
       {2, Bit(32) | Bit(34) | Bit(42) | Bit(44),
        {":MOT2:PM:SCAL 1.0000", ":MOT2:SPE:PULS 60", ":MOT2:SYNC U1", ":MOT2:TORQ:LSC:CALC:P2X 0.000000e+00"}},
       {1, Bit(35) | Bit(36),
-       {":MOT1:TORQ:RATE:UPP 0.0000,0.0000", ":MOT1:TORQ:RATE:LOW 0.0000,0.0000", ":MOT1:TORQ:RATE:UPP 0.0000,0.0000",
-        ":MOT1:TORQ:RATE:LOW 0.0000,0.0000"}},
+       {":MOT1:TORQ:RATE:UPP 0.0000,1000.0000", ":MOT1:TORQ:RATE:LOW 0.0000,1000.0000",
+        ":MOT1:TORQ:RATE:UPP 0.0000,1000.0000", ":MOT1:TORQ:RATE:LOW 0.0000,1000.0000"}},
       {1, Bit(8) | Bit(26), {":MOT1:FILT:LINE OFF", ":MOT1:FILT:LINE OFF"}},
       {2, Bit(50), {}},
       {0, Bit(50) | Bit(10), {":MOT1:EANG:CORR:AENT:TARG U1", ":MOT1:POLE 1", ":MOT2:POLE 1"}},
@@ -162,8 +162,11 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   inst.ReplyMatching(":MOT\\d:POLE\\?", "1");
   inst.ReplyMatching(":MOT\\d:PM:SCAL\\?", "1.0");
   inst.ReplyMatching(":MOT\\d:SPE:PULS\\?", "60");
+  inst.ReplyMatching(":MOT\\d:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
   inst.ReplyMatching(".*\\?", "0");
   g.Motors[1].SpeedPulse = 60;  // a count of pulses the instrument takes
+  // Rating frequencies the instrument takes (1 to 100000000).
+  g.Motors[0].TorqueRateFreqUpper = g.Motors[0].TorqueRateFreqLower = 1000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     inst.ClearLog();

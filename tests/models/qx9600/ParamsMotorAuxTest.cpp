@@ -107,9 +107,11 @@ TEST_F(MotorAuxPairTest, SetSendsWhatDiffersInItsOrder) {
          r.Mask[1] = Bit(48) | Bit(49);
        },
        nullptr, {":MOT1:EANG:CORR:CLE", ":MOT1:EANG:CORR:AENT:EXEC"}, 0},
+      // ... which no scaling takes: refused, nothing sent.
       {"a real field without entries is 0", 1, [](MotorAuxParam& r) { r.TorqueScaling[0].Clear(); },
-       [](CEqQX9600& eq) { eq.Motor.Motors[0].TorqueScaling = 1.5; },
-       {":MOT1:TORQ:SCAL 0.0000"}, 0},
+       [](CEqQX9600& eq) { eq.Motor.Motors[0].TorqueScaling = 1.5; }, {}, 1},
+      {"a scaling beyond the instrument's", 1,
+       [](MotorAuxParam& r) { r.SpeedScaling[0].SetRealValue(12600409.1954); }, nullptr, {}, 1},
       {"aux channels in turn", 2,
        [](MotorAuxParam& r) {
          r.AuxName[1] = QStringLiteral("b");
