@@ -194,9 +194,9 @@ void RereadPending() {
   }
 }
 
-// A change that failed after it may have reached the instrument (a reply
-// lost or given up, the operator's cancel): the instrument may hold the new
-// value or the old one, and the record either. Its settings are read anew
+// A change during which a reply was lost or given up (the operator's
+// cancel) may or may not have reached the instrument: the instrument may
+// hold the new value or the old one, and the record either. Its settings are read anew
 // once the window is back at its loop, and the panels and the tree show what
 // it holds then (a read the operator cancels again leaves it there).
 void RereadAfterFailedWrite(int index) {
@@ -205,6 +205,15 @@ void RereadAfterFailedWrite(int index) {
   g_rereads.insert(index);
   if (!posted) QTimer::singleShot(0, RereadPending);
 }
+
+// After the operator cancelled a wait of the window's own work while the
+// setting panels are up: every instrument's settings are read anew.
+void RereadAfterCancel() {
+  if (!GetDetailParameterMain()) return;
+  for (int index : InstrumentIndexes()) RereadAfterFailedWrite(index);
+}
+
+[[maybe_unused]] const bool g_cancelListener = (SetWindowCancelListener(RereadAfterCancel), true);
 
 }  // namespace
 
@@ -224,9 +233,9 @@ int WriteToInstruments(const QString& className, const WriteTargets& targets, co
     for (int element : elements) {
       const CEquipment::TransferWatch transfers;
       const int result = step(*model, index, element);
-      if (goesOn(result)) continue;
-      if (result > 0 && (ReplyWaitsCancelled() || transfers.Failures() != 0)) RereadAfterFailedWrite(index);
-      return result;
+      // (A driver may answer success for a write whose read-back it gave up.)
+      if (ReplyWaitsCancelled() || transfers.Failures() != 0) RereadAfterFailedWrite(index);
+      if (!goesOn(result)) return result;
     }
   }
   return 0;

@@ -145,24 +145,40 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   // A clean step first: what it sends, and the first question after its set.
   const double before = ShownVoltageRange(*panel);
   ASSERT_GT(before, 0.0);
-  fw::Button* there = up->IsWindowEnabled() ? up : down;
-  qint64 from = LogEnd();
-  there->Click();
-  deliverPosted();
-  ASSERT_TRUE(pumpUntil([&] { return ShownVoltageRange(*panel) != before; }, 10000)) << "the clean step";
+  // Up, or down where up changes nothing (the highest range).
+  fw::Button* there = nullptr;
+  qint64 from = 0;
+  for (fw::Button* b : {up, down}) {
+    if (!b->IsWindowEnabled()) continue;
+    from = LogEnd();
+    b->Click();
+    deliverPosted();
+    if (pumpUntil([&] { return ShownVoltageRange(*panel) != before; }, 5000)) {
+      there = b;
+      break;
+    }
+  }
+  ASSERT_NE(there, nullptr) << "no step of the range panel changed the range shown";
   const double stepped = ShownVoltageRange(*panel);
   QStringList commands;
   ASSERT_TRUE(pumpUntil([&] { return !(commands = CommandsInLog(log_, from)).isEmpty(); }, 5000));
   qsizetype set = 0;
   while (set < commands.size() && commands[set].contains(QLatin1Char('?'))) ++set;
   ASSERT_LT(set, commands.size()) << "the step sent no set: " << commands.join(QLatin1Char('|')).toStdString();
-  QString readBack;
-  for (qsizetype k = set + 1; k < commands.size() && readBack.isEmpty(); ++k)
-    if (commands[k].contains(QLatin1Char('?'))) readBack = commands[k].left(commands[k].indexOf(QLatin1Char('?')) + 1);
-  ASSERT_FALSE(readBack.isEmpty()) << "the step read nothing back: " << commands.join(QLatin1Char('|')).toStdString();
+  // The question held: the first after the set (the set is carried out, the
+  // instrument holds the range of the step back), or where the step reads
+  // nothing back, the first before it (nothing is set: the instrument keeps
+  // the range of the first step).
+  const auto header = [](const QString& c) { return c.left(c.indexOf(QLatin1Char('?')) + 1); };
+  QString held;
+  for (qsizetype k = set + 1; k < commands.size() && held.isEmpty(); ++k)
+    if (commands[k].contains(QLatin1Char('?'))) held = header(commands[k]);
+  const bool setCarried = !held.isEmpty();
+  if (!setCarried && set > 0) held = header(commands[0]);
+  ASSERT_FALSE(held.isEmpty()) << "the step asks nothing: " << commands.join(QLatin1Char('|')).toStdString();
 
-  // The step back: its set is carried out, its read-back held for 8 s; the
-  // operator cancels the wait.
+  // The step back, its question held for 8 s; the operator cancels the
+  // wait.
   fw::Button* back = there == up ? down : up;
   ASSERT_TRUE(pumpUntil([&] { return back->IsWindowEnabled(); }, 10000));
   bool cancelled = false;
@@ -171,17 +187,29 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
     cancelled = true;
     if (auto* cancel = dynamic_cast<fw::Button*>(dialog.GetDlgItem(kWaitCancel))) cancel->Click();
   };
-  control_.send(":SIM:FAUL DELAY,8000,\"" + readBack.toLatin1() + '"');
+  control_.send(":SIM:FAUL DELAY,8000,\"" + held.toLatin1() + '"');
   ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty());
   back->Click();
   deliverPosted();
   ASSERT_TRUE(pumpUntil([&] { return cancelled && !watch->Dialog(); }, 60000)) << "the held read-back was not told";
   watch->OnServe = nullptr;
-  // Once the instrument answers again, the panel shows its range: the one
-  // the step back set.
-  EXPECT_TRUE(pumpUntil([&] { return ShownVoltageRange(*panel) == before; }, 60000))
-      << "shown " << ShownVoltageRange(*panel) << " V; the instrument holds " << before << " V (stepped " << stepped
-      << " V)";
+  // Once the instrument answers again, the panel shows its range.
+  const double holds = setCarried ? before : stepped;
+  EXPECT_TRUE(pumpUntil([&] { return ShownVoltageRange(*panel) == holds; }, 60000))
+      << "shown " << ShownVoltageRange(*panel) << " V; the instrument holds " << holds << " V (before " << before
+      << " V, stepped " << stepped << " V); the instrument was asked: "
+      << CommandsInLog(log_, from).join(QLatin1Char('|')).toStdString();
+  // ... and the model holds it too: the next step starts from it.
+  RangeGroup group;
+  group.FieldMask = 0xFFFF;
+  group.ElementNumber = 1;
+  EquipmentEntry entry;
+  ASSERT_TRUE(w_->app.ConfigData.GetEquipmentEntry(0, entry) && entry.Equipment);
+  entry.Equipment->GetRange(&group);
+  const RangeParam& r = panel->Record();
+  ASSERT_GE(group.VoltageRange, 0);
+  ASSERT_LT(group.VoltageRange, int(r.VoltageRows.size()));
+  EXPECT_EQ(r.VoltageRows[std::size_t(group.VoltageRange)].value, holds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CancelledStep,
