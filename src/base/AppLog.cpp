@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/ReplyWait.h"
 #include "framework/CriticalSection.h"
 
 namespace {
@@ -154,6 +155,10 @@ void AppendNumber(QByteArray& out, const char* format, int a, int b, int c, int 
 
 void WriteAppLog(const QString& prefix, const QString& className, const QString& method,
                  const QString& description, const QString& details, LogLevel level) {
+  // What fails on a thread whose waits the operator cancelled is that
+  // cancel, which its wait logged once as Information: no warning and no
+  // error of the work it ended (kept at the Debug level).
+  if ((level == LogWarning || level == LogError) && ReplyWaitsCancelled()) level = LogDebug;
   // The filter comes first: a suppressed entry is neither formatted nor
   // written.
   const int configured = g_level.load(std::memory_order_relaxed);

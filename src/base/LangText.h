@@ -56,6 +56,9 @@ constexpr int kLangMenuTextBase = 1043;
 constexpr int kNoPdfViewerTextId = 898;
 // The connect wait's text while a cancelled connect winds down (MESSAGE group).
 constexpr int kConnectCancellingTextId = 899;
+// The message that an instrument's online connection failed (it did not
+// answer, or not as expected), with the instrument's name (MESSAGE group).
+constexpr int kConnectNoAnswerTextId = 847;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
@@ -70,7 +73,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 910;
+constexpr int kLangTextRowCount = 911;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

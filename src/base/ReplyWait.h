@@ -42,6 +42,14 @@ ReplyWaitWatch* CurrentReplyWaitWatch();
 // failure.
 bool ReplyWaitsCancelled();
 
+// What the window does after the operator cancelled a wait of its own work
+// (the setting panels read the instruments' settings anew, since the
+// cancelled work may or may not have reached them): the user-interface
+// thread's watch calls it once per cancel. One listener; null removes it.
+using WindowCancelListener = void (*)();
+void SetWindowCancelListener(WindowCancelListener listener);
+void NotifyWindowCancel();
+
 // Installs a watch on the calling thread for its lifetime (the one before
 // it comes back afterwards).
 class ReplyWaitWatchScope {

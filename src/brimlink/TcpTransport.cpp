@@ -1,6 +1,7 @@
 #include "brimlink/TcpTransport.h"
 #include "brimlink/Deadline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -13,6 +14,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "base/ReplyWait.h"
 #include "brimlink/brimlink.h"
 
 namespace brimlink {
@@ -95,8 +97,32 @@ int TcpTransport::Open(const TcpAddress& address, int timeoutMs, std::unique_ptr
     const std::string login = address.user + "\n" + address.password + "\n";
     int rc = link->Write(login.data(), login.size(), RemainingMs(deadline));
     std::string answer;
-    while (rc == BLK_OK && answer.find('\n') == std::string::npos && answer.size() < 256)
-      rc = link->Read(answer, 256 - answer.size(), RemainingMs(deadline));
+    // A watched thread (the connect) awaits the answer in slices, as it
+    // awaits every reply: a late answer is told, and the watch can give the
+    // wait up.
+    ReplyWaitWatch* watch = CurrentReplyWaitWatch();
+    const auto start = Clock::now();
+    bool late = false;
+    while (rc == BLK_OK && answer.find('\n') == std::string::npos && answer.size() < 256) {
+      if (!watch) {
+        rc = link->Read(answer, 256 - answer.size(), RemainingMs(deadline));
+        continue;
+      }
+      if (watch->Cancelled()) {
+        rc = BLK_ERR_TIMEOUT;
+        break;
+      }
+      const int remaining = RemainingMs(deadline);
+      rc = link->Read(answer, 256 - answer.size(), std::min(remaining, std::max(10, watch->SliceMs())));
+      if (rc != BLK_ERR_TIMEOUT || RemainingMs(deadline) == 0) continue;
+      rc = BLK_OK;
+      if (!late && Clock::now() - start >= std::chrono::milliseconds(kReplyLateMs)) {
+        late = true;
+        watch->ReplyLate(1, 1);
+      }
+      watch->Waiting();
+    }
+    if (late) watch->ReplyWaitEnded();
     osError = link->osError();
     if (rc == BLK_ERR_TIMEOUT) return BLK_ERR_TIMEOUT;
     std::string line = answer.substr(0, answer.find('\n'));

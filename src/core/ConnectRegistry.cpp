@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -150,7 +151,15 @@ KeyStep OpenKey(CConfigData& cfg, int key, int wireKind, bool checkSerial, const
   if (!record.Enable) return KeyStep::Next;
   record.SettingsOnly = false;
   if (model->EqConnect(record, checkSerial) != 0) {
-    model->ConnectState = 2;
+    // A cancel is the operator's choice, not a connect error. Where the
+    // operator watches the connect, an instrument that did not open says
+    // so in a box.
+    const bool cancelled = WalkCancelled();
+    model->ConnectState = cancelled ? 0 : 2;
+    if (!cancelled && CurrentReplyWaitWatch() && std::strcmp(method, "Connect") == 0)
+      ShowMessageBox(FillTextArguments(GetLangText(17, kConnectNoAnswerTextId),
+                                       {(record.Model + QLatin1Char(' ') + record.Serial).trimmed()}),
+                     fw::MB_ICONERROR);
     return KeyStep::Failed;
   }
   return KeyStep::Open;

@@ -183,7 +183,11 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
           // course (the warning box passes them too): no warning in the log.
           const bool expected = lateExpected_ > 0;
           if (expected) --lateExpected_;
-          log(QStringLiteral("Run"), QStringLiteral("MeasureWarning"), QString(),
+          // The entry says how late: the time since the last update
+          // against the interval and the warning range it was allowed.
+          log(QStringLiteral("Run"), QStringLiteral("MeasureWarning"),
+              QString::asprintf("%u ms since the last update (interval %u ms + %d ms)",
+                                unsigned(now - previousUpdate), unsigned(updateInterval_), warningRange),
               expected ? LogInformation : LogWarning);
         }
       } else if (now - warningClear >= 1000) {

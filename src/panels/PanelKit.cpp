@@ -1,17 +1,23 @@
 #include "panels/PanelKit.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
+#include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
 #include "controls/CGroupBoxEx.h"
@@ -161,6 +167,56 @@ WriteTargets TargetsOf(int equipment, int element, bool fromTree) {
   return t;
 }
 
+namespace {
+
+// The instruments whose settings are read anew once the window is back at
+// its loop (RereadAfterFailedWrite).
+std::set<int> g_rereads;
+
+void RereadPending() {
+  // The cancelled work is over only when the window is back at the loop it
+  // ran from: until then nothing it asks would be sent.
+  if (ReplyWaitsCancelled()) {
+    QTimer::singleShot(100, RereadPending);
+    return;
+  }
+  const std::set<int> indexes = std::exchange(g_rereads, {});
+  for (int index : indexes) {
+    CEquipment* model = EquipmentAt(index);
+    if (!model || !model->Connected.load()) continue;
+    WriteAppLog(QString(), QStringLiteral("PanelKit"), QStringLiteral("Reread"), QStringLiteral("Start"),
+                QString::number(index), LogInformation);
+    const int failed = model->Load();
+    WriteAppLog(QString(), QStringLiteral("PanelKit"), QStringLiteral("Reread"), QStringLiteral("End"),
+                QString::number(failed), LogInformation);
+    SyncAllSettingDialogs(index, 0);
+    SyncReLoadSettingDialogs(index, 0, {}, true, false);
+  }
+}
+
+// A change during which a reply was lost or given up (the operator's
+// cancel) may or may not have reached the instrument: the instrument may
+// hold the new value or the old one, and the record either. Its settings are read anew
+// once the window is back at its loop, and the panels and the tree show what
+// it holds then (a read the operator cancels again leaves it there).
+void RereadAfterFailedWrite(int index) {
+  if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+  const bool posted = !g_rereads.empty();
+  g_rereads.insert(index);
+  if (!posted) QTimer::singleShot(0, RereadPending);
+}
+
+// After the operator cancelled a wait of the window's own work while the
+// setting panels are up: every instrument's settings are read anew.
+void RereadAfterCancel() {
+  if (!GetDetailParameterMain()) return;
+  for (int index : InstrumentIndexes()) RereadAfterFailedWrite(index);
+}
+
+[[maybe_unused]] const bool g_cancelListener = (SetWindowCancelListener(RereadAfterCancel), true);
+
+}  // namespace
+
 int WriteToInstruments(const QString& className, const WriteTargets& targets, const WriteStep& step,
                        const std::function<bool(int)>& goesOn) {
   // All targets: every index that holds an instrument, so that one behind an
@@ -175,7 +231,10 @@ int WriteToInstruments(const QString& className, const WriteTargets& targets, co
       for (int e = 1; e <= model->GetElementNum(false); ++e) elements.push_back(e);
     }
     for (int element : elements) {
+      const CEquipment::TransferWatch transfers;
       const int result = step(*model, index, element);
+      // (A driver may answer success for a write whose read-back it gave up.)
+      if (ReplyWaitsCancelled() || transfers.Failures() != 0) RereadAfterFailedWrite(index);
       if (!goesOn(result)) return result;
     }
   }

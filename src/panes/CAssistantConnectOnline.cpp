@@ -71,7 +71,8 @@ void CAssistantConnect::OnReplyWaiting(const QString& text) {
     if (!waitNotice_) {
       waitNotice_ = std::make_unique<CConnectWaitDlg>(fw::GetMainWnd());
       waitNotice_->OnCancelPressed = [this] {
-        LogOnline(QStringLiteral("Cancel"));
+        WriteAppLog(QString(), QStringLiteral("CAssistantConnect"), QStringLiteral("OnCancelPressed"),
+                    QStringLiteral("Cancel"), QString(), LogInformation);
         if (progress_) progress_->RequestCancel();
       };
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/AppLog.h"
 #include "base/LangText.h"
 #include "base/TextFill.h"
 #include "base/WaitDialog.h"
@@ -162,6 +163,11 @@ void CDlgWait::ServeNotice() {
 
 void CDlgWait::OnCancelWait() {
   if (!noticeShown_ || notice_.Cancelled()) return;
+  // The operator's choice, not a failure: one Information entry; what the
+  // cancelled work then fails is no warning or error of its own.
+  WriteAppLog(QString(), GetClassName(), QStringLiteral("OnCancelWait"), QStringLiteral("Cancel"),
+              QString(Text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              LogInformation);
   notice_.Cancel();
   SetDlgItemText(kText, GetLangText(17, kStoppingText));
   EnableDlgItem(kAbort, false);

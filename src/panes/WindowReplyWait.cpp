@@ -61,6 +61,7 @@ void WindowReplyWait::close() {
     cancelled_ = true;
     cancelLevel_ = QThread::currentThread()->loopLevel();
     release_.start(0);
+    NotifyWindowCancel();
   }
   dialog_->Close();
   dialog_.reset();

@@ -48,6 +48,8 @@ Spectrum::Spectrum() {
     }
     uHigh = qMax(uHigh, a), uLow = qMin(uLow, a);
     iHigh = qMax(iHigh, b), iLow = qMin(iLow, b);
+    uMean += std::fabs(a) / kSteps;
+    iMean += std::fabs(b) / kSteps;
   }
 }
 

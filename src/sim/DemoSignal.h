@@ -45,6 +45,8 @@ struct Spectrum {
   double uTif = 0, iTif = 0, hvf = 0, hcf = 0, kFactor = 0;
   // Highest and lowest instant of the waveform over the fundamental's rms.
   double uHigh = 0, uLow = 0, iHigh = 0, iLow = 0;
+  // The rectified mean of the waveform over the fundamental's rms.
+  double uMean = 0, iMean = 0;
   Spectrum();
 };
 const Spectrum& TheSpectrum();

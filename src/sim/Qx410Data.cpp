@@ -37,11 +37,23 @@ constexpr qint64 kPllBit = 0x800;
 constexpr qint64 kListBit = 0x1000;
 
 // The words of an element or sigma group, and of an element's harmonic group.
-const QList<QByteArray> kElementFunctions = {"URMS", "IRMS", "P", "S", "Q", "LAMB", "PHI", "FU", "FI"};
+const QList<QByteArray> kElementFunctions = {"U", "I", "P", "S", "Q", "LAMB", "PHI", "FU", "FI"};
 const QList<QByteArray> kHarmonicFunctions = {"UTHD", "ITHD", "UK", "IK"};
 
-// An item's fields as the signal rule names them: the family's "U" and "I"
-// are the values of the measuring mode (RMS here), "SIGM" the sigma group.
+// The family's "U" and "I" as the signal rule names them: the values of
+// the measuring mode (":INP:MODE"): RMS the true rms values, VMEAN the
+// voltage's rectified mean calibrated to rms beside the current's rms, DC
+// the mean values.
+QByteArray ModeFunction(const Model& m, const QByteArray& function) {
+  const QByteArray mode = m.value("INP:MODE", 0, "RMS");
+  const bool current = function == "I";
+  if (mode.startsWith("VME")) return current ? "IRMS" : "UMN";
+  if (mode == "DC") return current ? "IDC" : "UDC";
+  return current ? "IRMS" : "URMS";
+}
+
+// An item's fields as the signal rule names them: "U" and "I" by the
+// measuring mode, "SIGM" the sigma group.
 struct Item {
   QByteArray function, element, order;
   QByteArray listFunction;  // as a list item: "U" is the harmonic voltage at each order
@@ -53,8 +65,7 @@ struct Item {
     element = Qx410SignalElement(m, f.value(1));
     order = f.value(2);
     none = function == "NONE";
-    if (function == "U") function = "URMS";
-    if (function == "I") function = "IRMS";
+    if (function == "U" || function == "I") function = ModeFunction(m, function);
     if (element == "SIGM") element = "SIGMA";
   }
 };
@@ -204,7 +215,10 @@ struct Data {
     rangeWords("VOLT", "600.0E+00", words);
     rangeWords("CURR", "20.000E+00", words);
     const auto group = [&](const QList<QByteArray>& functions, const QByteArray& element, const QByteArray& order) {
-      for (const QByteArray& f : functions) words.push_back(qx7300::FloatWord(s.item(f, element, order)));
+      for (const QByteArray& f : functions) {
+        const QByteArray name = f == "U" || f == "I" ? ModeFunction(m, f) : f;
+        words.push_back(qx7300::FloatWord(s.item(name, element, order)));
+      }
     };
     for (int e = 0; e < 3; ++e)
       if (mask & (kElementBit << e)) group(kElementFunctions, Qx410SignalElement(m, QByteArray::number(e + 1)), {});

@@ -314,8 +314,12 @@ double Signals::elementValue(const QByteArray& f, int e, const QByteArray& order
     const int k = orderOf(order);
     return k < -1 ? kNone : harmonic(f, e, k);
   }
-  if (is(f, "URMS") || is(f, "UMN") || is(f, "UAC")) return x.u;
-  if (is(f, "IRMS") || is(f, "IMN") || is(f, "IAC")) return x.i;
+  if (is(f, "URMS") || is(f, "UAC")) return x.u;
+  if (is(f, "IRMS") || is(f, "IAC")) return x.i;
+  // The rectified mean calibrated to the rms of a sine: the harmonics make
+  // it differ from the rms value.
+  if (is(f, "UMN")) return x.u1 * spectrum().uMean * kPi / (2 * std::sqrt(2.0));
+  if (is(f, "IMN")) return x.i1 * spectrum().iMean * kPi / (2 * std::sqrt(2.0));
   if (is(f, "UDC") || is(f, "IDC")) return 0;
   if (is(f, "URMN")) return x.u * kRectified;
   if (is(f, "IRMN")) return x.i * kRectified;
@@ -362,8 +366,10 @@ double Signals::groupValue(const QByteArray& f, int index, const QByteArray& ord
     const int k = orderOf(order);
     return k < -1 ? kNone : groupHarmonic(f, index, k);
   }
-  if (is(f, "URMS") || is(f, "UMN") || is(f, "UAC")) return g.u;
-  if (is(f, "IRMS") || is(f, "IMN") || is(f, "IAC")) return g.i;
+  if (is(f, "URMS") || is(f, "UAC")) return g.u;
+  if (is(f, "IRMS") || is(f, "IAC")) return g.i;
+  if (is(f, "UMN")) return g.u / spectrum().uNorm * spectrum().uMean * kPi / (2 * std::sqrt(2.0));
+  if (is(f, "IMN")) return g.i / spectrum().iNorm * spectrum().iMean * kPi / (2 * std::sqrt(2.0));
   if (is(f, "UDC") || is(f, "IDC")) return 0;
   if (is(f, "URMN")) return g.u * kRectified;
   if (is(f, "IRMN")) return g.i * kRectified;

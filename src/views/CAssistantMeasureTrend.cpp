@@ -481,10 +481,21 @@ void CAssistantMeasureTrend::updateGraphAll(int record, bool append, bool redraw
   }
   copySnapshots(u);
 
-  // A snapshot already added is not added twice.
+  // A snapshot already added is not added twice; a repaint asked for with
+  // it still paints what the windows hold (the data thread may hand on one
+  // update twice, the second time with the repaint).
   if (u.present[0]) {
     const int d = u.snapshot[0].primeNo;
-    if (d != 0 && append && d == lastDataNo_) return;
+    if (d != 0 && append && d == lastDataNo_) {
+      if (redraw) {
+        for (int w = 0; w < created_; ++w) {
+          graphs_[static_cast<std::size_t>(w)].Invalidate(true);
+          graphs_[static_cast<std::size_t>(w)].UpdateWindow();
+        }
+        NotifyPaint(kSlot, d);
+      }
+      return;
+    }
     lastDataNo_ = d;
   } else {
     rangesFromSettings();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../support/TestEnv.h"
+#include "base/ReplyWait.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ TEST_F(AppLogTest, LevelFilterAndEntryFormat) {
                   ")\tCreate File Error\t\r\n";
     EXPECT_EQ(Read(LogFiles().first()), expected);
   }
+}
+
+// What fails on a thread whose waits the operator cancelled is that cancel:
+// its warnings and errors are kept at the Debug level; other threads' and
+// the same thread's without a cancel keep their level.
+TEST_F(AppLogTest, WarningsAndErrorsOfACancelledThreadAreDebugEntries) {
+  struct Watch : ReplyWaitNotice {};
+  InitAppLog(4, folder_);
+  const auto write = [](const char* what, LogLevel level) {
+    WriteAppLog({}, QStringLiteral("C"), QStringLiteral("M"), QString::fromLatin1(what), {}, level);
+  };
+  Watch watch;
+  {
+    const ReplyWaitWatchScope scope(&watch);
+    write("before", LogError);
+    watch.Cancel();
+    write("error", LogError);
+    write("warning", LogWarning);
+    write("information", LogInformation);
+    std::thread other([&] { write("other thread", LogError); });
+    other.join();
+  }
+  write("after", LogWarning);
+  CloseAppLog();
+  const QByteArray text = Read(LogFiles().value(0));
+  EXPECT_TRUE(text.contains("(Error      )\tbefore\t")) << text.constData();
+  EXPECT_TRUE(text.contains("(Debug      )\terror\t")) << text.constData();
+  EXPECT_TRUE(text.contains("(Debug      )\twarning\t")) << text.constData();
+  EXPECT_TRUE(text.contains("(Information)\tinformation\t")) << text.constData();
+  EXPECT_TRUE(text.contains("(Error      )\tother thread\t")) << text.constData();
+  EXPECT_TRUE(text.contains("(Warning    )\tafter\t")) << text.constData();
 }
 
 TEST_F(AppLogTest, TextIsWrittenAsUtf8) {

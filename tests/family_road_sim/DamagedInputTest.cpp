@@ -1000,16 +1000,19 @@ TEST_P(DamagedInput, ALostReplyIsToldAndItsCancelIsNoCommunicationFailure) {
   ASSERT_NO_FATAL_FAILURE(click(1110));  // Save
   ASSERT_GE(files->List().GetNextItem(-1, fw::LVNI_SELECTED), 0) << "no saved file selected";
   std::size_t boxes = script_.boxes.size();
+  from = LogEnd();
   ASSERT_NO_FATAL_FAILURE(click(1111));  // Load
   EXPECT_EQ(Messages(boxes), QStringList()) << "the clean load";
   Refused();
+  const QStringList loadQueries = QueriesInLog(log_, from);
+  ASSERT_FALSE(loadQueries.isEmpty()) << "the clean load asked the instrument nothing";
 
-  // The first reply of the load (its first question to the instrument) is
-  // held far beyond every attempt of the program: to it the reply is lost.
-  SCOPED_TRACE("the load's first reply");
-  // (It holds the next reply of any session, so no answer of the simulator
-  // can confirm it: whichever reply of the load comes first is held.)
-  control_.send(":SIM:FAUL DELAY,30000,1");
+  // The first question of the load to the instrument is held far beyond
+  // every attempt of the program: to it the reply is lost. (Armed and
+  // confirmed before the load starts: the models that load in a millisecond
+  // would otherwise be done before the fault is in force.)
+  SCOPED_TRACE("the load's " + loadQueries.first().toStdString());
+  ASSERT_NO_FATAL_FAILURE(Arm(":SIM:FAUL DELAY,30000,\"" + loadQueries.first().toLatin1() + '"'));
   bool cancelled = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <chrono>
 
@@ -360,6 +361,10 @@ TEST_F(MeasureThreadTest, ALateUpdateIsAWarningUnlessItFollowsARangeChange) {
   };
   late(3);
   EXPECT_EQ(levels(), QStringList({"(Warning)"}));
+  // The entry says how late the update came.
+  EXPECT_TRUE(testlog::Text().contains(QRegularExpression(
+      QString::fromLatin1(R"(\tMeasureWarning\t\d+ ms since the last update \(interval \d+ ms \+ 1000 ms\))"))))
+      << testlog::Text().toStdString();
   // The range word changes in the next block (the thread waits for an update now).
   a->SetWord(static_cast<std::size_t>(rangePos) + 2, std::bit_cast<std::uint32_t>(2.0f));
   a->QueueUpdates(1);

@@ -249,11 +249,15 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   EXPECT_FALSE(pane.Online());
   EXPECT_EQ(pane.WaitNotice(), nullptr);
   // A cancel is the operator's choice: no "Connect Error" in the status
-  // column, and no error in the log from winding the connect down.
+  // column, one Information entry for the cancel and no warning or error in
+  // the log from winding the connect down (what it skips is noted at the
+  // Debug level).
   EXPECT_EQ(pane.List().GetItemText(0, 2), QString());
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CAssistantConnect::OnCancelPressed]\t(Information)\tCancel")), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Error")), 0);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::Set]\t(Error")), 0);
-  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Warning    )\tCancelled")), 1);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Warning")), 0);
+  EXPECT_EQ(testlog::Count(QStringLiteral("[CEquipment::EqDisconnect]\t(Debug      )\tCancelled")), 1);
   EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
   EXPECT_TRUE(pane.IsWindowEnabled());
   EXPECT_FALSE(f.app.cursorFlag);

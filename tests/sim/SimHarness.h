@@ -16,9 +16,13 @@ namespace simtest {
 // A blocking client of one simulated instrument.
 class Client {
  public:
+  // Without delay: a short line after one not yet acknowledged goes out at
+  // once instead of waiting for the acknowledgement (tens of milliseconds).
   bool connectTo(const QString& host, quint16 port) {
     socket.connectToHost(host, port);
-    return socket.waitForConnected(5000);
+    if (!socket.waitForConnected(5000)) return false;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
   }
 
   // Sends the two login lines; true when the server answered "OK".

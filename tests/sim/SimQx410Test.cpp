@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "SimBlockWords.h"
 #include "SimHarness.h"
@@ -33,8 +34,9 @@ TEST(SimQx410, TheQx422sSecondElementIsElementThree) {
   EXPECT_EQ(c.query(":NUM:NORM:ITEM1?"), "URMS,3");
 
   // Element 3 measures, element 2 has no data, in the items and in the
-  // prime block (six range words, then nine words per element group).
-  c.send(":NUM:FORM FLO;:NUM:NORM:NUM 2;:NUM:NORM:ITEM2 URMS,1");
+  // prime block (six range words, then nine words per element group). Held,
+  // so that both answers come from one update.
+  c.send(":HOLD 1;:NUM:FORM FLO;:NUM:NORM:NUM 2;:NUM:NORM:ITEM2 URMS,1");
   const QByteArray items = c.queryBlock(":NUM:NORM:VAL?");
   ASSERT_EQ(items.size(), 2 * 4);
   EXPECT_TRUE(Measured(WordAt(items, 0)));
@@ -56,6 +58,73 @@ TEST(SimQx410, TheQx423HasElementsOneToThree) {
   const QByteArray block = c.queryBlock(":NUM:PRIM? " + QByteArray::number(0x1 | 0x2 | 0x4));
   ASSERT_EQ(block.size(), (6 + 3 * 9) * 4);
   for (int e = 0; e < 3; ++e) EXPECT_TRUE(Measured(WordAt(block, 6 + 9 * e))) << e + 1;
+}
+
+// The family's U and I are the values of its measuring mode: RMS the rms
+// values, VMEAN the voltage's rectified mean calibrated to rms (the
+// harmonics set it apart from the rms) beside the current's rms, DC the
+// mean values (the signal has none); in the items and in the prime block.
+TEST(SimQx410, UAndIFollowTheMeasuringMode) {
+  LoggedIn f("QX410", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  // Held: every mode is read from one update.
+  c.send(":HOLD 1;:NUM:FORM FLO;:NUM:NORM:NUM 3;:NUM:NORM:ITEM1 U,1;:NUM:NORM:ITEM2 I,1;:NUM:NORM:ITEM3 P,1");
+  struct Read {
+    float u, i, p, blockU, blockI;
+  };
+  const auto read = [&](const QByteArray& mode) {
+    c.send(":INP:MODE " + mode);
+    EXPECT_EQ(lastError(c), kNoError) << mode.constData();
+    const QByteArray items = c.queryBlock(":NUM:NORM:VAL?");
+    const QByteArray block = c.queryBlock(":NUM:PRIM? 1");
+    EXPECT_EQ(items.size(), 3 * 4);
+    EXPECT_EQ(block.size(), (6 + 9) * 4);
+    if (items.size() != 12 || block.size() != 60) return Read{};
+    return Read{WordAt(items, 0), WordAt(items, 1), WordAt(items, 2), WordAt(block, 6), WordAt(block, 7)};
+  };
+  const Read rms = read("RMS"), mean = read("VME"), dc = read("DC");
+  ASSERT_TRUE(Measured(rms.u) && rms.u > 0 && Measured(rms.i) && rms.i > 0);
+  EXPECT_NE(mean.u, rms.u) << "VMEAN shows the rms value";
+  EXPECT_NEAR(mean.u, rms.u, rms.u * 0.03f);
+  EXPECT_EQ(mean.i, rms.i);
+  EXPECT_EQ(dc.u, 0.0f);
+  EXPECT_EQ(dc.i, 0.0f);
+  for (const Read& r : {rms, mean, dc}) {
+    EXPECT_EQ(r.blockU, r.u);
+    EXPECT_EQ(r.blockI, r.i);
+    EXPECT_EQ(r.p, rms.p) << "the power is the power in every mode";
+  }
+}
+
+// The signal stays what it is when the range changes; a range whose crest
+// factor cannot take its peak shows the family's over-range (an infinity)
+// in every value made of that input.
+TEST(SimQx410, ARangeBelowTheSignalShowsOverRange) {
+  LoggedIn f("QX410", {"/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":NUM:FORM FLO;:NUM:NORM:NUM 3;:NUM:NORM:ITEM1 U,1;:NUM:NORM:ITEM2 I,1;:NUM:NORM:ITEM3 P,1");
+  c.send(":INP:VOLT:RANG 600");
+  QByteArray items = c.queryBlock(":NUM:NORM:VAL?");
+  ASSERT_EQ(items.size(), 3 * 4);
+  const float u = WordAt(items, 0);
+  ASSERT_TRUE(Measured(u) && u > 100 && u < 600) << u;
+  for (const QByteArray range : {"300", "150", "60"}) {
+    SCOPED_TRACE(range.constData());
+    c.send(":INP:VOLT:RANG " + range);
+    EXPECT_EQ(lastError(c), kNoError);
+    items = c.queryBlock(":NUM:NORM:VAL?");
+    ASSERT_EQ(items.size(), 3 * 4);
+    const double top = 3.0 * range.toDouble();  // crest factor 3
+    if (u * 1.5 < top) {
+      EXPECT_NEAR(WordAt(items, 0), u, u * 0.03f) << "the reading follows the signal, not the range";
+    } else {
+      EXPECT_EQ(WordAt(items, 0), std::numeric_limits<float>::infinity()) << "U over range";
+      EXPECT_EQ(WordAt(items, 2), std::numeric_limits<float>::infinity()) << "P over range";
+      EXPECT_TRUE(Measured(WordAt(items, 1))) << "I is on its own range";
+    }
+  }
 }
 
 // Crest factor 6 brings its own ranges: each range setting moves to the

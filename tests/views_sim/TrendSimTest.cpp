@@ -192,4 +192,11 @@ TEST_F(TrendSim, AHundredAndTwentyUpdatesLeaveTheLastHundredAndOneServedValues) 
   view->RedrawWindow();
   Serve([] { return true; });
   EXPECT_EQ(Control(0).query(":SIM:COUN?").toInt(), before);
+
+  // A repaint asked for with the update already added (the data thread hands
+  // an update on twice when two come before the view is woken) paints it.
+  painted.clear();
+  view->SendMessage(fw::WM_TREND_UPDATE);
+  view->SendMessage(fw::WM_VIEW_UPDATE);
+  EXPECT_EQ(painted, std::vector<std::int64_t>{Measure(0).GetLatestData().primeNo});
 }
