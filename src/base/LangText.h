@@ -36,6 +36,7 @@ using LangTextMap = std::map<LangKey, LangText>;
 
 // Groups with a fixed role.
 enum LangGroup : int {
+  kLangGroupSetting = 3,
   kLangGroupMeasure = 4,
   kLangGroupHelpMenu = 15,
   kLangGroupButton = 16,
@@ -56,6 +57,22 @@ constexpr int kLangMenuTextBase = 1043;
 constexpr int kNoPdfViewerTextId = 898;
 // The connect wait's text while a cancelled connect winds down (MESSAGE group).
 constexpr int kConnectCancellingTextId = 899;
+// The choice words of the setting lists (SETTING group): the two averaging
+// types and the preset that stands for any other sensor.
+constexpr int kAveragingExponentTextId = 660;
+constexpr int kAveragingLinearTextId = 661;
+constexpr int kOtherSensorTextId = 662;
+// The message of a settings file that was not applied whole (MESSAGE group):
+// its first line, then one line per reason.
+constexpr int kSettingsNotAppliedTextId = 663;
+constexpr int kSettingsStoppedAtTextId = 664;
+constexpr int kSettingsMissingTextId = 665;
+constexpr int kSettingsValuesSkippedTextId = 666;
+constexpr int kSettingsLoadCancelledTextId = 667;
+// The demo start dialog's exit button (a format with the program's name) and
+// the demo help menu's manual entry (DEMO group).
+constexpr int kDemoExitTextId = 1041;
+constexpr int kDemoManualTextId = 1040;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
@@ -70,7 +87,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 910;
+constexpr int kLangTextRowCount = 920;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
@@ -143,6 +145,34 @@ TEST(ComboBoxEdit, AComboMadeAgainAsDropDownListAndBackTakesItsNumberFieldAgain)
   combo.NumEdit().m_bEnable = true;
   uitest::userType(combo.NumEdit().GetWidget(), QStringLiteral("7y8"));
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("78"));
+  dialog.DestroyWindow();
+}
+
+// A list whose instrument takes no typed value shows its choice without a
+// caret and takes neither typing nor a paste; once typing is allowed the
+// field is an edit field again.
+TEST(ComboBoxEdit, AListThatTakesNoTypingShowsNoCaret) {
+  NumberDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  uitest::activate(dialog.GetWidget());
+  CComboBoxEdit& combo = dialog.EditCombo;
+  combo.AddString(QStringLiteral("0.2kHz"));
+  combo.SetCurSel(0);
+  auto* line = qobject_cast<QLineEdit*>(combo.NumEdit().GetWidget());
+  ASSERT_NE(line, nullptr);
+  combo.NumEdit().EnableTyping(false);
+  combo.SetFocus();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return QApplication::focusWidget() == line; }));
+  EXPECT_TRUE(line->isReadOnly()) << "a read-only field draws no caret";
+  uitest::userType(line, QStringLiteral("5"));
+  QApplication::clipboard()->setText(QStringLiteral("7"));
+  line->paste();
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("0.2kHz"));
+  combo.NumEdit().EnableTyping(true);
+  EXPECT_FALSE(line->isReadOnly());
+  line->selectAll();
+  uitest::userType(line, QStringLiteral("5"));
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("5"));
   dialog.DestroyWindow();
 }
 

@@ -50,7 +50,6 @@ constexpr int kDeltaTypeMasks[] = {1, 6, 6, 8, 16};
 const QStringList kDeltaModes = Labels({"RMS", "MEAN", "DC", "RMEAN", "AC"});
 const QStringList kSFormulas = Labels({"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"});
 const QStringList kPhases = Labels({"180 Lead/Lag", "360 degrees"});
-const QStringList kAverageTypes = Labels({"Exponent", "Linear"});
 const QStringList kIntegrationModes = Labels({"Normal", "Continuous", "R-Normal", "R-Continuous"});
 const QStringList kWPTypes = Labels({"Charge", "Sold"});
 const QStringList kQModes = kDeltaModes;
@@ -289,7 +288,7 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
                                        {.field = panel::averaging::Type,
                                         .item = panel::Of<&R::AveragingType, C>,
                                         .i = Calc<&M::AverageType, C>,
-                                        .list = Fixed<kAverageTypes, C>},
+                                        .list = [](const C&) { return models::AveragingTypeTexts(); }},
                                        // The counts of the type now stored: a count is taken by its text,
                                        // so a type changed just before keeps the chosen count.
                                        {.field = panel::averaging::Count,
