@@ -69,6 +69,9 @@ constexpr int kSettingsStoppedAtTextId = 664;
 constexpr int kSettingsMissingTextId = 665;
 constexpr int kSettingsValuesSkippedTextId = 666;
 constexpr int kSettingsLoadCancelledTextId = 667;
+// The connect's loading bar before the instrument names what it loads
+// (MESSAGE group).
+constexpr int kConnectLoadingTextId = 668;
 // The demo start dialog's exit button (a format with the program's name) and
 // the demo help menu's manual entry (DEMO group).
 constexpr int kDemoExitTextId = 1041;
@@ -87,7 +90,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 920;
+constexpr int kLangTextRowCount = 921;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -698,7 +698,7 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "MessageSettingsFileMissing",  // 665
     "MessageSettingsFileValuesSkipped",  // 666
     "MessageSettingsFileLoadCancelled",  // 667
-    "",  // 668
+    "MessageConnectLoading",  // 668
     "",  // 669
     "",  // 670
     "",  // 671
@@ -1981,6 +1981,7 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 665, u"Missing from the file (not sent): %s.", u"ファイルにない設定(送信していません): %s。"},
     {17, 666, u"%s values this instrument cannot take were not sent (the instrument kept its own; see the log).", u"この機器が受け付けない %s 個の値は送信していません(機器は自身の値のままです。ログを参照してください)。"},
     {17, 667, u"The load was cancelled.", u"読み込みは中止されました。"},
+    {17, 668, u"QX Information Loading...", u"QX 情報を読み込んでいます..."},
     {18, 903, u"Language Editor", u"言語エディタ"},
     {18, 904, u"Load", u"読込"},
     {18, 905, u"Save As", u"名前を付けて保存"},
