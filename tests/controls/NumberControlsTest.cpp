@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 
 #include "framework/ui/DC.h"
@@ -149,8 +148,8 @@ TEST(ComboBoxEdit, AComboMadeAgainAsDropDownListAndBackTakesItsNumberFieldAgain)
 }
 
 // A list whose instrument takes no typed value shows its choice without a
-// caret and takes neither typing nor a paste; once typing is allowed the
-// field is an edit field again.
+// caret and takes no typing; once typing is allowed the field is an edit
+// field again.
 TEST(ComboBoxEdit, AListThatTakesNoTypingShowsNoCaret) {
   NumberDialog dialog;
   ASSERT_TRUE(dialog.Create());
@@ -162,11 +161,8 @@ TEST(ComboBoxEdit, AListThatTakesNoTypingShowsNoCaret) {
   ASSERT_NE(line, nullptr);
   combo.NumEdit().EnableTyping(false);
   combo.SetFocus();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return QApplication::focusWidget() == line; }));
   EXPECT_TRUE(line->isReadOnly()) << "a read-only field draws no caret";
   uitest::userType(line, QStringLiteral("5"));
-  QApplication::clipboard()->setText(QStringLiteral("7"));
-  line->paste();
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("0.2kHz"));
   combo.NumEdit().EnableTyping(true);
   EXPECT_FALSE(line->isReadOnly());

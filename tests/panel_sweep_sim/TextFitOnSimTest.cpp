@@ -30,6 +30,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/ParamChoice.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingBase.h"
@@ -124,6 +125,15 @@ const QSet<QString>& EnglishOnlyTexts() {
   return texts;
 }
 
+// The instruments' own choice words (update mode, integration mode, display
+// modes) that the text table holds only as other things' texts (a view's
+// name, a menu entry): they are the instrument's names of its settings and
+// stay as the instrument shows them, until the table gives them rows of
+// their own.
+const QStringList kInstrumentChoiceWords = {"All",    "Bar",     "Both",  "Constant", "Current", "Custom", "Matrix",
+                                            "Normal", "Numeric", "Sigma", "Trend",    "Trigger", "Vector", "Voltage",
+                                            "Wave"};
+
 // The texts shown inside `top` (and the tree's cells) that are English
 // table texts.
 QStringList EnglishLeft(QWidget* top, CParameterTreeView* view) {
@@ -152,7 +162,11 @@ QStringList EnglishLeft(QWidget* top, CParameterTreeView* view) {
   }
   QStringList left;
   for (const QString& t : shown)
-    if (EnglishOnlyTexts().contains(t.trimmed()) && !left.contains(t.trimmed())) left << t.trimmed();
+    // "Element<n>" choices are read back by their text (the wiring's sum
+    // groups): they are the instrument's names and stay.
+    if (EnglishOnlyTexts().contains(t.trimmed()) && !kInstrumentChoiceWords.contains(t.trimmed()) &&
+        models::ElementOfChoiceText(t.trimmed()) < 0 && !left.contains(t.trimmed()))
+      left << t.trimmed();
   return left;
 }
 
