@@ -36,6 +36,7 @@ using LangTextMap = std::map<LangKey, LangText>;
 
 // Groups with a fixed role.
 enum LangGroup : int {
+  kLangGroupSetting = 3,
   kLangGroupMeasure = 4,
   kLangGroupHelpMenu = 15,
   kLangGroupButton = 16,
@@ -59,6 +60,25 @@ constexpr int kConnectCancellingTextId = 899;
 // The message that an instrument's online connection failed (it did not
 // answer, or not as expected), with the instrument's name (MESSAGE group).
 constexpr int kConnectNoAnswerTextId = 847;
+// The choice words of the setting lists (SETTING group): the two averaging
+// types and the preset that stands for any other sensor.
+constexpr int kAveragingExponentTextId = 660;
+constexpr int kAveragingLinearTextId = 661;
+constexpr int kOtherSensorTextId = 662;
+// The message of a settings file that was not applied whole (MESSAGE group):
+// its first line, then one line per reason.
+constexpr int kSettingsNotAppliedTextId = 663;
+constexpr int kSettingsStoppedAtTextId = 664;
+constexpr int kSettingsMissingTextId = 665;
+constexpr int kSettingsValuesSkippedTextId = 666;
+constexpr int kSettingsLoadCancelledTextId = 667;
+// The connect's loading bar before the instrument names what it loads
+// (MESSAGE group).
+constexpr int kConnectLoadingTextId = 668;
+// The demo start dialog's exit button (a format with the program's name) and
+// the demo help menu's manual entry (DEMO group).
+constexpr int kDemoExitTextId = 1041;
+constexpr int kDemoManualTextId = 1040;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
@@ -73,7 +93,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 911;
+constexpr int kLangTextRowCount = 922;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -690,15 +690,15 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "",  // 657
     "",  // 658
     "",  // 659
-    "",  // 660
-    "",  // 661
-    "",  // 662
-    "",  // 663
-    "",  // 664
-    "",  // 665
-    "",  // 666
-    "",  // 667
-    "",  // 668
+    "SettingAveragingTypeExponent",  // 660
+    "SettingAveragingTypeLinear",  // 661
+    "SettingSensorOthers",  // 662
+    "MessageSettingsFileNotApplied",  // 663
+    "MessageSettingsFileStoppedAt",  // 664
+    "MessageSettingsFileMissing",  // 665
+    "MessageSettingsFileValuesSkipped",  // 666
+    "MessageSettingsFileLoadCancelled",  // 667
+    "MessageConnectLoading",  // 668
     "",  // 669
     "",  // 670
     "",  // 671
@@ -1572,6 +1572,9 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {3, 285, u"Range Σ Link", u"レンジΣリンク"},
     {3, 312, u"Detail Setting", u"詳細設定"},
     {3, 313, u"Constant", u"定数"},
+    {3, 660, u"Exponent", u"指数化"},
+    {3, 661, u"Linear", u"線形"},
+    {3, 662, u"Others", u"その他"},
     {4, 13, u"Measure", u"測定"},
     {4, 563, u"Exec", u"実行"},
     {4, 564, u"No.", u"No."},
@@ -1974,6 +1977,12 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 899, u"Stopping the online connection...", u"オンライン接続を中止しています..."},
     {17, 900, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop; what has not been sent yet is not sent.", u"機器から応答がありません。応答を待っています(%s/%s回目)。中止するには[キャンセル]を押してください。まだ送信していない設定は送信されません。"},
     {17, 901, u"Stopping...", u"中止しています..."},
+    {17, 663, u"The settings file was not fully applied.", u"設定ファイルの一部が適用されませんでした。"},
+    {17, 664, u"Sending stopped at %s; the settings after it were not sent.", u"%s で送信を中止しました。それ以降の設定は送信されていません。"},
+    {17, 665, u"Missing from the file (not sent): %s.", u"ファイルにない設定(送信していません): %s。"},
+    {17, 666, u"%s values this instrument cannot take were not sent (the instrument kept its own; see the log).", u"この機器が受け付けない %s 個の値は送信していません(機器は自身の値のままです。ログを参照してください)。"},
+    {17, 667, u"The load was cancelled.", u"読み込みは中止されました。"},
+    {17, 668, u"QX Information Loading...", u"QX 情報を読み込んでいます..."},
     {18, 903, u"Language Editor", u"言語エディタ"},
     {18, 904, u"Load", u"読込"},
     {18, 905, u"Save As", u"名前を付けて保存"},
@@ -1988,4 +1997,6 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {20, 10, u"56", u"55"},
     {20, 11, u"80", u"79"},
     {20, 12, u"31", u"30"},
+    {21, 1040, u"&Demo Manual", u"デモマニュアル(&D)"},
+    {21, 1041, u"Exit %s", u"%sを終了"},
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 CNumEdit::Verdict CNumEdit::Judge(fw::UINT ch, const QString& text, int selStart, int selEnd, bool enable,
                                   bool allowMinus) {
@@ -24,6 +25,11 @@ void CNumEdit::OnChar(fw::UINT ch, fw::UINT repeat, fw::UINT flags) {
     case Verdict::Beep: fw::MessageBeep(); break;
     case Verdict::Drop: break;
   }
+}
+
+void CNumEdit::EnableTyping(bool enable) {
+  m_bEnable = enable;
+  if (auto* line = qobject_cast<QLineEdit*>(GetWidget())) line->setReadOnly(!enable);
 }
 
 bool CNumEdit::PreTranslateMessage(fw::MSG* msg) {

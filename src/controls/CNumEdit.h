@@ -25,6 +25,10 @@ class CNumEdit : public fw::Edit {
 
   // Typing allowed (the owner enables it).
   bool m_bEnable = false;
+  // Allows typing or not, and shows it: a field that takes no typing is
+  // read-only, so that it shows no caret when it has the focus and takes no
+  // paste (the choices of its list still show in it).
+  void EnableTyping(bool enable);
   // A leading minus sign allowed.
   bool m_bAllowMinus = false;
 

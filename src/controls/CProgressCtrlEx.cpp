@@ -2,15 +2,9 @@
 
 #include <QWidget>
 
+#include "base/LangText.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
-
-namespace {
-
-// Shown while no step has given a text.
-const QString kDefaultText = QStringLiteral("QX Information Loading...");
-
-}  // namespace
 
 void CProgressCtrlEx::StepWithText(const QString& text) {
   text_ = text;
@@ -18,7 +12,10 @@ void CProgressCtrlEx::StepWithText(const QString& text) {
   RedrawWindow(nullptr, fw::RDW_INVALIDATE | fw::RDW_ERASE | fw::RDW_UPDATENOW);
 }
 
-QString CProgressCtrlEx::ShownText() const { return text_.isEmpty() ? kDefaultText : text_; }
+// Before the first step the bar says what it is for, in the language in use.
+QString CProgressCtrlEx::ShownText() const {
+  return text_.isEmpty() ? GetLangText(kLangGroupMessage, kConnectLoadingTextId) : text_;
+}
 
 int CProgressCtrlEx::FilledWidth(int clientWidth) const {
   int lower = 0, upper = 0;

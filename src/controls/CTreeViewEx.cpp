@@ -204,7 +204,7 @@ void CTreeViewEx::OnTreeCustomDraw(fw::NMHDR* header, fw::LRESULT* result) {
     case fw::CDDS_PREPAINT:
       // A cut label is fitted after this paint (a width changed while the
       // tree paints would paint it again at once).
-      if (!fitPosted_ && labelFitWidth() > 0 && fw::PostMessage(GetSafeHwnd(), fw::WM_RELAYOUT, 0, 0))
+      if (!fitPosted_ && anyColumnCut() && fw::PostMessage(GetSafeHwnd(), fw::WM_RELAYOUT, 0, 0))
         fitPosted_ = true;
       *result = fw::CDRF_NOTIFYITEMDRAW;
       return;
@@ -224,8 +224,8 @@ void CTreeViewEx::OnHeaderItemChanged(fw::NMHDR*, fw::LRESULT* result) {
 }
 
 void CTreeViewEx::OnHeaderBeginTrack(fw::NMHDR* header, fw::LRESULT* result) {
-  // A label column the operator sizes keeps the operator's width.
-  if (header && reinterpret_cast<fw::NMHEADER*>(header)->iItem == 0) labelSized_ = true;
+  // A column the operator sizes keeps the operator's width.
+  if (header) sizedColumns_.insert(reinterpret_cast<fw::NMHEADER*>(header)->iItem);
   *result = 0;
 }
 
@@ -241,24 +241,38 @@ void CTreeViewEx::OnHeaderDividerDblClick(fw::NMHDR* header, fw::LRESULT* result
   *result = 0;
 }
 
-int CTreeViewEx::labelFitWidth() const {
-  if (labelSized_ || columnWidths_.empty() || !tree_.GetWidget()) return 0;
-  const int width = columnWidths_[0];
+int CTreeViewEx::fitWidth(int column) const {
+  if (sizedColumns_.count(column) || column < 0 || column >= GetColumnCount() || !tree_.GetWidget()) return 0;
+  const int width = columnWidths_[static_cast<size_t>(column)];
+  if (width <= 0) return 0;
+  const int need = GetColumnTextWidth(tree_.GetRootItem(), column, 0) + kFitMargin;
+  if (need <= width) return 0;
+  if (column > 0) return need;
   const int room = clientWidth() - (totalWidth_ - width);
   if (room <= width) return 0;
-  const int need = GetColumnTextWidth(tree_.GetRootItem(), 0, 0) + kFitMargin;
-  return need > width ? std::min(need, room) : 0;
+  return std::min(need, room);
+}
+
+bool CTreeViewEx::anyColumnCut() const {
+  for (int c = 0; c < GetColumnCount(); ++c)
+    if (fitWidth(c) > 0) return true;
+  return false;
 }
 
 void CTreeViewEx::FitLabelColumn() {
-  const int width = labelFitWidth();
-  if (width <= 0) return;
-  fw::HDITEM item;
-  item.mask = fw::HDI_WIDTH;
-  item.cxy = width;
-  header_->SetItem(0, &item);
-  UpdateColumnWidths(true);
-  tree_.Invalidate(true);
+  bool changed = false;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    const int width = fitWidth(c);
+    if (width <= 0) continue;
+    fw::HDITEM item;
+    item.mask = fw::HDI_WIDTH;
+    item.cxy = width;
+    header_->SetItem(c, &item);
+    // The widths that follow depend on this one (the label column's room).
+    UpdateColumnWidths(true);
+    changed = true;
+  }
+  if (changed) tree_.Invalidate(true);
 }
 
 fw::LRESULT CTreeViewEx::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

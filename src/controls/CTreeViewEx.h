@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "controls/CTreeCtrlEx.h"
@@ -46,10 +47,12 @@ class CTreeViewEx : public fw::View {
   void RecalcLayout();
   void DrawItemCells(fw::DC* dc, fw::NMTVCUSTOMDRAW* draw);
   int GetColumnTextWidth(fw::HTREEITEM item, int column, int depth) const;
-  // The label column grows to the widest label shown (as a divider double
-  // click fits it) as far as the room beside the other columns allows; it
-  // never shrinks, and stops once the operator sized it. Asked for by each
-  // paint that finds a label cut.
+  // A column grows to the widest text it shows (as a divider double click
+  // fits it): the label column as far as the room beside the other columns
+  // allows, a value column as far as its text needs (the view scrolls). A
+  // column never shrinks here, and keeps its width once the operator sized
+  // it; a hidden column (width 0) stays hidden. Asked for by each paint
+  // that finds a text cut.
   void FitLabelColumn();
 
   // ---- Cell services (a parameter tree view overrides them) ----
@@ -90,9 +93,10 @@ class CTreeViewEx : public fw::View {
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
 
  private:
-  // The width the label column would fit to; 0 when it already does or has
-  // no room to grow.
-  int labelFitWidth() const;
+  // The width a column would fit to; 0 when it already does, has no room to
+  // grow, is hidden or was sized by the operator.
+  int fitWidth(int column) const;
+  bool anyColumnCut() const;
   void OnTreeCustomDraw(fw::NMHDR* header, fw::LRESULT* result);
   void OnHeaderItemChanged(fw::NMHDR* header, fw::LRESULT* result);
   void OnHeaderBeginTrack(fw::NMHDR* header, fw::LRESULT* result);
@@ -110,5 +114,5 @@ class CTreeViewEx : public fw::View {
   std::map<fw::HTREEITEM, std::array<CellColor, kTreeMaxColumns>> cellColors_;
   QScrollBar* hbar_ = nullptr;
   bool fitPosted_ = false;
-  bool labelSized_ = false;
+  std::set<int> sizedColumns_;
 };

@@ -654,6 +654,10 @@ void CDetailParameterMain::UpdatePanelCaptions() {
   for (auto& [place, entries] : pageMap_)
     for (PanelEntry& e : entries)
       if (e.panel) e.panel->UpdateCaptions();
+  // The choice words of the lists (an averaging type, a preset) are the
+  // language's too: the panels and the tree show the models' values again,
+  // in the new language.
+  SyncReLoadSettingDialogs(nullptr, 0, 1, {}, true, false);
 }
 
 void CDetailParameterMain::RouteWheel(fw::HWND target, int delta, int screenX, int screenY) {

@@ -58,7 +58,7 @@ const fw::DlgTemplate kAux1595{
         {CSettingAux::kUnitLabel, CtlKind::Static, 0, "Unit", 10, 69, 60, 8},
         {CSettingAux::kUnit1, CtlKind::Edit, kEditStyle, nullptr, 72, 66, 50, 13},
         {CSettingAux::kUnit2, CtlKind::Edit, kEditStyle, nullptr, 127, 66, 50, 13},
-        {CSettingAux::kAutoRangeLabel, CtlKind::Static, 0, "Analog Auto Range", 10, 86, 62, 8},
+        {CSettingAux::kAutoRangeLabel, CtlKind::Static, 0, "Analog Auto Range", 10, 84, 62, 18},
         {CSettingAux::kAutoRange1, CtlKind::ComboBox, kListStyle, nullptr, 72, 83, 50, 60},
         {CSettingAux::kAutoRange2, CtlKind::ComboBox, kListStyle, nullptr, 127, 83, 50, 60},
         {CSettingAux::kRangeLabel, CtlKind::Static, 0, "Analog Range", 10, 103, 60, 8},

@@ -565,9 +565,9 @@ void CSettingFilter::LoadControlValues() {
 void CSettingFilter::RefreshControls(int flags) {
   if (!GetSafeHwnd()) return;
   if (flags & 2) FillList(LineCombo, Param.LineFilter);
-  LineCombo.NumEdit().m_bEnable = (Param.TypedInputMask & 2) != 0;
+  LineCombo.NumEdit().EnableTyping((Param.TypedInputMask & 2) != 0);
   if (flags & 4) FillList(FreqCombo, Param.FreqFilter);
-  FreqCombo.NumEdit().m_bEnable = (Param.TypedInputMask & 4) != 0;
+  FreqCombo.NumEdit().EnableTyping((Param.TypedInputMask & 4) != 0);
   if (const int kind = DecidingKind(); kind >= 0)
     if (fw::Wnd* button = GetDlgItem(kDetailButton))
       button->ShowWindow(modelkind::IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);

@@ -273,7 +273,7 @@ void CSettingFilterDetailDlg::InitControls() {
   for (int id : kEditOrder) {
     CComboBoxEdit& combo = editLists_[EditSlot(id)];
     const int field = RowOf(id)->field;
-    combo.NumEdit().m_bEnable = ((typed >> field) & 1) != 0;
+    combo.NumEdit().EnableTyping(((typed >> field) & 1) != 0);
     combo.NumEdit().m_bAllowMinus = id == kLevelVol || id == kLevelCur || id == kLevel2Vol || id == kLevel2Cur;
   }
   ShowAdvancedControls();

@@ -43,7 +43,7 @@ const fw::DlgTemplate kIntegration1572{
          10},
         {CSettingIntegration::kIndependentOn, CtlKind::RadioButton, 0, "ON", 147, 20, 31, 10},
         {CSettingIntegration::kModeLabel, CtlKind::Static, fw::WS_GROUP, "Integ Mode", 11, 36, 41, 8},
-        {CSettingIntegration::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 60, 60},
+        {CSettingIntegration::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 107, 34, 70, 60},
         {CSettingIntegration::kAutoCalLabel, CtlKind::Static, 0, "Auto Cal", 11, 51, 60, 8},
         {CSettingIntegration::kAutoCalOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 115, 51, 31, 10},
         {CSettingIntegration::kAutoCalOn, CtlKind::RadioButton, 0, "ON", 147, 51, 31, 10},

@@ -46,7 +46,7 @@ const fw::DlgTemplate kMeasure1579{
         {CSettingMeasure::kP2Edit, CtlKind::Edit, kEditStyle, nullptr, 87, 108, 45, 14},
         {CSettingMeasure::kSamplingList, CtlKind::ComboBox, kListStyle, nullptr, 87, 127, 70, 60},
         {CSettingMeasure::kSamplingLabel, CtlKind::Static, 0, "Sampling Frequency", 12, 126, 72, 16},
-        {CSettingMeasure::kMaxHoldLabel, CtlKind::Static, 0, "MaxHold", 12, 145, 41, 8},
+        {CSettingMeasure::kMaxHoldLabel, CtlKind::Static, 0, "MaxHold", 12, 145, 72, 8},
         {CSettingMeasure::kMaxHoldOff, CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "OFF", 87, 145, 32, 10},
         {CSettingMeasure::kMaxHoldOn, CtlKind::RadioButton, 0, "ON", 120, 145, 26, 10},
     }};

@@ -67,7 +67,7 @@ const fw::DlgTemplate kMotor1582{
         {CSettingMotor::kLabelSense, CtlKind::Static, 0, "Sense Type", 10, 101, 52, 8},
         {CSettingMotor::kSenseSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 99, 47, 60},
         {CSettingMotor::kSenseTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 99, 47, 60},
-        {CSettingMotor::kLabelAuto, CtlKind::Static, 0, "Analog Auto Range", 10, 120, 63, 8},
+        {CSettingMotor::kLabelAuto, CtlKind::Static, 0, "Analog Auto Range", 10, 118, 63, 18},
         {CSettingMotor::kAutoSpeed, CtlKind::ComboBox, kListStyle, nullptr, 75, 118, 47, 60},
         {CSettingMotor::kAutoTorque, CtlKind::ComboBox, kListStyle, nullptr, 129, 118, 47, 60},
         {CSettingMotor::kLabelRange, CtlKind::Static, 0, "Analog Range", 10, 138, 52, 8},

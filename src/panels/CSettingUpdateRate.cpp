@@ -59,7 +59,7 @@ fw::DlgTemplate Template403() {
   std::vector<DlgItem> items = {
       {kPanelTitleStripId, CtlKind::Static, 0, "Update Rate", 3, 0, 190, 18},
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 179},
-      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 21, 41, 8},
+      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 21, 55, 8},
       {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 19, 60, 60},
       {CSettingUpdateRate::kTimeoutLabel, CtlKind::Static, 0, "Timeout", 11, 45, 41, 8},
       {CSettingUpdateRate::kTimeoutList, CtlKind::ComboBox, kListStyle, nullptr, 67, 42, 60, 30},
@@ -76,7 +76,7 @@ fw::DlgTemplate Template10103() {
       {kPanelFrameId, CtlKind::GroupBox, 0, nullptr, 3, 7, 182, 97},
       {CSettingUpdateRate::kModeLabel, CtlKind::Static, 0, "Update Mode", 11, 22, 52, 8},
       {CSettingUpdateRate::kModeList, CtlKind::ComboBox, kListStyle, nullptr, 67, 20, 108, 30},
-      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 52, 8},
+      {CSettingUpdateRate::kRateLabel, CtlKind::Static, 0, "UpdateRate", 11, 38, 55, 8},
       {CSettingUpdateRate::kRateList, CtlKind::ComboBox, kListStyle, nullptr, 67, 36, 108, 60},
       {CSettingUpdateRate::kMethodLabel, CtlKind::Static, 0, "Measure Method", 11, 51, 54, 16},
       {CSettingUpdateRate::kMethodList, CtlKind::ComboBox, kListStyle, nullptr, 67, 52, 108, 30},

@@ -109,7 +109,8 @@ namespace {
 
 // Says once that a load the operator cancelled did not finish.
 void ReportCancelledLoad() {
-  ShowMessageBox(QStringLiteral("The settings file was not fully applied.\nThe load was cancelled."),
+  ShowMessageBox(GetLangText(kLangGroupMessage, kSettingsNotAppliedTextId) + u'\n' +
+                     GetLangText(kLangGroupMessage, kSettingsLoadCancelledTextId),
                  fw::MB_ICONWARNING, nullptr);
 }
 

@@ -406,7 +406,19 @@ void CAssistantFile::loadFileSetup() {
   const bool defaults = std::all_of(w, w + 10, [](int v) { return v == 0; }) || w[0] < 0;
   for (int c = 0; c < kFileColumnCount && c < list_.GetColumnCount(); ++c)
     list_.SetColumnWidth(c, defaults ? kDefaultWidths[c] : w[c]);
+  // Stored widths may be older than the rows the list shows now (the step
+  // left and entered again keeps its rows).
+  growPickColumns();
   UpdateData(false);
+}
+
+void CAssistantFile::growPickColumns() {
+  for (int c : {kColumnComment, kColumnName}) {
+    if (c >= list_.GetColumnCount()) continue;
+    const int width = list_.GetColumnWidth(c);
+    list_.SetColumnWidth(c, fw::LVSCW_AUTOSIZE_USEHEADER);
+    if (list_.GetColumnWidth(c) < width) list_.SetColumnWidth(c, width);
+  }
 }
 
 bool CAssistantFile::saveFileSetup(bool withWidths) {
@@ -593,10 +605,7 @@ void CAssistantFile::fillFileList(const QString& select) {
   }
   for (int c = 0; c < list_.GetColumnCount(); ++c)
     list_.SetSortMark(c, c == SortColumn ? (SortDescending ? fw::HDF_SORTDOWN : fw::HDF_SORTUP) : 0);
-  // A file is picked by its comment and its name: their columns grow to
-  // show them whole.
-  for (int c : {kColumnComment, kColumnName})
-    if (const int need = list_.GetContentWidth(c); need > list_.GetColumnWidth(c)) list_.SetColumnWidth(c, need);
+  growPickColumns();
   list_.SetRedraw(true);
   list_.Invalidate();
   ++fillCount_;

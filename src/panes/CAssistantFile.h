@@ -82,6 +82,9 @@ class CAssistantFile : public fw::FormView {
   bool compareEntries(const ConfigFileEntry& a, const ConfigFileEntry& b) const;
   void sortEntries();
   void loadFileSetup();
+  // A file is picked by its comment and its name: their columns grow to
+  // show them, and their titles, whole (never shrink).
+  void growPickColumns();
   bool saveFileSetup(bool withWidths);
   int getSelectedFileName(QString& name) const;
   void UpdateCaptions();

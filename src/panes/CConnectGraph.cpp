@@ -1,5 +1,7 @@
 #include "panes/CConnectGraph.h"
 
+#include <algorithm>
+
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
@@ -200,7 +202,11 @@ void CConnectGraph::drawDiagram(QImage& image) {
         ty += ch;
       }
       const int textBottom = bottom + 4 * ch;
-      AppServices::Get().SetConnectProgressRect(k, fw::RECT{x, textBottom - 5, x + picture.width(), textBottom + 10});
+      // The loading bar takes the width beside the cables up to the
+      // diagram's right margin, so that its caption keeps the bar's own
+      // font and shows whole; never narrower than the picture.
+      const int barRight = std::max(x + picture.width(), image.width() - 10);
+      AppServices::Get().SetConnectProgressRect(k, fw::RECT{x, textBottom - 5, barRight, textBottom + 10});
       y += picture.height() + 70;
       ++k;
     }

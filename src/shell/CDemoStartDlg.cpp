@@ -103,7 +103,8 @@ void CDemoStartDlg::UpdateTexts(bool initial) {
   CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   help_.MenuTexts = helpTexts_;
   // A language without the exit text keeps the button's caption.
-  SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(GetLangTextOr(21, 1041, GetDlgItemText(fw::IDCANCEL))));
+  SetDlgItemText(fw::IDCANCEL, CAppInterface::WithProgramName(
+                                   GetLangTextOr(kLangGroupDemo, kDemoExitTextId, GetDlgItemText(fw::IDCANCEL))));
   if (initial) return;
   for (size_t row = 0; row < Entries.size(); ++row)
     if (CDemoButton* button = list_.Button(static_cast<int>(row))) {

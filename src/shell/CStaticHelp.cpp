@@ -130,7 +130,8 @@ std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
     if (entry.flags & fw::MF_SEPARATOR) continue;
     if (!entry.sub) {
       if (Demo) {
-        if (entry.id == kCmdDemoManual) menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangTextOr(21, 1040, entry.text));
+        if (entry.id == kCmdDemoManual)
+          menu->ModifyMenuText(at, fw::MF_BYPOSITION, GetLangTextOr(kLangGroupDemo, kDemoManualTextId, entry.text));
       } else if (const auto it = MenuTexts.find(static_cast<int>(entry.id)); it != MenuTexts.end()) {
         menu->ModifyMenuText(at, fw::MF_BYPOSITION, it->second);
       }

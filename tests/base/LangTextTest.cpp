@@ -102,17 +102,17 @@ TEST(LangTextStore, LookupPrefersCurrentAndGivesNothingForUnknownKeys) {
   EXPECT_EQ(store.GetLangText(2, 13), QStringLiteral("Verbinden"));
   EXPECT_EQ(store.GetLangText(2, 28), QStringLiteral("Connection Condition"));
   EXPECT_EQ(store.GetLangText(0, 14), QString());
-  EXPECT_EQ(store.GetLangText(21, 1040), QString());
+  EXPECT_EQ(store.GetLangText(21, 1039), QString());
 }
 
 TEST(LangTextStore, EditorWritesOnlyExistingEntriesAndLeavesEarlierSnapshotsAlone) {
   LangTextStore store;
   const auto before = store.Snapshot();
   EXPECT_EQ(store.SetCurrentTexts({{MakeLangKey(2, 13), QStringLiteral("Anschluss")},
-                                   {MakeLangKey(21, 1040), QStringLiteral("never added")}}),
+                                   {MakeLangKey(21, 1039), QStringLiteral("never added")}}),
             1);
   EXPECT_EQ(store.GetLangText(2, 13), QStringLiteral("Anschluss"));
-  EXPECT_EQ(store.GetLangText(21, 1040), QString());
+  EXPECT_EQ(store.GetLangText(21, 1039), QString());
   EXPECT_EQ(store.Snapshot()->size(), before->size());
   EXPECT_EQ(before->at(MakeLangKey(2, 13)).Current, QStringLiteral("Connect"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
@@ -143,6 +144,31 @@ TEST(ComboBoxEdit, AComboMadeAgainAsDropDownListAndBackTakesItsNumberFieldAgain)
   combo.NumEdit().m_bEnable = true;
   uitest::userType(combo.NumEdit().GetWidget(), QStringLiteral("7y8"));
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("78"));
+  dialog.DestroyWindow();
+}
+
+// A list whose instrument takes no typed value shows its choice without a
+// caret and takes no typing; once typing is allowed the field is an edit
+// field again.
+TEST(ComboBoxEdit, AListThatTakesNoTypingShowsNoCaret) {
+  NumberDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  uitest::activate(dialog.GetWidget());
+  CComboBoxEdit& combo = dialog.EditCombo;
+  combo.AddString(QStringLiteral("0.2kHz"));
+  combo.SetCurSel(0);
+  auto* line = qobject_cast<QLineEdit*>(combo.NumEdit().GetWidget());
+  ASSERT_NE(line, nullptr);
+  combo.NumEdit().EnableTyping(false);
+  combo.SetFocus();
+  EXPECT_TRUE(line->isReadOnly()) << "a read-only field draws no caret";
+  uitest::userType(line, QStringLiteral("5"));
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("0.2kHz"));
+  combo.NumEdit().EnableTyping(true);
+  EXPECT_FALSE(line->isReadOnly());
+  line->selectAll();
+  uitest::userType(line, QStringLiteral("5"));
+  EXPECT_EQ(combo.GetWindowText(), QStringLiteral("5"));
   dialog.DestroyWindow();
 }
 

@@ -139,7 +139,9 @@ TEST(LanguageFile, TheProgramFolderShipsBothDefaultFilesAsUtf16WithMark) {
     const QString text = fw::DecodeText(bytes);
     EXPECT_EQ(text.count(QStringLiteral("\r\n")), text.count(u'\n')) << "every line ends with CR LF";
     EXPECT_TRUE(IsDefaultLanguageFile(file));
-    EXPECT_EQ(fw::GetPrivateProfileSectionNames(file).size(), 19);  // SYSTEM and the 18 groups with rows
+    // SYSTEM and the 19 groups with rows (DEMO: the exit button and the demo
+    // manual entry).
+    EXPECT_EQ(fw::GetPrivateProfileSectionNames(file).size(), 20);
   }
   const QString japanese = QDir(testenv::binDir()).filePath(QStringLiteral("Language/Japanese.lang"));
   // The page of the connect chapter in the Japanese manual beside it, as

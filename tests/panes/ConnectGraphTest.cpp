@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "base/AppServices.h"
+#include "controls/CProgressCtrlEx.h"
 #include "framework/ui/Images.h"
 #include "panes/CConnectGraph.h"
 #include "panes/CConnectMessageBox.h"
@@ -62,8 +63,19 @@ TEST(ConnectGraph, DrawnInstrumentsTakeConsecutivePositionsAndProgressRectangles
   const fw::RECT r0 = Rect(0), r1 = Rect(1);
   const int left = computer.width() + 20 + cable.width();
   EXPECT_EQ(r0.left, left);
-  EXPECT_EQ(r0.right, left + qx7300.width());
+  // The loading bar reaches the diagram's right margin: its caption keeps
+  // the bar's own font and shows whole, under every instrument.
+  EXPECT_EQ(r0.right, 600 - 10);
   EXPECT_EQ(r1.left, left);
+  EXPECT_EQ(r1.right, 600 - 10);
+  for (const fw::RECT& r : {r0, r1}) {
+    CProgressCtrlEx bar;
+    ASSERT_TRUE(bar.Create(fw::WS_CHILD | fw::WS_VISIBLE, r, &host.graph, 100));
+    EXPECT_EQ(bar.TextFontHeight(), 10) << bar.ShownText().toStdString();
+    bar.StepWithText(QStringLiteral("Integration Load"));
+    EXPECT_EQ(bar.TextFontHeight(), 10);
+    bar.DestroyWindow();
+  }
   // The second row starts 70 pixels below the first picture.
   EXPECT_EQ(r1.top - r0.top, qx7300.height() + 70);
   EXPECT_EQ(r0.bottom - r0.top, 15);

@@ -20,10 +20,13 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/FileDialog.h"
+#include "framework/ui/Menu.h"
 #include "framework/ui/MessageBox.h"
 #include "shell/CDemoEditDlg.h"
 #include "shell/CDemoStartDlg.h"
+#include "shell/CStaticHelp.h"
 #include "shell/DemoPackage.h"
+#include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 
@@ -149,7 +152,7 @@ TEST(DemoStartDialog, RowsFollowTheTitlesAndAButtonHandsOverItsEntry) {
 TEST(DemoStartDialog, WithoutAnExitTextTheButtonKeepsItsCaptionAndBothDialogsNameTheProgram) {
   DemoWorld w;
   LangTextMap texts = *LangTextStore::Instance().Snapshot();
-  texts[MakeLangKey(21, 1041)] = LangText{};  // the built-in table has no exit text
+  texts[MakeLangKey(21, 1041)] = LangText{};  // a language without the exit text
   LangTextStore::Instance().Replace(std::move(texts));
   CDemoStartDlg dialog(1, nullptr);
   RunModal(dialog, 383, [&](fw::Dialog&) {
@@ -162,6 +165,31 @@ TEST(DemoStartDialog, WithoutAnExitTextTheButtonKeepsItsCaptionAndBothDialogsNam
     EXPECT_EQ(editor.GetWindowText(), QStringLiteral("PelmoraEfree(EDIT)"));
     editor.EndDialog(fw::IDCANCEL);
   });
+}
+
+// The exit button and the demo manual's menu entry speak the language in
+// use, with the built-in texts alone as with the Japanese ones: nothing of
+// the dialog's resource stays English in Japanese.
+TEST(DemoStartDialog, TheExitButtonAndTheManualEntrySpeakTheLanguageInUse) {
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    DemoWorld w;
+    LangTextStore::Instance().Replace(BuiltInLangTextMap());
+    std::optional<dlglayout::JapaneseTexts> language;
+    if (japanese) language.emplace();
+    CDemoStartDlg dialog(1, nullptr);
+    RunModal(dialog, 383, [&](fw::Dialog&) {
+      EXPECT_EQ(dialog.GetDlgItemText(fw::IDCANCEL),
+                japanese ? QString::fromUtf8("PelmoraEfreeを終了") : QStringLiteral("Exit PelmoraEfree"));
+      CStaticHelp help;
+      help.Demo = true;
+      const std::unique_ptr<fw::Menu> menu = help.BuildHelpMenu();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->GetItems().front().text,
+                japanese ? QString::fromUtf8("デモマニュアル(&D)") : QStringLiteral("&Demo Manual"));
+      dialog.EndDialog(fw::IDCANCEL);
+    });
+  }
 }
 
 TEST(DemoStartDialog, ARowWhosePackageCannotBeReadStartsNothing) {

@@ -386,6 +386,14 @@ int ListCtrl::titleWidth(int column) const {
   const QString title =
       column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].title : QString();
   int w = fm.horizontalAdvance(title) + 2 * textMargin_;
+  // The header draws the title in its own font within its style's margins:
+  // a column sized to its title takes whichever needs more, so that the
+  // title never shows cut.
+  if (auto* list = listWidget(); list && list->header() && !title.isEmpty()) {
+    const QHeaderView* header = list->header();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    w = std::max(w, QFontMetrics(header->font()).horizontalAdvance(title) + 2 * margin);
+  }
   if (column >= 0 && columns_[static_cast<size_t>(column)].sortMark) w += 14;
   return w;
 }

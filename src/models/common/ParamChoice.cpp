@@ -1,6 +1,7 @@
 #include "models/common/ParamChoice.h"
 
 #include "base/AppLog.h"
+#include "base/LangText.h"
 #include "instrument/ParamItem.h"
 #include "models/common/ItemCodec.h"
 
@@ -48,5 +49,11 @@ int RefuseParameter(const char* className, const char* operation, const char* fi
               field ? QString::fromLatin1(field) + QLatin1Char('=') + value : QString(), LogWarning);
   return 1;
 }
+
+QStringList AveragingTypeTexts() {
+  return {GetLangText(kLangGroupSetting, kAveragingExponentTextId), GetLangText(kLangGroupSetting, kAveragingLinearTextId)};
+}
+
+QString OtherSensorText() { return GetLangText(kLangGroupSetting, kOtherSensorTextId); }
 
 }  // namespace models

@@ -43,6 +43,14 @@ int FirstElementOfChoice(const ParamItem& item, int count);
 // position where no choice is selected.
 QString ShownChoice(const ParamItem& item);
 
+// The words of the setting lists that are words rather than the
+// instrument's own names, in the language in use: the averaging types
+// (exponent, linear) and the preset that stands for any other sensor. A
+// list is built when it is asked for, so that a change of language shows in
+// the next fill; its positions never change.
+QStringList AveragingTypeTexts();
+QString OtherSensorText();
+
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
 // (a warning of class `className` naming the field and the value, when
 // given) and answers 1, the result the Set operation ends with.

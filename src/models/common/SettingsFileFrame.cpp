@@ -13,8 +13,10 @@
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
 #include "base/CQxException.h"
+#include "base/LangText.h"
 #include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
+#include "base/TextFill.h"
 #include "core/CConfigData.h"
 #include "core/IniFields.h"
 #include "framework/Profile.h"
@@ -169,15 +171,15 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
   }
   if (missing.isEmpty() && stopped.isEmpty() && skips.Count() == 0) return true;
   // One message for the whole load: it names every section left out.
-  QString text = QStringLiteral("The settings file was not fully applied.");
+  QString text = GetLangText(kLangGroupMessage, kSettingsNotAppliedTextId);
   if (!stopped.isEmpty())
-    text += QStringLiteral("\nSending stopped at %1; the settings after it were not sent.").arg(stopped);
+    text += u'\n' + FillTextArgument(GetLangText(kLangGroupMessage, kSettingsStoppedAtTextId), stopped);
   if (!missing.isEmpty())
-    text += QStringLiteral("\nMissing from the file (not sent): %1.").arg(missing.join(QStringLiteral(", ")));
+    text += u'\n' + FillTextArgument(GetLangText(kLangGroupMessage, kSettingsMissingTextId),
+                                      missing.join(QStringLiteral(", ")));
   if (skips.Count() > 0)
-    text += QStringLiteral("\n%1 values this instrument cannot take were not sent (the instrument kept its own; "
-                           "see the log).")
-                .arg(skips.Count());
+    text += u'\n' + FillTextArgument(GetLangText(kLangGroupMessage, kSettingsValuesSkippedTextId),
+                                      QString::number(skips.Count()));
   // Whoever applies the file says so, the file pane's load as much as a
   // connect that applies the loaded file: a file that was not applied
   // whole is never answered as a plain success. After the operator's

@@ -190,7 +190,6 @@ QStringList RateNames(bool eEdition) {
 const QStringList kOffOn = {QStringLiteral("OFF"), QStringLiteral("ON")};
 const QStringList kIntegModes = {QStringLiteral("Normal"), QStringLiteral("Continuous")};
 const QStringList kThd = {QStringLiteral("1/Total"), QStringLiteral("1/Fundamental")};
-const QStringList kAverageTypes = {QStringLiteral("Exponent"), QStringLiteral("Linear")};
 const QStringList kAverageCounts = {QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("32"),
                                     QStringLiteral("64")};
 const QStringList kAutoTimeoutTexts = {QStringLiteral("1s"), QStringLiteral("5s"), QStringLiteral("10s"),
@@ -347,7 +346,8 @@ const Pair<AveragingParam>& AveragingRows() {
                 .i = [](C& c, int) -> int& { return c.eq.Averaging.State; }, .kind = 1, .lower = 0, .upper = 1,
                 .name = "AverageState", .bounded = true},
                {.field = f::Type, .item = panel::Of<&R::AveragingType, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Averaging.Type; }, .list = Fixed<kAverageTypes, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Averaging.Type; },
+                .list = [](const C&) { return models::AveragingTypeTexts(); },
                 .name = "AverageType"},
                {.field = f::Count, .item = panel::Of<&R::AveragingCount, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Averaging.Count; }, .list = Fixed<kAverageCounts, C>,

@@ -65,7 +65,6 @@ QString DeltaTypeLabel(int stored) {
 const QStringList kDeltaModes = Labels({"RMS", "MEAN", "DC", "RMEAN", "AC"});
 const QStringList kSFormulas = Labels({"Urms*Irms", "Umean*Imean", "Udc*Idc", "Umean*Irms", "Urmean*Irmean"});
 const QStringList kPhases = Labels({"180 Lead/Lag", "360 degrees"});
-const QStringList kAverageTypes = Labels({"Exponent", "Linear"});
 const QStringList kIntegrationModes = Labels({"Normal", "Continuous", "R-Normal", "R-Continuous"});
 const QStringList kWPTypes = Labels({"Charge", "Sold"});
 const QStringList kQModes = kDeltaModes;
@@ -304,7 +303,7 @@ const panel::Pair<Ctx<AveragingParam>>& AveragingPair() {
                                        {.field = panel::averaging::Type,
                                         .item = panel::Of<&R::AveragingType, C>,
                                         .i = Calc<&M::AverageType, C>,
-                                        .list = Fixed<kAverageTypes, C>},
+                                        .list = [](const C&) { return models::AveragingTypeTexts(); }},
                                        // The counts of the type now stored: a count is taken by its text,
                                        // so a type changed just before keeps the chosen count.
                                        {.field = panel::averaging::Count,

@@ -331,10 +331,7 @@ const panel::Pair<AveragingContext>& AveragingRows() {
                {.field = a::Type,
                 .item = panel::Of<&AveragingParam::AveragingType, C>,
                 .i = [](C& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
-                .list =
-                    [](const C&) {
-                      return QStringList{QStringLiteral("Exponent"), QStringLiteral("Linear")};
-                    },
+                .list = [](const C&) { return models::AveragingTypeTexts(); },
                 .name = "AveragingType"},
                {.field = a::Count,
                 .take = panel::Take::Own,

@@ -47,7 +47,6 @@ QStringList AverageCountTexts(int type) {
   return {QStringLiteral("2"),  QStringLiteral("4"),  QStringLiteral("8"),
           QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64")};
 }
-const QStringList kAverageTypes = {QStringLiteral("Exponent"), QStringLiteral("Linear")};
 
 // The wiring fields a record may ask for on an instrument of n elements:
 // sum group A from two elements, B from four, C never (at most four
@@ -181,7 +180,8 @@ const Pair<AveragingParam>& AveragingRows() {
                 .i = [](C& c, int) -> int& { return c.eq.Measure.AveState; }, .kind = 1, .lower = 0, .upper = 1,
                 .name = "AveState", .bounded = true},
                {.field = f::Type, .item = panel::Of<&R::AveragingType, C>,
-                .i = [](C& c, int) -> int& { return c.eq.Measure.AveType; }, .list = Fixed<kAverageTypes, C>,
+                .i = [](C& c, int) -> int& { return c.eq.Measure.AveType; },
+                .list = [](const C&) { return models::AveragingTypeTexts(); },
                 .name = "AveType"},
                // The count is matched by its text in the type's own row, so
                // that a count keeps its number when the type changes with it.

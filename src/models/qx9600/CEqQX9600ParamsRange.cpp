@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "instrument/SettingRecords.h"
+#include "models/common/ParamChoice.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
@@ -16,7 +17,9 @@ namespace {
 
 using CInputElement = qx9600::CInputElement;
 
-const QStringList kRangeShuntPresets = {"Others", "Shunt20", "Shunt10", "Shunt5"};
+// The shunt presets of an element without the current-sensor module; the
+// first stands for any other shunt.
+QStringList RangeShuntPresets() { return {models::OtherSensorText(), "Shunt20", "Shunt10", "Shunt5"}; }
 const QStringList kProbePresets = {"Custom"};
 constexpr int kModule4 = 531904, kModule5 = 531905, kModule6 = 531906;
 constexpr int kAutoRow = 0x80;
@@ -209,7 +212,7 @@ int& PresetMember(RangeContext& c, int) {
 }
 QStringList RangePresetTexts(const RangeContext& c) {
   return c.eq.Input.Element[static_cast<std::size_t>(c.arg - 1)].IsCurrentSensorModule() ? kProbePresets
-                                                                                         : kRangeShuntPresets;
+                                                                                         : RangeShuntPresets();
 }
 
 const panel::Pair<RangeContext>& RangePair() {

@@ -10,6 +10,7 @@
 
 #include "instrument/SettingRecords.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/ParamChoice.h"
 #include "models/common/SettingLimits.h"
 #include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -20,7 +21,6 @@ using panel::Take;
 namespace qx9600::params {
 namespace {
 
-const QStringList kAveragingTypes = {"Exponent", "Linear"};
 const QStringList kRates = {"50ms", "100ms", "200ms", "500ms", "1s", "2s", "5s", "10s", "20s"};
 const QStringList kTimeouts = {"1s", "5s", "10s", "20s"};
 const QStringList kUpdateModes = {"Constant", "Trigger"};
@@ -28,7 +28,11 @@ const QStringList kUpdateMethods = {"Sync Source Period", "Digital Filter"};
 const QStringList kResponses = {"Fast(≧100Hz)", "Mid(≧10Hz)", "Slow(≧1Hz)", "VSlow(≧0.1Hz)"};
 const QStringList kTriggerModes = {"Auto", "Normal"};
 const QStringList kSlopes = {"Rise", "Fall", "Both"};
-const QStringList kScalingShuntPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "Others"};
+// The presets of an element without the current-sensor module; the last
+// stands for any other sensor.
+QStringList ScalingShuntPresets() {
+  return {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", models::OtherSensorText()};
+}
 const QStringList kSensorPresets = {"KS65", "KS250", "KS1250", "KS1250A", "KS2500A", "1Ω", "1.5Ω", "5Ω", "10Ω"};
 // The automatic update's sync-source filter choices (text, unit label).
 const std::pair<const char*, const char*> kAutoFilters[] = {
@@ -197,7 +201,7 @@ panel::Row<ScC> Ratio(int field) {
 bool OnSensorModule(const CInputElement& e) { return e.IsCurrentSensorModule(); }
 int& Preset(ScC& c, int) { return OnSensorModule(Element(c)) ? Element(c).SensorPreset : Element(c).CtPreset; }
 QStringList ScalingPresetTexts(const ScC& c) {
-  return OnSensorModule(ElementOf(c.eq, c.arg)) ? kSensorPresets : kScalingShuntPresets;
+  return OnSensorModule(ElementOf(c.eq, c.arg)) ? kSensorPresets : ScalingShuntPresets();
 }
 
 const panel::Pair<ScC>& ScalingPair() {
@@ -242,7 +246,7 @@ const panel::Pair<AC>& AveragingPair() {
                 .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveState; }, .kind = 1, .lower = 0, .upper = 1},
                {.field = f::Type, .item = panel::Of<&R::AveragingType, AC>,
                 .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveType; },
-                .list = panel::Texts<kAveragingTypes, AC>, .name = "AveragingType"},
+                .list = [](const AC&) { return models::AveragingTypeTexts(); }, .name = "AveragingType"},
                {.field = f::Count, .take = Take::Own, .item = panel::Of<&R::AveragingCount, AC>,
                 .i = [](AC& c, int) -> int& { return c.eq.MeasureCalc.AveCount; }, .lower = 2, .upper = 64,
                 .name = "AveragingCount",

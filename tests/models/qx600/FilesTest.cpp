@@ -6,6 +6,8 @@
 
 #include "Qx600Fixture.h"
 #include "base/AppServices.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
@@ -216,6 +218,41 @@ TEST_F(FilesTest, ATruncatedFileSendsOnlyTheSectionsItHoldsAndNamesTheMissingOne
     EXPECT_EQ(app.messages, std::vector<int>{-1});
     EXPECT_EQ(Reports(), 0);
   }
+}
+
+// The message of a file not applied whole is the text table's, in English
+// as in Japanese: its first line and the line naming what was missing.
+TEST_F(FilesTest, TheNotAppliedMessageSpeaksTheLanguageInUse) {
+  eq.EquipmentToFile(0, file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(f.size() / 2));
+  f.close();
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    LangTextMap texts = BuiltInLangTextMap();
+    if (japanese)
+      for (const LangTextRow& row : LangTextTable)
+        texts[MakeLangKey(row.Group, row.Id)].Current = QString::fromUtf16(row.Japanese);
+    LangTextStore::Instance().Replace(std::move(texts));
+    QStringList shown;
+    SetMessageBoxHandler([&](const QString& text, const QString&, fw::UINT, fw::Wnd*) {
+      shown << text;
+      return 1;
+    });
+    EXPECT_FALSE(Load(true));
+    ASSERT_EQ(shown.size(), 1);
+    const QStringList lines = shown.front().split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], japanese ? QString::fromUtf8("設定ファイルの一部が適用されませんでした。")
+                                 : QStringLiteral("The settings file was not fully applied."));
+    EXPECT_TRUE(lines[1].startsWith(japanese ? QString::fromUtf8("ファイルにない設定(送信していません): ")
+                                             : QStringLiteral("Missing from the file (not sent): ")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("EQWAVE1")));
+  }
+  LangTextStore::Instance().Replace(BuiltInLangTextMap());
+  testenv::installWindowMessageBoxes();
 }
 
 TEST_F(FilesTest, AMissingFileIsOneMessageThatItCannotBeRead) {
