@@ -94,8 +94,8 @@ void AddMeasure(Projection& p) {
   p.setting(0x31c8, Kind::I16, "MEAS:SFOR", 0, "RMS", positions({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   p.setting(0x31ca, Kind::I16, "MEAS:PHAS", 0, "180", positions({"180", "360"}));
   p.setting(0x31cc, Kind::I16, "MEAS:PC:IEC", 0, "1976", positions({"1976", "1993"}));
-  p.setting(0x31d0, Kind::I32, "MEAS:PC:P#", 1, "0.0000E+00", scaled(10000, "%.4E"));
-  p.setting(0x31d4, Kind::I32, "MEAS:PC:P#", 2, "0.0000E+00", scaled(10000, "%.4E"));
+  p.setting(0x31d0, Kind::I32, "MEAS:PC:P#", 1, "5.0000E-01", scaled(10000, "%.4E"));
+  p.setting(0x31d4, Kind::I32, "MEAS:PC:P#", 2, "5.0000E-01", scaled(10000, "%.4E"));
   p.setting(0x31d8, Kind::I16, "MEAS:SYNC", 0, "MAST", positions({"MAST", "SLAV"}));
   p.setting(0x31da, Kind::I16, "MEAS:SQF", 0, "TYPE1", positions(Tokens([](const Model& m) {
               QList<QByteArray> types = {"TYPE1", "TYPE2"};

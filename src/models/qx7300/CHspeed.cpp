@@ -11,6 +11,7 @@
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/CHarmonics.h"
@@ -742,8 +743,10 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
     for (std::size_t k = 0; k < At(n); ++k) {
       if (Fits("ColumnItem", ColumnItem[k], 10)) io.I16(kColumnItemAt + 2 * k, ColumnItem[k] - 1);
     }
-    io.I16(kPageAt, Page);
-    io.I16(kExtSyncAt, ExtSync);
+    // (Without the high-speed option the page is no setting of the
+    // instrument: it goes back as it came.)
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "Page", Page, {1, 999})) io.I16(kPageAt, Page);
+    if (Fits("ExtSync", ExtSync, 2)) io.I16(kExtSyncAt, ExtSync);
     io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
     for (std::size_t k = 0; k < At(n); ++k) {
       // A real the instrument does not take leaves the block's own.
@@ -753,16 +756,19 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
       if (Fits("MeasureI", MeasureI[k], 4)) io.I16(kMeasureAt + 4 * k + 2, MeasureI[k]);
     }
     if (Fits("RecordAutoNaming", RecordAutoNaming, 3)) io.U16(kAutoNamingAt, RecordAutoNaming);
-    io.I16(kConvertAutoAt, RecordConvertAuto);
+    if (Fits("RecordConvertAuto", RecordConvertAuto, 2)) io.I16(kConvertAutoAt, RecordConvertAuto);
     io.Text(kFileNameAt, kFileNameSize, RecordFileName);
-    for (std::size_t k = 0; k < 2; ++k) io.I16(kItemAuxAt[k], RecordItemAux[k]);
+    // The recorded items are on/off switches.
+    for (std::size_t k = 0; k < 2; ++k)
+      if (Fits("RecordItemAux", RecordItemAux[k], 2)) io.I16(kItemAuxAt[k], RecordItemAux[k]);
     for (std::size_t k = 0; k < At(n + n / 2); ++k) {
-      io.I16(kItemVoltageAt + 2 * k, RecordItemVoltage[k]);
-      io.I16(kItemCurrentAt + 2 * k, RecordItemCurrent[k]);
-      io.I16(kItemPowerAt + 2 * k, RecordItemPower[k]);
+      if (Fits("RecordItemVoltage", RecordItemVoltage[k], 2)) io.I16(kItemVoltageAt + 2 * k, RecordItemVoltage[k]);
+      if (Fits("RecordItemCurrent", RecordItemCurrent[k], 2)) io.I16(kItemCurrentAt + 2 * k, RecordItemCurrent[k]);
+      if (Fits("RecordItemPower", RecordItemPower[k], 2)) io.I16(kItemPowerAt + 2 * k, RecordItemPower[k]);
     }
-    for (std::size_t k = 0; k < 3; ++k) io.I16(kItemMotorAt[k], RecordItemMotor[k]);
-    io.I16(kRecordStatusAt, RecordStatus);
+    for (std::size_t k = 0; k < 3; ++k)
+      if (Fits("RecordItemMotor", RecordItemMotor[k], 2)) io.I16(kItemMotorAt[k], RecordItemMotor[k]);
+    if (Fits("RecordStatus", RecordStatus, 2)) io.I16(kRecordStatusAt, RecordStatus);
     // The user's mode, not the one the AUTO rate imposes.
     if (Fits("TriggerMode", SavedTriggerMode, 3)) io.I16(kTriggerModeAt, SavedTriggerMode);
     if (Fits("TriggerSource", TriggerSource, 2 * n + 1)) io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));
