@@ -24,6 +24,22 @@ constexpr blockfield::Limits kRateLimits{-9.999e12, 9.999e12};
 
 }  // namespace
 
+int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
+  if (eq.IsDAOutputEnable()) {
+    for (int k = 1; k <= kChannelCount; ++k) {
+      if (channel != 0 && channel != k) continue;
+      const Channel& ch = Channels[static_cast<std::size_t>(k - 1)];
+      if (blockfield::Takes(kClassName, "RateMax", ch.RateMax, kRateLimits) &&
+          blockfield::Takes(kClassName, "RateMin", ch.RateMin, kRateLimits))
+        continue;
+      if (groups::Guard(kClassName, "Save", groups::Post::Yes,
+                        [&] { records::aoutput::QueryRate(eq, id, *this, k); }) != 0)
+        return 1;
+    }
+  }
+  return records::aoutput::Save(eq, id, *this, channel, mask);
+}
+
 int CAoutput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   const int elements = eq.GetElementNum(false);

@@ -138,11 +138,19 @@ int ParseTriggerSlope(const Ctx& c, CHspeed& r, int, const QString& reply) {
 
 // ---- Commands of their own ---------------------------------------------
 
+// The capture count: 1 to 99999999, 0 for no end ("INF"); the filter's
+// cut-off: 0 (off) up to 1 MHz.
+constexpr blockfield::Limits kCountLimits{0, 99999999};
+constexpr blockfield::Limits kHsFilterLimits{0.0, 1e6};
+
 QString CountCommand(const Ctx&, CHspeed& r, int) {
+  groups::CheckInt("SetCount", "Count", r.Count, static_cast<long long>(kCountLimits.low),
+                   static_cast<long long>(kCountLimits.high));
   return r.Count == 0 ? QStringLiteral(":HSP:COUN INF") : groups::FormatCommand(":HSP:COUN %d", {r.Count});
 }
 
 QString FilterHsCommand(const Ctx&, CHspeed& r, int) {
+  groups::CheckReal("SetFilterHs", "HsFilter", r.HsFilter, kHsFilterLimits.low, kHsFilterLimits.high);
   return r.HsFilter == 0.0 ? QStringLiteral(":HSP:FILT:HS OFF")
                            : groups::FormatCommand(":HSP:FILT:HS %e", {r.HsFilter});
 }
@@ -203,11 +211,16 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-const Setting<CHspeed> kPage = Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-                                     groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }));
+// The display page: 1 to 999.
+constexpr blockfield::Limits kPageLimits{1, 999};
+const Setting<CHspeed> kPage =
+    Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
+          groups::LimitedSend(groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }, "Page"),
+                              kPageLimits.low, kPageLimits.high));
 
-const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
-                                        groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }));
+const Setting<CHspeed> kExtSync =
+    Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
+          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }, "ExtSync"));
 
 const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
                                  .setName = "SetFilterHs",
@@ -738,16 +751,17 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
   return groups::Guard(CHspeed::kClassName, "Save", groups::Post::Yes, [&] {
     groups::BlockWriter io(block);
     const int n = HsElementCount(eq);
-    io.I32(kCountAt, Count);
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "Count", Count, kCountLimits)) io.I32(kCountAt, Count);
     if (Fits("ColumnNumber", ColumnNumber, 2)) io.I16(kColumnNumberAt, ColumnNumber);
     for (std::size_t k = 0; k < At(n); ++k) {
       if (Fits("ColumnItem", ColumnItem[k], 10)) io.I16(kColumnItemAt + 2 * k, ColumnItem[k] - 1);
     }
     // (Without the high-speed option the page is no setting of the
     // instrument: it goes back as it came.)
-    if (!HasHs(eq) || blockfield::Takes(kClassName, "Page", Page, {1, 999})) io.I16(kPageAt, Page);
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "Page", Page, kPageLimits)) io.I16(kPageAt, Page);
     if (Fits("ExtSync", ExtSync, 2)) io.I16(kExtSyncAt, ExtSync);
-    io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "HsFilter", HsFilter, kHsFilterLimits))
+      io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
     for (std::size_t k = 0; k < At(n); ++k) {
       // A real the instrument does not take leaves the block's own.
       if (groups::BlockTakes(kClassName, "LineFilter", LineFilter[k], 0.0, kHsLineFilterHigh))

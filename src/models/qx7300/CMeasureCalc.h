@@ -9,11 +9,16 @@
 
 #include "models/common/ItemCodec.h"
 #include "models/common/MeasureCalcRecords.h"
+#include "models/qx7300/BlockLimits.h"
 
 class CEquipment;
 class CIniFileMap;
 
 namespace qx7300 {
+
+// The corrected-power parameters P1 and P2 the instrument takes, where the
+// shared command row names no limits of its own: 0.0001 to 9.9999.
+inline constexpr blockfield::Limits kPcParamLimits{static_cast<double>(0.0001f), 9.9999};
 
 // Computation settings: delta and efficiency computation, frequency items,
 // power formulas, sampling, averaging, synchronized measurement, the eight

@@ -109,9 +109,6 @@ int BlockCode(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char*
   return -1;
 }
 
-// The limits of the corrected-power parameters where the command row names
-// none.
-constexpr blockfield::Limits kPcParamLimits{static_cast<double>(0.0001f), 9.9999};
 // An event's limit value.
 constexpr blockfield::Limits kEventLimits{-9999.0e9, 9999.0e9};
 

@@ -238,6 +238,11 @@ TEST_F(FilesTest, WithoutAnOperatorTheStoppedIntegrationIsKept) {
 TEST_F(FilesTest, TheSetupBlockCarriesTheGroupsWhereTheInstrumentTakesIt) {
   MatchingFile();
   ServeBlock();
+  // The file names no value: the groups keep what an instrument reports,
+  // which a fresh object's zero orders and parameters are not.
+  model.Harmonics.SavedOrderMax = {100, 100};
+  model.Display.BarOrderEnd = 100;
+  model.MeasureCalc.PcParam = {0.5, 0.5};
   EXPECT_TRUE(Load());
   const Commands sent = Sent();
   ASSERT_GE(sent.size(), 2u);
