@@ -72,8 +72,9 @@ const Held kHeld[] = {
     {":CURS:TREN:TRAC1?", {{1, 16}}},
 };
 
-// The planted numbers: beyond every range, below it, 20 digits, no number.
-const char* const kPlanted[] = {"99999", "-7", "99999999999999999999", "nan"};
+// The planted numbers: beyond every range, below it, next to nothing, 20
+// digits, no number.
+const char* const kPlanted[] = {"99999", "-7", "0.000000000000001", "99999999999999999999", "nan"};
 
 // Every value of the group sections of `file` replaced by `value` (each
 // part of a comma list); the identification and registry sections kept.
@@ -214,7 +215,17 @@ TEST_P(Qx7300HeldValues, APlantedFileLeavesOnlyWhatTheInstrumentTakes) {
     EXPECT_TRUE(eq_->FileToEquipment(0, 0, saved, false, 0))
         << "the saved file does not load back whole\n" << Skips(mark);
     EXPECT_EQ(Errors(), "0") << "the saved file holds values the instrument refuses";
-    EXPECT_EQ(Holds(), after) << "the saved file holds other values than the instrument";
+    // (Reals as the file writes them: six decimals.)
+    const std::vector<QString> again = Holds();
+    for (std::size_t q = 0; q < std::size(kHeld); ++q) {
+      const QStringList was = after[q].split(QLatin1Char(','));
+      const QStringList now = again[q].split(QLatin1Char(','));
+      bool same = was.size() == now.size();
+      for (qsizetype k = 0; same && k < now.size(); ++k)
+        same = now[k] == was[k] || std::abs(now[k].toDouble() - was[k].toDouble()) < 1e-6;
+      EXPECT_TRUE(same) << kHeld[q].query << ": the saved file holds " << again[q].toStdString()
+                        << ", the instrument held " << after[q].toStdString();
+    }
     app_.messages.clear();
     window_.Drain();
     AppState::Get().CommFailureReported = false;
