@@ -187,8 +187,8 @@ void measure(Model& m) {
              [](const Model& m) { return !m.kindER() && !m.option("FQ"); });
   AddPlain(m, "MEAS:MHOL", "0", BoolValue());
   AddPlain(m, "MEAS:PC:IEC", "1976", TokenValue({"1976", "1993"}));
-  // The corrected-power parameters: 0.0001 to 9.9999.
-  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", LimitedReal(kMeasureReal, 0.0001, 9.9999));
+  // The corrected-power parameters: up to 9.9999 (0 before they are set).
+  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", LimitedReal(kMeasureReal, 0.0, 9.9999));
   AddPlain(m, "MEAS:PHAS", "180", TokenValue({"180", "360"}));
   AddPlain(m, "MEAS:SFOR", "RMS", TokenValue({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   AddPlain(m, "MEAS:SQF", "TYPE1", TokenValue(Tokens([](const Model& m) {

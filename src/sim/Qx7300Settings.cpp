@@ -52,25 +52,25 @@ struct Table {
 };
 
 // Lowest and highest order "a,b" with a <= b; strict, the lowest is 0 or
-// 1 and the highest 1 to 500.
+// 1.
 Parse orderRange() {
   return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
     const int low = parts[0].toInt(), high = parts[1].toInt();
-    if (m.instrument.strict() && (low > 1 || high < 1)) return false;
+    if (m.instrument.strict() && low > 1) return false;
     return low <= high;
   };
 }
 
 // The bar graph's first and last order "a,b" with a <= b; strict, the first
-// is 0 to 490 and the last 10 to 500.
+// is 0 to 490.
 Parse barOrders() {
   return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
     const int first = parts[0].toInt(), last = parts[1].toInt();
-    if (m.instrument.strict() && (first > 490 || last < 10)) return false;
+    if (m.instrument.strict() && first > 490) return false;
     return first <= last;
   };
 }

@@ -60,16 +60,16 @@ const Held kHeld[] = {
     {":MOT:FILT:LINE?", {kNone}},
     {":MOT:SPE:TYPE?", {kNone}},
     {":MOT:SSP?", {kNone}},
-    {":HARM1:ORD?", {{0, 1}, {1, 500}}},
-    {":HARM2:ORD?", {{0, 1}, {1, 500}}},
+    {":HARM1:ORD?", {{0, 1}, {0, 500}}},
+    {":HARM2:ORD?", {{0, 1}, {0, 500}}},
     {":INTEG:RTIM1:STAR?", {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}}},
     {":INTEG:RTIM2:END?", {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}}},
     {":INTEG:TIM1?", {{0, 10000}, {0, 59}, {0, 59}}},
-    {":MEAS:PC:P1?", {{0.0001, 9.9999}}},
-    {":MEAS:PC:P2?", {{0.0001, 9.9999}}},
+    {":MEAS:PC:P1?", {{0, 9.9999}}},
+    {":MEAS:PC:P2?", {{0, 9.9999}}},
     {":MEAS:AVER:COUN?", {{2, 64}}},
     {":INP:CFAC?", {{3, 6}}},
-    {":CURS:TREN:TRAC1?", {{1, 16}}},
+    {":CURS:TREN:TRAC1?", {{0, 16}}},
 };
 
 // The planted numbers: beyond every range, below it, next to nothing, 20

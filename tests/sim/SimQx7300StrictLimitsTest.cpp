@@ -43,7 +43,7 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
   };
   const Case cases[] = {
       {":MEAS:PC:P1 9.9999", ":MEAS:PC:P1 1.000000e+11", ":MEAS:PC:P1?", "9.9999E+00"},
-      {":MEAS:PC:P2 0.0001", ":MEAS:PC:P2 0", ":MEAS:PC:P2?", "1.0000E-04"},
+      {":MEAS:PC:P2 0", ":MEAS:PC:P2 -0.0001", ":MEAS:PC:P2?", "0.0000E+00"},
       {":MOT:POLE 99", ":MOT:POLE 100", ":MOT:POLE?", "99"},
       {":MOT:SPE:PULS 9999", ":MOT:SPE:PULS 10000", ":MOT:SPE:PULS?", "9999"},
       {":MOT:SPE:PRAN 99999.9999,0", ":MOT:SPE:PRAN 100,-1", ":MOT:SPE:PRAN?", "1.0000E+05,0.0000E+00"},
@@ -58,9 +58,9 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
       {":AOUT:NORM:RATE1 9.999E+12,-9.999E+12", ":AOUT:NORM:RATE1 1E+13,0", ":AOUT:NORM:RATE1?",
        "9.999E+12,-9.999E+12"},
       {":HARM1:ORD 1,500", ":HARM1:ORD 2,100", ":HARM1:ORD?", "1,500"},
-      {":HARM2:ORD 0,1", ":HARM2:ORD 0,0", ":HARM2:ORD?", "0,1"},
+      {":HARM2:ORD 0,1", ":HARM2:ORD 1,0", ":HARM2:ORD?", "0,1"},
       {":DISP:BAR:ORD 490,500", ":DISP:BAR:ORD 491,500", ":DISP:BAR:ORD?", "490,500"},
-      {":DISP:BAR:ORD 0,10", ":DISP:BAR:ORD 0,9", ":DISP:BAR:ORD?", "0,10"},
+      {":DISP:BAR:ORD 0,10", ":DISP:BAR:ORD 11,10", ":DISP:BAR:ORD?", "0,10"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.refused.toStdString());

@@ -18,7 +18,7 @@ using records::CursorRecord;
 
 constexpr int kTraceCount = CursorRecord::kTraceCount;
 constexpr int kPathCount = CursorRecord::kPathCount;
-constexpr blockfield::Limits kTrendTraces{1, 16};
+constexpr blockfield::Limits kTrendTraces{0, 16};
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -86,7 +86,7 @@ void CursorBlockFields(IO& io, CursorRecord& r) {
     trend.Trace1 = io.Word16(0x699C) + 1;
     trend.Trace2 = io.Word16(0x699E) + 1;
   } else {
-    // (Item numbers 1 to 16, as the trace command takes them.)
+    // (Item numbers up to 16, as the trace command takes them.)
     if (blockfield::Takes(CursorRecord::kClassName, "Trace12", trend.Trace1, kTrendTraces))
       io.I16(0x699C, trend.Trace1 - 1);
     if (blockfield::Takes(CursorRecord::kClassName, "Trace22", trend.Trace2, kTrendTraces))

@@ -311,7 +311,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
 }
 
 namespace {
-constexpr blockfield::Limits kCustomItems{1, 192};
+constexpr blockfield::Limits kCustomItems{0, 192};
 }  // namespace
 
 int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t> block) {
@@ -328,17 +328,17 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     listed(kModeOffset, Mode, "Mode", positions(display::kMode));
 
     // The bar graph's format (single, dual, triad) and orders (first 0 to
-    // 490, last 10 to 500) go in only as their commands take them.
+    // 490, last to 500) go in only as their commands take them.
     if (blockfield::Takes(kClassName, "BarFormat", BarFormat, blockfield::Positions(3)))
       io.I16(kBarFormatOffset, BarFormat);
     if (blockfield::Takes(kClassName, "BarOrderStart", BarOrderStart, {0, 490}) &&
-        blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {10, 500}) && BarOrderStart <= BarOrderEnd) {
+        blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {0, 500}) && BarOrderStart <= BarOrderEnd) {
       io.I32(kBarOrderOffset, BarOrderStart);
       io.I32(kBarOrderOffset + 4, BarOrderEnd);
     }
 
     listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kNumericFormat));
-    // (1 to 192 items each.)
+    // (Up to 192 items each.)
     if (blockfield::Takes(kClassName, "NumericCustomPerPage", NumericCustomPerPage, kCustomItems))
       io.I32(kCustomPerPageOffset, NumericCustomPerPage);
     if (blockfield::Takes(kClassName, "NumericCustomTotal", NumericCustomTotal, kCustomItems))

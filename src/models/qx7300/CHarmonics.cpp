@@ -122,10 +122,11 @@ QString PllCommand(const Ctx& c, R& r, int group) {
   return groups::FormatCommand(":HARM%1d:PLLS %s", {group, token});
 }
 
-// The orders a group takes: the lowest 0 or 1, the highest 1 to 500; one
-// limit for the command and the setup block.
+// The orders a group takes: the lowest 0 or 1, the highest up to 500 (0
+// before the group was ever read); one limit for the command and the
+// setup block.
 constexpr qx7300::blockfield::Limits kOrderMinLimits{0, 1};
-constexpr qx7300::blockfield::Limits kOrderMaxLimits{1, 500};
+constexpr qx7300::blockfield::Limits kOrderMaxLimits{0, 500};
 
 const groups::Index<R> kElements{.max = 6, .all = false};
 const groups::Index<R> kGroups{.max = 2, .all = false};

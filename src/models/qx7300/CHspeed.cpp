@@ -211,8 +211,8 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-// The display page: 1 to 999.
-constexpr blockfield::Limits kPageLimits{1, 999};
+// The display page: up to 999 (0 before the page was read).
+constexpr blockfield::Limits kPageLimits{0, 999};
 const Setting<CHspeed> kPage =
     Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
           groups::LimitedSend(groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }, "Page"),
