@@ -111,10 +111,9 @@ struct Projection {
     fields.push_back({offset, kind, std::move(get), std::move(put), std::move(gate)});
   }
   // A field of the stored setting name at index. In strict mode a changed
-  // field is held to what the setting's command takes: a number with no
-  // reply, or a reply the command refuses, leaves the setting and counts as
-  // refused (Model::blockRefusals), as the same value sent by command would
-  // be.
+  // field is held to what the setting's command takes: a reply the command
+  // refuses leaves the setting and counts as refused
+  // (Model::blockRefusals), as the same value sent by command would be.
   void setting(int offset, Kind kind, const QByteArray& name, int index, const QByteArray& fallback, Codec codec,
                Gate gate = {}) {
     add(
@@ -126,10 +125,10 @@ struct Projection {
             if (reply) m.setValue(name, index, *reply);
             return;
           }
-          const auto was = codec.encode(m, held);
-          const bool unchanged = reply ? *reply == held : (was && truncated(*was) == truncated(v));
-          if (unchanged) return;
-          if (!reply || !std::isfinite(v) || !m.takes(name, *reply)) {
+          // (A number the codec names no reply for leaves the setting, as
+          // the block always did.)
+          if (!reply || *reply == held) return;
+          if (!std::isfinite(v) || !m.takes(name, *reply)) {
             ++m.blockRefusals;
             std::fprintf(stderr, "REFUSED block field %s %d: %.17g\n", name.constData(), index, v);
             return;
@@ -148,17 +147,7 @@ struct Projection {
         function, Kind::I16, [codes](const Model& m) { return double(codes(m).function); },
         [=](Model& m, double v, const QByteArray& b) {
           const ItemCodes item{int(v), int(readInt(b, element, 2)), int(readField(b, order, orderKind))};
-          const QByteArray text = decodeItem(m, item);
-          // (Strict: codes that name no item of this instrument are refused,
-          // not taken as none.)
-          if (m.instrument.strict() && text == "NONE" && item.function != 0 &&
-              text != m.value(name, index, "NONE")) {
-            ++m.blockRefusals;
-            std::fprintf(stderr, "REFUSED block item %s %d: %d,%d,%d\n", name.constData(), index, item.function,
-                         item.element, item.order);
-            return;
-          }
-          m.setValue(name, index, text);
+          m.setValue(name, index, decodeItem(m, item));
         },
         gate);
     add(

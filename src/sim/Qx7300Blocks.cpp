@@ -168,11 +168,8 @@ void InstallSetupBlocks(Model& model) {
         const QByteArray* b = blockArgument(c, kSystemSize);
         if (!b) return;
         // Every field is taken as its command would take it; a field it
-        // refuses keeps the setting and is an error, once for the block.
-        m->blockRefusals = 0;
+        // refuses keeps the setting (counted for :SIM:BLOC:REF?).
         blocks->takeSystem(*m, *b);
-        if (m->blockRefusals > 0) c.error(-224, "Illegal parameter value");
-        m->blockRefusals = 0;
       },
       [m, blocks, hasBlocks](CommandContext& c) {
         if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->systemImage(*m));

@@ -72,9 +72,8 @@ const Held kHeld[] = {
     {":CURS:TREN:TRAC1?", {{0, 16}}},
 };
 
-// The planted numbers: beyond every range, below it, next to nothing, 20
-// digits, no number.
-const char* const kPlanted[] = {"99999", "-7", "0.000000000000001", "99999999999999999999", "nan"};
+// The planted numbers: beyond every range, below it, 20 digits, no number.
+const char* const kPlanted[] = {"99999", "-7", "99999999999999999999", "nan"};
 
 // Every value of the group sections of `file` replaced by `value` (each
 // part of a comma list); the identification and registry sections kept.

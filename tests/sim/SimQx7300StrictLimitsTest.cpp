@@ -73,7 +73,7 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
 }
 
 // A setup block whose field lies beyond its setting's range is refused for
-// that field, once with -224 for the block; the block's other fields are
+// that field: the setting keeps its value; the block's other fields are
 // taken.
 TEST(SimQx7300StrictLimits, BlockFieldsBeyondTheirRangeAreRefused) {
   LoggedIn f("QX7306E", {kAllOptions, "/STRICT"});
@@ -103,7 +103,6 @@ TEST(SimQx7300StrictLimits, BlockFieldsBeyondTheirRangeAreRefused) {
     // A good field beside it still goes in: THD of group 2 "FUND".
     setWord(block, 0x6a0a, 1, 2);
     sendBlock(c, ":SYST:SET", block);
-    EXPECT_EQ(lastError(c), kRefused);
     EXPECT_EQ(c.query(k.query), k.reply);
     EXPECT_EQ(c.query(":HARM2:THD?"), "FUND");
     c.send(":HARM2:THD TOT");

@@ -18,7 +18,7 @@ using records::CursorRecord;
 
 constexpr int kTraceCount = CursorRecord::kTraceCount;
 constexpr int kPathCount = CursorRecord::kPathCount;
-constexpr blockfield::Limits kTrendTraces{0, 16};
+constexpr blockfield::Limits kTrendTraces{1, 16};
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -61,8 +61,9 @@ void ListWord(IO& io, std::size_t offset, int& field, int count, const char* key
   }
 }
 
+// `held`: the block as the instrument gave it (writing only).
 template <class IO>
-void CursorBlockFields(IO& io, CursorRecord& r) {
+void CursorBlockFields(IO& io, CursorRecord& r, const groups::BlockReader* held = nullptr) {
   CursorRecord::Entry& wave = r.Entries[CursorRecord::kWave];
   SwitchWord(io, 0x6960, wave.State, "State0");
   ListWord(io, 0x6962, wave.Path, kPathCount, "Path0");
@@ -86,10 +87,13 @@ void CursorBlockFields(IO& io, CursorRecord& r) {
     trend.Trace1 = io.Word16(0x699C) + 1;
     trend.Trace2 = io.Word16(0x699E) + 1;
   } else {
-    // (Item numbers up to 16, as the trace command takes them.)
-    if (blockfield::Takes(CursorRecord::kClassName, "Trace12", trend.Trace1, kTrendTraces))
+    // (Item numbers 1 to 16, as the trace command takes them; the
+    // instrument's own goes back as it came.)
+    if ((held && trend.Trace1 - 1 == held->Word16(0x699C)) ||
+        blockfield::Takes(CursorRecord::kClassName, "Trace12", trend.Trace1, kTrendTraces))
       io.I16(0x699C, trend.Trace1 - 1);
-    if (blockfield::Takes(CursorRecord::kClassName, "Trace22", trend.Trace2, kTrendTraces))
+    if ((held && trend.Trace2 - 1 == held->Word16(0x699E)) ||
+        blockfield::Takes(CursorRecord::kClassName, "Trace22", trend.Trace2, kTrendTraces))
       io.I16(0x699E, trend.Trace2 - 1);
   }
   PositionWord(io, 0x69A0, trend.Position1);
@@ -100,8 +104,9 @@ void CursorBlockFields(IO& io, CursorRecord& r) {
 }  // namespace
 
 int CCursor::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+  const groups::BlockReader held(block);
   groups::BlockWriter io(block);
-  CursorBlockFields(io, *this);
+  CursorBlockFields(io, *this, &held);
   return 0;
 }
 

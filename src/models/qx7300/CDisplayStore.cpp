@@ -311,7 +311,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
 }
 
 namespace {
-constexpr blockfield::Limits kCustomItems{0, 192};
+constexpr blockfield::Limits kCustomItems{1, 192};
 }  // namespace
 
 int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t> block) {
@@ -338,10 +338,13 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     }
 
     listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kNumericFormat));
-    // (Up to 192 items each.)
-    if (blockfield::Takes(kClassName, "NumericCustomPerPage", NumericCustomPerPage, kCustomItems))
+    // (1 to 192 items each; the instrument's own goes back as it came.)
+    const groups::BlockReader held(block);
+    if (NumericCustomPerPage == static_cast<std::int32_t>(held.Word32(kCustomPerPageOffset)) ||
+        blockfield::Takes(kClassName, "NumericCustomPerPage", NumericCustomPerPage, kCustomItems))
       io.I32(kCustomPerPageOffset, NumericCustomPerPage);
-    if (blockfield::Takes(kClassName, "NumericCustomTotal", NumericCustomTotal, kCustomItems))
+    if (NumericCustomTotal == static_cast<std::int32_t>(held.Word32(kCustomTotalOffset)) ||
+        blockfield::Takes(kClassName, "NumericCustomTotal", NumericCustomTotal, kCustomItems))
       io.I32(kCustomTotalOffset, NumericCustomTotal);
     if (NumericFormat >= 0 && NumericFormat <= 3) {
       const int perRow = kItemsPerRow[NumericFormat];

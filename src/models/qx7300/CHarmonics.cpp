@@ -316,10 +316,14 @@ int CHarmonics::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       if (Fits("Config", SavedConfig[k], 2)) io.I16(kConfigOffset + 2 * k, SavedConfig[k]);
     }
     for (std::size_t k = 0; k < 2; ++k) {
-      if (qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMin", SavedOrderMin[k], kOrderMinLimits))
+      // Both orders go in together, the lowest not above the highest, as the
+      // order command takes them.
+      if (qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMin", SavedOrderMin[k], kOrderMinLimits) &&
+          qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMax", SavedOrderMax[k],
+                                    {static_cast<double>(SavedOrderMin[k]), kOrderMaxLimits.high})) {
         io.I16(kOrderMinOffset + 2 * k, SavedOrderMin[k]);
-      if (qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMax", SavedOrderMax[k], kOrderMaxLimits))
         io.I32(kOrderMaxOffset + 4 * k, SavedOrderMax[k]);
+      }
       if (Fits("PllSource", SavedPllSource[k], 2 * n + 1))
         io.I16(kPllOffset + 2 * k, SourceToBlockCode(n, SavedPllSource[k]));
       if (Fits("Thd", SavedThd[k], 2)) io.I16(kThdOffset + 2 * k, SavedThd[k]);

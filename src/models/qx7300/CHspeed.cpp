@@ -211,8 +211,8 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-// The display page: up to 999 (0 before the page was read).
-constexpr blockfield::Limits kPageLimits{0, 999};
+// The display page: 1 to 999.
+constexpr blockfield::Limits kPageLimits{1, 999};
 const Setting<CHspeed> kPage =
     Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
           groups::LimitedSend(groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }, "Page"),
@@ -757,8 +757,10 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
       if (Fits("ColumnItem", ColumnItem[k], 10)) io.I16(kColumnItemAt + 2 * k, ColumnItem[k] - 1);
     }
     // (Without the high-speed option the page is no setting of the
-    // instrument: it goes back as it came.)
-    if (!HasHs(eq) || blockfield::Takes(kClassName, "Page", Page, kPageLimits)) io.I16(kPageAt, Page);
+    // instrument: it goes back as it came; so does the instrument's own.)
+    if (!HasHs(eq) || Page == groups::BlockReader(block).Word16(kPageAt) ||
+        blockfield::Takes(kClassName, "Page", Page, kPageLimits))
+      io.I16(kPageAt, Page);
     if (Fits("ExtSync", ExtSync, 2)) io.I16(kExtSyncAt, ExtSync);
     if (!HasHs(eq) || blockfield::Takes(kClassName, "HsFilter", HsFilter, kHsFilterLimits))
       io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);

@@ -276,6 +276,7 @@ TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndIsNoneInTheGroup
   groups::BlockWriter(block).I16(0x6964, 5);
   wave.Path = 3;
   wave.Trace1 = -1;
+  g.Entries[Cursor::kTrend].Trace1 = g.Entries[Cursor::kTrend].Trace2 = 1;  // the trend's own are fine
   g.SaveSetup(eq, id, block);
   EXPECT_EQ(groups::BlockReader(block).Word16(0x6962), 1);
   EXPECT_EQ(groups::BlockReader(block).Word16(0x6964), 5);

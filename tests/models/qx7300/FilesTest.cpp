@@ -335,6 +335,7 @@ TEST_F(FilesTest, TheWrittenFile) {
   Write("SYSTEM", "ConfigType", QStringLiteral("1"));
   model.MeasureCalc.Synchronize = 1;
   model.OptionG6 = model.OptionDA = model.OptionMTR = model.OptionAUX = model.OptionHS = 1;
+  model.Hspeed.Page = 1;  // pages count from 1
   model.EquipmentToFile(0, file);
   auto text = [&](const char* section, const char* key) {
     return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("-"),
