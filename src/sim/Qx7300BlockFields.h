@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "sim/Instrument.h"
 #include "sim/Qx7300Model.h"
 
 // The pieces the setup blocks are written in (Qx7300Blocks.h): big-endian
@@ -107,13 +110,30 @@ struct Projection {
            std::function<void(Model&, double, const QByteArray&)> put = {}, Gate gate = {}) {
     fields.push_back({offset, kind, std::move(get), std::move(put), std::move(gate)});
   }
-  // A field of the stored setting name at index.
+  // A field of the stored setting name at index. In strict mode a changed
+  // field is held to what the setting's command takes: a reply the command
+  // refuses leaves the setting and counts as refused
+  // (Model::blockRefusals), as the same value sent by command would be.
   void setting(int offset, Kind kind, const QByteArray& name, int index, const QByteArray& fallback, Codec codec,
                Gate gate = {}) {
     add(
         offset, kind, [=](const Model& m) { return codec.encode(m, m.value(name, index, fallback)); },
         [=](Model& m, double v, const QByteArray&) {
-          if (const auto reply = codec.decode(m, v, m.value(name, index, fallback))) m.setValue(name, index, *reply);
+          const QByteArray held = m.value(name, index, fallback);
+          const auto reply = codec.decode(m, v, held);
+          if (!m.instrument.strict()) {
+            if (reply) m.setValue(name, index, *reply);
+            return;
+          }
+          // (A number the codec names no reply for leaves the setting, as
+          // the block always did.)
+          if (!reply || *reply == held) return;
+          if (!std::isfinite(v) || !m.takes(name, *reply)) {
+            ++m.blockRefusals;
+            std::fprintf(stderr, "REFUSED block field %s %d: %.17g\n", name.constData(), index, v);
+            return;
+          }
+          m.setValue(name, index, *reply);
         },
         gate);
   }

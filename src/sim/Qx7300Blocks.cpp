@@ -123,6 +123,25 @@ void InstallSetupBlocks(Model& model) {
   AddHighSpeed(p);
   // Last: the items' stretches share bytes with the display's item lists.
   numericItems(p);
+  // The integration's times are served by the integration machine; the
+  // block holds them to the limits of its commands: a real time up to the
+  // year 9999 (month 12, day 31, 23:59:59), a timer up to 10000:59:59.
+  const auto within = [](QList<std::pair<qint64, qint64>> limits) {
+    return [limits](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+      if (cmd.args.size() != limits.size()) return false;
+      for (qsizetype k = 0; k < limits.size(); ++k) {
+        bool ok = false;
+        const qint64 v = cmd.args[k].trimmed().toLongLong(&ok);
+        if (!ok || v < limits[k].first || v > limits[k].second) return false;
+      }
+      *reply = cmd.args.join(',');
+      return true;
+    };
+  };
+  const auto dateTime = within({{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}});
+  model.addParser("INTEG:RTIM#:STAR", dateTime);
+  model.addParser("INTEG:RTIM#:END", dateTime);
+  model.addParser("INTEG:TIM#", within({{0, 10000}, {0, 59}, {0, 59}}));
   model.instrument.addResetHook([blocks] {
     blocks->system.fill('\0');
     blocks->numeric.fill('\0');
@@ -146,7 +165,11 @@ void InstallSetupBlocks(Model& model) {
       model.instrument, "SYST:SET",
       [m, blocks, hasBlocks, blockArgument](CommandContext& c) {
         if (!Admit(*m, c, hasBlocks)) return;
-        if (const QByteArray* b = blockArgument(c, kSystemSize)) blocks->takeSystem(*m, *b);
+        const QByteArray* b = blockArgument(c, kSystemSize);
+        if (!b) return;
+        // Every field is taken as its command would take it; a field it
+        // refuses keeps the setting (counted for :SIM:BLOC:REF?).
+        blocks->takeSystem(*m, *b);
       },
       [m, blocks, hasBlocks](CommandContext& c) {
         if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->systemImage(*m));

@@ -46,8 +46,16 @@ void outputItem(Projection& p, int offset, const QByteArray& name, int index, QL
 
 void AddOutput(Projection& p) {
   p.setting(0x3280, Kind::I16, "NUM:FORM", 0, "ASC", positions({"ASC", "FLO"}));
-  p.setting(0x9b64, Kind::I16, "NUM:NORM:NUM", 0, "1000", integer());
-  p.setting(0xa784, Kind::I16, "NUM:LIST:NUM", 0, "64", integer(), kHarmonics);
+  // Item counts: 0 is "ALL", every item (as the count command takes it).
+  const auto allOrCount = [](int all) {
+    return Codec{[](const Model& m, const QByteArray& reply) { return integer().encode(m, reply); },
+                 [all](const Model& m, double v, const QByteArray& reply) -> std::optional<QByteArray> {
+                   return truncated(v) == 0 ? std::optional<QByteArray>(QByteArray::number(all))
+                                            : integer().decode(m, v, reply);
+                 }};
+  };
+  p.setting(0x9b64, Kind::I16, "NUM:NORM:NUM", 0, "1000", allOrCount(1000));
+  p.setting(0xa784, Kind::I16, "NUM:LIST:NUM", 0, "64", allOrCount(64), kHarmonics);
   p.setting(0xa788, Kind::I16, "NUM:LIST:ORD", 0, "100", integer(), kHarmonics);
   const QList<QByteArray> listFunctions = {"U", "I",  "P",  "S",  "Q",  "LAMB", "PHI",  "PHIU", "PHII",
                                            "Z", "RS", "XS", "RP", "XP", "UHDF", "IHDF", "PHDF"};

@@ -187,7 +187,8 @@ void measure(Model& m) {
              [](const Model& m) { return !m.kindER() && !m.option("FQ"); });
   AddPlain(m, "MEAS:MHOL", "0", BoolValue());
   AddPlain(m, "MEAS:PC:IEC", "1976", TokenValue({"1976", "1993"}));
-  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", RealValue(kMeasureReal));
+  // The corrected-power parameters: 0.0001 to 9.9999.
+  AddIndexed(m, "MEAS:PC:P#", 2, FixedCount(2), "5.0000E-01", LimitedReal(kMeasureReal, 0.0001, 9.9999));
   AddPlain(m, "MEAS:PHAS", "180", TokenValue({"180", "360"}));
   AddPlain(m, "MEAS:SFOR", "RMS", TokenValue({"RMS", "MEAN", "DC", "MRMS", "RMEAN"}));
   AddPlain(m, "MEAS:SQF", "TYPE1", TokenValue(Tokens([](const Model& m) {
@@ -225,19 +226,27 @@ void motor(Model& m) {
     const QByteArray p = "MOT:" + QByteArray(input) + ':';
     const bool speed = QByteArray(input) == "SPE";
     AddPlain(m, p + "AUTO", "0", BoolValue(), mtr);
-    AddPlain(m, p + "PRAN", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
+    // Pulse ranges: speed 0 to 99999.9999, torque -10000 to 10000.
+    const std::pair<double, double> pulseRange = speed ? std::pair{0.0, 99999.9999} : std::pair{-10000.0, 10000.0};
+    AddPlain(m, p + "PRAN", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, {pulseRange, pulseRange}), mtr);
     AddPlain(m, p + "RANG", ranges[0], NumberToken(ranges), mtr);
     AddPlain(m, p + "SCAL", speed ? "1.0000" : "0.0000", RealValue("%.4f", -99999.9999, 99999.9999), mtr);
     AddPlain(m, p + "TYPE", "ANAL", TokenValue({"ANAL", "PULS"}), mtr);
     AddPlain(m, p + "UNIT", "\"\"", TextValue(kTextLength), mtr);
-    AddPlain(m, p + "LSC:AVAL", "0.0000E+00", RealValue(kMeasureReal), mtr);
-    AddPlain(m, p + "LSC:BVAL", "0.0000E+00", RealValue(kMeasureReal), mtr);
+    // Linear scaling: A and B within 1000000 either way, the calculation
+    // points within 1.0E+12.
+    AddPlain(m, p + "LSC:AVAL", "0.0000E+00", LimitedReal(kMeasureReal, -1.0e6, 1.0e6), mtr);
+    AddPlain(m, p + "LSC:BVAL", "0.0000E+00", LimitedReal(kMeasureReal, -1.0e6, 1.0e6), mtr);
     for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-      AddPlain(m, p + "LSC:CALC:" + point, "0.0000E+00", RealValue(kMeasureReal), mtr);
+      AddPlain(m, p + "LSC:CALC:" + point, "0.0000E+00", LimitedReal(kMeasureReal, -1.0e12, 1.0e12), mtr);
   }
-  AddPlain(m, "MOT:SPE:PULS", "0", IntValue(0, 99999), mtr);
-  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
-  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", RealList(2, kMeasureReal), mtr);
+  // Pulses per revolution: up to 9999 (0 before any count is set).
+  AddPlain(m, "MOT:SPE:PULS", "0", IntValue(0, 9999), mtr);
+  // Rated torque points: the torque within 10000 either way, the frequency
+  // up to 100 MHz.
+  const QList<std::pair<double, double>> rate = {{-10000.0, 10000.0}, {0.0, 1.0e8}};
+  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
+  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
   // The electrical angle is measured from the harmonics.
   const Gate angle = BothGates(mtr, kMeasureHarmonics);
   AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(elementSignals), angle);

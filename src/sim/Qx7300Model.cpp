@@ -89,6 +89,25 @@ int Model::elements() const { return instrument.elements(); }
 int Model::kind() const { return instrument.profile().kind; }
 int Model::moduleCode(int element) const { return instrument.moduleCode(element); }
 
+void Model::addParser(const QByteArray& name,
+                      std::function<bool(const Model&, const ScpiCommand&, QByteArray*)> parse) {
+  if (parse) parsers_.insert(name, std::move(parse));
+}
+
+bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
+  const auto it = parsers_.constFind(name);
+  if (it == parsers_.constEnd()) return true;
+  ScpiCommand cmd;
+  for (const QByteArray& part : reply.split(',')) {
+    const QByteArray t = part.trimmed();
+    const bool quoted = t.size() >= 2 && t.startsWith('"') && t.endsWith('"');
+    cmd.args.append(quoted ? t.mid(1, t.size() - 2).replace("\"\"", "\"") : t);
+    cmd.argIsString.append(quoted);
+  }
+  QByteArray out;
+  return (*it)(*this, cmd, &out);
+}
+
 QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fallback) const {
   return values_.value(name + '|' + QByteArray::number(index), fallback);
 }
@@ -177,6 +196,7 @@ bool IndexOf(const Model& model, CommandContext& c, int node, const Count& max, 
 void Register(Model& model, const Setting& s) {
   const QByteArray name = s.name.isEmpty() ? s.pattern : s.name;
   Model* m = &model;
+  model.addParser(name, s.parse);
   Handler query;
   if (s.queryable) {
     query = [m, s, name](CommandContext& c) {
@@ -316,6 +336,23 @@ Parse RealValue(const char* fmt, double min, double max) {
     double v = 0;
     if (cmd.args.size() != 1 || !toReal(cmd.args[0], &v) || v < min || v > max) return false;
     *reply = formatReal(fmt, v);
+    return true;
+  };
+}
+
+Parse LimitedReal(const char* fmt, double min, double max) { return LimitedReals(fmt, {{min, max}}); }
+
+Parse LimitedReals(const char* fmt, QList<std::pair<double, double>> limits) {
+  return [=](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (cmd.args.size() != limits.size()) return false;
+    QList<QByteArray> parts;
+    for (qsizetype k = 0; k < cmd.args.size(); ++k) {
+      double v = 0;
+      if (cmd.argIsString.value(k) || !toReal(cmd.args[k], &v) || !std::isfinite(v)) return false;
+      if (m.instrument.strict() && (v < limits[k].first || v > limits[k].second)) return false;
+      parts.append(formatReal(fmt, v));
+    }
+    *reply = parts.join(',');
     return true;
   };
 }

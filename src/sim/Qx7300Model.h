@@ -87,6 +87,17 @@ class Model {
   // The number of sum groups (ΣA, ΣB, ΣC) the element count allows.
   int sumGroups() const { return qMin(3, elements() / 2); }
 
+  // The value parsers of the settings by storage name (Register adds each):
+  // a value a setup block carries is held to the same limits as the same
+  // value sent by command. takes: true when the setting `name` would take
+  // `reply` (its reply form, "a,b" for several values) by command; true
+  // for a setting without a parser.
+  void addParser(const QByteArray& name,
+                 std::function<bool(const Model&, const ScpiCommand&, QByteArray*)> parse);
+  bool takes(const QByteArray& name, const QByteArray& reply) const;
+  // The block fields refused since the simulator started (strict mode).
+  int blockRefusals = 0;
+
   // Generic settings: the reply text of a setting (its storage name) at an
   // index, or the default.
   QByteArray value(const QByteArray& name, int index, const QByteArray& fallback) const;
@@ -166,6 +177,7 @@ class Model {
  private:
   QSet<QByteArray> options_;
   QHash<QByteArray, QByteArray> values_;
+  QHash<QByteArray, std::function<bool(const Model&, const ScpiCommand&, QByteArray*)>> parsers_;
   quint64 generation_ = 0;
   qint64 clockBase_ = 0;
   QElapsedTimer clockRun_;  // since clockBase_
@@ -227,6 +239,12 @@ Parse BoolValue();
 Parse IntValue(qint64 min, qint64 max);
 // A real number, answered in printf format fmt.
 Parse RealValue(const char* fmt, double min = -1e30, double max = 1e30);
+// A finite real number from min to max, answered in fmt; outside, refused
+// in strict mode.
+Parse LimitedReal(const char* fmt, double min, double max);
+// Reals joined by commas, value k from limits[k].first to limits[k].second
+// (refused outside in strict mode), answered in fmt.
+Parse LimitedReals(const char* fmt, QList<std::pair<double, double>> limits);
 // count integers or reals joined by commas.
 Parse IntList(int count, qint64 min, qint64 max);
 // A lowest and a highest order in [min, max]; the lowest above the highest

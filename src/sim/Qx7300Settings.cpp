@@ -51,12 +51,27 @@ struct Table {
   void add(const Setting& s) { Register(m, s); }
 };
 
-// Lowest and highest order "a,b" with a <= b.
+// Lowest and highest order "a,b" with a <= b; strict, the lowest is 0 or
+// 1.
 Parse orderRange() {
   return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
-    return parts[0].toInt() <= parts[1].toInt();
+    const int low = parts[0].toInt(), high = parts[1].toInt();
+    if (m.instrument.strict() && low > 1) return false;
+    return low <= high;
+  };
+}
+
+// The bar graph's first and last order "a,b" with a <= b; strict, the first
+// is 0 to 490.
+Parse barOrders() {
+  return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
+    const QList<QByteArray> parts = reply->split(',');
+    const int first = parts[0].toInt(), last = parts[1].toInt();
+    if (m.instrument.strict() && first > 490) return false;
+    return first <= last;
   };
 }
 
@@ -92,7 +107,9 @@ void dAOutput(Table& t) {
   t.plain("AOUT:NORM:IRT", "0,0,0", TimeValue(), da);
   t.indexed("AOUT:NORM:CHAN#", 2, FixedCount(20), "NONE", ItemValue(), da);
   t.indexed("AOUT:NORM:MODE#", 2, FixedCount(20), "FIX", TokenValue({"FIX", "MAN"}), da);
-  t.indexed("AOUT:NORM:RATE#", 2, FixedCount(20), "0.000E+00,0.000E+00", RealList(2, "%.3E"), da);
+  // Rate max and min: within 9999.0E+09 either way.
+  t.indexed("AOUT:NORM:RATE#", 2, FixedCount(20), "0.000E+00,0.000E+00",
+            LimitedReals("%.3E", {{-9.999e12, 9.999e12}, {-9.999e12, 9.999e12}}), da);
 }
 
 void aux(Table& t) {
@@ -106,10 +123,10 @@ void aux(Table& t) {
             NumberToken({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00",
                          "10.00E+00", "20.00E+00"}),
             a);
-  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", RealValue(kReal), a);
-  t.indexed("AUX#:LSC:BVAL", 0, two, "0.0000E+00", RealValue(kReal), a);
+  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
+  t.indexed("AUX#:LSC:BVAL", 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, two, "0.0000E+00", RealValue(kReal), a);
+    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e12, 1.0e12), a);
   t.indexed("AUX#:FILT:LINE", 0, two, "OFF", NumberToken({"OFF", "100.0E+00", "1.0E+03"}), a);
 }
 
@@ -208,7 +225,7 @@ void display(Table& t) {
 
   // Bar page (harmonics).
   t.plain("DISP:BAR:FORM", "SING", TokenValue({"SING", "DUAL", "TRI"}), kHarmonics);
-  t.plain("DISP:BAR:ORD", "1,100", orderRange(), kHarmonics);
+  t.plain("DISP:BAR:ORD", "1,100", barOrders(), kHarmonics);
   const Count three = FixedCount(3);
   t.indexed("DISP:BAR:ITEM#", 2, three, "NONE", ItemValue(), kHarmonics);
   t.indexed("DISP:BAR:ITEM#:SCAL:MODE", 2, three, "FIX", TokenValue({"FIX", "MAN"}), kHarmonics);

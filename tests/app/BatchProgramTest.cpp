@@ -167,7 +167,7 @@ TEST(BatchProgram, ASettingsFileReachesAQX7300EAndAMismatchedOneIsRefused) {
   ASSERT_TRUE(target.connectAndLogin(quint16(sim.simPort(1))));
   const QByteArray shown = ":INP:CFAC?;:INP:WIR?;:INP:VOLT:RANG:ELEM1?;:RATE?;:DISP:MODE?;:HARM1:ORD?";
   ASSERT_EQ(source.query(":COMM:HEAD OFF;:INP:CFAC 6;:INP:WIR P3W4,P3W4;:INP:VOLT:RANG:ELEM1 7.5;:RATE 200E-3;"
-                         ":DISP:MODE WAVE;:HARM1:ORD 2,50;:STAT:ERR?"),
+                         ":DISP:MODE WAVE;:HARM1:ORD 1,50;:STAT:ERR?"),
             simtest::kNoError);
   target.send(":COMM:HEAD OFF");
   ASSERT_NE(target.query(shown), source.query(shown));

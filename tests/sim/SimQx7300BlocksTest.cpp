@@ -148,7 +148,7 @@ TEST(SimQx7300Blocks, FieldsFollowTheTextSettingsBothWays) {
       {":CURS:WAVE:TRAC2 SPE", 0x6966, 2, 12, ":CURS:WAVE:TRAC2?", 1, "I1"},
       {":CURS:TREN:TRAC1 5", 0x699c, 2, 4, ":CURS:TREN:TRAC1?", 15, "16"},
       {":CURS:WAVE:POS1 123.7", 0x697c, 4, 123, ":CURS:WAVE:POS1?", 200, "2.0000E+02"},
-      {":HARM2:ORD 2,50", 0x69fe, 2, 2, ":HARM2:ORD?", 1, "1,50"},
+      {":HARM2:ORD 1,50", 0x69fe, 2, 1, ":HARM2:ORD?", 0, "0,50"},
       {":HARM1:PLLS I2", 0x69e4, 2, 3, ":HARM1:PLLS?", 12, "EXT"},
       {":HARM1:POIN 1024", 0x6a2c, 2, 3, ":HARM1:POIN?", 0, "8192"},
       {":HSP:COUN 50", 0xb604, 4, 50, ":HSP:COUN?", 0, "INF"},

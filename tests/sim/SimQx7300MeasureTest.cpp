@@ -51,7 +51,7 @@ TEST(SimQx7300Measure, SettingsAnswerInTheirReplyForms) {
       {":MEAS:EFF:UDEF2 P1,P2", ":MEAS:EFF:UDEF2?", "P1,P2,NONE,NONE"},
       {":MEAS:PC:P2 0.25", ":MEAS:PC:P2?", "2.5000E-01"},
       {":MEAS:SQF TYPE3", ":MEAS:SQF?", "TYPE3"},
-      {":MOT:SPE:PRAN 1000,-5", ":MOT:SPE:PRAN?", "1.0000E+03,-5.0000E+00"},
+      {":MOT:SPE:PRAN 1000,5", ":MOT:SPE:PRAN?", "1.0000E+03,5.0000E+00"},
       {":MOT:TORQ:RANG 5", ":MOT:TORQ:RANG?", "5.0E+00"},
       {":MOT:SYNC none", ":MOT:SYNC?", "NONE"},
       {":MOT:PM:UNIT \"k\"\"W\"", ":MOT:PM:UNIT?", "\"k\"\"W\""},

@@ -60,10 +60,14 @@ const Setting<AuxRecord> kRange =
                                               kRangeTokens, "Range"));
 const Setting<AuxRecord> kAvalue =
     AuxSetting("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Avalue; }));
+               groups::LimitedSend(
+                   groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Avalue; }),
+                   -AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit));
 const Setting<AuxRecord> kBvalue =
     AuxSetting("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-               groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Bvalue; }));
+               groups::LimitedSend(
+                   groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Bvalue; }),
+                   -AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit));
 
 // A line-filter change moves the instrument's sampling clock: read it back
 // into the computation group.
@@ -89,13 +93,17 @@ double& CalculateAt(AuxRecord& r, int k) {
 }
 const Setting<AuxRecord> kCalculate[4] = {
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1X?", ":AUX%d:LSC:CALC:P1X %e",
-               groups::RealField<AuxRecord>(CalculateAt<0>)),
+               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<0>), -AuxRecord::kPointLimit,
+                                   AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1Y?", ":AUX%d:LSC:CALC:P1Y %e",
-               groups::RealField<AuxRecord>(CalculateAt<1>)),
+               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<1>), -AuxRecord::kPointLimit,
+                                   AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2X?", ":AUX%d:LSC:CALC:P2X %e",
-               groups::RealField<AuxRecord>(CalculateAt<2>)),
+               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<2>), -AuxRecord::kPointLimit,
+                                   AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2Y?", ":AUX%d:LSC:CALC:P2Y %e",
-               groups::RealField<AuxRecord>(CalculateAt<3>)),
+               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<3>), -AuxRecord::kPointLimit,
+                                   AuxRecord::kPointLimit)),
 };
 
 void CheckIndex(const char* name, int index) {
@@ -119,6 +127,9 @@ int SetPoints(const Ctx& c, AuxRecord& r, int index) {
   CheckIndex("SetCalculate", index);
   for (int aux = index == 0 ? 1 : index; aux <= (index == 0 ? AuxRecord::kInputCount : index); ++aux) {
     const AuxRecord::Entry& e = r.Entries[static_cast<std::size_t>(aux - 1)];
+    // The four points are checked before any of them is sent.
+    for (double point : e.Calculate)
+      groups::CheckReal("SetCalculate", "Calculate", point, -AuxRecord::kPointLimit, AuxRecord::kPointLimit);
     for (std::size_t p = 0; p < std::size(kCalculate); ++p) {
       groups::Send(c.eq, c.id, groups::FormatCommand(kCalculate[p].set, {aux, e.Calculate[p]}),
                    QStringLiteral("SetCalculate::Error"));
@@ -190,7 +201,7 @@ int Save(CEquipment& eq, int id, AuxRecord& r, int index, int mask) {
     if ((bits & 0x800) != 0) groups::Set(c, r, kLineFilter, 1, AuxRecord::kClassName);
     if ((bits & 0x4000) != 0) groups::Set(c, r, kAvalue, index, AuxRecord::kClassName);
     if ((bits & 0x8000) != 0) groups::Set(c, r, kBvalue, index, AuxRecord::kClassName);
-    if ((bits & 0xF0000) != 0) SetPoints(c, r, index);
+    if ((bits & 0xF0000) != 0) groups::SkipRefused(AuxRecord::kClassName, "Save", [&] { SetPoints(c, r, index); });
   });
 }
 

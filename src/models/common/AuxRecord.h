@@ -16,6 +16,10 @@ namespace records {
 struct AuxRecord {
   // The group's name in log lines, the same for every model that embeds it.
   static constexpr const char* kClassName = "CEqQX7300::CAux";
+  // The linear scaling the instrument takes: A and B within this either way,
+  // the calculation points within kPointLimit.
+  static constexpr double kLscaleLimit = 1.0e6;
+  static constexpr double kPointLimit = 1.0e12;
 
   static constexpr int kInputCount = 2;
   static constexpr int kRangeCount = 9;       // AUX ranges 50 mV to 20 V

@@ -222,6 +222,14 @@ int Command(CEquipment& eq, int id, IntegrateRecord& r, int kind, const char* co
   return result;
 }
 
+// A choice about to go into the setup block: a position of its list, as
+// its set command takes (always true where IO reads).
+template <class IO>
+bool BlockChoice(const char* field, int position, std::size_t count) {
+  if constexpr (IO::kReading) return true;
+  return groups::BlockTakes(IntegrateRecord::kClassName, field, position, 0, static_cast<double>(count) - 1);
+}
+
 // The fields of one element in the setup block, both ways; the 32-bit
 // date, time and timer words carry 16-bit values.
 template <class IO>
@@ -229,19 +237,40 @@ void ElementBlock(IO& io, IntegrateRecord& r, int k) {
   using namespace records::setupoffset;
   const auto k2 = static_cast<std::size_t>(k);
   const std::size_t at = kIntegElementStride * k2;
+  // A point in time or a timer the instrument's commands refuse is not
+  // written: the block keeps the instrument's own, and the skip is counted
+  // as a refused set would be.
+  const auto takes = [](const std::function<void()>& check) {
+    if constexpr (IO::kReading) {
+      (void)check;
+      return true;
+    } else {
+      try {
+        check();
+        return true;
+      } catch (const groups::ValueError& e) {
+        groups::LogSkipped(IntegrateRecord::kClassName, "SaveSetup", e);
+        return false;
+      }
+    }
+  };
   fw::SYSTEMTIME* points[2] = {&r.RealTimeStart[k2], &r.RealTimeEnd[k2]};
   for (int p = 0; p < 2; ++p) {
     fw::SYSTEMTIME& t = *points[p];
+    if (!takes([&] { groups::CheckDateTime("SaveSetup", p == 0 ? "RealTimeStart" : "RealTimeEnd", t); })) continue;
     const std::size_t base = (p == 0 ? kIntegRealTimeStart : kIntegRealTimeEnd) + at;
     fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
     for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
   }
   IntegrateRecord::Timer& timer = r.Timers[k2];
-  io.U32(kIntegTimerHour + at, timer.Hour);
-  io.U32(kIntegTimerMinute + at, timer.Minute);
-  io.U32(kIntegTimerSecond + at, timer.Second);
-  io.I16(kIntegWPType + 2 * k2, r.SavedWPType[k2]);
-  io.I16(kIntegQMode + 2 * k2, r.QMode[k2]);
+  if (takes([&] { groups::CheckTime("SaveSetup", "Timer", timer.Hour, timer.Minute, timer.Second); })) {
+    io.U32(kIntegTimerHour + at, timer.Hour);
+    io.U32(kIntegTimerMinute + at, timer.Minute);
+    io.U32(kIntegTimerSecond + at, timer.Second);
+  }
+  if (BlockChoice<IO>("WPType", r.SavedWPType[k2], std::size(kWPTypeTokens)))
+    io.I16(kIntegWPType + 2 * k2, r.SavedWPType[k2]);
+  if (BlockChoice<IO>("QMode", r.QMode[k2], std::size(kQModeTokens))) io.I16(kIntegQMode + 2 * k2, r.QMode[k2]);
 }
 
 // The settings-file keys: element i's keys end in i (0 to 5), always six.
@@ -250,7 +279,9 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   auto word = [&io](const inifields::Key& key, fw::WORD& value) {
     int v = value;
     io.Int(key, v, 0);
-    if constexpr (IO::kReading) value = static_cast<fw::WORD>(v);
+    // A number no word holds is not cut down to one that might pass: it
+    // stays a value every limit of the instrument refuses.
+    if constexpr (IO::kReading) value = v >= 0 && v <= 0xFFFF ? static_cast<fw::WORD>(v) : fw::WORD{0xFFFF};
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);
@@ -342,6 +373,9 @@ int QueryRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
 int SetRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "SetRtime", element);
   const auto k = static_cast<std::size_t>(element - 1);
+  // Both points are checked before either is sent.
+  groups::CheckDateTime("SetRtime", "RealTimeStart", r.RealTimeStart[k]);
+  groups::CheckDateTime("SetRtime", "RealTimeEnd", r.RealTimeEnd[k]);
   Send(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR %s", {element, DateTimeArgs(r.RealTimeStart[k])}),
        "SetRtime::SendData Error");
   Send(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END %s", {element, DateTimeArgs(r.RealTimeEnd[k])}),
@@ -451,8 +485,12 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
       }
     };
     if (bits & 0x2) SetIndependent(eq, id, r, false);
-    if (bits & 0x1e0) each([&](int e) { SetRtime(eq, id, r, e); });
-    if (bits & 0x10) each([&](int e) { SetTimer(eq, id, r, e); });
+    // (While a file is applied, a time the instrument refuses is skipped and
+    // the next element's goes on.)
+    if (bits & 0x1e0)
+      each([&](int e) { groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetRtime(eq, id, r, e); }); });
+    if (bits & 0x10)
+      each([&](int e) { groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetTimer(eq, id, r, e); }); });
     if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, IntegrateRecord::kClassName);
     if (bits & 0x4) groups::Set(c, r, kMode, 0, IntegrateRecord::kClassName);
     if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, IntegrateRecord::kClassName); });
@@ -464,9 +502,9 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
 int SaveSetup(CEquipment& eq, IntegrateRecord& r, std::span<std::uint8_t> block) {
   using namespace records::setupoffset;
   groups::BlockWriter io(block);
-  io.I16(kIntegIndependent, r.Independent);
-  io.I16(kIntegAutoCal, r.SavedAutoCal);
-  io.I16(kIntegMode, r.SavedMode);
+  if (BlockChoice<groups::BlockWriter>("Independent", r.Independent, 2)) io.I16(kIntegIndependent, r.Independent);
+  if (BlockChoice<groups::BlockWriter>("AutoCal", r.SavedAutoCal, 2)) io.I16(kIntegAutoCal, r.SavedAutoCal);
+  if (BlockChoice<groups::BlockWriter>("Mode", r.SavedMode, std::size(kModeTokens))) io.I16(kIntegMode, r.SavedMode);
   for (int k = 0; k < Elements(eq); ++k) ElementBlock(io, r, k);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 
@@ -18,15 +19,40 @@ constexpr std::size_t kChannelOffset = 0x8DE8;
 
 constexpr std::size_t kChannelStride = 32;
 
+// A channel's rate max and min: within 9999.0E+09 either way.
+constexpr blockfield::Limits kRateLimits{-9.999e12, 9.999e12};
+
 }  // namespace
+
+int CAoutput::Save(CEquipment& eq, int id, int channel, int mask) {
+  if (eq.IsDAOutputEnable()) {
+    for (int k = 1; k <= kChannelCount; ++k) {
+      if (channel != 0 && channel != k) continue;
+      const Channel& ch = Channels[static_cast<std::size_t>(k - 1)];
+      if (blockfield::Takes(kClassName, "RateMax", ch.RateMax, kRateLimits) &&
+          blockfield::Takes(kClassName, "RateMin", ch.RateMin, kRateLimits))
+        continue;
+      if (groups::Guard(kClassName, "Save", groups::Post::Yes,
+                        [&] { records::aoutput::QueryRate(eq, id, *this, k); }) != 0)
+        return 1;
+    }
+  }
+  return records::aoutput::Save(eq, id, *this, channel, mask);
+}
 
 int CAoutput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   const int elements = eq.GetElementNum(false);
   groups::BlockWriter io(block);
-  io.U32(kIrTimeOffset, IrTime.wHour);
-  io.U32(kIrTimeOffset + 4, IrTime.wMinute);
-  io.U32(kIrTimeOffset + 8, IrTime.wSecond);
+  // Each field goes in only as its command would take it; the block keeps
+  // the instrument's word for another.
+  if (blockfield::CommandTakes(kClassName, [&] {
+        groups::CheckTime("SaveSetup", "IrTime", IrTime.wHour, IrTime.wMinute, IrTime.wSecond);
+      })) {
+    io.U32(kIrTimeOffset, IrTime.wHour);
+    io.U32(kIrTimeOffset + 4, IrTime.wMinute);
+    io.U32(kIrTimeOffset + 8, IrTime.wSecond);
+  }
   for (int k = 0; k < kChannelCount; ++k) {
     const Channel& ch = Channels[static_cast<std::size_t>(k)];
     const std::size_t at = kChannelOffset + kChannelStride * static_cast<std::size_t>(k);
@@ -40,9 +66,9 @@ int CAoutput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       io.I16(at + 2, ch.Element < elements ? ch.Element : ch.Element - elements + 6);
       io.I16(at + 4, ch.Order >= 0 ? ch.Order - 1 : ch.Order);
     }
-    io.I16(at + 6, ch.Mode);
-    io.F32(at + 8, ch.RateMax);
-    io.F32(at + 20, ch.RateMin);
+    if (blockfield::Takes(kClassName, "Mode", ch.Mode, blockfield::Positions(2))) io.I16(at + 6, ch.Mode);
+    if (blockfield::Takes(kClassName, "RateMax", ch.RateMax, kRateLimits)) io.F32(at + 8, ch.RateMax);
+    if (blockfield::Takes(kClassName, "RateMin", ch.RateMin, kRateLimits)) io.F32(at + 20, ch.RateMin);
   }
   return 0;
 }

@@ -16,9 +16,9 @@ namespace qx7300 {
 class CAoutput : public records::AoutputRecord {
  public:
   int Load(CEquipment& eq, int id) { return records::aoutput::Load(eq, id, *this); }
-  int Save(CEquipment& eq, int id, int channel, int mask) {
-    return records::aoutput::Save(eq, id, *this, channel, mask);
-  }
+  // A channel's rates the instrument does not take (from a file) are
+  // skipped with their warning, and the channel keeps the instrument's.
+  int Save(CEquipment& eq, int id, int channel, int mask);
   // The setup-block image: SaveSetup writes the group's fields (never
   // fails: 0); LoadSetup is the inverse the whole-instrument load applies,
   // and sets the equipment's load flag for an item code it cannot map.

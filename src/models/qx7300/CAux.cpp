@@ -9,6 +9,7 @@
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 
 namespace qx7300 {
 
@@ -98,11 +99,16 @@ void AuxBlockFields(IO& io, AuxRecord& r) {
       // A scaling the instrument does not take leaves the image's own.
       io.I32(0x0C78 + 4 * at, ScalingWord(e.Scaling));
     }
-    io.I16(0x0C70 + 2 * at, e.Auto);
+    const char* cls = AuxRecord::kClassName;
+    blockfield::I16(io, cls, 0x0C70 + 2 * at, e.Auto, "Auto", blockfield::kSwitch);
     AuxPosition(io, method, 0x0C74 + 2 * at, e.Range, kAuxRangeCount, true, "Range", k);
-    io.F64(0x0C10 + 48 * at, e.Avalue);
-    io.F64(0x0C18 + 48 * at, e.Bvalue);
-    for (std::size_t p = 0; p < e.Calculate.size(); ++p) io.F64(0x0C20 + 48 * at + 8 * p, e.Calculate[p]);
+    // The linear scaling, as its commands take it.
+    const blockfield::Limits lscale{-AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit};
+    blockfield::F64(io, cls, 0x0C10 + 48 * at, e.Avalue, "Avalue", lscale);
+    blockfield::F64(io, cls, 0x0C18 + 48 * at, e.Bvalue, "Bvalue", lscale);
+    for (std::size_t p = 0; p < e.Calculate.size(); ++p)
+      blockfield::F64(io, cls, 0x0C20 + 48 * at + 8 * p, e.Calculate[p], "Calculate",
+                      {-AuxRecord::kPointLimit, AuxRecord::kPointLimit});
     AuxPosition(io, method, 0x0CA8 + 2 * at, e.FilterLine, kAuxLineFilterCount, false, "FilterLine", k);
   }
 }

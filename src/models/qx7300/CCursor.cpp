@@ -1,12 +1,14 @@
 #include "models/qx7300/CCursor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 
 namespace qx7300 {
 
@@ -16,6 +18,7 @@ using records::CursorRecord;
 
 constexpr int kTraceCount = CursorRecord::kTraceCount;
 constexpr int kPathCount = CursorRecord::kPathCount;
+constexpr blockfield::Limits kTrendTraces{1, 16};
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -24,9 +27,17 @@ void PositionWord(IO& io, std::size_t offset, double& position) {
     int word = 0;
     io.I32(offset, word);
     position = word;
-  } else {
+  } else if (blockfield::Takes(CursorRecord::kClassName, "Position", position,
+                               {static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                static_cast<double>(std::numeric_limits<std::int32_t>::max())})) {
     io.I32(offset, models::TruncInt(position));
   }
+}
+
+// An on/off word.
+template <class IO>
+void SwitchWord(IO& io, std::size_t offset, int& field, const char* key) {
+  blockfield::I16(io, CursorRecord::kClassName, offset, field, key, blockfield::kSwitch);
 }
 
 // A list position in a 16-bit word; one with no place in its list is
@@ -50,44 +61,52 @@ void ListWord(IO& io, std::size_t offset, int& field, int count, const char* key
   }
 }
 
+// `held`: the block as the instrument gave it (writing only).
 template <class IO>
-void CursorBlockFields(IO& io, CursorRecord& r) {
+void CursorBlockFields(IO& io, CursorRecord& r, const groups::BlockReader* held = nullptr) {
   CursorRecord::Entry& wave = r.Entries[CursorRecord::kWave];
-  io.I16(0x6960, wave.State);
+  SwitchWord(io, 0x6960, wave.State, "State0");
   ListWord(io, 0x6962, wave.Path, kPathCount, "Path0");
   ListWord(io, 0x6964, wave.Trace1, kTraceCount, "Trace10");
   ListWord(io, 0x6966, wave.Trace2, kTraceCount, "Trace20");
-  io.I16(0x6978, wave.Link);
+  SwitchWord(io, 0x6978, wave.Link, "Link0");
   PositionWord(io, 0x697C, wave.Position1);
   PositionWord(io, 0x6980, wave.Position2);
 
   CursorRecord::Entry& bar = r.Entries[CursorRecord::kBar];
-  io.I16(0x6988, bar.State);
+  SwitchWord(io, 0x6988, bar.State, "State1");
   PositionWord(io, 0x698C, bar.Position1);
   PositionWord(io, 0x6990, bar.Position2);
-  io.I16(0x6994, bar.Link);
+  SwitchWord(io, 0x6994, bar.Link, "Link1");
 
   // Trend traces are item numbers from 1, kept from 0 in the block.
   CursorRecord::Entry& trend = r.Entries[CursorRecord::kTrend];
-  io.I16(0x6998, trend.State);
+  SwitchWord(io, 0x6998, trend.State, "State2");
   io.I16(0x699A, trend.Path);
   if constexpr (IO::kReading) {
     trend.Trace1 = io.Word16(0x699C) + 1;
     trend.Trace2 = io.Word16(0x699E) + 1;
   } else {
-    io.I16(0x699C, trend.Trace1 - 1);
-    io.I16(0x699E, trend.Trace2 - 1);
+    // (Item numbers 1 to 16, as the trace command takes them; the
+    // instrument's own goes back as it came.)
+    if ((held && trend.Trace1 - 1 == held->Word16(0x699C)) ||
+        blockfield::Takes(CursorRecord::kClassName, "Trace12", trend.Trace1, kTrendTraces))
+      io.I16(0x699C, trend.Trace1 - 1);
+    if ((held && trend.Trace2 - 1 == held->Word16(0x699E)) ||
+        blockfield::Takes(CursorRecord::kClassName, "Trace22", trend.Trace2, kTrendTraces))
+      io.I16(0x699E, trend.Trace2 - 1);
   }
   PositionWord(io, 0x69A0, trend.Position1);
   PositionWord(io, 0x69A4, trend.Position2);
-  io.I16(0x69A8, trend.Link);
+  SwitchWord(io, 0x69A8, trend.Link, "Link2");
 }
 
 }  // namespace
 
 int CCursor::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+  const groups::BlockReader held(block);
   groups::BlockWriter io(block);
-  CursorBlockFields(io, *this);
+  CursorBlockFields(io, *this, &held);
   return 0;
 }
 

@@ -126,6 +126,9 @@ class CDisplay : public records::BarOrderRecord {
   int QueryNumericFormat(CEquipment& eq, int id);
   int QueryNumericItem(CEquipment& eq, int id, int format, int index);
   int QueryNumericPage(CEquipment& eq, int id, int format);
+  // The pages a numeric format has (formats without pages: 0); a page set
+  // goes out only from 1 to this count.
+  int NumericPageCount(const CEquipment& eq, int format) const;
   int SetNumericPage(CEquipment& eq, int id, int format);
   int QueryNumericListItem(CEquipment& eq, int id, int index);  // harmonics option; 1, 2 or 0 both
   int QueryNumericCustomPerPage(CEquipment& eq, int id);

@@ -315,6 +315,18 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   return 0;
 }
 
+int CDisplay::NumericPageCount(const CEquipment& eq, int format) const {
+  switch (format) {
+    case 0:
+    case 1:
+    case 2: return 12;
+    case 3: return 9;
+    case 4: return eq.IsHarmonicsEnable() ? 12 : eq.IsDeltaEnable() ? 8 : 7;
+    case 7: return NumericCustomPerPage > 0 ? (NumericCustomTotal + NumericCustomPerPage - 1) / NumericCustomPerPage : 0;
+    default: return 0;
+  }
+}
+
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   QString header;
   if (!display::PageHeader(format, header)) {
@@ -322,6 +334,8 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
     // A format beyond the list names no page command.
     groups::ThrowValue("SetNumericPage", QStringLiteral("NumericFormat"), QString::number(format));
   }
+  if (NumericPage < 0 || NumericPage > NumericPageCount(eq, format))
+    groups::ThrowValue("SetNumericPage", QStringLiteral("NumericPage"), QString::number(NumericPage));
   groups::Send(eq, id, header + groups::FormatCommand(" %d", {NumericPage}), QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);
 }

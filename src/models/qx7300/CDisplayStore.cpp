@@ -5,6 +5,7 @@
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -309,20 +310,42 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
   return 0;
 }
 
+namespace {
+constexpr blockfield::Limits kCustomItems{1, 192};
+}  // namespace
+
 int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t> block) {
   return groups::Guard(kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
     const int n = eq.GetElementNum(false);
 
-    io.I16(kModeOffset, Mode);
+    // Each list position goes in only as its set command takes it (a row of
+    // the command's list); the block keeps the instrument's word otherwise.
+    const auto listed = [&](std::size_t at, int& value, const char* field, blockfield::Limits l) {
+      if (blockfield::Takes(kClassName, field, value, l)) io.I16(at, value);
+    };
+    const auto positions = [](const auto& row) { return blockfield::LimitsOf(row, 0, {0, 0}); };
+    listed(kModeOffset, Mode, "Mode", positions(display::kMode));
 
-    io.I16(kBarFormatOffset, BarFormat);
-    io.I32(kBarOrderOffset, BarOrderStart);
-    io.I32(kBarOrderOffset + 4, BarOrderEnd);
+    // The bar graph's format (single, dual, triad) and orders (first 0 to
+    // 490, last to 500) go in only as their commands take them.
+    if (blockfield::Takes(kClassName, "BarFormat", BarFormat, blockfield::Positions(3)))
+      io.I16(kBarFormatOffset, BarFormat);
+    if (blockfield::Takes(kClassName, "BarOrderStart", BarOrderStart, {0, 490}) &&
+        blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {0, 500}) && BarOrderStart <= BarOrderEnd) {
+      io.I32(kBarOrderOffset, BarOrderStart);
+      io.I32(kBarOrderOffset + 4, BarOrderEnd);
+    }
 
-    io.I16(kNumericFormatOffset, NumericFormat);
-    io.I32(kCustomPerPageOffset, NumericCustomPerPage);
-    io.I32(kCustomTotalOffset, NumericCustomTotal);
+    listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kNumericFormat));
+    // (1 to 192 items each; the instrument's own goes back as it came.)
+    const groups::BlockReader held(block);
+    if (NumericCustomPerPage == static_cast<std::int32_t>(held.Word32(kCustomPerPageOffset)) ||
+        blockfield::Takes(kClassName, "NumericCustomPerPage", NumericCustomPerPage, kCustomItems))
+      io.I32(kCustomPerPageOffset, NumericCustomPerPage);
+    if (NumericCustomTotal == static_cast<std::int32_t>(held.Word32(kCustomTotalOffset)) ||
+        blockfield::Takes(kClassName, "NumericCustomTotal", NumericCustomTotal, kCustomItems))
+      io.I32(kCustomTotalOffset, NumericCustomTotal);
     if (NumericFormat >= 0 && NumericFormat <= 3) {
       const int perRow = kItemsPerRow[NumericFormat];
       io.I32(At(kNumericFirstItemOffset, NumericFormat, 4), NumericPage * perRow - (perRow - 1));
@@ -333,27 +356,31 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
       io.I32(kCustomFirstItemOffset, (NumericPage - 1) * NumericCustomPerPage + 1);
     }
 
-    io.I16(kTrendFormatOffset, TrendFormat);
-    io.I16(kTrendTdivOffset, TrendTdiv);
+    listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kTrendFormat));
+    if (blockfield::CommandTakes(kClassName, [&] { display::kTrendTdiv.command(groups::Ctx(eq, 0), *this, 0); }))
+      io.I16(kTrendTdivOffset, TrendTdiv);
 
-    io.I16(kVectorFormatOffset, VectorFormat);
-    io.I16(kVectorNumericOffset, VectorNumeric);
+    listed(kVectorFormatOffset, VectorFormat, "VectorFormat", positions(display::kVectorFormat));
+    listed(kVectorNumericOffset, VectorNumeric, "VectorNumeric", positions(display::kVectorNumeric));
 
-    io.I16(kWaveFormatOffset, WaveFormat);
-    io.I16(kWaveGraticuleOffset, WaveGraticule);
-    io.I16(kWaveInterpolateOffset, WaveInterpolate);
-    io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
-    io.I16(kWaveScaleValueOffset, WaveScaleValue);
-    io.I16(kWaveTdivOffset, WaveTdiv);
+    listed(kWaveFormatOffset, WaveFormat, "WaveFormat", positions(display::kWaveFormat));
+    listed(kWaveGraticuleOffset, WaveGraticule, "WaveGraticule", positions(display::kWaveGraticule));
+    listed(kWaveInterpolateOffset, WaveInterpolate, "WaveInterpolate", positions(display::kWaveInterpolate));
+    listed(kWaveTraceLabelOffset, WaveTraceLabel, "WaveTraceLabel", positions(display::kWaveTraceLabel));
+    listed(kWaveScaleValueOffset, WaveScaleValue, "WaveScaleValue", positions(display::kWaveScaleValue));
+    listed(kWaveTdivOffset, WaveTdiv, "WaveTdiv", positions(display::kWaveTdiv));
     // Tenths, cut toward zero; a level the instrument does not take (from a
     // file) is skipped with its warning and leaves the block's own.
     if (groups::BlockTakes(kClassName, "WaveTriggerLevel", WaveTriggerLevel, models::limits::kLevelPercentLow,
                            models::limits::kLevelPercentHigh))
       io.I32(kTriggerLevelOffset, models::TruncInt(WaveTriggerLevel * 10));
-    io.I16(kTriggerModeOffset, SavedWaveTriggerMode);
-    io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
-    io.I16(kTriggerSourceOffset,
-           WaveTriggerSource < 2 * n ? WaveTriggerSource : WaveTriggerSource - 2 * n + kSourceExtCode);
+    listed(kTriggerModeOffset, SavedWaveTriggerMode, "WaveTriggerMode", positions(display::kTriggerMode));
+    listed(kTriggerSlopeOffset, WaveTriggerSlope, "WaveTriggerSlope", positions(display::kTriggerSlope));
+    // The element inputs, then "EXT".
+    if (blockfield::Takes(kClassName, "WaveTriggerSource", WaveTriggerSource,
+                          blockfield::Positions(2 * static_cast<std::size_t>(std::max(n, 0)) + 1)))
+      io.I16(kTriggerSourceOffset,
+             WaveTriggerSource < 2 * n ? WaveTriggerSource : WaveTriggerSource - 2 * n + kSourceExtCode);
     CopyTrigger(*this, hs);
   });
 }

@@ -80,7 +80,22 @@ const std::vector<GroupSection>& Sections() {
        },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Input.SaveSetup(eq, id, b); },
        [](E& eq, int id, const QString& f, const QString& s) {
-         int result = eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
+         // A crest factor the instrument refuses is skipped, and the ranges
+         // that follow are checked against the instrument's own.
+         int result = 0;
+         if (!eq.Input.CrestFactorTaken()) {
+           const int fileCrest = eq.Input.CrestFactor;
+           const unsigned char fileExpand = eq.Input.ExpandMode;
+           result = groups::Guard(CEqQX7300::kClassName, "FileToEquipment", groups::Post::Yes,
+                                  [&] { eq.Input.QueryCrestFactor(eq, id); });
+           if (result != 0) return result;
+           const int crest = eq.Input.CrestFactor;
+           const int expand = eq.Input.ExpandMode;
+           eq.Input.CrestFactor = fileCrest;
+           eq.Input.ExpandMode = fileExpand;
+           eq.Input.KeepRefusedCrestFactor("FileToEquipment", crest, expand);
+         }
+         result = eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
          // A new crest factor re-reads every element's ranges from the
          // instrument: the elements take their section again after it.
          for (int e = 0; e < Elements(eq) && result == 0; ++e) {

@@ -85,20 +85,7 @@ QStringList FormatTexts(const std::vector<int>& formats) {
   return out;
 }
 
-int PageCount(const CEqQX7300& eq, int format) {
-  switch (format) {
-    case 0:
-    case 1:
-    case 2: return 12;
-    case 3: return 9;
-    case 4: return eq.IsHarmonicsEnable() ? 12 : eq.IsDeltaEnable() ? 8 : 7;
-    case 7: {
-      const int per = eq.Display.NumericCustomPerPage;
-      return per > 0 ? (eq.Display.NumericCustomTotal + per - 1) / per : 0;
-    }
-    default: return 0;
-  }
-}
+int PageCount(const CEqQX7300& eq, int format) { return eq.Display.NumericPageCount(eq, format); }
 
 // ---- Waveform --------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 
 namespace qx7300 {
@@ -121,6 +122,12 @@ QString PllCommand(const Ctx& c, R& r, int group) {
   return groups::FormatCommand(":HARM%1d:PLLS %s", {group, token});
 }
 
+// The orders a group takes: the lowest 0 or 1, the highest up to 500 (0
+// before the group was ever read); one limit for the command and the
+// setup block.
+constexpr qx7300::blockfield::Limits kOrderMinLimits{0, 1};
+constexpr qx7300::blockfield::Limits kOrderMaxLimits{0, 500};
+
 const groups::Index<R> kElements{.max = 6, .all = false};
 const groups::Index<R> kGroups{.max = 2, .all = false};
 
@@ -141,8 +148,14 @@ const Setting<R> kOrder{
     .setName = "SetOrder",
     .query = ":HARM%1d:ORD?",
     .set = ":HARM%1d:ORD %d,%d",
-    .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.OrderMin[static_cast<std::size_t>(k)]; }),
-               groups::IntField<R>([](R& r, int k) -> int& { return r.OrderMax[static_cast<std::size_t>(k)]; })},
+    .fields = {groups::LimitedSend(
+                   groups::IntField<R>([](R& r, int k) -> int& { return r.OrderMin[static_cast<std::size_t>(k)]; },
+                                       "OrderMin"),
+                   kOrderMinLimits.low, kOrderMinLimits.high),
+               groups::LimitedSend(
+                   groups::IntField<R>([](R& r, int k) -> int& { return r.OrderMax[static_cast<std::size_t>(k)]; },
+                                       "OrderMax"),
+                   kOrderMaxLimits.low, kOrderMaxLimits.high)},
     .index = kGroups,
     .gate = HasHarmonics,
     .parse = ParseOrder};
@@ -303,8 +316,14 @@ int CHarmonics::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       if (Fits("Config", SavedConfig[k], 2)) io.I16(kConfigOffset + 2 * k, SavedConfig[k]);
     }
     for (std::size_t k = 0; k < 2; ++k) {
-      io.I16(kOrderMinOffset + 2 * k, SavedOrderMin[k]);
-      io.I32(kOrderMaxOffset + 4 * k, SavedOrderMax[k]);
+      // Both orders go in together, the lowest not above the highest, as the
+      // order command takes them.
+      if (qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMin", SavedOrderMin[k], kOrderMinLimits) &&
+          qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMax", SavedOrderMax[k],
+                                    {static_cast<double>(SavedOrderMin[k]), kOrderMaxLimits.high})) {
+        io.I16(kOrderMinOffset + 2 * k, SavedOrderMin[k]);
+        io.I32(kOrderMaxOffset + 4 * k, SavedOrderMax[k]);
+      }
       if (Fits("PllSource", SavedPllSource[k], 2 * n + 1))
         io.I16(kPllOffset + 2 * k, SourceToBlockCode(n, SavedPllSource[k]));
       if (Fits("Thd", SavedThd[k], 2)) io.I16(kThdOffset + 2 * k, SavedThd[k]);

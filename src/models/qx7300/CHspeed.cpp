@@ -11,6 +11,7 @@
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/CHarmonics.h"
@@ -137,11 +138,19 @@ int ParseTriggerSlope(const Ctx& c, CHspeed& r, int, const QString& reply) {
 
 // ---- Commands of their own ---------------------------------------------
 
+// The capture count: 1 to 99999999, 0 for no end ("INF"); the filter's
+// cut-off: 0 (off) up to 1 MHz.
+constexpr blockfield::Limits kCountLimits{0, 99999999};
+constexpr blockfield::Limits kHsFilterLimits{0.0, 1e6};
+
 QString CountCommand(const Ctx&, CHspeed& r, int) {
+  groups::CheckInt("SetCount", "Count", r.Count, static_cast<long long>(kCountLimits.low),
+                   static_cast<long long>(kCountLimits.high));
   return r.Count == 0 ? QStringLiteral(":HSP:COUN INF") : groups::FormatCommand(":HSP:COUN %d", {r.Count});
 }
 
 QString FilterHsCommand(const Ctx&, CHspeed& r, int) {
+  groups::CheckReal("SetFilterHs", "HsFilter", r.HsFilter, kHsFilterLimits.low, kHsFilterLimits.high);
   return r.HsFilter == 0.0 ? QStringLiteral(":HSP:FILT:HS OFF")
                            : groups::FormatCommand(":HSP:FILT:HS %e", {r.HsFilter});
 }
@@ -202,11 +211,16 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-const Setting<CHspeed> kPage = Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-                                     groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }));
+// The display page: 1 to 999.
+constexpr blockfield::Limits kPageLimits{1, 999};
+const Setting<CHspeed> kPage =
+    Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
+          groups::LimitedSend(groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }, "Page"),
+                              kPageLimits.low, kPageLimits.high));
 
-const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
-                                        groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }));
+const Setting<CHspeed> kExtSync =
+    Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
+          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }, "ExtSync"));
 
 const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
                                  .setName = "SetFilterHs",
@@ -737,14 +751,19 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
   return groups::Guard(CHspeed::kClassName, "Save", groups::Post::Yes, [&] {
     groups::BlockWriter io(block);
     const int n = HsElementCount(eq);
-    io.I32(kCountAt, Count);
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "Count", Count, kCountLimits)) io.I32(kCountAt, Count);
     if (Fits("ColumnNumber", ColumnNumber, 2)) io.I16(kColumnNumberAt, ColumnNumber);
     for (std::size_t k = 0; k < At(n); ++k) {
       if (Fits("ColumnItem", ColumnItem[k], 10)) io.I16(kColumnItemAt + 2 * k, ColumnItem[k] - 1);
     }
-    io.I16(kPageAt, Page);
-    io.I16(kExtSyncAt, ExtSync);
-    io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
+    // (Without the high-speed option the page is no setting of the
+    // instrument: it goes back as it came; so does the instrument's own.)
+    if (!HasHs(eq) || Page == groups::BlockReader(block).Word16(kPageAt) ||
+        blockfield::Takes(kClassName, "Page", Page, kPageLimits))
+      io.I16(kPageAt, Page);
+    if (Fits("ExtSync", ExtSync, 2)) io.I16(kExtSyncAt, ExtSync);
+    if (!HasHs(eq) || blockfield::Takes(kClassName, "HsFilter", HsFilter, kHsFilterLimits))
+      io.I16(kHsFilterOnAt, HsFilter != 0.0 ? 1 : 0);
     for (std::size_t k = 0; k < At(n); ++k) {
       // A real the instrument does not take leaves the block's own.
       if (groups::BlockTakes(kClassName, "LineFilter", LineFilter[k], 0.0, kHsLineFilterHigh))
@@ -753,16 +772,19 @@ int CHspeed::SaveSetup(CEquipment& eq, int, CDisplay& display, std::span<std::ui
       if (Fits("MeasureI", MeasureI[k], 4)) io.I16(kMeasureAt + 4 * k + 2, MeasureI[k]);
     }
     if (Fits("RecordAutoNaming", RecordAutoNaming, 3)) io.U16(kAutoNamingAt, RecordAutoNaming);
-    io.I16(kConvertAutoAt, RecordConvertAuto);
+    if (Fits("RecordConvertAuto", RecordConvertAuto, 2)) io.I16(kConvertAutoAt, RecordConvertAuto);
     io.Text(kFileNameAt, kFileNameSize, RecordFileName);
-    for (std::size_t k = 0; k < 2; ++k) io.I16(kItemAuxAt[k], RecordItemAux[k]);
+    // The recorded items are on/off switches.
+    for (std::size_t k = 0; k < 2; ++k)
+      if (Fits("RecordItemAux", RecordItemAux[k], 2)) io.I16(kItemAuxAt[k], RecordItemAux[k]);
     for (std::size_t k = 0; k < At(n + n / 2); ++k) {
-      io.I16(kItemVoltageAt + 2 * k, RecordItemVoltage[k]);
-      io.I16(kItemCurrentAt + 2 * k, RecordItemCurrent[k]);
-      io.I16(kItemPowerAt + 2 * k, RecordItemPower[k]);
+      if (Fits("RecordItemVoltage", RecordItemVoltage[k], 2)) io.I16(kItemVoltageAt + 2 * k, RecordItemVoltage[k]);
+      if (Fits("RecordItemCurrent", RecordItemCurrent[k], 2)) io.I16(kItemCurrentAt + 2 * k, RecordItemCurrent[k]);
+      if (Fits("RecordItemPower", RecordItemPower[k], 2)) io.I16(kItemPowerAt + 2 * k, RecordItemPower[k]);
     }
-    for (std::size_t k = 0; k < 3; ++k) io.I16(kItemMotorAt[k], RecordItemMotor[k]);
-    io.I16(kRecordStatusAt, RecordStatus);
+    for (std::size_t k = 0; k < 3; ++k)
+      if (Fits("RecordItemMotor", RecordItemMotor[k], 2)) io.I16(kItemMotorAt[k], RecordItemMotor[k]);
+    if (Fits("RecordStatus", RecordStatus, 2)) io.I16(kRecordStatusAt, RecordStatus);
     // The user's mode, not the one the AUTO rate imposes.
     if (Fits("TriggerMode", SavedTriggerMode, 3)) io.I16(kTriggerModeAt, SavedTriggerMode);
     if (Fits("TriggerSource", TriggerSource, 2 * n + 1)) io.I16(kTriggerSourceAt, SourceToBlockCode(n, TriggerSource));

@@ -79,9 +79,10 @@ const Setting<CInput> kCrestFactor{.queryName = "QueryCrestFactor",
                                    .command =
                                        [](const Ctx&, CInput& r, int) {
                                          // The instrument's crest factors are 3 and 6 only.
-                                         if (r.CrestFactor != 3 && r.CrestFactor != 6)
+                                         if (!r.CrestFactorTaken())
                                            groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
-                                                              QString::number(r.CrestFactor));
+                                                              QStringLiteral("%1/%2").arg(r.CrestFactor).arg(
+                                                                  r.ExpandMode));
                                          if (r.CrestFactor == 6 && r.ExpandMode == 1)
                                            return QStringLiteral(":INP:CFAC A6");
                                          return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
@@ -261,7 +262,8 @@ void InputIniFields(IO& io, CInput& r) {
   int expand = r.ExpandMode;
   io.Int("CrestFactor", r.CrestFactor, 3);
   io.Int("ExpandMode", expand, 0);
-  if constexpr (IO::kReading) r.ExpandMode = static_cast<unsigned char>(expand);
+  // (A number beyond the byte stays one the crest-factor check refuses.)
+  if constexpr (IO::kReading) r.ExpandMode = static_cast<unsigned char>(expand >= 0 && expand <= 1 ? expand : 0xFF);
   io.Int("Independent", r.Independent, 0);
   io.Int("Null", r.Null, 0);
   for (int e = 0; e < 6; ++e) io.Int({"WiringElement", e + 1}, r.WiringElement[static_cast<std::size_t>(e)], 0);
@@ -407,8 +409,27 @@ int CInput::Save(CEquipment& eq, int id, int mask) {
   });
 }
 
+bool CInput::CrestFactorTaken() const { return (CrestFactor == 3 || CrestFactor == 6) && ExpandMode <= 1; }
+
+void CInput::KeepRefusedCrestFactor(const char* method, int instrumentCrest, int instrumentExpand) {
+  if (CrestFactorTaken()) return;
+  groups::LogSkipped(CInput::kClassName, method,
+                     groups::ValueError(QStringLiteral("%1::Parameter Error").arg(QLatin1String(method)),
+                                        QStringLiteral("CrestFactor"),
+                                        QStringLiteral("%1/%2").arg(CrestFactor).arg(ExpandMode)));
+  CrestFactor = instrumentCrest;
+  ExpandMode = static_cast<unsigned char>(instrumentExpand);
+}
+
 int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   return groups::Guard(CInput::kClassName, "Save", groups::Post::No, [&] {
+    // A crest factor the instrument refuses stays out of the block; the
+    // ranges below then meet the instrument's own crest factor, and are
+    // checked against its lists.
+    {
+      const groups::BlockReader held(block);
+      KeepRefusedCrestFactor("SaveSetup", held.Word16(kCrestWord) != 0 ? 6 : 3, held.Word16(kExpandWord) == 1 ? 1 : 0);
+    }
     for (CInputElement& e : Elements) e.SaveSetup(eq, block);
     groups::BlockWriter io(block);
     const int n = ElementCount(eq);

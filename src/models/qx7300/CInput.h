@@ -63,6 +63,13 @@ class CInput {
 
   // ---- Query and set operations -------------------------------------------
   int QueryCrestFactor(CEquipment& eq, int id);
+  // True when the crest factor and its expanded mode are ones the
+  // instrument takes (3, 6, or 6 expanded).
+  bool CrestFactorTaken() const;
+  // A crest factor the instrument refuses (from a file) is skipped with its
+  // warning for `method` and the record takes the instrument's own, so that
+  // the ranges sent after it are checked against what they will meet.
+  void KeepRefusedCrestFactor(const char* method, int instrumentCrest, int instrumentExpand);
   // Sends "A6" for the expanded 6; then re-reads every element's ranges.
   int SetCrestFactor(CEquipment& eq, int id);
   int QueryIndependent(CEquipment& eq, int id);  // N > 1 only

@@ -1,5 +1,6 @@
 #include "models/qx7300/CInputElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RangeTables.h"
 
@@ -119,8 +121,37 @@ int ParseEnable(const Ctx&, CInputElement& r, int, const QString& reply) {
   return 0;
 }
 
+struct Lists {
+  std::vector<RangeEntry> voltage, direct, sensor;
+};
+
+Lists ListsOf(const CEquipment& eq, int element) {
+  Lists l;
+  std::vector<int> indexes;
+  eq.GetVoltageRangeList(l.voltage, indexes);
+  eq.GetElementCurrentRangeList(element - 1, l.direct, indexes, false);
+  eq.GetElementCurrentRangeList(element - 1, l.sensor, indexes, true);
+  return l;
+}
+
+// True when every entry of an enable list names a range of `list`.
+bool EnableListFits(const std::vector<RangeEntry>& list, const QStringList& enabled) {
+  for (const QString& entry : enabled) {
+    if (std::none_of(list.begin(), list.end(), [&](const RangeEntry& r) { return r.command == entry; })) return false;
+  }
+  return true;
+}
+
+// The set of an enable list: each entry a range the element has (for the
+// crest factor the instrument holds), else the set's "::Parameter Error".
 template <QStringList CInputElement::*List>
-QString EnableCommand(const char* tmpl, CInputElement& r, int element) {
+QString EnableCommand(const char* tmpl, const char* setName, const Ctx& c, CInputElement& r, int element) {
+  const Lists lists = ListsOf(c.eq, element);
+  const std::vector<RangeEntry>& list = List == &CInputElement::VoltageEnable   ? lists.voltage
+                                        : List == &CInputElement::CurrentEnable ? lists.direct
+                                                                                : lists.sensor;
+  if (!EnableListFits(list, r.*List))
+    groups::ThrowValue(setName, QString::fromLatin1(setName).mid(3), (r.*List).join(QLatin1Char(',')));
   return groups::FormatCommand(tmpl, {element, records::EnableListText(r.*List)});
 }
 
@@ -221,9 +252,9 @@ const Setting<CInputElement> kVoltageEnable{.queryName = "QueryVoltageEnable",
                                             .setError = " Error",
                                             .queryError = " Error",
                                             .parse = ParseEnable<&CInputElement::VoltageEnable>,
-                                            .command = [](const Ctx&, CInputElement& r, int e) {
+                                            .command = [](const Ctx& c, CInputElement& r, int e) {
                                               return EnableCommand<&CInputElement::VoltageEnable>(
-                                                  ":INP:VOLT:CONF:ELEM%1d %s", r, e);
+                                                  ":INP:VOLT:CONF:ELEM%1d %s", "SetVoltageEnable", c, r, e);
                                             }};
 
 // A shared jump row with this model's set command (its range tables).
@@ -263,9 +294,9 @@ const Setting<CInputElement> kCurrentEnable{.queryName = "QueryCurrentEnable",
                                             .setError = " Error",
                                             .queryError = " Error",
                                             .parse = ParseEnable<&CInputElement::CurrentEnable>,
-                                            .command = [](const Ctx&, CInputElement& r, int e) {
+                                            .command = [](const Ctx& c, CInputElement& r, int e) {
                                               return EnableCommand<&CInputElement::CurrentEnable>(
-                                                  ":INP:CURR:CONF:ELEM%1d %s", r, e);
+                                                  ":INP:CURR:CONF:ELEM%1d %s", "SetCurrentEnable", c, r, e);
                                             }};
 
 const Setting<J> kCurrentJump = WithCommand(
@@ -282,9 +313,9 @@ const Setting<CInputElement> kExSensorEnable{.queryName = "QueryExSensorEnable",
                                              .setError = " Error",
                                              .queryError = " Error",
                                              .parse = ParseEnable<&CInputElement::ExSensorEnable>,
-                                             .command = [](const Ctx&, CInputElement& r, int e) {
+                                             .command = [](const Ctx& c, CInputElement& r, int e) {
                                                return EnableCommand<&CInputElement::ExSensorEnable>(
-                                                   ":INP:CURR:EXTS:CONF:ELEM%1d %s", r, e);
+                                                   ":INP:CURR:EXTS:CONF:ELEM%1d %s", "SetExSensorEnable", c, r, e);
                                              }};
 
 const Setting<J> kExSensorJump = WithCommand(
@@ -525,18 +556,6 @@ int PositionOf(const std::vector<RangeEntry>& list, int row) {
   return 0;
 }
 
-struct Lists {
-  std::vector<RangeEntry> voltage, direct, sensor;
-};
-
-Lists ListsOf(const CEquipment& eq, int element) {
-  Lists l;
-  std::vector<int> indexes;
-  eq.GetVoltageRangeList(l.voltage, indexes);
-  eq.GetElementCurrentRangeList(element - 1, l.direct, indexes, false);
-  eq.GetElementCurrentRangeList(element - 1, l.sensor, indexes, true);
-  return l;
-}
 
 void WriteFlags(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list,
                 const QStringList& enabled) {
@@ -810,8 +829,20 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   const int n = eq.GetElementNum(false);
   groups::BlockWriter io(block);
 
-  io.I16(v + 24, VoltageRangeAuto);
-  if (const int p = PositionOf(lists.voltage, VoltageRange); p > 0) io.I16(v + 26, p);
+  // A range has a word only as a row of the list the instrument's crest
+  // factor and module give; another stays out (the instrument keeps its own).
+  const auto range = [&](std::size_t at, const std::vector<RangeEntry>& list, int row, const char* field) {
+    if (const int p = PositionOf(list, row); p > 0) {
+      io.I16(at, p);
+      return;
+    }
+    groups::LogSkipped(CInputElement::kClassName, "SaveSetup",
+                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field),
+                                          QString::number(row)));
+  };
+  if (blockfield::Takes(CInputElement::kClassName, "VoltageRangeAuto", VoltageRangeAuto, blockfield::kSwitch))
+    io.I16(v + 24, VoltageRangeAuto);
+  range(v + 26, lists.voltage, VoltageRange, "VoltageRange");
   // A real the instrument does not take is skipped with its warning: the
   // block keeps the instrument's own word (and the line filter its state).
   const auto takes = [](const char* field, double value, double low, double high) {
@@ -831,28 +862,44 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
     io.I16(v + 32, 1);
     io.I32(v + 56, models::TruncInt(LineFilterValue));
   }
-  io.I16(v + 34, FreqFilter);
+  if (blockfield::Takes(CInputElement::kClassName, "FreqFilter", FreqFilter,
+                        blockfield::Positions(std::size(kFreqFilterTokens))))
+    io.I16(v + 34, FreqFilter);
 
-  io.I16(cr + 22, Terminal);
-  io.I16(cr + 24, CurrentRangeAuto);
+  if (blockfield::Takes(CInputElement::kClassName, "Terminal", Terminal, blockfield::kSwitch)) io.I16(cr + 22, Terminal);
+  if (blockfield::Takes(CInputElement::kClassName, "CurrentRangeAuto", CurrentRangeAuto, blockfield::kSwitch))
+    io.I16(cr + 24, CurrentRangeAuto);
   if (Terminal == 0) {
-    if (const int p = PositionOf(lists.direct, CurrentRange); p > 0) io.I16(cr + 28, p);
+    range(cr + 28, lists.direct, CurrentRange, "CurrentRange");
   } else if (Terminal == 1) {
-    if (const int p = PositionOf(lists.sensor, CurrentRange); p > 0) io.I16(cr + 30, p);
+    range(cr + 30, lists.sensor, CurrentRange, "CurrentRange");
   }
   // Without the external-sensor option the ratio is no setting of the
   // instrument (its word reads 0): it goes back as it came.
   if (!eq.IsOptionEX() || ratio("CurrentSensorRatio", CurrentSensorRatio))
     io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
 
-  io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
-  io.I16(e + 2, Scaling);
+  if (blockfield::Takes(CInputElement::kClassName, "Synchronize", Synchronize,
+                        blockfield::Positions(2 * static_cast<std::size_t>(std::max(n, 0)) + 2)))
+    io.I16(e, Synchronize == 2 * n ? 12 : Synchronize == 2 * n + 1 ? 13 : Synchronize);
+  if (blockfield::Takes(CInputElement::kClassName, "Scaling", Scaling, blockfield::kSwitch)) io.I16(e + 2, Scaling);
   if (ratio("PtRatio", PtRatio)) io.I32(e + 4, models::TruncInt(PtRatio * 10000.0));
   if (ratio("CtRatio", CtRatio)) io.I32(e + 8, models::TruncInt(CtRatio * 10000.0));
   if (ratio("ScalingFactor", ScalingFactor)) io.I32(e + 12, models::TruncInt(ScalingFactor * 10000.0));
-  WriteFlags(io, e + 18, lists.voltage, VoltageEnable);
-  WriteFlags(io, e + 82, lists.direct, CurrentEnable);
-  WriteFlags(io, e + 146, lists.sensor, ExSensorEnable);
+  // An enable list with an entry the element's ranges lack stays out.
+  const auto flags = [&](std::size_t at, const std::vector<RangeEntry>& list, const QStringList& enabled,
+                         const char* field) {
+    if (EnableListFits(list, enabled)) {
+      WriteFlags(io, at, list, enabled);
+      return;
+    }
+    groups::LogSkipped(CInputElement::kClassName, "SaveSetup",
+                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field),
+                                          enabled.join(QLatin1Char(','))));
+  };
+  flags(e + 18, lists.voltage, VoltageEnable, "VoltageEnable");
+  flags(e + 82, lists.direct, CurrentEnable, "CurrentEnable");
+  flags(e + 146, lists.sensor, ExSensorEnable, "ExSensorEnable");
   WriteJump(io, e + 208, lists.voltage, VoltageJump);
   WriteJump(io, e + 210, lists.direct, CurrentJump);
   WriteJump(io, e + 212, lists.sensor, ExSensorJump);

@@ -9,11 +9,17 @@
 
 #include "models/common/ItemCodec.h"
 #include "models/common/MeasureCalcRecords.h"
+#include "models/qx7300/BlockLimits.h"
 
 class CEquipment;
 class CIniFileMap;
 
 namespace qx7300 {
+
+// The corrected-power parameters P1 and P2 the instrument takes, where the
+// shared command row names no limits of its own: up to 9.9999 (0 before
+// they were set).
+inline constexpr blockfield::Limits kPcParamLimits{0.0, 9.9999};
 
 // Computation settings: delta and efficiency computation, frequency items,
 // power formulas, sampling, averaging, synchronized measurement, the eight

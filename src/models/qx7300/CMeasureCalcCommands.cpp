@@ -155,6 +155,18 @@ const Setting<M> kPcIec{
     .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
     .setError = "::Error"};
 
+// The corrected-power parameters, sent only within the limits they take
+// (the block holds them to the same).
+const Setting<records::PcParamRecord>& PcParamRow() {
+  static const Setting<records::PcParamRecord> s = [] {
+    Setting<records::PcParamRecord> own = kPcParam;
+    const blockfield::Limits l = blockfield::LimitsOf(kPcParam, 0, kPcParamLimits);
+    own.fields[0] = groups::LimitedSend(own.fields[0], l.low, l.high);
+    return own;
+  }();
+  return s;
+}
+
 // A failed send of the phase is reported under the PC set's name.
 const Setting<Rec>& PhaseRow() {
   static const Setting<Rec> s = [] {
@@ -330,8 +342,8 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
                                    {bit(3), &kFunctionName, kIndex},
                                    {bit(1), &kFunctionState, kIndex},
                                    {bit(4), &kFunctionUnit, kIndex}};
-  static const Step others[] = {{bit(8), &kMaxHold, 0},  {bit(4), &kPcIec, 0},     {bit(5), &kPcParam, 1},
-                                {bit(6), &kPcParam, 2},  {bit(3), &PhaseRow(), 0}, {bit(7), &kSamplingSet, 0},
+  static const Step others[] = {{bit(8), &kMaxHold, 0},  {bit(4), &kPcIec, 0},     {bit(5), &PcParamRow(), 1},
+                                {bit(6), &PcParamRow(), 2},  {bit(3), &PhaseRow(), 0}, {bit(7), &kSamplingSet, 0},
                                 {bit(1), &kSFormula, 0}, {bit(2), &kSQFormula, 0}};
   static const Step averaging[] = {{bit(3), &kAveCount, 0}, {bit(1), &kAveState, 0}, {bit(2), &kAveType, 0}};
   static const Step events[] = {{0x3FFE00u, &kEventCondition, kIndex},  // bits 9 to 21

@@ -7,8 +7,11 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcRows.h"
+#include "models/common/MeasureCalcSettings.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CMeasureCalc.h"
 
 namespace qx7300 {
@@ -106,30 +109,48 @@ int BlockCode(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char*
   return -1;
 }
 
-// The block fields both directions copy as they are.
+// An event's limit value.
+constexpr blockfield::Limits kEventLimits{-9999.0e9, 9999.0e9};
+
+// The block fields both directions copy as they are; on the way in each is
+// held to its set command's limits (the block keeps the instrument's word
+// for a value outside).
 template <class IO>
-void MeasureCalcBlockFields(IO& io, CMeasureCalc& r) {
-  io.I16(kAveStateAt, r.AveState);
-  io.I16(kAveTypeAt, r.AveType);
+void MeasureCalcBlockFields(IO& io, CEquipment& eq, CMeasureCalc& r) {
+  namespace rows = records::measurecalc::rows;
+  const char* cls = CMeasureCalc::kClassName;
+  const int n = std::clamp(eq.GetElementNum(false), 0, 6);
+  blockfield::I16(io, cls, kAveStateAt, r.AveState, "AveState", blockfield::LimitsOf(rows::kAveState, 0, blockfield::kSwitch));
+  blockfield::I16(io, cls, kAveTypeAt, r.AveType, "AveType", blockfield::LimitsOf(rows::kAveType, 0, {0, 1}));
   // Each averaging type has a count of its own; the other one stays.
-  io.I16(r.AveType != 0 ? kAveCountLinAt : kAveCountExpAt, r.AveCount);
-  io.I16(kDeltaModeAt, r.DeltaMode);
-  for (std::size_t k = 0; k < 3; ++k) io.I16(kFrequencyAt + 2 * k, r.Frequency[k]);
-  for (std::size_t n = 0; n < r.Functions.size(); ++n) {
-    auto& f = r.Functions[n];
-    const std::size_t at = kFunctionAt + kFunctionStride * n;
-    io.I16(at, f.FunctionState);
+  const std::size_t countAt = r.AveType != 0 ? kAveCountLinAt : kAveCountExpAt;
+  if constexpr (IO::kReading) {
+    io.I16(countAt, r.AveCount);
+  } else if (blockfield::CommandTakes(cls, [&] { rows::kAveCount.check(groups::Ctx(eq, 0), r, 0); })) {
+    io.I16(countAt, r.AveCount);
+  }
+  blockfield::I16(io, cls, kDeltaModeAt, r.DeltaMode, "DeltaMode",
+                  blockfield::LimitsOf(records::measurecalc::rows::kDeltaMode, 0, {0, 4}));
+  for (std::size_t k = 0; k < 3; ++k)
+    blockfield::I16(io, cls, kFrequencyAt + 2 * k, r.Frequency[k], "Frequency",
+                    blockfield::Positions(2 * static_cast<std::size_t>(n)));
+  for (std::size_t i = 0; i < r.Functions.size(); ++i) {
+    auto& f = r.Functions[i];
+    const std::size_t at = kFunctionAt + kFunctionStride * i;
+    blockfield::I16(io, cls, at, f.FunctionState, "FunctionState", blockfield::kSwitch);
     io.Text(at + 0x04, 10, f.FunctionName);
     io.Text(at + 0x0E, 64, f.FunctionExpression);
     io.Text(at + 0x4E, 10, f.FunctionUnit);
   }
-  io.I16(kMaxHoldAt, r.MaxHold);
-  io.I16(kSFormulaAt, r.SFormula);
-  io.I16(kSQFormulaAt, r.SQFormula);
-  io.I16(kPhaseAt, r.Phase);
-  io.I16(kPcIecAt, r.PcIec);
-  io.I16(kSynchronizeAt, r.Synchronize);
-  io.I16(kSamplingAt, r.SavedSampling);
+  blockfield::I16(io, cls, kMaxHoldAt, r.MaxHold, "MaxHold", blockfield::LimitsOf(rows::kMaxHold, 0, blockfield::kSwitch));
+  blockfield::I16(io, cls, kSFormulaAt, r.SFormula, "SFormula",
+                  blockfield::LimitsOf(records::measurecalc::rows::kSFormula, 0, {0, 4}));
+  blockfield::I16(io, cls, kSQFormulaAt, r.SQFormula, "SQFormula", {0, 2});
+  blockfield::I16(io, cls, kPhaseAt, r.Phase, "Phase", blockfield::LimitsOf(records::measurecalc::rows::kPhase, 0, {0, 1}));
+  blockfield::I16(io, cls, kPcIecAt, r.PcIec, "PcIec", {0, 1});
+  blockfield::I16(io, cls, kSynchronizeAt, r.Synchronize, "Synchronize",
+                  blockfield::LimitsOf(records::measurecalc::rows::kSynchronize, 0, {0, 1}));
+  blockfield::I16(io, cls, kSamplingAt, r.SavedSampling, "Sampling", {0, 3});
 }
 
 }  // namespace
@@ -149,7 +170,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   EfficiencyItemList = BuildEfficiencyItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   UdefItemList = BuildUdefItemList(eq.GetElementNum(false), eq.IsMotorEnable());
   const groups::BlockReader io(block);
-  MeasureCalcBlockFields(io, *this);
+  MeasureCalcBlockFields(io, eq, *this);
   for (std::size_t k = 0; k < 3; ++k) DeltaModeSigma[k] = SwapDeltaCode(io.Word16(kDeltaSigmaAt + 2 * k));
 
   for (std::size_t k = 0; k < 4; ++k) {
@@ -190,11 +211,19 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   return 0;
 }
 
-int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+int CMeasureCalc::SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> block) {
   return groups::Guard(CMeasureCalc::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
-    MeasureCalcBlockFields(io, *this);
-    for (std::size_t k = 0; k < 3; ++k) io.I16(kDeltaSigmaAt + 2 * k, SwapDeltaCode(DeltaModeSigma[k]));
+    MeasureCalcBlockFields(io, eq, *this);
+    // A sum group's mode goes in only as its command would (a row of the
+    // modes' list).
+    const groups::Ctx c(eq, id);
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (blockfield::CommandTakes(CMeasureCalc::kClassName, [&] {
+            records::measurecalc::DeltaSigmaCommand(c, *this, static_cast<int>(k) + 1);
+          }))
+        io.I16(kDeltaSigmaAt + 2 * k, SwapDeltaCode(DeltaModeSigma[k]));
+    }
 
     for (std::size_t k = 0; k < 4; ++k) {
       for (std::size_t j = 0; j < 2; ++j) {
@@ -210,23 +239,32 @@ int CMeasureCalc::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
         if (code >= 0) io.I16(kUdefAt + 8 * u + 2 * j, code);
       }
     }
-    for (std::size_t k = 0; k < 2; ++k) io.I32(kPcParamAt + 4 * k, ScaledParam(PcParam[k]));
+    const blockfield::Limits pc = blockfield::LimitsOf(records::measurecalc::rows::kPcParam, 0, kPcParamLimits);
+    for (std::size_t k = 0; k < 2; ++k) {
+      if (blockfield::Takes(CMeasureCalc::kClassName, "PcParam", PcParam[k], pc))
+        io.I32(kPcParamAt + 4 * k, ScaledParam(PcParam[k]));
+    }
 
     for (std::size_t e = 0; e < Events.size(); ++e) {
       const records::MeasureEvent& ev = Events[e];
       const std::size_t at = kEventAt + kEventStride * e;
-      io.I16(at, ev.State);
-      io.I16(at + 0x02, ev.ConditionType);
+      if (blockfield::Takes(CMeasureCalc::kClassName, "EventState", ev.State, blockfield::kSwitch)) io.I16(at, ev.State);
+      if (blockfield::Takes(CMeasureCalc::kClassName, "EventType", ev.ConditionType, blockfield::kSwitch))
+        io.I16(at + 0x02, ev.ConditionType);
       io.Text(at + 0x04, 10, ev.Name);
       io.Text(at + 0x0E, 10, ev.Tlabel);
       io.Text(at + 0x18, 10, ev.Flabel);
       io.I16(at + 0x24, ev.ConditionItem.function);
       io.I16(at + 0x26, ev.ConditionItem.element);
       io.I32(at + 0x28, ev.ConditionItem.order - 1);
-      io.I16(at + 0x2C, ev.ConditionOperand[0]);
-      io.I16(at + 0x2E, ev.ConditionOperand[1]);
-      io.F64(at + 0x30, ev.ConditionLimit[0]);
-      io.F64(at + 0x38, ev.ConditionLimit[1]);
+      // A limit's comparison (OFF, EQ, NEQ, GR, GEQ, LESS, LEQ) and value,
+      // as the limit command takes them.
+      for (std::size_t l = 0; l < 2; ++l) {
+        if (blockfield::Takes(CMeasureCalc::kClassName, "EventOperand", ev.ConditionOperand[l], {0, 6}))
+          io.I16(at + 0x2C + 2 * l, ev.ConditionOperand[l]);
+        if (blockfield::Takes(CMeasureCalc::kClassName, "EventLimit", ev.ConditionLimit[l], kEventLimits))
+          io.F64(at + 0x30 + 8 * l, ev.ConditionLimit[l]);
+      }
       for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
         io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
       for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);

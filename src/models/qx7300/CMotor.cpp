@@ -12,6 +12,7 @@
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 
 namespace qx7300 {
@@ -23,6 +24,22 @@ using groups::Setting;
 using groups::Tokens;
 
 constexpr int kMaxElements = 6;
+
+// The values the instrument takes for each numeric setting: one limit per
+// field, held by its set command and by its setup-block word alike.
+using blockfield::Limits;
+constexpr Limits kPoleLimits{1, 99};
+// (The instrument reports 0 pulses before any count was set.)
+constexpr Limits kPulseLimits{0, 9999};
+constexpr Limits kEangleLimits{-180.0, 180.0};
+constexpr Limits kLscaleLimits{-1.0e6, 1.0e6};
+constexpr Limits kCalcPointLimits{-1.0e12, 1.0e12};
+constexpr Limits kSpeedPulseRangeLimits{0.0, 99999.9999};
+constexpr Limits kTorquePulseRangeLimits{-10000.0, 10000.0};
+constexpr Limits kRateTorqueLimits{-10000.0, 10000.0};
+// (A fresh instrument reports frequency 0 for both rate points.)
+constexpr Limits kRateFrequencyLimits{0.0, 100000000.0};
+constexpr Limits kScalingLimits{models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh};
 
 const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
 const groups::Token kRangeTokens[] = {
@@ -90,6 +107,14 @@ groups::Field<CMotor> Text(const char* name) {
   return groups::TextField<CMotor>(&groups::Member<F>, name);
 }
 template <int CMotor::*F>
+groups::Field<CMotor> LimitedInt(const char* name, Limits l) {
+  return groups::LimitedSend(Int<F>(name), l.low, l.high);
+}
+template <double CMotor::*F>
+groups::Field<CMotor> LimitedReal(const char* name, Limits l) {
+  return groups::LimitedSend(Real<F>(name), l.low, l.high);
+}
+template <int CMotor::*F>
 groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = false) {
   return groups::ChoiceField<CMotor>(&groups::Member<F>, tokens, name, numeric);
 }
@@ -119,13 +144,13 @@ const Setting<CMotor> kEangleValue{.queryName = "QueryEangleCorrValue",
                                    .setName = "SetEangleCorrValue",
                                    .query = ":MOT:EANG:CORR:VAL?",
                                    .set = ":MOT:EANG:CORR:VAL %.2f",
-                                   .fields = {Real<&CMotor::EangleCorrValue>("EangleCorrValue")},
+                                   .fields = {LimitedReal<&CMotor::EangleCorrValue>("EangleCorrValue", kEangleLimits)},
                                    .gate = HasMotorHarmonics};
 const Setting<CMotor> kEangleState{.queryName = "QueryEangleState",
                                    .setName = "SetEangleState",
                                    .query = ":MOT:EANG:STAT?",
                                    .set = ":MOT:EANG:STAT %d",
-                                   .fields = {Int<&CMotor::EangleState>("EangleState")},
+                                   .fields = {LimitedInt<&CMotor::EangleState>("EangleState", blockfield::kSwitch)},
                                    .gate = HasMotorHarmonics};
 const Setting<CMotor> kMotorLineFilter{.queryName = "QueryLineFilter",
                                        .setName = "SetLineFilter",
@@ -152,26 +177,26 @@ const Setting<CMotor> kPole{.queryName = "QueryPole",
                             .setName = "SetPole",
                             .query = ":MOT:POLE?",
                             .set = ":MOT:POLE %d",
-                            .fields = {Int<&CMotor::Pole>("Pole")},
+                            .fields = {LimitedInt<&CMotor::Pole>("Pole", kPoleLimits)},
                             .gate = HasMotor};
 
 const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
                                  .set = ":MOT:SPE:AUTO %d",
-                                 .fields = {Int<&CMotor::SpeedAuto>("SpeedAuto")},
+                                 .fields = {LimitedInt<&CMotor::SpeedAuto>("SpeedAuto", blockfield::kSwitch)},
                                  .gate = HasMotor};
 const Setting<CMotor> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
                                     .setName = "SetSpeedLscaleAvalue",
                                     .query = ":MOT:SPE:LSC:AVAL?",
                                     .set = ":MOT:SPE:LSC:AVAL %e",
-                                    .fields = {Real<&CMotor::SpeedLscaleAvalue>("SpeedLscaleAvalue")},
+                                    .fields = {LimitedReal<&CMotor::SpeedLscaleAvalue>("SpeedLscaleAvalue", kLscaleLimits)},
                                     .gate = HasMotor};
 const Setting<CMotor> kSpeedLscaleB{.queryName = "QuerySpeedLscaleBvalue",
                                     .setName = "SetSpeedLscaleBvalue",
                                     .query = ":MOT:SPE:LSC:BVAL?",
                                     .set = ":MOT:SPE:LSC:BVAL %e",
-                                    .fields = {Real<&CMotor::SpeedLscaleBvalue>("SpeedLscaleBvalue")},
+                                    .fields = {LimitedReal<&CMotor::SpeedLscaleBvalue>("SpeedLscaleBvalue", kLscaleLimits)},
                                     .gate = HasMotor};
 
 // The calibration points P1X, P1Y, P2X, P2Y of the linear scalings.
@@ -181,7 +206,8 @@ Setting<CMotor> CalcPoint(const char* queryName, const char* setName, const char
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate")},
+          .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate"), kCalcPointLimits.low,
+                                     kCalcPointLimits.high)},
           .gate = HasMotor,
           .setError = "::Error"};
 }
@@ -209,15 +235,17 @@ const Setting<CMotor> kSpeedPulseRange{
     .setName = "SetSpeedPulseRange",
     .query = ":MOT:SPE:PRAN?",
     .set = ":MOT:SPE:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
-               groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange")},
+    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
+                               kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high),
+               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
+                               kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high)},
     .form = groups::Form::List,
     .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse{.queryName = "QuerySpeedPulse",
                                   .setName = "SetSpeedPulse",
                                   .query = ":MOT:SPE:PULS?",
                                   .set = ":MOT:SPE:PULS %d",
-                                  .fields = {Int<&CMotor::SpeedPulse>("SpeedPulse")},
+                                  .fields = {LimitedInt<&CMotor::SpeedPulse>("SpeedPulse", kPulseLimits)},
                                   .gate = HasMotor};
 const Setting<CMotor> kSpeedRange{.queryName = "QuerySpeedRange",
                                   .setName = "SetSpeedRange",
@@ -275,28 +303,30 @@ const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
                                   .setName = "SetTorqueAuto",
                                   .query = ":MOT:TORQ:AUTO?",
                                   .set = ":MOT:TORQ:AUTO %d",
-                                  .fields = {Int<&CMotor::TorqueAuto>("TorqueAuto")},
+                                  .fields = {LimitedInt<&CMotor::TorqueAuto>("TorqueAuto", blockfield::kSwitch)},
                                   .gate = HasMotor};
 // A failed send of the torque A value reports the speed A value's text.
 const Setting<CMotor> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
                                      .setName = "SetSpeedLscaleAvalue",
                                      .query = ":MOT:TORQ:LSC:AVAL?",
                                      .set = ":MOT:TORQ:LSC:AVAL %e",
-                                     .fields = {Real<&CMotor::TorqueLscaleAvalue>("TorqueLscaleAvalue")},
+                                     .fields = {LimitedReal<&CMotor::TorqueLscaleAvalue>("TorqueLscaleAvalue", kLscaleLimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
                                      .setName = "SetTorqueLscaleBvalue",
                                      .query = ":MOT:TORQ:LSC:BVAL?",
                                      .set = ":MOT:TORQ:LSC:BVAL %e",
-                                     .fields = {Real<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue")},
+                                     .fields = {LimitedReal<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue", kLscaleLimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kTorquePulseRange{
     .queryName = "QueryTorquePulseRange",
     .setName = "SetTorquePulseRange",
     .query = ":MOT:TORQ:PRAN?",
     .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-    .fields = {groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
-               groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange")},
+    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+                               kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high),
+               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
+                               kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high)},
     .form = groups::Form::List,
     .gate = HasMotor};
 const Setting<CMotor> kTorqueRange{.queryName = "QueryTorqueRange",
@@ -323,13 +353,15 @@ const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
                                  .gate = HasMotor};
 const Setting<CMotor> kRateUpperSend{.setName = "SetTorqueRate",
                                      .set = ":MOT:TORQ:RATE:UPP %.4lf,%.4lf",
-                                     .fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
-                                                Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+                                     .fields = {LimitedReal<&CMotor::TorqueRateUpper>("TorqueRateUpper", kRateTorqueLimits),
+                                                LimitedReal<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper",
+                                                                                     kRateFrequencyLimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kRateLowerSend{.setName = "SetTorqueRate",
                                      .set = ":MOT:TORQ:RATE:LOW %.4lf,%.4lf",
-                                     .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
-                                                Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
+                                     .fields = {LimitedReal<&CMotor::TorqueRateLower>("TorqueRateLower", kRateTorqueLimits),
+                                                LimitedReal<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower",
+                                                                                     kRateFrequencyLimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kTorqueScaling{
     .queryName = "QueryTorqueScaling",
@@ -447,28 +479,33 @@ int Scaled(double value, double factor) {
 }
 
 // The fields that go into the image as they are (ranges, scaled values and
-// the synchronization source are converted by hand).
+// the synchronization source are converted by hand), each held to its
+// command's limits on the way in.
 template <class IO>
-void PlainBlockFields(IO& io, CMotor& r) {
-  io.I16(2752, r.SpeedAuto);
-  io.I16(2754, r.TorqueAuto);
-  io.I16(2760, r.LineFilter);
-  io.I16(2768, r.SpeedType);
-  io.I16(2770, r.TorqueType);
-  io.F64(2776, r.SpeedLscaleAvalue);
-  io.F64(2784, r.SpeedLscaleBvalue);
-  for (std::size_t k = 0; k < 4; ++k) io.F64(2792 + 8 * k, r.SpeedLscaleCalculate[k]);
-  io.F64(2824, r.TorqueLscaleAvalue);
-  io.F64(2832, r.TorqueLscaleBvalue);
-  for (std::size_t k = 0; k < 4; ++k) io.F64(2840 + 8 * k, r.TorqueLscaleCalculate[k]);
+void PlainBlockFields(IO& io, CMotor& r, int elements) {
+  const char* cls = CMotor::kClassName;
+  const Limits inputs = blockfield::Positions(2 * static_cast<std::size_t>(std::clamp(elements, 0, kMaxElements)));
+  blockfield::I16(io, cls, 2752, r.SpeedAuto, "SpeedAuto", blockfield::kSwitch);
+  blockfield::I16(io, cls, 2754, r.TorqueAuto, "TorqueAuto", blockfield::kSwitch);
+  blockfield::I16(io, cls, 2760, r.LineFilter, "LineFilter", blockfield::Positions(std::size(kLineFilterTokens)));
+  blockfield::I16(io, cls, 2768, r.SpeedType, "SpeedType", blockfield::Positions(std::size(kTypeTokens)));
+  blockfield::I16(io, cls, 2770, r.TorqueType, "TorqueType", blockfield::Positions(std::size(kTypeTokens)));
+  blockfield::F64(io, cls, 2776, r.SpeedLscaleAvalue, "SpeedLscaleAvalue", kLscaleLimits);
+  blockfield::F64(io, cls, 2784, r.SpeedLscaleBvalue, "SpeedLscaleBvalue", kLscaleLimits);
+  for (std::size_t k = 0; k < 4; ++k)
+    blockfield::F64(io, cls, 2792 + 8 * k, r.SpeedLscaleCalculate[k], "SpeedLscaleCalculate", kCalcPointLimits);
+  blockfield::F64(io, cls, 2824, r.TorqueLscaleAvalue, "TorqueLscaleAvalue", kLscaleLimits);
+  blockfield::F64(io, cls, 2832, r.TorqueLscaleBvalue, "TorqueLscaleBvalue", kLscaleLimits);
+  for (std::size_t k = 0; k < 4; ++k)
+    blockfield::F64(io, cls, 2840 + 8 * k, r.TorqueLscaleCalculate[k], "TorqueLscaleCalculate", kCalcPointLimits);
   io.Text(2900, 10, r.SpeedUnit);
   io.Text(2910, 10, r.TorqueUnit);
   io.Text(2920, 10, r.PmUnit);
-  io.I16(2930, r.SyncSpeed);
-  io.I32(2936, r.SpeedPulse);
-  io.I32(2940, r.Pole);
-  io.I16(2980, r.EangleState);
-  io.I16(2982, r.EangleCorrAentTarget);
+  blockfield::I16(io, cls, 2930, r.SyncSpeed, "SyncSpeed", inputs);
+  blockfield::I32(io, cls, 2936, r.SpeedPulse, "SpeedPulse", kPulseLimits);
+  blockfield::I32(io, cls, 2940, r.Pole, "Pole", kPoleLimits);
+  blockfield::I16(io, cls, 2980, r.EangleState, "EangleState", blockfield::kSwitch);
+  blockfield::I16(io, cls, 2982, r.EangleCorrAentTarget, "EangleCorrAentTarget", inputs);
 }
 
 // Image integers and their record values: value = integer / divisor.
@@ -478,15 +515,23 @@ struct ScaledField {
   std::size_t entry;  // of the pulse ranges; the others use `real`
   std::array<double, 2> CMotor::*pair;
   double divisor;
+  const char* name;
+  Limits limits;  // the command's
 };
 
 const ScaledField kScaledFields[] = {
-    {2872, nullptr, 1, &CMotor::SpeedPulseRange, 10000.0},  {2876, nullptr, 0, &CMotor::SpeedPulseRange, 10000.0},
-    {2880, nullptr, 1, &CMotor::TorquePulseRange, 10000.0}, {2884, nullptr, 0, &CMotor::TorquePulseRange, 10000.0},
-    {2888, &CMotor::SpeedScaling, 0, nullptr, 10000.0},     {2892, &CMotor::TorqueScaling, 0, nullptr, 10000.0},
-    {2896, &CMotor::PmScaling, 0, nullptr, 10000.0},        {2948, &CMotor::TorqueRateUpper, 0, nullptr, 10000.0},
-    {2952, &CMotor::TorqueRateLower, 0, nullptr, 10000.0},  {2956, &CMotor::TorqueRateFreqUpper, 0, nullptr, 1.0},
-    {2960, &CMotor::TorqueRateFreqLower, 0, nullptr, 1.0},  {2976, &CMotor::EangleCorrValue, 0, nullptr, 100.0},
+    {2872, nullptr, 1, &CMotor::SpeedPulseRange, 10000.0, "SpeedPulseRange", kSpeedPulseRangeLimits},
+    {2876, nullptr, 0, &CMotor::SpeedPulseRange, 10000.0, "SpeedPulseRange", kSpeedPulseRangeLimits},
+    {2880, nullptr, 1, &CMotor::TorquePulseRange, 10000.0, "TorquePulseRange", kTorquePulseRangeLimits},
+    {2884, nullptr, 0, &CMotor::TorquePulseRange, 10000.0, "TorquePulseRange", kTorquePulseRangeLimits},
+    {2888, &CMotor::SpeedScaling, 0, nullptr, 10000.0, "SpeedScaling", kScalingLimits},
+    {2892, &CMotor::TorqueScaling, 0, nullptr, 10000.0, "TorqueScaling", kScalingLimits},
+    {2896, &CMotor::PmScaling, 0, nullptr, 10000.0, "PmScaling", kScalingLimits},
+    {2948, &CMotor::TorqueRateUpper, 0, nullptr, 10000.0, "TorqueRateUpper", kRateTorqueLimits},
+    {2952, &CMotor::TorqueRateLower, 0, nullptr, 10000.0, "TorqueRateLower", kRateTorqueLimits},
+    {2956, &CMotor::TorqueRateFreqUpper, 0, nullptr, 1.0, "TorqueRateFreqUpper", kRateFrequencyLimits},
+    {2960, &CMotor::TorqueRateFreqLower, 0, nullptr, 1.0, "TorqueRateFreqLower", kRateFrequencyLimits},
+    {2976, &CMotor::EangleCorrValue, 0, nullptr, 100.0, "EangleCorrValue", kEangleLimits},
 };
 
 double& ScaledValue(CMotor& r, const ScaledField& f) { return f.real ? r.*f.real : (r.*f.pair)[f.entry]; }
@@ -613,8 +658,10 @@ int CMotor::QueryTorqueRate(CEquipment& eq, int id) {
 int CMotor::SetTorqueRate(CEquipment& eq, int id) {
   if (!HasMotor(eq)) return 0;
   const Ctx c(eq, id);
-  groups::Set(c, *this, kRateUpperSend);
-  groups::Set(c, *this, kRateLowerSend);
+  // While a file or a copy is applied, a point the instrument does not take
+  // is skipped and the other still goes out.
+  groups::SkipRefused(CMotor::kClassName, "SetTorqueRate", [&] { groups::Set(c, *this, kRateUpperSend); });
+  groups::SkipRefused(CMotor::kClassName, "SetTorqueRate", [&] { groups::Set(c, *this, kRateLowerSend); });
   return QueryTorqueRate(eq, id);
 }
 
@@ -655,16 +702,12 @@ int CMotor::Save(CEquipment& eq, int id, int channel, std::uint64_t mask) {
 int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   return groups::Guard(CMotor::kClassName, "Save", groups::Post::No, [&] {
     groups::BlockWriter io(block);
-    PlainBlockFields(io, *this);
+    PlainBlockFields(io, *this, eq.GetElementNum(false));
+    // A value the instrument does not take is skipped with its warning: the
+    // image keeps the instrument's own.
     for (const ScaledField& f : kScaledFields) {
-      // A scaling the instrument does not take is skipped with its warning:
-      // the image keeps the instrument's own.
-      const bool scaling =
-          f.real == &CMotor::SpeedScaling || f.real == &CMotor::TorqueScaling || f.real == &CMotor::PmScaling;
-      if (scaling && !groups::BlockTakes(CMotor::kClassName, "Scaling", ScaledValue(*this, f),
-                                         models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh))
-        continue;
-      io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
+      if (blockfield::Takes(CMotor::kClassName, f.name, ScaledValue(*this, f), f.limits))
+        io.I32(f.offset, Scaled(ScaledValue(*this, f), f.divisor));
     }
     // The image counts ranges down from 5; a position outside the list has
     // no code, and the image keeps what it held.
@@ -679,13 +722,15 @@ int CMotor::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
     }
     // "EXT" and "NONE" have fixed codes whatever the element count.
     const int n = eq.GetElementNum(false);
-    io.I16(kSynchronizeOffset, Synchronize == 2 * n ? kImageExt : Synchronize == 2 * n + 1 ? kImageNone : Synchronize);
+    if (blockfield::Takes(CMotor::kClassName, "Synchronize", Synchronize, blockfield::Positions(SyncTokens(eq).size())))
+      io.I16(kSynchronizeOffset,
+             Synchronize == 2 * n ? kImageExt : Synchronize == 2 * n + 1 ? kImageNone : Synchronize);
   });
 }
 
 int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const groups::BlockReader io(block);
-  PlainBlockFields(io, *this);
+  PlainBlockFields(io, *this, eq.GetElementNum(false));
   for (const ScaledField& f : kScaledFields)
     ScaledValue(*this, f) = static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor;
   SpeedRange = 5 - io.Word16(kSpeedRangeOffset);

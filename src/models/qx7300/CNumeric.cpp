@@ -67,6 +67,9 @@ std::size_t NormalItemOffset(int n) {
   return kAreas[4].offset;
 }
 
+// The elements an item names in the block: six, then the three sum groups.
+constexpr int kItemElements = 9;
+
 // The block fields of the shared record and the list items, both ways:
 // items as function + 1 (0 none) and element; the order is not kept. A
 // count or order the instrument does not take (to `maxOrder`, the highest
@@ -76,8 +79,17 @@ std::size_t NormalItemOffset(int n) {
 // they go back as they came (`maxOrder` 0).
 template <class IO>
 void NumericBlockFields(IO& io, CNumeric& r, int maxOrder) {
+  // An item whose function or element has no place in the instrument's
+  // lists (from a file) stays out: both words keep the instrument's own.
   auto item = [&io](std::size_t at, Item& it) {
     int function = it.function + 1;
+    if constexpr (!IO::kReading) {
+      const auto functions = static_cast<double>(FunctionList(0).size());
+      if (!groups::BlockTakes(NR::kClassName, "ItemFunction", it.function, -1, functions - 1) ||
+          (it.function >= 0 &&
+           !groups::BlockTakes(NR::kClassName, "ItemElement", it.element, 0, kItemElements - 1)))
+        return;
+    }
     io.I16(at, function);
     io.I16(at + 2, it.element);
     if constexpr (IO::kReading) it.function = function - 1, it.order = 0;
@@ -89,7 +101,8 @@ void NumericBlockFields(IO& io, CNumeric& r, int maxOrder) {
       io.I16(at, value);
     }
   };
-  io.I16(12928, r.Format);
+  // The data format: ASCII or FLOAT.
+  count(12928, "Format", r.Format, 0, 1);
   for (std::size_t k = 0; k < NR::kHspeedItems; ++k) item(47624 + 4 * k, r.HspeedItems[k]);
   count(47616, "HspeedNumber", r.HspeedNumber, 0, NR::kHspeedItems);
   count(42884, "ListNumber", r.ListNumber, 0, NR::kListItems, maxOrder > 0);

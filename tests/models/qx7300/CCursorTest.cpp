@@ -253,7 +253,7 @@ TEST_F(CursorTest, SetupBlockFieldsAndTheirInverse) {
   EXPECT_EQ(io.Word16(0x699C), 0);  // trend trace 1 is 0 in the block
   EXPECT_EQ(io.Word16(0x699E), 4);
   EXPECT_EQ(i32(0x69A0), 99);
-  EXPECT_EQ(i32(0x69A4), std::numeric_limits<std::int32_t>::max());  // too large for the word
+  EXPECT_EQ(i32(0x69A4), 0);  // too large for the word: the block keeps its own
   EXPECT_EQ(io.Word16(0x69A8), 1);
 
   CEqQX7300 other;  // no harmonics: the bar fields are filled all the same
@@ -276,6 +276,7 @@ TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndIsNoneInTheGroup
   groups::BlockWriter(block).I16(0x6964, 5);
   wave.Path = 3;
   wave.Trace1 = -1;
+  g.Entries[Cursor::kTrend].Trace1 = g.Entries[Cursor::kTrend].Trace2 = 1;  // the trend's own are fine
   g.SaveSetup(eq, id, block);
   EXPECT_EQ(groups::BlockReader(block).Word16(0x6962), 1);
   EXPECT_EQ(groups::BlockReader(block).Word16(0x6964), 5);

@@ -318,7 +318,7 @@ TEST_F(HarmonicsTest, SettingsFileKeysRoundTripTheSavedCopies) {
 TEST_F(HarmonicsTest, SetupBlockFieldsAndTheirInverse) {
   eq.ElementCount = 3;
   g.SavedConfig = {1, 0, 1, 0, 0, 1};
-  g.SavedOrderMin = {1, 2};
+  g.SavedOrderMin = {1, 0};
   g.SavedOrderMax = {500, 40};
   g.SavedPllSource = {6, 3};  // EXT and I2 of three elements
   g.SavedThd = {1, 0};
@@ -329,7 +329,8 @@ TEST_F(HarmonicsTest, SetupBlockFieldsAndTheirInverse) {
   EXPECT_EQ(io.Word16(0x69E4), 12);
   EXPECT_EQ(io.Word16(0x69E6), 3);
   EXPECT_EQ(io.Word16(0x69F4), 1);
-  EXPECT_EQ(io.Word16(0x69FE), 2);
+  EXPECT_EQ(io.Word16(0x69FC), 1);
+  EXPECT_EQ(io.Word16(0x69FE), 0);
   EXPECT_EQ(io.Word32(0x6A00), 500u);
   EXPECT_EQ(io.Word16(0x6A08), 1);
   EXPECT_EQ(block[0x6A2C], 0);
@@ -363,6 +364,16 @@ TEST_F(HarmonicsTest, SetupBlockFieldsAndTheirInverse) {
     back.SaveSetup(eq, 0, block);
     EXPECT_EQ(block[0x6A2D], 0);
   }
+
+  // Orders the order command refuses (the lowest above 1, the highest
+  // above 500) stay out: the block keeps its words.
+  g.SavedOrderMin = {2, 1};
+  g.SavedOrderMax = {501, 40};
+  EXPECT_EQ(g.SaveSetup(eq, 0, block), 0);
+  EXPECT_EQ(io.Word16(0x69FC), 1);
+  EXPECT_EQ(io.Word32(0x6A00), 500u);
+  g.SavedOrderMin = {1, 0};
+  g.SavedOrderMax = {500, 40};
 
   // A saved PLL source beyond EXT has no block code: the field stays.
   g.SavedPllSource = {7, 2};

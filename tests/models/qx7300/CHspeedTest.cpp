@@ -177,9 +177,10 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
   eq.ElementCount = 2;
   inst.ReplyMatching(".*\\?", "0");
   g.Count = 10;
+  g.Page = 1;  // pages count from 1
   EXPECT_EQ(g.Save(eq, id, eq.Display, 0), 0);
   const Commands all = {":HSP:COUN 10", ":HSP:DISP:COL:NUM 4", ":HSP:DISP:COL:ITEM1 NONE", ":HSP:DISP:COL:ITEM2 NONE",
-                        ":HSP:DISP:PAGE 0", ":HSP:EXTS 0", ":HSP:FILT:HS OFF",
+                        ":HSP:DISP:PAGE 1", ":HSP:EXTS 0", ":HSP:FILT:HS OFF",
                         ":HSP:FILT:LINE:ELEM1 0.000000e+00", ":HSP:MEAS:U1 RMS", ":HSP:MEAS:I1 RMS",
                         ":HSP:FILT:LINE:ELEM2 0.000000e+00", ":HSP:MEAS:U2 RMS", ":HSP:MEAS:I2 RMS",
                         ":HSP:REC:FILE:ANAM OFF", ":HSP:REC:FILE:CONV:AUTO 0", ":HSP:REC:FILE:NAME \"\"",
@@ -195,9 +196,10 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
   inst.ReplyMatching(".*\\?", "OFF");
   g.Status = 3;
   g.RecordFileName = QStringLiteral("HS01");
+  g.Page = 1;
   EXPECT_EQ(g.Save(eq, id, eq.Display, -1), 0);
   EXPECT_EQ(Sets(), (Commands{":HSP:DISP:COL:NUM 4", ":HSP:DISP:COL:ITEM1 NONE", ":HSP:DISP:COL:ITEM2 NONE",
-                              ":HSP:DISP:PAGE 0", ":HSP:REC:FILE:ANAM OFF", ":HSP:REC:FILE:CONV:AUTO 0",
+                              ":HSP:DISP:PAGE 1", ":HSP:REC:FILE:ANAM OFF", ":HSP:REC:FILE:CONV:AUTO 0",
                               ":HSP:REC:FILE:NAME \"HS01\"", ":HSP:TRIG:LEV 0.0", ":HSP:TRIG:MODE AUTO",
                               ":HSP:TRIG:SLOP RISE", ":HSP:TRIG:SOUR U1"}));
 }

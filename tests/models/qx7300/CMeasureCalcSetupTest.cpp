@@ -82,7 +82,7 @@ TEST_F(MeasureSetupTest, BlockFieldsLoadAndSaveBack) {
   EXPECT_EQ(back.Word16(0x0E84), 5);
   EXPECT_EQ(back.Word16(0x31C0), 3);
   EXPECT_EQ(static_cast<std::int32_t>(back.Word32(0x31D0)), 27182);
-  EXPECT_EQ(static_cast<std::int32_t>(back.Word32(0x31D4)), -345);
+  EXPECT_EQ(static_cast<std::int32_t>(back.Word32(0x31D4)), 0);  // below the parameters' range: not written
   EXPECT_EQ(back.Word16(0x0060), 12);
   EXPECT_EQ(back.Word16(0x0062), 2);
   EXPECT_EQ(back.Word16(0x0070), 7);
@@ -95,7 +95,7 @@ TEST_F(MeasureSetupTest, BlockFieldsLoadAndSaveBack) {
 }
 
 TEST_F(MeasureSetupTest, ParametersAreKeptAsTenThousandths) {
-  for (const double p : {2.71828, -9.9996, 0.0345, 1.0001}) {
+  for (const double p : {2.71828, 9.9996, 0.0345, 1.0001}) {
     g.PcParam[0] = p;
     g.SaveSetup(eq, id, block);
     const auto code = static_cast<std::int32_t>(in.Word32(0x31D0));
@@ -106,14 +106,16 @@ TEST_F(MeasureSetupTest, ParametersAreKeptAsTenThousandths) {
   }
 }
 
-// A settings file may give "nan" or a huge number: the block keeps a
-// defined word for it.
+// A settings file may give "nan" or a huge number: the instrument takes
+// neither, and the block keeps its own words.
 TEST_F(MeasureSetupTest, AParameterNoWordHoldsIsKeptAtTheWordsEnds) {
+  groups::BlockWriter(block).I32(0x31D0, 5000);
+  groups::BlockWriter(block).I32(0x31D4, 7000);
   g.PcParam[0] = std::nan("");
   g.PcParam[1] = -1e300;
   EXPECT_EQ(g.SaveSetup(eq, id, block), 0);
-  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D0)), 0);
-  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D4)), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D0)), 5000);
+  EXPECT_EQ(static_cast<std::int32_t>(in.Word32(0x31D4)), 7000);
 }
 
 TEST_F(MeasureSetupTest, EfficiencyListsFollowTheInstrument) {

@@ -315,7 +315,7 @@ TEST_F(MotorTest, SetupBlockFieldsAndTheirInverse) {
   g.TorqueRateFreqUpper = 1000.9;
   g.TorqueRateUpper = -2.5;
   g.SpeedPulseRange = {100.0, 0.5};
-  g.SpeedLscaleCalculate = {0.1, 1.0 / 3.0, -7.25, 1e300};
+  g.SpeedLscaleCalculate = {0.1, 1.0 / 3.0, -7.25, 1e12};  // the last at the edge the instrument takes
   g.TorqueLscaleBvalue = -0.001;
   g.SpeedUnit = QStringLiteral("r\"pm");
   g.PmUnit = QStringLiteral("kW\u00E9abcdefghij");  // longer than the field: cut to nine bytes

@@ -31,10 +31,10 @@ namespace {
 // queries that show them. The R has four elements.
 const QByteArray kChangesE =
     ":INP:CFAC 6;:INP:WIR P3W4,P3W4;:INP:VOLT:RANG:ELEM1 7.5;:INP:SCAL:PT:ELEM3 2.5;:RATE 200E-3;"
-    ":DISP:MODE WAVE;:DISP:WAVE:TRIG:MODE NORM;:HARM1:ORD 2,50";
+    ":DISP:MODE WAVE;:DISP:WAVE:TRIG:MODE NORM;:HARM1:ORD 1,50";
 const QByteArray kChangesR =
     ":INP:CFAC 6;:INP:WIR P3W4,P1W2;:INP:VOLT:RANG:ELEM1 7.5;:INP:SCAL:PT:ELEM3 2.5;:RATE 200E-3;"
-    ":DISP:MODE WAVE;:DISP:WAVE:TRIG:MODE NORM;:HARM1:ORD 2,50";
+    ":DISP:MODE WAVE;:DISP:WAVE:TRIG:MODE NORM;:HARM1:ORD 1,50";
 const QList<QByteArray> kShown = {":INP:CFAC?",         ":INP:WIR?", ":INP:VOLT:RANG:ELEM1?",
                                   ":INP:SCAL:PT:ELEM3?", ":RATE?",    ":DISP:MODE?",
                                   ":DISP:WAVE:TRIG:MODE?", ":HARM1:ORD?"};
@@ -216,7 +216,7 @@ TEST_F(QX7300EndToEnd, ConnectLoadsEveryEditionAndProgramsItsItems) {
   Model(0)->EquipmentToFile(0, viaCommands);
   EXPECT_EQ(Difference(blockGroups, Groups(viaCommands, 1, byPath)), "");
   EXPECT_FALSE(Model(0)->GetLoadFlag());
-  EXPECT_EQ(Shown(0), (QList<QByteArray>{"6", "P3W4,P3W4", "7.50E+00", "2.5000", "200.0E-03", "WAVE", "NORM", "2,50"}));
+  EXPECT_EQ(Shown(0), (QList<QByteArray>{"6", "P3W4,P3W4", "7.50E+00", "2.5000", "200.0E-03", "WAVE", "NORM", "1,50"}));
 }
 
 TEST_F(QX7300EndToEnd, ASettingsFileCarriesEveryChangedSettingToASecondInstrument) {

@@ -239,6 +239,11 @@ TEST_F(FilesTest, WithoutAnOperatorTheStoppedIntegrationIsKept) {
 TEST_F(FilesTest, TheSetupBlockCarriesTheGroupsWhereTheInstrumentTakesIt) {
   MatchingFile();
   ServeBlock();
+  // The file names no value: the groups keep what an instrument reports,
+  // which a fresh object's zero orders and parameters are not.
+  model.Harmonics.SavedOrderMax = {100, 100};
+  model.Display.BarOrderEnd = 100;
+  model.MeasureCalc.PcParam = {0.5, 0.5};
   EXPECT_TRUE(Load());
   const Commands sent = Sent();
   ASSERT_GE(sent.size(), 2u);
@@ -332,6 +337,7 @@ TEST_F(FilesTest, TheWrittenFile) {
   Write("SYSTEM", "ConfigType", QStringLiteral("1"));
   model.MeasureCalc.Synchronize = 1;
   model.OptionG6 = model.OptionDA = model.OptionMTR = model.OptionAUX = model.OptionHS = 1;
+  model.Hspeed.Page = 1;  // pages count from 1
   model.EquipmentToFile(0, file);
   auto text = [&](const char* section, const char* key) {
     return fw::GetPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("-"),

@@ -1,0 +1,238 @@
+// What a QX7300 holds after a settings file with every number planted out of
+// range, read back from QXSim in strict mode: through the setup block (QX7300,
+// QX7300E with every option) and through the commands (QX7300R), every
+// setting asked equals what the instrument held before or the file's value
+// where the instrument takes it; nothing was refused; and a file saved
+// afterwards holds what the instrument holds (no number cut to a word) and
+// loads back whole.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentFactory.h"
+#include "models/qx7300/RegisterQX7300.h"
+#include "support/FakeApp.h"
+#include "support/MainWindowRecorder.h"
+#include "support/SimProcess.h"
+#include "support/SimTraffic.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace qx7300_held_values_test {
+namespace {
+
+struct Profile {
+  const char* name;  // the simulator's /EQ: name
+  int kind;
+};
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
+
+const Profile kProfiles[] = {{"QX7304", 7}, {"QX7306E", 14}, {"QX7304R", 18}};
+
+using Range = std::pair<double, double>;
+constexpr Range kNone{1, 0};  // a choice: no planted number is one of its values
+
+// A query and the values the instrument takes for each part of its reply.
+struct Held {
+  const char* query;
+  std::vector<Range> parts;
+};
+const Held kHeld[] = {
+    {":MOT:POLE?", {{1, 99}}},
+    {":MOT:SPE:PULS?", {{0, 9999}}},
+    {":MOT:TORQ:PRAN?", {{-10000, 10000}, {-10000, 10000}}},
+    {":MOT:TORQ:RATE:UPP?", {{-10000, 10000}, {0, 1e8}}},
+    {":MOT:TORQ:RATE:LOW?", {{-10000, 10000}, {0, 1e8}}},
+    {":MOT:EANG:CORR:VAL?", {{-180, 180}}},
+    {":MOT:SPE:LSC:CALC:P1X?", {{-1e12, 1e12}}},
+    {":MOT:FILT:LINE?", {kNone}},
+    {":MOT:SPE:TYPE?", {kNone}},
+    {":MOT:SSP?", {kNone}},
+    {":HARM1:ORD?", {{0, 1}, {0, 500}}},
+    {":HARM2:ORD?", {{0, 1}, {0, 500}}},
+    {":INTEG:RTIM1:STAR?", {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}}},
+    {":INTEG:RTIM2:END?", {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}}},
+    {":INTEG:TIM1?", {{0, 10000}, {0, 59}, {0, 59}}},
+    {":MEAS:PC:P1?", {{0, 9.9999}}},
+    {":MEAS:PC:P2?", {{0, 9.9999}}},
+    {":MEAS:AVER:COUN?", {{2, 64}}},
+    {":INP:CFAC?", {{3, 6}}},
+    {":CURS:TREN:TRAC1?", {{0, 16}}},
+};
+
+// The planted numbers: beyond every range, below it, 20 digits, no number.
+const char* const kPlanted[] = {"99999", "-7", "99999999999999999999", "nan"};
+
+// Every value of the group sections of `file` replaced by `value` (each
+// part of a comma list); the identification and registry sections kept.
+void Plant(const QString& file, const QByteArray& value) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  QByteArray out;
+  bool group = false;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      group = line.startsWith("[EQ") && !line.startsWith("[EQVERSION") && !line.startsWith("[EQUIPMENT");
+    } else if (group && line.contains('=')) {
+      const qsizetype eq = line.indexOf('=');
+      QList<QByteArray> values;
+      for (qsizetype k = 0; k <= line.mid(eq + 1).count(','); ++k) values << value;
+      out += line.left(eq + 1) + values.join(',') + '\n';
+      continue;
+    }
+    out += raw + '\n';
+  }
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(out);
+}
+
+class Qx7300HeldValues : public ::testing::TestWithParam<Profile> {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().CommFailureReported = false;
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    RegisterQX7300Driver();
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
+                            QStringLiteral("/PORT:0")}))
+        << sim_.errors().toStdString();
+    eq_ = CreateModelObject(GetParam().kind);
+    ASSERT_TRUE(eq_);
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind, sim_.simPort(0)), false), 0);
+    ASSERT_EQ(eq_->Initialize(1), 0);
+    ASSERT_EQ(eq_->Load(), 0);
+    cfg_.EquipmentRegistry[0].Equipment = eq_.get();
+    cfg_.EquipmentRegistry[0].Enable = true;
+    cfg_.EquipmentRegistry[0].EqID = GetParam().kind;
+    cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
+    AppServices::Get().SetConfig(&cfg_);
+    ASSERT_EQ(Errors(), "0");
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg_.EquipmentRegistry.clear();
+    if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
+    ClearModelDrivers();
+    AppState::Get().SetSettingsFilePath(QString());
+    AppState::Get().CommFailureReported = false;
+  }
+  // The errors the instrument queued since the last look; the count starts
+  // again.
+  std::string Errors() {
+    QString count;
+    eq_->Query(eq_->DeviceId, QStringLiteral(":SIM:ERR:COUN?;:SIM:ERR:CLE"), count);
+    return count.trimmed().toStdString();
+  }
+  // What the simulator wrote of its own (the fields it refused).
+  std::string SimSays() {
+    QString out;
+    for (int k = 0; k < 20; ++k) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      out += sim_.errors();
+    }
+    return out.toStdString();
+  }
+  // The log's lines of skipped values, for a failure's message.
+  static std::string Skips(qsizetype from) {
+    std::string out;
+    for (const QString& line : testlog::Text().mid(from).split(QLatin1Char('\n')))
+      if (line.contains(QLatin1String("Skipped")) || line.contains(QLatin1String("Exception")))
+        out += line.toStdString() + "\n";
+    return out;
+  }
+  // The instrument's replies to every query of kHeld.
+  std::vector<QString> Holds() {
+    std::vector<QString> out;
+    for (const Held& h : kHeld) {
+      QString reply;
+      eq_->Query(eq_->DeviceId, QString::fromLatin1(h.query), reply);
+      out.push_back(reply.trimmed());
+    }
+    return out;
+  }
+  // Each part of each reply is what the instrument held before, or the
+  // planted number where its setting takes it.
+  void ExpectHeldOrTaken(const std::vector<QString>& before, const std::vector<QString>& after, double planted) {
+    for (std::size_t q = 0; q < std::size(kHeld); ++q) {
+      const QStringList was = before[q].split(QLatin1Char(','));
+      const QStringList now = after[q].split(QLatin1Char(','));
+      bool fine = was.size() == now.size();
+      for (qsizetype k = 0; fine && k < now.size(); ++k) {
+        if (now[k] == was[k]) continue;
+        const Range r = kHeld[q].parts[std::min<std::size_t>(static_cast<std::size_t>(k), kHeld[q].parts.size() - 1)];
+        bool number = false;
+        const double v = now[k].toDouble(&number);
+        fine = number && std::isfinite(planted) && planted >= r.first && planted <= r.second &&
+               std::abs(v - planted) <= 1e-6 * std::max(1.0, std::abs(planted));
+      }
+      EXPECT_TRUE(fine) << kHeld[q].query << " held " << before[q].toStdString() << ", now "
+                        << after[q].toStdString();
+    }
+  }
+
+  FakeApp app_;
+  testsupport::MainWindowRecorder window_;
+  testsim::SimProcess sim_;
+  std::unique_ptr<CEquipment> eq_;
+  CConfigData cfg_;
+};
+
+TEST_P(Qx7300HeldValues, APlantedFileLeavesOnlyWhatTheInstrumentTakes) {
+  const QString file = testenv::root() + QStringLiteral("/planted.cfg");
+  const QString saved = testenv::root() + QStringLiteral("/saved.cfg");
+  for (const char* planted : kPlanted) {
+    SCOPED_TRACE(planted);
+    const std::vector<QString> before = Holds();
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file));
+    Plant(file, planted);
+    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file, false, 0)) << "a load that left values out answered success";
+    EXPECT_EQ(Errors(), "0") << "the instrument was sent what it refuses\n" << SimSays();
+    const std::vector<QString> after = Holds();
+    bool isNumber = false;
+    const double value = QByteArray(planted).toDouble(&isNumber);
+    ExpectHeldOrTaken(before, after, isNumber ? value : std::nan(""));
+
+    // What the program saves now is what the instrument holds: loaded back
+    // whole, it changes nothing and is refused nowhere.
+    ASSERT_TRUE(eq_->EquipmentToFile(0, saved));
+    const qsizetype mark = testlog::Text().size();
+    EXPECT_TRUE(eq_->FileToEquipment(0, 0, saved, false, 0))
+        << "the saved file does not load back whole\n" << Skips(mark);
+    EXPECT_EQ(Errors(), "0") << "the saved file holds values the instrument refuses";
+    // (Reals as the file writes them: six decimals.)
+    const std::vector<QString> again = Holds();
+    for (std::size_t q = 0; q < std::size(kHeld); ++q) {
+      const QStringList was = after[q].split(QLatin1Char(','));
+      const QStringList now = again[q].split(QLatin1Char(','));
+      bool same = was.size() == now.size();
+      for (qsizetype k = 0; same && k < now.size(); ++k)
+        same = now[k] == was[k] || std::abs(now[k].toDouble() - was[k].toDouble()) < 1e-6;
+      EXPECT_TRUE(same) << kHeld[q].query << ": the saved file holds " << again[q].toStdString()
+                        << ", the instrument held " << after[q].toStdString();
+    }
+    app_.messages.clear();
+    window_.Drain();
+    AppState::Get().CommFailureReported = false;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, Qx7300HeldValues, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qx7300_held_values_test
