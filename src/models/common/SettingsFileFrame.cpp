@@ -118,12 +118,11 @@ bool FileReadable(const QString& file, const char* className, bool interactive) 
 }
 
 bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className, const QString& file,
-                    bool interactive, std::span<const SectionSend> sections) {
+                    bool /*interactive*/, std::span<const SectionSend> sections) {
   const QStringList present = fw::GetPrivateProfileSectionNames(file);
   const auto inFile = [&](const QString& name) { return present.contains(name, Qt::CaseInsensitive); };
   QStringList missing;
   QString stopped;
-  int sectionsFound = 0;
   // Every value the instrument cannot take is skipped where it is met and
   // the load goes on; the skips are counted here.
   const groups::SkipScope skips;
@@ -135,7 +134,6 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
       if (s.expected) missing << s.section;
       continue;
     }
-    if (!s.noSection) ++sectionsFound;
     QString details;
     int result = 1;
     try {
@@ -184,13 +182,9 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
                                       QString::number(skips.Count()));
   // Whoever applies the file says so, the file pane's load as much as a
   // connect that applies the loaded file: a file that was not applied
-  // whole is never answered as a plain success. A file that holds no
-  // setting of this instrument at all (the instrument records alone, as a
-  // hand-written last-condition file has them) is nothing applied in part:
-  // a connect keeps the instrument's own settings and only logs it. After
-  // the operator's cancel whoever waited tells of it, once.
-  const bool recordsOnly = sectionsFound == 0 && stopped.isEmpty() && skips.Count() == 0;
-  if (!ReplyWaitsCancelled() && (interactive || !recordsOnly)) ShowMessageBox(text, fw::MB_ICONWARNING);
+  // whole is never answered as a plain success. After the operator's
+  // cancel whoever waited tells of it, once.
+  if (!ReplyWaitsCancelled()) ShowMessageBox(text, fw::MB_ICONWARNING);
   return false;
 }
 
