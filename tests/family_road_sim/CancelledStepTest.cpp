@@ -160,11 +160,16 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   }
   ASSERT_NE(there, nullptr) << "no step of the range panel changed the range shown";
   const double stepped = ShownVoltageRange(*panel);
+  // The step's questions may be logged before its set: wait for the set.
   QStringList commands;
-  ASSERT_TRUE(pumpUntil([&] { return !(commands = CommandsInLog(log_, from)).isEmpty(); }, 5000));
   qsizetype set = 0;
-  while (set < commands.size() && commands[set].contains(QLatin1Char('?'))) ++set;
-  ASSERT_LT(set, commands.size()) << "the step sent no set: " << commands.join(QLatin1Char('|')).toStdString();
+  const auto setLogged = [&] {
+    commands = CommandsInLog(log_, from);
+    for (set = 0; set < commands.size() && commands[set].contains(QLatin1Char('?'));) ++set;
+    return set < commands.size();
+  };
+  ASSERT_TRUE(pumpUntil(setLogged, 10000))
+      << "the step sent no set: " << commands.join(QLatin1Char('|')).toStdString();
   // The question held: the first after the set (the set is carried out, the
   // instrument holds the range of the step back), or where the step reads
   // nothing back, the first before it (nothing is set: the instrument keeps

@@ -220,7 +220,19 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   ASSERT_NE(online, nullptr);
   online->Click();
   ASSERT_TRUE(pumpUntil([&] { return !pane->Busy(); }, 120000));
-  for (const fw::MessageBoxRequest& box : script.boxes) ADD_FAILURE() << "box: " << box.text.toStdString();
+  // Records written by hand hold no settings: the connect says, once per
+  // instrument, that the file's setting sections were missing (not sent),
+  // and the instrument keeps its own. Any other box is a fault.
+  int missingBoxes = 0;
+  for (const fw::MessageBoxRequest& box : script.boxes) {
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    if (lines.size() == 2 && lines[0] == QStringLiteral("The settings file was not fully applied.") &&
+        lines[1].startsWith(QStringLiteral("Missing from the file (not sent): ")))
+      ++missingBoxes;
+    else
+      ADD_FAILURE() << "box: " << box.text.toStdString();
+  }
+  EXPECT_LE(missingBoxes, count);
   ASSERT_TRUE(pane->Online());
   ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), count);
   for (int i = 0; i < count; ++i) {

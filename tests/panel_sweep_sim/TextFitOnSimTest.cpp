@@ -130,7 +130,7 @@ const QSet<QString>& EnglishOnlyTexts() {
 // name, a menu entry): they are the instrument's names of its settings and
 // stay as the instrument shows them, until the table gives them rows of
 // their own.
-const QStringList kInstrumentChoiceWords = {"All",    "Bar",     "Both",  "Constant", "Current", "Custom", "Matrix",
+const QStringList kInstrumentChoiceWords = {"All",    "Bar",     "Both",  "Constant", "Current", "Custom", "Efficiency", "Matrix",
                                             "Normal", "Numeric", "Sigma", "Trend",    "Trigger", "Vector", "Voltage",
                                             "Wave"};
 
