@@ -175,6 +175,17 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   // nothing back, the first before it (nothing is set: the instrument keeps
   // the range of the first step).
   const auto header = [](const QString& c) { return c.left(c.indexOf(QLatin1Char('?')) + 1); };
+  // The traffic log may show the set before the step's read-back, which the
+  // panel has already taken: give the read-back its time to appear (a step
+  // that reads nothing back waits the bound out).
+  pumpUntil(
+      [&] {
+        commands = CommandsInLog(log_, from);
+        for (qsizetype k = set + 1; k < commands.size(); ++k)
+          if (commands[k].contains(QLatin1Char('?'))) return true;
+        return false;
+      },
+      5000);
   QString held;
   for (qsizetype k = set + 1; k < commands.size() && held.isEmpty(); ++k)
     if (commands[k].contains(QLatin1Char('?'))) held = header(commands[k]);

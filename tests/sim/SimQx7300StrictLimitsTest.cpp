@@ -43,7 +43,7 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
   };
   const Case cases[] = {
       {":MEAS:PC:P1 9.9999", ":MEAS:PC:P1 1.000000e+11", ":MEAS:PC:P1?", "9.9999E+00"},
-      {":MEAS:PC:P2 0", ":MEAS:PC:P2 -0.0001", ":MEAS:PC:P2?", "0.0000E+00"},
+      {":MEAS:PC:P2 0.0001", ":MEAS:PC:P2 0", ":MEAS:PC:P2?", "1.0000E-04"},
       {":MOT:POLE 99", ":MOT:POLE 100", ":MOT:POLE?", "99"},
       {":MOT:SPE:PULS 9999", ":MOT:SPE:PULS 10000", ":MOT:SPE:PULS?", "9999"},
       {":MOT:SPE:PRAN 99999.9999,0", ":MOT:SPE:PRAN 100,-1", ":MOT:SPE:PRAN?", "1.0000E+05,0.0000E+00"},
