@@ -56,6 +56,23 @@ constexpr int kSetupMask = 0x1 | 0x2 | 0x4 | 0x8 | 0x100;
 constexpr int kRangeMask = 0x1 | 0x4 | 0x8;
 constexpr int kAutoMask = 0x2 | 0x10;
 
+// The settings the instrument holds, as the file's fields are written from
+// and read onto.
+Settings HeldSettings(CEqQX110& eq) {
+  Settings s;
+  s.setup.Mask = kSetupMask;
+  eq.GetSetup(&s.setup);
+  s.averaging.Mask = 0x7;
+  eq.GetAveraging(&s.averaging);
+  s.filter.Mask = 0x3;
+  eq.GetFilter(&s.filter);
+  s.utility.Mask = 0x1;
+  eq.GetUtility(&s.utility);
+  s.range.FieldMask = kRangeMask | kAutoMask;
+  eq.GetRange(&s.range);
+  return s;
+}
+
 }  // namespace
 
 void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QString& file) {
@@ -64,17 +81,7 @@ void CEqQX110::EquipmentToFile_EqVersion(CIniFileMap* map, int index, const QStr
 
 bool CEqQX110::EquipmentToFile(int index, const QString& file) {
   return frame::WriteFromEquipment(*this, kClassName, index, file, [&](CIniFileMap& map, int n) {
-    Settings s;
-    s.setup.Mask = kSetupMask;
-    GetSetup(&s.setup);
-    s.averaging.Mask = 0x7;
-    GetAveraging(&s.averaging);
-    s.filter.Mask = 0x3;
-    GetFilter(&s.filter);
-    s.utility.Mask = 0x1;
-    GetUtility(&s.utility);
-    s.range.FieldMask = kRangeMask | kAutoMask;
-    GetRange(&s.range);
+    Settings s = HeldSettings(*this);
     auto write = [&](const char* section, const char* key, int& value) {
       map.WriteProfileString(frame::SectionName(section, n), QLatin1String(key), QString::number(value), file);
     };
@@ -91,17 +98,7 @@ bool CEqQX110::FileToEquipment(int index, int fileIndex, const QString& file, bo
         // a cut file lacks, and one whose text is no number, keeps the
         // instrument's own value (the shared reader's rule while a file is
         // applied) instead of a default it never had.
-        Settings s;
-        s.setup.Mask = kSetupMask;
-        GetSetup(&s.setup);
-        s.averaging.Mask = 0x7;
-        GetAveraging(&s.averaging);
-        s.filter.Mask = 0x3;
-        GetFilter(&s.filter);
-        s.utility.Mask = 0x1;
-        GetUtility(&s.utility);
-        s.range.FieldMask = kRangeMask | kAutoMask;
-        GetRange(&s.range);
+        Settings s = HeldSettings(*this);
         const auto read = [&](const char* word) {
           const groups::GroupKeys keys(kClassName);
           inifields::FieldReader reader(file);
