@@ -24,11 +24,24 @@ const Setting<CSystem> kMode{.queryName = "QueryLcdColorGraphMode",
                              .set = ":SYST:LCD:COL:GRAP:MODE %s",
                              .fields = {groups::ChoiceField<CSystem>(Mode, kModes, "GraphColorMode")}};
 
-// "r,g,b" into a colour; a missing component is 0.
+// A colour that no "r,g,b" names: what a file's colour of no place in the
+// instrument's range leaves in the record until it is skipped.
+constexpr int kNoColor = -1;
+
+// "r,g,b", three whole numbers of 0 to 255, into a colour; kNoColor for
+// any other text (a component missing or beyond 255 is no colour, and
+// wrapping it would name one the text never did).
 int ColorOf(const QString& text) {
-  int rgb[3] = {0, 0, 0};
-  groups::ReplyIntList(text, {&rgb[0], &rgb[1], &rgb[2]});
-  return (rgb[0] & 0xff) | (rgb[1] & 0xff) << 8 | (rgb[2] & 0xff) << 16;
+  const QStringList parts = text.trimmed().split(QLatin1Char(','));
+  if (parts.size() != 3) return kNoColor;
+  int color = 0;
+  for (int k = 0; k < 3; ++k) {
+    bool ok = false;
+    const int c = parts[k].trimmed().toInt(&ok);
+    if (!ok || c < 0 || c > 255) return kNoColor;
+    color |= c << (8 * k);
+  }
+  return color;
 }
 
 QString TextOf(int color) {
@@ -48,7 +61,9 @@ void SystemIniFields(IO& io, CSystem& r) {
   for (int i = 0; i < CSystem::kColors; ++i) {
     QString text = TextOf(r.GraphColor[std::size_t(i)]);
     io.Text(inifields::Key("GraphColor", i), text, QString());
-    if constexpr (IO::kReading) r.GraphColor[std::size_t(i)] = ColorOf(text);
+    // A missing key keeps the colour the record holds.
+    if constexpr (IO::kReading)
+      if (!text.trimmed().isEmpty()) r.GraphColor[std::size_t(i)] = ColorOf(text);
   }
 }
 
@@ -68,7 +83,9 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
     QString reply;
     if (eq.Query(id, QStringLiteral(":SYST:LCD:COL:GRAP:%1?").arg(QLatin1String(kColorNames[i])), reply) != 0)
       groups::Throw("QueryLcdColorGraphColor", "::Error");
-    GraphColor[std::size_t(i)] = ColorOf(reply);
+    const int color = ColorOf(reply);
+    if (color == kNoColor) throw groups::ReplyRangeError();
+    GraphColor[std::size_t(i)] = color;
   }
   return 0;
 }
@@ -76,9 +93,16 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
 int CSystem::SetLcdColorGraphColor(CEquipment& eq, int id) {
   const int count = ColorCount(eq.GetElementNum(false));
   for (int i = 0; i < count; ++i) {
-    const QString command = QStringLiteral(":SYST:LCD:COL:GRAP:%1 %2")
-                                .arg(QLatin1String(kColorNames[i]), TextOf(GraphColor[std::size_t(i)]));
-    if (eq.Set(id, command) != 0) groups::Throw("SetLcdColorGraphColor", "::Error");
+    // A colour of no place (from a file) is skipped while a file is applied;
+    // the others still go.
+    groups::SkipRefused(kClassName, "SetLcdColorGraphColor", [&] {
+      const int color = GraphColor[std::size_t(i)];
+      if (color < 0 || color > 0xffffff)
+        groups::ThrowValue("SetLcdColorGraphColor", QStringLiteral("GraphColor%1").arg(i), QString::number(color));
+      const QString command =
+          QStringLiteral(":SYST:LCD:COL:GRAP:%1 %2").arg(QLatin1String(kColorNames[i]), TextOf(color));
+      if (eq.Set(id, command) != 0) groups::Throw("SetLcdColorGraphColor", "::Error");
+    });
   }
   return QueryLcdColorGraphColor(eq, id);
 }
