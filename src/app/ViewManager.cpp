@@ -248,7 +248,10 @@ bool CPelmoraApp::PreTranslateMessage(fw::MSG* msg) {
     frame->HideSettingPage(msg);
   } else if (CurrentMode == AppModeMeasure || CurrentMode == AppModeAnalyze) {
     const fw::HWND bar = frame->ModeBarWindow(CurrentMode);
-    if (bar != 0 && msg->hwnd != bar) frame->ResetModeBarPopup(CurrentMode);
+    // A press in the pop-up is a pick there: hiding the pop-up first would
+    // take its buttons away before their click.
+    if (bar != 0 && msg->hwnd != bar && !frame->InModeBarPopup(CurrentMode, msg->hwnd))
+      frame->ResetModeBarPopup(CurrentMode);
   }
   return false;
 }

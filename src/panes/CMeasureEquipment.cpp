@@ -219,25 +219,32 @@ void CMeasureEquipment::createEquipmentButtons(int equipmentIndex, int elementIn
   const bool hasModel = cfg && cfg->GetEquipmentEntry(equipmentIndex, entry) && entry.Equipment;
   elementCount = hasModel ? entry.Equipment->GetElementNum(false) : 4;
   modelKind = hasModel ? entry.EqID : 8;
-  rowCount = 1;
+  // One row per registered instrument (QX1 to QX4), so that every connected
+  // instrument can be the one the measure and analyze views show; the row
+  // of QX1 stands even when nothing is registered.
+  rowCount = cfg ? std::clamp(cfg->GetEquipmentCount(), 1, kBands - 1) : 1;
   pageWidth = 0;
   pageHeight = 0;
 
   const QImage probe = fw::LoadIconImage(440);
   const int bw = probe.isNull() ? 24 : probe.width();
   const int bh = probe.isNull() ? 24 : probe.height();
-  const int count = std::clamp(elementCount, 0, kButtons);
   int index = 0;
   int top = kTop;
   for (int r = 0; r < rowCount && r < kBands; ++r) {
     const QString row = QStringLiteral("QX%1").arg(r + 1);
     MakeBand(r, row, top);
     EquipmentEntry rowEntry;
-    if (!cfg || !cfg->GetEquipmentEntry(r, rowEntry) || !rowEntry.Equipment) continue;
+    if (!cfg || !cfg->GetEquipmentEntry(r, rowEntry) || !rowEntry.Equipment) {
+      top += kBandHeight + 1;
+      continue;
+    }
+    // Each row shows its own instrument's elements and pictures.
+    const int count = std::clamp(rowEntry.Equipment->GetElementNum(false), 0, kButtons);
     const int buttonTop = top + kBandHeight;
     for (int e = 0; e < count && index < kButtons; ++e, ++index) {
       const QString text = QStringLiteral("EL%1").arg(rowEntry.Equipment->ElementToDisplay(e + 1));
-      const int icon = IconFor(modelKind, e);
+      const int icon = IconFor(rowEntry.EqID, e);
       MakeButton(index, r + 1, e + 1, text, row + QLatin1Char('-') + text, kEquipmentLeft + e * (bw + 1), buttonTop, bw,
                  bh, icon, icon, kLabelColor);
     }

@@ -112,7 +112,7 @@ class CMeasureEquipment : public CMeasureSelectorPanel {
   // The icon of an element button by model kind (element from 0).
   static int IconFor(int kind, int element);
 
-  // Rows of instruments; one on the measure side (instrument 1's elements).
+  // Rows of instruments, one per registered instrument (at least QX1).
   int rowCount = 1;
 
  protected:

@@ -105,6 +105,7 @@ class CMainFrame : public ViewManagerFrame {
   void ResetModeToolBars() override;
   fw::HWND ModeBarWindow(int mode) const override;
   void ResetModeBarPopup(int mode) override;
+  bool InModeBarPopup(int mode, fw::HWND hwnd) const override;
   // Shows the icons-only (1) or the text (0) toolbar of the measure or
   // analyze pair; any other choice hides both.
   void ShowMeasureToolBar(int choice);

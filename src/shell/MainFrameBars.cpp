@@ -10,6 +10,7 @@
 #include "shell/CModeToolBar.h"
 #include "shell/CReBarEx.h"
 #include "shell/MainFrameShared.h"
+#include "shell/ModeBars.h"
 #include "views/CAssistantMeasureVector.h"
 
 namespace {
@@ -321,6 +322,15 @@ fw::HWND CMainFrame::ModeBarWindow(int mode) const {
 
 void CMainFrame::ResetModeBarPopup(int mode) {
   if (auto* calls = dynamic_cast<ModeBarCalls*>(ModeBar(mode))) calls->ResetBarPopup();
+}
+
+bool CMainFrame::InModeBarPopup(int mode, fw::HWND hwnd) const {
+  if (mode != AppModeMeasure && mode != AppModeAnalyze) return false;
+  const auto* bar = dynamic_cast<const CModeBarTargets*>(ModeBar(mode));
+  const CSettingBarChild* popup = bar ? bar->Popup() : nullptr;
+  const fw::Wnd* pressed = fw::Wnd::FromHandle(hwnd);
+  if (!popup || !pressed || !popup->GetWidget() || !pressed->GetWidget()) return false;
+  return popup->GetWidget() == pressed->GetWidget() || popup->GetWidget()->isAncestorOf(pressed->GetWidget());
 }
 
 // ---- Texts ------------------------------------------------------------------------------------

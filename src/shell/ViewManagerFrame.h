@@ -49,6 +49,13 @@ class ViewManagerFrame : public fw::MDIFrameWnd {
   // Hides that bar's pop-up window, sets its selection to -1 and refreshes
   // it with 0.
   virtual void ResetModeBarPopup(int mode) { (void)mode; }
+  // Whether the window is that bar's pop-up or lies inside it (a press
+  // there picks in the pop-up, it does not go elsewhere).
+  virtual bool InModeBarPopup(int mode, fw::HWND hwnd) const {
+    (void)mode;
+    (void)hwnd;
+    return false;
+  }
   // Setting mode: the setting window's tab control sees a mouse press that
   // goes elsewhere (it hides a popped-out page).
   virtual void HideSettingPage(fw::MSG* msg) { (void)msg; }

@@ -30,7 +30,9 @@ class RecordingFrame : public CMainFrame {
   static constexpr fw::HWND kMeasureBar = 0x7777;
   void SaveMeasureLayout(const QString& path) override { Heard() << QStringLiteral("save ") + path; }
   void LoadMeasureLayout(const QString& path) override { Heard() << QStringLiteral("load ") + path; }
+  static constexpr fw::HWND kPopupButton = 0x7778;
   fw::HWND ModeBarWindow(int mode) const override { return mode == AppModeMeasure ? kMeasureBar : 0; }
+  bool InModeBarPopup(int mode, fw::HWND hwnd) const override { return mode == AppModeMeasure && hwnd == kPopupButton; }
   void ResetModeBarPopup(int mode) override { Heard() << QStringLiteral("popup reset %1").arg(mode); }
 };
 
@@ -202,8 +204,11 @@ TEST_F(ViewManager, APressOutsideTheMeasureBarResetsItsPopup) {
   fw::MSG onBar{RecordingFrame::kMeasureBar, fw::WM_LBUTTONDOWN, 0, 0, {}};
   fw::MSG elsewhere{app().GetMainFrame()->GetSafeHwnd(), fw::WM_RBUTTONDOWN, 0, 0, {}};
   fw::MSG move{app().GetMainFrame()->GetSafeHwnd(), fw::WM_MOUSEMOVE, 0, 0, {}};
+  // A press on a button of the pop-up picks there.
+  fw::MSG inPopup{RecordingFrame::kPopupButton, fw::WM_LBUTTONDOWN, 0, 0, {}};
   EXPECT_FALSE(app().PreTranslateMessage(&onBar));
   EXPECT_FALSE(app().PreTranslateMessage(&move));
+  EXPECT_FALSE(app().PreTranslateMessage(&inPopup));
   EXPECT_TRUE(Heard().isEmpty());
   EXPECT_FALSE(app().PreTranslateMessage(&elsewhere));
   EXPECT_EQ(Heard(), QStringList{QStringLiteral("popup reset 2")});

@@ -17,7 +17,11 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "SimHarness.h"
@@ -32,11 +36,22 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CParameterTreeView.h"
+#include "framework/ui/UiTestSupport.h"
 #include "panes/CAssistantConnect.h"
+#include "panes/CMeasureEquipment.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
+#include "shell/ModeBars.h"
+#include "sim/DemoSignal.h"
 #include "support/SimProcess.h"
+#include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumeric.h"
+#include "views/CAssistantMeasureNumericMatrix.h"
+#include "views/CAssistantMeasureTrend.h"
+#include "views/CAssistantMeasureVector.h"
+#include "views/CAssistantMeasureWave.h"
+#include "views/CGraphWindow.h"
+#include "views/NumericListPane.h"
 
 namespace several_instruments_test {
 
@@ -92,6 +107,38 @@ Found Identify(int port) {
   return f;
 }
 
+
+// The voltage of element 1 each simulated instrument measures, fixed and
+// different per instrument (a share of the range it starts on), so that a
+// view shows whose values it shows.
+std::vector<double> g_levels;
+double Level(int instrument) { return g_levels.at(std::size_t(instrument)); }
+
+// The numbers in a shown text ("  101.23 V", "U1 = 101.2V").
+std::vector<double> NumbersIn(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("[-+]?[0-9]+(\\.[0-9]*)?([Ee][-+]?[0-9]+)?"));
+  std::vector<double> out;
+  for (auto it = number.globalMatch(text); it.hasNext();) out.push_back(it.next().captured(0).toDouble());
+  return out;
+}
+bool Near(double shown, double level, double share = 2e-3) { return std::fabs(shown - level) <= level * share; }
+bool ShowsLevel(const QString& text, double level) {
+  const std::vector<double> n = NumbersIn(text);
+  return std::any_of(n.begin(), n.end(), [&](double v) { return Near(v, level); });
+}
+// The voltage of element 1 of instrument `instrument` and of no other.
+bool ShowsOnly(const QString& text, int instrument, int count) {
+  for (int i = 0; i < count; ++i)
+    if (ShowsLevel(text, Level(i)) != (i == instrument)) return false;
+  return true;
+}
+
+// The peak of a waveform whose total rms value is `level`.
+double WavePeak(double level) {
+  const sim::demo::Spectrum& sp = sim::demo::TheSpectrum();
+  return level / sp.uNorm * std::max(sp.uHigh, -sp.uLow);
+}
+
 struct Several {
   const char* name;
   const char* eq;  // the simulator's profiles, in registry order
@@ -138,6 +185,123 @@ class SeveralInstruments : public testing::TestWithParam<Several> {
     deliverPosted();
   }
 
+  // Picks instrument i's first element in the measure bar's pop-up, as the
+  // operator clicks it.
+  void Pick(int i) {
+    auto* bar = dynamic_cast<CDialogBarMeasure*>(frame_->ModeBar(AppModeMeasure));
+    ASSERT_NE(bar, nullptr);
+    auto* popup = dynamic_cast<CMeasureEquipment*>(bar->Popup());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible()) << "the measure bar is not shown";
+    // Opened by a click into the instrument's picture (unless still open).
+    const fw::RECT zone = bar->TargetZone();
+    if (bar->PopupState() != 0)
+      uitest::userClick(bar->GetWidget(), QPointF((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2));
+    ASSERT_EQ(bar->PopupState(), 0) << "the instrument pop-up does not open";
+    CSettingButton* button = nullptr;
+    for (int b = 0; b < CMeasureSelectorPanel::kButtons && !button; ++b)
+      if (popup->Button(b).Exists() && popup->Button(b).equipment == i + 1 && popup->Button(b).element == 1)
+        button = &popup->Button(b);
+    ASSERT_NE(button, nullptr) << "the pop-up offers no element of QX" << i + 1;
+    EXPECT_EQ(popup->Band(i).ShownCaption(), QStringLiteral("QX%1").arg(i + 1));
+    ASSERT_TRUE(button->button.IsWindowEnabled());
+    uitest::userClick(button->button.GetWidget());
+    ASSERT_TRUE(pumpUntil([&] { return w_->app.ModeEquipment(AppModeMeasure) == i && bar->Equipment == i; }, 10000))
+        << "the views' instrument " << w_->app.ModeEquipment(AppModeMeasure) << ", the bar's " << bar->Equipment
+        << ", the pick " << popup->GetSelectedId() << " of " << button->commandId;
+  }
+
+  template <class View>
+  View* ShowView(int slot, int pane = 0) {
+    if (!w_->app.GetModeView(AppModeMeasure, slot, pane)) w_->app.SwitchMode(AppModeMeasure, slot);
+    deliverPosted();
+    return dynamic_cast<View*>(w_->app.GetModeView(AppModeMeasure, slot, pane));
+  }
+
+  // What each view shows while instrument i is the picked one.
+  void ViewsShow(int i, int count) {
+    const double level = Level(i);
+    struct Shown {
+      const char* view;
+      std::function<QString()> text;
+      std::function<bool(const QString&)> right;
+    };
+    std::vector<Shown> views;
+    const auto only = [i, count](const QString& t) { return ShowsOnly(t, i, count); };
+
+    auto* matrix = ShowView<CAssistantMeasureNumericMatrix>(ModeViewNumericMatrix);
+    ASSERT_NE(matrix, nullptr);
+    views.push_back({"matrix", [matrix] {
+                       fw::ListCtrl& list = matrix->List();
+                       for (int c = 0; c < list.GetColumnCount(); ++c)
+                         if (list.GetColumnTitle(c) == QStringLiteral("Element1"))
+                           for (int r = 0; r < list.GetItemCount(); ++r)
+                             if (list.GetItemText(r, 0).trimmed() == QStringLiteral("U")) return list.GetItemText(r, c);
+                       return QString();
+                     },
+                     only});
+    auto* list = ShowView<CNumericListPane>(ModeViewNumericList, 1);
+    ASSERT_NE(list, nullptr);
+    views.push_back({"numeric list", [list] {
+                       QStringList row;
+                       for (int c = 1; c < list->List().GetColumnCount(); ++c) row << list->List().GetItemText(0, c);
+                       return row.join(u'|');
+                     },
+                     only});
+    const auto graph = [](CGraphWindow* g, auto part) {
+      return [g, part] {
+        if (!g) return QString();
+        std::lock_guard lock(g->FieldsLock());
+        return part(*g);
+      };
+    };
+    auto* bar = ShowView<CAssistantMeasureBar>(ModeViewBar);
+    ASSERT_NE(bar, nullptr);
+    views.push_back({"bar", graph(&bar->Graph(0), [](CGraphWindow& g) {
+                       return g.barValues.empty() ? QString() : QString::number(g.barValues[0], 'f', 3);
+                     }),
+                     only});
+    auto* vector = ShowView<CAssistantMeasureVector>(ModeViewVector);
+    ASSERT_NE(vector, nullptr);
+    views.push_back({"vector", graph(vector->Graph(0), [](CGraphWindow& g) { return g.cornerText[1]; }), only});
+    auto* wave = ShowView<CAssistantMeasureWave>(ModeViewWave);
+    ASSERT_NE(wave, nullptr);
+    views.push_back({"wave", graph(wave->Graph(0), [](CGraphWindow& g) {
+                       for (std::size_t ch = 0; ch < g.waveData.size(); ++ch)
+                         if (g.channelLabels[ch] == QStringLiteral("U1") && !g.waveData[ch].empty()) {
+                           float peak = 0;
+                           for (float v : g.waveData[ch]) peak = std::max(peak, std::fabs(v));
+                           return QString::number(peak, 'f', 3);
+                         }
+                       return QString();
+                     }),
+                     [&](const QString& t) { return !t.isEmpty() && Near(t.toDouble(), WavePeak(level), 0.02); }});
+    auto* trend = ShowView<CAssistantMeasureTrend>(ModeViewTrend);
+    ASSERT_NE(trend, nullptr);
+    views.push_back({"trend", graph(&trend->Graph(0), [](CGraphWindow& g) {
+                       QStringList newest;
+                       for (int t = 0; t < 2; ++t)
+                         newest << (g.trendData[std::size_t(t)].empty()
+                                        ? QString()
+                                        : QString::number(g.trendData[std::size_t(t)].back().AsFloat(), 'f', 3));
+                       return newest.join(u'|');
+                     }),
+                     [count](const QString& t) {
+                       const QStringList two = t.split(u'|');
+                       return two.size() == 2 && ShowsOnly(two[0], 0, count) && ShowsOnly(two[1], count - 1, count);
+                     }});
+
+    const auto allRight = [&] {
+      for (const Shown& v : views)
+        if (!v.right(v.text())) return false;
+      return true;
+    };
+    pumpUntil(allRight, 30000);
+    for (const Shown& v : views)
+      EXPECT_TRUE(v.right(v.text())) << "the " << v.view << " shows \"" << v.text().toStdString() << "\" (QX" << i + 1
+                                     << " measures " << level << " V on element 1)";
+  }
+
   testsim::SimProcess sim_;
   std::unique_ptr<WindowedApp> w_;
   CMainFrame* frame_ = nullptr;
@@ -163,6 +327,14 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   for (int i = 0; i < count; ++i) {
     const Found f = Identify(sim_.simPort(i));
     ASSERT_GE(f.kind, 0) << "the program does not identify simulated instrument " << i;
+    simtest::Client control;
+    ASSERT_TRUE(control.connectAndLogin(quint16(sim_.simPort(i))));
+    const double range = Bare(QString::fromLatin1(control.query(":INP:VOLT:RANG:ELEM1?"))).toDouble();
+    ASSERT_GT(range, 0) << i;
+    if (i == 0) g_levels.clear();
+    g_levels.push_back(range * (0.41 + 0.07 * i));
+    control.send(":SIM:SIGN U1," + QByteArray::number(Level(i), 'g', 8));
+    ASSERT_TRUE(Near(control.query(":SIM:SIGN? U1").toDouble(), Level(i), 1e-6)) << i;
     found.push_back(f);
     for (const QString& file : {settings, last}) {
       const QString equipment = QStringLiteral("EQUIPMENT%1").arg(i + 1);
@@ -183,6 +355,12 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
         const qsizetype eq = line.indexOf(u'=');
         ASSERT_TRUE(fw::WritePrivateProfileString(section, line.left(eq), line.mid(eq + 1), file));
       }
+      // The trend's second trace: the voltage of element 1 of the last
+      // instrument (its first keeps that of QX1).
+      ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("Function2"),
+                                                QStringLiteral("0"), file));
+      ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("QXID2"),
+                                                QString::number(count - 1), file));
       // A QX9600's input modules, in its [EQINPUTn] section.
       for (std::size_t k = 0; k < f.modules.size(); ++k) {
         const QString input = QStringLiteral("EQINPUT%1").arg(i + 1);
@@ -288,6 +466,18 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
   EXPECT_TRUE(pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000));
 
+  // Each instrument picked in the measure bar's instrument pop-up is the one
+  // every view of one instrument shows; the trend shows the instruments its
+  // traces name whichever is picked.
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE("QX" + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(Pick(i));
+    ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+    ASSERT_NO_FATAL_FAILURE(ViewsShow(i, count));
+    ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+    ASSERT_TRUE(pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000));
+  }
+
   // The setting tree has a column per instrument.
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepSetting, AppModeSetting));
   auto* tree = dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0));
@@ -326,6 +516,7 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
 
 INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments,
                          testing::Values(Several{"TwoQX7300", "QX7300,QX7300", 2},
+                                         Several{"TwoFamilies", "QX7300,QX9600", 2},
                                          Several{"FourOfTwoFamilies", "QX7300,QX9600,QX7300,QX9600", 4}),
                          [](const testing::TestParamInfo<Several>& info) { return std::string(info.param.name); });
 

@@ -230,6 +230,41 @@ TEST(MeasureEquipment, EnablingChecksTheSelectionAndMeasuringKeepsOnlyItsInstrum
   }
 }
 
+TEST(MeasureEquipment, EveryRegisteredInstrumentHasARowOfItsOwnElements) {
+  World w(modelkind::QX7300, 3);
+  SkippingModel second{QStringLiteral("eq2")};
+  second.Value(QStringLiteral("GetElementNum"), 2);
+  EquipmentEntry& e = w.cfg.EquipmentRegistry[1];
+  e.Enable = true;
+  e.EqID = modelkind::QX9600;
+  e.Equipment = &second;
+  CMeasureEquipment page;
+  ASSERT_TRUE(page.CreatePage(&w.owner));
+  EXPECT_EQ(page.rowCount, 2);
+  ASSERT_EQ(page.ButtonCount(), 5);
+  EXPECT_EQ(page.Band(1).ShownCaption(), QStringLiteral("QX2"));
+  const fw::RECT band = RectIn(page, page.Band(1));
+  for (int i = 3; i < 5; ++i) {
+    const CSettingButton& b = page.Button(i);
+    EXPECT_EQ(b.equipment, 2);
+    EXPECT_EQ(b.element, i - 2);
+    EXPECT_EQ(b.button.GetWidget()->toolTip(), QStringLiteral("QX2-EL%1").arg(i - 2));
+    EXPECT_EQ(b.button.CurrentIcon(), fw::LoadIconImage(575, 24, 24)) << "QX2's own picture";
+    EXPECT_GE(RectIn(page, b.button).top, band.bottom) << "below its band";
+  }
+  EXPECT_GE(band.top, RectIn(page, page.Label(0)).bottom) << "below QX1's row";
+  // QX2's pick makes it the instrument of both sides.
+  page.EnableButtons(true);
+  userClick(page.Button(4).button.GetWidget());
+  EXPECT_EQ(page.GetSelectedId(), 2005);
+  EXPECT_EQ(w.app.calls, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+  // A rebuild for QX2 keeps its element; the strip's counts are QX2's.
+  page.createEquipmentButtons(1, 1);
+  EXPECT_EQ(page.GetSelectedId(), 2005);
+  EXPECT_EQ(page.elementCount, 2);
+  EXPECT_EQ(page.modelKind, modelkind::QX9600);
+}
+
 TEST(MeasureEquipment, BandsStretchKeepingTheirPlace) {
   World w(modelkind::QX7300, 2);
   CMeasureEquipment page;

@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -306,8 +307,57 @@ void DC::plotPoints(const std::vector<QPoint>& points, COLORREF color) {
   m_painter->drawPoints(points.data(), int(points.size()));
 }
 
+namespace {
+
+// Cuts the line (x0,y0)-(x1,y1) to the box; false when none of it lies
+// inside. `skipped` gets the pixel steps cut off before the new start, so
+// that a styled pen keeps its rhythm.
+bool clipLine(const QRectF& box, int& x0, int& y0, int& x1, int& y1, long long* skipped) {
+  const double ax = x0, ay = y0, dx = double(x1) - ax, dy = double(y1) - ay;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box.left(), box.right() - ax, ay - box.top(), box.bottom() - ay};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const int nx0 = int(std::lround(ax + t0 * dx)), ny0 = int(std::lround(ay + t0 * dy));
+  const int nx1 = int(std::lround(ax + t1 * dx)), ny1 = int(std::lround(ay + t1 * dy));
+  *skipped = std::max(std::llabs((long long)nx0 - x0), std::llabs((long long)ny0 - y0));
+  x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+  return true;
+}
+
+}  // namespace
+
 void DC::penLine(int x0, int y0, int x1, int y1, int* phase) {
   if (!m_painter) return;
+  // A line that reaches far beyond the picture (a wild reading scaled up to
+  // the ends of the int range) is cut to a margin around it first: walking
+  // it pixel by pixel would take minutes. Lines near the picture are walked
+  // whole, so their pixels do not change.
+  if (const QPaintDevice* device = m_painter->device()) {
+    bool invertible = false;
+    const QTransform back = m_painter->transform().inverted(&invertible);
+    if (invertible) {
+      constexpr double kMargin = 16384;
+      const QRectF box =
+          back.mapRect(QRectF(0, 0, device->width(), device->height())).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+      if (!box.contains(QPointF(x0, y0)) || !box.contains(QPointF(x1, y1))) {
+        long long skipped = 0;
+        if (!clipLine(box, x0, y0, x1, y1, &skipped)) return;
+        *phase = int((*phase + skipped) % (1LL << 30));
+      }
+    }
+  }
   const auto& pattern = penPattern(m_state.pen.style());
   const bool fillGaps = !pattern.empty() && m_state.bkMode == OPAQUE;
   const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;

@@ -3,6 +3,8 @@
 
 #include <QFontMetrics>
 
+#include <climits>
+
 #include "UiTestSupport.h"
 #include "framework/ui/DC.h"
 
@@ -60,6 +62,23 @@ TEST(UiDc, LinesStopOnePixelBeforeTheirEnd) {
     EXPECT_EQ(canvas.at(c.x1, c.y1), kWhite) << c.x1 << "," << c.y1;
     EXPECT_EQ(canvas.dc.GetCurrentPosition().x, c.x1);
   }
+}
+
+TEST(UiDc, ALineToTheEndsOfTheIntRangeIsDrawnAtOnceAndAsTheSameLineNearBy) {
+  // A reading scaled up to the int's limits makes such a line; the part in
+  // the picture is the line's own, and the far end takes no time.
+  Canvas wild(40, 40), near(40, 40);
+  fw::Pen pen(fw::PS_SOLID, 1, kRed);
+  wild.dc.SelectObject(&pen);
+  near.dc.SelectObject(&pen);
+  wild.dc.MoveTo(20, 20);
+  wild.dc.LineTo(INT_MAX, 20);
+  near.dc.MoveTo(20, 20);
+  near.dc.LineTo(60, 20);
+  EXPECT_EQ(wild.row(20, 0, 40, kRed), near.row(20, 0, 40, kRed));
+  wild.dc.MoveTo(INT_MIN, INT_MIN);
+  wild.dc.LineTo(INT_MAX, INT_MAX);
+  for (int k = 0; k < 40; ++k) EXPECT_EQ(wild.at(k, k), kRed) << k;
 }
 
 TEST(UiDc, RectanglesCoverLeftToRightMinusOne) {
