@@ -357,9 +357,13 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   if (what.startsWith(QLatin1String("mode bar label"))) {
-    p.setPen(QColor(20, 40, 90));
-    p.setFont(glyphFont(9));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, what.mid(15));
+    // The instrument label keeps its mark; the other labels are plain
+    // ground: the bar draws their words in the language in use.
+    if (what.endsWith(QLatin1String(" QX"))) {
+      p.setPen(QColor(20, 40, 90));
+      p.setFont(glyphFont(9));
+      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, what.mid(15));
+    }
   } else if (what.startsWith(QLatin1String("range box"))) {
     p.setPen(QColor(90, 100, 120));
     p.setBrush(QColor(16, 18, 22));
@@ -380,13 +384,10 @@ void drawModeBarPicture(QPainter& p, const Row& row, QImage& img) {
     p.drawText(r, Qt::AlignCenter, mode);
   } else if (what.startsWith(QLatin1String("status "))) {
     const bool lit = what.endsWith(QLatin1String("lit"));
-    const QString name = what.mid(7).section(QLatin1Char(','), 0, 0);
     p.setPen(lit ? QColor(20, 110, 40) : QColor(150, 160, 175));
     p.setBrush(lit ? QColor(50, 170, 70) : QColor(205, 215, 230));
     p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-    p.setPen(lit ? Qt::white : QColor(140, 150, 165));
-    p.setFont(glyphFont(row.h > 20 ? 11 : 10));
-    p.drawText(r, Qt::AlignCenter, name);
+    // No word: the bar draws the lamp's word in the language in use.
   }
 }
 

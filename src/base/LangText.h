@@ -65,6 +65,12 @@ constexpr int kConnectNoAnswerTextId = 847;
 constexpr int kAveragingExponentTextId = 660;
 constexpr int kAveragingLinearTextId = 661;
 constexpr int kOtherSensorTextId = 662;
+// The setting lists' words that name a thing rather than spell the
+// instrument's own token (display pages, update and integration modes,
+// trigger slopes, sources): ids 669 to 684 (SETTING group), in the order of
+// models::ChoiceWords.
+constexpr int kChoiceWordFirstTextId = 669;
+constexpr int kChoiceWordCount = 16;
 // The message of a settings file that was not applied whole (MESSAGE group):
 // its first line, then one line per reason.
 constexpr int kSettingsNotAppliedTextId = 663;
@@ -93,7 +99,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 922;
+constexpr int kLangTextRowCount = 938;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

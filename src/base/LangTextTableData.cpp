@@ -699,22 +699,22 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "MessageSettingsFileValuesSkipped",  // 666
     "MessageSettingsFileLoadCancelled",  // 667
     "MessageConnectLoading",  // 668
-    "",  // 669
-    "",  // 670
-    "",  // 671
-    "",  // 672
-    "",  // 673
-    "",  // 674
-    "",  // 675
-    "",  // 676
-    "",  // 677
-    "",  // 678
-    "",  // 679
-    "",  // 680
-    "",  // 681
-    "",  // 682
-    "",  // 683
-    "",  // 684
+    "SettingChoiceAll",  // 669
+    "SettingChoiceBar",  // 670
+    "SettingChoiceBoth",  // 671
+    "SettingChoiceConstant",  // 672
+    "SettingChoiceCurrent",  // 673
+    "SettingChoiceCustom",  // 674
+    "SettingChoiceEfficiency",  // 675
+    "SettingChoiceMatrix",  // 676
+    "SettingChoiceNormal",  // 677
+    "SettingChoiceNumeric",  // 678
+    "SettingChoiceSigma",  // 679
+    "SettingChoiceTrend",  // 680
+    "SettingChoiceTrigger",  // 681
+    "SettingChoiceVector",  // 682
+    "SettingChoiceVoltage",  // 683
+    "SettingChoiceWave",  // 684
     "",  // 685
     "",  // 686
     "",  // 687
@@ -1575,6 +1575,22 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {3, 660, u"Exponent", u"指数化"},
     {3, 661, u"Linear", u"線形"},
     {3, 662, u"Others", u"その他"},
+    {3, 669, u"All", u"全て"},
+    {3, 670, u"Bar", u"バーグラフ"},
+    {3, 671, u"Both", u"両方"},
+    {3, 672, u"Constant", u"定周期"},
+    {3, 673, u"Current", u"電流"},
+    {3, 674, u"Custom", u"カスタム"},
+    {3, 675, u"Efficiency", u"効率"},
+    {3, 676, u"Matrix", u"マトリクス"},
+    {3, 677, u"Normal", u"ノーマル"},
+    {3, 678, u"Numeric", u"数値"},
+    {3, 679, u"Sigma", u"Σ"},
+    {3, 680, u"Trend", u"トレンド"},
+    {3, 681, u"Trigger", u"トリガ"},
+    {3, 682, u"Vector", u"ベクトル"},
+    {3, 683, u"Voltage", u"電圧"},
+    {3, 684, u"Wave", u"波形"},
     {4, 13, u"Measure", u"測定"},
     {4, 563, u"Exec", u"実行"},
     {4, 564, u"No.", u"No."},

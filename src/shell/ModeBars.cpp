@@ -1,6 +1,12 @@
 #include "shell/ModeBars.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
@@ -97,9 +103,107 @@ constexpr DesignedPicture kDesignedPictures[] = {
     {1377, 285}, {1378, 285}, {1386, 286}, {1387, 286}, {1058, 295},
 };
 
+// The words of the bars' labels and status lamps: texts of the text table
+// in the language in use, drawn on the label's ground or the lamp's face
+// and given as its tool tip. The measuring modes (RMS, MEAN, DC, RMEAN) and
+// the AUTO mark of the range boxes are the instrument's own marks and stay
+// as drawn; their tool tips name them from the table.
+enum class WordOn { TipOnly, Label, Lamp };
+struct BarWord {
+  int staticId;
+  int group;
+  int id;
+  WordOn on;
+};
+constexpr BarWord kBarWords[] = {
+    {1453, 4, 566, WordOn::Label},    // element
+    {1832, 3, 259, WordOn::Label},    // voltage mode
+    {1833, 3, 260, WordOn::Label},    // current mode
+    {1303, 3, 256, WordOn::Label},    // range
+    {1058, 3, 107, WordOn::Label},    // filter
+    {1380, 3, 108, WordOn::Lamp},     // line filter
+    {1382, 3, 109, WordOn::Lamp},     // frequency filter
+    {1390, 3, 128, WordOn::Lamp},     // scaling
+    {1391, 3, 101, WordOn::Lamp},     // averaging
+    {1392, 3, 100, WordOn::Lamp},     // max hold
+    {1393, 5, 774, WordOn::Lamp},     // NULL
+    {1376, 3, 259, WordOn::TipOnly},  // voltage measuring mode
+    {1379, 3, 260, WordOn::TipOnly},  // current measuring mode
+    {1386, 3, 262, WordOn::TipOnly},  // auto range (voltage)
+    {1387, 3, 262, WordOn::TipOnly},  // auto range (current)
+};
+
+const BarWord* BarWordOf(int staticId) {
+  for (const BarWord& w : kBarWords)
+    if (w.staticId == staticId) return &w;
+  return nullptr;
+}
+
+// Where a word goes onto a second line: where its script changes nearest
+// the middle (周波数|フィルタ), at a space, or in the middle.
+int LineBreakOf(const QString& word) {
+  auto script = [](QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isSpace()) return 0;
+    if (u >= 0x30A0 && u <= 0x30FF) return 1;  // katakana
+    if (u >= 0x4E00 && u <= 0x9FFF) return 2;  // kanji
+    return 3;
+  };
+  const int middle = static_cast<int>(word.size()) / 2;
+  int best = middle;
+  for (int i = 1; i < word.size(); ++i)
+    if (script(word[i]) != script(word[i - 1]) && std::abs(i - middle) < std::abs(best - middle) + (best == middle ? 1 : 0))
+      best = i;
+  return best;
+}
+
+// `word` on `picture` in the largest type up to the picture's own that
+// fits it whole, on one line or, on a picture more than 20 pixels tall, on two;
+// the ink is dark on a label's ground, white on a lit lamp and grey on a
+// lamp that is off.
+QImage Worded(const QImage& picture, const QString& word, bool label) {
+  if (picture.isNull() || word.isEmpty()) return picture;
+  QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QColor ground = out.pixelColor(out.width() / 2, out.height() / 2);
+  QColor ink(20, 40, 90);
+  if (!label) ink = ground.lightness() < 150 ? QColor(Qt::white) : QColor(120, 130, 145);
+  const QRect room = out.rect().adjusted(3, 0, -3, 0);
+  const int align = (label ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+  QFont font;
+  QString text = word;
+  for (int px = std::min(label ? 10 : 11, room.height()); px >= 6; --px) {
+    font.setPixelSize(px);
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(word) <= room.width()) break;
+    const int at = LineBreakOf(word);
+    const QString first = word.left(at).trimmed(), second = word.mid(at).trimmed();
+    if (px >= 7 && out.height() > 20 && 2 * fm.height() <= room.height() + 2 &&
+        std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) <= room.width()) {
+      text = first + u'\n' + second;
+      break;
+    }
+  }
+  QPainter p(&out);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(ink);
+  p.drawText(room, align, text);
+  p.end();
+  return out;
+}
+
+// Shows `picture` in the bar's static `staticId`, with its word.
+void ShowPicture(fw::Wnd& bar, int staticId, const QImage& picture) {
+  auto* s = dynamic_cast<fw::Static*>(bar.GetDlgItem(staticId));
+  if (!s) return;
+  const BarWord* w = BarWordOf(staticId);
+  const QString word = w ? GetLangText(w->group, w->id) : QString();
+  s->SetBitmap(w && w->on != WordOn::TipOnly ? Worded(picture, word, w->on == WordOn::Label) : picture);
+  if (QWidget* widget = s->GetWidget()) widget->setToolTip(word);
+}
+
 void ShowDesignedPictures(fw::TemplateWnd& bar) {
-  for (const DesignedPicture& p : kDesignedPictures)
-    if (auto* s = dynamic_cast<fw::Static*>(bar.GetDlgItem(p.staticId))) s->SetBitmap(fw::LoadBitmapImage(p.bitmapId));
+  for (const DesignedPicture& p : kDesignedPictures) ShowPicture(bar, p.staticId, fw::LoadBitmapImage(p.bitmapId));
 }
 
 ModeBarPopupFactory& PopupFactory() {
@@ -188,6 +292,11 @@ CDialogBarExit::CDialogBarExit() : CModeBar(kExit165, 13, "Exit", 267, 259) { An
 
 CModeBarTargets::~CModeBarTargets() {
   if (popup_) popup_->DestroyWindow();
+}
+
+void CModeBarTargets::UpdateBarCaptions() {
+  UpdateTitle();
+  ShowDesignedPictures(*this);
 }
 
 void CModeBarTargets::DoDataExchange(fw::DataExchange* pDX) {
@@ -375,6 +484,13 @@ fw::RECT CDialogBarMeasure::TargetZone() const {
   return zone;
 }
 
+void CDialogBarMeasure::UpdateBarCaptions() {
+  CModeBarTargets::UpdateBarCaptions();
+  for (int row = 0; row < 8; ++row)
+    if (cache_[static_cast<size_t>(row)].id != 0)
+      ShowPicture(*this, MeasureBarImageTable[row].staticId, cache_[static_cast<size_t>(row)].image);
+}
+
 void CDialogBarMeasure::dropCache() {
   for (CachedImage& c : cache_) c = CachedImage{};
 }
@@ -454,7 +570,7 @@ void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnl
       cached.id = id;
       // A bitmap that fails to load shows nothing.
       cached.image = id != 0 ? fw::LoadBitmapImage(id) : QImage();
-      StatusImages[row].SetBitmap(cached.image);
+      ShowPicture(*this, MeasureBarImageTable[row].staticId, cached.image);
     }
     Equipment = equipment;
     Element = element;

@@ -127,6 +127,8 @@ class CModeBarTargets : public CModeBar {
   // for the application when a mouse press goes to another window).
   void HidePopup();
   void ResetBarPopup() override { HidePopup(); }
+  // A language change relabels the title and the labels' words.
+  void UpdateBarCaptions() override;
 
   CGroupBoxEx Frame;
   CStaticMeasure EquipmentTarget;
@@ -182,6 +184,8 @@ class CDialogBarMeasure : public CModeBarTargets {
   // the range readouts and AUTO boxes, and unless rangesOnly also the
   // status images, the layout and the targets.
   void updateControl(int equipment, int element, bool rangesOnly);
+  // A language change also redraws the status lamps' words.
+  void UpdateBarCaptions() override;
 
   // The bitmap id a status row shows now (0 none), from the cache.
   int CachedBitmap(int row) const { return cache_[static_cast<size_t>(row)].id; }

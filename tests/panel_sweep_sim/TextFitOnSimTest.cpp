@@ -6,7 +6,9 @@
 // group title and list column title of the window (measured with the font
 // each is drawn in), every cell of every list and every cell of the setting
 // tree, in the connect, setting and file steps, and the file step again
-// after leaving it. A new panel is walked without being named here.
+// after leaving it; in Japanese, no English text of the table is left there
+// or in the measure step (its bar's words, every tool tip). A new panel is
+// walked without being named here.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -125,21 +127,13 @@ const QSet<QString>& EnglishOnlyTexts() {
   return texts;
 }
 
-// The instruments' own choice words (update mode, integration mode, display
-// modes) that the text table holds only as other things' texts (a view's
-// name, a menu entry): they are the instrument's names of its settings and
-// stay as the instrument shows them, until the table gives them rows of
-// their own.
-const QStringList kInstrumentChoiceWords = {"All",    "Bar",     "Both",  "Constant", "Current", "Custom", "Efficiency", "Matrix",
-                                            "Normal", "Numeric", "Sigma", "Trend",    "Trigger", "Vector", "Voltage",
-                                            "Wave"};
-
 // The texts shown inside `top` (and the tree's cells) that are English
 // table texts.
 QStringList EnglishLeft(QWidget* top, CParameterTreeView* view) {
   QStringList shown;
   for (QWidget* w : top->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(top)) continue;
+    shown << w->toolTip();
     if (auto* label = qobject_cast<QLabel*>(w)) shown << label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) shown << dlglayout::ShownText(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(w)) shown << dlglayout::ShownText(group->title());
@@ -164,7 +158,7 @@ QStringList EnglishLeft(QWidget* top, CParameterTreeView* view) {
   for (const QString& t : shown)
     // "Element<n>" choices are read back by their text (the wiring's sum
     // groups): they are the instrument's names and stay.
-    if (EnglishOnlyTexts().contains(t.trimmed()) && !kInstrumentChoiceWords.contains(t.trimmed()) &&
+    if (EnglishOnlyTexts().contains(t.trimmed()) &&
         models::ElementOfChoiceText(t.trimmed()) < 0 && !left.contains(t.trimmed()))
       left << t.trimmed();
   return left;
@@ -250,7 +244,11 @@ class TextFitOnSim : public testing::TestWithParam<const char*> {
       deliverPosted();
       problems << CutTreeCells(*tree);
     }
-    problems << dlglayout::TextOverflows(frame_->GetWidget()) << CutListCells(frame_->GetWidget());
+    // The measure step is walked for its language (the measure bar's words
+    // and tool tips, the views' captions); the views' own column titles
+    // give way as the numeric sheet's do.
+    if (step != CMainFrame::kStepMeasure)
+      problems << dlglayout::TextOverflows(frame_->GetWidget()) << CutListCells(frame_->GetWidget());
     if (japanese_)
       for (const QString& t : EnglishLeft(frame_->GetWidget(), step == CMainFrame::kStepSetting ? tree : nullptr))
         english_ << t;
@@ -279,7 +277,8 @@ TEST_P(TextFitOnSim, EveryTextFitsItsControlInBothLanguages) {
                  {"setting", CMainFrame::kStepSetting},
                  {"file", CMainFrame::kStepFile},
                  {"setting again", CMainFrame::kStepSetting},
-                 {"file again", CMainFrame::kStepFile}};
+                 {"file again", CMainFrame::kStepFile},
+                 {"measure", CMainFrame::kStepMeasure}};
     for (const auto& s : steps) {
       SCOPED_TRACE(s.name);
       const QStringList cut = Cut(s.step);

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QMouseEvent>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/AppServices.h"
+#include "base/LangText.h"
 #include "controls/CSettingBarChild.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
@@ -20,6 +23,7 @@
 #include "shell/ModeBars.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/FakeApp.h"
+#include "support/DialogLayout.h"
 #include "support/FakeEquipment.h"
 #include "support/TestLog.h"
 
@@ -348,6 +352,54 @@ TEST(ModeBars, StatusImagesFollowTheSettingsAndRangeUpdatesChangeOnlyTheReadouts
   EXPECT_EQ(bar.CachedBitmap(0), 0);
 }
 
+// The labels' and lamps' words are the text table's in the language in use,
+// drawn on their pictures (and given as tool tips); the instrument's own
+// marks (the measuring mode, AUTO) keep their pictures and take their tool
+// tips from the table.
+TEST(ModeBars, TheLabelsAndLampsSayTheirWordsInTheLanguageInUse) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  SetupGroup setup;
+  setup.MaxHold = 1;
+  m.model.Answer(setup);
+  m.model.Answer(Ranges("600", false, "5", 1, false));
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+
+  struct Word {
+    int staticId, group, id;
+    bool drawn;
+  };
+  const Word words[] = {{1453, 4, 566, true},  {1832, 3, 259, true},  {1833, 3, 260, true},  {1303, 3, 256, true},
+                        {1058, 3, 107, true},  {1380, 3, 108, true},  {1382, 3, 109, true},  {1390, 3, 128, true},
+                        {1391, 3, 101, true},  {1392, 3, 100, true},  {1393, 5, 774, true},  {1376, 3, 259, false},
+                        {1379, 3, 260, false}, {1386, 3, 262, false}, {1387, 3, 262, false}};
+  auto picture = [&](int id) { return bar.GetDlgItem(id)->GetWidget()->property("pixmap").value<QPixmap>().toImage(); };
+  std::map<int, QImage> english;
+  for (const Word& w : words) english[w.staticId] = picture(w.staticId);
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language == 1 ? "Japanese" : "English");
+    std::optional<dlglayout::JapaneseTexts> japanese;
+    if (language == 1) japanese.emplace();
+    bar.UpdateBarCaptions();
+    for (const Word& w : words) {
+      SCOPED_TRACE(w.staticId);
+      const LangTextRow* row = nullptr;
+      for (const LangTextRow& r : LangTextTable)
+        if (r.Group == w.group && r.Id == w.id) row = &r;
+      ASSERT_NE(row, nullptr);
+      const QString want = QString::fromUtf16(language == 1 ? row->Japanese : row->English);
+      EXPECT_EQ(bar.GetDlgItem(w.staticId)->GetWidget()->toolTip(), want);
+      // A word of its own in Japanese changes the picture; a mark does not.
+      const bool changes = language == 1 && w.drawn && want != QString::fromUtf16(row->English);
+      EXPECT_EQ(picture(w.staticId) != english[w.staticId], changes);
+      EXPECT_FALSE(picture(w.staticId).isNull());
+    }
+  }
+  // Back in English, the pictures are the English ones again.
+  bar.UpdateBarCaptions();
+  for (const Word& w : words) EXPECT_EQ(picture(w.staticId), english[w.staticId]) << w.staticId;
+}
+
 TEST(ModeBars, AMissingInstrumentLeavesTheMeasureBarAsItWasAndIsLogged) {
   testlog::Start();
   Registry reg;
@@ -470,4 +522,7 @@ TEST(ModeBars, Screenshot) {
   const QString dir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/shell")).absolutePath();
   QDir().mkpath(dir);
   EXPECT_TRUE(bar.GetWidget()->grab().save(dir + QStringLiteral("/measure-bar.png")));
+  dlglayout::JapaneseTexts japanese;
+  bar.UpdateBarCaptions();
+  EXPECT_TRUE(bar.GetWidget()->grab().save(dir + QStringLiteral("/measure-bar-ja.png")));
 }

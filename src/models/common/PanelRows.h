@@ -166,10 +166,11 @@ auto& Of(C& c, int) {
   return c.r.*F;
 }
 
-// The list accessor of a fixed list.
+// The list accessor of a fixed list; its words that the text table holds
+// (models::ChoiceWords) in the language in use.
 template <const QStringList& L, class C>
 QStringList Texts(const C&) {
-  return L;
+  return models::ChoiceWords(L);
 }
 
 // ---- Filling ----------------------------------------------------------

@@ -56,4 +56,27 @@ QStringList AveragingTypeTexts() {
 
 QString OtherSensorText() { return GetLangText(kLangGroupSetting, kOtherSensorTextId); }
 
+namespace {
+// In the order of their text ids (kChoiceWordFirstTextId onward).
+constexpr const char* kChoiceWords[kChoiceWordCount] = {
+    "All",    "Bar",     "Both",  "Constant", "Current", "Custom",  "Efficiency", "Matrix",
+    "Normal", "Numeric", "Sigma", "Trend",    "Trigger", "Vector",  "Voltage",    "Wave"};
+}  // namespace
+
+QString ChoiceWord(const QString& english) {
+  for (int k = 0; k < kChoiceWordCount; ++k)
+    if (english == QLatin1String(kChoiceWords[k])) {
+      const QString text = GetLangText(kLangGroupSetting, kChoiceWordFirstTextId + k);
+      return text.isEmpty() ? english : text;
+    }
+  return english;
+}
+
+QStringList ChoiceWords(const QStringList& english) {
+  QStringList out;
+  out.reserve(english.size());
+  for (const QString& text : english) out << ChoiceWord(text);
+  return out;
+}
+
 }  // namespace models

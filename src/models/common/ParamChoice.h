@@ -50,6 +50,13 @@ QString ShownChoice(const ParamItem& item);
 // the next fill; its positions never change.
 QStringList AveragingTypeTexts();
 QString OtherSensorText();
+// The same for the words the lists share with the program's own texts (the
+// display pages, the update, trigger and integration modes, the trigger
+// slopes, the synchronization sources, the sum element): each text of
+// `english` that is one of them becomes its text in the language in use;
+// any other text (the instrument's own names: VAL4, RMS, OFF) stays.
+QString ChoiceWord(const QString& english);
+QStringList ChoiceWords(const QStringList& english);
 
 // Logs the refusal of a record value as `operation` + "::Parameter Error"
 // (a warning of class `className` naming the field and the value, when

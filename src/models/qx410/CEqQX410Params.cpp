@@ -120,7 +120,7 @@ QStringList DisplayElements(int mode, int count) {
   if (count == 1) rows = {QStringLiteral("1")};
   if (count == 2) rows = {QStringLiteral("1"), QStringLiteral("3")};
   if (count == 3) rows = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-  if (mode == 0 && count >= 2) rows << QStringLiteral("Sigma");
+  if (mode == 0 && count >= 2) rows << models::ChoiceWord(QStringLiteral("Sigma"));
   return rows;
 }
 
@@ -142,10 +142,11 @@ void FillInts(ParamItem& item, std::initializer_list<int> values, int current) {
   item.current = current;
 }
 
-// A row's list of fixed texts.
+// A row's list of fixed texts, its words (models::ChoiceWords) in the
+// language in use.
 template <const QStringList& L, class C>
 QStringList Fixed(const C&) {
-  return L;
+  return models::ChoiceWords(L);
 }
 
 // A duration item (the integration timer, the D/A rated time): hours,
@@ -545,8 +546,9 @@ int CEqQX410::SetWiringParam(WiringParam* r, int, int, int) { return panel::Appl
 namespace {
 QStringList DAElements(int count) {
   if (count == 1) return {QStringLiteral("Element1")};
-  if (count == 2) return {QStringLiteral("Element1"), QStringLiteral("Element3"), QStringLiteral("Sigma")};
-  return {QStringLiteral("Element1"), QStringLiteral("Element2"), QStringLiteral("Element3"), QStringLiteral("Sigma")};
+  const QString sum = models::ChoiceWord(QStringLiteral("Sigma"));
+  if (count == 2) return {QStringLiteral("Element1"), QStringLiteral("Element3"), sum};
+  return {QStringLiteral("Element1"), QStringLiteral("Element2"), QStringLiteral("Element3"), sum};
 }
 const QStringList kDAModes = {QStringLiteral("Fixed"), QStringLiteral("Manual"), QStringLiteral("Compare")};
 constexpr double kRateLimit = 9.999E+12;
@@ -695,7 +697,7 @@ int CEqQX410::SetFilterParam(FilterParam* r, int, int, int) { return panel::Appl
 
 int CEqQX410::GetUpdateRateParam(UpdateRateParam* r, int, int, int) {
   panel::Fill(*this, *r, UpdateRateRows());
-  panel::FillList(r->SignalSelect, kSyncSources, Setup.Synchronize);
+  panel::FillList(r->SignalSelect, models::ChoiceWords(kSyncSources), Setup.Synchronize);
   for (ParamItem* unused : {&r->VoltageRectifier, &r->CurrentRectifier, &r->SensorRectifier, &r->FreqFilter,
                             &r->UpdateMode, &r->MeasureMethod, &r->Response})
     unused->Reset();
@@ -723,7 +725,7 @@ QStringList CEqQX410::MathNames() const {
     if (QLatin1String(row.token) == QLatin1String("EFF") && Variant != 6 && Variant != 7) continue;
     if (row.element >= 1 && !IsElementValid(row.element - 1, true)) continue;
     if (row.element == 4 && ElementCount < 2) continue;
-    out << QString::fromUtf8(row.name);
+    out << models::ChoiceWord(QString::fromUtf8(row.name));
   }
   return out;
 }
@@ -743,7 +745,8 @@ int CEqQX410::GetUtilityParam(UtilityParam* r, int, int, int) {
 // stored row is none of the table's.
 QString CEqQX410::HeldMathName() const {
   const int stored = Setup.MathType;
-  return stored >= 0 && stored < qx410::kMathRows ? QString::fromUtf8(qx410::MathTable()[stored].name) : QString();
+  return stored >= 0 && stored < qx410::kMathRows ? models::ChoiceWord(QString::fromUtf8(qx410::MathTable()[stored].name))
+                                                 : QString();
 }
 
 int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
@@ -776,7 +779,7 @@ int CEqQX410::SetUtilityParam(UtilityParam* r, int, int, int) {
     const QString text = r->Math.CurrentText();
     int row = -1;
     for (int k = 0; k < qx410::kMathRows; ++k)
-      if (text == QString::fromUtf8(qx410::MathTable()[k].name)) row = k;
+      if (text == models::ChoiceWord(QString::fromUtf8(qx410::MathTable()[k].name))) row = k;
     const panel::HeldChoice choice =
         panel::TakeHeld(r->Math, MathNames(), HeldMathName(), CEqQX410::kClassName, "SetUtilityParam", "Math");
     if (choice == panel::HeldChoice::Refused || row < 0) {

@@ -813,7 +813,7 @@ int CEqQX600::GetIntegrationParam(IntegrationParam* r, int, int, int) {
   r->State = 0;
   const int m = r->Mask;
   if (records::params::Has(m, panel::integration::Mode))
-    panel::FillList(r->Mode, qx600::params::kIntegrationModes, Integrate.Mode);
+    panel::FillList(r->Mode, models::ChoiceWords(qx600::params::kIntegrationModes), Integrate.Mode);
   if (records::params::Has(m, panel::integration::AutoCal)) panel::FillInt(r->AutoCal, 1, Integrate.AutoCal, 0, 1);
   if (records::params::Has(m, panel::integration::Timer)) {
     r->Timer.current = 0;

@@ -63,7 +63,7 @@ constexpr Mode kModes[] = {
     {"Numeric", 1, false}, {"Wave", 2, false}, {"Trend", 3, false}, {"Bar", 4, true}, {"Vector", 5, true}};
 
 QStringList NumericFormats(const CEqQX600& eq) {
-  QStringList out = Labels({"VAL4", "VAL8", "VAL16", "Matrix", "All"});
+  QStringList out = models::ChoiceWords(Labels({"VAL4", "VAL8", "VAL16", "Matrix", "All"}));
   if (eq.IsHarmonicsEnable()) out << QStringLiteral("Single") << QStringLiteral("Dual");
   return out;
 }
@@ -221,7 +221,7 @@ int CEqQX600::GetDisplayParam(DisplayParam* r, int, int, int) {
     for (const qx600::params::Mode& m : qx600::params::kModes) {
       if (m.harmonics && !harmonics) continue;
       if (m.code == Display.Mode + 1) current = texts.Count();
-      texts.AddText(QLatin1String(m.label));
+      texts.AddText(models::ChoiceWord(QLatin1String(m.label)));
       codes.AddInt(m.code);
     }
     texts.current = codes.current = current;

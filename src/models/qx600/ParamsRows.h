@@ -32,10 +32,11 @@ inline QStringList Numbers(int from, int to) {
 
 inline const QStringList kOnOff = Labels({"OFF", "ON"});
 
-// A row's list that is a fixed table.
+// A row's list that is a fixed table, its words (models::ChoiceWords) in
+// the language in use.
 template <const QStringList& L, class C>
 QStringList Fixed(const C&) {
-  return L;
+  return models::ChoiceWords(L);
 }
 
 // Number lists taken back by their text, and the walks of a whole pair

@@ -58,7 +58,7 @@ void FillPages(ParamItem& texts, ParamItem& numbers, const std::vector<Page>& pa
   for (const Page& p : pages) {
     if (!harmonics && (p.page == 4 || p.page == 5)) continue;
     if (p.page == page) current = texts.Count();
-    texts.AddText(QLatin1String(p.text));
+    texts.AddText(models::ChoiceWord(QLatin1String(p.text)));
     numbers.AddInt(p.page);
   }
   texts.current = numbers.current = current;
@@ -81,7 +81,7 @@ std::vector<int> OfferedFormats(bool harmonics) {
 }
 QStringList FormatTexts(const std::vector<int>& formats) {
   QStringList out;
-  for (int f : formats) out << QLatin1String(kFormatTexts[f]);
+  for (int f : formats) out << models::ChoiceWord(QLatin1String(kFormatTexts[f]));
   return out;
 }
 

@@ -63,7 +63,7 @@ void FillViews(ParamItem& texts, ParamItem& codes, const ViewList& views, bool h
   for (const View& v : views) {
     if (v.harmonics && !harmonics) continue;
     if (v.code == current) texts.current = codes.current = texts.Count();
-    texts.AddText(QString::fromLatin1(v.text));
+    texts.AddText(models::ChoiceWord(QString::fromLatin1(v.text)));
     codes.AddInt(v.code);
   }
 }
@@ -94,7 +94,7 @@ QStringList TdivTexts(int updateRate) {
 }
 
 QStringList TriggerModeTexts(const CEqQX8500& eq) {
-  QStringList texts = {QStringLiteral("Auto"), QStringLiteral("Normal")};
+  QStringList texts = {QStringLiteral("Auto"), models::ChoiceWord(QStringLiteral("Normal"))};
   if (eq.GetEquipmentKind() == CEqQX8500::kKindQX8500E || eq.IsOption93()) texts << QStringLiteral("OFF");
   return texts;
 }
@@ -103,7 +103,8 @@ QStringList TriggerSourceTexts(int n) { return ElementSources(n) << QStringLiter
 // The numeric formats offered (VAL4, VAL8, VAL16, All; Single and Dual
 // with harmonics) and the pages of a format.
 QStringList NumericFormatTexts(bool harmonics) {
-  QStringList texts = {QStringLiteral("VAL4"), QStringLiteral("VAL8"), QStringLiteral("VAL16"), QStringLiteral("All")};
+  QStringList texts = {QStringLiteral("VAL4"), QStringLiteral("VAL8"), QStringLiteral("VAL16"),
+                       models::ChoiceWord(QStringLiteral("All"))};
   if (harmonics) texts << QStringLiteral("Single") << QStringLiteral("Dual");
   return texts;
 }

@@ -47,10 +47,11 @@ inline QStringList Numbers(int from, int to) {
   return texts;
 }
 
-// A row's list of fixed texts.
+// A row's list of fixed texts, its words (models::ChoiceWords) in the
+// language in use.
 template <const QStringList& L, class C>
 QStringList Fixed(const C&) {
-  return L;
+  return models::ChoiceWords(L);
 }
 
 }  // namespace qx8500::params

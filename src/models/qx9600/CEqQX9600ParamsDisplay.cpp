@@ -187,7 +187,7 @@ void FillMode(DisplayContext& c, const panel::Row<DisplayContext>&) {
   ParamItem& texts = Second ? c.r.Mode2 : c.r.Mode1;
   ParamItem& kinds = Second ? c.r.Mode2Kinds : c.r.Mode1Kinds;
   const int stored = c.eq.Display.Mode[Second ? 1 : 0];
-  QStringList list = kItems;
+  QStringList list = models::ChoiceWords(kItems);
   if (Second) list.prepend(QStringLiteral("None"));
   FillTexts(texts, list, Second ? stored : stored - 1);
   kinds.kind = 2;
@@ -199,11 +199,12 @@ void FillMode(DisplayContext& c, const panel::Row<DisplayContext>&) {
 // Both parts' items, sent together; the items by their texts.
 std::pair<int, int> ChosenModes(DisplayContext& c) {
   namespace f = panel::display;
+  const QStringList items = models::ChoiceWords(kItems);
   const int main =
-      Has(c.r.Mask, f::Mode1) ? static_cast<int>(kItems.indexOf(c.r.Mode1.CurrentText())) + 1 : c.eq.Display.Mode[0];
+      Has(c.r.Mask, f::Mode1) ? static_cast<int>(items.indexOf(c.r.Mode1.CurrentText())) + 1 : c.eq.Display.Mode[0];
   const QString second = c.r.Mode2.CurrentText();
   if (!Has(c.r.Mask, f::Mode2)) return {main, c.eq.Display.Mode[1]};
-  return {main, second == QLatin1String("None") ? 0 : static_cast<int>(kItems.indexOf(second)) + 1};
+  return {main, second == QLatin1String("None") ? 0 : static_cast<int>(items.indexOf(second)) + 1};
 }
 panel::Change TakeModes(DisplayContext& c, const panel::Row<DisplayContext>&) {
   const auto [main, second] = ChosenModes(c);
