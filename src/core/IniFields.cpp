@@ -62,6 +62,16 @@ QString OneLine(const QString& text) {
   return s;
 }
 
+QString RealText(double value, const char* format) {
+  const QString text = QString::asprintf(format, value);
+  if (!std::isfinite(value) || value == 0.0 || fw::atof(text) != 0.0) return text;
+  for (int digits = 7; digits < 17; ++digits) {
+    const QString shorter = QString::asprintf("%.*g", digits, value);
+    if (fw::atof(shorter) == value) return shorter;
+  }
+  return QString::asprintf("%.17g", value);
+}
+
 void AtoiForm::Read(const QString& text, int& value) { value = fw::atoi(text); }
 
 // ---- reading ----------------------------------------------------------------
@@ -96,8 +106,12 @@ bool NumberTextRefused(const Key& key, const QString& text, bool integers) {
     const char* end = nullptr;
     bool bad = false;
     if (integers) {
+      // A whole number and nothing after it: "0.000000000000001" or
+      // "1e-15" is no position in a list nor a count, and reading its
+      // leading digits would make it one (0 or 1).
       const long long v = fw::strtoll(bytes.constData(), &end, 10);
-      bad = v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max();
+      bad = v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ||
+            (end != bytes.constData() && *end != '\0');
     } else {
       bad = !std::isfinite(fw::strtod(bytes.constData(), &end));
     }
@@ -119,6 +133,13 @@ ReadPolicyScope::ReadPolicyScope(bool keepMissing, std::function<void(const QStr
 ReadPolicyScope::~ReadPolicyScope() { innermostReadPolicy = outer_; }
 
 const ReadPolicyScope* ReadPolicyScope::Current() { return innermostReadPolicy; }
+
+bool FieldReader::CutShort(std::initializer_list<Key> keys) const {
+  std::size_t lacking = 0;
+  for (const Key& key : keys)
+    if (KeptMissing(section_, key, file_)) ++lacking;
+  return lacking != 0 && lacking != keys.size();
+}
 
 void FieldReader::Int(const Key& key, int& value, int def) {
   if (KeptMissing(section_, key, file_)) return;
@@ -193,7 +214,7 @@ void FieldWriter::Int(const Key& key, int& value, int) { Write(key, QString::num
 void FieldWriter::Flag(const Key& key, int& value, int) { Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0")); }
 
 void FieldWriter::Real(const Key& key, double& value, const char*, const char* format) {
-  Write(key, QString::asprintf(format, value));
+  Write(key, RealText(value, format));
 }
 
 void FieldWriter::Real(const Key& key, float& value, const char*, const char* format) {
@@ -211,7 +232,7 @@ int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const 
 
 int FieldWriter::Reals(const Key& key, std::initializer_list<double*> values, const char*, const char* format) {
   QStringList parts;
-  for (double* v : values) parts << QString::asprintf(format, *v);
+  for (double* v : values) parts << RealText(*v, format);
   Write(key, parts.join(QLatin1Char(',')));
   return int(values.size());
 }

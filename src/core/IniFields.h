@@ -105,6 +105,11 @@ class FieldReader : public FieldWalk {
 
   // A writer removes the section's keys before it writes the section anew.
   void ClearSection() {}
+  // True when the keys go to the instrument together (one command) and the
+  // thread's policy keeps what a cut file lacks, but the section holds
+  // only some of them: read alone they would give the instrument a
+  // combination in no file, so none of them is read.
+  bool CutShort(std::initializer_list<Key> keys) const;
 
   // An integer as the profile functions read it (`def` when the key is
   // missing or empty).
@@ -150,6 +155,8 @@ class FieldWriter : public FieldWalk {
   explicit FieldWriter(QString file, unsigned slices = kAllSlices) : FieldWalk(std::move(file), slices) {}
 
   void ClearSection();
+  // Every key is written.
+  bool CutShort(std::initializer_list<Key>) const { return false; }
 
   void Int(const Key& key, int& value, int def);
   void Flag(const Key& key, int& value, int def);
@@ -171,6 +178,13 @@ class FieldWriter : public FieldWalk {
 
 // A text with its line breaks as tabs (a text stored on one line).
 QString OneLine(const QString& text);
+
+// The real as a file holds it: written with the printf `format`, unless
+// that text reads back as zero for a value that is not ("%f" writes 1e-15
+// as "0.000000"); then in the shortest form that reads back as the value,
+// so that a file saved from what an instrument holds never turns a small
+// value into another setting.
+QString RealText(double value, const char* format);
 
 // Forms of Value.
 // An integer read as C's atoi reads the text (an empty value is 0, not the

@@ -16,8 +16,9 @@ class ReadPolicyScope {
   // `keepMissing`: a key the section lacks leaves its value as it is (a
   // record that holds what the instrument reports keeps that value where a
   // file was cut short). `refused`, when given: a number key whose text is
-  // no number its field can hold (text, "nan", an integer beyond an int)
-  // leaves its value as it is, and `refused` is told the key and the text.
+  // no number its field can hold (text, "nan", an integer beyond an int, a
+  // fraction such as "0.000000000000001" for an integer) leaves its value
+  // as it is, and `refused` is told the key and the text.
   ReadPolicyScope(bool keepMissing, std::function<void(const QString& key, const QString& text)> refused);
   ~ReadPolicyScope();
   ReadPolicyScope(const ReadPolicyScope&) = delete;

@@ -220,7 +220,35 @@ void installSettings(Model& m, const StoredList& stored) {
   indexed(m, "AOUT:CHAN#", 1, channels, "OFF", daItem, kDA);
 
   // Crest factor and ranges; a fixed range ends auto ranging.
-  plain(m, "CONF:CFAC", "3", qx7300::NumberToken({"3", "6"}));
+  // A new crest factor moves each range to the same row of its own list,
+  // so that the instrument never holds a range the crest factor lacks.
+  {
+    qx7300::Setting crest;
+    crest.pattern = "CONF:CFAC";
+    crest.fallback = "3";
+    crest.parse = qx7300::NumberToken({"3", "6"});
+    crest.after = [](Model& model, int, const QByteArray& before, const QByteArray& reply) {
+      if ((before == "6") == (reply == "6")) return;
+      const bool six = reply == "6";
+      const auto moved = [](const QByteArray& word, const QList<QByteArray>& from, const QList<QByteArray>& to) {
+        const int row = qx7300::RowOf(from, word.trimmed().toUpper());
+        return row < 0 ? word : to.value(row, word);
+      };
+      const QByteArray voltage = model.value("CONF:VOLT:RANG", 0, "600.0E+00");
+      model.setValue("CONF:VOLT:RANG", 0, moved(voltage, six ? kVoltage3 : kVoltage6, six ? kVoltage6 : kVoltage3));
+      const QByteArray current = model.value("CONF:CURR:RANG", 0, "20.000E+00");
+      if (current.startsWith("EXT,")) {
+        const int e = ext(model);
+        const QList<QByteArray>& three = e == 1 ? kExt1_3 : kExt2_3;
+        const QList<QByteArray>& sixRows = e == 1 ? kExt1_6 : kExt2_6;
+        model.setValue("CONF:CURR:RANG", 0, "EXT," + moved(current.mid(4), six ? three : sixRows, six ? sixRows : three));
+      } else {
+        model.setValue("CONF:CURR:RANG", 0, moved(current, six ? kCurrent3 : kCurrent6, six ? kCurrent6 : kCurrent3));
+      }
+    };
+    qx7300::Register(m, crest);
+    stored->append({"CONF:CFAC", {}, "3"});
+  }
   const auto range = [stored](Model& mm, const QByteArray& pattern, const QByteArray& fallback, Parse parse,
                               const QByteArray& autoName) {
     qx7300::Setting s;

@@ -37,7 +37,8 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
   const QString file = QDir(testenv::makeDir("numbers")).filePath(QStringLiteral("numbers.ini"));
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write("[S]\nHuge=99999999999\nLow=-99999999999\nText=abc\nNan=nan\nGood=12\nPair=1,x\nReal=2.5\n");
+  f.write("[S]\nHuge=99999999999\nLow=-99999999999\nText=abc\nNan=nan\nGood=12\nPair=1,x\nReal=2.5\n"
+          "Fraction=0.000000000000001\nExponent=1e-15\nTrailing=3x\nBlank= 4 \n");
   f.close();
 
   inifields::FieldReader plain(file);  // no policy: read as the profile functions read
@@ -57,7 +58,9 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
   const struct {
     const char* key;
     bool kept;
-  } ints[] = {{"Huge", true}, {"Low", true}, {"Text", true}, {"Nan", true}, {"Good", false}, {"Missing", false}};
+  } ints[] = {{"Huge", true},      {"Low", true},      {"Text", true},     {"Nan", true},
+              {"Fraction", true},  {"Exponent", true}, {"Trailing", true}, {"Good", false},
+              {"Blank", false},    {"Missing", false}};
   for (const auto& c : ints) {
     int value = 7;
     refusing.Int(c.key, value, 3);
@@ -71,7 +74,47 @@ TEST(ProfileReals, NumbersNoFieldCanHoldAreNeverReadWrappedAndCanBeRefused) {
   int a = 7, b = 7;
   refusing.Ints("Pair", {&a, &b}, "0,0");
   EXPECT_EQ(a, 7);
-  EXPECT_EQ(refused, (QStringList{"Huge=99999999999", "Low=-99999999999", "Text=abc", "Nan=nan", "Nan=nan", "Pair=1,x"}));
+  EXPECT_EQ(refused, (QStringList{"Huge=99999999999", "Low=-99999999999", "Text=abc", "Nan=nan",
+                                  "Fraction=0.000000000000001", "Exponent=1e-15", "Trailing=3x", "Nan=nan",
+                                  "Pair=1,x"}));
+}
+
+// A real is written as "%f" gives it unless that text would read back as
+// zero for a value that is not; then in a form that gives the value back.
+TEST(ProfileReals, ASmallRealWrittenReadsBackAsItsValue) {
+  EXPECT_EQ(inifields::RealText(2.5, "%f"), QStringLiteral("2.500000"));
+  EXPECT_EQ(inifields::RealText(0.0001234, "%f"), QStringLiteral("0.000123"));
+  EXPECT_EQ(inifields::RealText(0.0, "%f"), QStringLiteral("0.000000"));
+  const QString file = QDir(testenv::makeDir("written")).filePath(QStringLiteral("written.ini"));
+  for (const double value : {1e-15, -1.234e-9, 4.99e-7, 9.999e12}) {
+    SCOPED_TRACE(value);
+    double written = value;
+    inifields::FieldWriter out(file);
+    out.Section(QStringLiteral("S"));
+    out.Real("R", written, "0.0", "%f");
+    inifields::FieldReader in(file);
+    in.Section(QStringLiteral("S"));
+    double read = 0.0;
+    in.Real("R", read, "0.0", "%f");
+    EXPECT_EQ(read, value);
+  }
+}
+
+// Keys one command sends together are read whole or not at all where a
+// cut file holds only some of them.
+TEST(ProfileReals, KeysSentTogetherAreCutShortOnlyWhenSomeAreMissing) {
+  const QString file = QDir(testenv::makeDir("cut")).filePath(QStringLiteral("cut.ini"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("[S]\nRateMax0=5\nRateMin0=-5\nRateMax1=5\n");
+  f.close();
+  inifields::FieldReader io(file);
+  io.Section(QStringLiteral("S"));
+  EXPECT_FALSE(io.CutShort({{"RateMax", 1}, {"RateMin", 1}})) << "without a policy every key reads its default";
+  const inifields::ReadPolicyScope keep(true, {});
+  EXPECT_FALSE(io.CutShort({{"RateMax", 0}, {"RateMin", 0}}));
+  EXPECT_TRUE(io.CutShort({{"RateMax", 1}, {"RateMin", 1}}));
+  EXPECT_FALSE(io.CutShort({{"RateMax", 2}, {"RateMin", 2}}));
 }
 
 }  // namespace

@@ -83,10 +83,15 @@ const Setting<AoutputRecord> kRate{.queryName = "QueryRate",
 // numbered from 0.
 template <class IO>
 void AoutputIniFields(IO& io, AoutputRecord& r) {
+  // What one command sends together is read whole or not at all (a file
+  // cut between its keys).
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
-  io.Int("IrTimeHour", hms[0], 0);
-  io.Int("IrTimeMinute", hms[1], 0);
-  io.Int("IrTimeSecond", hms[2], 0);
+  const bool timeWhole = !io.CutShort({"IrTimeHour", "IrTimeMinute", "IrTimeSecond"});
+  if (timeWhole) {
+    io.Int("IrTimeHour", hms[0], 0);
+    io.Int("IrTimeMinute", hms[1], 0);
+    io.Int("IrTimeSecond", hms[2], 0);
+  }
   if constexpr (IO::kReading) {
     inifields::ReadJournal::Note(r.IrTime);
     r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
@@ -95,12 +100,16 @@ void AoutputIniFields(IO& io, AoutputRecord& r) {
   }
   for (int k = 0; k < AoutputRecord::kChannelCount; ++k) {
     AoutputRecord::Channel& ch = r.Channels[static_cast<std::size_t>(k)];
-    io.Int({"ChannelFunction", k}, ch.Function, 0);
-    io.Int({"ChannelElement", k}, ch.Element, 0);
-    io.Int({"ChannelOrder", k}, ch.Order, 0);
+    if (!io.CutShort({{"ChannelFunction", k}, {"ChannelElement", k}, {"ChannelOrder", k}})) {
+      io.Int({"ChannelFunction", k}, ch.Function, 0);
+      io.Int({"ChannelElement", k}, ch.Element, 0);
+      io.Int({"ChannelOrder", k}, ch.Order, 0);
+    }
     io.Int({"Mode", k}, ch.Mode, 0);
-    io.Real({"RateMax", k}, ch.RateMax, "0.0", "%f");
-    io.Real({"RateMin", k}, ch.RateMin, "0.0", "%f");
+    if (!io.CutShort({{"RateMax", k}, {"RateMin", k}})) {
+      io.Real({"RateMax", k}, ch.RateMax, "0.0", "%f");
+      io.Real({"RateMin", k}, ch.RateMin, "0.0", "%f");
+    }
   }
 }
 

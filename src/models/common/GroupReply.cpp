@@ -126,6 +126,9 @@ int ReplyToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
   }
+  // Nothing, or a number that is none ("NAN", "INF"), names no entry: the
+  // record keeps what it held and the query fails.
+  RefuseNoNumber(reply);
   return 0;
 }
 

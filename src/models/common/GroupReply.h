@@ -74,7 +74,8 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard
-// to case; 0 when none matches.
+// to case; 0 when none matches. Nothing, "NAN" or "INF" is garbled and
+// throws ReplyRangeError.
 int ReplyToken(QStringView reply, Tokens tokens);
 // As ReplyToken, but tokens are compared as numbers ("100.0E-03" matches
 // "0.1"), through CompareNumericText.

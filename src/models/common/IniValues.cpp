@@ -1,11 +1,12 @@
 #include "models/common/IniValues.h"
 
 #include "base/CIniFileMap.h"
+#include "core/IniFields.h"
 #include "framework/Profile.h"
 
 QString IntToText(int value) { return QString::asprintf("%d", value); }
 
-QString RealToText(double value) { return QString::asprintf("%f", value); }
+QString RealToText(double value) { return inifields::RealText(value, "%f"); }
 
 QString StrToText(const QString& text) { return text; }
 

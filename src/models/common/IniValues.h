@@ -7,7 +7,8 @@ class CIniFileMap;
 // The value texts and the writer that every setting group's settings-file
 // mapping uses. Numbers are written in C conventions.
 
-// "%d", "%f" (six decimals), the text itself, and the key followed by its
+// "%d", "%f" (six decimals; a value that text would read back as zero, in
+// the shortest form that gives it back), the text itself, and the key followed by its
 // decimal index ("VoltageRange" and 3 give "VoltageRange3").
 QString IntToText(int value);
 QString RealToText(double value);

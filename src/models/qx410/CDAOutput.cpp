@@ -227,16 +227,24 @@ void CDAOutput::EquipmentToFile(CEquipment& eq, const QString& file, const QStri
 
 void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CDAOutput", eq.IsDAOutputEnable(), "Not /DA", file, section, [this](inifields::FieldReader& io) {
-    io.Int("IrTimeHour", IrHour, 0);
-    io.Int("IrTimeMinute", IrMinute, 0);
-    io.Int("IrTimeSecond", IrSecond, 0);
+    // What one command sends together is read whole or not at all (a file
+    // cut between its keys).
+    if (!io.CutShort({"IrTimeHour", "IrTimeMinute", "IrTimeSecond"})) {
+      io.Int("IrTimeHour", IrHour, 0);
+      io.Int("IrTimeMinute", IrMinute, 0);
+      io.Int("IrTimeSecond", IrSecond, 0);
+    }
     for (int s = 0; s < kChannels; ++s) {
       Channel& ch = Channels[std::size_t(s)];
-      io.Int({"ChannelFunction", s}, ch.function, 0);
-      io.Int({"ChannelElement", s}, ch.element, 0);
+      if (!io.CutShort({{"ChannelFunction", s}, {"ChannelElement", s}})) {
+        io.Int({"ChannelFunction", s}, ch.function, 0);
+        io.Int({"ChannelElement", s}, ch.element, 0);
+      }
       io.Int({"Mode", s}, ch.mode, 0);
-      io.Real({"RateMax", s}, ch.rateMax, "0.0", "%f");
-      io.Real({"RateMin", s}, ch.rateMin, "0.0", "%f");
+      if (!io.CutShort({{"RateMax", s}, {"RateMin", s}})) {
+        io.Real({"RateMax", s}, ch.rateMax, "0.0", "%f");
+        io.Real({"RateMin", s}, ch.rateMin, "0.0", "%f");
+      }
     }
   });
 }

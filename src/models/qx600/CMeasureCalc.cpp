@@ -161,9 +161,13 @@ const Setting<CMeasureCalc> kUdef{
     .parse =
         [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
           const QStringList parts = reply.split(QLatin1Char(','));
+          // All four read before any is kept: a garbled part leaves the
+          // record as it was.
+          auto terms = r.EfficiencyUdef[std::size_t(entry)];
           for (int k = 0; k < 4; ++k)
-            r.EfficiencyUdef[std::size_t(entry)][std::size_t(k)] =
+            terms[std::size_t(k)] =
                 groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
+          r.EfficiencyUdef[std::size_t(entry)] = terms;
           return 0;
         },
     .command =

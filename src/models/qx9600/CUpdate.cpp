@@ -51,8 +51,7 @@ int ParseMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
 int ParseTriggerMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
   // The automatic rate has no trigger: whatever the instrument says, the
   // mode reads as the first row.
-  const QString text = ModelOf(c.eq).Rate.UpdateRateAutoOnOff != 0 ? QStringLiteral("OFF") : reply;
-  r.WaveTriggerMode = groups::ReplyToken(text, kTriggerModeTokens);
+  r.WaveTriggerMode = ModelOf(c.eq).Rate.UpdateRateAutoOnOff != 0 ? 0 : groups::ReplyToken(reply, kTriggerModeTokens);
   return 0;
 }
 
