@@ -4,6 +4,7 @@
 #include "controls/CalculatorMenuHost.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 
 using calcmenu::Family;
 
@@ -123,7 +124,7 @@ void CMFCMenuButtonEx::buildFunctionMenu() {
   fw::Menu* menu = GetMenu();
   const int mode = host_ ? host_->CalcMode() : 0;
   if (!menu || mode == 2) return;
-  const bool withTrig = mode == 1 || modelkind::IsQX7300ROrQX9600(modelKind);
+  const bool withTrig = mode == 1 || AbilitiesOf(modelKind).views.trigonometricMenu;
   const int keep = withTrig ? 2 : 1;
   while (menu->GetMenuItemCount() > keep) menu->DeleteMenu(static_cast<fw::UINT>(keep), fw::MF_BYPOSITION);
   // A menu that lost its second group in another mode gets it back.

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 
@@ -190,7 +191,7 @@ Family FamilyOf(int modelKind) {
   return ModelKindOf(modelKind).Menus;
 }
 
-bool HasFunctionMenus(int modelKind) { return modelkind::IsMeasuringModel(modelKind); }
+bool HasFunctionMenus(int modelKind) { return AbilitiesOf(modelKind).views.measures; }
 
 bool HasMotorChannelRows(Family family) { return family == Family::QX9600; }
 

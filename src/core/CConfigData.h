@@ -125,7 +125,7 @@ class CConfigData {
   bool FileToEquipment(int index, const QString& file, bool showMessages);
   // True when the file is a settings file of a QX9600 written before
   // program version 1.51.
-  static void IsOldQX9600File(const QString& file, bool& out);
+  static void HasOldViewColumns(const QString& file, bool& out);
 
   // ======================================================================
   // Window layout sections

@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
 #include "instrument/EqVersionFields.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 
 namespace {
@@ -18,9 +19,10 @@ const ModelIdentRow* equipmentModelRow(int n, const QString& file) {
   return nullptr;
 }
 
-bool isQX9600Element(int n, int e, const QString& file) {
+// Whether the file names the input module of element e of instrument n.
+bool namesInputModule(int n, int e, const QString& file) {
   const ModelIdentRow* row = equipmentModelRow(n, file);
-  return row && modelkind::IsQX9600(row->ModelKind) && e >= 0 && e < row->Elements;
+  return row && AbilitiesOf(row->ModelKind).equipment.inputModulesInFile && e >= 0 && e < row->Elements;
 }
 
 }  // namespace
@@ -41,12 +43,12 @@ int ReadEquipmentModel(int n, const QString& file) {
 }
 
 int ReadInputModule(int n, int e, const QString& file) {
-  if (!isQX9600Element(n, e, file)) return -1;
+  if (!namesInputModule(n, e, file)) return -1;
   return fw::GetPrivateProfileInt(section("EQINPUT", n), QStringLiteral("Module%1").arg(e + 1), -1, file);
 }
 
 QString ReadInputModuleSerial(int n, int e, const QString& file) {
-  if (!isQX9600Element(n, e, file)) return QString();
+  if (!namesInputModule(n, e, file)) return QString();
   QString v;
   fw::GetPrivateProfileString(section("EQINPUT", n), QStringLiteral("ModuleSerial%1").arg(e + 1), QString(), v, 256, file);
   return v;
@@ -73,11 +75,12 @@ QString ReplaceTabs(const QString& text) {
   return s;
 }
 
-void CConfigData::IsOldQX9600File(const QString& file, bool& out) {
+void CConfigData::HasOldViewColumns(const QString& file, bool& out) {
   out = false;
-  if (!modelkind::IsQX9600(ReadEqType(0, file))) return;
+  const double since = AbilitiesOf(ReadEqType(0, file)).equipment.viewColumnsSince;
+  if (since <= 0.0) return;
   const QString appVersion = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("AppVersion"), QString(), file);
   const qsizetype at = appVersion.indexOf(QStringLiteral("Version"));
   const double version = at < 0 ? 0.0 : fw::atof(appVersion.mid(at + 7));
-  out = version < 1.51;
+  out = version < since;
 }

@@ -614,7 +614,7 @@ class ViewSettingsIo {
     if (!ReadHeader(file, owner, header)) return false;
     const bool oldNumbering = header.VersionNumber() >= 1.00 && header.VersionNumber() < 1.01;
     bool oldColumns = false;
-    CConfigData::IsOldQX9600File(file, oldColumns);
+    CConfigData::HasOldViewColumns(file, oldColumns);
     TakeCalcConst(header);
     CEquipment* first = FirstModel();
     if (!first) {

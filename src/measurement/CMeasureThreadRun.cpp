@@ -10,6 +10,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
 #include "instrument/ModelKinds.h"
@@ -251,8 +252,8 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
 
 // The exceptions an update's status bits report.
 void CMeasureThread::reportStatusBits(fw::DWORD status) {
-  // The QX410 family flags an update's errors in status bits of its own.
-  if (modelkind::IsQX410Family(entries_[0].EqID)) {
+  // A model may flag an update's errors in status bits of its own.
+  if (AbilitiesOf(entries_[0].EqID).equipment.ownUpdateStatusBits) {
     if (status & 0x6d80) {
       exceptionKind_ = 1;
       report(fw::WM_EQUIPMENT_EXCEPTION, 1, 0);

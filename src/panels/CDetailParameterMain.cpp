@@ -21,6 +21,7 @@
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CDetailFavorite.h"
 #include "panels/CDetailSetting.h"
 #include "panels/CParameterTreeView.h"
@@ -238,7 +239,7 @@ namespace {
 // The update-rate panel of a QX9600 target is made from its own template.
 void pickTemplate(SettingDialogInfo& row, int targetIndex) {
   EquipmentEntry target;
-  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) && modelkind::IsQX9600(target.EqID))
+  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) && AbilitiesOf(target.EqID).update.ownPanel)
     row.dialogId = kUpdateRateQX9600Template;
 }
 

@@ -159,7 +159,7 @@ void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
   std::vector<int> indexes;
   model.GetVoltageRangeList(voltageRows_, indexes);
   indexes.clear();
-  if (model.IsKindQX7300OrQX9600(rangepanel::KindOf(TargetEquipment()))) {
+  if (rangepanel::RangesOf(rangepanel::KindOf(TargetEquipment())).configurationPerElement) {
     model.GetElementCurrentRangeList(element - 1, directRows_, indexes, false);
     indexes.clear();
     model.GetElementCurrentRangeList(element - 1, externalRows_, indexes, true);
@@ -265,10 +265,10 @@ void CRangeConfigurationEx::EnableControls() {
                                        {kDirectJump, 4},    {kExternalRanges, 8}, {kExternalJump, 8}};
   for (auto [id, flag] : pairs)
     if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow((modeFlags_ & flag) != 0);
-  const bool qx9600 = modelkind::IsQX9600(rangepanel::KindOf(target));
+  const bool crest = rangepanel::RangesOf(rangepanel::KindOf(target)).crestAndLinkage;
   for (int id : {static_cast<int>(kCrestLabel), static_cast<int>(kCrestFactor), static_cast<int>(kLinkLabel),
                  static_cast<int>(kRangeLink)})
-    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(qx9600 ? fw::SW_SHOW : fw::SW_HIDE);
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(crest ? fw::SW_SHOW : fw::SW_HIDE);
 }
 
 void CRangeConfigurationEx::OnTick(int list, int row) { UpdateJumpCombos(list, list == 2 ? row : -1); }
@@ -283,7 +283,7 @@ void CRangeConfigurationEx::UpdateJumpCombos(int list, int row) {
       if (ctl.IsTicked(static_cast<int>(n))) mask |= static_cast<int>(1u << (n % 32));
     const int old = MaskRef(l);
     bool refused = false;
-    if (l == 2 && modelkind::IsQX410OrQX410E(kind_) && row == 7) {
+    if (l == 2 && rangepanel::RangesOf(kind_).guardedCurrentRange && row == 7) {
       // The overcurrent protection's range stays as it is.
       ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
       refused = true;

@@ -3,11 +3,12 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/ui/DataExchange.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/PanelKit.h"
 
 namespace deltawiring {
 
-bool IsSplitWiringModel(int modelKind) { return modelkind::IsQX422OrQX423(modelKind); }
+bool IsSplitWiringModel(int modelKind) { return AbilitiesOf(modelKind).equipment.splitWiring; }
 
 void RefreshWiringPattern(CWiringPattern& pattern, int elementCount, const QString& wiring) {
   pattern.CreatePatternFont();

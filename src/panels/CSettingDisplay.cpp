@@ -15,6 +15,7 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CSettingDisplayTree.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
@@ -384,10 +385,10 @@ void CSettingDisplay::UpdateAreaControls() {
   const bool secondArea = display_.Mode2.Count() > 0;
   for (int id : {kPlusLabel, kMode2Combo})
     if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(secondArea ? fw::SW_SHOW : fw::SW_HIDE);
-  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(target));
+  const bool areas = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
   for (int id : {kArea1Radio, kArea2Radio, kWholePicture, kArea1Picture, kArea2Picture, kAreaFrame})
-    if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(qx9600 ? fw::SW_SHOW : fw::SW_HIDE);
-  if (!qx9600) return;
+    if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(areas ? fw::SW_SHOW : fw::SW_HIDE);
+  if (!areas) return;
   const bool split = display_.Mode2.current != 0;
   for (int id : {kArea1Radio, kArea2Radio, kArea1Picture, kArea2Picture})
     if (fw::Wnd* control = GetDlgItem(id)) control->EnableWindow(split);
@@ -401,7 +402,7 @@ void CSettingDisplay::UpdateAreaControls() {
 
 void CSettingDisplay::ArrangeTab() {
   const int target = TargetEquipment();
-  if (!panelkit::EquipmentAt(target) || modelkind::IsQX9600(panelkit::ModelKindAt(target))) return;
+  if (!panelkit::EquipmentAt(target) || AbilitiesOf(panelkit::ModelKindAt(target)).display.areas) return;
   fw::Wnd* separator = GetDlgItem(kSeparator);
   if (!separator || !tab_.GetSafeHwnd()) return;
   fw::RECT line, tab;

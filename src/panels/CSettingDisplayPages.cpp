@@ -14,6 +14,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CSettingDisplay.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRows.h"
@@ -441,7 +442,7 @@ void CSettingDisplayWave::UpdateControlStates() {
   ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dw::Group)) != 0);
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) {
+  if (!AbilitiesOf(panelkit::ModelKindAt(equipment)).display.waveTrigger) {
     for (int id : {kTriggerBox, kModeLabel, kSourceLabel, kSlopeLabel, kLevelLabel, kModeList, kSourceList, kSlopeList,
                    kLevelEdit, kLevelSpin, kPercentLabel})
       if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(fw::SW_HIDE);
@@ -463,17 +464,17 @@ void CSettingDisplayWave::UpdateControlStates() {
 void CSettingDisplayWave::ArrangeControls() {
   const int equipment = TargetEquipment();
   if (!panelkit::EquipmentAt(equipment)) return;
-  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
+  const bool trigger = AbilitiesOf(panelkit::ModelKindAt(equipment)).display.waveTrigger;
   int shift =
       CloseGroupGap(record.Available & FieldBit(dw::Group), {kFormatLabel, kFormatList, kTimeDivLabel, kTimeDivList});
-  if (!qx9600)
+  if (trigger)
     ShiftControls({kTriggerBox, kModeLabel, kModeList, kSourceLabel, kSourceList, kSlopeLabel, kSlopeList, kLevelLabel,
                    kLevelEdit, kLevelSpin, kPercentLabel},
                   shift);
   fw::RECT page;
   GetClientRect(&page);
   const int height = page.bottom - page.top;
-  if (qx9600) {
+  if (!trigger) {
     // The hidden trigger block's room goes to the display settings below it.
     if (height != initialHeight_ - triggerBoxHeight_) shift += initialHeight_ - triggerBoxHeight_ - height;
   } else if (height != initialHeight_) {
@@ -689,7 +690,7 @@ void CSettingDisplayVector::AfterFill() {
   ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dv::Group)) != 0);
   ShowRow(kFormatLabel, kFormatList, (record.Available & FieldBit(dv::Format)) != 0);
   if (fw::Wnd* list = GetDlgItem(kFormatList))
-    list->EnableWindow(!modelkind::IsQX9600(panelkit::ModelKindAt(equipment)));
+    list->EnableWindow(!AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas);
 }
 
 void CSettingDisplayVector::ArrangeControls() {

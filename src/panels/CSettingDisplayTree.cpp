@@ -5,6 +5,7 @@
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRows.h"
 #include "panels/ParameterTree.h"
@@ -128,8 +129,8 @@ struct Cells {
 };
 
 // The style of a refreshed cell.
-const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool qx9600, bool highlight) {
-  if (Greyed(item, wave, qx9600)) return &panelkit::kItemStyleGrey;
+const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool areas, bool highlight) {
+  if (Greyed(item, wave, areas)) return &panelkit::kItemStyleGrey;
   return &panelkit::CellStyle(highlight);
 }
 
@@ -228,7 +229,7 @@ bool ValueText(int item, DisplayRecordRefs records, int element, QString* out) {
 }
 
 bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, const DisplayVectorParam& vector,
-             bool qx9600, bool hideTrigger) {
+             bool areas, bool hideTrigger) {
   const bool bar = (pages.PageBits & (1 << kPageBar)) != 0;
   const bool vec = (pages.PageBits & (1 << kPageVector)) != 0;
   if (item == 3) return rule1.Mode2.Count() > 0;
@@ -236,22 +237,22 @@ bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, con
   if (item == 34 || item == 37 || item == 68 || item == 71) return vec;
   if (item == 35 || item == 69) return vec && (vector.Available & FieldBit(panel::displayvector::Format));
   if (item == 36 || item == 70) return vec && (vector.Available & FieldBit(panel::displayvector::Numeric));
-  if (qx9600 && hideTrigger && In(item, 10, 13)) return false;
+  if (areas && hideTrigger && In(item, 10, 13)) return false;
   return true;
 }
 
-bool Greyed(int item, const DisplayWaveParam& wave, bool qx9600) {
+bool Greyed(int item, const DisplayWaveParam& wave, bool areas) {
   if (In(item, 11, 13) && wave.TriggerMode.current == 2) return true;
   if (item == 13 && wave.TriggerSource.CurrentText() == QLatin1String("Ext Clk")) return true;
   if (In(item, 10, 13) && wave.TriggerLock != 0) return true;
-  if ((item == 35 || item == 69) && qx9600) return true;
+  if ((item == 35 || item == 69) && areas) return true;
   return false;
 }
 
 void BuildRows(const DisplayParam& own, int target) {
   const std::vector<TreeRow>& rows = RowsOf(target);
   Cells cells;
-  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(target));
+  cells.paths = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
   // Each instrument's records are read once, into one set whose lists keep
   // their room; what a row needs of them is kept: its value and one
   // separator per column, and whether the instrument's cells are greyed.
@@ -300,7 +301,7 @@ void BuildRows(const DisplayParam& own, int target) {
 void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow, unsigned maskHigh,
                  bool highlight) {
   Cells cells;
-  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
+  cells.paths = AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas;
   for (const TreeRow& row : RowsOf(equipment)) {
     unsigned& mask = row.item < 38 ? maskLow : maskHigh;
     const int bit = (((row.item < 38 ? row.item - 4 : row.item - 38) % 32) + 32) % 32;
@@ -324,7 +325,7 @@ void RefreshAll(const DisplayParam& own, bool highlight) {
     if (panelkit::ModelKindAt(k) != lastKind) Reset(r);
     lastKind = panelkit::ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
-    cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(k));
+    cells.paths = AbilitiesOf(panelkit::ModelKindAt(k)).display.areas;
     for (const TreeRow& row : RowsOf(k)) {
       if (!Visible(row.item, own, r.display, r.vector, cells.paths, true)) continue;
       QString text;
@@ -343,7 +344,7 @@ void RefreshTimeDiv() {
     CSettingDisplayWave::LoadData(&r.wave, k, 0, 2);
     QString text;
     if (!ValueText(9, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
-    if (modelkind::IsQX9600(panelkit::ModelKindAt(k)))
+    if (AbilitiesOf(panelkit::ModelKindAt(k)).display.areas)
       tree->UpdateItemValuePath(kDisplayTreeKey, {2, 7}, 9, k, 0, text, nullptr, true);
     else
       tree->UpdateItemValue(kDisplayTreeKey, 7, 9, k, 0, text, nullptr, true);
@@ -356,7 +357,7 @@ void ApplyCaptions(const DisplayParam& own) {
   cells.tree->SetItemCaption(kDisplayTreeKey, -1, -1, GetLangText(3, CSettingDisplay::kTitleKey));
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  cells.paths = modelkind::IsQX9600(panelkit::ModelKindAt(target));
+  cells.paths = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
   DisplayVectorParam vector;
   CSettingDisplayVector::LoadData(&vector, target, 0, 0);
   for (const TreeRow& row : RowsOf(target))
@@ -367,7 +368,7 @@ bool ReadCell(int equipment, int item, QString* text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return false;
   ParameterTree* tree = GetParameterTreeView();
-  return modelkind::IsQX9600(panelkit::ModelKindAt(equipment))
+  return AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas
              ? tree->GetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text)
              : tree->GetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
 }
@@ -376,7 +377,7 @@ void ResetCell(int equipment, int item, const QString& text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return;
   ParameterTree* tree = GetParameterTreeView();
-  if (modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))
+  if (AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas)
     tree->SetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text);
   else
     tree->SetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
@@ -392,7 +393,7 @@ int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEdit
   if (item == 10 && !unlocked) return 0;
   if ((item == 11 || item == 12) && !(triggerOn && unlocked)) return 0;
   if (item == 13 && !(triggerOn && notExternal && unlocked)) return 0;
-  if ((item == 35 || item == 69) && modelkind::IsQX9600(panelkit::ModelKindAt(equipment))) return 0;
+  if ((item == 35 || item == 69) && AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas) return 0;
   // The display settings of area 2 offer the choices of area 1's.
   int source = item;
   if (In(item, 48, 51) || In(item, 62, 65)) source = item - 34;

@@ -14,6 +14,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
@@ -119,7 +120,7 @@ ParamItem& FilterItem(FilterParam& r, int field) { return field == filter::LineF
 // target has only the two filters, the frequency filter under its own
 // label. The branch is built from the first seven elements of an
 // instrument.
-const panelkit::RowTable<FilterParam>& FilterRows(bool qx9600 = true) {
+const panelkit::RowTable<FilterParam>& FilterRows(bool advanced = true) {
   static const auto make = [](bool advanced) {
     using R = panelkit::Row<FilterParam>;
     panelkit::RowTable<FilterParam> t;
@@ -145,7 +146,7 @@ const panelkit::RowTable<FilterParam>& FilterRows(bool qx9600 = true) {
     return t;
   };
   static const panelkit::RowTable<FilterParam> tables[2] = {make(false), make(true)};
-  return tables[qx9600 ? 1 : 0];
+  return tables[advanced ? 1 : 0];
 }
 
 }  // namespace
@@ -227,12 +228,11 @@ int CSettingFilter::DecidingKind() const {
 }
 
 bool CSettingFilter::LineComboEditable() const {
-  const int kind = DecidingKind();
-  return modelkind::IsQX7300OrQX9600(kind);
+  return AbilitiesOf(DecidingKind()).filter.typedLineFilter;
 }
 
 bool CSettingFilter::FreqComboEditable() const {
-  return modelkind::IsQX9600(DecidingKind()) && Param.FreqFilterListOnly == 0;
+  return AbilitiesOf(DecidingKind()).filter.advanced && Param.FreqFilterListOnly == 0;
 }
 
 void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) {
@@ -297,9 +297,10 @@ int CSettingFilter::CheckLevelInputValue(const FilterParam& record, int field, c
 bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterParam& r, int element, QString& out) {
   out.clear();
   if (field < filter::LineFilter || field > filter::FF2LevelCur) return false;
-  const bool qx9600 = modelkind::IsQX9600(modelKind);
+  const FilterAbilities& can = AbilitiesOf(modelKind).filter;
+  const bool advanced = can.advanced;
   const bool common = element == 0;
-  const bool filterColumn = CEquipment::IsKindQX410Family(modelKind) ? common : !common;
+  const bool filterColumn = can.commonColumn ? common : !common;
   switch (field) {
     case filter::LineFilter:
       if (filterColumn) out = CurrentDisplayText(r.LineFilter);
@@ -309,14 +310,14 @@ bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterPar
       break;
     case filter::LFAdvancedSet:
     case filter::FFAdvancedSet:
-      if (qx9600 && common) out = SwitchText(field == filter::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet);
+      if (advanced && common) out = SwitchText(field == filter::LFAdvancedSet ? r.LFAdvancedSet : r.FFAdvancedSet);
       break;
     case filter::LFType:
-      if (qx9600 && common) out = PlainText(r.LFType);
+      if (advanced && common) out = PlainText(r.LFType);
       break;
     case 14: break;
     default: {
-      if (!qx9600 || common) break;
+      if (!advanced || common) break;
       switch (field) {
         case filter::LFAAFilter: out = PlainText(r.LFAAFilter); break;
         case filter::LFDLFNormal: out = CurrentDisplayText(r.LFDLFNormal); break;
@@ -368,17 +369,17 @@ int CSettingFilter::LoadTreeItems(int mode) {
   const panelkit::Target t = panelkit::CurrentTarget();
   EquipmentEntry target;
   if (!EntryAt(t.equipment, target)) return 1;
-  const bool qx9600 = modelkind::IsQX9600(target.EqID);
+  const bool advanced = AbilitiesOf(target.EqID).filter.advanced;
   if (TreeGroupItem()) {
-    panelkit::AddRows(FilterRows(qx9600), Param);
-    panelkit::AppendCells(FilterRows(qx9600));
+    panelkit::AddRows(FilterRows(advanced), Param);
+    panelkit::AppendCells(FilterRows(advanced));
   }
   LoadData(&Param, t.equipment, t.element, 0, 0, false);
   LoadControlValues();
   RefreshControls(-1);
   UpdateData(false);
-  LineCommitOnLeave = target.Equipment->IsKindQX7300Family(target.EqID) ? 1 : 0;
-  FreqCommitOnLeave = qx9600 && Param.FreqFilterListOnly == 0 ? 1 : 0;
+  LineCommitOnLeave = AbilitiesOf(target.EqID).filter.lineCommitOnLeave ? 1 : 0;
+  FreqCommitOnLeave = advanced && Param.FreqFilterListOnly == 0 ? 1 : 0;
   return 0;
 }
 
@@ -570,7 +571,7 @@ void CSettingFilter::RefreshControls(int flags) {
   FreqCombo.NumEdit().EnableTyping((Param.TypedInputMask & 4) != 0);
   if (const int kind = DecidingKind(); kind >= 0)
     if (fw::Wnd* button = GetDlgItem(kDetailButton))
-      button->ShowWindow(modelkind::IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);
+      button->ShowWindow(AbilitiesOf(kind).filter.advanced ? fw::SW_SHOW : fw::SW_HIDE);
   UpdateData(true);
   LineCombo.EnableWindow(FirstValue(Param.LFAdvancedSet) == 0 || Param.LFAdvancedSet.Count() == 0);
   FreqCombo.EnableWindow(FirstValue(Param.FFAdvancedSet) == 0 || Param.FFAdvancedSet.Count() == 0);
@@ -581,7 +582,7 @@ void CSettingFilter::UpdateCaptions() {
   const int kind = DecidingKind();
   if (kind < 0) return;
   panelkit::ApplyCaptionTable(*this, kFilterCaptions);
-  panelkit::ApplyRowCaptions(FilterRows(modelkind::IsQX9600(kind)), GetLangText(3, kTitleKey), Param);
+  panelkit::ApplyRowCaptions(FilterRows(AbilitiesOf(kind).filter.advanced), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----

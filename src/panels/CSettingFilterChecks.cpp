@@ -6,6 +6,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 
 namespace filtercheck {
@@ -108,20 +109,23 @@ int Check(const Rule& rule, const QString& text, fw::Wnd* owner) {
 }
 
 std::optional<Rule> PanelRule(int modelKind, const FilterParam& r, int field) {
-  const bool qx9600 = modelkind::IsQX9600(modelKind);
+  const FilterAbilities& can = AbilitiesOf(modelKind).filter;
   switch (field) {
     case panel::filter::LineFilter:
-      if (qx9600) return LineWithOneMegahertz(r.LineFilterLimits);
-      if (modelkind::IsQX7300Family(modelKind)) {
-        Rule rule = KiloHertz(r.LineFilterLimits);
-        rule.alsoAccepted = {300.0, 1000.0};
-        rule.messageId = kTextValueRangeOrList;
-        rule.moreArguments = {WithUnit(300.0, kKHz), WithUnit(1000.0, kKHz)};
-        return rule;
+      switch (can.lineFilterForm) {
+        case LineFilterForm::KiloHertzUpToOneMegahertz: return LineWithOneMegahertz(r.LineFilterLimits);
+        case LineFilterForm::KiloHertzOr300And1000: {
+          Rule rule = KiloHertz(r.LineFilterLimits);
+          rule.alsoAccepted = {300.0, 1000.0};
+          rule.messageId = kTextValueRangeOrList;
+          rule.moreArguments = {WithUnit(300.0, kKHz), WithUnit(1000.0, kKHz)};
+          return rule;
+        }
+        case LineFilterForm::Listed: break;
       }
       return std::nullopt;
     case panel::filter::FreqFilter:
-      if (qx9600 && r.FreqFilterListOnly == 0) return KiloHertz(r.FreqFilterLimits);
+      if (can.advanced && r.FreqFilterListOnly == 0) return KiloHertz(r.FreqFilterLimits);
       return std::nullopt;
     case panel::filter::LFDLFNormal: return KiloHertz(r.LFDLFNormalLimits);
     case panel::filter::LFDLFHarmonics: return KiloHertz(r.LFDLFHarmonicsLimits);

@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/PanelRows.h"
 #include "panels/ParameterTree.h"
@@ -54,9 +55,7 @@ constexpr std::uint32_t kElementRowsMask =
 constexpr std::uint32_t kLockRowsMask = kElementRowsMask | FieldBit(h::PllSource2) | FieldBit(h::MinOrder2) |
                                         FieldBit(h::MaxOrder2) | FieldBit(h::ThdFormula2);
 
-using modelkind::IsQX7300ER;
-using modelkind::IsQX7300EROrQX9600;
-using modelkind::IsQX9600;
+const HarmonicsAbilities& HarmonicsOf(int kind) { return AbilitiesOf(kind).harmonics; }
 
 // The item of a group field (11 to 20) or of a group-list cell.
 ParamItem* GroupItem(HarmGroupParam& r, int row, int group) {
@@ -83,18 +82,19 @@ ParamItem* FieldItem(HarmGroupParam& r, int field) {
 // every model. (An element row is there where the instrument has its
 // element.)
 bool HasRow(int field, int kind) {
-  if (field == h::FftPoints1) return IsQX7300EROrQX9600(kind);
-  if (field == h::FftPoints2) return IsQX9600(kind);
+  if (field == h::FftPoints1) return HarmonicsOf(kind).fftPoints1;
+  if (field == h::FftPoints2) return HarmonicsOf(kind).fftPoints2;
   return true;
 }
 
 // A cell that cannot be edited now: the element rows and group 2 while the
-// group is locked; the FFT points of a QX7300E or QX7300R while it is not.
+// group is locked; the FFT points of a model that edits them only while
+// locked, while it is not.
 bool IsGrey(int field, int kind, int lock) {
   if (lock != 0 && ((field >= h::ElementGroup1 && field <= kLastElementGroup) || field == h::PllSource2 ||
                     field == h::MinOrder2 || field == h::MaxOrder2 || field == h::ThdFormula2))
     return true;
-  return (field == h::FftPoints1 || field == h::FftPoints2) && IsQX7300ER(kind) && lock == 0;
+  return (field == h::FftPoints1 || field == h::FftPoints2) && HarmonicsOf(kind).fftPointsWhileLocked && lock == 0;
 }
 
 int ElementCount(CEquipment* model) { return model ? model->GetElementNum(false) : 0; }
@@ -210,7 +210,7 @@ bool CSettingHarmGroup::GetItemValueText(int kind, int field, const HarmGroupPar
     return true;
   }
   if (field == h::FftPoints1 || field == h::FftPoints2) {
-    const bool shown = field == h::FftPoints1 ? IsQX7300EROrQX9600(kind) : IsQX9600(kind);
+    const bool shown = field == h::FftPoints1 ? HarmonicsOf(kind).fftPoints1 : HarmonicsOf(kind).fftPoints2;
     const ParamItem& item = *FieldItem(r, field);
     if (shown && element == 0 && item.kind != 0) out = item.CurrentText();
     return true;
@@ -265,7 +265,7 @@ void CSettingHarmGroup::RefreshTreeValues(bool highlight) { panelkit::RefreshAll
 
 // ---- Lists ----
 
-int CSettingHarmGroup::GroupRowCount(int modelKind) const { return IsQX7300EROrQX9600(modelKind) ? 5 : 4; }
+int CSettingHarmGroup::GroupRowCount(int modelKind) const { return HarmonicsOf(modelKind).fftPoints1 ? 5 : 4; }
 
 void CSettingHarmGroup::BuildElementList() {
   const int target = panelkit::CurrentTarget().equipment;
@@ -316,7 +316,7 @@ void CSettingHarmGroup::BuildGroupList() {
   for (int row = 0; row < groupRows_; ++row) {
     groupList_.InsertItem(row, GetLangText(3, 218 + row));
     groupList_.SetItemText(row, 1, GroupItem(record_, row, 1)->CurrentText());
-    if (row < 4 || IsQX9600(kind)) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
+    if (row < 4 || HarmonicsOf(kind).fftPoints2) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
     groupList_.SetItemData(row, record_.GroupLock != 0 ? 4u : 0u);
   }
   groupList_.SetRedraw(true);
@@ -339,7 +339,7 @@ void CSettingHarmGroup::UpdateListValues() {
   if (groupList_.GetSafeHwnd()) {
     for (int row = 0; row < groupList_.GetItemCount() && row < 5; ++row) {
       groupList_.SetItemText(row, 1, GroupItem(record_, row, 1)->CurrentText());
-      if (row < 4 || IsQX9600(kind)) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
+      if (row < 4 || HarmonicsOf(kind).fftPoints2) groupList_.SetItemText(row, 2, GroupItem(record_, row, 2)->CurrentText());
     }
   }
 }
@@ -349,7 +349,7 @@ void CSettingHarmGroup::UpdateGroupListStates() {
   if (kind < 0 || !groupList_.GetSafeHwnd()) return;
   for (int row = 0; row < groupList_.GetItemCount() && row < 4; ++row)
     groupList_.SetItemData(row, record_.GroupLock != 0 ? 4u : 0u);
-  if (groupList_.GetItemCount() == 5) groupList_.SetItemData(4, IsQX7300ER(kind) && record_.GroupLock == 0 ? 6u : 0u);
+  if (groupList_.GetItemCount() == 5) groupList_.SetItemData(4, HarmonicsOf(kind).fftPointsWhileLocked && record_.GroupLock == 0 ? 6u : 0u);
   groupList_.Invalidate(true);
 }
 
@@ -364,7 +364,7 @@ void CSettingHarmGroup::ArrangeControls() {
     panelkit::MoveControls(*this, {kElementList}, 0, -d);
     panelkit::MoveControls(*this, {kGroupList}, -d);
   }
-  if (!IsQX7300EROrQX9600(panelkit::ModelKindAt(target))) {
+  if (!HarmonicsOf(panelkit::ModelKindAt(target)).fftPoints1) {
     // No FFT row: the group list is one row shorter.
     panelkit::MoveControls(*this, {kGroupList}, 0, -kRowStep);
     d += kRowStep;
@@ -429,7 +429,7 @@ void CSettingHarmGroup::OnClickGroupList(fw::NMHDR* header, fw::LRESULT* result)
   if (row < 0 || row >= groupList_.GetItemCount() || column < 1 || column >= groupList_.GetColumnCount() ||
       (record_.GroupLock != 0 && column != 1) || !panelkit::EquipmentAt(target))
     return;
-  if (row == 4 && column != 1 && !IsQX9600(panelkit::ModelKindAt(target))) return;
+  if (row == 4 && column != 1 && !HarmonicsOf(panelkit::ModelKindAt(target)).fftPoints2) return;
   const ParamItem* item = GroupItem(record_, row, column);
   QStringList texts;
   for (int i = 0; item && i < item->Count(); ++i) texts << item->GetChoiceText(i);
@@ -491,7 +491,7 @@ int CSettingHarmGroup::GetControlEditMode(int equipment, int, int, int itemId, C
     return mode->kind;
   }
   if (locked && itemId % 2 == h::PllSource2 % 2 && itemId <= h::ThdFormula2) return 0;
-  if (itemId == h::FftPoints1 && IsQX7300ER(kind) && !locked) return 0;
+  if (itemId == h::FftPoints1 && HarmonicsOf(kind).fftPointsWhileLocked && !locked) return 0;
   mode->kind = item->kind;
   for (int i = 0; i < item->Count(); ++i) mode->choices << item->GetChoiceText(i);
   return mode->kind;

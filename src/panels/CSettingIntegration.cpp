@@ -11,6 +11,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingDialogTable.h"
@@ -265,8 +266,9 @@ bool CSettingIntegration::GetItemValueText(int kind, int item, const Integration
     case integration::WPType:
     case integration::QMode: {
       const ParamItem& p = item == integration::WPType ? r.WPType : r.QMode;
-      const bool perElement = modelkind::IsQX7300OrQX9600(kind);
-      const bool shown = perElement ? element != 0 : (modelkind::IsQX600(kind) && element == 0);
+      const IntegrationColumn column = AbilitiesOf(kind).integration.wpTypeAndQMode;
+      const bool shown = column == IntegrationColumn::PerElement ? element != 0
+                                                                 : (column == IntegrationColumn::Common && element == 0);
       if (shown && Has(r, item) && p.Count() > 0) out = p.CurrentText();
       break;
     }
@@ -585,7 +587,7 @@ void CSettingIntegration::ArrangeControls() {
     const fw::RECT r = panelkit::ControlRect(*this, id);
     return r.bottom - r.top;
   };
-  if (CEquipment::IsKindQX410Family(panelkit::ModelKindAt(target))) {
+  if (AbilitiesOf(panelkit::ModelKindAt(target)).integration.compactLayout) {
     // Compact: mode, timer and rated time one under the other from the top
     // of the first template row.
     int top = panelkit::ControlRect(*this, kIndependentOff).top;

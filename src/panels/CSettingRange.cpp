@@ -162,7 +162,7 @@ bool CSettingRange::OnInitDialog() {
   InitControls();
   record_.Mask = -1;
   const int target = panelkit::CurrentTarget().equipment;
-  if (panelkit::EquipmentAt(target) && modelkind::IsQX410Family(rangepanel::KindOf(target))) ratioDigits_ = 4;
+  if (panelkit::EquipmentAt(target) && rangepanel::RangesOf(rangepanel::KindOf(target)).commonColumnRanges) ratioDigits_ = 4;
   LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
   UpdateSensorControls();
   FillCombos();
@@ -277,8 +277,9 @@ void CSettingRange::UpdateSensorControls() {
   if (!model) return;
   const int kind = rangepanel::KindOf(target);
   ratioEdit_.EnableWindow(model->IsOptionEX() && record_.Terminal != 0);
-  presetCombo_.ShowWindow(modelkind::IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE);
-  presetCombo_.EnableWindow(!modelkind::IsQX9600(kind));
+  const bool sensorModules = rangepanel::RangesOf(kind).sensorModules;
+  presetCombo_.ShowWindow(sensorModules ? fw::SW_SHOW : fw::SW_HIDE);
+  presetCombo_.EnableWindow(!sensorModules);
 }
 
 void CSettingRange::FillCombos() {

@@ -14,7 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "instrument/ModelKinds.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
@@ -31,20 +31,20 @@ inline const QString kNone = QStringLiteral("---");
 constexpr int kAutoRangeLock = 3;
 constexpr int kAutoTimer = 9;
 
-using modelkind::IsQX410Family;
-using modelkind::IsQX9600;
+// What the model answers of its ranges.
+inline const RangeAbilities& RangesOf(int kind) { return AbilitiesOf(kind).range; }
 // Models with a range configuration (enabled ranges, jumps, crest factor).
-inline bool HasConfig(int kind) { return modelkind::IsQX7300OrQX9600(kind) || IsQX410Family(kind); }
+inline bool HasConfig(int kind) { return RangesOf(kind).configuration; }
 // Models with measuring modes of voltage and current.
-inline bool HasModes(int kind) { return modelkind::IsQX8500Family(kind) || IsQX410Family(kind); }
+inline bool HasModes(int kind) { return RangesOf(kind).modes != RangeModes::None; }
 // Models whose current ranges depend on the element's module.
-inline bool ElementListInLoad(int kind) { return modelkind::IsQX600QX7300QX8500OrQX9600(kind); }
-// The copy steps' choice: the QX600E takes the plain list.
-inline bool ElementListInCopy(int kind) {
-  return modelkind::IsQX600(kind) || modelkind::IsQX7300OrQX9600(kind) || modelkind::IsQX8500Family(kind);
+inline bool ElementListInLoad(int kind) { return RangesOf(kind).moduleListsInLoad; }
+// The copy steps' choice (an edition may take the plain list).
+inline bool ElementListInCopy(int kind) { return RangesOf(kind).moduleListsInCopy; }
+// The value column of a model: the common column where the ranges sit there.
+inline bool IsValueColumn(int kind, int element) {
+  return RangesOf(kind).commonColumnRanges ? element == 0 : element >= 1;
 }
-// The value column of a model: the common column on the QX410 family.
-inline bool IsValueColumn(int kind, int element) { return IsQX410Family(kind) ? element == 0 : element >= 1; }
 
 inline int KindOf(int index) {
   CConfigData* config = AppServices::Get().Config();

@@ -69,7 +69,7 @@ void CSettingRange::FillLists(RangeElementView& view, CEquipment& model, int kin
   view.externalRows.clear();
   model.GetVoltageRangeList(view.voltageRows, indexes);
   indexes.clear();
-  if (model.IsKindQX7300OrQX9600(kind)) {
+  if (rangepanel::RangesOf(kind).configurationPerElement) {
     if (element >= 1) {
       model.GetElementCurrentRangeList(element - 1, view.directRows, indexes, false);
       indexes.clear();
@@ -89,7 +89,7 @@ RangeElementView CSettingRange::ReadElement(CEquipment& model, int kind, int ele
   RangeElementView view;
   view.record.Mask = -1;
   // The common column of the element models holds nothing of its own.
-  if (element == 0 && !modelkind::IsQX410Family(kind) && !modelkind::IsQX9600(kind)) return view;
+  if (element == 0 && !rangepanel::RangesOf(kind).commonColumnSettings) return view;
   GetRangeData(view.record, model, kind, element);
   FillLists(view, model, kind, element);
   return view;
@@ -110,7 +110,7 @@ RangeInstrumentView CSettingRange::ReadInstrument(int index) {
 }
 
 bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex) {
-  return modelkind::IsQX9600(eq.kind) && elementIndex >= 0 && eq.model &&
+  return rangepanel::RangesOf(eq.kind).sensorModules && elementIndex >= 0 && eq.model &&
          eq.model->GetSensorIndex(elementIndex) == kSensorModuleCode;
 }
 
@@ -119,9 +119,12 @@ bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int el
 // ---------------------------------------------------------------------------
 
 QStringList CSettingRange::ModeNames(int kind) {
-  if (modelkind::IsQX8500Family(kind))
-    return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
-  if (modelkind::IsQX410Family(kind)) return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+  switch (rangepanel::RangesOf(kind).modes) {
+    case RangeModes::RmsMeanDcRmean:
+      return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
+    case RangeModes::RmsVmeanDc: return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+    case RangeModes::None: break;
+  }
   return {};
 }
 
@@ -177,7 +180,7 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
       if (eq.hasSensorElement) {
         text = IsCurrentSensorElement(eq, element - 1) ? rangepanel::CurrentChoice(r.ProbePreset)
                                                        : rangepanel::CurrentChoice(r.SensorPreset);
-      } else if (modelkind::IsQX9600(eq.kind) && moduleType == 2) {
+      } else if (rangepanel::RangesOf(eq.kind).sensorModules && moduleType == 2) {
         text = rangepanel::kNone;
       } else {
         text = rangepanel::CurrentChoice(r.SensorPreset);
@@ -185,10 +188,10 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
       return true;
     }
     case panel::range::CrestFactor:
-      if (modelkind::IsQX9600(eq.kind) && element == 0) text = rangepanel::CrestText(r);
+      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = rangepanel::CrestText(r);
       return true;
     case panel::range::RangeLinkage:
-      if (modelkind::IsQX9600(eq.kind) && element == 0) text = r.RangeLinkage.CurrentText();
+      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = r.RangeLinkage.CurrentText();
       return true;
     default: break;
   }
@@ -271,7 +274,7 @@ ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeEle
       (item == panel::range::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) || item == panel::range::Preset ||
       (item == panel::range::RangeLinkage && eq.elementCount < 2))
     style = grey;
-  if (item >= 60 && item <= 69 && modelkind::IsQX9600(eq.kind) && element >= 1 && eq.model &&
+  if (item >= 60 && item <= 69 && rangepanel::RangesOf(eq.kind).sensorModules && element >= 1 && eq.model &&
       eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
     style = grey;
   return style;
@@ -417,7 +420,7 @@ void CSettingRange::LoadTreeItems(int mode) {
     if ((t == 11 || t == 12) && !rangepanel::HasModes(kind)) exists = false;
     if (t >= 17 && !rangepanel::HasConfig(kind)) exists = false;
     if (t >= 70 && !eq.optionEX) exists = false;
-    if ((t == 14 || t == 15 || t == 16) && !modelkind::IsQX9600(kind)) exists = false;
+    if ((t == 14 || t == 15 || t == 16) && !rangepanel::RangesOf(kind).crestAndLinkage) exists = false;
     const rangepanel::Block block = rangetree::BlockOf(t);
     const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
     if (rangeRow) {
@@ -428,7 +431,7 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block == rangepanel::Block::External && !(t > 78 - nE)) exists = false;
     }
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
-    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || modelkind::IsQX410Family(kind))) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || rangepanel::RangesOf(kind).commonColumnRanges)) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
     s_rowExists[t] = exists;
   }
@@ -446,9 +449,9 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block != rangepanel::Block::None && !rangetree::IsJumpRow(t)) {
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, modelkind::IsQX410Family(kind) ? 1 : 0, label, isLabel);
+        CellText(eq, none, t, rangepanel::RangesOf(kind).commonColumnRanges ? 1 : 0, label, isLabel);
       } else if (t == 33) {
-        label = GetLangText(3, modelkind::IsQX410Family(kind) ? 283 : modelkind::IsQX9600(kind) ? 284 : 275);
+        label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
       } else {
         label = GetLangText(3, row.languageId);
       }
@@ -570,11 +573,8 @@ void CSettingRange::UpdateCaptions() {
     const int t = row.itemId;
     if (t == 0) continue;
     if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
-    if (modelkind::IsQX410Family(kind) && (t == 47 || t == 58)) continue;
-    const QString text = GetLangText(3, t == 33 ? (modelkind::IsQX410Family(kind) ? 283
-                                                   : modelkind::IsQX9600(kind)    ? 284
-                                                                                  : 275)
-                                                : row.languageId);
+    if (rangepanel::RangesOf(kind).commonColumnRanges && (t == 47 || t == 58)) continue;
+    const QString text = GetLangText(3, t == 33 ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
 }
@@ -732,7 +732,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     if (model->ConvertModuleType(typeWord) != 2) return 0;
     if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
   }
-  if (modelkind::IsQX410OrQX410E(kind) && itemId == 38) {
+  if (rangepanel::RangesOf(kind).guardedCurrentRange && itemId == 38) {
     ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
     return 0;
   }

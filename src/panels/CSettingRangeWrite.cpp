@@ -201,7 +201,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       if (dstEq == srcEq && el == srcIndex + 1) {
         result = dst->SetRangeParam(&record, el, 0, 0);
       } else {
-        const bool firstOnly = modelkind::IsQX410Family(dstKind) && el != first;
+        const bool firstOnly = rangepanel::RangesOf(dstKind).commonColumnRanges && el != first;
         for (int f : {panel::range::VoltageJump, panel::range::CurrentJump, panel::range::ExSensorJump}) {
           if (!(record.Mask & FieldBit(f))) continue;
           if (!firstOnly) {
@@ -223,7 +223,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
         if (record.Mask & FieldBit(panel::range::Preset)) {
-          if (modelkind::IsQX9600(rangepanel::KindOf(srcEq)) && srcEq == 0 && dstEq != srcEq) {
+          if (rangepanel::RangesOf(rangepanel::KindOf(srcEq)).sensorModules && srcEq == 0 && dstEq != srcEq) {
             record.Mask &= ~FieldBit(panel::range::Preset);
           } else {
             const bool srcSensor = src->GetModuleType(srcIndex) == 2;

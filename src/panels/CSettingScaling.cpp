@@ -12,6 +12,7 @@
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "measurement/NumberText.h"
 #include "panels/PanelEntries.h"
@@ -70,7 +71,6 @@ const std::vector<PanelCaptionRow> kScalingCaptions = {
     {CSettingScaling::kPresetLabel, 3, 133},
 };
 
-using modelkind::IsQX9600;
 
 // Whether a set's answer stops a handler. Unlike the kit's rule
 // (SetResultGoesOn), a refused tree entry does not: the range panels'
@@ -127,7 +127,7 @@ void CSettingScaling::BuildRows() {
     }
   };
   t.shown = [](const panelkit::Instrument& target, const ScalingParam&, int itemId) {
-    return itemId != scaling::CTPreset || IsQX9600(target.kind);
+    return itemId != scaling::CTPreset || AbilitiesOf(target.kind).scaling.ctPresets;
   };
 }
 
@@ -151,7 +151,7 @@ bool CSettingScaling::OnInitDialog() {
   s_instances.Register(panelkit::PlaceOf(this), this);
   UpdateCaptions();
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (CEquipment::IsKindQX410Family(panelkit::ModelKindAt(target.equipment))) displayDigits_ = 4;
+  if (AbilitiesOf(panelkit::ModelKindAt(target.equipment)).scaling.fourDigitRatios) displayDigits_ = 4;
   LoadData(&record_, target.equipment, target.element, 0, 0, false);
   FillPresetCombo(-1);
   CompactLayout();
@@ -185,8 +185,8 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
   out.clear();
   switch (itemId) {
     case scaling::ScalingOn:
-      // Per element on the QX9600, in the common column elsewhere.
-      if (IsQX9600(modelKind) ? element == 0 : element >= 1) return true;
+      // Per element where the model sets it so, else in the common column.
+      if (AbilitiesOf(modelKind).scaling.switchPerElement ? element == 0 : element >= 1) return true;
       out = panelkit::OnOffText(record.ScalingOn);
       return true;
     case scaling::VTRatio:
@@ -200,7 +200,7 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
       return true;
     case scaling::CTPreset:
       if (element == 0) return true;
-      if (!IsQX9600(modelKind) || record.CTPreset.kind == 0 || !record.CTPreset.TextAt(record.CTPreset.current))
+      if (!AbilitiesOf(modelKind).scaling.ctPresets || record.CTPreset.kind == 0 || !record.CTPreset.TextAt(record.CTPreset.current))
         out = QStringLiteral("---");
       else
         out = record.CTPreset.CurrentText();
@@ -245,7 +245,7 @@ int CSettingScaling::LoadData(ScalingParam* record, int equipment, int element, 
   // The scaling switch of a model with one for the whole instrument stands
   // in its common column.
   const unsigned mask = static_cast<unsigned>(treeMask);
-  const unsigned common = IsQX9600(panelkit::ModelKindAt(equipment)) ? 0u : unsigned{kMaskScaling};
+  const unsigned common = AbilitiesOf(panelkit::ModelKindAt(equipment)).scaling.switchPerElement ? 0u : unsigned{kMaskScaling};
   if (mask & common) panelkit::RefreshCells(rows_, *record, equipment, 0, mask & common, highlight);
   panelkit::RefreshCells(rows_, *record, equipment, element, mask & ~common, highlight);
   return 0;
@@ -305,7 +305,7 @@ int CSettingScaling::SetData(ScalingParam* record, int equipment, int element, i
     CEquipment* model = panelkit::EquipmentOrLog(e, kScalingClassName, QStringLiteral("SetData"));
     if (!model) return -1;
     record->Mask = panelkit::FieldMask32(field);
-    if (!IsQX9600(panelkit::ModelKindAt(e)) && (record->Mask & kMaskScaling)) {
+    if (!AbilitiesOf(panelkit::ModelKindAt(e)).scaling.switchPerElement && (record->Mask & kMaskScaling)) {
       // One scaling switch for the whole instrument.
       const int r = model->SetScalingParam(record, element, 0, 0);
       if (r == 0) result = 0;
@@ -379,7 +379,7 @@ void CSettingScaling::ShowPresetControls() {
   if (!GetSafeHwnd()) return;
   const int kind = panelkit::ModelKindAt(panelkit::CurrentTarget().equipment);
   if (kind < 0) return;
-  const int show = IsQX9600(kind) ? fw::SW_SHOW : fw::SW_HIDE;
+  const int show = AbilitiesOf(kind).scaling.ctPresets ? fw::SW_SHOW : fw::SW_HIDE;
   if (fw::Wnd* label = GetDlgItem(kPresetLabel)) label->ShowWindow(show);
   if (fw::Wnd* combo = GetDlgItem(kPresetCombo)) {
     combo->ShowWindow(show);
@@ -389,7 +389,7 @@ void CSettingScaling::ShowPresetControls() {
 
 void CSettingScaling::CompactLayout() {
   const int kind = panelkit::ModelKindAt(panelkit::CurrentTarget().equipment);
-  if (kind < 0 || IsQX9600(kind)) return;
+  if (kind < 0 || AbilitiesOf(kind).scaling.ctPresets) return;
   fw::Wnd* combo = GetDlgItem(kPresetCombo);
   if (!combo) return;
   fw::RECT comboRect;

@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/SettingDialogTable.h"
@@ -90,9 +91,9 @@ const panelkit::RowTable<SyncSrcParam>& CSettingSyncSrc::Rows() {
     t.fieldText = [](const panelkit::Instrument& i, int itemId, const SyncSrcParam& r, int element, QString& out) {
       return CellText(i.kind, itemId, r, element, out);
     };
-    // The detail rows are in the tree of a QX7300E or QX7300R target.
+    // The detail rows are in the tree of a target that shows them there.
     t.shown = [](const panelkit::Instrument& target, const SyncSrcParam&, int itemId) {
-      return itemId == syncsrc::SyncSource || modelkind::IsQX7300ER(target.kind);
+      return itemId == syncsrc::SyncSource || AbilitiesOf(target.kind).sync.detailInTree;
     };
     t.grey = [](const panelkit::Instrument& i, const SyncSrcParam& r, int itemId) { return Grey(itemId, i, r); };
     return t;
@@ -159,7 +160,7 @@ bool CSettingSyncSrc::Grey(int itemId, const panelkit::Instrument& instrument, c
   const int kind = instrument.kind;
   const bool ex = OptionEX(instrument);
   switch (itemId) {
-    case syncsrc::SyncSource: return modelkind::IsQX410EFamily(kind) && r.DetailFlag != 0;
+    case syncsrc::SyncSource: return AbilitiesOf(kind).sync.detailLocksSource && r.DetailFlag != 0;
     case syncsrc::VoltageRectifier:
     case syncsrc::VoltageLevel: return r.DetailFlag == 0;
     case syncsrc::CurrentRectifier:
@@ -175,8 +176,8 @@ bool CSettingSyncSrc::CellText(int kind, int itemId, const SyncSrcParam& r, int 
   const ParamItem* item = SyncSrcItemOf(const_cast<SyncSrcParam&>(r), itemId);
   if (!item) return false;  // headings have no value
   if (itemId == syncsrc::SyncSource) {
-    // The QX410 family has one source per instrument, in the common column.
-    const bool common = CEquipment::IsKindQX410Family(kind);
+    // One source per instrument sits in the common column.
+    const bool common = AbilitiesOf(kind).sync.commonSource;
     if ((element == 0) == common) out = item->CurrentText();
     return true;
   }
@@ -280,7 +281,7 @@ void CSettingSyncSrc::ShowControls() {
   const int target = panelkit::CurrentTarget().equipment;
   const int kind = panelkit::ModelKindAt(target);
   const bool ex = OptionEX(panelkit::InstrumentAt(target));
-  const bool shown = record_.DetailFlag != 0 && modelkind::IsQX7300EROrQX9600(kind);
+  const bool shown = record_.DetailFlag != 0 && AbilitiesOf(kind).sync.detailOnPanel;
   panelkit::ShowControls(*this,
                          {kDetailLine, kDetailGroup, kRectifierHead, kLevelHead, kVoltageLabel, kCurrentLabel,
                           kSensorLabel, kVoltageUnit, kCurrentUnit, kSensorUnit},
@@ -291,14 +292,14 @@ void CSettingSyncSrc::ShowControls() {
     panelkit::ShowControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, shown);
     panelkit::EnableControls(*this, {kRows[i].rectList, kRows[i].levelEdit, kRows[i].spin}, enabled[i]);
   }
-  panelkit::EnableControls(*this, {kSourceList}, !(modelkind::IsQX410EFamily(kind) && record_.DetailFlag != 0));
+  panelkit::EnableControls(*this, {kSourceList}, !(AbilitiesOf(kind).sync.detailLocksSource && record_.DetailFlag != 0));
 }
 
 void CSettingSyncSrc::LayoutControls(int mode) {
   if (!GetSafeHwnd()) return;
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  if (!modelkind::IsQX7300EROrQX9600(panelkit::ModelKindAt(target))) mode = 2;
+  if (!AbilitiesOf(panelkit::ModelKindAt(target)).sync.detailOnPanel) mode = 2;
   const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
   const int height = frame.bottom - frame.top;
   const int wanted = mode == 1 ? frameHeight_ : frameHeight_ - detailHeight_;

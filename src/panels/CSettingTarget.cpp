@@ -14,6 +14,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "views/CTriggerSettingsDlg.h"
 
 // ---- What the selector pages share -----------------------------------------------
@@ -126,7 +127,7 @@ int CSettingTarget::ModelIcon(int modelKind) { return ModelPictureId(modelKind);
 // those of the first-edition QX8500 and the power scope instead. Each
 // selector keeps its own set.
 int CSettingTarget::ElementIcon(int modelKind, int element) {
-  if (modelkind::IsQX8500Family(modelKind) && element >= 1 && element <= 4) return 500 + element;
+  if (AbilitiesOf(modelKind).equipment.numberedTargetElements && element >= 1 && element <= 4) return 500 + element;
   return ModelIcon(modelKind);
 }
 

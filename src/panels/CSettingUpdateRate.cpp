@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/PanelRows.h"
@@ -152,21 +153,20 @@ const ParamItem* UpdateRateItemOf(const UpdateRateParam& r, int field) {
 }
 
 bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
-using modelkind::IsQX410EFamily;
-using modelkind::IsQX7300ER;
-using modelkind::IsQX9600;
-bool IsQX9600Only(int item) {
+const UpdateAbilities& UpdateOf(int kind) { return AbilitiesOf(kind).update; }
+// The rows of the model's own update panel.
+bool IsOwnPanelRow(int item) {
   return (item >= updaterate::UpdateMode && item <= updaterate::Response) ||
          (item >= kTriggerHeading && item <= updaterate::TriggerLevel);
 }
-// The tree bits of the QX9600's own rows.
-constexpr unsigned kQX9600RowsMask = FieldBit(updaterate::TriggerLevel + 1) - FieldBit(updaterate::UpdateMode);
+// The tree bits of the own panel's rows.
+constexpr unsigned kOwnPanelRowsMask = FieldBit(updaterate::TriggerLevel + 1) - FieldBit(updaterate::UpdateMode);
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
-  if (IsQX9600Only(item)) return IsQX9600(kind);
-  if (item == updaterate::Timeout) return IsQX410EFamily(kind) || IsQX7300ER(kind);
-  if (item == updaterate::SyncSrc) return IsQX410EFamily(kind);
+  if (IsOwnPanelRow(item)) return UpdateOf(kind).ownPanel;
+  if (item == updaterate::Timeout) return UpdateOf(kind).timeout;
+  if (item == updaterate::SyncSrc) return UpdateOf(kind).syncSource;
   return item == updaterate::UpdateRate;
 }
 
@@ -244,14 +244,14 @@ CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplate
 
 CSettingBase::NotifyCallback CSettingUpdateRate::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
 
-bool CSettingUpdateRate::IsQX9600Layout() const {
+bool CSettingUpdateRate::IsOwnPanelLayout() const {
   return DialogId() == kTemplateQX9600 || GetDlgItem(kModeList) != nullptr;
 }
 
 void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
   CSettingBase::DoDataExchange(pDX);
   for (int i = 0; i < 10; ++i) {
-    if (kUpdateRateLists[i].field >= updaterate::UpdateMode && !IsQX9600Layout()) continue;
+    if (kUpdateRateLists[i].field >= updaterate::UpdateMode && !IsOwnPanelLayout()) continue;
     fw::DDX_Control(pDX, kUpdateRateLists[i].control, lists_[i]);
     fw::DDX_CBIndex(pDX, kUpdateRateLists[i].control, Index[kUpdateRateLists[i].field]);
   }
@@ -303,9 +303,9 @@ int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int ele
   const int loaded = panelkit::LoadRecord(UpdateRateRows(), *record, equipment, element, field, 0, false);
   if (loaded != 0 || treeMask == 0) return loaded;
   // The values are the instrument's: they stand in its common column; the
-  // QX9600's own rows only for a QX9600.
+  // own panel's rows only for a model with that panel.
   unsigned mask = static_cast<unsigned>(treeMask);
-  if (!IsQX9600(panelkit::ModelKindAt(equipment))) mask &= ~kQX9600RowsMask;
+  if (!UpdateOf(panelkit::ModelKindAt(equipment)).ownPanel) mask &= ~kOwnPanelRowsMask;
   panelkit::RefreshCells(UpdateRateRows(), *record, equipment, 0, mask, highlight);
   return 0;
 }
@@ -417,8 +417,8 @@ void CSettingUpdateRate::ShowControls() {
   CEquipment* model = panelkit::EquipmentAt(target);
   ex_ = model && model->IsOptionEX();
   const bool A = IsAuto();
-  const bool S = IsQX410EFamily(kind);
-  const bool L = modelkind::IsQX7300EROrQX9600(kind);
+  const bool S = UpdateOf(kind).syncSource;
+  const bool L = UpdateOf(kind).syncGroup;
   const bool X = ex_ && record_.SensorInput != 0;
   panelkit::ShowControls(*this, {kLine1, kTimeoutLabel, kTimeoutList}, A);
   panelkit::EnableControls(*this, {kTimeoutList}, A && (S || L));
@@ -432,7 +432,7 @@ void CSettingUpdateRate::ShowControls() {
   panelkit::EnableControls(*this, {kSensorRect, kSensorLevel, kSensorSpin}, A && L && X);
   panelkit::ShowControls(*this, {kLine2, kSyncSrcLabel, kSyncSrcList, kSyncSrcNote}, A && S);
   panelkit::EnableControls(*this, {kSyncSrcList}, A && S);
-  if (IsQX9600Layout()) {
+  if (IsOwnPanelLayout()) {
     panelkit::ShowControls(*this, {kResponseList, kResponseLabel}, !A);
     panelkit::EnableControls(*this, {kResponseList}, HasChoices(record_.MeasureMethod, 1));
     panelkit::EnableControls(*this, {kRateList, kMethodList}, !A);
@@ -446,7 +446,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   if (!panelkit::EquipmentAt(target)) return;
   const int kind = panelkit::ModelKindAt(target);
   CDetailParameterMain* host = GetDetailParameterMain();
-  if (IsQX9600(kind)) {
+  if (UpdateOf(kind).ownPanel) {
     if (laidOut_) return;
     // The panel ends 10 pixels below its frame; the lower block stays hidden.
     const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
@@ -464,7 +464,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   const int H = frameHeight_;
   int d = 0;
   if (mode == 1) {
-    if (IsQX410EFamily(kind)) {
+    if (UpdateOf(kind).syncSource) {
       if (h == H)
         d = -(heightSync_ + 10);
       else if (h == H - heightAll_)
@@ -473,7 +473,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
       // once.
       if (d != 0 && panelkit::ControlRect(*this, kSyncSrcLabel).top == syncSrcTop_)
         panelkit::MoveControls(*this, {kSyncSrcLabel, kSyncSrcList, kSyncSrcNote}, -(H - heightSync_ + 45));
-    } else if (IsQX7300ER(kind)) {
+    } else if (UpdateOf(kind).timeout) {
       d = (H - heightRow_) - h;
     }
   } else {

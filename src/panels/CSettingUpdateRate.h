@@ -64,7 +64,7 @@ class CSettingUpdateRate : public CSettingBase, public FrequencyFilterReload {
   // 1: automatic update, 2: fixed rate.
   void LayoutControls(int mode);
   // Whether the panel was made from the QX9600 template.
-  bool IsQX9600Layout() const;
+  bool IsOwnPanelLayout() const;
 
   const UpdateRateParam& Record() const { return record_; }
   static CSettingUpdateRate* Registered(int place) { return s_instances.Registered(place); }

@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 
@@ -102,8 +103,8 @@ void CSettingUtility::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_CBIndex(pDX, kMathList, MathIndex);
 }
 
-bool CSettingUtility::IsQX9600Target() const {
-  return modelkind::IsQX9600(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment));
+bool CSettingUtility::SetsCrestFactor() const {
+  return AbilitiesOf(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment)).scaling.utilityCrestFactor;
 }
 
 bool CSettingUtility::OnInitDialog() {
@@ -180,7 +181,7 @@ void CSettingUtility::LoadTreeItems(int mode) {
   // without an instrument, so the host's load series always completes.
   const panelkit::Target t = panelkit::CurrentTarget();
   if (mode == 1) {
-    if (!panelkit::EquipmentAt(t.equipment) || IsQX9600Target()) {
+    if (!panelkit::EquipmentAt(t.equipment) || !SetsCrestFactor()) {
       FinishLoad();  // no group: nothing is scheduled
       return;
     }
@@ -217,9 +218,9 @@ void CSettingUtility::FillComboBoxes(int fieldBits) {
 
 void CSettingUtility::ShowControls() {
   if (!GetSafeHwnd() || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return;
-  const bool qx9600 = IsQX9600Target();
-  panelkit::ShowControls(*this, {kCrestLabel, kCF3, kCF6}, !qx9600);
-  panelkit::ShowControls(*this, {kCF6A}, record_.CF6AEnabled == 1 && !qx9600);
+  const bool crest = SetsCrestFactor();
+  panelkit::ShowControls(*this, {kCrestLabel, kCF3, kCF6}, crest);
+  panelkit::ShowControls(*this, {kCF6A}, record_.CF6AEnabled == 1 && crest);
   panelkit::ShowControls(*this, {kMathLabel, kMathList}, HasMath(record_));
 }
 
@@ -230,7 +231,7 @@ void CSettingUtility::LayoutControls() {
     return r.bottom - r.top;
   };
   int d = 0;
-  if (IsQX9600Target()) {
+  if (!SetsCrestFactor()) {
     d = height(kCF3);
     panelkit::MoveControls(*this, {kInitLabel, kExecute}, -d);
   }

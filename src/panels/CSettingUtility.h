@@ -79,7 +79,8 @@ class CSettingUtility : public CSettingBase {
   void OnSelChangeMath();
   void OnClickedInitialize();
   void IndexesFromRecord();
-  bool IsQX9600Target() const;
+  // Whether the target sets the crest factor here (its driver answers).
+  bool SetsCrestFactor() const;
   static const panelkit::RowTable<UtilityParam>& Rows();
 
   UtilityParam record_;

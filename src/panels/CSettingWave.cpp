@@ -9,6 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/PanelKit.h"
 #include "panels/SettingDialogTable.h"
@@ -238,18 +239,18 @@ int CSettingWave::ReloadPanel(int field, int highlight) {
 
 // ---- Record and tree ----
 
-bool CSettingWave::TargetIsQX9600() const {
-  return modelkind::IsQX9600(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment));
+bool CSettingWave::TargetSetsTrigger() const {
+  return AbilitiesOf(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment)).display.waveTrigger;
 }
 
 int CSettingWave::LoadData(WaveParam* record, int equipment, int field, int treeMask, bool highlight) {
   const int result = panelkit::LoadRecord(Rows(), *record, equipment, field, 0, false);
   if (result != 0 || treeMask == 0) return result;
-  const bool qx9600 = modelkind::IsQX9600(panelkit::ModelKindAt(equipment));
+  const bool trigger = AbilitiesOf(panelkit::ModelKindAt(equipment)).display.waveTrigger;
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
   for (int row = 1; row <= 5; ++row)
-    if ((treeMask & (1 << row)) && !(qx9600 && row >= 2)) UpdateRow(row, *record, equipment, highlight);
+    if ((treeMask & (1 << row)) && (trigger || row < 2)) UpdateRow(row, *record, equipment, highlight);
   tree->SetRedraw(true);
   return 0;
 }
@@ -295,7 +296,7 @@ void CSettingWave::LoadTreeItems(int mode) {
   if (!panelkit::EquipmentAt(target)) return;
   if (TreeGroupItem()) {
     ParameterTree* tree = GetParameterTreeView();
-    const int lastRow = modelkind::IsQX9600(panelkit::ModelKindAt(target)) ? 1 : 5;
+    const int lastRow = AbilitiesOf(panelkit::ModelKindAt(target)).display.waveTrigger ? 5 : 1;
     for (int row = 1; row <= lastRow; ++row)
       tree->AddItem(kSettingWave, row, -1, GetLangText(3, Rows().rows[static_cast<size_t>(row - 1)].languageId));
     std::vector<QString> texts(6);
@@ -330,7 +331,7 @@ void CSettingWave::RefreshTreeAllEquipments(bool highlight) {
     WaveParam r;
     r.Mask = -1;
     panelkit::EquipmentAt(index)->GetWaveParam(&r, 0, 0, 0);
-    const int lastRow = modelkind::IsQX9600(panelkit::ModelKindAt(index)) ? 1 : 5;
+    const int lastRow = AbilitiesOf(panelkit::ModelKindAt(index)).display.waveTrigger ? 5 : 1;
     for (int row = 1; row <= lastRow; ++row) UpdateRow(row, r, index, highlight);
   }
   tree->SetRedraw(true);
@@ -394,7 +395,7 @@ void CSettingWave::LoadControls(int fieldMask) {
 
 void CSettingWave::UpdateControlStates() {
   if (!GetSafeHwnd()) return;
-  if (TargetIsQX9600())
+  if (!TargetSetsTrigger())
     for (int id : kTriggerControls)
       if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(fw::SW_HIDE);
   const bool on = TriggerOn(record_);
@@ -413,7 +414,7 @@ void CSettingWave::UpdateControlStates() {
 void CSettingWave::AdjustLayout() {
   if (!panelkit::HasControl(*this, kPanelFrameId)) return;
   const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);
-  const int wanted = TargetIsQX9600() ? frameHeight_ - triggerHeight_ : frameHeight_;
+  const int wanted = TargetSetsTrigger() ? frameHeight_ : frameHeight_ - triggerHeight_;
   const int shrink = (frame.bottom - frame.top) - wanted;
   if (shrink == 0) return;
   const int height = panelkit::ShrinkFrame(*this, frame_, shrink);
@@ -499,7 +500,7 @@ int CSettingWave::GetControlEditMode(int equipment, int, int, int itemId, Contro
   const bool locked = scratch.TriggerLocked != 0;
   const bool editable = itemId == 1 || (itemId == 2 && !locked) || ((itemId == 3 || itemId == 4) && on && !locked) ||
                         (itemId == 5 && on && !external && !locked);
-  if (!editable || (itemId >= 2 && modelkind::IsQX9600(panelkit::ModelKindAt(equipment)))) return 0;
+  if (!editable || (itemId >= 2 && !AbilitiesOf(panelkit::ModelKindAt(equipment)).display.waveTrigger)) return 0;
   return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 

@@ -100,7 +100,8 @@ class CSettingWave : public CSettingBase {
   void OnKillFocusLevel();
   void AdjustLayout();
   void ReloadDisplayPanels(int highlight);
-  bool TargetIsQX9600() const;
+  // Whether the target sets its trigger here (its driver answers).
+  bool TargetSetsTrigger() const;
   static bool Grey(int row, const WaveParam& record);
   static void UpdateRow(int row, const WaveParam& record, int equipment, bool highlight);
   static const panelkit::RowTable<WaveParam>& Rows();

@@ -15,6 +15,7 @@
 #include "framework/ui/UiTypes.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/PanelEntries.h"
 #include "panels/PanelKit.h"
 #include "panels/PanelRows.h"
@@ -413,7 +414,7 @@ void CSettingWiring::FillControls() {
   pattern_.elementCount = record_.ElementCount;
   pattern_.pattern = record_.PatternText;
   const int kind = panelkit::ModelKindAt(WiringTarget().equipment);
-  if (kind >= 0) pattern_.split = modelkind::IsQX422OrQX423(kind);
+  if (kind >= 0) pattern_.split = AbilitiesOf(kind).equipment.splitWiring;
   pattern_.UpdatePatternText();
   UpdateControlStates();
 }

@@ -5,6 +5,7 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 
 // clang-format off
@@ -88,7 +89,7 @@ bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry
     case kSettingMotor:
     case kSettingMotorAux: return eq->IsMotorEnable();
     case kSettingAux: return eq->IsAuxEnable();
-    case kSettingWiring: return eq->IsWiringPanelEnable() || modelkind::IsQX8500Family(modelKind);
+    case kSettingWiring: return eq->IsWiringPanelEnable() || AbilitiesOf(modelKind).equipment.wiringPanelAlways;
     default: return true;
   }
 }

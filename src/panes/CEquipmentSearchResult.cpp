@@ -379,14 +379,18 @@ int CEquipmentSearchResult::Callback(int code, int value, int row) {
 void CEquipmentSearchResult::OnOK() {
   int count = 0;
   unsigned interfaces = 0;
-  unsigned long long models = 0;
+  // Whether the rows checked are of more than one model.
+  int firstModel = -1;
+  bool mixedModels = false;
   for (int i = 0; i < list_.GetItemCount(); ++i) {
     if (!list_.GetCheck(i)) continue;
     const int r = list_.RowOfItem(i);
     if (r < 0) continue;
     ++count;
     interfaces |= 1u << Rows[size_t(r)].setting.WireKind;
-    models |= 1ull << Rows[size_t(r)].setting.ModelKind;
+    const int model = Rows[size_t(r)].setting.ModelKind;
+    if (count == 1) firstModel = model;
+    mixedModels = mixedModels || model != firstModel;
   }
   if (count == 0) {
     EndDialog(fw::IDCANCEL);
@@ -401,7 +405,7 @@ void CEquipmentSearchResult::OnOK() {
     return;
   }
   const CConfigData* cfg = AppServices::Get().Config();
-  if ((models & (models - 1)) && !(cfg && cfg->Settings.SearchOption == 2)) {
+  if (mixedModels && !(cfg && cfg->Settings.SearchOption == 2)) {
     ShowMessageBoxById(20013, fw::MB_ICONERROR, this);
     return;
   }

@@ -7,13 +7,13 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 
 CMeasureElement::CMeasureElement() = default;
 
 int CMeasureElement::IconFor(int kind) {
-  // The element panel shows the QX410E with picture 440, the equipment
-  // panel with the QX410's.
-  if (modelkind::IsQX410E(kind)) return 440;
+  // A model may show a picture of its own here beside the equipment panel's.
+  if (const int own = AbilitiesOf(kind).equipment.elementPanelPicture; own >= 0) return own;
   return CMeasureEquipment::IconFor(kind, -1);
 }
 

@@ -15,6 +15,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ CMeasureEquipment::CMeasureEquipment() = default;
 // setting window's target buttons (CSettingTarget::ElementIcon) number the
 // elements of both QX8500 editions. Each selector keeps its own set.
 int CMeasureEquipment::IconFor(int kind, int element) {
-  if ((modelkind::IsQX8500(kind) || modelkind::IsRG2600(kind)) && element >= 0 && element < 4) return 501 + element;
+  if (AbilitiesOf(kind).equipment.numberedMeasureElements && element >= 0 && element < 4) return 501 + element;
   return ModelPictureId(kind);
 }
 

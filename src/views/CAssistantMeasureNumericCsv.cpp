@@ -16,6 +16,7 @@
 #include "core/CConfigData.h"
 #include "core/FileNames.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/ValueText.h"
@@ -102,7 +103,7 @@ bool CAssistantMeasureNumeric::PrepareMeasureStart() {
     numcsv::InstrumentColumns c;
     c.elementModes = eq->IsCapability20();
     c.elementCount = std::clamp(eq->GetElementCount(), 0, 7);
-    c.updateStatus = modelkind::IsQX7300EROrQX9600(kind) && eq->IsUpdateRateAuto();
+    c.updateStatus = AbilitiesOf(kind).views.autoUpdateState && eq->IsUpdateRateAuto();
     instruments.push_back(c);
   }
   header_ = std::make_shared<const QString>(
@@ -258,7 +259,7 @@ numcsv::Record CAssistantMeasureNumeric::makeRecord(int storeNo) const {
   for (int g = 0; g < 4; ++g) {
     int kind = 0;
     CEquipment* eq = numview::Model(g, &kind);
-    if (!eq || !has[std::size_t(g)] || !(modelkind::IsQX7300EROrQX9600(kind) && eq->IsUpdateRateAuto())) continue;
+    if (!eq || !has[std::size_t(g)] || !(AbilitiesOf(kind).views.autoUpdateState && eq->IsUpdateRateAuto())) continue;
     const CMeasureData& d = snaps[std::size_t(g)];
     r.status.push_back({std::uint32_t(d.updateStatus[1]), std::uint32_t(d.updateStatus[2]),
                         std::uint32_t(d.updateStatus[3]), std::uint32_t(d.updateStatus[5]),

@@ -11,6 +11,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CGraphWindow.h"
@@ -42,7 +43,7 @@ void LogEquipmentMissing(const char* method) {
 }
 
 // The instrument kinds that measure vector quantities.
-bool HasVectors(int modelKind) { return modelkind::IsQX600QX7300QX8500OrQX9600(modelKind); }
+bool HasVectors(int modelKind) { return AbilitiesOf(modelKind).views.vectors; }
 
 bool FindEquipment(int index, EquipmentEntry& entry) {
   CConfigData* cfg = AppServices::Get().Config();

@@ -12,6 +12,7 @@
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureViewSlots.h"
 #include "views/NumericListRows.h"
@@ -179,7 +180,7 @@ void CNumericListPane::ShowSnapshot(const CMeasureData& snapshot, std::int64_t c
   if (!s || !list_.GetSafeHwnd()) return;
   int kind = 0;
   CEquipment* model = ListModel("updateItemListAll", &kind);
-  if (!model || modelkind::IsSettingsOnly(kind) || modelkind::IsRG2600(kind) || !model->IsHarmonicsEnable()) return;
+  if (!model || !AbilitiesOf(kind).views.harmonicLists || !model->IsHarmonicsEnable()) return;
   FillValues(*model, *s, snapshot, count);
 }
 

@@ -5,6 +5,7 @@
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 
 namespace numlist {
 
@@ -40,7 +41,7 @@ const QString& NoValue() {
   return text;
 }
 
-bool ShowsLists(int modelKind) { return modelkind::IsMeasuringAnalyzer(modelKind); }
+bool ShowsLists(int modelKind) { return AbilitiesOf(modelKind).views.harmonicLists; }
 
 QString ColumnTitle(const std::vector<FunctionListItem>& functions, int function, const QStringList& elements,
                     int element, bool elementForms) {

@@ -1,6 +1,6 @@
 #include "views/ViewModelKinds.h"
 
-#include "instrument/ModelKinds.h"
+#include "instrument/ModelAbilities.h"
 #include "models/common/ModelRegistry.h"
 
 namespace viewkinds {
@@ -10,10 +10,10 @@ bool HasNumericView(int kind) {
   return tables && !tables->primeLayout.empty();
 }
 
-bool IsPowerScope(int kind) { return modelkind::IsRG2600(kind); }
+bool IsPowerScope(int kind) { return AbilitiesOf(kind).views.scope; }
 
-int VectorTraceCount(int kind) { return modelkind::IsQX600Family(kind) ? 1 : 2; }
+int VectorTraceCount(int kind) { return AbilitiesOf(kind).views.vectorTraces; }
 
-bool HasDeltaFunctionGroups(int kind) { return modelkind::IsQX600Family(kind) || modelkind::IsQX8500Family(kind); }
+bool HasDeltaFunctionGroups(int kind) { return AbilitiesOf(kind).views.deltaFunctionGroups; }
 
 }  // namespace viewkinds

@@ -13,6 +13,7 @@
 #include "framework/IniFile.h"
 #include "instrument/CEqRG2600.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
@@ -52,6 +53,19 @@ TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly)
     } else {
       EXPECT_EQ(eq, nullptr);
     }
+  }
+  ClearModelDrivers();
+}
+
+// Every kind the program drives answers what it can do from its own driver:
+// no kind falls back on the answers of no model.
+TEST(ModelDrivers, EveryDrivenKindAnswersWhatItCanDo) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  for (const ModelKindRow& row : ModelKindRows()) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(HasModelDriver(row.Kind), HasModelAbilities(row.Kind));
+    EXPECT_TRUE(HasModelAbilities(row.Kind));
   }
   ClearModelDrivers();
 }

@@ -2,6 +2,7 @@
 #include "core/CConfigData.h"
 #include "core/SettingsFile.h"
 #include "framework/IniFile.h"
+#include "instrument/ModelAbilities.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,18 @@ using namespace configtest;
 
 namespace {
 
+// What the QX9600's driver answers of its settings files (the drivers lie
+// above this library): its files name the elements' input modules, and
+// those before version 1.51 hold the earlier view columns.
+void AnswerAsTheQX9600() {
+  ModelAbilities a = AbilitiesOf(-1);
+  a.equipment.inputModulesInFile = true;
+  a.equipment.viewColumnsSince = 1.51;
+  RegisterModelAbilities(17, a);
+}
+
 TEST(SettingsFileReaders, ReadTheInstrumentSectionsOfAFile) {
+  AnswerAsTheQX9600();
   const QString file = writeIni(
       "readers.cfg", {"[EQVERSION2]", "EqModel=QX9604", "EqSerial=S2", "EqType=17", "Option=G5,,DA20", "[EQUIPMENT2]",
                       "Model=qx9604", "[EQINPUT2]", "Module3=531903", "ModuleSerial3=M3", "Module5=760901",
@@ -35,6 +47,7 @@ TEST(SettingsFileReaders, ReadTheInstrumentSectionsOfAFile) {
 }
 
 TEST(SettingsFileReaders, CommentsAndTheOldQX9600Rule) {
+  AnswerAsTheQX9600();
   EXPECT_EQ(ReadFileComment(writeIni("c1.cfg", {"[FILESETUP]", "Comment=say \"\"hi\"\"", "[SYSTEM]", "Comment=old"})),
             "say \"hi\"");
   EXPECT_EQ(ReadFileComment(writeIni("c2.cfg", {"[FILESETUP]", "Comment=", "[SYSTEM]", "Comment=old"})), "old");
@@ -53,7 +66,7 @@ TEST(SettingsFileReaders, CommentsAndTheOldQX9600Rule) {
     QStringList lines{"[EQVERSION1]", QString("EqType=") + c.eqType, "[SYSTEM]"};
     if (c.appVersion) lines << QString("AppVersion=") + c.appVersion;
     bool old = !c.old;
-    CConfigData::IsOldQX9600File(writeIni("v.cfg", lines), old);
+    CConfigData::HasOldViewColumns(writeIni("v.cfg", lines), old);
     EXPECT_EQ(old, c.old) << c.eqType << " " << (c.appVersion ? c.appVersion : "(none)");
   }
 }

@@ -26,6 +26,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
 #include "support/PairRecords.h"
 #include "support/ScriptedTransport.h"
@@ -516,5 +517,25 @@ INSTANTIATE_TEST_SUITE_P(EveryDriver, EveryPair, ::testing::ValuesIn(EveryPairOf
                          [](const ::testing::TestParamInfo<PairOfDriver>& info) {
                            return std::string(info.param.driver->name) + "_" + info.param.pair->name;
                          });
+
+// The drivers of both tables cover every family of the kind table, or name
+// why one is left out: a family added later keeps the same contract.
+TEST(PairContractDrivers, CoverEveryFamily) {
+  // A driver by the name of its kind's row.
+  const auto kindNamed = [](const char* name) {
+    for (const ModelKindRow& row : ModelKindRows())
+      if (std::string(row.Name) == name) return row.Kind;
+    ADD_FAILURE() << name << " names no row of the kind table";
+    return -1;
+  };
+  std::vector<int> plain, equipped;
+  for (const Driver& d : kDrivers) plain.push_back(kindNamed(d.name));
+  for (const Equipped& d : kEquipped) equipped.push_back(kindNamed(d.name));
+  const std::vector<familycoverage::LeftOut> leftOut = {
+      {ModelFamily::PowerScope, "the power scope answers the model interface as the base does"},
+      {ModelFamily::SettingsOnly, "the settings-only models exchange no setting-panel pair with an instrument"}};
+  EXPECT_EQ(familycoverage::Missing(plain, leftOut), std::vector<std::string>{});
+  EXPECT_EQ(familycoverage::Missing(equipped, leftOut), std::vector<std::string>{});
+}
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "support/FamilyCoverage.h"
 
 namespace value_text_contract_test {
 namespace {
@@ -57,6 +58,19 @@ TEST_P(ValueTextContract, AZeroHasNoPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(AllDrivers, ValueTextContract, ::testing::ValuesIn(kDrivers),
                          [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.name); });
+
+// The drivers cover every family of the kind table, or name why one is left
+// out: a family added later keeps the same contract.
+TEST(ValueTextContractDrivers, CoverEveryFamily) {
+  std::vector<int> kinds;
+  for (const Driver& d : kDrivers)
+    for (const ModelKindRow& row : ModelKindRows())
+      if (std::string(row.Name) == d.name) kinds.push_back(row.Kind);
+  EXPECT_EQ(kinds.size(), std::size(kDrivers)) << "each driver is named after its kind's row";
+  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope formats values as the base does"},
+                                            {ModelFamily::SettingsOnly, "the settings-only models show no measured value"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace value_text_contract_test

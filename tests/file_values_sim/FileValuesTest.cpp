@@ -30,6 +30,7 @@
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -364,6 +365,16 @@ TEST_P(FileValues, ALimitedSettingRefusesItsValueOutsideAndSendsItsEdge) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The profiles cover every family of the kind table, or name why one is
+// left out: a family added later needs its row above (its query and the
+// reply that garbles it).
+TEST(FileValuesProfiles, CoverEveryFamily) {
+  std::vector<int> kinds;
+  for (const Profile& p : kProfiles) kinds.push_back(p.kind);
+  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 // The QX7300's trigger is one setting of the instrument (one word of its
 // setup block) that the waveform display and the high-speed capture both

@@ -54,6 +54,8 @@
 #include "panels/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"
+#include "sim/ModelProfile.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
 #include "support/TestEnv.h"
 
@@ -1024,6 +1026,19 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(kProfiles),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The sweep's profiles cover every family of the kind table, or name why
+// one is left out: a family added later is swept from its first profile.
+TEST(PanelSweepProfiles, CoverEveryFamily) {
+  std::vector<int> kinds;
+  for (const char* name : kProfiles) {
+    const sim::ModelProfile* profile = sim::FindProfile(name);
+    ASSERT_NE(profile, nullptr) << name << " is no profile of the simulator";
+    kinds.push_back(profile->kind);
+  }
+  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace
 

@@ -296,7 +296,7 @@ TEST(UpdateRatePanel, TheQX9600TemplateEndsBelowItsFrameAndEnablesByModeAndMetho
     w.Add(0, 17, 2).Answer(Rate9600(c.mode, c.method, c.automatic));
     w.Target(1);
     P& p = w.Open(1, P::kTemplateQX9600);
-    EXPECT_TRUE(p.IsQX9600Layout());
+    EXPECT_TRUE(p.IsOwnPanelLayout());
     fw::RECT panel;
     p.GetWindowRect(&panel);
     EXPECT_EQ(panel.bottom - panel.top, panelkit::ControlRect(p, kPanelFrameId).bottom + 10);

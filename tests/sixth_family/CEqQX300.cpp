@@ -2,15 +2,21 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/IniFields.h"
+#include "instrument/ModelKindTable.h"
+#include "instrument/ModelKinds.h"
 #include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/PanelRows.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/common/SingleRateFile.h"
 #include "models/common/StatusFilters.h"
+
+
+const int CEqQX300::kKind = std::max(ModelKindLimit(), int(modelkind::None) + 1);
 
 namespace qx300 {
 

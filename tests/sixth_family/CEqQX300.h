@@ -40,7 +40,9 @@ struct CAveraging {
 class CEqQX300 : public CEquipment {
  public:
   static constexpr const char* kClassName = "CEqQX300";
-  static constexpr int kKind = 20;
+  // The first number the kind table leaves free (none of the program's rows
+  // names it), taken when the program starts.
+  static const int kKind;
 
   int Initialize(int flag) override;
   int Load() override;

@@ -4,9 +4,68 @@
 
 #include "CEqQX300.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 
-void RegisterQX300Driver() {
+namespace {
+
+// What the QX300 can do: it measures and lists its harmonics; it has no
+// range configuration, vectors, scope views or advanced filters.
+const ModelAbilities kAbilities = {
+    .range = {.configuration = false,
+              .modes = RangeModes::None,
+              .moduleListsInLoad = false,
+              .moduleListsInCopy = false,
+              .commonColumnRanges = false,
+              .commonColumnSettings = false,
+              .sensorModules = false,
+              .crestAndLinkage = false,
+              .voltageGroupText = 275,
+              .guardedCurrentRange = false,
+              .configurationPerElement = false},
+    .scaling = {.switchPerElement = false, .ctPresets = false, .fourDigitRatios = false, .utilityCrestFactor = true},
+    .filter = {.advanced = false,
+               .typedLineFilter = false,
+               .lineFilterForm = LineFilterForm::Listed,
+               .lineCommitOnLeave = false,
+               .commonColumn = false},
+    .display = {.areas = false,
+                .waveTrigger = true},
+    .sync = {.detailOnPanel = false,
+             .detailInTree = false,
+             .detailLocksSource = false,
+             .commonSource = false},
+    .integration = {.wpTypeAndQMode = IntegrationColumn::None,
+                    .compactLayout = false},
+    .update = {.ownPanel = false,
+               .timeout = false,
+               .syncSource = false,
+               .syncGroup = false},
+    .harmonics = {.fftPoints1 = false,
+                  .fftPoints2 = false,
+                  .fftPointsWhileLocked = false},
+    .views = {.measures = true,
+              .harmonicLists = true,
+              .vectors = false,
+              .vectorTraces = 2,
+              .deltaFunctionGroups = false,
+              .scope = false,
+              .autoUpdateState = false,
+              .trigonometricMenu = false},
+    .equipment = {.elementPanelPicture = -1,
+                  .numberedMeasureElements = false,
+                  .numberedTargetElements = false,
+                  .usbByNumber = false,
+                  .ownUpdateStatusBits = false,
+                  .inputModulesInFile = false,
+                  .viewColumnsSince = 0.0,
+                  .wiringPanelAlways = false,
+                  .splitWiring = false},
+};
+
+}  // namespace
+
+bool RegisterQX300Driver() {
   // The "*IDN?" model code, the name, the kind and the element count.
   static const ModelIdentRow kIdentification[] = {{"QX301", "QX301", CEqQX300::kKind, 1}};
   ModelKindRow row;
@@ -16,8 +75,10 @@ void RegisterQX300Driver() {
   row.FilterIndex = -1;  // no box of its own in the search windows' filter
   const int* p = kQX300Pictures;
   row.Pictures = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
-  AddModelKind(row, kIdentification);
+  if (!AddModelKind(row, kIdentification)) return false;
+  RegisterModelAbilities(CEqQX300::kKind, kAbilities);
   // The panels it offers: its two.
   RegisterPanelOffer(CEqQX300::kKind, Panels(SettingKey::UpdateRate, SettingKey::Averag));
-  RegisterModelDriver(CEqQX300::kKind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX300>(); });
+  return RegisterModelDriver(CEqQX300::kKind,
+                             [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX300>(); });
 }

@@ -35,6 +35,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "instrument/HostIp.h"
 #include "instrument/ManualSearch.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
@@ -118,8 +119,9 @@ class SixthFamily : public ::testing::Test {
     // The family's art, as the program's would be compiled in.
     for (int i = 0; i < int(std::size(kQX300Pictures)); ++i)
       fw::AddImage(fw::ImageKind::Icon, kQX300Pictures[i], Art(i == 2 ? kConnectColour : qRgb(200, 40, i)));
-    // The one line of the program's RegisterModelDrivers.
-    RegisterQX300Driver();
+    // The one line of the program's RegisterModelDrivers; the kind table
+    // takes the family's row.
+    ASSERT_TRUE(RegisterQX300Driver());
 
     cfg_.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
     AppServices::Get().SetConfig(&cfg_);
@@ -141,6 +143,8 @@ class SixthFamily : public ::testing::Test {
     ClearModelDrivers();
     CEquipment::SetModelFactory(nullptr);
     ClearAddedModelKinds();
+    const int added[] = {CEqQX300::kKind};
+    ClearModelAbilities(added);
   }
 
   CConfigData cfg_;
@@ -156,6 +160,10 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::kKind)));
   EXPECT_TRUE(HasModelDriver(CEqQX300::kKind));
   EXPECT_TRUE(IsIdentifiableKind(CEqQX300::kKind));
+  // What it can do is its own driver's answer.
+  ASSERT_TRUE(HasModelAbilities(CEqQX300::kKind));
+  EXPECT_TRUE(AbilitiesOf(CEqQX300::kKind).views.measures);
+  EXPECT_FALSE(AbilitiesOf(CEqQX300::kKind).views.vectors);
 
   // Found: the manual search of the instrument's address identifies it.
   ManualSearchParams params;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -41,6 +42,125 @@ models::PrimeLayout PrimeLayout() {
   };
 }
 
+// What each model of the family can do: the ranges sit in the common
+// column; the single-element QX410 of both editions guards its overcurrent
+// range; the two- and three-element models split their wiring patterns; the
+// QX410E has a picture of its own in the measure window's element panel.
+ModelAbilities Abilities(int kind) {
+  using namespace modelkind;
+  const bool single = kind == QX410 || kind == QX410E;
+  return {
+      .range = {.configuration = true,
+                .modes = RangeModes::RmsVmeanDc,
+                .moduleListsInLoad = false,
+                .moduleListsInCopy = false,
+                .commonColumnRanges = true,
+                .commonColumnSettings = true,
+                .sensorModules = false,
+                .crestAndLinkage = false,
+                .voltageGroupText = 283,
+                .guardedCurrentRange = single,
+                .configurationPerElement = false},
+      .scaling = {.switchPerElement = false,
+                .ctPresets = false,
+                .fourDigitRatios = true,
+                .utilityCrestFactor = true},
+      .filter = {.advanced = false,
+                 .typedLineFilter = false,
+                 .lineFilterForm = LineFilterForm::Listed,
+                 .lineCommitOnLeave = false,
+                 .commonColumn = true},
+      .display = {.areas = false,
+                  .waveTrigger = true},
+      .sync = {.detailOnPanel = false,
+               .detailInTree = false,
+               .detailLocksSource = kind >= QX410E,
+               .commonSource = true},
+      .integration = {.wpTypeAndQMode = IntegrationColumn::None,
+                      .compactLayout = true},
+      .update = {.ownPanel = false,
+                 .timeout = kind >= QX410E,
+                 .syncSource = kind >= QX410E,
+                 .syncGroup = false},
+      .harmonics = {.fftPoints1 = false,
+                    .fftPoints2 = false,
+                    .fftPointsWhileLocked = false},
+      .views = {.measures = true,
+                .harmonicLists = true,
+                .vectors = false,
+                .vectorTraces = 2,
+                .deltaFunctionGroups = false,
+                .scope = false,
+                .autoUpdateState = false,
+                .trigonometricMenu = false},
+      .equipment = {.elementPanelPicture = kind == QX410E ? 440 : -1,
+                    .numberedMeasureElements = false,
+                    .numberedTargetElements = false,
+                    .usbByNumber = false,
+                    .ownUpdateStatusBits = true,
+                    .inputModulesInFile = false,
+                    .viewColumnsSince = 0.0,
+                    .wiringPanelAlways = false,
+                    .splitWiring = kind == QX422 || kind == QX423 || kind == QX422E || kind == QX423E},
+  };
+}
+
+// The settings-only models measure nothing and set no ranges.
+constexpr ModelAbilities kSettingsOnlyAbilities = {
+    .range = {.configuration = false,
+              .modes = RangeModes::None,
+              .moduleListsInLoad = false,
+              .moduleListsInCopy = false,
+              .commonColumnRanges = false,
+              .commonColumnSettings = false,
+              .sensorModules = false,
+              .crestAndLinkage = false,
+              .voltageGroupText = 275,
+              .guardedCurrentRange = false,
+              .configurationPerElement = false},
+    .scaling = {.switchPerElement = false,
+              .ctPresets = false,
+              .fourDigitRatios = false,
+              .utilityCrestFactor = true},
+    .filter = {.advanced = false,
+               .typedLineFilter = false,
+               .lineFilterForm = LineFilterForm::Listed,
+               .lineCommitOnLeave = false,
+               .commonColumn = false},
+    .display = {.areas = false,
+                .waveTrigger = true},
+    .sync = {.detailOnPanel = false,
+             .detailInTree = false,
+             .detailLocksSource = false,
+             .commonSource = false},
+    .integration = {.wpTypeAndQMode = IntegrationColumn::None,
+                    .compactLayout = false},
+    .update = {.ownPanel = false,
+               .timeout = false,
+               .syncSource = false,
+               .syncGroup = false},
+    .harmonics = {.fftPoints1 = false,
+                  .fftPoints2 = false,
+                  .fftPointsWhileLocked = false},
+    .views = {.measures = false,
+              .harmonicLists = false,
+              .vectors = false,
+              .vectorTraces = 2,
+              .deltaFunctionGroups = false,
+              .scope = false,
+              .autoUpdateState = false,
+              .trigonometricMenu = false},
+    .equipment = {.elementPanelPicture = -1,
+                  .numberedMeasureElements = false,
+                  .numberedTargetElements = false,
+                  .usbByNumber = false,
+                  .ownUpdateStatusBits = false,
+                  .inputModulesInFile = false,
+                  .viewColumnsSince = 0.0,
+                  .wiringPanelAlways = false,
+                  .splitWiring = false},
+};
+
 template <class Model>
 void Register(int kind, int variant) {
   RegisterModelDriver(kind, [variant](int) -> std::unique_ptr<CEquipment> { return std::make_unique<Model>(variant); });
@@ -55,8 +175,12 @@ void RegisterQX410Tables() {
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
     RegisterPanelOffer(kind, kQX410Panels);
+    RegisterModelAbilities(kind, Abilities(kind));
   }
-  for (const int kind : {QX110, QX130}) RegisterPanelOffer(kind, kSettingsOnlyPanels);
+  for (const int kind : {QX110, QX130}) {
+    RegisterPanelOffer(kind, kSettingsOnlyPanels);
+    RegisterModelAbilities(kind, kSettingsOnlyAbilities);
+  }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
 }
 

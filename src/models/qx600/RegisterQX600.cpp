@@ -1,5 +1,6 @@
 #include "models/qx600/RegisterQX600.h"
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -41,12 +42,76 @@ models::PrimeLayout PrimeLayout() {
 
 }  // namespace
 
+namespace {
+
+// What each edition can do: a range copy reads the module's current list on
+// the first edition; the E edition takes the plain list.
+ModelAbilities Abilities(int kind) {
+  return {
+      .range = {.configuration = false,
+                .modes = RangeModes::None,
+                .moduleListsInLoad = true,
+                .moduleListsInCopy = kind == modelkind::QX600,
+                .commonColumnRanges = false,
+                .commonColumnSettings = false,
+                .sensorModules = false,
+                .crestAndLinkage = false,
+                .voltageGroupText = 275,
+                .guardedCurrentRange = false,
+                .configurationPerElement = false},
+      .scaling = {.switchPerElement = false,
+                .ctPresets = false,
+                .fourDigitRatios = false,
+                .utilityCrestFactor = true},
+      .filter = {.advanced = false,
+                 .typedLineFilter = false,
+                 .lineFilterForm = LineFilterForm::Listed,
+                 .lineCommitOnLeave = false,
+                 .commonColumn = false},
+      .display = {.areas = false,
+                  .waveTrigger = true},
+      .sync = {.detailOnPanel = false,
+               .detailInTree = false,
+               .detailLocksSource = false,
+               .commonSource = false},
+      .integration = {.wpTypeAndQMode = kind == modelkind::QX600 ? IntegrationColumn::Common : IntegrationColumn::None,
+                      .compactLayout = false},
+      .update = {.ownPanel = false,
+                 .timeout = false,
+                 .syncSource = false,
+                 .syncGroup = false},
+      .harmonics = {.fftPoints1 = false,
+                    .fftPoints2 = false,
+                    .fftPointsWhileLocked = false},
+      .views = {.measures = true,
+                .harmonicLists = true,
+                .vectors = true,
+                .vectorTraces = 1,
+                .deltaFunctionGroups = true,
+                .scope = false,
+                .autoUpdateState = false,
+                .trigonometricMenu = false},
+      .equipment = {.elementPanelPicture = -1,
+                    .numberedMeasureElements = false,
+                    .numberedTargetElements = false,
+                    .usbByNumber = false,
+                    .ownUpdateStatusBits = false,
+                    .inputModulesInFile = false,
+                    .viewColumnsSince = 0.0,
+                    .wiringPanelAlways = false,
+                    .splitWiring = false},
+  };
+}
+
+}  // namespace
+
 void RegisterQX600Tables() {
   for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)}) {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
     RegisterPanelOffer(kind, kQX600Panels);
+    RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
 }

@@ -1,5 +1,6 @@
 #include "models/qx7300/RegisterQX7300.h"
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -72,6 +73,67 @@ constexpr PanelOffer kQX7300Panels = models::kAnalyzerPanels | models::kComputat
                                      Panels(SettingKey::Frequency, SettingKey::DAOutput, SettingKey::Harmonics,
                                             SettingKey::HarmGroup, SettingKey::Motor, SettingKey::Aux);
 
+// What each edition can do: the E and R editions report the update state
+// of an automatic rate; the R edition keeps the calculator's trigonometric
+// menu in every mode.
+ModelAbilities Abilities(int kind) {
+  const bool er = kind != modelkind::QX7300;
+  return {
+      .range = {.configuration = true,
+                .modes = RangeModes::None,
+                .moduleListsInLoad = true,
+                .moduleListsInCopy = true,
+                .commonColumnRanges = false,
+                .commonColumnSettings = false,
+                .sensorModules = false,
+                .crestAndLinkage = false,
+                .voltageGroupText = 275,
+                .guardedCurrentRange = false,
+                .configurationPerElement = true},
+      .scaling = {.switchPerElement = false,
+                .ctPresets = false,
+                .fourDigitRatios = false,
+                .utilityCrestFactor = true},
+      .filter = {.advanced = false,
+                 .typedLineFilter = true,
+                 .lineFilterForm = LineFilterForm::KiloHertzOr300And1000,
+                 .lineCommitOnLeave = true,
+                 .commonColumn = false},
+      .display = {.areas = false,
+                  .waveTrigger = true},
+      .sync = {.detailOnPanel = er,
+               .detailInTree = er,
+               .detailLocksSource = false,
+               .commonSource = false},
+      .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
+                      .compactLayout = false},
+      .update = {.ownPanel = false,
+                 .timeout = er,
+                 .syncSource = false,
+                 .syncGroup = er},
+      .harmonics = {.fftPoints1 = er,
+                    .fftPoints2 = false,
+                    .fftPointsWhileLocked = er},
+      .views = {.measures = true,
+                .harmonicLists = true,
+                .vectors = true,
+                .vectorTraces = 2,
+                .deltaFunctionGroups = false,
+                .scope = false,
+                .autoUpdateState = er,
+                .trigonometricMenu = kind == modelkind::QX7300R},
+      .equipment = {.elementPanelPicture = -1,
+                    .numberedMeasureElements = false,
+                    .numberedTargetElements = false,
+                    .usbByNumber = false,
+                    .ownUpdateStatusBits = false,
+                    .inputModulesInFile = false,
+                    .viewColumnsSince = 0.0,
+                    .wiringPanelAlways = false,
+                    .splitWiring = false},
+  };
+}
+
 }  // namespace
 
 void RegisterQX7300Tables() {
@@ -81,6 +143,7 @@ void RegisterQX7300Tables() {
     tables.recordingSetupImage = SetupImage;
     models::RegisterModelTables(kind, std::move(tables));
     RegisterPanelOffer(kind, kQX7300Panels);
+    RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
 }

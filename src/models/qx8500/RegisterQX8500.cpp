@@ -1,5 +1,6 @@
 #include "models/qx8500/RegisterQX8500.h"
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -42,12 +43,76 @@ constexpr PanelOffer kQX8500Panels =
 
 }  // namespace
 
+namespace {
+
+// What each edition can do: the measure window numbers the elements of the
+// first edition only; the setting window numbers both editions'.
+ModelAbilities Abilities(int kind) {
+  return {
+      .range = {.configuration = false,
+                .modes = RangeModes::RmsMeanDcRmean,
+                .moduleListsInLoad = true,
+                .moduleListsInCopy = true,
+                .commonColumnRanges = false,
+                .commonColumnSettings = false,
+                .sensorModules = false,
+                .crestAndLinkage = false,
+                .voltageGroupText = 275,
+                .guardedCurrentRange = false,
+                .configurationPerElement = false},
+      .scaling = {.switchPerElement = false,
+                .ctPresets = false,
+                .fourDigitRatios = false,
+                .utilityCrestFactor = true},
+      .filter = {.advanced = false,
+                 .typedLineFilter = false,
+                 .lineFilterForm = LineFilterForm::Listed,
+                 .lineCommitOnLeave = false,
+                 .commonColumn = false},
+      .display = {.areas = false,
+                  .waveTrigger = true},
+      .sync = {.detailOnPanel = false,
+               .detailInTree = false,
+               .detailLocksSource = false,
+               .commonSource = false},
+      .integration = {.wpTypeAndQMode = IntegrationColumn::None,
+                      .compactLayout = false},
+      .update = {.ownPanel = false,
+                 .timeout = false,
+                 .syncSource = false,
+                 .syncGroup = false},
+      .harmonics = {.fftPoints1 = false,
+                    .fftPoints2 = false,
+                    .fftPointsWhileLocked = false},
+      .views = {.measures = true,
+                .harmonicLists = true,
+                .vectors = true,
+                .vectorTraces = 2,
+                .deltaFunctionGroups = true,
+                .scope = false,
+                .autoUpdateState = false,
+                .trigonometricMenu = false},
+      .equipment = {.elementPanelPicture = -1,
+                    .numberedMeasureElements = kind == modelkind::QX8500,
+                    .numberedTargetElements = true,
+                    .usbByNumber = true,
+                    .ownUpdateStatusBits = false,
+                    .inputModulesInFile = false,
+                    .viewColumnsSince = 0.0,
+                    .wiringPanelAlways = true,
+                    .splitWiring = false},
+  };
+}
+
+}  // namespace
+
 void RegisterQX8500Tables() {
   for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)}) {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();
     models::RegisterModelTables(kind, std::move(tables));
     RegisterPanelOffer(kind, kQX8500Panels);
+    RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
 }

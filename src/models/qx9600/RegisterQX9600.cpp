@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "instrument/ModelAbilities.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
@@ -49,11 +50,73 @@ constexpr PanelOffer kQX9600Panels = models::kAnalyzerPanels | models::kComputat
 
 }  // namespace
 
+namespace {
+
+// What the QX9600 can do. Its settings files before application version
+// 1.51 hold the view columns of the earlier layout.
+constexpr ModelAbilities kAbilities = {
+    .range = {.configuration = true,
+              .modes = RangeModes::None,
+              .moduleListsInLoad = true,
+              .moduleListsInCopy = true,
+              .commonColumnRanges = false,
+              .commonColumnSettings = true,
+              .sensorModules = true,
+              .crestAndLinkage = true,
+              .voltageGroupText = 284,
+              .guardedCurrentRange = false,
+              .configurationPerElement = true},
+    .scaling = {.switchPerElement = true,
+              .ctPresets = true,
+              .fourDigitRatios = false,
+              .utilityCrestFactor = false},
+    .filter = {.advanced = true,
+               .typedLineFilter = true,
+               .lineFilterForm = LineFilterForm::KiloHertzUpToOneMegahertz,
+               .lineCommitOnLeave = false,
+               .commonColumn = false},
+    .display = {.areas = true,
+                .waveTrigger = false},
+    .sync = {.detailOnPanel = true,
+             .detailInTree = false,
+             .detailLocksSource = false,
+             .commonSource = false},
+    .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
+                    .compactLayout = false},
+    .update = {.ownPanel = true,
+               .timeout = false,
+               .syncSource = false,
+               .syncGroup = true},
+    .harmonics = {.fftPoints1 = true,
+                  .fftPoints2 = true,
+                  .fftPointsWhileLocked = false},
+    .views = {.measures = true,
+              .harmonicLists = true,
+              .vectors = true,
+              .vectorTraces = 2,
+              .deltaFunctionGroups = false,
+              .scope = false,
+              .autoUpdateState = true,
+              .trigonometricMenu = true},
+    .equipment = {.elementPanelPicture = -1,
+                  .numberedMeasureElements = false,
+                  .numberedTargetElements = false,
+                  .usbByNumber = false,
+                  .ownUpdateStatusBits = false,
+                  .inputModulesInFile = true,
+                  .viewColumnsSince = 1.51,
+                  .wiringPanelAlways = false,
+                  .splitWiring = false},
+};
+
+}  // namespace
+
 void RegisterQX9600Tables() {
   models::ModelTables tables;
   tables.primeLayout = PrimeLayout();
   models::RegisterModelTables(CEqQX9600::kKind, std::move(tables));
   RegisterPanelOffer(CEqQX9600::kKind, kQX9600Panels);
+  RegisterModelAbilities(CEqQX9600::kKind, kAbilities);
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
 }
 

@@ -1,0 +1,132 @@
+#include "instrument/ModelAbilities.h"
+
+#include <map>
+#include <mutex>
+
+#include "instrument/ModelKinds.h"
+
+namespace {
+
+// No model: nothing to set, measure or show.
+const ModelAbilities kNoModel = {
+    .range = {.configuration = false,
+              .modes = RangeModes::None,
+              .moduleListsInLoad = false,
+              .moduleListsInCopy = false,
+              .commonColumnRanges = false,
+              .commonColumnSettings = false,
+              .sensorModules = false,
+              .crestAndLinkage = false,
+              .voltageGroupText = 275,
+              .guardedCurrentRange = false,
+              .configurationPerElement = false},
+    .scaling = {.switchPerElement = false,
+              .ctPresets = false,
+              .fourDigitRatios = false,
+              .utilityCrestFactor = true},
+    .filter = {.advanced = false,
+               .typedLineFilter = false,
+               .lineFilterForm = LineFilterForm::Listed,
+               .lineCommitOnLeave = false,
+               .commonColumn = false},
+    .display = {.areas = false,
+                .waveTrigger = true},
+    .sync = {.detailOnPanel = false,
+             .detailInTree = false,
+             .detailLocksSource = false,
+             .commonSource = false},
+    .integration = {.wpTypeAndQMode = IntegrationColumn::None,
+                    .compactLayout = false},
+    .update = {.ownPanel = false,
+               .timeout = false,
+               .syncSource = false,
+               .syncGroup = false},
+    .harmonics = {.fftPoints1 = false,
+                  .fftPoints2 = false,
+                  .fftPointsWhileLocked = false},
+    .views = {.measures = false,
+              .harmonicLists = false,
+              .vectors = false,
+              .vectorTraces = 2,
+              .deltaFunctionGroups = false,
+              .scope = false,
+              .autoUpdateState = false,
+              .trigonometricMenu = false},
+    .equipment = {.elementPanelPicture = -1,
+                  .numberedMeasureElements = false,
+                  .numberedTargetElements = false,
+                  .usbByNumber = false,
+                  .ownUpdateStatusBits = false,
+                  .inputModulesInFile = false,
+                  .viewColumnsSince = 0.0,
+                  .wiringPanelAlways = false,
+                  .splitWiring = false},
+};
+
+// The power scope, this layer's own model (CEqRG2600): it measures and
+// draws its values as a scope, numbering its elements in the measure window.
+const ModelAbilities kPowerScope = {
+    .range = kNoModel.range,
+    .scaling = kNoModel.scaling,
+    .filter = kNoModel.filter,
+    .display = kNoModel.display,
+    .sync = kNoModel.sync,
+    .integration = kNoModel.integration,
+    .update = kNoModel.update,
+    .harmonics = kNoModel.harmonics,
+    .views = {.measures = true,
+              .harmonicLists = false,
+              .vectors = false,
+              .vectorTraces = 2,
+              .deltaFunctionGroups = false,
+              .scope = true,
+              .autoUpdateState = false,
+              .trigonometricMenu = false},
+    .equipment = {.elementPanelPicture = -1,
+                  .numberedMeasureElements = true,
+                  .numberedTargetElements = false,
+                  .usbByNumber = false,
+                  .ownUpdateStatusBits = false,
+                  .inputModulesInFile = false,
+                  .viewColumnsSince = 0.0,
+                  .wiringPanelAlways = false,
+                  .splitWiring = false},
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::map<int, ModelAbilities> byKind{{int(modelkind::RG2600), kPowerScope}};
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+void RegisterModelAbilities(int kind, const ModelAbilities& abilities) {
+  Registry& r = registry();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  r.byKind.insert_or_assign(kind, abilities);
+}
+
+bool HasModelAbilities(int kind) {
+  Registry& r = registry();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  return r.byKind.count(kind) != 0;
+}
+
+const ModelAbilities& AbilitiesOf(int kind) {
+  Registry& r = registry();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  const auto it = r.byKind.find(kind);
+  // A map's elements stay where they are while others are added.
+  return it == r.byKind.end() ? kNoModel : it->second;
+}
+
+void ClearModelAbilities(std::span<const int> kinds) {
+  Registry& r = registry();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  for (const int kind : kinds) r.byKind.erase(kind);
+}

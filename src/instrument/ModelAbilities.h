@@ -1,0 +1,224 @@
+#pragma once
+
+#include <span>
+
+// What a model kind can do, as its driver answers it: the windows, the views
+// and the engine ask these questions (ranges of an element, measuring modes,
+// which views, which pictures) and never which model or family a kind is.
+// Each driver registers the answers of its kinds with its tables
+// (RegisterModelAbilities). Every answer is an `Answer`, which has no
+// default: a driver that leaves one out of its rows does not compile, so
+// that a new family answers each question explicitly.
+
+// One answer: set from its value, read as its value, never defaulted.
+template <class T>
+struct Answer {
+  constexpr Answer(T v) : value(v) {}  // NOLINT: a row's values convert
+  constexpr operator T() const { return value; }  // NOLINT: read as the value
+  T value;
+};
+
+// The measuring modes of voltage and current the range panel offers.
+enum class RangeModes : int {
+  None,
+  RmsMeanDcRmean,  // RMS, MEAN, DC, RMEAN
+  RmsVmeanDc,      // RMS, VMEAN, DC
+};
+
+// Where a setting is shown in the setting tree.
+enum class IntegrationColumn : int { None, Common, PerElement };
+
+// The range panel and its configuration dialog.
+struct RangeAbilities {
+  // Enabled ranges, range jumps and the crest factor are set per element.
+  Answer<bool> configuration;
+  Answer<RangeModes> modes;
+  // The current ranges of an element depend on its input module: the load
+  // and the copy read each element's own list (the copy's answer may differ
+  // from the load's for an edition that takes the plain list).
+  Answer<bool> moduleListsInLoad;
+  Answer<bool> moduleListsInCopy;
+  // The ranges sit in the common column, one for every element: the
+  // value column is the first, a copy takes the first element's, the
+  // voltage ratio has four digits, the external sensor group is not shown.
+  Answer<bool> commonColumnRanges;
+  // The common column holds settings of its own (not only a label).
+  Answer<bool> commonColumnSettings;
+  // Elements may hold a current sensor module (a probe preset, no range
+  // of their own on a sensor input, the preset list shown read-only, the
+  // first instrument's preset not copied to another).
+  Answer<bool> sensorModules;
+  // The crest factor, the range linkage and the expand mode are set in the
+  // common column and in the configuration dialog.
+  Answer<bool> crestAndLinkage;
+  // The language text of the voltage group's row (table 3).
+  Answer<int> voltageGroupText;
+  // The current range that guards against overcurrent (the eighth of the
+  // direct list) cannot be taken out of the enabled ranges.
+  Answer<bool> guardedCurrentRange;
+  // The range configuration lists each element's own current ranges.
+  Answer<bool> configurationPerElement;
+};
+
+// The scaling and utility panels.
+struct ScalingAbilities {
+  // The scaling switch is set per element (else one for the instrument, in
+  // the common column).
+  Answer<bool> switchPerElement;
+  // Current transformer presets.
+  Answer<bool> ctPresets;
+  // The ratios are shown with four digits.
+  Answer<bool> fourDigitRatios;
+  // The utility panel sets the crest factor (the model's utility group);
+  // without it the panel holds the math list alone.
+  Answer<bool> utilityCrestFactor;
+};
+
+// The typed line filter cut-off a model takes.
+enum class LineFilterForm : int {
+  Listed,                      // the list's choices alone
+  KiloHertzOr300And1000,       // a kHz value within the limits, or 300 kHz or 1 MHz
+  KiloHertzUpToOneMegahertz,   // a kHz value within the limits, up to 1 MHz
+};
+
+// The filter panel.
+struct FilterAbilities {
+  // The advanced filter rows (line and frequency filter details, the
+  // detail dialog) and a typed frequency filter where the list allows.
+  Answer<bool> advanced;
+  // The line filter cut-off may be typed, and in which form.
+  Answer<bool> typedLineFilter;
+  Answer<LineFilterForm> lineFilterForm;
+  // A typed line filter is sent when the field is left.
+  Answer<bool> lineCommitOnLeave;
+  // The filters sit in the common column, one for every element.
+  Answer<bool> commonColumn;
+};
+
+// The display panels and the wave panel.
+struct DisplayAbilities {
+  // Two display areas of the model's own: the area pictures of the display
+  // panel, the tree's display rows by path, a vector page's fixed format and
+  // the fixed numeric items 35 and 69.
+  Answer<bool> areas;
+  // The wave panel and the wave display page set the trigger (else the time
+  // per division alone).
+  Answer<bool> waveTrigger;
+};
+
+// The synchronization source panel.
+struct SyncAbilities {
+  // The detail controls (rectifiers and levels of voltage, current and
+  // sensor) on the panel, and the panel laid out with them.
+  Answer<bool> detailOnPanel;
+  // The detail rows in the setting tree.
+  Answer<bool> detailInTree;
+  // The detail fixes the source: its list is locked while the detail is on.
+  Answer<bool> detailLocksSource;
+  // One source for the instrument, in the common column.
+  Answer<bool> commonSource;
+};
+
+// The integration panel.
+struct IntegrationAbilities {
+  // Where the tree shows the watt-hour type and the reactive mode: per
+  // element, in the common column, or not at all.
+  Answer<IntegrationColumn> wpTypeAndQMode;
+  // The panel's compact layout (mode, timer and rated time one under the
+  // other).
+  Answer<bool> compactLayout;
+};
+
+// The update rate panel.
+struct UpdateAbilities {
+  // The update rate panel of the model's own template, with the update
+  // mode, measuring method, response and trigger rows.
+  Answer<bool> ownPanel;
+  // The timeout row (shown under an automatic rate).
+  Answer<bool> timeout;
+  // The synchronization source row of the update panel (under an
+  // automatic rate), in place of the synchronization group.
+  Answer<bool> syncSource;
+  // The synchronization group (rectifiers, levels, frequency filter) under
+  // an automatic rate.
+  Answer<bool> syncGroup;
+};
+
+// The harmonics group panel.
+struct HarmonicsAbilities {
+  // The FFT points of group 1 and of group 2.
+  Answer<bool> fftPoints1;
+  Answer<bool> fftPoints2;
+  // The FFT points may be edited only while the groups are locked.
+  Answer<bool> fftPointsWhileLocked;
+};
+
+// The measured values' views.
+struct ViewAbilities {
+  // The model measures (the calculator's function menus are offered).
+  Answer<bool> measures;
+  // The harmonic lists of the numeric list view.
+  Answer<bool> harmonicLists;
+  // The vector view, and how many vector traces it draws.
+  Answer<bool> vectors;
+  Answer<int> vectorTraces;
+  // The trend's delta function groups.
+  Answer<bool> deltaFunctionGroups;
+  // The model is a scope: it has no numeric matrix, bar or trend values of
+  // its own.
+  Answer<bool> scope;
+  // The update state is written beside the values of a numeric file when
+  // the update rate is automatic.
+  Answer<bool> autoUpdateState;
+  // The calculator's menu button keeps its trigonometric group in every mode.
+  Answer<bool> trigonometricMenu;
+};
+
+// Pictures, addresses and files.
+struct EquipmentAbilities {
+  // The measure window's element panel shows this picture (-1: the
+  // equipment panel's).
+  Answer<int> elementPanelPicture;
+  // The measure window's equipment panel numbers the first four elements.
+  Answer<bool> numberedMeasureElements;
+  // The setting window's target buttons number the first four elements.
+  Answer<bool> numberedTargetElements;
+  // A USB instrument is addressed by its number (not its serial number).
+  Answer<bool> usbByNumber;
+  // The update's errors are flags of the status word of the model's own.
+  Answer<bool> ownUpdateStatusBits;
+  // A settings file names each element's input module.
+  Answer<bool> inputModulesInFile;
+  // The application version from which the model's settings files keep the
+  // view columns of today (0: every version).
+  Answer<double> viewColumnsSince;
+  // The wiring panel is offered even where the model object declines it.
+  Answer<bool> wiringPanelAlways;
+  // The wiring patterns are split into two groups (two- and three-element
+  // models).
+  Answer<bool> splitWiring;
+};
+
+struct ModelAbilities {
+  RangeAbilities range;
+  ScalingAbilities scaling;
+  FilterAbilities filter;
+  DisplayAbilities display;
+  SyncAbilities sync;
+  IntegrationAbilities integration;
+  UpdateAbilities update;
+  HarmonicsAbilities harmonics;
+  ViewAbilities views;
+  EquipmentAbilities equipment;
+};
+
+// Registers the answers of a kind (at start-up, with the driver's tables); a
+// later registration of the kind replaces the earlier.
+void RegisterModelAbilities(int kind, const ModelAbilities& abilities);
+// Whether the kind's driver registered its answers.
+bool HasModelAbilities(int kind);
+// The answers of a kind; for a kind whose driver registered none (no model,
+// a number no row names), those of no model: it can do nothing.
+const ModelAbilities& AbilitiesOf(int kind);
+// Forgets the answers of the kinds added after the program's (tests).
+void ClearModelAbilities(std::span<const int> kinds);
