@@ -2,6 +2,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/Numbers.h"
+#include "sim/Qx7300BlockFields.h"
 #include "sim/Qx7300Model.h"
 
 namespace sim::qx7300 {
@@ -24,6 +25,22 @@ Parse ItemWithoutOrder() {
   };
 }
 
+// A numeric item as the instrument keeps it: its three words (function,
+// element, order), so an order on a function that has none ("URMS,1,TOT")
+// is answered without it ("URMS,1"), as the setup blocks show it. A token
+// the blocks have no code for is kept as it came.
+Parse NumericItem() {
+  const Parse item = ItemValue();
+  return [item](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    if (!item(m, cmd, reply)) return false;
+    const blocks::ItemCodes codes = blocks::encodeItem(*reply);
+    if (codes.function <= 0) return true;
+    const QByteArray kept = blocks::decodeItem(m, codes);
+    if (kept != "NONE") *reply = kept;
+    return true;
+  };
+}
+
 // "ALL" or a count from 1 to max; "ALL" answers max.
 Parse CountOrAll(int max) {
   return [max](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
@@ -40,7 +57,7 @@ void numeric(Model& m) {
   const Gate harmonics = [](const Model& m) { return m.harmonics(); };
   AddPlain(m, "NUM:FORM", "ASC", TokenValue({"ASC", "FLO"}));
   AddPlain(m, "NUM:NORM:NUM", QByteArray::number(kNormalItems), CountOrAll(kNormalItems));
-  AddIndexed(m, "NUM:NORM:ITEM#", 2, FixedCount(kNormalItems), "NONE", ItemValue());
+  AddIndexed(m, "NUM:NORM:ITEM#", 2, FixedCount(kNormalItems), "NONE", NumericItem());
   AddPlain(m, "NUM:HSP:NUM", QByteArray::number(kHighSpeedItems), IntValue(0, kHighSpeedItems), hs);
   AddIndexed(m, "NUM:HSP:ITEM#", 2, FixedCount(kHighSpeedItems), "NONE", ItemWithoutOrder(), hs);
   AddPlain(m, "NUM:LIST:NUM", QByteArray::number(kListItems), CountOrAll(kListItems), harmonics);

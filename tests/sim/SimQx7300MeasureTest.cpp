@@ -31,7 +31,9 @@ TEST(SimQx7300Measure, SettingsAnswerInTheirReplyForms) {
       {":INTEG:TIM3 1,30,0", ":INTEG:TIM3?", "1,30,0"},
       {":INTEG:WPTY:ELEM2 SOLD", ":INTEG:WPTY?", "CHAR,SOLD,CHAR,CHAR,CHAR,CHAR"},
       {":INTEG:QMOD:ELEM6 rmean", ":INTEG:QMOD:ELEM6?", "RMEAN"},
-      {":NUM:NORM:ITEM1000 urms,1,tot", ":NUM:NORM:ITEM1000?", "URMS,1,TOT"},
+      // A function without orders keeps none, as in the setup blocks.
+      {":NUM:NORM:ITEM1000 urms,1,tot", ":NUM:NORM:ITEM1000?", "URMS,1"},
+      {":NUM:NORM:ITEM998 uk,1,tot", ":NUM:NORM:ITEM998?", "UK,1,TOT"},
       {"", ":NUM:NORM:ITEM999?", "NONE"},
       {":NUM:NORM:NUM 15;:NUM:NORM:NUM ALL", ":NUM:NORM:NUM?", "1000"},
       {":NUM:HSP:ITEM30 TORQ", ":NUM:HSP:ITEM30?", "TORQ"},

@@ -41,7 +41,11 @@ struct PcParamRecord {
 // limits, or a logical combination of other events.
 struct MeasureEvent {
   std::array<int, 7> ConditionEvent{};  // operands: event number - 1
-  std::array<int, 6> ConditionLogic{};  // 0 "AND", 1 "OR", 2 none
+  // 0 "AND", 1 "OR", 2 none. A fresh record holds the instrument's own
+  // expression, event 1 alone: an event of the range type has its
+  // combination never read, and a file saved from it must not send one the
+  // instrument never held.
+  std::array<int, 6> ConditionLogic{2, 2, 2, 2, 2, 2};
   int ConditionInverse = 0;
   models::ItemCode ConditionItem{0, 0, 0};  // as the item codec gives it (function -1: none)
   std::array<double, 2> ConditionLimit{};

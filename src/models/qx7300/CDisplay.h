@@ -50,7 +50,7 @@ class CDisplay : public records::BarOrderRecord {
   // 0 "VAL4", 1 "VAL8", 2 "VAL16", 3 "MATR", 4 "ALL", 5 "SING", 6 "DUAL", 7 "CUST"
   int NumericFormat = 0;
   std::array<Item, kNumericItems> NumericItem{};
-  int NumericPage = 0;
+  int NumericPage = 1;  // a fresh record holds the instrument's own first page
   std::array<Item, 2> NumericListItem{};
   int NumericCustomPerPage = 192;
   int NumericCustomTotal = 192;

@@ -334,7 +334,8 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
     // A format beyond the list names no page command.
     groups::ThrowValue("SetNumericPage", QStringLiteral("NumericFormat"), QString::number(format));
   }
-  if (NumericPage < 0 || NumericPage > NumericPageCount(eq, format))
+  // Pages count from 1; the ALL format's from 0.
+  if (NumericPage < (format == 4 ? 0 : 1) || NumericPage > NumericPageCount(eq, format))
     groups::ThrowValue("SetNumericPage", QStringLiteral("NumericPage"), QString::number(NumericPage));
   groups::Send(eq, id, header + groups::FormatCommand(" %d", {NumericPage}), QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);

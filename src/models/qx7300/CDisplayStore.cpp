@@ -1,4 +1,6 @@
 // The display group in settings files and in the setup-block image.
+#include <algorithm>
+
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
@@ -346,14 +348,18 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     if (NumericCustomTotal == static_cast<std::int32_t>(held.Word32(kCustomTotalOffset)) ||
         blockfield::Takes(kClassName, "NumericCustomTotal", NumericCustomTotal, kCustomItems))
       io.I32(kCustomTotalOffset, NumericCustomTotal);
+    // A page its format does not have (from 1; ALL from 0) names no first
+    // item: the block keeps the instrument's own.
     if (NumericFormat >= 0 && NumericFormat <= 3) {
       const int perRow = kItemsPerRow[NumericFormat];
-      io.I32(At(kNumericFirstItemOffset, NumericFormat, 4), NumericPage * perRow - (perRow - 1));
+      if (blockfield::Takes(kClassName, "NumericPage", NumericPage, {1, static_cast<double>(NumericPageCount(eq, NumericFormat))}))
+        io.I32(At(kNumericFirstItemOffset, NumericFormat, 4), NumericPage * perRow - (perRow - 1));
     } else if (NumericFormat == 4) {
       // A page beyond the ALL table names no item: the block keeps its own.
       if (NumericPage >= 0 && NumericPage < 13) io.I16(kNumericAllPageOffset, kNumericAllPageTable[NumericPage]);
     } else if (NumericFormat == 7) {
-      io.I32(kCustomFirstItemOffset, (NumericPage - 1) * NumericCustomPerPage + 1);
+      if (blockfield::Takes(kClassName, "NumericPage", NumericPage, {1, static_cast<double>(std::max(1, NumericPageCount(eq, 7)))}))
+        io.I32(kCustomFirstItemOffset, (NumericPage - 1) * NumericCustomPerPage + 1);
     }
 
     listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kTrendFormat));

@@ -234,6 +234,15 @@ const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
 // off): up to 1 MHz.
 constexpr double kHsLineFilterHigh = 1e6;
 
+// A cut-off of 0 is the filter off, which the instrument names "OFF" (a
+// number 0 would be held as a cut-off of its own).
+QString HsLineFilterCommand(const Ctx&, CHspeed& r, int element) {
+  const double value = r.LineFilter[At(element - 1)];
+  groups::CheckReal("SetLineFilter", "LineFilter", value, 0.0, kHsLineFilterHigh);
+  return value == 0.0 ? groups::FormatCommand(":HSP:FILT:LINE:ELEM%1d OFF", {element})
+                      : groups::FormatCommand(":HSP:FILT:LINE:ELEM%1d %e", {element, value});
+}
+
 const Setting<CHspeed> kHsLineFilter{
     .queryName = "QueryLineFilter",
     .setName = "SetLineFilter",
@@ -245,6 +254,7 @@ const Setting<CHspeed> kHsLineFilter{
     .index = {.max = 6, .all = false, .element = true},
     .gate = HasHs,
     .parse = ParseLineFilterHs,
+    .command = HsLineFilterCommand,
     .after = AfterHsLineFilter};
 
 const Setting<CHspeed> kMaxCount = Plain("QueryMaxCount", nullptr, ":HSP:MAXC?", nullptr,
@@ -277,7 +287,7 @@ const Setting<CHspeed> kAutoNaming =
 
 const Setting<CHspeed> kConvertAuto =
     Plain("QueryRecordConvertAuto", "SetRecordConvertAuto", ":HSP:REC:FILE:CONV:AUTO?", ":HSP:REC:FILE:CONV:AUTO %d",
-          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordConvertAuto; }));
+          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordConvertAuto; }, "RecordConvertAuto"));
 
 const Setting<CHspeed> kFileFree =
     Plain("QueryRecordFileFree", nullptr, ":HSP:REC:FILE:FREE?", nullptr,
@@ -318,7 +328,7 @@ Setting<CHspeed> RecordItemSetting(const char* queryName, const char* setName, c
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::IntField<CHspeed>(at)},
+          .fields = {groups::SwitchField<CHspeed>(at, "RecordItem")},
           .index = {.max = static_cast<int>(names.size()), .all = false, .names = names},
           .gate = gate,
           .setError = "::Error"};
@@ -338,7 +348,7 @@ const Setting<CHspeed> kItemMotor = RecordItemSetting(
 
 const Setting<CHspeed> kRecordStatus =
     Plain("QueryRecordStatus", "SetRecordStatus", ":HSP:REC:STAT?", ":HSP:REC:STAT %d",
-          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordStatus; }));
+          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordStatus; }, "RecordStatus"));
 
 const Setting<CHspeed> kStatus =
     Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,

@@ -1,5 +1,7 @@
 #include "models/qx7300/CInput.h"
 
+#include <algorithm>
+
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -430,9 +432,12 @@ int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       const groups::BlockReader held(block);
       KeepRefusedCrestFactor("SaveSetup", held.Word16(kCrestWord) != 0 ? 6 : 3, held.Word16(kExpandWord) == 1 ? 1 : 0);
     }
-    for (CInputElement& e : Elements) e.SaveSetup(eq, block);
-    groups::BlockWriter io(block);
+    // Only the elements the instrument has: the words of the others keep
+    // its own (their records hold no value it was asked to take).
     const int n = ElementCount(eq);
+    for (int e = 0; e < std::min(n, static_cast<int>(Elements.size())); ++e)
+      Elements[static_cast<std::size_t>(e)].SaveSetup(eq, block);
+    groups::BlockWriter io(block);
     io.I16(kCrestWord, CrestFactor != 3 ? 1 : 0);
     io.I16(kExpandWord, ExpandMode != 0 ? 1 : 0);
 
@@ -485,7 +490,9 @@ int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       }
     }
     io.I16(kUnitMarkWord, 1);
-    io.I16(kIndependentWord, Independent);
+    // An independence switch that is neither off nor on (from a file) keeps
+    // the instrument's own.
+    if (groups::BlockTakes(CInput::kClassName, "Independent", Independent, 0, 1)) io.I16(kIndependentWord, Independent);
   });
 }
 

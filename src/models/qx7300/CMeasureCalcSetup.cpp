@@ -268,7 +268,8 @@ int CMeasureCalc::SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> bloc
       for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
         io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
       for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
-      io.I16(at + 0x60, ev.ConditionInverse);
+      if (blockfield::Takes(CMeasureCalc::kClassName, "ConditionInverse", ev.ConditionInverse, blockfield::kSwitch))
+        io.I16(at + 0x60, ev.ConditionInverse);
       io.Text(at + 0x64, 72, ev.ConditionString);
     }
   });

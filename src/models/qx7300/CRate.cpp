@@ -154,7 +154,7 @@ int CRate::Save(CEquipment& eq, int id, int mask) {
   });
 }
 
-int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
+int CRate::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
   if (UpdateRate >= 0 && UpdateRate < static_cast<int>(std::size(kRateCodes)))
     io.I16(records::setupoffset::kRateCode, kRateCodes[UpdateRate]);
@@ -162,8 +162,14 @@ int CRate::SaveSetup(CEquipment&, int, std::span<std::uint8_t> block) {
     LogSkippedField("SaveSetup", "UpdateRate", UpdateRate);
   // The word's low byte first whatever the host: the block's byte-order
   // conversion leaves this word as it is, and the instrument reads it so.
-  io.U8(records::setupoffset::kRateAuto, UpdateRateAutoOnOff & 0xFF);
-  io.U8(records::setupoffset::kRateAuto + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
+  // The automatic rate is off or on (only where the kind has it); any other
+  // word (from a file) keeps the instrument's own.
+  if (UpdateRateAutoOnOff == 0 || (UpdateRateAutoOnOff == kAutoOn && HasAuto(eq))) {
+    io.U8(records::setupoffset::kRateAuto, UpdateRateAutoOnOff & 0xFF);
+    io.U8(records::setupoffset::kRateAuto + 1, (UpdateRateAutoOnOff >> 8) & 0xFF);
+  } else {
+    LogSkippedField("SaveSetup", "UpdateRateAutoOnOff", UpdateRateAutoOnOff);
+  }
   if (UpdateRateTimeout >= 0 && UpdateRateTimeout < static_cast<int>(std::size(kTimeoutCodes)))
     io.I16(records::setupoffset::kRateTimeout, kTimeoutCodes[UpdateRateTimeout]);
   else

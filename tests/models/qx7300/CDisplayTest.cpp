@@ -168,7 +168,7 @@ TEST_F(DisplayTest, SaveSendsWhatThePartAndMaskSelectInOrder) {
   const Commands measure = {":DISP:WAVE:TDIV 50.0E-06", ":DISP:WAVE:TRIG:LEV 0.000000", ":DISP:WAVE:TRIG:MODE AUTO",
                             ":DISP:WAVE:TRIG:SLOP RISE", ":DISP:WAVE:TRIG:SOUR U1"};
   Commands all = {":DISP:MODE NUM",        ":DISP:BAR:FORM SING",  ":DISP:BAR:ORD 1,50",
-                  ":DISP:NUM:NORM:FORM VAL4", ":DISP:NUM:NORM:VAL4:PAGE 0", ":DISP:TREN:FORM SING",
+                  ":DISP:NUM:NORM:FORM VAL4", ":DISP:NUM:NORM:VAL4:PAGE 1", ":DISP:TREN:FORM SING",
                   ":DISP:TREN:TDIV 0,0,3", ":DISP:WAVE:GRAT GRID", ":DISP:WAVE:INT OFF",
                   ":DISP:WAVE:SVAL 0",     ":DISP:WAVE:TLAB 0",    ":DISP:VECT:FORM SING",
                   ":DISP:VECT:NUM 0"};
@@ -181,7 +181,7 @@ TEST_F(DisplayTest, SaveSendsWhatThePartAndMaskSelectInOrder) {
       {5, 0x2, {":DISP:BAR:FORM SING"}},
       {5, 0x4 | 0x8, {":DISP:BAR:ORD 1,50"}},  // one command for both orders
       {2, 0x2, {":DISP:NUM:NORM:FORM VAL4"}},
-      {2, 0x4, {":DISP:NUM:NORM:VAL4:PAGE 0"}},
+      {2, 0x4, {":DISP:NUM:NORM:VAL4:PAGE 1"}},  // pages count from 1
       {4, -1,
        {":DISP:TREN:FORM SING", ":DISP:TREN:TDIV 0,0,3", ":DISP:WAVE:GRAT GRID", ":DISP:WAVE:INT OFF",
         ":DISP:WAVE:SVAL 0", ":DISP:WAVE:TLAB 0"}},
@@ -196,7 +196,9 @@ TEST_F(DisplayTest, SaveSendsWhatThePartAndMaskSelectInOrder) {
   };
   d.BarOrderStart = 1;
   d.BarOrderEnd = 50;
+  d.NumericPage = 1;
   inst.Reply(":DISP:BAR:ORD?", "1,50");
+  inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
   inst.ReplyMatching(".*\\?", "0");
   for (const Case& c : cases) {
     inst.ClearLog();
@@ -312,7 +314,9 @@ TEST_F(DisplayTest, AChoiceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   eq.ElementCount = 4;
   inst.Reply(":DISP:MODE?", "WAVE");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
+  inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
   inst.ReplyMatching(".*\\?", "0");
+  d.NumericPage = 1;
   // As a settings file may hold them.
   d.Mode = 18;
   d.TrendTdiv = 14;

@@ -181,8 +181,8 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
   EXPECT_EQ(g.Save(eq, id, eq.Display, 0), 0);
   const Commands all = {":HSP:COUN 10", ":HSP:DISP:COL:NUM 4", ":HSP:DISP:COL:ITEM1 NONE", ":HSP:DISP:COL:ITEM2 NONE",
                         ":HSP:DISP:PAGE 1", ":HSP:EXTS 0", ":HSP:FILT:HS OFF",
-                        ":HSP:FILT:LINE:ELEM1 0.000000e+00", ":HSP:MEAS:U1 RMS", ":HSP:MEAS:I1 RMS",
-                        ":HSP:FILT:LINE:ELEM2 0.000000e+00", ":HSP:MEAS:U2 RMS", ":HSP:MEAS:I2 RMS",
+                        ":HSP:FILT:LINE:ELEM1 OFF", ":HSP:MEAS:U1 RMS", ":HSP:MEAS:I1 RMS",
+                        ":HSP:FILT:LINE:ELEM2 OFF", ":HSP:MEAS:U2 RMS", ":HSP:MEAS:I2 RMS",
                         ":HSP:REC:FILE:ANAM OFF", ":HSP:REC:FILE:CONV:AUTO 0", ":HSP:REC:FILE:NAME \"\"",
                         ":HSP:REC:ITEM:AUX1 0", ":HSP:REC:ITEM:AUX2 0", ":HSP:REC:ITEM:U1 0", ":HSP:REC:ITEM:I1 0",
                         ":HSP:REC:ITEM:P1 0", ":HSP:REC:ITEM:U2 0", ":HSP:REC:ITEM:I2 0", ":HSP:REC:ITEM:P2 0",

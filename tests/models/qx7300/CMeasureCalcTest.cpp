@@ -279,7 +279,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
        4,
        1 << 5,
        {":MEAS:EVEN4:EXPR:LIM1 OFF,0.0000e+00", ":MEAS:EVEN4:EXPR:LIM2 OFF,0.0000e+00", ":MEAS:EVEN4:EXPR:TYPE RANG"}},
-      {7, 4, 1 << 20, {":MEAS:EVEN4:EXPR:COND 1,AND,1,AND,1,AND,1,AND,1,AND,1,AND,1"}},
+      {7, 4, 1 << 20, {":MEAS:EVEN4:EXPR:COND 1"}},  // a fresh record: event 1 alone
       {8, 3, 0, {":MEAS:SYNC MAST"}},
       {-1, 0, -1, {":MEAS:SYNC MAST"}},
   };

@@ -1,6 +1,8 @@
 // The update-rate group: rate replies by model kind, the AUTO time-out, the
 // re-reads a new rate runs, the rate a kind does not have, setup-block and
 // settings-file fields.
+#include <utility>
+
 #include "framework/Profile.h"
 #include "GroupFixture.h"
 #include "models/common/SetupBlock.h"
@@ -170,6 +172,7 @@ TEST_F(RateTest, FailuresAreLoggedAndReportedOnce) {
 }
 
 TEST_F(RateTest, SetupBlockFields) {
+  Kind("QX7303E");  // a kind with the automatic rate
   struct Case {
     int rate, timeout, autoOnOff;
     int rateCode, timeoutCode;
@@ -201,6 +204,18 @@ TEST_F(RateTest, SetupBlockFields) {
     EXPECT_EQ(other.Rate.UpdateRateAutoOnOff, c.autoOnOff);
     EXPECT_EQ(other.UpdateRateAuto != 0, c.autoOnOff != 0);
     EXPECT_FALSE(other.GetLoadFlag());
+  }
+
+  // An automatic-rate word that is neither off nor on, or on where the
+  // kind has no automatic rate, leaves the instrument's bytes.
+  for (const auto& [model, word] : {std::pair{"QX7303E", -7}, std::pair{"QX7306", 256}}) {
+    Kind(model);
+    std::vector<std::uint8_t> held(CEqQX7300::kSystemSetupSize, 0xAA);
+    g.UpdateRate = 3;
+    g.UpdateRateAutoOnOff = word;
+    g.SaveSetup(eq, id, held);
+    EXPECT_EQ(held[3668], 0xAA) << model;
+    EXPECT_EQ(held[3669], 0xAA) << model;
   }
 
   // Values with no code leave their fields; codes with no value leave the

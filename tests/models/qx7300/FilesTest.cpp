@@ -80,6 +80,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd == ":MEAS:AVER:COUN?") return "8";
       if (cmd.rfind(":MEAS:PC:P", 0) == 0) return "0.5";
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
+      if (cmd == ":DISP:NUM:NORM:VAL4:PAGE?") return "1";  // pages count from 1
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
       return "0";
     });
