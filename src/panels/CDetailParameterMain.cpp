@@ -596,6 +596,7 @@ void CDetailParameterMain::SyncAllSettingDialogs(int equipment, int element) {
     for (PanelEntry& e : entries)
       if (e.panel) panels.push_back(e.panel.get());
   for (CSettingBase* panel : panels) panel->SyncLoadData(equipment, element, 0, 1);
+  for (CSettingBase* panel : panels) panelkit::ShowUnknownValues(*panel);
 }
 
 void CDetailParameterMain::SyncReLoadSettingDialogs(CSettingBase*, int equipment, int element,
@@ -606,6 +607,7 @@ void CDetailParameterMain::SyncReLoadSettingDialogs(CSettingBase*, int equipment
       if (e.panel && (keys.empty() || std::find(keys.begin(), keys.end(), e.settingKey) != keys.end()))
         panels.push_back(e.panel.get());
   for (CSettingBase* panel : panels) panel->SyncReLoadData(equipment, element, keys, updateTree, highlight);
+  for (CSettingBase* panel : panels) panelkit::ShowUnknownValues(*panel);
 }
 
 fw::LRESULT CDetailParameterMain::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

@@ -18,6 +18,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CMultiHeaderCtrl.h"
+#include "panels/PanelKit.h"
 
 namespace {
 
@@ -358,6 +359,11 @@ void CParameterTreeView::SetItemCaptionPath(int settingKey, int itemId, Path pat
   replaceColumn(locatePath(settingKey, path, itemId), 0, text, false);
 }
 
+bool CParameterTreeView::PreTranslateMessage(fw::MSG* msg) {
+  if (panelkit::ReadUnknownSettingsFirst(*msg)) return true;
+  return CTreeViewEx::PreTranslateMessage(msg);
+}
+
 // ---- Cells -------------------------------------------------------------------------------------
 
 void CParameterTreeView::setCellColor(fw::HTREEITEM item, int column, fw::COLORREF text, fw::COLORREF back) {
@@ -374,9 +380,13 @@ void CParameterTreeView::GetCellColor(fw::HTREEITEM item, int column, fw::COLORR
 bool CParameterTreeView::updateValue(fw::HTREEITEM item, int equipment, int element, const QString& text,
                                      const ItemStyle* style, bool redraw) {
   const int column = GetColumnIndex(equipment, element);
+  // Settings not known: their cells show it (greyed, no editor).
+  const bool unknown = !text.isEmpty() && panelkit::SettingsUnknown(equipment);
+  const QString& shown = unknown ? panelkit::kUnknownValue : text;
+  if (unknown) style = &panelkit::kItemStyleGrey;
   if (!highlights_.count({item, column})) setCellColor(item, column, windowText(), windowBack());
   const QString old = Tree().GetItemText(item);
-  const QString next = ReplaceColumnText(old, text, column);
+  const QString next = ReplaceColumnText(old, shown, column);
   const bool changed = next != old;
   const int mode = style ? style->mode : -1;
   if ((mode == 0 || mode == 2 || mode == 3) && !changed) return true;

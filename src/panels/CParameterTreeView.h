@@ -51,6 +51,8 @@ class CParameterTreeView : public CTreeViewEx, public ParameterTree, public Tree
 
   void OnInitialUpdate() override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
+  // An instrument's settings not known: the press or key reads them first.
+  bool PreTranslateMessage(fw::MSG* msg) override;
 
   // ---- ParameterTree ----
   fw::HTREEITEM AddGroupItem(QString text, int settingKey) override;

@@ -245,6 +245,7 @@ QString CSettingBase::TitleTipText(int zone) {
 }
 
 bool CSettingBase::PreTranslateMessage(fw::MSG* msg) {
+  if (panelkit::ReadUnknownSettingsFirst(*msg)) return true;
   if (msg->message >= fw::WM_MOUSEMOVE && msg->message <= fw::WM_MBUTTONUP && toolTip_.GetToolCount() > 0) {
     if (msg->message == fw::WM_MOUSEMOVE && msg->hwnd == GetSafeHwnd()) {
       const int x = static_cast<short>(msg->lParam & 0xFFFF);

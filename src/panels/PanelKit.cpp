@@ -1,14 +1,18 @@
 #include "panels/PanelKit.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -25,6 +29,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
+#include "framework/ui/Edit.h"
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/TemplateWnd.h"
 #include "framework/ui/Wnd.h"
@@ -33,6 +38,7 @@
 #include "panels/CDetailParameterMain.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingKey.h"
+#include "views/CDigitalWindow.h"
 
 namespace panelkit {
 
@@ -172,6 +178,23 @@ namespace {
 // The instruments whose settings are read anew once the window is back at
 // its loop (RereadAfterFailedWrite).
 std::set<int> g_rereads;
+// A read anew is running: a cancel the operator gives now is a cancel of
+// that read, which leaves the settings not known (no read again at once).
+bool g_rereading = false;
+
+// The instruments whose settings are not known, each with the model object
+// and device it was marked on: a new connection reads everything anew, so
+// the mark ends with the connection it was made on.
+struct UnknownMark {
+  const CEquipment* model = nullptr;
+  int deviceId = -1;
+};
+std::map<int, UnknownMark> g_unknown;
+
+void ShowUnknownValuesOf(int index) {
+  if (CurrentTarget().equipment != index) return;
+  for (int key = 0; key < kSettingKeyCount; ++key) ForEachPlacedPanel(key, ShowUnknownValues);
+}
 
 void RereadPending() {
   // The cancelled work is over only when the window is back at the loop it
@@ -186,11 +209,19 @@ void RereadPending() {
     if (!model || !model->Connected.load()) continue;
     WriteAppLog(QString(), QStringLiteral("PanelKit"), QStringLiteral("Reread"), QStringLiteral("Start"),
                 QString::number(index), LogInformation);
+    g_rereading = true;
     const int failed = model->Load();
+    const bool cancelled = ReplyWaitsCancelled();
+    g_rereading = false;
+    if (failed != 0 || cancelled)
+      g_unknown[index] = UnknownMark{model, model->DeviceId};
+    else
+      g_unknown.erase(index);
     WriteAppLog(QString(), QStringLiteral("PanelKit"), QStringLiteral("Reread"), QStringLiteral("End"),
                 QString::number(failed), LogInformation);
     SyncAllSettingDialogs(index, 0);
     SyncReLoadSettingDialogs(index, 0, {}, true, false);
+    if (SettingsUnknown(index)) ShowUnknownValuesOf(index);
   }
 }
 
@@ -209,13 +240,57 @@ void RereadAfterFailedWrite(int index) {
 // After the operator cancelled a wait of the window's own work while the
 // setting panels are up: every instrument's settings are read anew.
 void RereadAfterCancel() {
-  if (!GetDetailParameterMain()) return;
+  if (!GetDetailParameterMain() || g_rereading) return;
   for (int index : InstrumentIndexes()) RereadAfterFailedWrite(index);
 }
 
 [[maybe_unused]] const bool g_cancelListener = (SetWindowCancelListener(RereadAfterCancel), true);
 
 }  // namespace
+
+bool SettingsUnknown(int equipment) {
+  const auto it = g_unknown.find(equipment);
+  if (it == g_unknown.end()) return false;
+  const CEquipment* model = EquipmentAt(equipment);
+  return model && model == it->second.model && model->Connected.load() && model->DeviceId == it->second.deviceId;
+}
+
+void ShowUnknownValues(CSettingBase& panel) {
+  if (!SettingsUnknown(CurrentTarget().equipment) || !panel.GetWidget()) return;
+  const QList<QWidget*> children = panel.GetWidget()->findChildren<QWidget*>();
+  for (QWidget* widget : children) {
+    fw::Wnd* control = fw::Wnd::FromWidget(widget);
+    if (!control) continue;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && dynamic_cast<fw::ComboBox*>(control)) {
+      const QSignalBlocker quiet(combo);
+      combo->setPlaceholderText(kUnknownValue);
+      combo->setCurrentIndex(-1);
+      if (combo->isEditable()) combo->setEditText(kUnknownValue);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget);
+               line && dynamic_cast<fw::Edit*>(control) && !qobject_cast<QComboBox*>(widget->parentWidget())) {
+      const QSignalBlocker quiet(line);
+      line->setText(kUnknownValue);
+    } else if (auto* readout = dynamic_cast<CDigitalWindow*>(control)) {
+      readout->SetDisplayText(kUnknownValue, 0, 0);
+    }
+  }
+}
+
+bool ReadUnknownSettingsFirst(const fw::MSG& msg) {
+  switch (msg.message) {
+    case fw::WM_LBUTTONDOWN:
+    case fw::WM_LBUTTONDBLCLK:
+    case fw::WM_KEYDOWN: break;  // (a wheel turn only scrolls)
+    default: return false;
+  }
+  bool taken = false;
+  for (int index : InstrumentIndexes()) {
+    if (!SettingsUnknown(index)) continue;
+    RereadAfterFailedWrite(index);
+    taken = true;
+  }
+  return taken;
+}
 
 int WriteToInstruments(const QString& className, const WriteTargets& targets, const WriteStep& step,
                        const std::function<bool(int)>& goesOn) {

@@ -206,6 +206,25 @@ using WriteStep = std::function<int(CEquipment& model, int equipment, int elemen
 int WriteToInstruments(const QString& className, const WriteTargets& targets, const WriteStep& step,
                        const std::function<bool(int)>& goesOn = SetResultGoesOn);
 
+// After a change whose end was not heard the instrument's settings are
+// read anew; where that read fails or the operator cancels it, what the
+// instrument holds is not known (SettingsUnknown). The panels
+// and the tree then show kUnknownValue in place of its values, as for any
+// value not read, and never the value from before the change.
+inline const QString kUnknownValue = QStringLiteral("---");
+// True when the instrument at a registry index is connected and its
+// settings are not known (on the connection where a read of them failed;
+// user-interface thread only).
+bool SettingsUnknown(int equipment);
+// The panels' value controls (choices, entries, readouts) of the target
+// instrument show kUnknownValue when its settings are not known.
+void ShowUnknownValues(CSettingBase& panel);
+// The operator's next press or key in the setting window while an
+// instrument's settings are not known reads them first: the input is taken
+// (nothing is changed from a value not known) and the read is started.
+// True when the input was taken.
+bool ReadUnknownSettingsFirst(const fw::MSG& msg);
+
 // What SetData answers when a value typed into a tree cell was refused:
 // nothing was written, and the caller must not treat it as a write.
 constexpr int kEntryRefused = -2;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "base/ReplyWait.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/UiTestSupport.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "panels/CDetailParameterMain.h"
@@ -31,6 +34,7 @@
 #include "panes/WindowReplyWait.h"
 #include "shell/CMainFrame.h"
 #include "support/SimProcess.h"
+#include "views/CDigitalWindow.h"
 
 namespace cancelled_step_test {
 
@@ -57,6 +61,19 @@ QStringList CommandsInLog(const QString& log, qint64 from) {
   }
   return out;
 }
+
+// The range panel's step whose question the instrument holds back 8 s:
+// the range panel, the range the instrument holds once it answers, and the
+// tree. The operator cancels the first `cancels` notices (the step's, then
+// the read anew after it).
+struct HeldStep {
+  CSettingRange* panel = nullptr;
+  CParameterTreeView* tree = nullptr;
+  double before = 0;
+  double stepped = 0;
+  double holds = 0;
+  QElapsedTimer held;  // since the question was held
+};
 
 class CancelledStep : public testing::TestWithParam<const char*> {
  protected:
@@ -104,6 +121,7 @@ class CancelledStep : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(pane->Online()) << "the clean connect failed";
   }
   qint64 LogEnd() const { return QFileInfo(log_).size(); }
+  void StepBackHeld(int cancels, HeldStep& out);
 
   testsim::SimProcess sim_;
   simtest::Client control_;
@@ -120,10 +138,7 @@ double ShownVoltageRange(CSettingRange& panel) {
   return r.VoltageRows[std::size_t(r.VoltageRange)].value;
 }
 
-}  // namespace
-
-TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
-  ASSERT_NO_FATAL_FAILURE(Start());
+void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   WindowReplyWait* watch = InstalledWindowReplyWait();
   ASSERT_NE(watch, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return frame_->Assistant().EnabledSteps() & (1 << AppModeSetting); }, 10000));
@@ -194,27 +209,68 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   ASSERT_FALSE(held.isEmpty()) << "the step asks nothing: " << commands.join(QLatin1Char('|')).toStdString();
 
   // The step back, its question held for 8 s; the operator cancels the
-  // wait.
+  // wait (and the read anew after it, as often as asked).
   fw::Button* back = there == up ? down : up;
   ASSERT_TRUE(pumpUntil([&] { return back->IsWindowEnabled(); }, 10000));
-  bool cancelled = false;
+  int cancelled = 0;
   watch->OnServe = [&](CDlgWait& dialog) {
-    if (cancelled || !dialog.NoticeShown()) return;
-    cancelled = true;
+    if (cancelled >= cancels || !dialog.NoticeShown()) return;
+    ++cancelled;
     if (auto* cancel = dynamic_cast<fw::Button*>(dialog.GetDlgItem(kWaitCancel))) cancel->Click();
   };
   control_.send(":SIM:FAUL DELAY,8000,\"" + held.toLatin1() + '"');
   ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty());
+  out.held.start();
   back->Click();
   deliverPosted();
-  ASSERT_TRUE(pumpUntil([&] { return cancelled && !watch->Dialog(); }, 60000)) << "the held read-back was not told";
+  ASSERT_TRUE(pumpUntil([&] { return cancelled == cancels && !watch->Dialog(); }, 60000))
+      << "the held read-back was not told (" << cancelled << " of " << cancels << " notices cancelled)";
   watch->OnServe = nullptr;
+  out.panel = panel;
+  out.tree = tree;
+  out.before = before;
+  out.stepped = stepped;
+  out.holds = setCarried ? before : stepped;
+}
+
+// The texts of the instrument's cells in every row of the tree (labels
+// excepted), the empty ones left out.
+QStringList TreeCells(CParameterTreeView& tree) {
+  fw::TreeCtrl& t = tree.Tree();
+  QStringList cells;
+  std::function<void(fw::HTREEITEM)> walk = [&](fw::HTREEITEM parent) {
+    for (fw::HTREEITEM i = t.GetChildItem(parent); i; i = t.GetNextSiblingItem(i)) {
+      const QStringList parts = t.GetItemText(i).split(QChar(0x1f));
+      for (qsizetype c = 1; c < parts.size(); ++c)
+        if (!parts[c].isEmpty()) cells << parts[c];
+      walk(i);
+    }
+  };
+  walk(tree.RootItem());
+  return cells;
+}
+
+// The texts of the panel's readouts (the voltage range's first).
+QStringList Readouts(CSettingRange& panel) {
+  QStringList texts;
+  for (QWidget* w : panel.GetWidget()->findChildren<QWidget*>())
+    if (auto* readout = dynamic_cast<CDigitalWindow*>(fw::Wnd::FromWidget(w)); readout && w->isVisible())
+      texts << readout->text;
+  return texts;
+}
+
+}  // namespace
+
+TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeldStep step;
+  ASSERT_NO_FATAL_FAILURE(StepBackHeld(1, step));
+  CSettingRange* panel = step.panel;
+  const double holds = step.holds;
   // Once the instrument answers again, the panel shows its range.
-  const double holds = setCarried ? before : stepped;
   EXPECT_TRUE(pumpUntil([&] { return ShownVoltageRange(*panel) == holds; }, 60000))
-      << "shown " << ShownVoltageRange(*panel) << " V; the instrument holds " << holds << " V (before " << before
-      << " V, stepped " << stepped << " V); the instrument was asked: "
-      << CommandsInLog(log_, from).join(QLatin1Char('|')).toStdString();
+      << "shown " << ShownVoltageRange(*panel) << " V; the instrument holds " << holds << " V (before " << step.before
+      << " V, stepped " << step.stepped << " V)";
   // ... and the model holds it too: the next step starts from it.
   RangeGroup group;
   group.FieldMask = 0xFFFF;
@@ -226,6 +282,67 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   ASSERT_GE(group.VoltageRange, 0);
   ASSERT_LT(group.VoltageRange, int(r.VoltageRows.size()));
   EXPECT_EQ(r.VoltageRows[std::size_t(group.VoltageRange)].value, holds);
+}
+
+// The read anew after the cancel is cancelled too (the instrument still
+// silent): panel and tree show the settings as not read, never the range
+// from before; the operator's next press reads them, and then they show
+// what the instrument holds.
+TEST_P(CancelledStep, AReadAnewTheOperatorCancelsShowsTheSettingsAsNotRead) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeldStep step;
+  ASSERT_NO_FATAL_FAILURE(StepBackHeld(2, step));
+  CSettingRange& panel = *step.panel;
+  CParameterTreeView& tree = *step.tree;
+  const QString notRead = QStringLiteral("---");
+  const auto allNotRead = [&] {
+    const QStringList cells = TreeCells(tree);
+    return !cells.isEmpty() && cells.count(notRead) == cells.size();
+  };
+  const auto readoutsNotRead = [&] {
+    const QStringList texts = Readouts(panel);
+    return !texts.isEmpty() && texts.count(notRead) == texts.size();
+  };
+  EXPECT_TRUE(pumpUntil([&] { return readoutsNotRead() && allNotRead(); }, 10000))
+      << "readouts " << Readouts(panel).join(QLatin1Char('|')).toStdString() << "; tree cells "
+      << TreeCells(tree).join(QLatin1Char('|')).toStdString();
+  // Nothing reads on its own: the state stays until the operator acts.
+  pumpUntil([] { return false; }, 1000);
+  EXPECT_TRUE(readoutsNotRead() && allNotRead());
+
+  // The instrument answers again (its hold is over); the operator presses
+  // the range step: the press reads the settings (it changes nothing), and
+  // the panel and tree show what the instrument holds.
+  pumpUntil([&] { return step.held.hasExpired(9000); }, 20000);
+  EXPECT_TRUE(readoutsNotRead() && allNotRead());
+  auto* up = dynamic_cast<fw::Button*>(panel.GetDlgItem(CSettingRange::kVoltageUp));
+  ASSERT_NE(up, nullptr);
+  const qint64 from = LogEnd();
+  uitest::userClick(up->GetWidget());
+  deliverPosted();
+  EXPECT_TRUE(pumpUntil([&] { return ShownVoltageRange(panel) == step.holds; }, 60000))
+      << "shown " << ShownVoltageRange(panel) << " V; the instrument holds " << step.holds << " V";
+  ASSERT_EQ(dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0)), &tree)
+      << "the setting window went away";
+  // (The tree is walked once it has its rows again.)
+  EXPECT_TRUE(pumpUntil([&] { return !InstalledWindowReplyWait()->Dialog() && familytest::TreeFilled(tree); }, 60000));
+  EXPECT_FALSE(allNotRead());
+  EXPECT_TRUE(Readouts(panel).contains(panel.Record().VoltageRangeLabel))
+      << Readouts(panel).join(QLatin1Char('|')).toStdString();
+  // The press stepped nothing: the instrument keeps its range.
+  pumpUntil([] { return false; }, 1000);
+  RangeGroup group;
+  group.FieldMask = 0xFFFF;
+  group.ElementNumber = 1;
+  EquipmentEntry entry;
+  ASSERT_TRUE(w_->app.ConfigData.GetEquipmentEntry(0, entry) && entry.Equipment);
+  ASSERT_EQ(entry.Equipment->Load(), 0);
+  entry.Equipment->GetRange(&group);
+  const RangeParam& r = panel.Record();
+  ASSERT_GE(group.VoltageRange, 0);
+  ASSERT_LT(group.VoltageRange, int(r.VoltageRows.size()));
+  EXPECT_EQ(r.VoltageRows[std::size_t(group.VoltageRange)].value, step.holds)
+      << "the instrument was asked: " << CommandsInLog(log_, from).join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CancelledStep,
