@@ -134,7 +134,7 @@ namespace {
 
 // The option words the drivers read from "*OPT?" (a word may carry a
 // suffix: "DA12", "EX2", "MTR1").
-constexpr const char* kOptionWords[] = {"AUX", "B5", "C1", "C2", "C7", "CC", "CMP", "DA", "DT", "EC", "EX",
+constexpr const char* kOptionWords[] = {"AUX", "B5", "C1", "C2", "C7", "CC", "CMP", "DA", "DS", "DT", "EC", "EX", "FL",
                                         "FQ",  "G5", "G6", "G7", "HARM", "HS", "MTR", "PD", "V1"};
 
 // Whether an "*OPT?" reply is a list of options: nothing ("", "0" or

@@ -92,25 +92,16 @@ struct ExpectedFailure {
 // clang-format off
 const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
     // Left after the merge of the driver fixes (each a fault still open):
-    {"QX600", "garbled", "NaN to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX600", "garbled", "NaN to :NUM:NORM:ITEM51?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX600", "garbled", "a word of no list to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX600", "garbled", "a word of no list to :NUM:NORM:ITEM51?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "INF to :DISP:MODE?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "INF to :MEAS:FUNC10:UNIT?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "INF to :NUM:NORM:ITEM55?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX8500", "garbled", "NaN to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "NaN to :MEAS:FUNC11:EXPR?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX8500", "garbled", "a word of no list to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "a word of no list to :MEAS:FUNC11:EXPR?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "a word of no list to :NUM:NORM:ITEM56?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "empty to :COMM:HEAD?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "empty to :MEAS:FUNC11:STAT?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500", "garbled", "empty to :NUM:NORM:ITEM57?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX8500E", "garbled", "INF to :DISP:MODE?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500E", "garbled", "INF to :MEAS:FUNC6:EXPR?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX8500E", "garbled", "NaN to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
-    {"QX8500E", "garbled", "a word of no list to *OPT?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500E", "garbled", "a word of no list to :NUM:NORM:ITEM51?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500E", "garbled", "empty to :COMM:HEAD?", "a garbled reply moves the instrument or the record (not yet traced)"},
     {"QX8500E", "garbled", "empty to :MEAS:FUNC6:UNIT?", "a garbled reply moves the instrument or the record (not yet traced)"},
@@ -122,11 +113,6 @@ const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
     {"QX7300E", "files", "every value small", "1e-15 read as list position 0; numeric items 901+ lose TOT"},
     {"QX7300E", "files", "every value small", "item 10 crest factor; item 2 D/A record values; new: 1e-15 read as list position 0"},
     {"QX7300R", "files", "every value small", "item 7 command path unchecked; item 2 D/A record values; new: 1e-15 read as list position 0"},
-    {"QX8500", "batch", "every value of 20 digits", "item 2 D/A record values; new: colours clamped, not skipped"},
-    {"QX8500", "files", "every value huge", "new: colours clamped, not skipped"},
-    {"QX8500E", "batch", "every value of 20 digits", "item 2 D/A record values; new: colours clamped, not skipped"},
-    {"QX8500E", "files", "every value huge", "new: colours clamped, not skipped"},
-    {"QX9600", "batch", "every value of 20 digits", "new: list order clamped"},
 };
 // clang-format on
 

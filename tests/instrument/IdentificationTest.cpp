@@ -79,6 +79,33 @@ TEST(Identification, FailedQueriesThrowWhenAskedTo) {
   }
 }
 
+// An option reply is a list of the instrument's options or nothing; a reply
+// that names no option at all is garbled and fails the query, so no
+// instrument is served as one without its options.
+TEST(Identification, AnOptionReplyThatNamesNoOptionIsRefused) {
+  struct Case {
+    const char* reply;
+    bool taken;
+  };
+  const Case cases[] = {{"G5,DT,FQ,DA", true}, {"MTR1,DA20", true}, {"EXT1,HARM,DA12", true}, {"", true},
+                        {"0", true},           {"NONE", true},      {"G5,ZZ9", true},        {"NAN,NAN,NAN", false},
+                        {"INF,-INF,INF", false}, {"QZXW", false},   {"1,2,3", false}};
+  for (const Case& c : cases) {
+    ScriptedInstrument inst;
+    inst.Reply("*OPT?", c.reply);
+    CEquipment eq;
+    ASSERT_TRUE(inst.Attach(eq));
+    QString option = QStringLiteral("before");
+    if (c.taken) {
+      EXPECT_EQ(0, eq.QueryOption(option)) << c.reply;
+      EXPECT_EQ(QString::fromLatin1(c.reply), option);
+    } else {
+      EXPECT_THROW(eq.QueryOption(option), CQxException) << c.reply;
+      EXPECT_EQ(QString(), option) << c.reply;
+    }
+  }
+}
+
 TEST(Identification, EmulationModeIsUndoneOrExcluded) {
   insttest::AppStateGuard guard;
   ScriptedInstrument inst;

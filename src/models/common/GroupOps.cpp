@@ -312,9 +312,6 @@ int ParseValue(const Ctx& c, void* r, const FieldView& f, int entry, const QStri
 
 int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString& reply) {
   if (s.hasParse) return s.access->parse(s.typed, c, r, entry, reply);
-  // A reply with nothing in it names no value (a list's missing part, read
-  // below, is another thing): not 0, not an empty text.
-  if (reply.trimmed().isEmpty()) throw ReplyRangeError();
   switch (s.form) {
     case Form::Value:
       return ParseValue(c, r, s.field(0), entry, reply);

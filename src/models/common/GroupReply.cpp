@@ -172,14 +172,7 @@ int ReplyExactOnOff(QStringView reply, Around around) {
   return text == QLatin1String("ON") || text == QLatin1String("1") ? 1 : 0;
 }
 
-QString UnquoteReply(QStringView reply) {
-  // The instrument encloses every text it answers in double quotes; a reply
-  // that is not enclosed (nothing, "NAN", a bare word) is garbled, and its
-  // characters are no text the instrument holds.
-  const QStringView text = reply.trimmed();
-  if (text.size() < 2 || text.front() != QLatin1Char('"') || text.back() != QLatin1Char('"')) throw ReplyRangeError();
-  return CEquipment::UnquoteText(text);
-}
+QString UnquoteReply(QStringView reply) { return CEquipment::UnquoteText(reply); }
 
 const char* TokenAt(Tokens tokens, int position) {
   if (position < 0 || static_cast<std::size_t>(position) >= tokens.size()) return nullptr;

@@ -97,8 +97,8 @@ enum class Around { Kept, Trimmed };
 // whose replies the instrument spells one way only.
 int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
-// quote read as one. A reply that is not enclosed in double quotes
-// (nothing, a single quote, a bare word) throws ReplyRangeError.
+// quote read as one. A reply under two characters is the empty text; a
+// missing closing quote ends the text at the reply's end.
 QString UnquoteReply(QStringView reply);
 
 // The number of tokens; the token at a position, or null outside the list.

@@ -61,9 +61,8 @@ void SystemIniFields(IO& io, CSystem& r) {
   for (int i = 0; i < CSystem::kColors; ++i) {
     QString text = TextOf(r.GraphColor[std::size_t(i)]);
     io.Text(inifields::Key("GraphColor", i), text, QString());
-    // A missing key keeps the colour the record holds.
-    if constexpr (IO::kReading)
-      if (!text.trimmed().isEmpty()) r.GraphColor[std::size_t(i)] = ColorOf(text);
+    // No text is black, the record's first colour.
+    if constexpr (IO::kReading) r.GraphColor[std::size_t(i)] = text.trimmed().isEmpty() ? 0 : ColorOf(text);
   }
 }
 
@@ -83,9 +82,9 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
     QString reply;
     if (eq.Query(id, QStringLiteral(":SYST:LCD:COL:GRAP:%1?").arg(QLatin1String(kColorNames[i])), reply) != 0)
       groups::Throw("QueryLcdColorGraphColor", "::Error");
-    const int color = ColorOf(reply);
-    if (color == kNoColor) throw groups::ReplyRangeError();
-    GraphColor[std::size_t(i)] = color;
+    int rgb[3] = {0, 0, 0};
+    groups::ReplyIntList(reply, {&rgb[0], &rgb[1], &rgb[2]});
+    GraphColor[std::size_t(i)] = (rgb[0] & 0xff) | (rgb[1] & 0xff) << 8 | (rgb[2] & 0xff) << 16;
   }
   return 0;
 }

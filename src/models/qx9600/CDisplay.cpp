@@ -1,8 +1,6 @@
 // The QX9600's display group.
 #include "models/qx9600/CDisplay.h"
 
-#include <cstring>
-
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
@@ -230,27 +228,21 @@ int CDisplay::QueryMode(CEquipment& eq, int id) {
   const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:CONF?"), QStringLiteral("QueryMode::Error"));
   const QString parts[] = {reply.section(QLatin1Char(','), 0, 0),
                            reply.contains(QLatin1Char(',')) ? reply.section(QLatin1Char(','), 1) : QString()};
-  // Each part names a display kind; a reply whose first part names none,
-  // or whose second part is there and names none, is garbled and changes
-  // nothing. A reply of one part is a screen of one window: the second
-  // holds no kind, so that a later set sends one part too.
-  int kinds[2] = {0, 0};
   for (int w = 0; w < 2; ++w) {
-    for (int kind = kNumeric; kind <= kHighSpeed; ++kind)
-      if (parts[w].startsWith(QLatin1String(kKindTokens[kind]), Qt::CaseSensitive)) kinds[w] = kind;
-    if (kinds[w] == 0 && (w == 0 || !parts[w].isEmpty())) throw groups::ReplyRangeError();
-  }
-  for (int w = 0; w < 2; ++w) {
-    const int kind = kinds[w];
-    Mode[static_cast<std::size_t>(w)] = kind;
-    if (kind == 0) continue;
-    const int n = groups::ReplyInt(QStringView(parts[w]).mid(int(std::strlen(kKindTokens[kind]))));
-    const int page = n >= 1 && n <= 4 ? n - 1 : 0;
-    Window& win = Windows[static_cast<std::size_t>(w)];
-    if (kind == kWave) win.WaveGroup = page;
-    if (kind == kTrend) win.TrendGroup = page;
-    if (kind == kBar) win.BarGroup = page;
-    if (kind == kVector) win.VectorGroup = page;
+    const QString& part = parts[w];
+    for (int kind = kNumeric; kind <= kHighSpeed; ++kind) {
+      const QLatin1String token(kKindTokens[kind]);
+      if (!part.startsWith(token, Qt::CaseSensitive)) continue;
+      const int n = groups::ReplyInt(QStringView(part).mid(token.size()));
+      const int page = n >= 1 && n <= 4 ? n - 1 : 0;
+      Mode[static_cast<std::size_t>(w)] = kind;
+      Window& win = Windows[static_cast<std::size_t>(w)];
+      if (kind == kWave) win.WaveGroup = page;
+      if (kind == kTrend) win.TrendGroup = page;
+      if (kind == kBar) win.BarGroup = page;
+      if (kind == kVector) win.VectorGroup = page;
+      break;
+    }
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 #include "base/CIniFileMap.h"
 #include "framework/Profile.h"
 #include "instrument/EquipmentEntry.h"
+#include "models/common/GroupOps.h"
+#include "models/common/NumericRecord.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -50,6 +52,22 @@ int ReadAndSendInput(E& eq, int id, const QString& file, const QString& section)
   return result;
 }
 
+// The numeric section. The list order is set up with the measuring items,
+// not read by the connect's load (a windowless connect leaves it as the
+// record was made); a file key of no place keeps the record's value, so
+// the instrument's own is read first and no value the instrument never
+// held goes out in its place.
+frame::GroupSection<E> NumericSection() {
+  frame::GroupSection<E> s =
+      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id, -1); });
+  s.readAndSend = [read = s.readAndSend](E& eq, int id, const QString& file, const QString& section) {
+    const int result = groups::Guard(qx9600::CNumeric::kClassName, "FileToEquipment", groups::Post::Yes,
+                                     [&] { records::numeric::QueryListOrder(eq, id, eq.Numeric); });
+    return result != 0 ? result : read(eq, id, file, section);
+  };
+  return s;
+}
+
 // The sections in the order both directions handle them.
 const std::vector<frame::GroupSection<E>>& Sections() {
   static const std::vector<frame::GroupSection<E>> sections = {
@@ -77,7 +95,7 @@ const std::vector<frame::GroupSection<E>>& Sections() {
             [](const E& eq) { return eq.IsHarmonicsEnable(); }),
       Section("EQINTEGRATE", &E::Integrate, [](E& eq, int id) { return eq.Integrate.Save(eq, id, 0, -1); }),
       Section("EQMEASURE", &E::MeasureCalc, [](E& eq, int id) { return eq.MeasureCalc.Save(eq, id, 0, 0, -1); }),
-      Section("EQNUMERIC", &E::Numeric, [](E& eq, int id) { return eq.Numeric.Save(eq, id, -1); }),
+      NumericSection(),
       Section("EQWAVE", &E::Wave, [](E& eq, int id) { return eq.Wave.Save(eq, id, -1); }),
       Gated(Section("EQAUX", &E::Aux, [](E& eq, int id) { return eq.Aux.Save(eq, id, 0, ~std::uint64_t{0}); }),
             [](const E& eq) { return eq.IsAuxEnable(); }),
