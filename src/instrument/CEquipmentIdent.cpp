@@ -121,10 +121,10 @@ int CEquipment::ConvertEquipmentName(const QString& identification, QString& ser
   series.clear();
   QString maker, model, serial, firmware;
   SplitIdentification(identification, maker, model, serial, firmware);
-  for (int i = 0; i < kEmulationModelRows; ++i) {
+  for (std::size_t i = 0; i < std::size(EmulationModelTable); ++i) {
     if (model.contains(QLatin1String(EmulationModelTable[i].Token))) {
       series = QLatin1String(EmulationModelTable[i].Series);
-      return i;
+      return static_cast<int>(i);
     }
   }
   return -1;

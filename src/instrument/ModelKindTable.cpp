@@ -21,44 +21,111 @@ constexpr ModelPictures kQX8500Pictures{440, 434, 169, 520, 509, 510, 515};
 // measure windows and the batch copy, the general one in the panes.
 constexpr ModelPictures kSettingsOnlyPictures{436, 430, 169, 520, 509, 510, 511};
 
-// The setting groups the batch copy copies, in order (SettingKey numbers).
-constexpr int kQX410CopyGroups[] = {1, 0, 2, 4, 8, 3, 5, 6, 7, 10, 12, 21, 16};
-constexpr int kQX600CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17};
-constexpr int kQX7300CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 11, 10, 12, 13, 14, 16, 17, 19, 20};
-constexpr int kQX8500CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 10, 12, 13, 14, 16, 17, 19};
-constexpr int kQX9600CopyGroups[] = {1, 0, 2, 4, 15, 18, 8, 3, 5, 6, 7, 9, 22, 10, 12, 13, 14, 16, 17, 23};
+// The setting groups the batch copy copies, in order.
+using K = SettingKey;
+constexpr SettingKey kQX410CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::SyncSrc, K::Integration, K::Scaling,
+    K::Filter, K::UpdateRate, K::Averag, K::Harmonics, K::DAOutput, K::Display400, K::Measure};
+constexpr SettingKey kQX600CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::SyncSrc, K::Delta, K::Efficiency,
+    K::Integration, K::Scaling, K::Filter, K::UpdateRate, K::Averag, K::UDefFunction, K::Harmonics, K::DAOutput,
+    K::Display, K::Wave, K::Measure, K::Frequency};
+constexpr SettingKey kQX7300CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::SyncSrc, K::Delta, K::Efficiency,
+    K::Integration, K::Scaling, K::Filter, K::UpdateRate, K::Averag, K::UDefFunction, K::UDefEvent, K::HarmGroup,
+    K::Harmonics, K::DAOutput, K::Display, K::Wave, K::Measure, K::Frequency, K::Motor, K::Aux};
+constexpr SettingKey kQX8500CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::SyncSrc, K::Delta, K::Efficiency,
+    K::Integration, K::Scaling, K::Filter, K::UpdateRate, K::Averag, K::UDefFunction, K::Harmonics, K::DAOutput,
+    K::Display, K::Wave, K::Measure, K::Frequency, K::Motor};
+constexpr SettingKey kQX9600CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::SyncSrc, K::Delta, K::Efficiency,
+    K::Integration, K::Scaling, K::Filter, K::UpdateRate, K::Averag, K::UDefFunction, K::UDefEvent, K::Harmonics,
+    K::DAOutput, K::Display, K::Wave, K::Measure, K::Frequency, K::MotorAux};
 
 using F = ModelFamily;
 using M = MenuFamily;
-constexpr std::span<const int> kQX410Copy(kQX410CopyGroups);
-constexpr std::span<const int> kQX600Copy(kQX600CopyGroups);
-constexpr std::span<const int> kQX7300Copy(kQX7300CopyGroups);
-constexpr std::span<const int> kQX8500Copy(kQX8500CopyGroups);
-constexpr std::span<const int> kQX9600Copy(kQX9600CopyGroups);
+constexpr std::span<const SettingKey> kQX410Copy(kQX410CopyGroups);
+constexpr std::span<const SettingKey> kQX600Copy(kQX600CopyGroups);
+constexpr std::span<const SettingKey> kQX7300Copy(kQX7300CopyGroups);
+constexpr std::span<const SettingKey> kQX8500Copy(kQX8500CopyGroups);
+constexpr std::span<const SettingKey> kQX9600Copy(kQX9600CopyGroups);
 
+// One row per kind, every column named (two columns of one type cannot trade
+// places unseen).
 // clang-format off
-// kind, name, family, filter box (-1: none), pictures, menus, vector rows, wave-read section, USB check on reconnect,
-// wave setup shift and its step per element, sigma A's element, batch copy name and groups, own option text
 constexpr ModelKindRow kProgramKinds[] = {
-  {modelkind::QX110,   "QX110",   F::SettingsOnly, -1, kSettingsOnlyPictures, M::None,   -1, -1,  0, true,  -17,  0, 1, "QX110",   kQX410Copy,  false},
-  {modelkind::QX130,   "QX130",   F::SettingsOnly, -1, kSettingsOnlyPictures, M::None,   -1, -1,  0, true,  -17,  0, 1, "QX130",   kQX410Copy,  false},
-  {modelkind::QX410,   "QX410",   F::QX410,         4, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410",   kQX410Copy,  false},
-  {modelkind::QX410HC, "QX410HC", F::QX410,         4, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410HC", kQX410Copy,  false},
-  {modelkind::QX422,   "QX422",   F::QX410,         3, kQX422Pictures,        M::QX422,  -1, -1,  4, true,  221, 34, 3, "QX422",   kQX410Copy,  false},
-  {modelkind::QX423,   "QX423",   F::QX410,         3, kQX422Pictures,        M::QX423,  -1, -1,  4, true,  221, 34, 3, "QX423",   kQX410Copy,  false},
-  {modelkind::QX600,   "QX600",   F::QX600,         2, kQX600Pictures,        M::QX600,  42, 57,  2, true,  119,  0, 3, "QX600",   kQX600Copy,  true},
-  {modelkind::QX7300,  "QX7300",  F::QX7300,        1, kQX7300Pictures,       M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300",  kQX7300Copy, true},
-  {modelkind::QX8500,  "QX8500",  F::QX8500,        0, kQX8500Pictures,       M::QX8500, 49, 75,  0, true,   51,  0, 4, "QX8500",  kQX8500Copy, true},
-  {modelkind::QX410E,  "QX410E",  F::QX410,         9, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410E",  kQX410Copy,  false},
-  {modelkind::QX410EH, "QX410EH", F::QX410,         9, kQX410Pictures,        M::QX410,  -1, -1,  3, true,  221, 34, 1, "QX410EH", kQX410Copy,  false},
-  {modelkind::QX422E,  "QX422E",  F::QX410,         8, kQX422Pictures,        M::QX422,  -1, -1,  4, true,  221, 34, 3, "QX422E",  kQX410Copy,  false},
-  {modelkind::QX423E,  "QX423E",  F::QX410,         8, kQX422Pictures,        M::QX423,  -1, -1,  4, true,  221, 34, 3, "QX423E",  kQX410Copy,  false},
-  {modelkind::QX600E,  "QX600E",  F::QX600,         7, kQX600Pictures,        M::QX600,  42, 57,  2, true,  119,  0, 3, "QX600E",  kQX600Copy,  true},
-  {modelkind::QX7300E, "QX7300E", F::QX7300,        6, kQX7300Pictures,       M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300E", kQX7300Copy, true},
-  {modelkind::QX8500E, "QX8500E", F::QX8500,        5, kQX8500Pictures,       M::QX8500, 49, 75,  0, true,   51,  0, 4, "QX8500E", kQX8500Copy, true},
-  {modelkind::RG2600,  "RG2600",  F::PowerScope,   -1, kQX8500Pictures,       M::None,   -1, -1,  0, true,  -17,  0, 1, "QX8500",  kQX8500Copy, false},
-  {modelkind::QX9600,  "QX9600",  F::QX9600,       10, kQX9600Pictures,       M::QX9600, 76, 103, 5, false, -153, 0, 7, "QX9600",  kQX9600Copy, true},
-  {modelkind::QX7300R, "QX7300R", F::QX7300,       11, kQX7300RPictures,      M::QX7300, 67, 94,  1, true,  -17,  0, 6, "QX7300",  kQX7300Copy, true},
+  {.Kind = modelkind::QX110, .Name = "QX110", .Family = F::SettingsOnly, .FilterIndex = -1, .Pictures = kSettingsOnlyPictures,
+   .Menus = M::None, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 0,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
+   .BatchCopyName = "QX110", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX130, .Name = "QX130", .Family = F::SettingsOnly, .FilterIndex = -1, .Pictures = kSettingsOnlyPictures,
+   .Menus = M::None, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 0,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
+   .BatchCopyName = "QX130", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX410, .Name = "QX410", .Family = F::QX410, .FilterIndex = 4, .Pictures = kQX410Pictures,
+   .Menus = M::QX410, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 3,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 1,
+   .BatchCopyName = "QX410", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX410HC, .Name = "QX410HC", .Family = F::QX410, .FilterIndex = 4, .Pictures = kQX410Pictures,
+   .Menus = M::QX410, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 3,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 1,
+   .BatchCopyName = "QX410HC", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX422, .Name = "QX422", .Family = F::QX410, .FilterIndex = 3, .Pictures = kQX422Pictures,
+   .Menus = M::QX422, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 4,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 3,
+   .BatchCopyName = "QX422", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX423, .Name = "QX423", .Family = F::QX410, .FilterIndex = 3, .Pictures = kQX422Pictures,
+   .Menus = M::QX423, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 4,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 3,
+   .BatchCopyName = "QX423", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX600, .Name = "QX600", .Family = F::QX600, .FilterIndex = 2, .Pictures = kQX600Pictures,
+   .Menus = M::QX600, .VectorFundamentalRow = 42, .VectorPhaseRow = 57, .WaveTimeSection = 2,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 119, .WaveSetupShiftPerElement = 0, .SigmaBase = 3,
+   .BatchCopyName = "QX600", .BatchCopyGroups = kQX600Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX7300, .Name = "QX7300", .Family = F::QX7300, .FilterIndex = 1, .Pictures = kQX7300Pictures,
+   .Menus = M::QX7300, .VectorFundamentalRow = 67, .VectorPhaseRow = 94, .WaveTimeSection = 1,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
+   .BatchCopyName = "QX7300", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX8500, .Name = "QX8500", .Family = F::QX8500, .FilterIndex = 0, .Pictures = kQX8500Pictures,
+   .Menus = M::QX8500, .VectorFundamentalRow = 49, .VectorPhaseRow = 75, .WaveTimeSection = 0,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 51, .WaveSetupShiftPerElement = 0, .SigmaBase = 4,
+   .BatchCopyName = "QX8500", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX410E, .Name = "QX410E", .Family = F::QX410, .FilterIndex = 9, .Pictures = kQX410Pictures,
+   .Menus = M::QX410, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 3,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 1,
+   .BatchCopyName = "QX410E", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX410EH, .Name = "QX410EH", .Family = F::QX410, .FilterIndex = 9, .Pictures = kQX410Pictures,
+   .Menus = M::QX410, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 3,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 1,
+   .BatchCopyName = "QX410EH", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX422E, .Name = "QX422E", .Family = F::QX410, .FilterIndex = 8, .Pictures = kQX422Pictures,
+   .Menus = M::QX422, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 4,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 3,
+   .BatchCopyName = "QX422E", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX423E, .Name = "QX423E", .Family = F::QX410, .FilterIndex = 8, .Pictures = kQX422Pictures,
+   .Menus = M::QX423, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 4,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 3,
+   .BatchCopyName = "QX423E", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX600E, .Name = "QX600E", .Family = F::QX600, .FilterIndex = 7, .Pictures = kQX600Pictures,
+   .Menus = M::QX600, .VectorFundamentalRow = 42, .VectorPhaseRow = 57, .WaveTimeSection = 2,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 119, .WaveSetupShiftPerElement = 0, .SigmaBase = 3,
+   .BatchCopyName = "QX600E", .BatchCopyGroups = kQX600Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX7300E, .Name = "QX7300E", .Family = F::QX7300, .FilterIndex = 6, .Pictures = kQX7300Pictures,
+   .Menus = M::QX7300, .VectorFundamentalRow = 67, .VectorPhaseRow = 94, .WaveTimeSection = 1,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
+   .BatchCopyName = "QX7300E", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX8500E, .Name = "QX8500E", .Family = F::QX8500, .FilterIndex = 5, .Pictures = kQX8500Pictures,
+   .Menus = M::QX8500, .VectorFundamentalRow = 49, .VectorPhaseRow = 75, .WaveTimeSection = 0,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = 51, .WaveSetupShiftPerElement = 0, .SigmaBase = 4,
+   .BatchCopyName = "QX8500E", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = true},
+  {.Kind = modelkind::RG2600, .Name = "RG2600", .Family = F::PowerScope, .FilterIndex = -1, .Pictures = kQX8500Pictures,
+   .Menus = M::None, .VectorFundamentalRow = -1, .VectorPhaseRow = -1, .WaveTimeSection = 0,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
+   .BatchCopyName = "QX8500", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = false},
+  {.Kind = modelkind::QX9600, .Name = "QX9600", .Family = F::QX9600, .FilterIndex = 10, .Pictures = kQX9600Pictures,
+   .Menus = M::QX9600, .VectorFundamentalRow = 76, .VectorPhaseRow = 103, .WaveTimeSection = 5,
+   .UsbCheckOnReconnect = false, .WaveSetupShift = -153, .WaveSetupShiftPerElement = 0, .SigmaBase = 7,
+   .BatchCopyName = "QX9600", .BatchCopyGroups = kQX9600Copy, .OwnOptionText = true},
+  {.Kind = modelkind::QX7300R, .Name = "QX7300R", .Family = F::QX7300, .FilterIndex = 11, .Pictures = kQX7300RPictures,
+   .Menus = M::QX7300, .VectorFundamentalRow = 67, .VectorPhaseRow = 94, .WaveTimeSection = 1,
+   .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
+   .BatchCopyName = "QX7300", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true},
 };
 // clang-format on
 
@@ -152,7 +219,7 @@ bool ModelOffersPanel(int kind, int settingKey) {
 std::span<const ModelIdentRow> ModelIdentRows() {
   Added& a = addedKinds();
   std::lock_guard lock(a.mutex);
-  if (!a.any) return std::span<const ModelIdentRow>(ModelIdentTable, kModelIdentRows);
+  if (!a.any) return ModelIdentTable;
   return a.identification;
 }
 
@@ -164,7 +231,10 @@ bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identi
   a.any = true;
   a.kinds.push_back(row);
   for (const ModelIdentRow& ident : identification)
-    if (ident.ModelKind == row.Kind) a.identification.push_back(ident);
+    // A row without a text would be found in every reply: an unknown
+    // instrument would be taken for the added kind.
+    if (ident.ModelKind == row.Kind && ident.Identification && ident.Identification[0] != '\0')
+      a.identification.push_back(ident);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKinds.h"
 #include "instrument/SettingRecords.h"
 
 // One row per model kind: everything the program outside the drivers needs
@@ -19,9 +20,6 @@
 // The program's kinds are the rows of this file's table; a family whose
 // driver is not part of the program (a test's) adds its rows with
 // AddModelKind before its driver is registered.
-
-// The driver family a kind belongs to.
-enum class ModelFamily : int { SettingsOnly, QX410, QX600, QX7300, QX8500, PowerScope, QX9600, Added };
 
 // The element tokens and rows of the calculator's function menus.
 enum class MenuFamily : int { None, QX410, QX422, QX423, QX600, QX7300, QX8500, QX9600 };
@@ -76,10 +74,9 @@ struct ModelKindRow {
   // numeric matrix's first sum column).
   int SigmaBase = 1;
   // The batch copy: the model name its labels show and the setting groups
-  // (SettingKey numbers) it copies, in order; no groups: the kind is not
-  // copied.
+  // it copies, in order; no groups: the kind is not copied.
   const char* BatchCopyName = "";
-  std::span<const int> BatchCopyGroups;
+  std::span<const SettingKey> BatchCopyGroups;
   // Whether an option text is formatted by the kind's own model class
   // (CEquipment::GetOptionTextByKind); else by the object asked.
   bool OwnOptionText = false;

@@ -6,6 +6,10 @@
 // the model object, CEquipment) and never spells a kind's number, so that
 // a model family is worked out in one place. A switch may still map each
 // model to its own value (a picture, a table) by the kinds' names.
+
+// The driver family a kind belongs to (its kind row's Family column).
+enum class ModelFamily : int { SettingsOnly, QX410, QX600, QX7300, QX8500, PowerScope, QX9600, Added };
+
 namespace modelkind {
 
 // clang-format off
@@ -35,15 +39,19 @@ constexpr bool IsQX9600(int kind) { return kind == QX9600; }
 
 // ---- Families ---------------------------------------------------------------
 
+// Whether a kind's row names that family (instrument/ModelKindTable.h); a
+// number no row names is of none.
+bool IsOfFamily(int kind, ModelFamily family);
+
 // The settings-only models (the QX110 and the QX130, one driver): they keep
 // settings files and measure nothing.
-constexpr bool IsSettingsOnly(int kind) { return kind == QX110 || kind == QX130; }
+inline bool IsSettingsOnly(int kind) { return IsOfFamily(kind, ModelFamily::SettingsOnly); }
 // The QX410 family: QX410, QX410HC, QX422, QX423 and their E editions.
-constexpr bool IsQX410Family(int kind) {
-  return (kind >= QX410 && kind <= QX423) || (kind >= QX410E && kind <= QX423E);
-}
+inline bool IsQX410Family(int kind) { return IsOfFamily(kind, ModelFamily::QX410); }
 // The E editions of the QX410 family: QX410E, QX410EH, QX422E, QX423E.
-constexpr bool IsQX410EFamily(int kind) { return kind >= QX410E && kind <= QX423E; }
+constexpr bool IsQX410EFamily(int kind) {
+  return kind == QX410E || kind == QX410EH || kind == QX422E || kind == QX423E;
+}
 // The single-element QX410 of both editions (neither the high-current model
 // nor the QX422 and QX423).
 constexpr bool IsQX410OrQX410E(int kind) { return kind == QX410 || kind == QX410E; }
@@ -51,16 +59,16 @@ constexpr bool IsQX410OrQX410E(int kind) { return kind == QX410 || kind == QX410
 constexpr bool IsQX422OrQX423(int kind) { return kind == QX422 || kind == QX423 || kind == QX422E || kind == QX423E; }
 // The QX422 and the QX423 of the first edition.
 constexpr bool IsQX422OrQX423FirstEdition(int kind) { return kind == QX422 || kind == QX423; }
-constexpr bool IsQX600Family(int kind) { return kind == QX600 || kind == QX600E; }
+inline bool IsQX600Family(int kind) { return IsOfFamily(kind, ModelFamily::QX600); }
 // The QX7300, QX7300E and QX7300R.
-constexpr bool IsQX7300Family(int kind) { return kind == QX7300 || kind == QX7300E || kind == QX7300R; }
+inline bool IsQX7300Family(int kind) { return IsOfFamily(kind, ModelFamily::QX7300); }
 // The QX7300E and the QX7300R.
 constexpr bool IsQX7300ER(int kind) { return kind == QX7300E || kind == QX7300R; }
-constexpr bool IsQX8500Family(int kind) { return kind == QX8500 || kind == QX8500E; }
+inline bool IsQX8500Family(int kind) { return IsOfFamily(kind, ModelFamily::QX8500); }
 
 // ---- Families together ------------------------------------------------------
 
-constexpr bool IsQX7300OrQX9600(int kind) { return IsQX7300Family(kind) || IsQX9600(kind); }
+inline bool IsQX7300OrQX9600(int kind) { return IsQX7300Family(kind) || IsQX9600(kind); }
 // The QX7300 of the first edition or the QX9600.
 constexpr bool IsQX7300BaseOrQX9600(int kind) { return IsQX7300(kind) || IsQX9600(kind); }
 // The QX7300E, the QX7300R or the QX9600.
@@ -68,7 +76,7 @@ constexpr bool IsQX7300EROrQX9600(int kind) { return IsQX7300ER(kind) || IsQX960
 constexpr bool IsQX7300ROrQX9600(int kind) { return IsQX7300R(kind) || IsQX9600(kind); }
 // The QX600, QX7300, QX8500 and QX9600 families: every measuring analyzer
 // but the QX410 family.
-constexpr bool IsQX600QX7300QX8500OrQX9600(int kind) {
+inline bool IsQX600QX7300QX8500OrQX9600(int kind) {
   return IsQX600Family(kind) || IsQX7300Family(kind) || IsQX8500Family(kind) || IsQX9600(kind);
 }
 // Every model that measures: all but the settings-only ones.

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -24,71 +25,32 @@
 #include "instrument/ParamItem.h"
 #include "instrument/RangeEntry.h"
 
-// The setting groups as the panel registry, the batch copy and
-// CEquipment::CopyData number them (-1 in CopyData: every group).
-enum class SettingKey : int {
-  Wiring = 0,
-  Utility = 1,
-  Range = 2,
-  Scaling = 3,
-  SyncSrc = 4,
-  Filter = 5,
-  UpdateRate = 6,
-  Averag = 7,
-  Integration = 8,
-  UDefFunction = 9,
-  Harmonics = 10,
-  HarmGroup = 11,
-  DAOutput = 12,
-  Display = 13,
-  Wave = 14,
-  Delta = 15,
-  Measure = 16,
-  Frequency = 17,
-  Efficiency = 18,
-  Motor = 19,
-  Aux = 20,
-  Display400 = 21,
-  UDefEvent = 22,
-  MotorAux = 23,
-};
-constexpr int kSettingKeyCount = 24;
+// The setting groups, one list: the enum, the groups' names and their count
+// all come from it. A group's number is its place in the list, the number the
+// panel registry, the batch copy and CEquipment::CopyData know it by (-1 in
+// CopyData: every group); the settings files keep these numbers, so a new
+// group goes at the end.
+// clang-format off
+#define PE_SETTING_GROUPS(X)                                                                 \
+  X(Wiring) X(Utility) X(Range) X(Scaling) X(SyncSrc) X(Filter) X(UpdateRate) X(Averag)      \
+  X(Integration) X(UDefFunction) X(Harmonics) X(HarmGroup) X(DAOutput) X(Display) X(Wave)    \
+  X(Delta) X(Measure) X(Frequency) X(Efficiency) X(Motor) X(Aux) X(Display400) X(UDefEvent) \
+  X(MotorAux)
+// clang-format on
 
-// The panel groups g of the parameter get and set operations of
-// CEquipment, in the order of those operations. Not to be converted to or
-// from SettingKey by arithmetic: the two numberings are unrelated.
-enum class ParamGroup : int {
-  MotorAux = 0,
-  Display400 = 1,
-  Wiring = 2,
-  Delta = 3,
-  Efficiency = 4,
-  Motor = 5,
-  Aux = 6,
-  DAOutput = 7,
-  Measure = 8,
-  Wave = 9,
-  Event = 10,
-  UDef = 11,
-  Scaling = 12,
-  Integration = 13,
-  DisplayVector = 14,
-  DisplayBar = 15,
-  DisplayTrend = 16,
-  DisplayWave = 17,
-  DisplayNumeric = 18,
-  Display = 19,
-  Frequency = 20,
-  HarmGroup = 21,
-  Harmonics = 22,
-  Averaging = 23,
-  Filter = 24,
-  UpdateRate = 25,
-  SyncSrc = 26,
-  Utility = 27,
-  Range = 28,
+enum class SettingKey : int {
+#define PE_SETTING_GROUP_KEY(name) name,
+  PE_SETTING_GROUPS(PE_SETTING_GROUP_KEY)
+#undef PE_SETTING_GROUP_KEY
 };
-constexpr int kParamGroupCount = 29;
+
+// The groups' names by number (the batch copy's log names a group by it).
+inline constexpr const char* kSettingGroupNames[] = {
+#define PE_SETTING_GROUP_NAME(name) #name,
+    PE_SETTING_GROUPS(PE_SETTING_GROUP_NAME)
+#undef PE_SETTING_GROUP_NAME
+};
+constexpr int kSettingKeyCount = static_cast<int>(std::size(kSettingGroupNames));
 
 // The mask bit of field n. Each record's fields are named next to it
 // (`panel::<record>::Field`): the same numbers for every model that fills
@@ -602,6 +564,8 @@ enum Field : int {
   Name,
   Unit,
 };
+// Every field: a get always offers all four.
+constexpr int kEveryField = FieldBit(State) | FieldBit(Expression) | FieldBit(Name) | FieldBit(Unit);
 }  // namespace panel::udef
 
 // ---- g 12: scaling (per element) ----------------------------------------------------------------

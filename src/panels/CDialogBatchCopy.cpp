@@ -30,8 +30,9 @@
 namespace batchcopy {
 
 std::vector<int> Groups(int modelKind) {
-  const std::span<const int> groups = ModelKindOf(modelKind).BatchCopyGroups;
-  return {groups.begin(), groups.end()};
+  std::vector<int> keys;
+  for (const SettingKey key : ModelKindOf(modelKind).BatchCopyGroups) keys.push_back(static_cast<int>(key));
+  return keys;
 }
 
 int ModelIcon(int modelKind) { return ModelPicturesOf(modelKind).BatchCopy; }
@@ -39,12 +40,8 @@ int ModelIcon(int modelKind) { return ModelPicturesOf(modelKind).BatchCopy; }
 QString ModelName(int modelKind) { return QString::fromLatin1(ModelKindOf(modelKind).BatchCopyName); }
 
 QString GroupName(int settingKey) {
-  static const char* const names[] = {"Wiring",     "Utility", "Range",       "Scaling",      "SyncSrc",   "Filter",
-                                      "UpdateRate", "Averag",  "Integration", "UDefFunction", "Harmonics", "HarmGroup",
-                                      "DAOutput",   "Display", "Wave",        "Delta",        "Measure",   "Frequency",
-                                      "Efficiency", "Motor",   "Aux",         "Display400",   "UDefEvent", "MotorAux"};
-  if (settingKey < 0 || settingKey >= static_cast<int>(std::size(names))) return QString();
-  return QString::fromLatin1(names[settingKey]);
+  if (settingKey < 0 || settingKey >= kSettingKeyCount) return QString();
+  return QString::fromLatin1(kSettingGroupNames[settingKey]);
 }
 
 QString Label(int number, int modelKind) { return QStringLiteral("QX%1:%2").arg(number).arg(ModelName(modelKind)); }

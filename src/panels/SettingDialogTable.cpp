@@ -8,34 +8,6 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 
-// clang-format off
-const SettingDialogInfo SettingDialogTable[kSettingDialogCount] = {
-  {kSettingWiring,       408,   "CSettingWiring",      71},
-  {kSettingEfficiency,   1581,  "CSettingEfficiency",  332},
-  {kSettingRange,        401,   "CSettingRange",       256},
-  {kSettingScaling,      402,   "CSettingScaling",     128},
-  {kSettingSyncSrc,      407,   "CSettingSyncSrc",     98},
-  {kSettingFilter,       404,   "CSettingFilter",      107},
-  {kSettingUpdateRate,   403,   "CSettingUpdateRate",  83},
-  {kSettingAverag,       405,   "CSettingAveraging",   101},
-  {kSettingIntegration,  1572,  "CSettingIntegration", 438},
-  {kSettingDisplay,      1583,  "CSettingDisplay",     142},
-  {kSettingDisplay400,   1613,  "CSettingDisplay400",  142},
-  {kSettingMeasure,      1579,  "CSettingMeasure",     327},
-  {kSettingFrequency,    1578,  "CSettingFrequency",   328},
-  {kSettingUtility,      410,   "CSettingUtility",     198},
-  {kSettingUDefFunction, 1574,  "CSettingUDef",        286},
-  {kSettingDAOutput,     1575,  "CSettingDAOutput",    223},
-  {kSettingWave,         1576,  "CSettingWave",        314},
-  {kSettingHarmonics,    409,   "CSettingHarmonics",   202},
-  {kSettingHarmGroup,    1573,  "CSettingHarmGroup",   202},
-  {kSettingDelta,        1577,  "CSettingDelta",       321},
-  {kSettingMotor,        1582,  "CSettingMotor",       346},
-  {kSettingAux,          1595,  "CSettingAux",         393},
-  {kSettingMotorAux,     10101, "CSettingMotorAux",    413},
-};
-// clang-format on
-
 namespace {
 
 std::mutex g_factoryMutex;
@@ -74,8 +46,8 @@ ScopedPanelFactory::ScopedPanelFactory(int settingKey, PanelFactory factory)
 ScopedPanelFactory::~ScopedPanelFactory() { RegisterPanelFactory(key_, std::move(previous_)); }
 
 bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry& entry, int modelKind) {
-  // What the kind offers (its kind row), then what the model fills, then
-  // the instrument's options.
+  // What the kind's driver registered for it, then what the model fills,
+  // then the instrument's options.
   if (!ModelOffersPanel(modelKind, row.settingKey)) return false;
   CEquipment* eq = entry.Equipment;
   if (!eq) return false;

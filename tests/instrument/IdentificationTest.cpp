@@ -6,6 +6,7 @@
 #include "InstrumentTestSupport.h"
 #include "base/CQxException.h"
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(Identification, EveryRowOfTheTableIsRecognised) {
   ASSERT_TRUE(inst.Attach(eq));
   inst.Reply("*OPT?", "G5,DT");
   inst.Reply(":INP:MODU?", "0,0,0,0,0,0,0");
-  for (int r = 0; r < kModelIdentRows; ++r) {
+  for (std::size_t r = 0; r < std::size(ModelIdentTable); ++r) {
     const ModelIdentRow& row = ModelIdentTable[r];
     inst.Reply("*IDN?", std::string("MAKER,") + row.Identification + ",S123,F1.00");
     ASSERT_EQ(0, eq.Initialize(1)) << r;
@@ -30,6 +31,30 @@ TEST(Identification, EveryRowOfTheTableIsRecognised) {
   }
   // Only the row that asks for its modules sent the module query.
   EXPECT_EQ(1, inst.Count(":INP:MODU?"));
+}
+
+// A reply no row names is no model: neither the first kind nor an added
+// family's row without a text (which would be found in every reply).
+TEST(Identification, AnUnknownInstrumentIsNoKind) {
+  ModelKindRow added;
+  added.Kind = modelkind::None + 1;
+  added.Name = "QX040";
+  const ModelIdentRow rows[] = {{"", "QX040", added.Kind, 1}, {"QX040", "QX040", added.Kind, 1}};
+  ASSERT_TRUE(AddModelKind(added, rows));
+  ScriptedInstrument inst;
+  CEquipment eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  inst.Reply("*OPT?", "G5");
+  for (const char* reply : {"MAKER,XY9000,S123,F1.00", ",,,", "MAKER,QX040,S1,F1.00"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply("*IDN?", reply);
+    ASSERT_EQ(0, eq.Initialize(1));
+    QString display;
+    const int want = QLatin1String(reply).contains(QLatin1String("QX040")) ? added.Kind : -1;
+    EXPECT_EQ(want, eq.GetEquipmentKind());
+    EXPECT_EQ(want, CEquipment::GetEquipmentKind(eq.Model, display));
+  }
+  ClearAddedModelKinds();
 }
 
 TEST(Identification, ModulesGiveTheElementCountOfTheModelField) {

@@ -34,27 +34,25 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheAnswersAgreeWithTheNamedQuestions
     const bool qx410Menus =
         row->Menus == MenuFamily::QX410 || row->Menus == MenuFamily::QX422 || row->Menus == MenuFamily::QX423;
     EXPECT_EQ(modelkind::IsQX410Family(kind), qx410Menus);
-    EXPECT_EQ(modelkind::IsQX410Family(kind), row->Family == ModelFamily::QX410);
-    EXPECT_EQ(modelkind::IsQX410Family(kind),
-              row->FilterIndex == 3 || row->FilterIndex == 4 || row->FilterIndex == 8 || row->FilterIndex == 9);
     EXPECT_EQ(!modelkind::IsQX9600(kind), row->UsbCheckOnReconnect);
     // No driver is registered here: no kind offers a panel.
     EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Wiring)));
-    // The wave setup dialog's layout: the QX410 family's by its elements.
-    const int shift = row->WaveSetupShift - 3 * row->WaveSetupShiftPerElement;
-    EXPECT_EQ(modelkind::IsQX410Family(kind)    ? 221 - 3 * 34
-              : modelkind::IsQX600Family(kind)  ? 119
-              : modelkind::IsQX8500Family(kind) ? 51
-              : modelkind::IsQX9600(kind)       ? -153
-                                                : -17,
-              shift);
-    // Sigma A's element in the measured values.
-    EXPECT_EQ(modelkind::IsQX422OrQX423(kind) || modelkind::IsQX600Family(kind) ? 3
-              : modelkind::IsQX7300Family(kind)                                 ? 6
-              : modelkind::IsQX8500Family(kind)                                 ? 4
-              : modelkind::IsQX9600(kind)                                       ? 7
-                                                                                : 1,
-              row->SigmaBase);
+    // The kinds of one family and one menu set differ only in their name,
+    // filter box, pictures and batch-copy name: the views, the engine and
+    // the batch copy treat them alike.
+    for (const ModelKindRow& other : ModelKindRows()) {
+      if (other.Family != row->Family || other.Menus != row->Menus) continue;
+      SCOPED_TRACE(other.Name);
+      EXPECT_EQ(other.VectorFundamentalRow, row->VectorFundamentalRow);
+      EXPECT_EQ(other.VectorPhaseRow, row->VectorPhaseRow);
+      EXPECT_EQ(other.WaveTimeSection, row->WaveTimeSection);
+      EXPECT_EQ(other.UsbCheckOnReconnect, row->UsbCheckOnReconnect);
+      EXPECT_EQ(other.WaveSetupShift, row->WaveSetupShift);
+      EXPECT_EQ(other.WaveSetupShiftPerElement, row->WaveSetupShiftPerElement);
+      EXPECT_EQ(other.SigmaBase, row->SigmaBase);
+      EXPECT_EQ(other.BatchCopyGroups.data(), row->BatchCopyGroups.data());
+      EXPECT_EQ(other.OwnOptionText, row->OwnOptionText);
+    }
     // The batch copy copies every kind, the QX7300R as the QX7300 and the
     // power scope as the QX8500; the own option text is the larger
     // families'.
@@ -71,6 +69,41 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheAnswersAgreeWithTheNamedQuestions
   ModelKindRow again;
   again.Kind = modelkind::QX600;
   EXPECT_FALSE(AddModelKind(again, {}));
+}
+
+// The family questions answer from the kind's row: the same kinds as
+// ever for the program's rows, and an added row's family for its kind.
+TEST(ModelKindTable, FamilyQuestionsAnswerFromTheRow) {
+  using namespace modelkind;
+  struct Question {
+    const char* name;
+    bool (*ask)(int);
+    std::set<int> kinds;
+  };
+  const Question questions[] = {
+      {"settings-only", IsSettingsOnly, {QX110, QX130}},
+      {"QX410", IsQX410Family, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}},
+      {"QX410 E", IsQX410EFamily, {QX410E, QX410EH, QX422E, QX423E}},
+      {"QX600", IsQX600Family, {QX600, QX600E}},
+      {"QX7300", IsQX7300Family, {QX7300, QX7300E, QX7300R}},
+      {"QX8500", IsQX8500Family, {QX8500, QX8500E}},
+      {"analyzer but QX410", IsQX600QX7300QX8500OrQX9600,
+       {QX600, QX600E, QX7300, QX7300E, QX7300R, QX8500, QX8500E, QX9600}},
+  };
+  ModelKindRow added;
+  added.Kind = None + 3;
+  added.Name = "QX044";
+  added.Family = ModelFamily::QX410;
+  ASSERT_TRUE(AddModelKind(added, {}));
+  for (const Question& q : questions) {
+    SCOPED_TRACE(q.name);
+    for (int kind = -1; kind <= None + 4; ++kind) {
+      const bool added410 = kind == added.Kind && q.ask == IsQX410Family;
+      EXPECT_EQ(q.kinds.count(kind) == 1 || added410, q.ask(kind)) << kind;
+    }
+  }
+  ClearAddedModelKinds();
+  EXPECT_FALSE(IsQX410Family(added.Kind));
 }
 
 // A kind offers the panels its driver registered, nothing for a number no

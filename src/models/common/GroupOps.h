@@ -519,7 +519,18 @@ struct Access {
 
   static FieldView FieldAt(const RecordAccess* access, const void* s, std::size_t k) {
     const Field<R>& f = S(s).fields[k];
-    return {f.kind, f.tokens, f.list, f.harmonicOnly, f.name, f.kept != nullptr, f.limited, f.sendOnly, f.low, f.high, &f, access};
+    return {.kind = f.kind,
+            .tokens = f.tokens,
+            .list = f.list,
+            .harmonicOnly = f.harmonicOnly,
+            .name = f.name,
+            .paired = f.kept != nullptr,
+            .limited = f.limited,
+            .sendOnly = f.sendOnly,
+            .low = f.low,
+            .high = f.high,
+            .typed = &f,
+            .access = access};
   }
   static int& I(const void* f, void* r, int entry) { return F(f).i(Rec(r), entry); }
   static double& D(const void* f, void* r, int entry) { return F(f).d(Rec(r), entry); }
@@ -544,15 +555,53 @@ struct Access {
                                         &Check,   &Parse, &Command, &After, &Commands, &ReadBack};
 
   static SettingView View(const Setting<R>& s) {
-    return {s.queryName,     s.setName,           s.query,          s.set,
-            s.fields.size(), s.form,              s.index.max,      s.index.maxOf != nullptr,
-            s.index.all,     s.index.element,     s.index.names,    s.gate,
-            s.setError,      s.queryError,        s.queryAll,       s.liveOnly,
-            s.check != nullptr,   s.parse != nullptr, s.command != nullptr, s.after != nullptr,
-            s.commands != nullptr, s.readBack != nullptr, s.sendName, &s,
-            &kAccess};
+    return {.queryName = s.queryName,
+            .setName = s.setName,
+            .query = s.query,
+            .set = s.set,
+            .fieldCount = s.fields.size(),
+            .form = s.form,
+            .max = s.index.max,
+            .hasMaxOf = s.index.maxOf != nullptr,
+            .all = s.index.all,
+            .element = s.index.element,
+            .names = s.index.names,
+            .gate = s.gate,
+            .setError = s.setError,
+            .queryError = s.queryError,
+            .queryAll = s.queryAll,
+            .liveOnly = s.liveOnly,
+            .hasCheck = s.check != nullptr,
+            .hasParse = s.parse != nullptr,
+            .hasCommand = s.command != nullptr,
+            .hasAfter = s.after != nullptr,
+            .hasCommands = s.commands != nullptr,
+            .hasReadBack = s.readBack != nullptr,
+            .sendName = s.sendName,
+            .typed = &s,
+            .access = &kAccess};
   }
 };
+
+// The number of members of the aggregate T (its base counted as one): the
+// views above copy each member of Field<R>, Index<R> and Setting<R> by
+// name, and the counts below make a member added there and not copied into
+// its view fail the build.
+struct AnyMember {
+  template <class T>
+  operator T() const;  // NOLINT: converts to any member's type; never called
+};
+template <class T, class... Members>
+constexpr std::size_t MemberCount() {
+  if constexpr (requires { T{Members{}..., AnyMember{}}; })
+    return MemberCount<T, Members..., AnyMember>();
+  else
+    return sizeof...(Members);
+}
+struct CountedRecord {};
+static_assert(MemberCount<Field<CountedRecord>>() == 15, "a member of Field<R> is missing from FieldView");
+static_assert(MemberCount<Index<CountedRecord>>() == 5, "a member of Index<R> is missing from SettingView");
+static_assert(MemberCount<Setting<CountedRecord>>() == 19, "a member of Setting<R> is missing from SettingView");
 
 int Query(const Ctx& c, void* r, const SettingView& s, int index);
 int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor);

@@ -185,15 +185,16 @@ void RegisterQX410Tables() {
 }
 
 void RegisterQX410Drivers() {
-  RegisterModelDriver(0, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
-  RegisterModelDriver(1, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX130>(); });
-  Register<CEqQX410>(2, 0);
-  Register<CEqQX410>(9, 4);
-  Register<CEqQX410HC>(3, 1);
-  Register<CEqQX410HC>(10, 5);
-  Register<CEqQX422>(4, 2);
-  Register<CEqQX422>(11, 6);
-  Register<CEqQX423>(5, 3);
-  Register<CEqQX423>(12, 7);
+  using namespace modelkind;
+  RegisterModelDriver(QX110, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
+  RegisterModelDriver(QX130, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX130>(); });
+  Register<CEqQX410>(QX410, 0);
+  Register<CEqQX410>(QX410E, 4);
+  Register<CEqQX410HC>(QX410HC, 1);
+  Register<CEqQX410HC>(QX410EH, 5);
+  Register<CEqQX422>(QX422, 2);
+  Register<CEqQX422>(QX422E, 6);
+  Register<CEqQX423>(QX423, 3);
+  Register<CEqQX423>(QX423E, 7);
   RegisterQX410Tables();
 }

@@ -191,7 +191,7 @@ const Setting<CInputElement> kCt{
     .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>, "CtRatio"),
                                    models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement};
-const Setting<CInputElement> kSfac{
+const Setting<CInputElement> kScalingFactor{
     .queryName = "QueryScalingFactor",
     .setName = "SetScalingFactor",
     .query = ":INP:SCAL:SFAC:ELEM%d?",
@@ -271,8 +271,8 @@ PE_QX600_ELEMENT_OP(QueryPtRatio, kPt, Query)
 PE_QX600_ELEMENT_OP(SetPtRatio, kPt, Set)
 PE_QX600_ELEMENT_OP(QueryCtRatio, kCt, Query)
 PE_QX600_ELEMENT_OP(SetCtRatio, kCt, Set)
-PE_QX600_ELEMENT_OP(QueryScalingFactor, kSfac, Query)
-PE_QX600_ELEMENT_OP(SetScalingFactor, kSfac, Set)
+PE_QX600_ELEMENT_OP(QueryScalingFactor, kScalingFactor, Query)
+PE_QX600_ELEMENT_OP(SetScalingFactor, kScalingFactor, Set)
 PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kSrat, Query)
 PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kSrat, Set)
 PE_QX600_ELEMENT_OP(QuerySynchronize, kSync2, Query)
@@ -379,7 +379,7 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
       step(0x2, kScaling);
       step(0x4, kPt);
       step(0x8, kCt);
-      step(0x10, kSfac);
+      step(0x10, kScalingFactor);
     }
     if (part == 0 || part == 4) step(0x2, kSync2);
   });

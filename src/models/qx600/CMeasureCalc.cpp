@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
@@ -400,70 +402,40 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
 }
 
 int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
+  using Step = groups::SaveStep<CMeasureCalc>;
+  constexpr int kIndex = groups::kSaveIndex;
+  constexpr auto bit = [](int n) { return 1u << n; };
+  // Each part's steps (parts 1 to 6, the sixth the averaging), the mask bits
+  // that select them, in the order they are sent; kIndex: the Save's index.
+  static const Step delta[] = {{bit(11), &kDeltaMode, 0}, {bit(4), &kDeltaType, 0}};
+  static const Step efficiency[] = {
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kFreqItem, 1}, {bit(2), &kFreqItem, 2}};
+  static const Step functions[] = {{bit(2), &kExpr, kIndex}, {bit(1), &kFuncState, kIndex}, {bit(4), &kUnit, kIndex}};
+  static const Step others[] = {{bit(8), &kMaxHold, 0}, {bit(3), &kPhase, 0}, {bit(1), &kSFor, 0}, {bit(2), &kSQ, 0}};
+  static const Step averaging[] = {{bit(3), &kAvgCount, 0}, {bit(1), &kAvgState, 0}, {bit(2), &kAvgType, 0}};
+  static const std::span<const Step> parts[] = {delta, efficiency, frequency, functions, others, averaging};
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
-    const unsigned m = static_cast<unsigned>(mask);
     // A stored value with no place here (a file or copy from another
     // instrument) is skipped with a warning; the rest goes on.
-    const auto set = [&](const Setting<CMeasureCalc>& s, int i) { groups::Set(c, *this, s, i, kClassName); };
-    const auto bit = [&](unsigned bits, const Setting<CMeasureCalc>& s, int i) {
-      if (m & bits) set(s, i);
-    };
-    switch (part) {
-      case 0: {
-        set(kDeltaMode, 0);
-        set(kDeltaType, 0);
-        set(kEta, index);
-        set(kUdef, index);
-        set(kFreqItem, 1);
-        set(kFreqItem, 2);
-        set(kExpr, index);
-        set(kFuncState, index);
-        set(kUnit, index);
-        set(kMaxHold, 0);
-        set(kPhase, 0);
-        set(kSFor, 0);
-        set(kSQ, 0);
-        set(kAvgState, 0);
-        // The type's read-back brings the instrument's count for the new
-        // type: the group's count goes out after it.
-        const int count = AverageCount;
-        set(kAvgType, 0);
-        AverageCount = count;
-        set(kAvgCount, 0);
-        set(kSyncMode, 0);
-        break;
-      }
-      case 1:
-        bit(0x800, kDeltaMode, 0);
-        bit(0x10, kDeltaType, 0);
-        break;
-      case 2:
-        bit(0x36D8, kEta, index);
-        bit(0xF78000, kUdef, index);
-        break;
-      case 3:
-        bit(0x2, kFreqItem, 1);
-        bit(0x4, kFreqItem, 2);
-        break;
-      case 4:
-        bit(0x4, kExpr, index);
-        bit(0x2, kFuncState, index);
-        bit(0x10, kUnit, index);
-        break;
-      case 5:
-        bit(0x100, kMaxHold, 0);
-        bit(0x8, kPhase, 0);
-        bit(0x2, kSFor, 0);
-        bit(0x4, kSQ, 0);
-        break;
-      case 6:
-        bit(0x8, kAvgCount, 0);
-        bit(0x2, kAvgState, 0);
-        bit(0x4, kAvgType, 0);
-        break;
-      default: set(kSyncMode, 0); break;
+    if (part >= 1 && part <= static_cast<int>(std::size(parts))) {
+      groups::SaveMasked(c, *this, parts[part - 1], index, static_cast<unsigned>(mask), kClassName);
+      return;
     }
+    if (part == 0) {
+      for (const std::span<const Step> steps : std::span(parts).first(5))
+        groups::SaveMasked(c, *this, steps, index, ~0u, kClassName);
+      groups::Set(c, *this, kAvgState, 0, kClassName);
+      // The type's read-back brings the instrument's count for the new
+      // type: the group's count goes out after it.
+      const int count = AverageCount;
+      groups::Set(c, *this, kAvgType, 0, kClassName);
+      AverageCount = count;
+      groups::Set(c, *this, kAvgCount, 0, kClassName);
+    }
+    groups::Set(c, *this, kSyncMode, 0, kClassName);
   });
 }
 

@@ -120,8 +120,8 @@ const panel::Pair<UDefContext>& UDefRows() {
 }  // namespace qx7300::params
 
 int CEqQX7300::GetUDefParam(UDefParam* r, int, int, int) {
-  r->Available = 30;
-  if ((r->Mask & 0x1E) == 0) return 0;
+  r->Available = panel::udef::kEveryField;
+  if ((r->Mask & panel::udef::kEveryField) == 0) return 0;
   r->Items.clear();
   for (int i = 0; i < qx7300::params::kFunctions; ++i) {
     const records::UserFunction& f = MeasureCalc.Functions[static_cast<std::size_t>(i)];
@@ -164,10 +164,10 @@ struct EventContext {
 };
 using EventRow = panel::Row<EventContext>;
 
-std::pair<int, int> NamedEvents(const EventContext& c) { return c.named; }
+std::pair<int, int> Named(const EventContext& c) { return c.named; }
 std::pair<int, int> AllExpressions(const EventContext& c) { return c.expressions; }
 
-records::MeasureEvent& StoredEvent(EventContext& c, int e) {
+records::MeasureEvent& Stored(EventContext& c, int e) {
   return c.eq.MeasureCalc.Events[static_cast<std::size_t>(e)];
 }
 EventEntry& EntryOf(EventContext& c, int e) { return c.r.Events[static_cast<std::size_t>(e)]; }
@@ -183,7 +183,7 @@ int PositionOfCode(const EventContext& c, int code) {
 // Whether the row the get offered for event e's stored code takes an
 // element (or an order).
 bool EventTakes(EventContext& c, int e, int flag) {
-  const auto position = static_cast<std::size_t>(PositionOfCode(c, StoredEvent(c, e).ConditionItem.function));
+  const auto position = static_cast<std::size_t>(PositionOfCode(c, Stored(c, e).ConditionItem.function));
   return position < c.rows.size() && (c.rows[position]->flags & flag) != 0;
 }
 
@@ -194,18 +194,18 @@ EventRow EventText(int field, panel::Way way = panel::Way::Both) {
   return {.field = field,
           .take = panel::Take::Text,
           .text = [](EventContext& c, int e) -> QString& { return EntryOf(c, e).*F; },
-          .s = [](EventContext& c, int e) -> QString& { return StoredEvent(c, e).*M; },
+          .s = [](EventContext& c, int e) -> QString& { return Stored(c, e).*M; },
           .way = way,
-          .entries = NamedEvents};
+          .entries = Named};
 }
 
 void FillEventFunction(EventContext& c, const EventRow& row) {
   records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts,
-                             PositionOfCode(c, StoredEvent(c, row.index).ConditionItem.function));
+                             PositionOfCode(c, Stored(c, row.index).ConditionItem.function));
 }
 // The function list follows the options: the choice is taken by its text.
 panel::Change TakeEventFunction(EventContext& c, const EventRow& row) {
-  int& stored = StoredEvent(c, row.index).ConditionItem.function;
+  int& stored = Stored(c, row.index).ConditionItem.function;
   const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemFunction, c.functionTexts);
   if (position == PositionOfCode(c, stored)) return panel::Change::Same;
   if (position < 0 || position >= static_cast<int>(c.codes.size())) return panel::Change::Refused;
@@ -218,11 +218,11 @@ panel::Change TakeEventFunction(EventContext& c, const EventRow& row) {
 void FillEventElement(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
   records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemElement, ElementChoices(takes, c.elements),
-                             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.element) : 0);
+                             takes ? std::max(0, Stored(c, row.index).ConditionItem.element) : 0);
 }
 panel::Change TakeEventElement(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesElement);
-  int& stored = StoredEvent(c, row.index).ConditionItem.element;
+  int& stored = Stored(c, row.index).ConditionItem.element;
   const int position = FindChoiceByText(ExpressionOf(c, row.index).ConditionItemElement,
                                         ElementChoices(takes, c.elements), takes ? stored : 0);
   if (takes && position == std::max(0, stored)) return panel::Change::Same;
@@ -235,7 +235,7 @@ panel::Change TakeEventElement(EventContext& c, const EventRow& row) {
 void FillEventOrder(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
   records::params::FillTexts(ExpressionOf(c, row.index).ConditionItemOrder, OrderChoices(takes, c.maxOrder),
-                             takes ? std::max(0, StoredEvent(c, row.index).ConditionItem.order) : 0);
+                             takes ? std::max(0, Stored(c, row.index).ConditionItem.order) : 0);
 }
 panel::Change TakeEventOrder(EventContext& c, const EventRow& row) {
   const bool takes = EventTakes(c, row.index, qx7300::kTakesOrder);
@@ -243,7 +243,7 @@ panel::Change TakeEventOrder(EventContext& c, const EventRow& row) {
   if (item.current < 0 || item.current >= item.Count()) return panel::Change::Refused;
   const QString text = item.CurrentText();
   if (!takes) return text == kNoChoice ? panel::Change::Same : panel::Change::Refused;
-  int& stored = StoredEvent(c, row.index).ConditionItem.order;
+  int& stored = Stored(c, row.index).ConditionItem.order;
   const int order = OrderOfText(text, c.maxOrder);
   if (order == std::max(0, stored)) return panel::Change::Same;
   if (order < 0) return panel::Change::Refused;
@@ -274,7 +274,7 @@ void AddEventTest(std::vector<EventRow>& rows) {
                   .item = [](EventContext& c, int e) -> ParamItem& {
                     return K == 0 ? ExpressionOf(c, e).ConditionOperand1 : ExpressionOf(c, e).ConditionOperand2;
                   },
-                  .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionOperand[k]; },
+                  .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionOperand[k]; },
                   .list = panel::Texts<kLimitConditions, EventContext>,
                   .word = 1,
                   .entries = AllExpressions});
@@ -283,7 +283,7 @@ void AddEventTest(std::vector<EventRow>& rows) {
                   .item = [](EventContext& c, int e) -> ParamItem& {
                     return K == 0 ? ExpressionOf(c, e).ConditionLimit1 : ExpressionOf(c, e).ConditionLimit2;
                   },
-                  .d = [](EventContext& c, int e) -> double& { return StoredEvent(c, e).ConditionLimit[k]; },
+                  .d = [](EventContext& c, int e) -> double& { return Stored(c, e).ConditionLimit[k]; },
                   .kind = 7,
                   .lower = -kLimitBound,
                   .upper = kLimitBound,
@@ -298,7 +298,7 @@ void AddEventTerm(std::vector<EventRow>& rows, std::uint64_t terms, std::uint64_
   rows.push_back({.field = f::Term(K),
                   .take = panel::Take::Own,
                   .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionEvent[K]; },
-                  .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionEvent[K]; },
+                  .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionEvent[K]; },
                   .fills = terms,
                   .fill = FillEventTerm,
                   .own = TakeEventTerm,
@@ -307,7 +307,7 @@ void AddEventTerm(std::vector<EventRow>& rows, std::uint64_t terms, std::uint64_
   if constexpr (K < kEventJoins)
     rows.push_back({.field = f::Join(K),
                     .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionLogic[K]; },
-                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionLogic[K]; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionLogic[K]; },
                     .list = panel::Texts<kOperators, EventContext>,
                     .fills = joins,
                     .word = 1,
@@ -338,15 +338,15 @@ const panel::Pair<EventContext>& EventRows() {
     rows.push_back({.field = f::State,
                     .take = panel::Take::Own,
                     .fill = [](EventContext& c,
-                               const EventRow& row) { EntryOf(c, row.index).State = StoredEvent(c, row.index).State; },
+                               const EventRow& row) { EntryOf(c, row.index).State = Stored(c, row.index).State; },
                     .own =
                         [](EventContext& c, const EventRow& row) {
-                          int& stored = StoredEvent(c, row.index).State;
+                          int& stored = Stored(c, row.index).State;
                           if (stored == EntryOf(c, row.index).State) return panel::Change::Same;
                           stored = EntryOf(c, row.index).State;
                           return panel::Change::Stored;
                         },
-                    .entries = NamedEvents});
+                    .entries = Named});
     rows.push_back(EventText<&EventEntry::Name, &M::Name>(f::Name));
     rows.push_back(EventText<&EventEntry::Tlabel, &M::Tlabel>(f::Tlabel));
     rows.push_back(EventText<&EventEntry::Flabel, &M::Flabel>(f::Flabel));
@@ -356,7 +356,7 @@ const panel::Pair<EventContext>& EventRows() {
     // 1's field.
     rows.push_back({.field = f::ConditionType,
                     .item = [](EventContext& c, int e) -> ParamItem& { return EntryOf(c, e).ConditionType; },
-                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionType; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionType; },
                     .list = panel::Texts<kEventTypes, EventContext>,
                     .fill =
                         [](EventContext& c, const EventRow& row) {
@@ -367,7 +367,7 @@ const panel::Pair<EventContext>& EventRows() {
                           else
                             item.current = row.i(c, row.index);
                         },
-                    .entries = NamedEvents});
+                    .entries = Named});
 
     rows.push_back({.field = f::ItemFunction,
                     .take = panel::Take::Own,
@@ -392,7 +392,7 @@ const panel::Pair<EventContext>& EventRows() {
     rows.push_back({.field = f::Inverse,
                     .take = panel::Take::Int,
                     .item = [](EventContext& c, int e) -> ParamItem& { return CombinationOf(c, e).ConditionInverse; },
-                    .i = [](EventContext& c, int e) -> int& { return StoredEvent(c, e).ConditionInverse; },
+                    .i = [](EventContext& c, int e) -> int& { return Stored(c, e).ConditionInverse; },
                     .kind = 1,
                     .lower = 0,
                     .upper = 1,

@@ -131,8 +131,9 @@ const panel::Pair<Context<HarmonicsParam>>& HarmonicsRows() {
 }
 
 // The harmonic-group panel: the element assignment (fields 2 to 7, any of
-// them fills every element's), the two groups (fields 11 + g, 13 + g, ...;
-// either group's bit fills both), the FFT points of the ER edition (19 + g).
+// them fills every element's), the two groups (PllSource1 + g, MinOrder1 +
+// g, ...; either group's bit fills both), the FFT points of the ER edition
+// (FftPoints1 + g).
 using GroupContext = Context<HarmGroupParam>;
 using GroupRow = HarmRow<HarmGroupParam>;
 constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
@@ -151,7 +152,7 @@ const panel::Pair<GroupContext>& HarmGroupRows() {
   static const auto pair = [] {
     auto p = HarmonicsPair<HarmGroupParam>("SetHarmGroupParam");
     for (int e = 0; e < 6; ++e)
-      p.rows.push_back({.field = e + 2,
+      p.rows.push_back({.field = panel::harmgroup::ElementGroup1 + e,
                         .item = [](C& c, int k) -> ParamItem& { return c.r.ElementGroup[static_cast<std::size_t>(k)]; },
                         .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Config[static_cast<std::size_t>(k)]; },
                         .list =
@@ -171,10 +172,10 @@ const panel::Pair<GroupContext>& HarmGroupRows() {
                               item.AddInt(2);
                               item.current = row.i(c, row.index);
                             }});
-    for (int g = 0; g < 2; ++g) AddGroup(p.rows, g, 11 + g, 2, std::uint64_t{3} << 11);
+    for (int g = 0; g < 2; ++g) AddGroup(p.rows, g, panel::harmgroup::PllSource1 + g, 2, std::uint64_t{3} << panel::harmgroup::PllSource1);
     for (int g = 0; g < 2; ++g)
       p.rows.push_back(
-          {.field = 19 + g,
+          {.field = panel::harmgroup::FftPoints1 + g,
            .item = [](C& c, int k) -> ParamItem& { return c.r.Group[static_cast<std::size_t>(k)].FftPoints; },
            .i = [](C& c, int k) -> int& { return c.eq.Harmonics.FftPoints[static_cast<std::size_t>(k)]; },
            .list =
@@ -182,7 +183,7 @@ const panel::Pair<GroupContext>& HarmGroupRows() {
                  return QStringList{QStringLiteral("8192"), QStringLiteral("1024")};
                },
            .index = g,
-           .fills = std::uint64_t{3} << 19,
+           .fills = std::uint64_t{3} << panel::harmgroup::FftPoints1,
            .bits = static_cast<std::uint64_t>(kFftBit) << g,
            .name = "FftPoints",
            .offered = IsER});

@@ -117,7 +117,7 @@ fw::SYSTEMTIME& Reserved(IntegContext& c, int k) {
 }
 void AddReservation(std::vector<IntegRow>& rows) {
   for (int k = 0; k < 4; ++k)
-    rows.push_back({.field = 5 + k,
+    rows.push_back({.field = panel::integration::ReserveStartDate + k,
                     .take = panel::Take::Own,
                     .item = ReserveItem,
                     .index = k,
@@ -146,20 +146,21 @@ const panel::Pair<IntegContext>& IntegrationRows() {
   using C = IntegContext;
   using panel::Of;
   using panel::Take;
+  using F = panel::integration::Field;
   static const auto pair = [] {
     panel::Pair<C> p{.className = "CEqQX7300", .setName = "SetIntegrationParam", .save = SaveInteg, .unchanged = -1};
-    p.rows = {{.field = 1,
+    p.rows = {{.field = F::Independent,
                .take = Take::Int,
                .item = Of<&IntegrationParam::Independent, C>,
                .i = [](C& c, int) -> int& { return c.eq.Integrate.Independent; },
                .kind = 1,
                .lower = 0,
                .upper = 1},
-              {.field = 2,
+              {.field = F::Mode,
                .item = Of<&IntegrationParam::Mode, C>,
                .i = [](C& c, int) -> int& { return c.eq.Integrate.Mode; },
                .list = IntegList<kIntegModes>},
-              {.field = 3,
+              {.field = F::AutoCal,
                .take = Take::Int,
                .item = Of<&IntegrationParam::AutoCal, C>,
                .i = [](C& c, int) -> int& { return c.eq.Integrate.AutoCal; },
@@ -168,7 +169,7 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                .upper = 1},
               // The rated time of the D/A output: filled always, sent only with
               // the D/A option.
-              {.field = 11,
+              {.field = F::DaTimer,
                .take = Take::Own,
                .item = Of<&IntegrationParam::DaTimer, C>,
                .part = kOutputGroup,
@@ -180,7 +181,7 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                    }},
               // The instrument's clock is read when asked for; a failed read
               // leaves the record's clock as it was.
-              {.field = 12,
+              {.field = F::Clock,
                .way = panel::Way::GetOnly,
                .fill =
                    [](C& c, const IntegRow&) {
@@ -190,19 +191,19 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                      } catch (const CQxException&) {
                      }
                    }},
-              {.field = 9,
+              {.field = F::WPType,
                .item = Of<&IntegrationParam::WPType, C>,
                .i = [](C& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
                .list = IntegList<kWPTypes>,
                .part = kElementIndex,
                .offered = HasElementArg},
-              {.field = 10,
+              {.field = F::QMode,
                .item = Of<&IntegrationParam::QMode, C>,
                .i = [](C& c, int) -> int& { return c.eq.Integrate.QMode[static_cast<std::size_t>(c.arg - 1)]; },
                .list = IntegList<kQModes>,
                .part = kElementIndex,
                .offered = HasElementArg},
-              {.field = 4,
+              {.field = F::Timer,
                .take = Take::Own,
                .item = Of<&IntegrationParam::Timer, C>,
                .part = kSlotIndex,

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kNoKind = 19;
+constexpr int kNoKind = modelkind::None;
 constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
 
 // Language texts (group 17) of the connect check.

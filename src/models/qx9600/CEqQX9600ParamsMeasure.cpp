@@ -155,8 +155,8 @@ int CEqQX9600::GetWaveParam(WaveParam* r, int, int, int) {
 int CEqQX9600::SetWaveParam(WaveParam* r, int, int, int) { return panel::Apply(*this, *r, qx9600::params::WaveRows()); }
 
 int CEqQX9600::GetUDefParam(UDefParam* r, int, int, int) {
-  r->Available = 30;
-  if ((r->Mask & 30u) == 0) return 0;
+  r->Available = panel::udef::kEveryField;
+  if ((r->Mask & panel::udef::kEveryField) == 0) return 0;
   r->Items.clear();
   for (int k = 0; k < qx9600::params::kFunctions; ++k) {
     const auto& f = MeasureCalc.Functions[static_cast<std::size_t>(k)];

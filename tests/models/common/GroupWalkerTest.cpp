@@ -2,7 +2,10 @@
 // setting's reply does to its record.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
@@ -87,6 +90,126 @@ TEST_F(GroupWalker, AChoiceWordOutsideItsTokensFailsTheQueryThroughAnyHook) {
   // A bare number still names the first entry, as the lists read it.
   EXPECT_EQ(QueryWith(kMode, "0"), "");
   EXPECT_EQ(rec.Mode, 0);
+}
+
+
+// ---- Every hook of a setting row ---------------------------------------------
+
+struct HookRec {
+  int A = 0;
+  int KeptA = 0;
+  std::array<int, 3> V{};
+  int Ran = 0;  // the hooks that ran: after 1, read-back 10
+  bool operator==(const HookRec&) const = default;
+};
+int& HookV(HookRec& r, int entry) { return r.V[static_cast<std::size_t>(entry)]; }
+constexpr Token kHookNames[] = {{"A"}, {"B"}, {"C"}};
+
+// A setting of one integer A, with one hook (or index form) set by the row.
+Setting<HookRec> OneA(Setting<HookRec> s) {
+  if (s.queryName == nullptr) s.queryName = "QueryA";
+  if (s.setName == nullptr) s.setName = "SetA";
+  if (s.query == nullptr) s.query = ":A?";
+  if (s.set == nullptr) s.set = ":A %d";
+  if (s.fields.empty()) s.fields = {IntField<HookRec>(Member<&HookRec::A>, "A")};
+  return s;
+}
+// A setting of the three entries V, index 1 to 3.
+Setting<HookRec> ThreeV(Setting<HookRec> s) {
+  s.queryName = "QueryV";
+  s.setName = "SetV";
+  if (s.query == nullptr) s.query = ":V%d?";
+  s.set = ":V%d %d";
+  s.fields = {IntField<HookRec>(HookV, "V")};
+  if (s.index.max == 0 && s.index.maxOf == nullptr) s.index.max = 3;
+  return s;
+}
+
+// A set without a query form (a clear, a trigger).
+Setting<HookRec> WithoutQuery(Setting<HookRec> s) {
+  s.query = nullptr;
+  return s;
+}
+
+struct HookCase {
+  const char* hook;
+  Setting<HookRec> setting;
+  bool set;          // the set operation; else the query
+  int index;
+  bool reachable;    // false: the device id names no instrument, every transfer fails
+  std::vector<std::pair<std::string, std::string>> replies;
+  std::vector<std::string> sent;  // what the instrument receives, in order
+  HookRec want;
+  std::string thrown;  // the operation's error text
+};
+
+// Each hook of a setting row changes what the one walker does: what goes
+// to the instrument, what the record holds after, and the error it names.
+TEST_F(GroupWalker, EveryHookOfASettingRowDoesItsPart) {
+  const auto yes = [](const CEquipment&) { return true; };
+  const auto no = [](const CEquipment&) { return false; };
+  const auto paired = [](Setting<HookRec> s) {
+    s.fields = {Paired(IntField<HookRec>(Member<&HookRec::A>, "A"), Member<&HookRec::KeptA>)};
+    return OneA(s);
+  };
+  const HookCase cases[] = {
+      {"kept pair", paired({}), false, 0, true, {{":A?", "7"}}, {":A?"}, {.A = 7, .KeptA = 7}, ""},
+      {"liveOnly", paired({.liveOnly = yes}), false, 0, true, {{":A?", "7"}}, {":A?"}, {.A = 7, .KeptA = 0}, ""},
+      {"index 0: each index", ThreeV({}), false, 0, true, {{":V1?", "4"}, {":V2?", "5"}, {":V3?", "6"}},
+       {":V1?", ":V2?", ":V3?"}, {.V = {4, 5, 6}}, ""},
+      {"queryAll", ThreeV({.queryAll = ":V?"}), false, 0, true, {{":V?", "4,5,6,7"}}, {":V?"}, {.V = {4, 5, 6}}, ""},
+      {"index names", ThreeV({.query = ":N:%s?", .index = {.max = 3, .names = kHookNames}}), false, 2, true,
+       {{":N:B?", "5"}}, {":N:B?"}, {.V = {0, 5, 0}}, ""},
+      {"index all off", ThreeV({.index = {.max = 3, .all = false}}), false, 0, true, {}, {}, {},
+       "QueryV::Parameter Error"},
+      {"maxOf, element", ThreeV({.index = {.maxOf = [](const CEquipment&, const HookRec&) { return 2; }, .element = true}}),
+       false, 3, true, {}, {}, {}, "QueryV::Element Num Error"},
+      {"gate", OneA({.gate = no}), true, 0, true, {}, {}, {}, ""},
+      {"gate open", OneA({.gate = yes}), true, 0, true, {{":A?", "3"}}, {":A 0", ":A?"}, {.A = 3}, ""},
+      {"queryError", OneA({.queryError = "::No Reply"}), false, 0, false, {}, {}, {}, "QueryA::No Reply"},
+      {"setError", OneA({.setError = "::Busy"}), true, 0, false, {}, {}, {}, "SetA::Busy"},
+      {"sendName", OneA({.sendName = "SendPair"}), true, 0, false, {}, {}, {}, "SendPair::SendData Error"},
+      {"check", OneA({.check = [](const Ctx&, HookRec&, int) { ThrowValue("SetA", QStringLiteral("A"), QStringLiteral("9")); }}),
+       true, 0, true, {}, {}, {}, "SetA::Parameter Error"},
+      {"parse", OneA({.parse = [](const Ctx&, HookRec& r, int, const QString& reply) {
+                        r.A = static_cast<int>(reply.size());
+                        return 0;
+                      }}),
+       false, 0, true, {{":A?", "ABCD"}}, {":A?"}, {.A = 4}, ""},
+      {"command", OneA({.command = [](const Ctx&, HookRec&, int) { return QStringLiteral(":OWN 1"); }}), true, 0,
+       true, {{":A?", "1"}}, {":OWN 1", ":A?"}, {.A = 1}, ""},
+      {"command left out", OneA({.command = [](const Ctx&, HookRec&, int) { return QString(); }}), true, 0, true, {},
+       {}, {}, ""},
+      {"commands", OneA({.commands = [](const Ctx&, HookRec&, int) {
+                           return std::vector<QString>{QStringLiteral(":ONE"), QStringLiteral(":TWO")};
+                         }}),
+       true, 0, true, {{":A?", "2"}}, {":ONE", ":TWO", ":A?"}, {.A = 2}, ""},
+      {"readBack", OneA({.readBack = [](const Ctx&, HookRec& r, int) { r.Ran += 10; }}), true, 0, true, {},
+       {":A 0"}, {.Ran = 10}, ""},
+      {"no query: no read-back", WithoutQuery(OneA({})), true, 0, true, {}, {":A 0"}, {}, ""},
+      {"after", OneA({.after = [](const Ctx&, HookRec& r, int) { r.Ran += 1; }}), true, 0, true, {{":A?", "5"}},
+       {":A 0", ":A?"}, {.A = 5, .Ran = 1}, ""},
+  };
+  for (const HookCase& k : cases) {
+    SCOPED_TRACE(k.hook);
+    ScriptedTransport instrument;
+    for (const auto& [command, reply] : k.replies) instrument.Reply(command, reply);
+    CEquipment model;
+    model.DeviceId = instrument.Open();
+    ASSERT_GE(model.DeviceId, 0);
+    HookRec r;
+    std::string thrown;
+    try {
+      const Ctx c(model, k.reachable ? model.DeviceId : model.DeviceId + 1000);
+      k.set ? Set(c, r, k.setting) : Query(c, r, k.setting, k.index);
+    } catch (const CQxException& e) {
+      thrown = e.message.toStdString();
+    }
+    EXPECT_EQ(thrown, k.thrown);
+    EXPECT_EQ(instrument.Commands(), k.sent);
+    EXPECT_EQ(r, k.want);
+    model.DeviceId = -1;
+  }
 }
 
 }  // namespace
