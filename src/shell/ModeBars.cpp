@@ -420,9 +420,11 @@ void CModeBarTargets::OnLButtonDown(fw::UINT flags, fw::POINT point) {
     } else {
       HidePopup();
     }
-  } else {
-    HidePopup();
+    // The press is the bar's: it does not go on to the windows around the
+    // bar, whose press would count as one elsewhere and close the pop-up.
+    return;
   }
+  HidePopup();
   CModeBar::OnLButtonDown(flags, point);
 }
 

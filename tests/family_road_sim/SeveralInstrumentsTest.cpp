@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -300,6 +301,19 @@ class SeveralInstruments : public testing::TestWithParam<Several> {
     for (const Shown& v : views)
       EXPECT_TRUE(v.right(v.text())) << "the " << v.view << " shows \"" << v.text().toStdString() << "\" (QX" << i + 1
                                      << " measures " << level << " V on element 1)";
+    for (int slot = 0; slot < ModeViewCount; ++slot) Shot(QStringLiteral("QX%1-view%2").arg(i + 1).arg(slot), slot);
+  }
+
+  // With PE_SEVERAL_SHOTS naming a folder: the window with a view in front.
+  void Shot(const QString& step, int slot) {
+    const char* folder = std::getenv("PE_SEVERAL_SHOTS");
+    if (!folder || !*folder) return;
+    w_->app.SwitchMode(AppModeMeasure, slot);
+    deliverPosted();
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const QString file = QDir(QString::fromLocal8Bit(folder))
+                             .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), step));
+    EXPECT_TRUE(frame_->GetWidget()->grab().save(file)) << file.toStdString();
   }
 
   testsim::SimProcess sim_;

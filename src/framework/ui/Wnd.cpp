@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <map>
 
 #include "framework/IpcLog.h"
 #include "framework/ui/CommandUpdate.h"
@@ -175,21 +174,13 @@ class PreTranslateFilter : public QObject {
     }
     auto* widget = qobject_cast<QWidget*>(obj);
     if (!widget) return false;
-    // Propagation hands the same input to each parent (a copy of a mouse
-    // event, with the time and the screen position of the first); look at
-    // it once. Each kind of input keeps its own record: the events a window
-    // makes while it handles a press (a pop-up it shows sends moves) must
-    // not make the press's way to the parents look like a new press.
+    // Propagation hands the same event to each parent; look at it once.
     const auto stamp = static_cast<QInputEvent*>(e)->timestamp();
-    QPointF at;
-    if (auto* pointer = dynamic_cast<QSinglePointEvent*>(e)) at = pointer->globalPosition();
-    Seen& seen = seen_[e->type()];
-    if (stamp == seen.stamp && at == seen.at && seen.receiver && widget->isAncestorOf(seen.receiver)) {
-      seen.receiver = widget;
-      return seen.result;
-    }
-    seen = Seen{stamp, at, widget, false};
-    bool& result = seen.result;
+    if (e == lastEvent_ && e->type() == lastType_ && stamp == lastStamp_) return lastResult_;
+    lastEvent_ = e;
+    lastType_ = e->type();
+    lastStamp_ = stamp;
+    lastResult_ = false;
 
     Wnd* target = Wnd::FromWidgetOrAncestor(widget);
     MSG msg;
@@ -224,12 +215,12 @@ class PreTranslateFilter : public QObject {
       } catch (...) {
         ReportDispatchException(std::current_exception(), message);
       }
-      if (eaten) return result = true;
+      if (eaten) return lastResult_ = true;
       hwnd = parentHwnd;
     }
     if (const PreTranslateHook& hook = preTranslateHook()) {
       try {
-        if (hook(&msg)) return result = true;
+        if (hook(&msg)) return lastResult_ = true;
       } catch (...) {
         ReportDispatchException(std::current_exception(), message);
       }
@@ -238,13 +229,10 @@ class PreTranslateFilter : public QObject {
   }
 
  private:
-  struct Seen {
-    quint64 stamp = 0;
-    QPointF at;                  // on the screen, of mouse and wheel input
-    QPointer<QWidget> receiver;  // the widget it reached last
-    bool result = false;
-  };
-  std::map<int, Seen> seen_;
+  const QEvent* lastEvent_ = nullptr;
+  QEvent::Type lastType_ = QEvent::None;
+  quint64 lastStamp_ = 0;
+  bool lastResult_ = false;
 };
 
 }  // namespace
