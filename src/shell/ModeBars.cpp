@@ -139,24 +139,6 @@ const BarWord* BarWordOf(int staticId) {
   return nullptr;
 }
 
-// Where a word goes onto a second line: where its script changes nearest
-// the middle (周波数|フィルタ), at a space, or in the middle.
-int LineBreakOf(const QString& word) {
-  auto script = [](QChar c) {
-    const char16_t u = c.unicode();
-    if (c.isSpace()) return 0;
-    if (u >= 0x30A0 && u <= 0x30FF) return 1;  // katakana
-    if (u >= 0x4E00 && u <= 0x9FFF) return 2;  // kanji
-    return 3;
-  };
-  const int middle = static_cast<int>(word.size()) / 2;
-  int best = middle;
-  for (int i = 1; i < word.size(); ++i)
-    if (script(word[i]) != script(word[i - 1]) && std::abs(i - middle) < std::abs(best - middle) + (best == middle ? 1 : 0))
-      best = i;
-  return best;
-}
-
 // `word` on `picture` in the largest type up to the picture's own that
 // fits it whole, on one line or, on a picture more than 20 pixels tall, on two;
 // the ink is dark on a label's ground, white on a lit lamp and grey on a
@@ -175,7 +157,7 @@ QImage Worded(const QImage& picture, const QString& word, bool label) {
     font.setPixelSize(px);
     const QFontMetrics fm(font);
     if (fm.horizontalAdvance(word) <= room.width()) break;
-    const int at = LineBreakOf(word);
+    const int at = MeasureBarLineBreak(word);
     const QString first = word.left(at).trimmed(), second = word.mid(at).trimmed();
     if (px >= 7 && out.height() > 20 && 2 * fm.height() <= room.height() + 2 &&
         std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) <= room.width()) {
@@ -220,6 +202,29 @@ int RegisteredCount() {
 constexpr fw::COLORREF kFrameFill = fw::RGB(154, 192, 234);
 
 }  // namespace
+
+// Where a word goes onto a second line: where its script changes or a
+// written word begins (Line|Filter, 周波数|フィルタ) nearest the middle, at a
+// space, or in the middle when the word offers neither.
+int MeasureBarLineBreak(const QString& word) {
+  auto script = [](QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isSpace()) return 0;
+    if (u >= 0x30A0 && u <= 0x30FF) return 1;  // katakana
+    if (u >= 0x4E00 && u <= 0x9FFF) return 2;  // kanji
+    return 3;
+  };
+  const int middle = static_cast<int>(word.size()) / 2;
+  int best = -1;
+  for (int i = 1; i < word.size(); ++i) {
+    const bool wordStarts = word[i].isUpper() && word[i - 1].isLower();
+    if ((script(word[i]) != script(word[i - 1]) || wordStarts) &&
+        (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+      best = i;
+  }
+  return best < 0 ? middle : best;
+}
+
 
 void RegisterModeBarTemplates() {
   for (const fw::DlgTemplate* tpl : {&kConnect158, &kSetting159, &kMeasure160, &kAnalyze1609, &kFile162, &kExit165})

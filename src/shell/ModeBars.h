@@ -34,6 +34,9 @@ class CSettingBarChild;
 // window layer's table (start-up, RegisterWindowClasses).
 void RegisterModeBarTemplates();
 
+// Where a measure-bar word that needs two lines is split (its index).
+int MeasureBarLineBreak(const QString& word);
+
 // The equipment-selection pop-up of the measure and analyze bars: a page
 // that also answers ISettingTargetPage (its buttons' instrument and
 // element numbers, and their rebuild for a selection). The factory is set

@@ -400,6 +400,19 @@ TEST(ModeBars, TheLabelsAndLampsSayTheirWordsInTheLanguageInUse) {
   for (const Word& w : words) EXPECT_EQ(picture(w.staticId), english[w.staticId]) << w.staticId;
 }
 
+// A lamp's word on two lines is split where a written word begins or the
+// script changes, never inside a word that offers such a place.
+TEST(ModeBars, ALampWordOnTwoLinesIsSplitBetweenItsWords) {
+  const struct {
+    const char16_t *word, *first;
+  } cases[] = {{u"LineFilter", u"Line"}, {u"FreqFilter", u"Freq"}, {u"MaxHold", u"Max"},
+               {u"Max Hold", u"Max"},     {u"周波数フィルタ", u"周波数"}, {u"Averaging", u"Aver"}};
+  for (const auto& c : cases) {
+    const QString word = QString::fromUtf16(c.word);
+    EXPECT_EQ(word.left(MeasureBarLineBreak(word)).trimmed(), QString::fromUtf16(c.first)) << word.toStdString();
+  }
+}
+
 TEST(ModeBars, AMissingInstrumentLeavesTheMeasureBarAsItWasAndIsLogged) {
   testlog::Start();
   Registry reg;
