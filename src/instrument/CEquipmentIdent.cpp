@@ -137,14 +137,15 @@ namespace {
 constexpr const char* kOptionWords[] = {"AUX", "B5", "C1", "C2", "C7", "CC", "CMP", "DA", "DS", "DT", "EC", "EX", "FL",
                                         "FQ",  "G5", "G6", "G7", "HARM", "HS", "MTR", "PD", "V1"};
 
-// Whether an "*OPT?" reply is a list of options: nothing ("", "0" or
-// "NONE": an instrument without options) or words of which at least one is
+// Whether an "*OPT?" reply is a list of options: nothing (an empty reply,
+// an empty quoted text, "0" or "NONE": an instrument without options) or words of which at least one is
 // an option the program knows. Anything else ("NAN", a word of no option)
 // is a garbled reply; taken, it would read as an instrument without its
 // options, whose settings the program could then neither read nor keep.
 bool IsOptionList(const QString& reply) {
   const QString text = reply.trimmed();
-  if (text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0)
+  if (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("\"\"") ||
+      text.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0)
     return true;
   for (const QString& part : text.split(QLatin1Char(','))) {
     const QString word = part.trimmed().toUpper();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include "instrument/ModelAbilities.h"
+
 #include <QFile>
 
 #include "ConfigTestSupport.h"
@@ -368,6 +372,13 @@ TEST_F(ViewSettings, TheNumericSetupBlockCarriesCountAndItemsAtTheirPlaces) {
 }
 
 TEST_F(ViewSettings, OldQX9600FilesLackTheTwentyThirdColumn) {
+  // The model of the files' kind 17 says from which program version its
+  // files hold the twenty-third column.
+  ModelAbilities qx9600 = AbilitiesOf(-1);
+  qx9600.equipment.viewColumnsSince = 1.51;
+  RegisterModelAbilities(17, qx9600);
+  const int registered[] = {17};
+  const auto cleared = qScopeGuard([&] { ClearModelAbilities(registered); });
   const QStringList columns = {"[NUMERIC]", "FuctionColum23=23", "FuctionColum24=24", "FuctionColum26=26"};
   ASSERT_TRUE(cfg.LoadMeasureViewSettings(
       writeIni("old9600.cfg", QStringList{"[EQVERSION1]", "EqType=17", "[SYSTEM]", "AppVersion=PelmoraEfree Version 1.50"} + columns),

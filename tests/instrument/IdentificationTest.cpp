@@ -113,7 +113,8 @@ TEST(Identification, AnOptionReplyThatNamesNoOptionIsRefused) {
     bool taken;
   };
   const Case cases[] = {{"G5,DT,FQ,DA", true}, {"MTR1,DA20", true}, {"EXT1,HARM,DA12", true}, {"", true},
-                        {"0", true},           {"NONE", true},      {"G5,ZZ9", true},        {"NAN,NAN,NAN", false},
+                        {"0", true},           {"NONE", true},      {"\"\"", true},        {"G5,ZZ9", true},
+                        {"NAN,NAN,NAN", false},
                         {"INF,-INF,INF", false}, {"QZXW", false},   {"1,2,3", false}};
   for (const Case& c : cases) {
     ScriptedInstrument inst;

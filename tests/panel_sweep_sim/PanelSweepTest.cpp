@@ -160,7 +160,11 @@ QStringList SplitMessage(const QString& message) {
 // Whether an answer says what was sent: word by word, numbers by value,
 // words as the same (long or short) word.
 bool SameValue(const QString& sent, const QString& held) {
-  const QStringList a = sent.split(u','), b = held.split(u',');
+  QStringList a = sent.split(u','), b = held.split(u',');
+  // An item's order "TOT" on a function that has no orders is not kept:
+  // the instrument answers "URMS,1" for "URMS,1,TOT".
+  if (a.size() == b.size() + 1 && a.last().trimmed().compare(QLatin1String("TOT"), Qt::CaseInsensitive) == 0)
+    a.removeLast();
   if (a.size() != b.size()) return false;
   for (qsizetype i = 0; i < a.size(); ++i) {
     QString x = a[i].trimmed(), y = b[i].trimmed();
