@@ -220,6 +220,7 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   };
   control_.send(":SIM:FAUL DELAY,8000,\"" + held.toLatin1() + '"');
   ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty());
+  const qint64 backFrom = QFileInfo(log_).size();
   out.held.start();
   back->Click();
   deliverPosted();
@@ -230,7 +231,31 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   out.tree = tree;
   out.before = before;
   out.stepped = stepped;
-  out.holds = setCarried ? before : stepped;
+  // What the instrument holds is read from its traffic once the held
+  // question is answered and the program asks again: the step back's range
+  // when the program's set reached it (carried out in turn after the
+  // question), else the first step's. (On a loaded machine the first step's read-back may be logged
+  // too late for the guess above.)
+  const auto answeredAfterHold = [&] {
+    QFile f(log_);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    f.seek(backFrom);
+    // The held question's answer, then a question of the read anew that
+    // follows the Cancel: a set the step sent came before it.
+    bool holding = false, answered = false;
+    while (!f.atEnd()) {
+      const QByteArray line = f.readLine();
+      if (line.contains("fault: command held")) holding = true;
+      else if (holding && line.contains(" < ")) answered = true;
+      else if (answered && line.contains(" > ") && line.contains('?') && !line.contains(":SIM")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(pumpUntil(answeredAfterHold, 60000)) << "the held question was never answered";
+  bool setReached = false;
+  for (const QString& c : CommandsInLog(log_, backFrom))
+    if (!c.contains(QLatin1Char('?'))) setReached = true;
+  out.holds = setReached ? before : stepped;
 }
 
 // The texts of the instrument's cells in every row of the tree (labels
