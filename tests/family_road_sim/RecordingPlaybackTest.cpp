@@ -6,7 +6,8 @@
 // that simulator shows the recorded values: the numeric sheet's and the
 // matrix's cells are the words of the recorded updates in their order
 // (running round the recording again once it ends, never generated
-// values) and the wave view paints recorded waveforms. One instance per
+// values), the numeric list likewise where the family has one, and the
+// wave view paints recorded waveforms. One instance per
 // profile the program records.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CGraphWindow.h"
+#include "views/NumericListPane.h"
 
 namespace recording_playback_views_test {
 
@@ -106,12 +108,12 @@ bool ShowsWord(const Shown& s, quint32 word) {
   return std::isfinite(v) && std::fabs(s.value - v) <= std::max(s.unit, std::fabs(v) * 1e-4);
 }
 
-// The numbers a view's cells show in columns [first, last]; empty while it
-// shows none.
+// The numbers a view's cells show in columns [first, last] of its first
+// `rows` rows; empty while it shows none.
 template <class List>
-std::vector<Shown> Numbers(List& list, int first, int last) {
+std::vector<Shown> Numbers(List& list, int first, int last, int rows = 1000) {
   std::vector<Shown> out;
-  for (int r = 0; r < list.GetItemCount(); ++r)
+  for (int r = 0; r < list.GetItemCount() && r < rows; ++r)
     for (int c = first; c <= last && c < list.GetColumnCount(); ++c)
       if (const std::optional<Shown> s = ShownNumber(list.GetItemText(r, c))) out.push_back(*s);
   return out;
@@ -220,6 +222,7 @@ class Recording : public testing::TestWithParam<Profile> {
     sheet_ = dynamic_cast<CAssistantMeasureNumeric*>(w_->app.GetModeView(AppModeMeasure, ModeViewNumeric));
     matrix_ = dynamic_cast<CAssistantMeasureNumericMatrix*>(w_->app.GetModeView(AppModeMeasure, ModeViewNumericMatrix));
     wave_ = dynamic_cast<CAssistantMeasureWave*>(w_->app.GetModeView(AppModeMeasure, ModeViewWave));
+    list_ = dynamic_cast<CNumericListPane*>(w_->app.GetModeView(AppModeMeasure, ModeViewNumericList, 1));
     ASSERT_NE(sheet_, nullptr);
     ASSERT_NE(matrix_, nullptr);
   }
@@ -258,6 +261,7 @@ class Recording : public testing::TestWithParam<Profile> {
   CAssistantMeasureNumeric* sheet_ = nullptr;
   CAssistantMeasureNumericMatrix* matrix_ = nullptr;
   CAssistantMeasureWave* wave_ = nullptr;
+  CNumericListPane* list_ = nullptr;  // the numeric list's orders, where the family has it
   Script script_;
 };
 
@@ -346,6 +350,16 @@ TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
                          for (int c = 2; c < matrix_->List().GetColumnCount(); ++c) t << matrix_->List().GetItemText(r, c);
                        return t.join(u'|');
                      }});
+  // The numeric list's first rows (total, DC and the low orders).
+  if (list_)
+    follows.push_back({"numeric list", &numeric,
+                       [this] { return Numbers(list_->List(), 1, list_->List().GetColumnCount(), 12); },
+                       [this] {
+                         QStringList t;
+                         for (int r = 0; r < list_->List().GetItemCount() && r < 12; ++r)
+                           for (int c = 1; c < list_->List().GetColumnCount(); ++c) t << list_->List().GetItemText(r, c);
+                         return t.join(u'|');
+                       }});
   // Every waveform painted is a recorded one.
   std::vector<float> lastWave;
   int wavesShown = 0, wavesAfterLoop = 0;
