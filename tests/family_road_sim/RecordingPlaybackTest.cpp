@@ -253,7 +253,8 @@ class Recording : public testing::TestWithParam<Profile> {
     deliverPosted();
     QDir().mkpath(QString::fromLocal8Bit(folder));
     frame_->GetWidget()->grab().save(
-        QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), step)));
+        QDir(QString::fromLocal8Bit(folder))
+            .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), step)));
   }
 
   std::unique_ptr<WindowedApp> w_;
@@ -270,8 +271,7 @@ class Recording : public testing::TestWithParam<Profile> {
 TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
   const QString eq = QStringLiteral("/EQ:") + QString::fromLatin1(GetParam().name);
   // The QX410 family's waveform needs its "G5" option.
-  const QStringList option =
-      GetParam().name.startsWith("QX4") ? QStringList{QStringLiteral("/OPT:G5")} : QStringList{};
+  const QStringList option = GetParam().name.startsWith("QX4") ? QStringList{QStringLiteral("/OPT:G5")} : QStringList{};
 
   // Recorded while the operator watches every view.
   QString dataFile;
@@ -343,11 +343,13 @@ TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
                        for (int r = 0; r < sheet_->List().GetItemCount(); ++r) t << sheet_->List().GetItemText(r, 4);
                        return t.join(u'|');
                      }});
-  follows.push_back({"matrix", &numeric, [this] { return Numbers(matrix_->List(), 2, matrix_->List().GetColumnCount()); },
+  follows.push_back({"matrix", &numeric,
+                     [this] { return Numbers(matrix_->List(), 2, matrix_->List().GetColumnCount()); },
                      [this] {
                        QStringList t;
                        for (int r = 0; r < matrix_->List().GetItemCount(); ++r)
-                         for (int c = 2; c < matrix_->List().GetColumnCount(); ++c) t << matrix_->List().GetItemText(r, c);
+                         for (int c = 2; c < matrix_->List().GetColumnCount(); ++c)
+                           t << matrix_->List().GetItemText(r, c);
                        return t.join(u'|');
                      }});
   // The numeric list's first rows (total, DC and the low orders).
@@ -357,7 +359,8 @@ TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
                        [this] {
                          QStringList t;
                          for (int r = 0; r < list_->List().GetItemCount() && r < 12; ++r)
-                           for (int c = 1; c < list_->List().GetColumnCount(); ++c) t << list_->List().GetItemText(r, c);
+                           for (int c = 1; c < list_->List().GetColumnCount(); ++c)
+                             t << list_->List().GetItemText(r, c);
                          return t.join(u'|');
                        }});
   // Every waveform painted is a recorded one.
