@@ -80,9 +80,6 @@ QByteArray decodeItem(const Model& m, ItemCodes item);
 
 // ---- The projection table ----
 
-// A block number and the setting behind it. get: the number for the block
-// (none: the bytes stay as last written); put: takes a number written into
-// the block (null: the field is written by the instrument only).
 // The setting a field stands for, whole or one part of it: the fields of
 // one setting (the lowest and the highest order, the six numbers of a
 // date) are taken together, as one command would set them.
@@ -93,6 +90,9 @@ struct SettingRef {
   Codec codec;
 };
 
+// A block number and the setting behind it. get: the number for the block
+// (none: the bytes stay as last written); put: takes a number written into
+// the block (null: the field is written by the instrument only).
 struct Field {
   int offset = 0;
   Kind kind = Kind::I16;
@@ -132,8 +132,10 @@ struct Projection {
   void setting(int offset, Kind kind, const QByteArray& name, int index, const QByteArray& fallback, Codec codec,
                Gate gate = {}) {
     auto ref = std::make_shared<const SettingRef>(SettingRef{name, index, fallback, codec});
-    add(offset, kind, [ref](const Model& m) { return ref->codec.encode(m, m.value(ref->name, ref->index, ref->fallback)); },
-        {}, gate);
+    add(
+        offset, kind,
+        [ref](const Model& m) { return ref->codec.encode(m, m.value(ref->name, ref->index, ref->fallback)); }, {},
+        gate);
     fields.back().setting = std::move(ref);
   }
   void text(int offset, int size, const QByteArray& name, int index = 0, Gate gate = {}) {
