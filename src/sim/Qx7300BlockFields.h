@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,16 @@ QByteArray decodeItem(const Model& m, ItemCodes item);
 
 // ---- The projection table ----
 
+// The setting a field stands for, whole or one part of it: the fields of
+// one setting (the lowest and the highest order, the six numbers of a
+// date) are taken together, as one command would set them.
+struct SettingRef {
+  QByteArray name;
+  int index = 0;
+  QByteArray fallback;
+  Codec codec;
+};
+
 // A block number and the setting behind it. get: the number for the block
 // (none: the bytes stay as last written); put: takes a number written into
 // the block (null: the field is written by the instrument only).
@@ -88,6 +99,9 @@ struct Field {
   std::function<std::optional<double>(const Model&)> get;
   std::function<void(Model&, double, const QByteArray& block)> put;
   Gate gate;
+  // Set for a field of a stored setting (Projection::setting); put is then
+  // empty and the block write takes the setting's fields together.
+  std::shared_ptr<const SettingRef> setting;
 };
 
 // A zero-terminated Latin-1 text of size bytes (terminator included) for a
@@ -110,32 +124,19 @@ struct Projection {
            std::function<void(Model&, double, const QByteArray&)> put = {}, Gate gate = {}) {
     fields.push_back({offset, kind, std::move(get), std::move(put), std::move(gate)});
   }
-  // A field of the stored setting name at index. In strict mode a changed
-  // field is held to what the setting's command takes: a reply the command
-  // refuses leaves the setting and counts as refused
-  // (Model::blockRefusals), as the same value sent by command would be.
+  // A field of the stored setting name at index (codec part(k, ...) for one
+  // part of a list). A block write decodes every field of the setting into
+  // one reply; in strict mode a changed reply is held to what the setting's
+  // command takes, so a reply the command refuses leaves the setting and is
+  // refused as the same value sent by command would be.
   void setting(int offset, Kind kind, const QByteArray& name, int index, const QByteArray& fallback, Codec codec,
                Gate gate = {}) {
+    auto ref = std::make_shared<const SettingRef>(SettingRef{name, index, fallback, codec});
     add(
-        offset, kind, [=](const Model& m) { return codec.encode(m, m.value(name, index, fallback)); },
-        [=](Model& m, double v, const QByteArray&) {
-          const QByteArray held = m.value(name, index, fallback);
-          const auto reply = codec.decode(m, v, held);
-          if (!m.instrument.strict()) {
-            if (reply) m.setValue(name, index, *reply);
-            return;
-          }
-          // (A number the codec names no reply for leaves the setting, as
-          // the block always did.)
-          if (!reply || *reply == held) return;
-          if (!std::isfinite(v) || !m.takes(name, *reply)) {
-            ++m.blockRefusals;
-            std::fprintf(stderr, "REFUSED block field %s %d: %.17g\n", name.constData(), index, v);
-            return;
-          }
-          m.setValue(name, index, *reply);
-        },
+        offset, kind,
+        [ref](const Model& m) { return ref->codec.encode(m, m.value(ref->name, ref->index, ref->fallback)); }, {},
         gate);
+    fields.back().setting = std::move(ref);
   }
   void text(int offset, int size, const QByteArray& name, int index = 0, Gate gate = {}) {
     texts.push_back({offset, size, name, index, std::move(gate)});

@@ -1,10 +1,15 @@
 #include "sim/Qx7300Blocks.h"
 
+#include <QHash>
+
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "sim/Instrument.h"
 #include "sim/Qx7300BlockFields.h"
 #include "sim/Qx7300Model.h"
+#include "sim/SettingValues.h"
 
 namespace sim::qx7300 {
 
@@ -64,10 +69,67 @@ struct Blocks {
     return b;
   }
 
-  void takeSystem(Model& m, const QByteArray& b) {
+  // The reply a setting's fields make up in a written block, built over the
+  // setting's held reply one field at a time.
+  struct Taking {
+    QByteArray held, reply;
+    bool finite = true;
+    bool unnamed = false;  // a changed field names no value of the setting
+  };
+
+  // Takes the block's fields into the settings; refused is called for each
+  // setting strict mode leaves because its command would refuse the reply.
+  void takeSystem(Model& m, const QByteArray& b, const std::function<void(const blocks::SettingRef&)>& refused) {
     system = b;
-    for (const blocks::Field& f : projection.fields)
-      if (f.put && (!f.gate || f.gate(m))) f.put(m, readField(b, f.offset, f.kind), b);
+    // Where each setting's last field lies: a setting is taken there, whole,
+    // so a pair is judged with both its new halves (a new lowest order above
+    // the old highest is no fault when the highest moves up with it).
+    QHash<QByteArray, qsizetype> last;
+    const auto key = [](const blocks::SettingRef& s) { return s.name + '|' + QByteArray::number(s.index); };
+    for (qsizetype i = 0; i < qsizetype(projection.fields.size()); ++i)
+      if (const auto& s = projection.fields[size_t(i)].setting) last.insert(key(*s), i);
+    QHash<QByteArray, Taking> taking;
+    for (qsizetype i = 0; i < qsizetype(projection.fields.size()); ++i) {
+      const blocks::Field& f = projection.fields[size_t(i)];
+      const bool open = !f.gate || f.gate(m);
+      if (!f.setting) {
+        if (f.put && open) f.put(m, readField(b, f.offset, f.kind), b);
+        continue;
+      }
+      const blocks::SettingRef& s = *f.setting;
+      const QByteArray k = key(s);
+      auto it = taking.find(k);
+      if (it == taking.end()) {
+        const QByteArray held = m.value(s.name, s.index, s.fallback);
+        it = taking.insert(k, Taking{held, held, true, false});
+      }
+      if (open) {
+        const double v = readField(b, f.offset, f.kind);
+        if (const auto reply = s.codec.decode(m, v, it->reply)) {
+          it->finite = it->finite && std::isfinite(v);
+          it->reply = *reply;
+        } else if (const auto was = s.codec.encode(m, it->reply)) {
+          // A number that names no choice (a code beyond the list, an
+          // element the instrument lacks) leaves its part as held; one the
+          // block carried as read is no change.
+          it->unnamed = it->unnamed || !std::isfinite(v) || blocks::truncated(*was) != blocks::truncated(v);
+        }
+      }
+      if (last.value(k) != i) continue;
+      const Taking t = *it;
+      taking.erase(it);
+      const bool strict = m.instrument.strict();
+      if (strict && t.unnamed) {
+        refused(s);
+        continue;
+      }
+      if (t.reply == t.held) continue;
+      if (strict && (!t.finite || !m.takes(s.name, t.reply))) {
+        refused(s);
+        continue;
+      }
+      m.setValue(s.name, s.index, t.reply);
+    }
     for (const auto& step : projection.combined) step(m, b);
     for (const blocks::TextField& t : projection.texts) {
       if (t.gate && !t.gate(m)) continue;
@@ -76,7 +138,12 @@ struct Blocks {
       text = text.left(end < 0 ? t.size - 1 : end);
       bool printable = true;
       for (char ch : text) printable = printable && quint8(ch) >= 0x20;
-      if (printable) m.setValue(t.name, t.index, Quoted(text));
+      if (printable) {
+        m.setValue(t.name, t.index, Quoted(text));
+      } else if (m.instrument.strict() && Quoted(text) != m.value(t.name, t.index, "\"\"")) {
+        // A text command takes no control character either.
+        refused(blocks::SettingRef{t.name, t.index, {}, {}});
+      }
     }
   }
 
@@ -124,24 +191,13 @@ void InstallSetupBlocks(Model& model) {
   // Last: the items' stretches share bytes with the display's item lists.
   numericItems(p);
   // The integration's times are served by the integration machine; the
-  // block holds them to the limits of its commands: a real time up to the
-  // year 9999 (month 12, day 31, 23:59:59), a timer up to 10000:59:59.
-  const auto within = [](QList<std::pair<qint64, qint64>> limits) {
-    return [limits](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
-      if (cmd.args.size() != limits.size()) return false;
-      for (qsizetype k = 0; k < limits.size(); ++k) {
-        bool ok = false;
-        const qint64 v = cmd.args[k].trimmed().toLongLong(&ok);
-        if (!ok || v < limits[k].first || v > limits[k].second) return false;
-      }
-      *reply = cmd.args.join(',');
-      return true;
-    };
+  // block holds them to the limits of the same commands.
+  const auto command = [](values::Parse parse) {
+    return [parse](const Model&, const ScpiCommand& cmd, QByteArray* reply) { return parse(cmd, reply); };
   };
-  const auto dateTime = within({{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}});
-  model.addParser("INTEG:RTIM#:STAR", dateTime);
-  model.addParser("INTEG:RTIM#:END", dateTime);
-  model.addParser("INTEG:TIM#", within({{0, 10000}, {0, 59}, {0, 59}}));
+  model.addParser("INTEG:RTIM#:STAR", command(values::DateTime()));
+  model.addParser("INTEG:RTIM#:END", command(values::DateTime()));
+  model.addParser("INTEG:TIM#", command(values::Time()));
   model.instrument.addResetHook([blocks] {
     blocks->system.fill('\0');
     blocks->numeric.fill('\0');
@@ -167,9 +223,9 @@ void InstallSetupBlocks(Model& model) {
         if (!Admit(*m, c, hasBlocks)) return;
         const QByteArray* b = blockArgument(c, kSystemSize);
         if (!b) return;
-        // Every field is taken as its command would take it; a field it
-        // refuses keeps the setting (counted for :SIM:BLOC:REF?).
-        blocks->takeSystem(*m, *b);
+        // Every setting is taken as its command would take it; one it
+        // refuses keeps its value and queues the command's error.
+        blocks->takeSystem(*m, *b, [&c](const blocks::SettingRef&) { c.error(-224, "Illegal parameter value"); });
       },
       [m, blocks, hasBlocks](CommandContext& c) {
         if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->systemImage(*m));

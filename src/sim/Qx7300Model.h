@@ -95,8 +95,6 @@ class Model {
   void addParser(const QByteArray& name,
                  std::function<bool(const Model&, const ScpiCommand&, QByteArray*)> parse);
   bool takes(const QByteArray& name, const QByteArray& reply) const;
-  // The block fields refused since the simulator started (strict mode).
-  int blockRefusals = 0;
 
   // Generic settings: the reply text of a setting (its storage name) at an
   // index, or the default.

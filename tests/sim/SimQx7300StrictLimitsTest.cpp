@@ -73,36 +73,61 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
 }
 
 // A setup block whose field lies beyond its setting's range is refused for
-// that field: the setting keeps its value; the block's other fields are
-// taken.
-TEST(SimQx7300StrictLimits, BlockFieldsBeyondTheirRangeAreRefused) {
+// that setting as its command would be: one -224 in the queue, the setting
+// keeps its value; the block's other fields are taken. A setting of several
+// fields (the lowest and the highest order) is judged whole: a new pair that
+// is valid is taken even where one new half does not fit the other old half.
+TEST(SimQx7300StrictLimits, BlockFieldsAreHeldToTheirCommandsLimits) {
   LoggedIn f("QX7306E", {kAllOptions, "/STRICT"});
   ASSERT_TRUE(f.started);
   Client& c = f.client;
-  struct Case {
+  struct Field {
     int offset, bytes;
     qint64 value;
+  };
+  struct Case {
+    QList<Field> fields;
     QByteArray query, reply;  // what the setting answers after the block
+    bool refused;
   };
   const Case cases[] = {
-      {2940, 4, 99999, ":MOT:POLE?", "1"},
-      {2936, 4, -7, ":MOT:SPE:PULS?", "0"},
-      {0x69fc, 2, 5, ":HARM1:ORD?", "1,100"},
-      {0x6a00, 4, 501, ":HARM1:ORD?", "1,100"},
-      {0x6a64 + 16, 4, 34463, ":INTEG:RTIM1:STAR?", "0,0,0,0,0,0"},
-      {0x6a64 + 4, 4, 60, ":INTEG:TIM1?", "0,0,0"},
-      {0x31d0, 4, -70000, ":MEAS:PC:P1?", "5.0000E-01"},
-      {2760, 2, 3, ":MOT:FILT:LINE?", "OFF"},
-      {0x6594, 4, 491, ":DISP:BAR:ORD?", "1,100"},
+      {{{2940, 4, 99999}}, ":MOT:POLE?", "1", true},
+      {{{2936, 4, -7}}, ":MOT:SPE:PULS?", "0", true},
+      {{{0x69fc, 2, 5}}, ":HARM1:ORD?", "1,100", true},
+      {{{0x6a00, 4, 501}}, ":HARM1:ORD?", "1,100", true},
+      {{{0x6a64 + 16, 4, 34463}}, ":INTEG:RTIM1:STAR?", "0,0,0,0,0,0", true},
+      {{{0x6a64 + 4, 4, 60}}, ":INTEG:TIM1?", "0,0,0", true},
+      {{{0x31d0, 4, -70000}}, ":MEAS:PC:P1?", "5.0000E-01", true},
+      {{{2760, 2, 3}}, ":MOT:FILT:LINE?", "OFF", true},
+      {{{0x6594, 4, 491}}, ":DISP:BAR:ORD?", "1,100", true},
+      // Pairs that are wrong as a whole, though each half is in range.
+      {{{0x69fc, 2, 1}, {0x6a00, 4, 0}}, ":HARM1:ORD?", "1,100", true},
+      {{{0x6594, 4, 300}, {0x6598, 4, 200}}, ":DISP:BAR:ORD?", "1,100", true},
+      // Pairs whose new lowest lies above the old highest.
+      {{{0x6594, 4, 200}, {0x6598, 4, 300}}, ":DISP:BAR:ORD?", "200,300", false},
+      {{{0x69fc, 2, 0}, {0x6a00, 4, 0}}, ":HARM1:ORD?", "0,0", false},
+      {{{0x69fc, 2, 1}, {0x6a00, 4, 50}}, ":HARM1:ORD?", "1,50", false},
+      // A date whose every part moves.
+      {{{0x6a64 + 16, 4, 2027},
+        {0x6a64 + 20, 4, 12},
+        {0x6a64 + 24, 4, 31},
+        {0x6a64 + 28, 4, 23},
+        {0x6a64 + 32, 4, 59},
+        {0x6a64 + 36, 4, 58}},
+       ":INTEG:RTIM1:STAR?",
+       "2027,12,31,23,59,58",
+       false},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.query.toStdString() + " at " + std::to_string(k.offset));
+    SCOPED_TRACE(k.query.toStdString() + " at " + std::to_string(k.fields.first().offset));
     QByteArray block = c.queryBlock(":SYST:SET?");
     ASSERT_EQ(block.size(), kSystemSize);
-    setWord(block, k.offset, k.value, k.bytes);
+    for (const Field& field : k.fields) setWord(block, field.offset, field.value, field.bytes);
     // A good field beside it still goes in: THD of group 2 "FUND".
     setWord(block, 0x6a0a, 1, 2);
     sendBlock(c, ":SYST:SET", block);
+    if (k.refused) EXPECT_EQ(lastError(c), kRefused);
+    EXPECT_EQ(lastError(c), kNoError);
     EXPECT_EQ(c.query(k.query), k.reply);
     EXPECT_EQ(c.query(":HARM2:THD?"), "FUND");
     c.send(":HARM2:THD TOT");
