@@ -129,6 +129,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
       throw CQxException(QStringLiteral("Connect : BlkInitialize Error"));
     }
     DeviceId = id;
+    ReplyOwed.store(false);
     UsbWireInfo = 0;
     if (wire == BLK_WIRE_USBTMC) {
       if (BlkGetWireInfo(id, &UsbWireInfo) != 0) throw CQxException(QStringLiteral("Connect : BlkGetWireInfo Error"));
@@ -206,6 +207,7 @@ int CEquipment::EqReconnect(ConnectionSetting cs) {
       throw CQxException(QStringLiteral("Connect : BlkInitialize Error"));
     }
     DeviceId = id;
+    ReplyOwed.store(false);
     if (BlkSetTerm(id, 2, 1) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTerm Error"));
     if (BlkSetTimeout(id, 30) != 0) throw CQxException(QStringLiteral("Connect : BlkSetTimeout Error"));
     if (cs.SettingsOnly) {
@@ -315,6 +317,7 @@ int CEquipment::Remote(ConnectionSetting cs, bool remote) {
     if (BlkInitializeEx(wire, address.constData(), &id, 50) != 0 || id < 0)
       throw CQxException(QStringLiteral("Remote : BlkInitialize Error"));
     DeviceId = id;
+    ReplyOwed.store(false);
     if (BlkSetRen(id, 1) != 0) throw CQxException(QStringLiteral("Remote : BlkSetRen Error"));
     QueryCommHeader(&SavedCommHeader);
     QueryCommVerbose(&SavedCommVerbose);

@@ -98,6 +98,9 @@ class CEquipment {
   // Inner operations (no lock of their own; they run inside the locked ones).
   int SendData(int id, const QString& command, int length, bool log);
   int ReceiveAsciiData(int id, QString* reply, bool log);
+  // Waits for the reply still owed (ReplyOwed) and drops it; false when the
+  // operator gives this wait up too (the reply is still owed).
+  bool DropOwedReply(int id);
   int ReceiveBin(std::vector<float>& data, int capacity, int* received = nullptr);
 
   // ---- Identification ---------------------------------------------------
@@ -210,6 +213,10 @@ class CEquipment {
   int ConnectMode = 0;                       // 0 instrument, 1 configuration file, 2 last condition
   std::atomic<bool> InWaitMeasure{false};    // the measurement thread waits in WaitMeasure
   std::atomic<int> LastLibraryError{0};
+  // The operator gave up the wait for a reply the instrument still owes:
+  // once it comes it would answer the next command, so the next command
+  // waits for it and drops it first (a new connection owes nothing).
+  std::atomic<bool> ReplyOwed{false};
   int UsbWireInfo = 0;  // wire the library reports for a serial-addressed USB device
   // The registry index (0 to 3) this model object was created for, -1 for a
   // temporary object; whoever registers the object sets it. The data layout

@@ -343,6 +343,10 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
       eqdetail::Log(Serial, "SendData", QStringLiteral("Cancelled"), command.left(qMax(0, length)), LogWarning);
       return 1;
     }
+    if (!DropOwedReply(id)) {
+      eqdetail::Log(Serial, "SendData", QStringLiteral("Cancelled"), command.left(qMax(0, length)), LogWarning);
+      return 1;
+    }
     const QString text = command.left(qMax(0, length));
     // One command is one line of at most 8191 characters: a longer text, or
     // one with a line end inside, would reach the instrument as something
@@ -416,7 +420,10 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
       return 0;
     }
     LastLibraryError.store(last);
-    if (received.cancelled) return 1;
+    if (received.cancelled) {
+      ReplyOwed.store(true);
+      return 1;
+    }
     ReportReceiveFailure(received.attempts, true);
     eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("Error"), QString::asprintf("BlkGetLastError(%d)", last), LogError);
     throw CQxException(QStringLiteral("ReceiveAsciiData : BlkReceive Error"));
@@ -428,12 +435,34 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
   return 1;
 }
 
+bool CEquipment::DropOwedReply(int id) {
+  if (!ReplyOwed.load()) return true;
+  char buffer[kTextBufferSize];
+  int count = 0;
+  const int limit = RetryCount();
+  int attempt = 0;
+  ReplyWaiter waiter(id);
+  const RetryOutcome late =
+      RunWithRetries(Serial, id, {limit, "DropOwedReply", "BlkReceive Retry(%d)", LogDebug, false}, [&] {
+        ++attempt;
+        return waiter.Wait([&] { return BlkReceive(id, buffer, kTextBufferSize, &count); }, attempt, limit) == 0;
+      });
+  waiter.End();
+  if (late.cancelled) return false;
+  // Came and dropped, or never came within every attempt (then it is taken
+  // as lost, and what may still come is dropped by the next send).
+  ReplyOwed.store(false);
+  eqdetail::Log(Serial, "DropOwedReply", late.ok ? QStringLiteral("Dropped") : QStringLiteral("Lost"),
+                late.ok ? QString::fromLatin1(buffer, qBound(0, count, 64)).trimmed() : QString(), LogInformation);
+  return true;
+}
+
 int CEquipment::SendBin(const QString& command, const void* data, int length) {
   try {
     eqdetail::CommLockScope lock;
     if (length < 0 || (length > 0 && !data)) return BLK_ERR_PARAM;
     // The waits of this thread were given up: nothing more goes out.
-    if (WaitsCancelled()) return 1;
+    if (WaitsCancelled() || !DropOwedReply(DeviceId)) return 1;
     QByteArray buffer = command.toLatin1();
     buffer.append(static_cast<const char*>(data), length);
     return BlkSendByLength(DeviceId, buffer.constData(), static_cast<int>(buffer.size()));
@@ -550,6 +579,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
     if (received) *received = qMin(dataLength, p);
     return 0;
   } catch (const CQxException& e) {
+    if (WaitsCancelled()) ReplyOwed.store(true);
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Error"),
         QString::asprintf("BlkGetLastError(%d)", BlkGetLastError(DeviceId)), LogError);
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("Exception"), e.message, LogError);
@@ -585,6 +615,7 @@ std::unique_ptr<unsigned char[]> CEquipment::ReadStructure(const QString& comman
     }
     return buffer;
   } catch (const CQxException& e) {
+    if (WaitsCancelled()) ReplyOwed.store(true);
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), e.message, LogError);
   } catch (const std::exception& e) {
     eqdetail::Log(Serial, method, QStringLiteral("Exception"), ExceptionText(e), LogError);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ struct HeldStep {
   double stepped = 0;
   double holds = 0;
   QElapsedTimer held;  // since the question was held
+  qint64 backFrom = 0;
 };
 
 class CancelledStep : public testing::TestWithParam<const char*> {
@@ -121,6 +123,33 @@ class CancelledStep : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(pane->Online()) << "the clean connect failed";
   }
   qint64 LogEnd() const { return QFileInfo(log_).size(); }
+  QString AppLogTail() const {
+    QString all;
+    QDirIterator it(w_->app.ConfigData.LogFolder, QDir::Files);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      all += QStringLiteral("\n== ") + f.fileName() + QStringLiteral("\n") + QString::fromUtf8(f.readAll().right(20000));
+    }
+    return all;
+  }
+  QString RawLog(qint64 from) const {
+    QFile f(log_);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    f.seek(from);
+    return QString::fromLatin1(f.readAll());
+  }
+  // The voltage range (of element 1) the instrument holds, from the
+  // simulator's read-out of its settings; 0 when it names none.
+  double InstrumentVoltageRange() {
+    static const QRegularExpression header(QStringLiteral("^(?:INP|CONF):VOLT:RANG(?::ELEM1)?$"));
+    for (const QByteArray& line : control_.queryBlock(":SIM:STAT?", 20000).split('\n')) {
+      const qsizetype space = line.indexOf(' ');
+      if (space > 0 && header.match(QString::fromLatin1(line.left(space))).hasMatch())
+        return line.mid(space + 1).toDouble();
+    }
+    return 0;
+  }
   void StepBackHeld(int cancels, HeldStep& out);
 
   testsim::SimProcess sim_;
@@ -175,6 +204,8 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   }
   ASSERT_NE(there, nullptr) << "no step of the range panel changed the range shown";
   const double stepped = ShownVoltageRange(*panel);
+  ASSERT_TRUE(pumpUntil([&] { return InstrumentVoltageRange() == stepped; }, 10000))
+      << "the first step left the instrument at " << InstrumentVoltageRange() << " V, the panel at " << stepped << " V";
   // The step's questions may be logged before its set: wait for the set.
   QStringList commands;
   qsizetype set = 0;
@@ -221,6 +252,7 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   control_.send(":SIM:FAUL DELAY,8000,\"" + held.toLatin1() + '"');
   ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty());
   const qint64 backFrom = QFileInfo(log_).size();
+  out.backFrom = backFrom;
   out.held.start();
   back->Click();
   deliverPosted();
@@ -231,17 +263,13 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   out.tree = tree;
   out.before = before;
   out.stepped = stepped;
-  // What the instrument holds is read from its traffic once the held
-  // question is answered and the program asks again: the step back's range
-  // when the program's set reached it (carried out in turn after the
-  // question), else the first step's. (On a loaded machine the first step's read-back may be logged
-  // too late for the guess above.)
+  // Once the held question is answered and the program asks again, every
+  // set the step sent has reached the instrument (one session, in order):
+  // what it holds now is what the panel must show.
   const auto answeredAfterHold = [&] {
     QFile f(log_);
     if (!f.open(QIODevice::ReadOnly)) return false;
     f.seek(backFrom);
-    // The held question's answer, then a question of the read anew that
-    // follows the Cancel: a set the step sent came before it.
     bool holding = false, answered = false;
     while (!f.atEnd()) {
       const QByteArray line = f.readLine();
@@ -252,10 +280,9 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
     return false;
   };
   ASSERT_TRUE(pumpUntil(answeredAfterHold, 60000)) << "the held question was never answered";
-  bool setReached = false;
-  for (const QString& c : CommandsInLog(log_, backFrom))
-    if (!c.contains(QLatin1Char('?'))) setReached = true;
-  out.holds = setReached ? before : stepped;
+  out.holds = InstrumentVoltageRange();
+  ASSERT_TRUE(out.holds == before || out.holds == stepped)
+      << "the instrument holds " << out.holds << " V (before " << before << " V, stepped " << stepped << " V)";
 }
 
 // The texts of the instrument's cells in every row of the tree (labels
@@ -295,7 +322,8 @@ TEST_P(CancelledStep, ThePanelShowsTheRangeTheInstrumentHoldsAfterACancel) {
   // Once the instrument answers again, the panel shows its range.
   EXPECT_TRUE(pumpUntil([&] { return ShownVoltageRange(*panel) == holds; }, 60000))
       << "shown " << ShownVoltageRange(*panel) << " V; the instrument holds " << holds << " V (before " << step.before
-      << " V, stepped " << step.stepped << " V)";
+      << " V, stepped " << step.stepped << " V); now " << InstrumentVoltageRange() << " V; traffic: "
+      << RawLog(step.backFrom).toStdString() << AppLogTail().toStdString();
   // ... and the model holds it too: the next step starts from it.
   RangeGroup group;
   group.FieldMask = 0xFFFF;

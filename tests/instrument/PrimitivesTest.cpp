@@ -236,8 +236,12 @@ TEST_F(Primitives, AWatchedWaitForALostReplyEndsAtTheCancelAndSendsNothingMore) 
     int units = 0;
     ASSERT_EQ(0, BlkGetTimeout(eq_.DeviceId, &units));
     EXPECT_EQ(300, units) << name;
-    // Without the watch the link serves the next command.
+    // Without the watch the next command first waits out the reply still
+    // owed (it never comes here: after its attempts it is taken as lost),
+    // then the link serves it.
+    BlkSetTimeout(eq_.DeviceId, 1);
     EXPECT_EQ(0, eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply)) << name;
+    BlkSetTimeout(eq_.DeviceId, 300);
     EXPECT_EQ(kIdentification, reply) << name;
   }
 }
@@ -427,6 +431,31 @@ TEST(PrimitivesOnTheWire, CommandsOfSeveralThreadsNeverMix) {
   a.join();
   b.join();
   EXPECT_EQ(0, wrong.load());
+}
+
+// The operator gives up the wait for a reply the instrument sends later
+// all the same: the next command waits for that reply and drops it, and is
+// answered with its own reply, not the late one.
+TEST(PrimitivesOnTheWire, AReplyComingAfterItsWaitWasGivenUpNeverAnswersTheNextCommand) {
+  insttest::AppStateGuard guard;
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 14), false));
+  BlkSetTimeout(eq.DeviceId, 50);
+  ASSERT_EQ(0, eq.Set(eq.DeviceId, QStringLiteral(":SIM:FAUL DELAY,%1,\"*OPT?\"").arg(kReplyLateMs + 3000)));
+  QString reply;
+  {
+    RecordingWatch watch;
+    watch.cancelWhenLate = true;
+    ReplyWaitWatchScope scope(&watch);
+    EXPECT_EQ(1, eq.Query(eq.DeviceId, QStringLiteral("*OPT?"), reply));
+    ASSERT_EQ(1u, watch.late.size());
+  }
+  EXPECT_EQ(0, eq.Query(eq.DeviceId, QStringLiteral("*IDN?"), reply));
+  EXPECT_EQ(QStringLiteral("PELMORA,QX7303E,Simulator,F2.41"), reply);
+  EXPECT_EQ(0, eq.Query(eq.DeviceId, QStringLiteral("*OPT?"), reply));
+  EXPECT_EQ(QStringLiteral("G6,DT,FQ,DA,MTR,AUX"), reply);
 }
 
 }  // namespace
