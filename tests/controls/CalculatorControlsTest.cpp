@@ -305,6 +305,27 @@ TEST(CMFCMenuButtonEx, AnAddedFamilyShowsTheMenusItsDriverAnswers) {
   EXPECT_EQ(calc.order, QStringLiteral("OR1"));
 }
 
+// Every analyzer that measures offers its function groups in the Item
+// menu; the settings-only models and the scope offer none.
+TEST(CMFCMenuButtonEx, EveryMeasuringAnalyzerOffersItsFunctionGroups) {
+  HostWindow host;
+  for (const ModelKindRow& row : ModelKindRows()) {
+    SCOPED_TRACE(row.Name);
+    Instruments regs;
+    regs.Add(0, row.Kind, 1, 0);
+    CalculatorStandIn calc;
+    CalcButton item(host, calc, CMFCMenuButtonEx::kItem);
+    item.button.CreateFunctionMenus();
+    const fw::Menu* shown = nullptr;
+    item.Choose(QStringLiteral("no such entry"), &shown);
+    ASSERT_NE(shown, nullptr);
+    const ViewAbilities& views = AbilitiesOf(row.Kind).views;
+    const QStringList groups = texts(*shown);
+    EXPECT_EQ(!groups.isEmpty(), views.measures && !views.scope) << groups.join(u',').toStdString();
+    if (!groups.isEmpty()) EXPECT_EQ(groups.front(), QStringLiteral("Voltage"));
+  }
+}
+
 TEST(CMFCMenuButtonEx, FixedMenusInsertTheirTexts) {
   HostWindow host;
   Instruments regs;
