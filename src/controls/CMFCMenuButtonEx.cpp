@@ -6,7 +6,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 
-using calcmenu::Family;
 
 namespace {
 
@@ -43,7 +42,6 @@ std::unique_ptr<fw::Menu> copyOf(const fw::Menu& from) {
 }  // namespace
 
 CMFCMenuButtonEx::CMFCMenuButtonEx(CalculatorMenuHost* host) : host_(host) {
-  itemFamilies.fill(Family::None);
   MapReflectCommand(fw::BN_CLICKED, &CMFCMenuButtonEx::onClicked);
 }
 
@@ -62,7 +60,7 @@ void CMFCMenuButtonEx::refresh() {
     deltaEnabled = eq->IsDeltaEnable();
     motorEnabled = eq->IsMotorEnable();
     auxEnabled = eq->IsAuxEnable();
-    if (calcmenu::HasMotorChannelRows(calcmenu::FamilyOf(kind))) {
+    if (calcmenu::HasMotorChannelRows(calcmenu::MenusOf(kind))) {
       motor2Enabled = eq->IsMotorEnable2();
       aux2Enabled = eq->IsAuxEnable2();
     }
@@ -75,15 +73,15 @@ void CMFCMenuButtonEx::CreateFunctionMenus() {
     int kind = 0;
     CEquipment* eq = equipmentAt(i, &kind);
     if (!eq || !calcmenu::HasFunctionMenus(kind)) continue;
-    const Family family = calcmenu::FamilyOf(kind);
+    const FunctionMenus* menus = calcmenu::MenusOf(kind);
     itemMenus[static_cast<size_t>(i)].clear();
     itemRowMap[static_cast<size_t>(i)].clear();
-    itemFamilies[static_cast<size_t>(i)] = family;
-    if (family == Family::None) continue;
-    const bool byMotorChannel = calcmenu::HasMotorChannelRows(family);
-    const auto& rows = calcmenu::Rows(family);
+    itemMenusOf[static_cast<size_t>(i)] = menus;
+    if (!menus) continue;
+    const bool byMotorChannel = calcmenu::HasMotorChannelRows(menus);
+    const auto& rows = calcmenu::Rows(menus);
     fw::UINT k = 0;
-    for (int group : calcmenu::Groups(family)) {
+    for (int group : calcmenu::Groups(menus)) {
       auto popup = std::make_unique<fw::Menu>();
       popup->CreatePopupMenu();
       for (size_t r = 0; r < rows.size(); ++r) {
@@ -150,7 +148,7 @@ void CMFCMenuButtonEx::buildFunctionMenu() {
 void CMFCMenuButtonEx::buildWaveMenu() {
   fw::Menu* menu = GetMenu();
   if (!menu || waveMenuBuilt != 0) return;
-  const Family family = calcmenu::FamilyOf(modelKind);
+  const FunctionMenus* menus = calcmenu::MenusOf(modelKind);
   fw::UINT id = kBuiltBase;
   for (int p = 0; p < 2; ++p)
     if (fw::Menu* popup = menu->GetSubMenu(p)) {
@@ -158,8 +156,8 @@ void CMFCMenuButtonEx::buildWaveMenu() {
       for (int n = 1; n <= elementCount; ++n)
         popup->AppendMenu(fw::MF_STRING, id++, QStringLiteral("%1%2").arg(QChar(p == 0 ? u'U' : u'I')).arg(n));
     }
-  const bool motor = motorEnabled && calcmenu::HasWaveMotor(family);
-  const bool aux = auxEnabled && calcmenu::HasWaveAux(family);
+  const bool motor = motorEnabled && calcmenu::HasWaveMotor(menus);
+  const bool aux = auxEnabled && calcmenu::HasWaveAux(menus);
   // Motor at position 2, AUX at 3; a removed Motor popup moves AUX up.
   int position = 2;
   if (fw::Menu* popup = menu->GetSubMenu(position)) {
@@ -185,10 +183,10 @@ void CMFCMenuButtonEx::buildWaveMenu() {
 }
 
 std::vector<calcmenu::ElementToken> CMFCMenuButtonEx::elementChoices() const {
-  const Family family = calcmenu::FamilyOf(modelKind);
+  const FunctionMenus* menus = calcmenu::MenusOf(modelKind);
   std::vector<calcmenu::ElementToken> out;
-  const auto& plain = calcmenu::PlainElements(family);
-  const auto& sigma = calcmenu::SigmaElements(family);
+  const auto plain = calcmenu::PlainElements(menus);
+  const auto sigma = calcmenu::SigmaElements(menus);
   for (int i = 0; i < elementCount && i < static_cast<int>(plain.size()); ++i) out.push_back(plain[static_cast<size_t>(i)]);
   for (int i = 0; i < sigmaCount && i < static_cast<int>(sigma.size()); ++i) out.push_back(sigma[static_cast<size_t>(i)]);
   return out;
@@ -210,7 +208,7 @@ void CMFCMenuButtonEx::buildChoiceMenu(int kind) {
     }
   } else {
     const bool element = kind == kElement;
-    const auto choices = element ? elementChoices() : calcmenu::Orders(calcmenu::FamilyOf(modelKind));
+    const auto choices = element ? elementChoices() : calcmenu::Orders(calcmenu::MenusOf(modelKind));
     const QString selected = element ? host_->SelectedElement() : host_->SelectedOrder();
     const fw::UINT base = element ? kElementBase : kOrderBase;
     for (size_t k = 0; k < choices.size(); ++k) {
@@ -228,15 +226,15 @@ void CMFCMenuButtonEx::buildItemMenu() {
   shownItemInstrument_ = -1;
   const int t = host_ ? host_->SelectedEquipment() - 1 : -1;
   if (t < 0 || t > 3) return;
-  const Family family = itemFamilies[static_cast<size_t>(t)];
+  const FunctionMenus* menus = itemMenusOf[static_cast<size_t>(t)];
   const auto& popups = itemMenus[static_cast<size_t>(t)];
-  const auto& groups = calcmenu::Groups(family);
-  if (family == Family::None || popups.size() != groups.size()) return;
+  const auto& groups = calcmenu::Groups(menus);
+  if (!menus || popups.size() != groups.size()) return;
   shownItemInstrument_ = t;
   for (size_t g = 0; g < groups.size(); ++g) {
     const int group = groups[g];
     const bool harmonics = group == calcmenu::kHarmonicsK || group == calcmenu::kHarmonics;
-    if (harmonics && !harmonicsEnabled && !calcmenu::ListsHarmonicsAlways(family)) continue;
+    if (harmonics && !harmonicsEnabled && !calcmenu::ListsHarmonicsAlways(menus)) continue;
     if (group == calcmenu::kDelta && !deltaEnabled) continue;
     if (group == calcmenu::kMotor && !motorEnabled) continue;
     if (group == calcmenu::kAux && !auxEnabled) continue;
@@ -245,14 +243,14 @@ void CMFCMenuButtonEx::buildItemMenu() {
 }
 
 QString CMFCMenuButtonEx::itemText(fw::UINT command) {
-  // The entry is decoded with the family its menu was built for, whatever
-  // the other registered instruments are.
+  // The entry is decoded with the menus it was built from, whatever the
+  // other registered instruments are.
   const int t = shownItemInstrument_;
   if (t < 0 || t > 3 || command < kItemBase || !host_) return QString();
-  const Family family = itemFamilies[static_cast<size_t>(t)];
-  const auto& rows = calcmenu::Rows(family);
+  const FunctionMenus* menus = itemMenusOf[static_cast<size_t>(t)];
+  const auto& rows = calcmenu::Rows(menus);
   size_t row = command - kItemBase;
-  if (calcmenu::HasMotorChannelRows(family)) {
+  if (calcmenu::HasMotorChannelRows(menus)) {
     const auto& map = itemRowMap[static_cast<size_t>(t)];
     if (row >= map.size()) return QString();
     row = static_cast<size_t>(map[row]);
@@ -260,7 +258,7 @@ QString CMFCMenuButtonEx::itemText(fw::UINT command) {
   if (row >= rows.size()) return QString();
   calcmenu::Selection sel{host_->SelectedQxId(), host_->SelectedElement(), host_->SelectedOrder()};
   const calcmenu::Selection before = sel;
-  const QString text = calcmenu::ItemInsertText(family, rows[row], host_->CalcMode() == 1, sel);
+  const QString text = calcmenu::ItemInsertText(menus, rows[row], host_->CalcMode() == 1, sel);
   if (sel.element != before.element) host_->SetSelectedElement(sel.element);
   if (sel.order != before.order) host_->SetSelectedOrder(sel.order);
   if (sel.element != before.element || sel.order != before.order) host_->UpdateControls();
@@ -280,7 +278,7 @@ void CMFCMenuButtonEx::choose(int kind, fw::UINT command) {
     if (command >= base && command - base < choices.size()) token = choices[command - base].token;
   } else {
     base = kOrderBase;
-    const auto& orders = calcmenu::Orders(calcmenu::FamilyOf(modelKind));
+    const auto orders = calcmenu::Orders(calcmenu::MenusOf(modelKind));
     if (command >= base && command - base < orders.size()) token = orders[command - base].token;
   }
   if (token.isEmpty()) return;

@@ -58,10 +58,11 @@ class CMFCMenuButtonEx : public fw::MenuButton {
   bool motor2Enabled = false;
   bool aux2Enabled = false;
   int waveMenuBuilt = 0;
-  // Per instrument index: the group popups of the Item menu, the family
-  // they were built for, and (QX9600) command index -> table row.
+  // Per instrument index: the group popups of the Item menu, the menus
+  // they were built from, and (rows by motor channel) command index ->
+  // table row.
   std::array<std::vector<std::unique_ptr<fw::Menu>>, 4> itemMenus;
-  std::array<calcmenu::Family, 4> itemFamilies{};
+  std::array<const FunctionMenus*, 4> itemMenusOf{};
   std::array<std::vector<int>, 4> itemRowMap;
 
  private:

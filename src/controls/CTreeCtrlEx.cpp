@@ -18,6 +18,7 @@
 #include "framework/ui/Menu.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 
 namespace {
 
@@ -538,7 +539,7 @@ void CTreeCtrlEx::OnRButtonDown(fw::UINT, fw::POINT point) {
                 QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (entry.Equipment->IsKindQX7300OrQX9600(entry.EqID) || entry.Equipment->IsPFFunctionName())
+  if (AbilitiesOf(entry.EqID).views.fifthTreeLevel || entry.Equipment->IsPFFunctionName())
     popup->AppendMenu(fw::MF_STRING, kCmdLevel5, QStringLiteral("Level 5"));
   popup->SetMenuItemBitmaps(kCmdExpandAll, fw::MF_BYCOMMAND, &uncheckedMarks_[0], &checkedMarks_[0]);
   popup->SetMenuItemBitmaps(kCmdCollapseAll, fw::MF_BYCOMMAND, &uncheckedMarks_[1], &checkedMarks_[1]);

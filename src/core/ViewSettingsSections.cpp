@@ -17,6 +17,7 @@
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ModelAbilities.h"
 
 #include <QByteArray>
 
@@ -438,7 +439,7 @@ class ViewSettingsIo {
       // The count comes from the file; the instrument takes no more items
       // than its limit.
       count = qBound(0, count, qMax(0, limit));
-      const bool block = model->IsNotKindQX7300R();
+      const bool block = AbilitiesOf(model->GetEquipmentKind()).views.numericSetupBlock;
       QByteArray buffer(kSetupBlockSize, '\0');
       auto put16 = [&buffer](int offset, int value) {
         const auto v = static_cast<std::uint16_t>(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 // What a model kind can do, as its driver answers it: the windows, the views
@@ -127,6 +128,9 @@ struct IntegrationAbilities {
   // The panel's compact layout (mode, timer and rated time one under the
   // other).
   Answer<bool> compactLayout;
+  // The integration settings cannot change while the update rate is
+  // automatic.
+  Answer<bool> lockedUnderAutoRate;
 };
 
 // The update rate panel.
@@ -142,6 +146,9 @@ struct UpdateAbilities {
   // The synchronization group (rectifiers, levels, frequency filter) under
   // an automatic rate.
   Answer<bool> syncGroup;
+  // Under an automatic rate each measured block ends with the update's
+  // five high-speed status words.
+  Answer<bool> autoRateStatusWords;
 };
 
 // The harmonics group panel.
@@ -151,6 +158,66 @@ struct HarmonicsAbilities {
   Answer<bool> fftPoints2;
   // The FFT points may be edited only while the groups are locked.
   Answer<bool> fftPointsWhileLocked;
+};
+
+// The calculator's measurement-function menus of a model: the groups of
+// rows its Item menu offers, the element and order tokens, and how a
+// chosen row's arguments are written.
+namespace functionmenu {
+
+// Group numbers (the Item menu's captions).
+enum Group : int {
+  kVoltage = 0, kCurrent, kPower, kFrequency, kIntegrate, kEfficiency, kUserFunc, kUserEvent,
+  kHarmonicsK, kHarmonics, kDelta, kMotor, kAux, kMaxHold,
+};
+
+// The option bits of a row shown by the channels installed: motor inputs
+// 1-2 / 3-4, AUX inputs 1-4 / 5-8.
+constexpr std::uint8_t kOptionMotor = 0x08;
+constexpr std::uint8_t kOptionAux = 0x10;
+constexpr std::uint8_t kOptionMotor2 = 0x20;
+constexpr std::uint8_t kOptionAux2 = 0x40;
+
+// One group of the Item menu: its usual argument flags (bit 0x01 an element
+// argument, 0x02 a sigma element allowed, higher bits an order argument)
+// and its rows. A row is "TOKEN", "TOKEN:flags" (hex) and/or
+// "TOKEN/option" (hex); "X{a-b}Y" stands for the rows XaY .. XbY.
+struct GroupRows {
+  int group;
+  std::uint8_t flags;
+  const char* rows;
+};
+
+// An entry of the Element or the Order menu: the name shown and the token
+// written into expressions.
+struct Token {
+  const char* name;
+  const char* token;
+};
+
+}  // namespace functionmenu
+
+struct FunctionMenus {
+  // The Item menu's groups, in menu order.
+  std::span<const functionmenu::GroupRows> groups;
+  // The Element menu: the plain elements, then the sigma elements.
+  std::span<const functionmenu::Token> plainElements;
+  std::span<const functionmenu::Token> sigmaElements;
+  // The Order menu.
+  std::span<const functionmenu::Token> orders;
+  // The model has a second motor input: its motor and AUX rows are shown by
+  // the channels installed.
+  Answer<bool> motorChannelRows;
+  // The harmonic groups are listed also without the harmonics option.
+  Answer<bool> harmonicsAlways;
+  // The wave menu's motor and AUX entries.
+  Answer<bool> waveMotor;
+  Answer<bool> waveAux;
+  // A motor row names its motor input: "SPEED(M1)".
+  Answer<bool> motorChannelArguments;
+  // A row of an element argument keeps the selected element and order as
+  // the operator chose them.
+  Answer<bool> keepsSelections;
 };
 
 // The measured values' views.
@@ -172,6 +239,22 @@ struct ViewAbilities {
   Answer<bool> autoUpdateState;
   // The calculator's menu button keeps its trigonometric group in every mode.
   Answer<bool> trigonometricMenu;
+  // The calculator's function menus (none: the model offers none).
+  Answer<const FunctionMenus*> functionMenus;
+  // The setting tree opens to a fifth level (its context menu's Level 5).
+  Answer<bool> fifthTreeLevel;
+  // The trend writes the scale of a user event trace for its limits moved
+  // up by this much.
+  Answer<int> userEventScaleShift;
+  // The wave view writes the scale of a motor or AUX channel in the wide
+  // value format.
+  Answer<bool> wideMotorScales;
+  // The vector view colours a three-element group from the palette of six
+  // elements (a run past the last colour starts again at the second).
+  Answer<bool> sixElementVectorColours;
+  // The numeric view's items are given to the instrument as one setup block
+  // (else the count, then item by item).
+  Answer<bool> numericSetupBlock;
 };
 
 // Pictures, addresses and files.
@@ -197,6 +280,9 @@ struct EquipmentAbilities {
   // The wiring patterns are split into two groups (two- and three-element
   // models).
   Answer<bool> splitWiring;
+  // A load flag raised by an online connection says the instrument repaired
+  // a damaged configuration parameter: the operator is told.
+  Answer<bool> repairedSettingsFlag;
 };
 
 struct ModelAbilities {

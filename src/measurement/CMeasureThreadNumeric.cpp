@@ -9,6 +9,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
@@ -115,7 +116,7 @@ void SetElementModes(CEquipment& eq, int elements, const PrimeSizes& s, CMeasure
 
 // Under an AUTO update rate the block carries the update's status words.
 void ReadUpdateStatus(CEquipment& eq, int index, CMeasureData& data) {
-  if (eq.IsKindQX7300ER(eq.GetEquipmentKind()) && eq.IsUpdateRateAuto()) {
+  if (AbilitiesOf(eq.GetEquipmentKind()).update.autoRateStatusWords && eq.IsUpdateRateAuto()) {
     int s[5] = {};
     eq.GetHspeedStatus(index, &data.values, &s[0], &s[1], &s[2], &s[3], &s[4]);
     std::array<std::uint32_t, CMeasureData::kUpdateStatusWords> blockOrder{};

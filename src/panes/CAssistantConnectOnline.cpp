@@ -20,6 +20,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CConnectWaitDlg.h"
 #include "panes/ConnectProgressWindows.h"
@@ -336,7 +337,7 @@ void CAssistantConnect::OnConnectDone(bool result) {
       const auto it = cfg->EquipmentRegistry.find(key);
       if (it == cfg->EquipmentRegistry.end() || !it->second.Equipment) continue;
       CEquipment* eq = it->second.Equipment;
-      if (eq->IsKindQX7300OrQX9600(it->second.EqID) && eq->GetLoadFlag()) {
+      if (AbilitiesOf(it->second.EqID).equipment.repairedSettingsFlag && eq->GetLoadFlag()) {
         ShowMessageBox(GetLangText(17, 1038), fw::MB_ICONWARNING, this);
         break;
       }

@@ -20,6 +20,7 @@
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ParamItem.h"
 #include "instrument/SettingRecords.h"
 #include "measurement/MeasureFrame.h"
@@ -144,7 +145,7 @@ bool Call(const char* method, const std::function<int()>& body) {
 // The instruments whose integration settings cannot change while the
 // update rate is AUTO.
 bool IsLockedByAuto(CEquipment& eq) {
-  return eq.IsKindQX7300EROrQX9600(eq.GetEquipmentKind()) && eq.IsUpdateRateAuto();
+  return AbilitiesOf(eq.GetEquipmentKind()).integration.lockedUnderAutoRate && eq.IsUpdateRateAuto();
 }
 
 QString FormatTimer(int hours, int minutes, int seconds) {

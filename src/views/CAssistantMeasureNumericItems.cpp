@@ -7,6 +7,7 @@
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ScaledRange.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
@@ -134,7 +135,7 @@ void CAssistantMeasureNumeric::SetupItemList() {
     for (int m = 0; m < int(items_.size()); ++m)
       if (items_[std::size_t(m)].equipment == g) mine.push_back({m, &items_[std::size_t(m)]});
     try {
-      if (eq->IsNotKindQX7300R()) {
+      if (AbilitiesOf(eq->GetEquipmentKind()).views.numericSetupBlock) {
         NumericGroup count;
         count.Mask = 0x1;
         eq->SetNumeric(&count);
@@ -346,7 +347,7 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
     const std::vector<NumericViewItem>& saved = catalog_[std::size_t(g)].readBack;
     if (!eq || saved.empty()) continue;
     try {
-      if (eq->IsNotKindQX7300R()) {
+      if (AbilitiesOf(eq->GetEquipmentKind()).views.numericSetupBlock) {
         std::vector<std::uint16_t> block(3013, 0);
         const int total = int(saved.size());
         for (int m = 0; m < total; ++m) {

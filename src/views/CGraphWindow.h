@@ -279,7 +279,7 @@ class CGraphWindow : public fw::Wnd {
     QStringList orderNames;
     std::map<int, std::pair<QString, QString>> barLimitTexts;  // trace -> upper, lower value text
     // Vector
-    bool qx7300Family = false;
+    bool sixElementColours = false;
     int vectorElement = 0;  // the object the first visible trace shows
     int colourElement = 0;  // its first element and wiring pattern
     int colourWiring = 0;

@@ -12,6 +12,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "views/CGraphWindow.h"
 #include "views/GraphDrawing.h"
@@ -118,7 +119,8 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
     refillTrendLists(*entries[k].Equipment, k);
   }
   a.severalInstruments = count > 1;
-  const bool eventShift = model.IsKindQX7300OrQX9600(windowEntry.EqID);
+  // The model may write a user event trace's scale for limits of its own.
+  const int eventShift = AbilitiesOf(windowEntry.EqID).views.userEventScaleShift;
 
   bool anyLabel = false;
   for (const auto& [key, trace] : shown) {
@@ -149,9 +151,9 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
         const bool integer = !availableFunctions_.empty() && model.IsIntegerValuedFunction(code);
         float upper = integer ? static_cast<float>(trace.upper.AsInt()) : trace.upper.AsFloat();
         float lower = integer ? static_cast<float>(trace.lower.AsInt()) : trace.lower.AsFloat();
-        if (eventShift && item.name.contains(QStringLiteral("Event"))) {
-          upper += 2;
-          lower += 2;
+        if (item.name.contains(QStringLiteral("Event"))) {
+          upper += static_cast<float>(eventShift);
+          lower += static_cast<float>(eventShift);
         }
         ScaledRangeArgs args;
         args.function = code;

@@ -14,6 +14,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "views/CGraphWindow.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct SegmentColour {
   bool current;
 };
 
-SegmentColour SegmentColourOf(int k, int wiring, int a, int b, bool qx7300Family) {
+SegmentColour SegmentColourOf(int k, int wiring, int a, int b, bool sixElementColours) {
   // A run of colours two apart; an index past `limit` restarts at `wrap`.
   const auto run = [](int start, int steps, int limit, int wrap) {
     int index = start;
@@ -65,8 +66,8 @@ SegmentColour SegmentColourOf(int k, int wiring, int a, int b, bool qx7300Family
   switch (wiring) {
     case 1: return k < 2 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 2), true};
     case 2: {
-      const int limitU = qx7300Family ? 13 : 9, limitI = qx7300Family ? 14 : 10;
-      const int wrapU = qx7300Family ? 3 : 4, wrapI = qx7300Family ? 4 : 5;
+      const int limitU = sixElementColours ? 13 : 9, limitI = sixElementColours ? 14 : 10;
+      const int wrapU = sixElementColours ? 3 : 4, wrapI = sixElementColours ? 4 : 5;
       return k < 3 ? SegmentColour{run(a, k, limitU, wrapU), false} : SegmentColour{run(b, k - 3, limitI, wrapI), true};
     }
     case 3: return k < 3 ? SegmentColour{a + 2 * k, false} : SegmentColour{b + 2 * (k - 3), true};
@@ -100,7 +101,7 @@ void CGraphWindow::takeVectorAnswers(ModelAnswers& a, const EquipmentEntry& entr
     if (record && key >= 0 && key < kVectorTraces) a.vectorElement = record->Object[key];
     break;
   }
-  a.qx7300Family = model.IsKindQX7300OrQX9600(entry.EqID);
+  a.sixElementColours = AbilitiesOf(entry.EqID).views.sixElementVectorColours;
   const ColourElement ce = ColourElementOf(model, a.vectorElement);
   a.colourElement = ce.element;
   a.colourWiring = ce.wiring;
@@ -127,7 +128,7 @@ void CGraphWindow::drawVector(fw::DC* dc) {
     if (!entryOfTrace.second.visible) continue;
     const int a = 2 * answers.colourElement + 3, b = 2 * answers.colourElement + 4;
     for (int k = 0; k < static_cast<int>(segments.size()); ++k) {
-      const SegmentColour sc = SegmentColourOf(k, answers.colourWiring, a, b, answers.qx7300Family);
+      const SegmentColour sc = SegmentColourOf(k, answers.colourWiring, a, b, answers.sixElementColours);
       const VectorSegment& s = segments[k];
       drawVectorLine(dc, s.x1, s.y1, s.x2, s.y2, 0, PaletteColour(vectorPalette, sc.index, sc.current));
     }

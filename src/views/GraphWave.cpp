@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/ValueText.h"
 #include "views/CGraphWindow.h"
 #include "views/GraphDrawing.h"
@@ -145,7 +146,7 @@ void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry)
   }
   if (!a.model) return;
   CEquipment& model = *entry.Equipment;
-  const bool wideModel = model.IsKindQX7300OrQX9600(entry.EqID);
+  const bool wideScales = AbilitiesOf(entry.EqID).views.wideMotorScales;
   std::map<int, TraceInfo> shown;
   std::array<QString, kWaveChannels> labels;
   {
@@ -156,9 +157,9 @@ void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry)
   for (const auto& [key, trace] : shown) {
     if (key < 0 || key >= kWaveChannels) continue;
     const QString name = labels[key].isEmpty() ? DefaultChannelName(key) : labels[key];
-    // The motor and auxiliary channels of the wide-range models show
-    // their scale in the wide format.
-    a.waveWide[key] = wideModel && model.GetMotorChannelUIName(name);
+    // The motor and auxiliary channels show their scale in the wide format
+    // where the model writes them so.
+    a.waveWide[key] = wideScales && model.GetMotorChannelUIName(name);
     model.GetMotorChannelNameList(a.waveUnits[key], key);
   }
   if (model.IsPFFunctionName()) {

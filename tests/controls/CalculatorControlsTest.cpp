@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include "base/AppServices.h"
@@ -17,6 +18,9 @@
 #include "core/CConfigData.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/UiTestSupport.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
+#include "instrument/ModelKinds.h"
 #include "support/FakeEquipment.h"
 
 namespace calculator_controls_test_names {
@@ -234,6 +238,92 @@ TEST(CMFCMenuButtonEx, AnItemIsDecodedWithTheFamilyItsMenuWasBuiltFor) {
   PopupScript script([](const fw::Menu&, fw::POINT) { return CMFCMenuButtonEx::kItemBase + 500; });
   userClick(item.button.GetWidget());
   EXPECT_TRUE(calc.typed.isEmpty());
+}
+
+// A family the controls know nothing of: the Item, Element and Order menus
+// are the ones its driver answers, and a row is written as its flags say.
+TEST(CMFCMenuButtonEx, AnAddedFamilyShowsTheMenusItsDriverAnswers) {
+  static constexpr functionmenu::GroupRows kGroups[] = {
+      {functionmenu::kVoltage, 0x1, "UX{1-2} UY:3"},
+      {functionmenu::kMotor, 0x0, "SPD1/8"},
+  };
+  static constexpr functionmenu::Token kPlain[] = {{"E1", "E1"}, {"E2", "E2"}};
+  static constexpr functionmenu::Token kSigma[] = {{"SigmaA", "S9"}};
+  static constexpr functionmenu::Token kOrders[] = {{"Total", "ORT"}, {"1", "OR1"}};
+  static constexpr FunctionMenus kMenus = {.groups = kGroups,
+                                           .plainElements = kPlain,
+                                           .sigmaElements = kSigma,
+                                           .orders = kOrders,
+                                           .motorChannelRows = false,
+                                           .harmonicsAlways = false,
+                                           .waveMotor = false,
+                                           .waveAux = false,
+                                           .motorChannelArguments = true,
+                                           .keepsSelections = false};
+  const int kind = ModelKindLimit() + 7;  // a number no program row names
+  ModelAbilities added = AbilitiesOf(modelkind::QX7300);
+  added.views.functionMenus = &kMenus;
+  RegisterModelAbilities(kind, added);
+  const int registered[] = {kind};
+  const auto cleared = qScopeGuard([&] { ClearModelAbilities(registered); });
+
+  struct Case {
+    const char* entry;
+    const char* element;  // selected before
+    const char* typed;
+    const char* elementAfter;
+  } cases[] = {
+      {"UX2", "S9", "UX2(E1)", "E1"},  // an element row takes no sigma
+      {"UY", "S9", "UY(S9)", "S9"},    // ... unless its flags allow it
+      {"SPD1", "E2", "SPD(M1)", "E2"},  // a motor row names its input
+  };
+  HostWindow host;
+  for (const Case& c : cases) {
+    Instruments regs;
+    regs.Add(0, kind, 2, 1);
+    CalculatorStandIn calc;
+    calc.element = QString::fromLatin1(c.element);
+    CalcButton item(host, calc, CMFCMenuButtonEx::kItem);
+    item.button.CreateFunctionMenus();
+    const fw::Menu* shown = nullptr;
+    item.Choose(QString::fromLatin1(c.entry), &shown);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(texts(*shown), QStringList({"Voltage", "Motor"}));
+    EXPECT_EQ(calc.typed, QStringList{QString::fromLatin1(c.typed)}) << c.entry;
+    EXPECT_EQ(calc.element, QString::fromLatin1(c.elementAfter)) << c.entry;
+  }
+  Instruments regs;
+  regs.Add(0, kind, 2, 1);
+  CalculatorStandIn calc;
+  CalcButton element(host, calc, CMFCMenuButtonEx::kElement);
+  element.Choose(QStringLiteral("SigmaA"));
+  EXPECT_EQ(calc.titles[1].itemTexts, QStringList({"E1", "E2", "SigmaA"}));
+  CalcButton order(host, calc, CMFCMenuButtonEx::kOrder);
+  order.Choose(QStringLiteral("1"));
+  EXPECT_EQ(calc.titles[2].itemTexts, QStringList({"Total", "1"}));
+  EXPECT_EQ(calc.element, QStringLiteral("S9"));
+  EXPECT_EQ(calc.order, QStringLiteral("OR1"));
+}
+
+// Every analyzer that measures offers its function groups in the Item
+// menu; the settings-only models and the scope offer none.
+TEST(CMFCMenuButtonEx, EveryMeasuringAnalyzerOffersItsFunctionGroups) {
+  HostWindow host;
+  for (const ModelKindRow& row : ModelKindRows()) {
+    SCOPED_TRACE(row.Name);
+    Instruments regs;
+    regs.Add(0, row.Kind, 1, 0);
+    CalculatorStandIn calc;
+    CalcButton item(host, calc, CMFCMenuButtonEx::kItem);
+    item.button.CreateFunctionMenus();
+    const fw::Menu* shown = nullptr;
+    item.Choose(QStringLiteral("no such entry"), &shown);
+    ASSERT_NE(shown, nullptr);
+    const ViewAbilities& views = AbilitiesOf(row.Kind).views;
+    const QStringList groups = texts(*shown);
+    EXPECT_EQ(!groups.isEmpty(), views.measures && !views.scope) << groups.join(u',').toStdString();
+    if (!groups.isEmpty()) EXPECT_EQ(groups.front(), QStringLiteral("Voltage"));
+  }
 }
 
 TEST(CMFCMenuButtonEx, FixedMenusInsertTheirTexts) {

@@ -339,7 +339,14 @@ TEST_F(ViewSettings, OldFilesOnExtendedInstrumentsSwapTheItemNumbers) {
 }
 
 TEST_F(ViewSettings, TheNumericSetupBlockCarriesCountAndItemsAtTheirPlaces) {
-  model->Value("IsNotKindQX7300R", 1);
+  // A QX7300E, whose driver answers that it takes the setup block.
+  model->IdentReply = QStringLiteral("PELMORA,QX7304E,91K000000,F2.41");
+  const int kind = model->GetEquipmentKind();
+  ModelAbilities blockModel = AbilitiesOf(-1);
+  blockModel.views.numericSetupBlock = true;
+  RegisterModelAbilities(kind, blockModel);
+  const int registered[] = {kind};
+  const auto cleared = qScopeGuard([&] { ClearModelAbilities(registered); });
   model->KeepNumericSetup(3013);  // the whole block, 6026 bytes
   const QString f = writeIni("block.cfg", {"[NUMERIC]", "NumNormItemNum=999999", "NumNormItem1=1,2,3", "NumNormItem256=7,8,9",
                                            "NumNormItem1000=4,5,6"});

@@ -55,7 +55,6 @@ class SheetModel : public FakeEquipment {
   bool IsMotorEnable() const override { return false; }
   bool IsMotorEnable2() const override { return false; }
   bool IsAuxEnable() const override { return false; }
-  bool IsNotKindQX7300R() const override { return false; }
   bool IsPFFunctionName() const override { return false; }
   int GetMaxHarmonicOrder() const override { return 10; }
   int GetNumNormItemMax() const override { return 200; }

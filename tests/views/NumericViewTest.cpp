@@ -53,7 +53,6 @@ class NumericModel : public FakeEquipment {
   bool IsMotorEnable() const override { return false; }
   bool IsMotorEnable2() const override { return false; }
   bool IsAuxEnable() const override { return false; }
-  bool IsNotKindQX7300R() const override { return false; }
   bool IsCapability20() const override { return false; }
   void GetElementSigmaNameList(QStringList& out, bool) const override {
     out << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4")
@@ -299,9 +298,11 @@ TEST(NumericView, RowsValuesAndPaint) {
 // items the instrument measures, at the view's rows; the Start Position is
 // the first row the view shows.
 TEST(NumericView, TheSetupBlockHoldsTheViewsItemsWhateverTheStartPosition) {
+  // A QX7300E: its driver answers that it takes the setup block.
   struct BlockModel : NumericModel {
-    using NumericModel::NumericModel;
-    bool IsNotKindQX7300R() const override { return true; }
+    explicit BlockModel(const QString& name) : NumericModel(name) {
+      IdentReply = QStringLiteral("PELMORA,QX7304E,91K000000,F2.41");
+    }
     int SetNumericSetup(std::uint16_t* block, int first, int last) override {
       taken.clear();
       for (int m = std::max(first, 0); m < last; ++m) {

@@ -8,6 +8,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
+#include "models/qx410/CalculatorMenus.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
@@ -77,11 +78,13 @@ ModelAbilities Abilities(int kind) {
                .detailLocksSource = kind >= QX410E,
                .commonSource = true},
       .integration = {.wpTypeAndQMode = IntegrationColumn::None,
-                      .compactLayout = true},
+                      .compactLayout = true,
+                      .lockedUnderAutoRate = false},
       .update = {.ownPanel = false,
                  .timeout = kind >= QX410E,
                  .syncSource = kind >= QX410E,
-                 .syncGroup = false},
+                 .syncGroup = false,
+                 .autoRateStatusWords = false},
       .harmonics = {.fftPoints1 = false,
                     .fftPoints2 = false,
                     .fftPointsWhileLocked = false},
@@ -92,7 +95,13 @@ ModelAbilities Abilities(int kind) {
                 .deltaFunctionGroups = false,
                 .scope = false,
                 .autoUpdateState = false,
-                .trigonometricMenu = false},
+                .trigonometricMenu = false,
+                .functionMenus = &qx410::CalculatorMenus(kind),
+                .fifthTreeLevel = false,
+                .userEventScaleShift = 0,
+                .wideMotorScales = false,
+                .sixElementVectorColours = false,
+                .numericSetupBlock = false},
       .equipment = {.elementPanelPicture = kind == QX410E ? 440 : -1,
                     .numberedMeasureElements = false,
                     .numberedTargetElements = false,
@@ -101,7 +110,8 @@ ModelAbilities Abilities(int kind) {
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
-                    .splitWiring = kind == QX422 || kind == QX423 || kind == QX422E || kind == QX423E},
+                    .splitWiring = kind == QX422 || kind == QX423 || kind == QX422E || kind == QX423E,
+                    .repairedSettingsFlag = false},
   };
 }
 
@@ -134,11 +144,13 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
              .detailLocksSource = false,
              .commonSource = false},
     .integration = {.wpTypeAndQMode = IntegrationColumn::None,
-                    .compactLayout = false},
+                    .compactLayout = false,
+                    .lockedUnderAutoRate = false},
     .update = {.ownPanel = false,
                .timeout = false,
                .syncSource = false,
-               .syncGroup = false},
+               .syncGroup = false,
+               .autoRateStatusWords = false},
     .harmonics = {.fftPoints1 = false,
                   .fftPoints2 = false,
                   .fftPointsWhileLocked = false},
@@ -149,7 +161,13 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
               .deltaFunctionGroups = false,
               .scope = false,
               .autoUpdateState = false,
-              .trigonometricMenu = false},
+              .trigonometricMenu = false,
+              .functionMenus = nullptr,
+              .fifthTreeLevel = false,
+              .userEventScaleShift = 0,
+              .wideMotorScales = false,
+              .sixElementVectorColours = false,
+              .numericSetupBlock = false},
     .equipment = {.elementPanelPicture = -1,
                   .numberedMeasureElements = false,
                   .numberedTargetElements = false,
@@ -158,7 +176,8 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
                   .inputModulesInFile = false,
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
-                  .splitWiring = false},
+                  .splitWiring = false,
+                  .repairedSettingsFlag = false},
 };
 
 template <class Model>

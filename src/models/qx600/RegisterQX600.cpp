@@ -6,6 +6,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
+#include "models/qx600/CalculatorMenus.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
 
@@ -75,11 +76,13 @@ ModelAbilities Abilities(int kind) {
                .detailLocksSource = false,
                .commonSource = false},
       .integration = {.wpTypeAndQMode = kind == modelkind::QX600 ? IntegrationColumn::Common : IntegrationColumn::None,
-                      .compactLayout = false},
+                      .compactLayout = false,
+                      .lockedUnderAutoRate = false},
       .update = {.ownPanel = false,
                  .timeout = false,
                  .syncSource = false,
-                 .syncGroup = false},
+                 .syncGroup = false,
+                 .autoRateStatusWords = false},
       .harmonics = {.fftPoints1 = false,
                     .fftPoints2 = false,
                     .fftPointsWhileLocked = false},
@@ -90,7 +93,13 @@ ModelAbilities Abilities(int kind) {
                 .deltaFunctionGroups = true,
                 .scope = false,
                 .autoUpdateState = false,
-                .trigonometricMenu = false},
+                .trigonometricMenu = false,
+                .functionMenus = &qx600::kCalculatorMenus,
+                .fifthTreeLevel = false,
+                .userEventScaleShift = 0,
+                .wideMotorScales = false,
+                .sixElementVectorColours = false,
+                .numericSetupBlock = false},
       .equipment = {.elementPanelPicture = -1,
                     .numberedMeasureElements = false,
                     .numberedTargetElements = false,
@@ -99,7 +108,8 @@ ModelAbilities Abilities(int kind) {
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
-                    .splitWiring = false},
+                    .splitWiring = false,
+                    .repairedSettingsFlag = false},
   };
 }
 

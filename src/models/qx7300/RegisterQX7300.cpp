@@ -6,6 +6,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
+#include "models/qx7300/CalculatorMenus.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 
@@ -106,11 +107,13 @@ ModelAbilities Abilities(int kind) {
                .detailLocksSource = false,
                .commonSource = false},
       .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
-                      .compactLayout = false},
+                      .compactLayout = false,
+                      .lockedUnderAutoRate = er},
       .update = {.ownPanel = false,
                  .timeout = er,
                  .syncSource = false,
-                 .syncGroup = er},
+                 .syncGroup = er,
+                 .autoRateStatusWords = er},
       .harmonics = {.fftPoints1 = er,
                     .fftPoints2 = false,
                     .fftPointsWhileLocked = er},
@@ -121,7 +124,13 @@ ModelAbilities Abilities(int kind) {
                 .deltaFunctionGroups = false,
                 .scope = false,
                 .autoUpdateState = er,
-                .trigonometricMenu = kind == modelkind::QX7300R},
+                .trigonometricMenu = kind == modelkind::QX7300R,
+                .functionMenus = &qx7300::kCalculatorMenus,
+                .fifthTreeLevel = true,
+                .userEventScaleShift = 2,
+                .wideMotorScales = true,
+                .sixElementVectorColours = true,
+                .numericSetupBlock = kind != modelkind::QX7300R},
       .equipment = {.elementPanelPicture = -1,
                     .numberedMeasureElements = false,
                     .numberedTargetElements = false,
@@ -130,7 +139,8 @@ ModelAbilities Abilities(int kind) {
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
-                    .splitWiring = false},
+                    .splitWiring = false,
+                    .repairedSettingsFlag = true},
   };
 }
 

@@ -6,6 +6,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
+#include "models/qx8500/CalculatorMenus.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/FunctionTable.h"
 
@@ -76,11 +77,13 @@ ModelAbilities Abilities(int kind) {
                .detailLocksSource = false,
                .commonSource = false},
       .integration = {.wpTypeAndQMode = IntegrationColumn::None,
-                      .compactLayout = false},
+                      .compactLayout = false,
+                      .lockedUnderAutoRate = false},
       .update = {.ownPanel = false,
                  .timeout = false,
                  .syncSource = false,
-                 .syncGroup = false},
+                 .syncGroup = false,
+                 .autoRateStatusWords = false},
       .harmonics = {.fftPoints1 = false,
                     .fftPoints2 = false,
                     .fftPointsWhileLocked = false},
@@ -91,7 +94,13 @@ ModelAbilities Abilities(int kind) {
                 .deltaFunctionGroups = true,
                 .scope = false,
                 .autoUpdateState = false,
-                .trigonometricMenu = false},
+                .trigonometricMenu = false,
+                .functionMenus = &qx8500::kCalculatorMenus,
+                .fifthTreeLevel = false,
+                .userEventScaleShift = 0,
+                .wideMotorScales = false,
+                .sixElementVectorColours = false,
+                .numericSetupBlock = false},
       .equipment = {.elementPanelPicture = -1,
                     .numberedMeasureElements = kind == modelkind::QX8500,
                     .numberedTargetElements = true,
@@ -100,7 +109,8 @@ ModelAbilities Abilities(int kind) {
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = true,
-                    .splitWiring = false},
+                    .splitWiring = false,
+                    .repairedSettingsFlag = false},
   };
 }
 

@@ -7,6 +7,7 @@
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
+#include "models/qx9600/CalculatorMenus.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/FunctionTable.h"
 
@@ -82,11 +83,13 @@ constexpr ModelAbilities kAbilities = {
              .detailLocksSource = false,
              .commonSource = false},
     .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
-                    .compactLayout = false},
+                    .compactLayout = false,
+                    .lockedUnderAutoRate = true},
     .update = {.ownPanel = true,
                .timeout = false,
                .syncSource = false,
-               .syncGroup = true},
+               .syncGroup = true,
+               .autoRateStatusWords = false},
     .harmonics = {.fftPoints1 = true,
                   .fftPoints2 = true,
                   .fftPointsWhileLocked = false},
@@ -97,7 +100,13 @@ constexpr ModelAbilities kAbilities = {
               .deltaFunctionGroups = false,
               .scope = false,
               .autoUpdateState = true,
-              .trigonometricMenu = true},
+              .trigonometricMenu = true,
+              .functionMenus = &qx9600::kCalculatorMenus,
+              .fifthTreeLevel = true,
+              .userEventScaleShift = 2,
+              .wideMotorScales = true,
+              .sixElementVectorColours = true,
+              .numericSetupBlock = false},
     .equipment = {.elementPanelPicture = -1,
                   .numberedMeasureElements = false,
                   .numberedTargetElements = false,
@@ -106,7 +115,8 @@ constexpr ModelAbilities kAbilities = {
                   .inputModulesInFile = true,
                   .viewColumnsSince = 1.51,
                   .wiringPanelAlways = false,
-                  .splitWiring = false},
+                  .splitWiring = false,
+                  .repairedSettingsFlag = true},
 };
 
 }  // namespace
