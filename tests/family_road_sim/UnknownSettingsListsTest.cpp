@@ -263,7 +263,6 @@ TEST_P(UnknownSettingsLists, EveryListCellShowsNotReadAndAPressInAListChangesNot
   const PanelList* pressed = &lists.front();
   for (const PanelList& l : lists)
     if (l.list->GetExtendedStyle() & fw::LVS_EX_CHECKBOXES) pressed = &l;
-  const bool switches = (pressed->list->GetExtendedStyle() & fw::LVS_EX_CHECKBOXES) != 0;
 
   // A clean range step first (up, or down where up changes nothing).
   auto* range = dynamic_cast<CSettingRange*>(host_->FindSettingDialog(kSettingRange));
@@ -315,16 +314,12 @@ TEST_P(UnknownSettingsLists, EveryListCellShowsNotReadAndAPressInAListChangesNot
   Resume();
   watch->OnServe = nullptr;
 
-  // The operator presses in a list (Space on its first row, chosen, where
-  // the rows switch with it, else a cell): the press reads the settings and changes nothing; the
-  // lists show the settings again.
+  // The operator presses in a list (a row's state box where the rows have
+  // one, else a value cell): the press reads the settings and changes
+  // nothing; the lists show the settings again.
   auto* area = qobject_cast<QAbstractScrollArea*>(pressed->list->GetWidget());
   const qint64 from = QFileInfo(log_).size();
-  if (switches) pressed->list->SetItemState(0, fw::LVIS_SELECTED, fw::LVIS_SELECTED);
-  if (switches)
-    uitest::userKey(pressed->list->GetWidget(), Qt::Key_Space, QStringLiteral(" "));
-  else
-    uitest::userClick(area ? area->viewport() : pressed->list->GetWidget(), PressPoint(*pressed->list));
+  uitest::userClick(area ? area->viewport() : pressed->list->GetWidget(), PressPoint(*pressed->list));
   deliverPosted();
   std::map<QString, QString> again;
   EXPECT_TRUE(pumpUntil(
