@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "controls/CListComboEx.h"
 #include "controls/CListEdit.h"
@@ -120,6 +121,20 @@ bool ScrollCellIntoView(fw::ListCtrl& list, int item, int column, fw::RECT* row,
     row->left -= x;
   }
   return true;
+}
+
+namespace {
+ListInputHold& InputHold() {
+  static ListInputHold hold;
+  return hold;
+}
+}  // namespace
+
+void SetListInputHold(ListInputHold hold) { InputHold() = std::move(hold); }
+
+bool ListInputHeld(const fw::Wnd& list) {
+  const ListInputHold& hold = InputHold();
+  return hold && hold(list);
 }
 
 void DeleteEditorLater(fw::Wnd* editor) {
@@ -362,7 +377,7 @@ bool CListCtrlEx::PreTranslateMessage(fw::MSG* msg) {
     }
     if (toolTip_) toolTip_->RelayEvent(msg);
   }
-  if (m == fw::WM_KEYUP && own && msg->wParam == fw::VK_SPACE) {
+  if (m == fw::WM_KEYUP && own && msg->wParam == fw::VK_SPACE && !ListInputHeld(*this)) {
     const int first = GetNextItem(-1, fw::LVNI_SELECTED);
     if (listKind != kUserFunction && listKind != kRedDisabled) {
       if (checkColumns != 0 && first >= 0) {

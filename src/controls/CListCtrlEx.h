@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -30,6 +32,15 @@ int ColumnOffset(const fw::ListCtrl& list, int column);
 // An in-place editor that is done: hidden now, deleted once the handler
 // running at the moment (often its own focus loss) has returned.
 void DeleteEditorLater(fw::Wnd* editor);
+
+// A list's own actions on input it sees before its owner does (a Space
+// release that ticks a row or toggles its state) ask this first: the
+// owner's layer may hold a list's input for a while (the setting window
+// while what the instrument holds is not known), and a held list leaves
+// the input to its owner. Without a hold nothing is held.
+using ListInputHold = std::function<bool(const fw::Wnd& list)>;
+void SetListInputHold(ListInputHold hold);
+bool ListInputHeld(const fw::Wnd& list);
 
 // CListCtrlEx: the program's report list with in-place cell editing, check
 // columns whose ticks the list keeps itself, cell colours from item-data

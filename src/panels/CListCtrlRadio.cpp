@@ -155,7 +155,7 @@ void CListCtrlRadio::OnLButtonDown(fw::UINT flags, fw::POINT point) {
 }
 
 bool CListCtrlRadio::PreTranslateMessage(fw::MSG* msg) {
-  if (msg && msg->message == fw::WM_KEYUP && msg->wParam == fw::VK_SPACE) {
+  if (msg && msg->message == fw::WM_KEYUP && msg->wParam == fw::VK_SPACE && !ListInputHeld(*this)) {
     fw::Wnd* parent = GetParent();
     const int row = GetNextItem(-1, fw::LVNI_SELECTED);
     if (parent && row >= 0) {

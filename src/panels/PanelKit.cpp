@@ -25,6 +25,7 @@
 #include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
 #include "controls/CGroupBoxEx.h"
+#include "controls/CListCtrlEx.h"
 #include "core/CConfigData.h"
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
@@ -36,6 +37,8 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "panels/CDetailParameterMain.h"
+#include "panels/CListCtrlRadio.h"
+#include "panels/CSettingBase.h"
 #include "panels/PanelRows.h"
 #include "panels/SettingKey.h"
 #include "views/CDigitalWindow.h"
@@ -255,6 +258,44 @@ bool SettingsUnknown(int equipment) {
   return model && model == it->second.model && model->Connected.load() && model->DeviceId == it->second.deviceId;
 }
 
+namespace {
+
+// A list names its rows in its first column; its other cells hold values.
+// A radio list holds its choices in its rows' data: none is chosen (and
+// none can be), the buttons greyed.
+void ShowUnknownCells(fw::ListCtrl& list) {
+  if (list.IsOwnerData()) return;
+  auto* radios = dynamic_cast<CListCtrlRadio*>(&list);
+  for (int row = 0; row < list.GetItemCount(); ++row) {
+    if (radios) {
+      radios->SetItemData(row, 0);
+      continue;
+    }
+    for (int column = 1; column < list.GetColumnCount(); ++column)
+      if (!list.GetItemText(row, column).trimmed().isEmpty()) list.SetItemText(row, column, kUnknownValue);
+  }
+  if (radios) radios->Invalidate(true);
+}
+
+bool AnySettingsUnknown() {
+  for (int index : InstrumentIndexes())
+    if (SettingsUnknown(index)) return true;
+  return false;
+}
+
+// A list of a setting panel leaves its own input (a Space release that
+// toggles a row) to the panel while settings are not known, so that the
+// panel takes it as it takes every other input then.
+bool ListInputOfUnknownSettings(const fw::Wnd& list) {
+  for (const fw::Wnd* w = list.GetParent(); w; w = w->GetParent())
+    if (dynamic_cast<const CSettingBase*>(w)) return AnySettingsUnknown();
+  return false;
+}
+
+[[maybe_unused]] const bool g_listInputHold = (SetListInputHold(ListInputOfUnknownSettings), true);
+
+}  // namespace
+
 void ShowUnknownValues(CSettingBase& panel) {
   if (!SettingsUnknown(CurrentTarget().equipment) || !panel.GetWidget()) return;
   const QList<QWidget*> children = panel.GetWidget()->findChildren<QWidget*>();
@@ -272,21 +313,28 @@ void ShowUnknownValues(CSettingBase& panel) {
       line->setText(kUnknownValue);
     } else if (auto* readout = dynamic_cast<CDigitalWindow*>(control)) {
       readout->SetDisplayText(kUnknownValue, 0, 0);
+    } else if (auto* list = dynamic_cast<fw::ListCtrl*>(control)) {
+      ShowUnknownCells(*list);
     }
   }
 }
 
 bool ReadUnknownSettingsFirst(const fw::MSG& msg) {
+  bool press = false;
   switch (msg.message) {
     case fw::WM_LBUTTONDOWN:
     case fw::WM_LBUTTONDBLCLK:
-    case fw::WM_KEYDOWN: break;  // (a wheel turn only scrolls)
+    case fw::WM_KEYDOWN: press = true; break;  // (a wheel turn only scrolls)
+    // The release of a press taken: a list acts on the release (a row's
+    // state box, Space on a row), so it is taken too; it reads nothing.
+    case fw::WM_LBUTTONUP:
+    case fw::WM_KEYUP: break;
     default: return false;
   }
   bool taken = false;
   for (int index : InstrumentIndexes()) {
     if (!SettingsUnknown(index)) continue;
-    RereadAfterFailedWrite(index);
+    if (press) RereadAfterFailedWrite(index);
     taken = true;
   }
   return taken;

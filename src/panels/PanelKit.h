@@ -216,12 +216,14 @@ inline const QString kUnknownValue = QStringLiteral("---");
 // settings are not known (on the connection where a read of them failed;
 // user-interface thread only).
 bool SettingsUnknown(int equipment);
-// The panels' value controls (choices, entries, readouts) of the target
-// instrument show kUnknownValue when its settings are not known.
+// The panels' value controls (choices, entries, readouts, the value cells
+// of their lists) of the target instrument show kUnknownValue when its
+// settings are not known; a radio list shows no choice.
 void ShowUnknownValues(CSettingBase& panel);
 // The operator's next press or key in the setting window while an
 // instrument's settings are not known reads them first: the input is taken
-// (nothing is changed from a value not known) and the read is started.
+// (nothing is changed from a value not known) and the read is started;
+// the release of a press is taken too (lists act on it) and reads nothing.
 // True when the input was taken.
 bool ReadUnknownSettingsFirst(const fw::MSG& msg);
 
