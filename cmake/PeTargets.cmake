@@ -150,6 +150,23 @@ function(pe_add_library name)
   pe_apply_pch(${name} ${kind})
 endfunction()
 
+# pe_model_driver(<library>): a model family's driver library (pe_<folder>,
+# src/models/<folder>, registered by Register<FOLDER>Tables in
+# Register<FOLDER>.h). The suites that run over every family (the drivers'
+# contracts, the fuzz targets, the settings-file values, the drivers'
+# tables of the tests above the drivers) take their drivers from this list
+# (pe_model_drivers), so a family is in each of them from its own folder.
+function(pe_model_driver name)
+  set_property(GLOBAL APPEND PROPERTY PE_MODEL_DRIVERS ${name})
+endfunction()
+
+# pe_model_drivers(<variable>): the model driver libraries, in the order
+# their folders were added.
+function(pe_model_drivers out)
+  get_property(drivers GLOBAL PROPERTY PE_MODEL_DRIVERS)
+  set(${out} ${drivers} PARENT_SCOPE)
+endfunction()
+
 # pe_add_test(<name> [DEPS <targets...>] [PROPERTIES <ctest props...>])
 # A GoogleTest program of every source directly in the calling folder, linked with the
 # shared test main, each test registered with CTest as its own process.

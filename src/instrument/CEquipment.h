@@ -15,6 +15,7 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/FunctionListItem.h"
 #include "instrument/ModelKinds.h"
+#include "instrument/OptionWords.h"
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/ScaledRange.h"
@@ -112,6 +113,9 @@ class CEquipment {
   virtual int ChangeRealEquipment(QString& identification, bool unused = false);
   virtual int ConvertEquipmentName(const QString& identification, QString& series);
   virtual int QueryOption(QString& option);
+  // The option words this model's instruments name in "*OPT?" (its family's
+  // list, as registered with the driver's tables); none for the base.
+  virtual OptionWordList OptionWords() const { return {}; }
   virtual int ResetCommandType(QString& identification);
   virtual void SplitIdentification(const QString& reply, QString& maker, QString& model, QString& serial,
                                    QString& firmware);

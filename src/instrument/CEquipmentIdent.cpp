@@ -132,25 +132,19 @@ int CEquipment::ConvertEquipmentName(const QString& identification, QString& ser
 
 namespace {
 
-// The option words the drivers read from "*OPT?" (a word may carry a
-// suffix: "DA12", "EX2", "MTR1").
-constexpr const char* kOptionWords[] = {"AUX", "B5", "C1", "C2", "C7", "CC", "CMP", "DA", "DS", "DT", "EC", "EX", "FL",
-                                        "FQ",  "G5", "G6", "G7", "HARM", "HS", "MTR", "PD", "V1"};
-
 // Whether an "*OPT?" reply is a list of options: nothing (an empty reply,
 // an empty quoted text, "0" or "NONE": an instrument without options) or words of which at least one is
-// an option the program knows. Anything else ("NAN", a word of no option)
+// an option of the model's own family or of a family a driver registered. Anything else ("NAN", a word of no option)
 // is a garbled reply; taken, it would read as an instrument without its
 // options, whose settings the program could then neither read nor keep.
-bool IsOptionList(const QString& reply) {
+bool IsOptionList(const QString& reply, OptionWordList own) {
   const QString text = reply.trimmed();
   if (text.isEmpty() || text == QLatin1String("0") || text == QLatin1String("\"\"") ||
       text.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0)
     return true;
   for (const QString& part : text.split(QLatin1Char(','))) {
     const QString word = part.trimmed().toUpper();
-    for (const char* option : kOptionWords)
-      if (word.startsWith(QLatin1String(option))) return true;
+    if (IsOptionWord(word, own)) return true;
   }
   return false;
 }
@@ -159,7 +153,7 @@ bool IsOptionList(const QString& reply) {
 
 int CEquipment::QueryOption(QString& option) {
   if (Query(DeviceId, QStringLiteral("*OPT?"), option, true) != 0) throw CQxException(QStringLiteral("*OPT? Error"));
-  if (!IsOptionList(option)) {
+  if (!IsOptionList(option, OptionWords())) {
     eqdetail::Log(QString(), "QueryOption", QStringLiteral("No option list"), option, LogWarning);
     option.clear();
     throw CQxException(QStringLiteral("*OPT? Error"));

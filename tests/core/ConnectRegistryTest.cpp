@@ -26,6 +26,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "support/SimProcess.h"
+#include "support/StandInOptionWords.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "base/CQxException.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
+#include "instrument/OptionWords.h"
 
 namespace {
 
@@ -130,6 +131,40 @@ TEST(Identification, AnOptionReplyThatNamesNoOptionIsRefused) {
       EXPECT_EQ(QString(), option) << c.reply;
     }
   }
+}
+
+// The option words come from the families' drivers: a word no family names
+// is refused until a driver registers it with its tables, and a model
+// object takes its own family's words whether or not they were registered.
+class OwnWords : public CEquipment {
+ public:
+  OptionWordList OptionWords() const override { return kWords; }
+  static constexpr const char* kWords[] = {"QZ"};
+};
+TEST(Identification, OptionWordsAreTheOnesTheFamiliesDriversName) {
+  const auto taken = [](CEquipment& eq, const char* reply) {
+    ScriptedInstrument inst;
+    inst.Reply("*OPT?", reply);
+    if (!inst.Attach(eq)) return false;
+    QString option;
+    try {
+      return eq.QueryOption(option) == 0 && option == QLatin1String(reply);
+    } catch (const CQxException&) {
+      return false;
+    }
+  };
+  CEquipment base;
+  OwnWords own;
+  EXPECT_FALSE(taken(base, "QZ2"));
+  EXPECT_TRUE(taken(own, "QZ2"));
+  EXPECT_FALSE(taken(base, "QW1,QW2"));
+  EXPECT_FALSE(taken(own, "QW1,QW2"));
+  static constexpr const char* kAdded[] = {"QW"};
+  RegisterOptionWords("a family added later", kAdded);
+  EXPECT_TRUE(taken(base, "QW1,QW2"));
+  EXPECT_TRUE(taken(own, "QW1,QW2"));
+  RegisterOptionWords("a family added later", {});
+  EXPECT_FALSE(taken(base, "QW1,QW2"));
 }
 
 TEST(Identification, EmulationModeIsUndoneOrExcluded) {

@@ -23,6 +23,7 @@
 #include "brimlink/brimlink.h"
 #include "support/MainWindowRecorder.h"
 #include "support/ScriptedTransport.h"
+#include "support/StandInOptionWords.h"
 #include "base/AppState.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"

@@ -31,6 +31,7 @@
 #include "instrument/SearchSettings.h"
 #include "support/NetPrefixes.h"
 #include "support/SimProcess.h"
+#include "support/StandInOptionWords.h"
 #include "support/TestEnv.h"
 
 namespace searchtest {

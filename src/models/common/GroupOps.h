@@ -638,8 +638,12 @@ inline constexpr int kSaveIndex = -1;
 // selects, sent with the Save's index or an index of its own (a setting
 // that the Save sends once per channel). A group G whose settings sit in
 // several records (G derives from each) takes settings of any of them.
+// A step may instead name a set operation of the group's own (one the
+// instrument takes only in some modes, or several settings sent together),
+// called with the index and the Save's `skip`.
 template <class G>
 struct SaveStep {
+  using Operation = int (*)(const Ctx&, G&, int index, const char* skip);
   template <class R>
   SaveStep(unsigned bits, const Setting<R>* setting, int index = kSaveIndex)  // NOLINT: a table's rows convert
       : bits(bits), setting(setting), index(index), set([](const Ctx& c, G& g, const void* s, int i, const char* skip) {
@@ -647,10 +651,13 @@ struct SaveStep {
         }) {
     static_assert(std::is_base_of_v<R, G>, "a step's setting is of the group or of a record the group derives from");
   }
+  SaveStep(unsigned bits, Operation operation, int index = kSaveIndex)  // NOLINT: a table's rows convert
+      : bits(bits), setting(nullptr), index(index), set(nullptr), operation(operation) {}
   unsigned bits;
   const void* setting;
   int index;
   void (*set)(const Ctx&, G&, const void*, int, const char*);
+  Operation operation = nullptr;
 };
 
 // Calls the set operation of every step the mask selects, in order, with
@@ -661,7 +668,13 @@ template <class R>
 void SaveMasked(const Ctx& c, R& r, std::span<const SaveStep<R>> steps, int index, unsigned mask,
                 const char* className) {
   for (const SaveStep<R>& step : steps) {
-    if ((mask & step.bits) != 0) step.set(c, r, step.setting, step.index == kSaveIndex ? index : step.index, className);
+    if ((mask & step.bits) == 0) continue;
+    const int at = step.index == kSaveIndex ? index : step.index;
+    if (step.operation != nullptr) {
+      step.operation(c, r, at, className);
+    } else {
+      step.set(c, r, step.setting, at, className);
+    }
   }
 }
 template <class R>

@@ -2,6 +2,7 @@
 
 #include "instrument/SettingRecords.h"
 #include "models/common/GroupReply.h"
+#include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 
 namespace {
@@ -109,6 +110,8 @@ const std::vector<RangeEntry>& CEqQX110::CurrentRangeTable() {
   }();
   return rows;
 }
+
+OptionWordList CEqQX110::OptionWords() const { return CEqQX410::kOptionWords; }
 
 void CEqQX110::ReadOptions() {
   const auto has = [this](const char* word) { return OptionText.contains(QLatin1String(word)); };

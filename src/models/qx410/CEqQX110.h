@@ -50,6 +50,8 @@ class CEqQX110 : public CEquipment {
   CRange Range;
 
   int Initialize(int flag) override;
+  // The family's option words (CEqQX410::kOptionWords).
+  OptionWordList OptionWords() const override;
   // Every group in turn; a failed group is logged by itself and the others
   // still load.
   int Load() override;

@@ -28,6 +28,10 @@
 class CEqQX410 : public CEquipment {
  public:
   static constexpr const char* kClassName = "CEqQX410";
+  // The option words of the family's instruments: the extensions (EX1, EX2;
+  // the QX110's EXT1, EXT2), harmonics, comparator, D/A channels (DA4, DA12)
+  // and the interfaces (C1, C2, C7).
+  static constexpr const char* kOptionWords[] = {"C1", "C2", "C7", "CMP", "DA", "EX", "G5", "HARM"};
 
   explicit CEqQX410(int variant = 0);
 
@@ -91,6 +95,7 @@ class CEqQX410 : public CEquipment {
 
   // --- Connection ----------------------------------------------------------------
   int Initialize(int flag) override;
+  OptionWordList OptionWords() const override { return kOptionWords; }
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
   bool SetStatusFilterAll() override;
   int Load() override;

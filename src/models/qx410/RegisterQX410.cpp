@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -188,6 +189,7 @@ void Register(int kind, int variant) {
 }  // namespace
 
 void RegisterQX410Tables() {
+  RegisterOptionWords("QX410", CEqQX410::kOptionWords);
   using namespace modelkind;
   for (const int kind : {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}) {
     models::ModelTables tables;

@@ -31,6 +31,8 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
  public:
   // The class name in log lines and error texts.
   static constexpr const char* kClassName = "CEqQX600";
+  // The option words of the family's instruments (EX1 to EX3 carry a suffix).
+  static constexpr const char* kOptionWords[] = {"C1", "C7", "DT", "EX", "FQ", "G5", "V1"};
   static constexpr int kKindQX600 = 6;
   static constexpr int kKindQX600E = 13;
   static constexpr int kMaxElements = 3;
@@ -76,6 +78,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
   int Initialize(int flag) override;
+  OptionWordList OptionWords() const override { return kOptionWords; }
   bool SetStatusFilterAll() override;
   int Load() override;
   int Save() override;

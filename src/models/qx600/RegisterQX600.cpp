@@ -1,6 +1,7 @@
 #include "models/qx600/RegisterQX600.h"
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -116,6 +117,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX600Tables() {
+  RegisterOptionWords("QX600", CEqQX600::kOptionWords);
   for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)}) {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();

@@ -77,6 +77,8 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   static constexpr int kSystemSetupSize = 48640;
   // The name the model's own log lines and errors carry.
   static constexpr const char* kClassName = "CEqQX7300";
+  // The option words of the family's instruments (ReadOptions).
+  static constexpr const char* kOptionWords[] = {"AUX", "B5", "C2", "CC", "DA", "DT", "EC", "EX", "FQ", "G5", "G6", "G7", "HS", "MTR", "PD", "V1"};
 
   CEqQX7300();
   ~CEqQX7300() override;
@@ -370,6 +372,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   // display. 0 done; 1 after a failed command (logged, reported once); the
   // base identification's nonzero result as it is.
   int Initialize(int flag) override;
+  OptionWordList OptionWords() const override { return kOptionWords; }
   // The steps of Initialize. IdentifiedKind: the QX7300 row of the
   // identification reply (element count taken from it), or 19 when none.
   int IdentifiedKind();

@@ -1,6 +1,7 @@
 #include "models/qx7300/RegisterQX7300.h"
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -147,6 +148,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX7300Tables() {
+  RegisterOptionWords("QX7300", CEqQX7300::kOptionWords);
   for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout(kind != modelkind::QX7300);

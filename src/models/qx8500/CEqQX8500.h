@@ -38,6 +38,8 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
  public:
   // The class name in log lines and error texts.
   static constexpr const char* kClassName = "CEqQX8500";
+  // The option words of the family's instruments (ReadOptions).
+  static constexpr const char* kOptionWords[] = {"B5", "C2", "C7", "CC", "DA", "DT", "FL", "FQ", "G5", "G6", "MTR", "V1"};
   static constexpr int kKindQX8500 = 8;
   static constexpr int kKindQX8500E = 15;
   static constexpr int kMaxElements = 4;
@@ -141,6 +143,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   // --- Connection -------------------------------------------------------------
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
   int Initialize(int flag) override;
+  OptionWordList OptionWords() const override { return kOptionWords; }
   int InitializeColor(int equipmentIndex, int flag) override;
   bool SetStatusFilterAll() override;
   // Every setting group in turn; the first failing group's result ends it.

@@ -1,6 +1,7 @@
 #include "models/qx8500/CMeasureCalc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "core/IniFields.h"
@@ -314,6 +315,11 @@ int SetBanded(const Ctx& c, CMeasureCalc& r, const Setting<CMeasureCalc>& s, int
   if (BandWide(c.eq)) return 0;
   return groups::Set(c, r, s, index, skip);
 }
+// A banded setting as a Save step.
+template <const Setting<CMeasureCalc>& S>
+int SetBandedRow(const Ctx& c, CMeasureCalc& r, int index, const char* skip) {
+  return SetBanded(c, r, S, index, skip);
+}
 
 int SetEta(const Ctx& c, CMeasureCalc& r, int k, const char* skip) {
   if (BandWide(c.eq)) return 0;
@@ -582,75 +588,52 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
 }
 
 int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
+  using Step = groups::SaveStep<CMeasureCalc>;
+  constexpr int kIndex = groups::kSaveIndex;
+  constexpr auto bit = [](int n) { return 1u << n; };
+  // Each part's steps (parts 1 to 7, the seventh the averaging), the mask
+  // bits that select them, in the order they are sent; kIndex: the Save's
+  // index. The settings the wide band leaves alone go through their banded
+  // set operations.
+  static const Step wiring[] = {{bit(11), &kCompWiringRow, kIndex}};
+  static const Step delta[] = {{bit(4), &SetDelta, 0}, {bit(7), &SetDelta, 1}};
+  static const Step efficiency[] = {
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &SetEta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &SetUdef, kIndex},
+      {bit(24), &SetBandedRow<kCompEfficiency>, 0}};
+  static const Step frequency[] = {{bit(1), &kFrequencyRow, 1}, {bit(2), &kFrequencyRow, 2}};
+  static const Step functions[] = {{bit(2), &shared::kFunctionExpression, kIndex},
+                                   {bit(1), &shared::kFunctionState, kIndex},
+                                   {bit(4), &shared::kFunctionUnit, kIndex}};
+  static const Step others[] = {{bit(8), &shared::kMaxHold, 0},       {bit(4), &SetBandedRow<kPcIecRow>, 0},
+                                {bit(5), &SetPcParam, 1},             {bit(6), &SetPcParam, 2},
+                                {bit(3), &kPhaseRow, 0},              {bit(7), &SetBandedRow<kSamplingRow>, 0},
+                                {bit(2), &SetBandedRow<kSQRow>, 0}};
+  static const Step averaging[] = {
+      {bit(3), &kAveCount, 0}, {bit(1), &shared::kAveState, 0}, {bit(2), &kAveType, 0}};
+  static const std::span<const Step> parts[] = {wiring, delta, efficiency, frequency, functions, others, averaging};
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     const char* skip = kClassName;
-    const auto bits = [mask](unsigned b) { return (static_cast<unsigned>(mask) & b) != 0; };
-    const auto functions = [&](bool expression, bool state, bool unit) {
-      if (expression) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionExpression, index, skip);
-      if (state) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionState, index, skip);
-      if (unit) SetShared<records::FunctionsRecord>(c, *this, shared::kFunctionUnit, index, skip);
-    };
-    switch (part) {
-      case 0: {
-        groups::Set(c, *this, kCompWiringRow, index, skip);
-        SetDelta(c, *this, -1, skip);
-        SetEta(c, *this, index, skip);
-        SetUdef(c, *this, index, skip);
-        SetBanded(c, *this, kCompEfficiency, 0, skip);
-        groups::Set(c, *this, kFrequencyRow, 1, skip);
-        groups::Set(c, *this, kFrequencyRow, 2, skip);
-        functions(true, true, true);
-        SetShared<records::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
-        SetBanded(c, *this, kPcIecRow, 0, skip);
-        SetPcParam(c, *this, 1, skip);
-        SetPcParam(c, *this, 2, skip);
-        groups::Set(c, *this, kPhaseRow, 0, skip);
-        SetBanded(c, *this, kSamplingRow, 0, skip);
-        SetBanded(c, *this, kSQRow, 0, skip);
-        SetShared<records::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
-        // The type's read-back re-reads the count: the caller's count is
-        // put back before it is sent.
-        const int count = AveCount;
-        groups::Set(c, *this, kAveType, 0, skip);
-        AveCount = count;
-        groups::Set(c, *this, kAveCount, 0, skip);
-        SetBanded(c, *this, kSyncRow, 0, skip);
-        break;
-      }
-      case 1:
-        if (bits(0x800)) groups::Set(c, *this, kCompWiringRow, index, skip);
-        break;
-      case 2:
-        if (bits(0x10)) SetDelta(c, *this, 0, skip);
-        if (bits(0x80)) SetDelta(c, *this, 1, skip);
-        break;
-      case 3:
-        if (bits(0x36d8)) SetEta(c, *this, index, skip);
-        if (bits(0xf00000 | 0x78000)) SetUdef(c, *this, index, skip);
-        if (bits(1u << 24)) SetBanded(c, *this, kCompEfficiency, 0, skip);
-        break;
-      case 4:
-        if (bits(0x2)) groups::Set(c, *this, kFrequencyRow, 1, skip);
-        if (bits(0x4)) groups::Set(c, *this, kFrequencyRow, 2, skip);
-        break;
-      case 5: functions(bits(0x4), bits(0x2), bits(0x10)); break;
-      case 6:
-        if (bits(0x100)) SetShared<records::MaxHoldRecord>(c, *this, shared::kMaxHold, 0, skip);
-        if (bits(0x10)) SetBanded(c, *this, kPcIecRow, 0, skip);
-        if (bits(0x20)) SetPcParam(c, *this, 1, skip);
-        if (bits(0x40)) SetPcParam(c, *this, 2, skip);
-        if (bits(0x8)) groups::Set(c, *this, kPhaseRow, 0, skip);
-        if (bits(0x80)) SetBanded(c, *this, kSamplingRow, 0, skip);
-        if (bits(0x4)) SetBanded(c, *this, kSQRow, 0, skip);
-        break;
-      case 7:
-        if (bits(0x8)) groups::Set(c, *this, kAveCount, 0, skip);
-        if (bits(0x2)) SetShared<records::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
-        if (bits(0x4)) groups::Set(c, *this, kAveType, 0, skip);
-        break;
-      default: SetBanded(c, *this, kSyncRow, 0, skip); break;
+    if (part >= 1 && part <= static_cast<int>(std::size(parts))) {
+      groups::SaveMasked(c, *this, parts[part - 1], index, static_cast<unsigned>(mask), skip);
+      return;
     }
+    if (part == 0) {
+      groups::SaveMasked(c, *this, std::span<const Step>(wiring), index, ~0u, skip);
+      // Both sum groups together: each sent, then read back at once.
+      SetDelta(c, *this, -1, skip);
+      for (const std::span<const Step> steps : std::span(parts).subspan(2, 4))
+        groups::SaveMasked(c, *this, steps, index, ~0u, skip);
+      groups::Set<records::AveragingRecord>(c, *this, shared::kAveState, 0, skip);
+      // The type's read-back re-reads the count: the caller's count is
+      // put back before it is sent.
+      const int count = AveCount;
+      groups::Set(c, *this, kAveType, 0, skip);
+      AveCount = count;
+      groups::Set(c, *this, kAveCount, 0, skip);
+    }
+    SetBanded(c, *this, kSyncRow, 0, skip);
   });
 }
 

@@ -1,6 +1,7 @@
 #include "models/qx8500/RegisterQX8500.h"
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
@@ -117,6 +118,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX8500Tables() {
+  RegisterOptionWords("QX8500", CEqQX8500::kOptionWords);
   for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)}) {
     models::ModelTables tables;
     tables.primeLayout = PrimeLayout();

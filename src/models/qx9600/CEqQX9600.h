@@ -47,6 +47,9 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   static constexpr int kMaxElements = 7;
   // The name the model's own log lines and errors carry.
   static constexpr const char* kClassName = "CEqQX9600";
+  // The option words of the family's instruments (DA20, MTR1 and MTR2 carry
+  // a suffix; the other options are always fitted).
+  static constexpr const char* kOptionWords[] = {"CC", "DA", "DS", "G7", "MTR"};
 
   CEqQX9600();
 
@@ -353,6 +356,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   bool CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) override;
   bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules, int kind) override;
   int Initialize(int flag) override;
+  OptionWordList OptionWords() const override { return kOptionWords; }
   bool SetStatusFilterAll() override;
   bool UpdateIntegStatus(int element) override;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/OptionWords.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
@@ -122,6 +123,7 @@ constexpr ModelAbilities kAbilities = {
 }  // namespace
 
 void RegisterQX9600Tables() {
+  RegisterOptionWords("QX9600", CEqQX9600::kOptionWords);
   models::ModelTables tables;
   tables.primeLayout = PrimeLayout();
   models::RegisterModelTables(CEqQX9600::kKind, std::move(tables));
