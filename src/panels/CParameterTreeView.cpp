@@ -327,7 +327,10 @@ bool CParameterTreeView::replaceColumn(fw::HTREEITEM item, int column, const QSt
 bool CParameterTreeView::appendColumn(fw::HTREEITEM item, const QString& text, bool redraw) {
   if (!item) return false;
   if (redraw) Tree().SetRedraw(false);
-  Tree().SetItemText(item, Tree().GetItemText(item) + kTreeCellSeparator + panelkit::ShownChoiceText(text));
+  // A panel may append the cells of several columns at once.
+  QStringList cells = text.split(kTreeCellSeparator);
+  for (QString& cell : cells) cell = panelkit::ShownChoiceText(cell);
+  Tree().SetItemText(item, Tree().GetItemText(item) + kTreeCellSeparator + cells.join(kTreeCellSeparator));
   if (redraw) Tree().SetRedraw(true);
   return true;
 }

@@ -533,6 +533,10 @@ TEST_F(TreeView, ChoiceWordsShowInTheLanguageInUseAndThePanelReadsItsOwnText) {
     view->SendMessage(fw::WM_LANGUAGE_CHANGED);
     item = Item({"None", "RMS"});
     EXPECT_EQ(Text(item), Row({"Label", "なし", "RMS"}));
+    // The cells of several columns appended at once.
+    const fw::HTREEITEM row = view->AddItem(kKey, 2, -1, QStringLiteral("Row"));
+    view->AppendItemColumn(kKey, -1, 2, Row({"Element3", "None", "OFF"}));
+    EXPECT_EQ(Text(row), Row({"Row", "エレメント3", "なし", "OFF"}));
     ASSERT_TRUE(view->UpdateItemValue(kKey, -1, 1, 0, 0, QStringLiteral("Element1"), &plain, false));
     EXPECT_EQ(Text(item), Row({"Label", "エレメント1", "RMS"}));
     QString read;
