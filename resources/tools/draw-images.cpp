@@ -108,8 +108,11 @@ void drawDiagramPiece(QPainter& p, const Row& row, QImage& img) {
     for (int i = 0; i < 3; ++i) p.fillRect(QRect(40 + 7 * i, 8, 5, 5), QColor(80, 80, 90));
     p.setPen(Qt::black);
     p.setFont(glyphFont(8));
-    const QString name = what.mid(what.indexOf(QLatin1Char(':')) + 2);
-    p.drawText(QRect(3, 27, 58, 10), Qt::AlignCenter, name.left(10));
+    // The label names the models in the width of the front: a family by its
+    // first model, two models by their numbers.
+    QString name = what.mid(what.indexOf(QLatin1Char(':')) + 2);
+    name.replace(QLatin1String(" family"), QString()).replace(QLatin1String(" and QX"), QLatin1String("/"));
+    p.drawText(QRect(3, 27, 58, 10), Qt::AlignCenter, name);
   } else if (what.contains(QLatin1String("cable"))) {
     img.fill(kMagenta);
     const bool joined = what.contains(QLatin1String("joined"));

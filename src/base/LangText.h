@@ -65,6 +65,11 @@ constexpr int kConnectNoAnswerTextId = 847;
 constexpr int kAveragingExponentTextId = 660;
 constexpr int kAveragingLinearTextId = 661;
 constexpr int kOtherSensorTextId = 662;
+// The empty choice of the setting lists ("None": no source, no term, no
+// item) (SETTING group).
+constexpr int kNoneChoiceTextId = 650;
+// The word that names an element in the setting lists ("Element<n>").
+constexpr int kElementWordTextId = 562;
 // The setting lists' words that name a thing rather than spell the
 // instrument's own token (display pages, update and integration modes,
 // trigger slopes, sources): ids 669 to 684 (SETTING group), in the order of
@@ -99,7 +104,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 938;
+constexpr int kLangTextRowCount = 939;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];

@@ -680,7 +680,7 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "",  // 647
     "",  // 648
     "",  // 649
-    "",  // 650
+    "SettingChoiceNone",  // 650
     "",  // 651
     "",  // 652
     "",  // 653
@@ -1575,6 +1575,7 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {3, 660, u"Exponent", u"指数化"},
     {3, 661, u"Linear", u"線形"},
     {3, 662, u"Others", u"その他"},
+    {3, 650, u"None", u"なし"},
     {3, 669, u"All", u"全て"},
     {3, 670, u"Bar", u"バーグラフ"},
     {3, 671, u"Both", u"両方"},

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "base/AppInterface.h"
@@ -326,7 +327,10 @@ bool CParameterTreeView::replaceColumn(fw::HTREEITEM item, int column, const QSt
 bool CParameterTreeView::appendColumn(fw::HTREEITEM item, const QString& text, bool redraw) {
   if (!item) return false;
   if (redraw) Tree().SetRedraw(false);
-  Tree().SetItemText(item, Tree().GetItemText(item) + kTreeCellSeparator + text);
+  // A panel may append the cells of several columns at once.
+  QStringList cells = text.split(kTreeCellSeparator);
+  for (QString& cell : cells) cell = panelkit::ShownChoiceText(cell);
+  Tree().SetItemText(item, Tree().GetItemText(item) + kTreeCellSeparator + cells.join(kTreeCellSeparator));
   if (redraw) Tree().SetRedraw(true);
   return true;
 }
@@ -382,7 +386,7 @@ bool CParameterTreeView::updateValue(fw::HTREEITEM item, int equipment, int elem
   const int column = GetColumnIndex(equipment, element);
   // Settings not known: their cells show it (greyed, no editor).
   const bool unknown = !text.isEmpty() && panelkit::SettingsUnknown(equipment);
-  const QString& shown = unknown ? panelkit::kUnknownValue : text;
+  const QString shown = unknown ? panelkit::kUnknownValue : panelkit::ShownChoiceText(text);
   if (unknown) style = &panelkit::kItemStyleGrey;
   if (!highlights_.count({item, column})) setCellColor(item, column, windowText(), windowBack());
   const QString old = Tree().GetItemText(item);
@@ -456,7 +460,8 @@ bool CParameterTreeView::getValue(fw::HTREEITEM item, int equipment, int element
   if (!item) return false;
   const QStringList parts = Tree().GetItemText(item).split(kTreeCellSeparator);
   const int column = GetColumnIndex(equipment, element);
-  if (out) *out = column >= 0 && column < parts.size() ? parts[column] : QString();
+  // The panels read the choice the cell shows in the words of their lists.
+  if (out) *out = column >= 0 && column < parts.size() ? panelkit::ChoiceOfShownText(parts[column]) : QString();
   return true;
 }
 
@@ -473,7 +478,7 @@ bool CParameterTreeView::GetItemValuePath(int settingKey, Path path, int itemId,
 bool CParameterTreeView::setValue(fw::HTREEITEM item, int equipment, int element, const QString& text) {
   if (!item) return false;
   const int column = GetColumnIndex(equipment, element);
-  Tree().SetItemText(item, ReplaceColumnText(Tree().GetItemText(item), text, column));
+  Tree().SetItemText(item, ReplaceColumnText(Tree().GetItemText(item), panelkit::ShownChoiceText(text), column));
   Tree().EditItem(item, column, false);
   return true;
 }
@@ -628,7 +633,10 @@ std::optional<int> CParameterTreeView::GetControlEditMode(int equipment, int ele
                                                           ControlEditMode& mode) {
   ParameterTreeHost* host = GetParameterTreeHost();
   if (!host) return std::nullopt;
-  return host->GetControlEditMode(equipment, element, settingKey, itemId, mode);
+  const std::optional<int> kind = host->GetControlEditMode(equipment, element, settingKey, itemId, mode);
+  // The editor offers the choices in the words the cells show.
+  for (QString& choice : mode.choices) choice = panelkit::ShownChoiceText(choice);
+  return kind;
 }
 
 bool CParameterTreeView::GetSettingEquipment(EquipmentEntry& entry) {
@@ -646,10 +654,36 @@ bool CParameterTreeView::QueryLeave() {
   return true;
 }
 
+void CParameterTreeView::relabelShownChoices() {
+  // The cells and the panels' lists show the program's own choice words in
+  // the language they were filled in; the instrument's values are the same.
+  const panelkit::ShownWords before = shownWords_;
+  shownWords_ = panelkit::CurrentShownWords();
+  CTreeCtrlEx& tree = Tree();
+  std::function<void(fw::HTREEITEM)> walk = [&](fw::HTREEITEM parent) {
+    for (fw::HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+      QStringList cells = tree.GetItemText(item).split(kTreeCellSeparator);
+      bool changed = false;
+      for (int c = 1; c < cells.size(); ++c)
+        if (const QString text = panelkit::RelabelShownChoice(cells[c], before); text != cells[c]) {
+          cells[c] = text;
+          changed = true;
+        }
+      if (changed) tree.SetItemText(item, cells.join(kTreeCellSeparator));
+      walk(item);
+    }
+  };
+  if (root_) walk(root_);
+  if (auto* host = dynamic_cast<fw::Wnd*>(GetParameterTreeHost())) panelkit::RelabelShownChoices(host->GetWidget(), before);
+}
+
 fw::LRESULT CParameterTreeView::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
     case fw::WM_QUERY_LEAVE: return QueryLeave() ? 1 : 0;
-    case fw::WM_LANGUAGE_CHANGED: updateColumns(); return 1;
+    case fw::WM_LANGUAGE_CHANGED:
+      updateColumns();
+      relabelShownChoices();
+      return 1;
     case kRepaintMessage:
       ShowWindow(fw::SW_HIDE);
       ShowWindow(fw::SW_SHOW);

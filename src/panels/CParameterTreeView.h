@@ -13,6 +13,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
 #include "instrument/EquipmentEntry.h"
+#include "panels/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 // CParameterTreeView: the setting mode's tree of every setting of every
@@ -146,6 +147,7 @@ class CParameterTreeView : public CTreeViewEx, public ParameterTree, public Tree
   fw::HTREEITEM locate(int settingKey, int parentId, int itemId) const;
   fw::HTREEITEM locatePath(int settingKey, const Path& path, int itemId) const;
   fw::HTREEITEM insertItem(int settingKey, int itemId, fw::HTREEITEM parent, const QString& label);
+  void relabelShownChoices();
   bool updateValue(fw::HTREEITEM item, int equipment, int element, const QString& text, const ItemStyle* style,
                    bool redraw);
   bool setColor(fw::HTREEITEM item, int equipment, int element, const ItemStyle* style);
@@ -163,6 +165,8 @@ class CParameterTreeView : public CTreeViewEx, public ParameterTree, public Tree
   std::unique_ptr<fw::ImageList> stateImages_;
   fw::Font headerFont_;
   fw::HTREEITEM root_ = nullptr;
+  // The words the choice cells were filled in (the language in use then).
+  panelkit::ShownWords shownWords_ = panelkit::CurrentShownWords();
   std::map<int, fw::HTREEITEM> groups_;
   // (parent, item id) -> the first child with that id: lookups stay
   // logarithmic however many rows a branch holds.

@@ -81,15 +81,17 @@ ParamItem& fieldItem(DAChannelParam& c, int field) {
 
 bool manualRange(const DAChannelParam& c) { return c.RangeMode.current == 1 || c.RangeMode.current == 2; }
 
+// The list's and the tree's words for the choices: the program's own
+// words ("None", "Element<n>") in the language in use.
 QStringList choiceTexts(const ParamItem& item) {
   QStringList out;
-  for (int i = 0; i < item.Count(); ++i) out << item.GetChoiceText(i);
+  for (int i = 0; i < item.Count(); ++i) out << panelkit::ShownChoiceText(item.GetChoiceText(i));
   return out;
 }
 
 QStringList functionNames(const DAOutputParam& r) {
   QStringList out;
-  for (const DAFunctionEntry& f : r.FunctionList) out << f.Name;
+  for (const DAFunctionEntry& f : r.FunctionList) out << panelkit::ShownChoiceText(f.Name);
   return out;
 }
 
@@ -230,6 +232,7 @@ int CSettingDAOutput::SetData(DAOutputParam* record, int equipment, int channelN
     if (!GetParameterTreeView()->GetItemValue(kSettingDAOutput, parentOf(itemOrField), itemOrField, equipment, 0,
                                               &text))
       return panelkit::kEntryRefused;
+    text = panelkit::ShownChoiceText(text);  // in the words of the lists below
     DAChannelParam& c = record->Channel[static_cast<size_t>(ch)];
     const DAChannelParam& first = record->Channel[0];
     switch (field) {
@@ -482,7 +485,7 @@ QString CSettingDAOutput::ListCellText(const DAOutputParam& r, int channel, int 
   const DAFunctionEntry* f = functionOf(r, channel);
   switch (kind) {
     case kCh: return QString::number(channel + 1);
-    case kFunction: return f ? f->Name : QString();
+    case kFunction: return f ? panelkit::ShownChoiceText(f->Name) : QString();
     case kElement:
     case kOrder: {
       if (r.FunctionList.empty() || fn < 0) return kDashes;
@@ -491,7 +494,7 @@ QString CSettingDAOutput::ListCellText(const DAOutputParam& r, int channel, int 
       if (!applies) return kDashes;
       const ParamItem& texts = kind == kElement ? c.Element : first.Order;
       const int index = kind == kElement ? c.Element.current : c.Order.current;
-      return index < 0 ? QString() : texts.GetChoiceText(index);
+      return index < 0 ? QString() : panelkit::ShownChoiceText(texts.GetChoiceText(index));
     }
     case kRangeMode: return first.RangeMode.GetChoiceText(c.RangeMode.current);
     case kMax:

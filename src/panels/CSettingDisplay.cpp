@@ -367,7 +367,7 @@ void CSettingDisplay::FillModeCombos(int which) {
     combo.SetImageList(&icons_[static_cast<size_t>(display_.ModeIconSet & 3)]);
     combo.ResetContent();
     for (int i = 0; i < modes.Count(); ++i) {
-      combo.AddString(modes.GetChoiceText(i));
+      combo.AddString(panelkit::ShownChoiceText(modes.GetChoiceText(i)));
       const IntChoice* kind = kinds.IntAt(i);
       combo.SetItemData(i, static_cast<fw::UINT_PTR>(kind ? kind->value : 0));
     }

@@ -368,6 +368,52 @@ int WriteToInstruments(const QString& className, const WriteTargets& targets, co
 
 bool TreeTextIsOn(const QString& text) { return text == QLatin1String("ON"); }
 
+namespace {
+// The element a text "<word><n>" names (n from 1 to 99), 0 for any other.
+int ElementNamed(const QString& text, const QString& word) {
+  if (word.isEmpty() || !text.startsWith(word)) return 0;
+  bool ok = false;
+  const int n = text.mid(word.size()).toInt(&ok);
+  return ok && n >= 1 && n <= 99 && !text.mid(word.size()).startsWith(QLatin1Char('+')) ? n : 0;
+}
+QString ElementWord() {
+  const QString word = GetLangText(kLangGroupSetting, kElementWordTextId);
+  return word.isEmpty() ? QStringLiteral("Element") : word;
+}
+QString NoneWord() {
+  const QString word = GetLangText(kLangGroupSetting, kNoneChoiceTextId);
+  return word.isEmpty() ? QStringLiteral("None") : word;
+}
+}  // namespace
+
+QString ShownChoiceText(const QString& choice) {
+  if (choice == QLatin1String("None")) return NoneWord();
+  if (const int n = ElementNamed(choice, QStringLiteral("Element"))) return ElementWord() + QString::number(n);
+  return choice;
+}
+
+ShownWords CurrentShownWords() { return {NoneWord(), ElementWord()}; }
+
+QString RelabelShownChoice(const QString& text, const ShownWords& before) {
+  if (text == before.none) return NoneWord();
+  if (const int n = ElementNamed(text, before.element)) return ElementWord() + QString::number(n);
+  return text;
+}
+
+void RelabelShownChoices(QWidget* top, const ShownWords& before) {
+  if (!top) return;
+  for (QComboBox* combo : top->findChildren<QComboBox*>())
+    for (int i = 0; i < combo->count(); ++i)
+      if (const QString text = RelabelShownChoice(combo->itemText(i), before); text != combo->itemText(i))
+        combo->setItemText(i, text);
+}
+
+QString ChoiceOfShownText(const QString& shown) {
+  if (shown == NoneWord()) return QStringLiteral("None");
+  if (const int n = ElementNamed(shown, ElementWord())) return QStringLiteral("Element") + QString::number(n);
+  return shown;
+}
+
 int TreeTextChoice(const ParamItem& item, const QString& text) {
   for (int i = 0; i < item.Count(); ++i)
     if (item.GetChoiceText(i) == text) return i;
@@ -498,7 +544,7 @@ void FillCombo(fw::ComboBox& combo, const ParamItem& item) {
   if (!combo.GetWidget()) return;
   combo.SetRedraw(false);
   combo.ResetContent();
-  for (int i = 0; i < item.Count(); ++i) combo.AddString(item.GetChoiceText(i));
+  for (int i = 0; i < item.Count(); ++i) combo.AddString(ShownChoiceText(item.GetChoiceText(i)));
   combo.SetRedraw(true);
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -237,6 +239,25 @@ constexpr int kEntryRefused = -2;
 
 // An on/off cell is on when its text is exactly "ON".
 bool TreeTextIsOn(const QString& text);
+// The text a setting list's choice shows the operator: the program's own
+// words among the choices ("None", "Element<n>") in the language in use;
+// the instrument's names (RMS, OFF, U1) as they are.
+QString ShownChoiceText(const QString& choice);
+// The choice text a shown text stands for (ShownChoiceText undone); any
+// other text as it is.
+QString ChoiceOfShownText(const QString& shown);
+// The words ShownChoiceText puts in place of "None" and "Element" in the
+// language in use; kept by whoever shows them, so that a change of language
+// can put the texts already shown into the new one.
+struct ShownWords {
+  QString none;
+  QString element;
+};
+ShownWords CurrentShownWords();
+// A text shown in the words `before` in the words of the language in use.
+QString RelabelShownChoice(const QString& text, const ShownWords& before);
+// The same for every choice of every drop-down list inside `top`.
+void RelabelShownChoices(QWidget* top, const ShownWords& before);
 // The index of the choice whose text is exactly `text`; choice 0 when none is.
 int TreeTextChoice(const ParamItem& item, const QString& text);
 // The number in a cell as the C library reads it (no number gives 0).

@@ -111,11 +111,12 @@ std::vector<int> CAssistantMeasureNumericMatrix::valueColumns() const {
 void CAssistantMeasureNumericMatrix::fitColumns() {
   if (!list_.GetSafeHwnd() || list_.GetColumnCount() < 2) return;
   // The element columns keep room for a value of a full display, so that
-  // the values still to come fit as well; the function's title is cut
-  // short first, the element titles last.
+  // the values still to come fit as well. The function and units columns
+  // name the rows and stay whole: where the pane is too narrow, the element
+  // columns give up their room first and then scroll; no title is cut.
   const std::vector<int> values = valueColumns();
   columnfit::Fit(list_, columnfit::Measure(list_, values, QStringLiteral("-999.99k")), columnfit::Room(list_), values,
-                 {{0}, {1}, values});
+                 {});
 }
 
 void CAssistantMeasureNumericMatrix::OnInitialUpdate() {

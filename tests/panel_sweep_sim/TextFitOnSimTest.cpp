@@ -32,7 +32,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
-#include "models/common/ParamChoice.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingBase.h"
@@ -128,39 +127,40 @@ const QSet<QString>& EnglishOnlyTexts() {
 }
 
 // The texts shown inside `top` (and the tree's cells) that are English
-// table texts.
+// table texts, each with the control that shows it.
 QStringList EnglishLeft(QWidget* top, CParameterTreeView* view) {
-  QStringList shown;
+  QStringList left;
+  const auto check = [&left](const QString& text, const QString& where) {
+    const QString t = text.trimmed();
+    const QString line = QStringLiteral("\"%1\" in %2").arg(t, where);
+    if (EnglishOnlyTexts().contains(t) && !left.contains(line)) left << line;
+  };
   for (QWidget* w : top->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(top)) continue;
-    shown << w->toolTip();
-    if (auto* label = qobject_cast<QLabel*>(w)) shown << label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) shown << dlglayout::ShownText(button->text());
-    if (auto* group = qobject_cast<QGroupBox*>(w)) shown << dlglayout::ShownText(group->title());
+    const fw::Wnd* wnd = fw::Wnd::FromWidget(w);
+    const QString where = QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className())).arg(wnd ? wnd->GetDlgCtrlID() : -1);
+    check(w->toolTip(), where + QStringLiteral(" (tool tip)"));
+    if (auto* label = qobject_cast<QLabel*>(w)) check(label->text(), where);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) check(dlglayout::ShownText(button->text()), where);
+    if (auto* group = qobject_cast<QGroupBox*>(w)) check(dlglayout::ShownText(group->title()), where);
     if (auto* combo = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+      for (int i = 0; i < combo->count(); ++i) check(combo->itemText(i), where);
     if (auto* list = dynamic_cast<fw::ListCtrl*>(fw::Wnd::FromWidget(w))) {
-      for (int c = 0; c < list->GetColumnCount(); ++c) shown << list->GetColumnTitle(c);
+      for (int c = 0; c < list->GetColumnCount(); ++c) check(list->GetColumnTitle(c), where);
       for (int r = 0; r < list->GetItemCount(); ++r)
-        for (int c = 0; c < list->GetColumnCount(); ++c) shown << list->GetItemText(r, c);
+        for (int c = 0; c < list->GetColumnCount(); ++c) check(list->GetItemText(r, c), where);
     }
   }
   if (view) {
     std::function<void(fw::HTREEITEM)> walk = [&](fw::HTREEITEM parent) {
       for (fw::HTREEITEM item = view->Tree().GetChildItem(parent); item; item = view->Tree().GetNextSiblingItem(item)) {
-        shown << view->Tree().GetItemText(item).split(kTreeCellSeparator);
+        const QStringList cells = view->Tree().GetItemText(item).split(kTreeCellSeparator);
+        for (const QString& cell : cells) check(cell, QStringLiteral("the setting tree (%1)").arg(cells.value(0)));
         walk(item);
       }
     };
     walk(view->Tree().GetRootItem());
   }
-  QStringList left;
-  for (const QString& t : shown)
-    // "Element<n>" choices are read back by their text (the wiring's sum
-    // groups): they are the instrument's names and stay.
-    if (EnglishOnlyTexts().contains(t.trimmed()) &&
-        models::ElementOfChoiceText(t.trimmed()) < 0 && !left.contains(t.trimmed()))
-      left << t.trimmed();
   return left;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
 #include "panels/CParameterTreeView.h"
+#include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 #include "support/ScreenPicture.h"
@@ -88,13 +89,15 @@ class Panels : public ParameterTreeHost {
     return panels[static_cast<size_t>(n)].pending;
   }
   int* TreeEditCounts() override { return counts.data(); }
-  std::optional<int> GetControlEditMode(int, int, int key, int, ControlEditMode&) override {
+  std::optional<int> GetControlEditMode(int, int, int key, int, ControlEditMode& mode) override {
+    mode.choices = choices;
     return key == kKey ? editKind : 0;
   }
   bool GetSettingEquipment(EquipmentEntry&) override { return false; }
 
   std::vector<Panel> panels;
   int editKind = kEditNone;
+  QStringList choices;  // the panel's list for an edit of kind kEditList
   std::array<int, 24> counts{};
   QStringList calls;
 };
@@ -511,6 +514,50 @@ TEST_F(TreeView, ACheckBoxCellToggledInTheTreeReachesThePanelsThroughTheHost) {
   EXPECT_TRUE(view->Tree().EditItem(item, 1, true));
   EXPECT_EQ(Text(item), QStringLiteral("Label") + kSep + kTreeCellTicked);
   EXPECT_EQ(panels.calls, QStringList({"avg apply 0,0 key 7 item 1 count 0", "avg pending"}));
+}
+
+// The program's own choice words ("None", "Element<n>") show in the
+// language in use wherever the tree shows a panel's value: a first fill, an
+// update, the editor's list; the panel reads back its own list's text; a
+// change of language puts the shown words into the new one. The
+// instrument's names (RMS) stay.
+TEST_F(TreeView, ChoiceWordsShowInTheLanguageInUseAndThePanelReadsItsOwnText) {
+  Open({1});
+  panels.panels = {{"efficiency", kKey}};
+  panels.editKind = kEditList;
+  panels.choices = {"None", "Element1", "Element2", "RMS"};
+  const ItemStyle plain{0, fw::RGB(0, 0, 0), fw::RGB(255, 255, 255)};
+  fw::HTREEITEM item = nullptr;
+  {
+    dlglayout::JapaneseTexts japanese;
+    view->SendMessage(fw::WM_LANGUAGE_CHANGED);
+    item = Item({"None", "RMS"});
+    EXPECT_EQ(Text(item), Row({"Label", "なし", "RMS"}));
+    // The cells of several columns appended at once.
+    const fw::HTREEITEM row = view->AddItem(kKey, 2, -1, QStringLiteral("Row"));
+    view->AppendItemColumn(kKey, -1, 2, Row({"Element3", "None", "OFF"}));
+    EXPECT_EQ(Text(row), Row({"Row", "エレメント3", "なし", "OFF"}));
+    ASSERT_TRUE(view->UpdateItemValue(kKey, -1, 1, 0, 0, QStringLiteral("Element1"), &plain, false));
+    EXPECT_EQ(Text(item), Row({"Label", "エレメント1", "RMS"}));
+    QString read;
+    ASSERT_TRUE(view->GetItemValue(kKey, -1, 1, 0, 0, &read));
+    EXPECT_EQ(read, QStringLiteral("Element1"));
+
+    ASSERT_TRUE(view->Tree().EditItem(item, 1, false));
+    EXPECT_EQ(view->Tree().editMode.choices, QStringList({"なし", "エレメント1", "エレメント2", "RMS"}));
+    EXPECT_EQ(view->ApplyEditedValue(item, 1, Text(item), QStringLiteral("エレメント2")), 0);
+    ASSERT_TRUE(view->GetItemValue(kKey, -1, 1, 0, 0, &read));
+    EXPECT_EQ(read, QStringLiteral("Element2"));
+    EXPECT_EQ(panels.calls, QStringList({"efficiency apply 0,0 key 7 item 1 count 0", "efficiency pending"}));
+  }
+  EXPECT_EQ(view->SendMessage(fw::WM_LANGUAGE_CHANGED), 1);
+  EXPECT_EQ(Text(item), Row({"Label", "Element2", "RMS"}));
+  {
+    dlglayout::JapaneseTexts japanese;
+    EXPECT_EQ(view->SendMessage(fw::WM_LANGUAGE_CHANGED), 1);
+    EXPECT_EQ(Text(item), Row({"Label", "エレメント2", "RMS"}));
+  }
+  view->SendMessage(fw::WM_LANGUAGE_CHANGED);
 }
 
 TEST_F(TreeView, TheLeaveQueryStopsAtTheFirstPanelThatRefusesOnce) {

@@ -307,9 +307,10 @@ TEST_F(MatrixView, TheThreadHandsItsCellsToTheWindow) {
 
 // The matrix of a four-element instrument in a tile of the default window,
 // on a smaller screen and in a narrower tile, in both languages, showing
-// values of a five digit display: every column is in view, no value is
-// cut, and a title is cut short only where nothing else gives way, the
-// function's first; back at the default size every title is whole.
+// values of a five digit display: no value and no title is cut; every
+// column is in view where the whole titles fit, and where they do not (the
+// narrow tile in Japanese) the element columns scroll while the function
+// and units columns stay whole at the left.
 TEST_F(MatrixView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
   struct FourElements : MatrixModel {
     void GetWiringSigmaName(QStringList& out, bool) override {
@@ -325,11 +326,11 @@ TEST_F(MatrixView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
     const char* name;
     bool japanese;
     int width, height;
-    std::vector<int> cutTitles;
+    bool scrolls;
   } cases[] = {
-      {"default, English", false, 640, 170, {}},      {"default, Japanese", true, 640, 170, {}},
-      {"small screen, English", false, 440, 170, {}}, {"small screen, Japanese", true, 440, 170, {}},
-      {"narrow tile, English", false, 380, 170, {}},  {"narrow tile, Japanese", true, 380, 170, {0}},
+      {"default, English", false, 640, 170, false},      {"default, Japanese", true, 640, 170, false},
+      {"small screen, English", false, 440, 170, false}, {"small screen, Japanese", true, 440, 170, false},
+      {"narrow tile, English", false, 380, 170, false},  {"narrow tile, Japanese", true, 380, 170, true},
   };
   CMeasureData d = Snapshot();
   for (size_t i = 60; i < d.values.size(); ++i) d.values[i] = i % 2 ? -999.99f : 992.88e-3f;
@@ -343,11 +344,15 @@ TEST_F(MatrixView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
     uitest::deliverPosted();
     ASSERT_EQ(view->List().GetColumnCount(), 6);
     const auto* header = view->List().GetWidget()->findChild<QHeaderView*>();
-    EXPECT_TRUE(dlglayout::ColumnsOutOfView(header).isEmpty())
-        << dlglayout::ColumnsOutOfView(header).join('\n').toStdString();
+    const QStringList outOfView = dlglayout::ColumnsOutOfView(header);
+    EXPECT_EQ(!outOfView.isEmpty(), c.scrolls) << outOfView.join('\n').toStdString();
+    for (const QString& column : outOfView)
+      EXPECT_FALSE(column.contains(QStringLiteral("\"%1\"").arg(view->List().GetColumnTitle(0))) ||
+                   column.contains(QStringLiteral("\"%1\"").arg(view->List().GetColumnTitle(1))))
+          << column.toStdString();
     EXPECT_TRUE(dlglayout::CutCells(view->List()).isEmpty())
         << dlglayout::CutCells(view->List()).join('\n').toStdString();
-    EXPECT_EQ(dlglayout::CutTitles(header), c.cutTitles);
+    EXPECT_EQ(dlglayout::CutTitles(header), std::vector<int>{});
     dlglayout::SavePicture(*view, QStringLiteral("matrix-view-%1-%2").arg(c.width).arg(c.japanese ? "ja" : "en"));
     view->MoveWindow(0, 0, 640, c.height);
     uitest::deliverPosted();

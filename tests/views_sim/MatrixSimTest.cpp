@@ -1,8 +1,10 @@
 // The numeric matrix view on a simulated QX7300E: each element's U, I and
 // P cell is the model's text of the value the instrument served for it; and
-// on each family, the sigma column shows the sum unit's values.
+// on each family, the sigma column shows the sum unit's values, and every
+// title and value shows whole in narrow panes in both languages.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "models/qx600/RegisterQX600.h"
 #include "models/qx8500/RegisterQX8500.h"
 #include "models/qx9600/RegisterQX9600.h"
+#include "support/DialogLayout.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 
 namespace {
@@ -127,6 +130,35 @@ class MatrixFamilies : public BarMatrixSimWorld, public ::testing::WithParamInte
     RegisterQX8500Driver();
     RegisterQX9600Driver();
   }
+  // The family's instrument connected and measured, its matrix showing the
+  // last update.
+  void ShowMeasured(CAssistantMeasureNumericMatrix*& out) {
+    const MatrixFamily& f = GetParam();
+    modelKind = f.kind;
+    QList<QByteArray> first;
+    if (*f.wiring) first << f.wiring;
+    ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1,
+                                "500.0E-03", first))
+        << sim.errors().toStdString();
+    MatrixViewSetting& s = cfg.MeasureViews.Matrix[0];
+    s = MatrixViewSetting{};
+    s.ColWidth[0] = -1;
+    s.Font = 12 << 16;
+    s.BackColor = 0xFFFFFF;
+    auto& v = Open<CAssistantMeasureNumericMatrix>();
+    messages.clear();
+    ASSERT_EQ(Measure(0).StartMeasure(1), 0);
+    const bool measured = Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; });
+    Measure(0).StopMeasure(2);
+    Serve([] { return true; });
+    ASSERT_TRUE(measured);
+    while (Measure(0).NumericInputCount() > 0)
+      Measure(0).ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
+    snapshot = Measure(0).GetLatestData();
+    ASSERT_FALSE(snapshot.values.empty());
+    ASSERT_TRUE(WakeAndPaint(CAssistantMeasureNumericMatrix::kSlot));
+    out = &v;
+  }
 };
 
 }  // namespace
@@ -135,30 +167,10 @@ class MatrixFamilies : public BarMatrixSimWorld, public ::testing::WithParamInte
 // of its elements' powers in the same row.
 TEST_P(MatrixFamilies, SigmaColumnShowsTheSumOfTheUnitsPowers) {
   const MatrixFamily& f = GetParam();
-  modelKind = f.kind;
-  QList<QByteArray> first;
-  if (*f.wiring) first << f.wiring;
-  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name), QStringLiteral("/PORT:0")}, 1,
-                              "500.0E-03", first))
-      << sim.errors().toStdString();
-  MatrixViewSetting& s = cfg.MeasureViews.Matrix[0];
-  s = MatrixViewSetting{};
-  s.ColWidth[0] = -1;
-  s.Font = 12 << 16;
-  auto& v = Open<CAssistantMeasureNumericMatrix>();
-  messages.clear();
-  ASSERT_EQ(Measure(0).StartMeasure(1), 0);
-  const bool measured = Serve([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; });
-  Measure(0).StopMeasure(2);
-  Serve([] { return true; });
-  ASSERT_TRUE(measured);
-  while (Measure(0).NumericInputCount() > 0)
-    Measure(0).ConvertMeasureData(static_cast<int>(fw::WM_MEASURE_NUMERIC), false);
-  snapshot = Measure(0).GetLatestData();
-  ASSERT_FALSE(snapshot.values.empty());
-  ASSERT_TRUE(WakeAndPaint(CAssistantMeasureNumericMatrix::kSlot));
+  CAssistantMeasureNumericMatrix* v = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowMeasured(v));
 
-  fw::ListCtrl& list = v.List();
+  fw::ListCtrl& list = v->List();
   const auto columnOf = [&](const QString& title) {
     for (int c = 0; c < list.GetColumnCount(); ++c)
       if (list.GetColumnTitle(c) == title) return c;
@@ -186,6 +198,39 @@ TEST_P(MatrixFamilies, SigmaColumnShowsTheSumOfTheUnitsPowers) {
   ASSERT_TRUE(shown) << list.GetItemText(row, sigma).toStdString();
   EXPECT_NEAR(shown->first, sum, tolerance + shown->second + 1e-4 * std::fabs(sum))
       << list.GetItemText(row, sigma).toStdString();
+}
+
+// In the pane of a wide window and in narrow tiles, in both languages, the
+// matrix shows every title and every value whole: where the whole titles
+// do not fit, the element columns scroll while the function and units
+// columns keep their place at the left, in view.
+TEST_P(MatrixFamilies, EveryTitleAndValueShowsWholeInNarrowPanesInBothLanguages) {
+  CAssistantMeasureNumericMatrix* v = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowMeasured(v));
+  fw::ListCtrl& list = v->List();
+  const auto* header = list.GetWidget()->findChild<QHeaderView*>();
+  ASSERT_NE(header, nullptr);
+  ASSERT_GT(list.GetColumnCount(), 3);
+  for (const bool japanese : {false, true}) {
+    std::optional<dlglayout::JapaneseTexts> texts;
+    if (japanese) texts.emplace();
+    v->SendMessage(fw::WM_LANGUAGE_CHANGED);
+    for (const int width : {900, 380, 260}) {
+      SCOPED_TRACE(testing::Message() << (japanese ? "Japanese " : "English ") << width << " px");
+      v->MoveWindow(0, 0, width, 200);
+      Serve([] { return true; });
+      EXPECT_EQ(list.GetColumnTitle(0), japanese ? QStringLiteral("ファンクション") : QStringLiteral("Function"));
+      EXPECT_EQ(dlglayout::CutTitles(header), std::vector<int>{});
+      EXPECT_TRUE(dlglayout::CutCells(list).isEmpty()) << dlglayout::CutCells(list).join('\n').toStdString();
+      EXPECT_EQ(header->sectionPosition(0) - header->offset(), 0);
+      EXPECT_LE(header->sectionPosition(1) + header->sectionSize(1), header->viewport()->width());
+      dlglayout::SavePicture(*v, QStringLiteral("matrix-sim-%1-%2-%3")
+                                     .arg(QLatin1String(GetParam().name))
+                                     .arg(width)
+                                     .arg(japanese ? "ja" : "en"));
+    }
+  }
+  v->SendMessage(fw::WM_LANGUAGE_CHANGED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MatrixFamilies, ::testing::ValuesIn(kMatrixFamilies),
