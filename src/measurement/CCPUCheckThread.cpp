@@ -2,7 +2,12 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "base/AppInterface.h"
@@ -32,36 +37,68 @@ int SettingInt(const char* key, int def) {
 
 ProcStatTickSource::ProcStatTickSource(QString path) : path_(std::move(path)) {}
 
-bool ProcStatTickSource::Parse(const QByteArray& text, CpuTicks& out) {
-  for (const QByteArray& line : text.split('\n')) {
-    // The aggregate line is "cpu" followed by blanks; "cpu0" and the like
-    // are single processors.
-    if (!line.startsWith("cpu ") && !line.startsWith("cpu\t")) continue;
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    // user nice system idle [iowait irq softirq steal [guest [guest_nice]]]
-    constexpr int kCounted = 8;
-    std::uint64_t value[kCounted] = {};
-    const int present = static_cast<int>(fields.size()) - 1;
-    if (present < 4) return false;
-    for (int i = 0; i < kCounted && i < present; ++i) {
+namespace {
+
+// The counts of one aggregate line ("cpu" and a blank onwards), without the
+// name; false when a field is not a number or fewer than four are there.
+bool ParseAggregate(const char* p, const char* end, CpuTicks& out) {
+  // user nice system idle [iowait irq softirq steal [guest [guest_nice]]]
+  constexpr int kCounted = 8;
+  std::uint64_t value[kCounted] = {};
+  int present = 0;
+  for (;;) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end) break;
+    const char* field = p;
+    while (p < end && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+    if (present < kCounted) {
       bool ok = false;
-      value[i] = fields[i + 1].toULongLong(&ok);
+      value[present] = QByteArray::fromRawData(field, static_cast<qsizetype>(p - field)).toULongLong(&ok);
       if (!ok) return false;
     }
-    out.idle = value[3] + value[4];
-    out.total = 0;
-    for (std::uint64_t v : value) out.total += v;
-    return true;
+    ++present;
+  }
+  if (present < 4) return false;
+  out.idle = value[3] + value[4];
+  out.total = 0;
+  for (std::uint64_t v : value) out.total += v;
+  return true;
+}
+
+}  // namespace
+
+bool ProcStatTickSource::Parse(const QByteArray& text, CpuTicks& out) {
+  // The aggregate line is "cpu" followed by blanks; "cpu0" and the like are
+  // single processors. The lines are looked at in place: the thread reads
+  // the file about twice a second while a measurement runs.
+  const char* p = text.constData();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!eol) eol = end;
+    if (eol - p >= 4 && std::memcmp(p, "cpu", 3) == 0 && (p[3] == ' ' || p[3] == '\t'))
+      return ParseAggregate(p + 4, eol, out);
+    p = eol + 1;
   }
   return false;
 }
 
 CpuTicks ProcStatTickSource::Read() {
-  QFile file(path_);
-  if (!file.open(QIODevice::ReadOnly)) throw CQxException(QStringLiteral("Processor Statistics Open Error"));
-  const QByteArray text = file.readAll();
+  // One plain read into a buffer kept between samples: the aggregate line
+  // comes first in the kernel's file, the per-processor lines and the
+  // interrupt counts after it are not needed.
+  if (path8_.isEmpty()) path8_ = QFile::encodeName(path_);
+  const int fd = ::open(path8_.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw CQxException(QStringLiteral("Processor Statistics Open Error"));
+  buffer_.resize(kReadBytes);
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer_.data(), static_cast<size_t>(kReadBytes));
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
   CpuTicks ticks;
-  if (!Parse(text, ticks)) throw CQxException(QStringLiteral("Processor Statistics Read Error"));
+  if (got < 0 || !Parse(QByteArray::fromRawData(buffer_.constData(), static_cast<qsizetype>(got)), ticks))
+    throw CQxException(QStringLiteral("Processor Statistics Read Error"));
   return ticks;
 }
 

@@ -38,11 +38,16 @@ class ProcStatTickSource : public CpuTickSource {
   explicit ProcStatTickSource(QString path = QStringLiteral("/proc/stat"));
   CpuTicks Read() override;
   // The ticks of the aggregate line of the file's text; false when it has
-  // none or the line does not hold at least the four first counts.
+  // none or the line does not hold at least the four first counts. Read
+  // looks at the file's first 4096 bytes.
   static bool Parse(const QByteArray& text, CpuTicks& out);
 
  private:
+  // Enough for the aggregate line, which the kernel writes first.
+  static constexpr int kReadBytes = 4096;
   QString path_;
+  QByteArray path8_;
+  QByteArray buffer_;
 };
 
 // The load in percent between two readings, 100 × (1 − Δidle / Δtotal);

@@ -178,6 +178,24 @@ TEST(CPUCheck, TheStatisticsFileGivesTheAggregateLinesTicks) {
   double load = 0;
   ASSERT_TRUE(CpuLoadBetween(before, after, load));
   EXPECT_NEAR(load, 100.0 * (1.0 - 280.0 / 580.0), 1e-9);
+  // A machine with many processors and interrupts writes far more than
+  // the aggregate line; the line comes first and is read from the start of
+  // a long file the same, again on the next reading.
+  const QString big = QDir(testenv::root()).filePath(QStringLiteral("big.stat"));
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text = "cpu  100 0 50 800 50 0 0 0 0 0\n";
+    for (int i = 0; i < 256; ++i) text += "cpu" + QByteArray::number(i) + " 1 0 1 3 0 0 0 0 0 0\n";
+    text += "intr 1";
+    for (int i = 0; i < 8000; ++i) text += " 0";
+    text += "\n";
+    ASSERT_GT(text.size(), 16384);
+    f.write(text);
+  }
+  ProcStatTickSource bigSource(big);
+  EXPECT_EQ(bigSource.Read(), (CpuTicks{850, 1000}));
+  EXPECT_EQ(bigSource.Read(), (CpuTicks{850, 1000}));
   // The system's own file reads.
   CpuTicks live;
   ASSERT_NO_THROW(live = ProcStatTickSource().Read());
