@@ -263,19 +263,18 @@ void CancelledStep::StepBackHeld(int cancels, HeldStep& out) {
   out.tree = tree;
   out.before = before;
   out.stepped = stepped;
-  // Once the held question is answered and the program asks again, every
-  // set the step sent has reached the instrument (one session, in order):
-  // what it holds now is what the panel must show.
+  // Once the held question is answered every set the step sent has reached
+  // the instrument (one session, in order; after the Cancel nothing more
+  // of the step goes out): what it holds now is what the panel must show.
   const auto answeredAfterHold = [&] {
     QFile f(log_);
     if (!f.open(QIODevice::ReadOnly)) return false;
     f.seek(backFrom);
-    bool holding = false, answered = false;
+    bool holding = false;
     while (!f.atEnd()) {
       const QByteArray line = f.readLine();
       if (line.contains("fault: command held")) holding = true;
-      else if (holding && line.contains(" < ")) answered = true;
-      else if (answered && line.contains(" > ") && line.contains('?') && !line.contains(":SIM")) return true;
+      else if (holding && line.contains(" < ")) return true;
     }
     return false;
   };
