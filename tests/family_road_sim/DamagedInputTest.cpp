@@ -106,6 +106,8 @@ const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
     {"QX8500E", "garbled", "empty to :COMM:HEAD?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
     {"QX8500E", "garbled", "empty to :MEAS:FUNC6:UNIT?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
     {"QX8500E", "garbled", "empty to :NUM:NORM:ITEM52?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
+    {"QX8500E", "garbled", "a number beyond to :DISP:MODE?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
+    {"QX8500E", "garbled", "a number beyond to :NUM:NORM:ITEM50?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
     {"QX9600", "garbled", "NaN to :DISP:CONF?", "a configuration that names no display kind keeps the mode; the saved file does not load back whole"},
     {"QX9600", "garbled", "a word of no list to :DISP:CONF?", "a configuration that names no display kind keeps the mode; the saved file does not load back whole"},
     {"QX9600", "garbled", "empty to :AUX3:LSC:AVAL?", "an empty reply to a real setting is read as 0"},
@@ -672,12 +674,17 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   struct Garble {
     const char* name;
     const char* reply;
-    int offset;  // where in the queries its spread starts
+    int offset;        // where in the queries its spread starts
+    bool choicesOnly;  // garbled only where a choice is asked
   };
   // A reply the program can read nothing from (an empty line reads as
-  // one: the program trims what it reads).
-  const Garble garbles[] = {
-      {"NaN", "NAN,NAN,NAN", 1}, {"INF", "INF,-INF,INF", 0}, {"empty", " ", 2}, {"a word of no list", "QZXW", 1}};
+  // one: the program trims what it reads). A number far beyond every list
+  // names no entry of a choice (where a number is asked it may be a value).
+  const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1, false},
+                            {"INF", "INF,-INF,INF", 0, false},
+                            {"empty", " ", 2, false},
+                            {"a word of no list", "QZXW", 1, false},
+                            {"a number beyond", "99999", 0, true}};
   // The queries that ask for a choice (the instrument answers a word, as
   // ":AUX3:TYPE?" does): a reply that is no word of the list must not be
   // read as one of them. Each garble meets some of them and some of all.
@@ -690,8 +697,9 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   }
   for (const Garble& g : garbles) {
     QStringList asked = Spread(choices, 2, g.offset);
-    for (const QString& q : Spread(queries, 2, g.offset))
-      if (!asked.contains(q)) asked << q;
+    if (!g.choicesOnly)
+      for (const QString& q : Spread(queries, 2, g.offset))
+        if (!asked.contains(q)) asked << q;
     for (const QString& query : asked) {
       // An empty option list is a valid reply: an instrument without options.
       if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;
