@@ -74,6 +74,7 @@ class PairContract : public ::testing::TestWithParam<Driver> {
       }
       return std::nullopt;
     });
+    inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\?.*", "0");
   }
   // The setting commands sent (no queries).
