@@ -210,6 +210,10 @@ void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(".*\\?", reply);
 }
 
+bool ScriptedTransport::AsksForText(const std::string& command) {
+  return std::regex_match(command, std::regex(kTextQueries));
+}
+
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
   ReplyMatching(".*", reply);

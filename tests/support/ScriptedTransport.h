@@ -54,6 +54,9 @@ class ScriptedTransport {
   void ReplyToEveryQuery(const std::string& reply);
   // As ReplyToEveryQuery, but any other command too is answered `reply`.
   void ReplyToEveryCommand(const std::string& reply);
+  // True for a query that asks for a text (a unit, name, label or
+  // expression), which an instrument answers quoted.
+  static bool AsksForText(const std::string& command);
   // A reply text (a line end is added) or nullopt to leave it to the table.
   void Handle(std::function<std::optional<std::string>(const std::string&)> handler);
 
