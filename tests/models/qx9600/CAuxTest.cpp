@@ -88,7 +88,7 @@ TEST_F(AuxTest, RepliesToFields) {
   // A quoted name comes back with its doubled quotes as one, so that
   // sending it again doubles them only once.
   inst.Reply(":AUX1:NAME?", "\"a\"\"b\"");
-  inst.Reply(":AUX1:UNIT?", "x");
+  inst.Reply(":AUX1:UNIT?", "\"\"");
   g.Load(eq, id);
   EXPECT_EQ(g.Channels[0].Name, QStringLiteral("a\"b"));
   EXPECT_EQ(g.Channels[0].Unit, QString());
