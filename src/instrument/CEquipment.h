@@ -737,10 +737,13 @@ class CEquipment {
   // (and *quoted untouched) for a text with a control character, which would
   // end or change the command.
   static bool QuoteText(const QString& text, QString* quoted);
-  // The text of a quoted reply ("name" or "na""me"): the characters after the
-  // opening quote up to the closing one, a doubled quote read as one; a reply
-  // under two characters is the empty text.
-  static QString UnquoteText(QStringView reply);
+  // The text of a quoted reply ("name" or "na""me", blanks around it
+  // allowed): the characters after the opening quote up to the closing one
+  // (or the reply's end), a doubled quote read as one. False, and *out
+  // untouched, for a reply that does not open with a quote (a bare word, a
+  // number, nothing): such a reply names no text, and a text made of it
+  // would be kept and sent back as the instrument's own.
+  static bool UnquoteText(QStringView reply, QString* out);
   // Formats an option text as the model class of `modelKind` does, with a
   // temporary object of that class where the kind's row says the class
   // formats its own (ModelKindRow::OwnOptionText); else, or with no driver

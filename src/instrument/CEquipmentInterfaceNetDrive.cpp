@@ -30,21 +30,24 @@ QString DottedAddress(const QString& text) {
 
 }  // namespace
 
-QString CEquipment::UnquoteText(QStringView reply) {
-  QString out;
-  for (qsizetype i = 1; i < reply.size(); ++i) {
-    const QChar c = reply[i];
+bool CEquipment::UnquoteText(QStringView reply, QString* out) {
+  const QStringView text = reply.trimmed();
+  if (text.isEmpty() || text.front() != QLatin1Char('"')) return false;
+  QString inner;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const QChar c = text[i];
     if (c == QLatin1Char('"')) {
-      if (i + 1 < reply.size() && reply[i + 1] == QLatin1Char('"')) {
-        out += c;
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        inner += c;
         ++i;
         continue;
       }
       break;
     }
-    out += c;
+    inner += c;
   }
-  return out;
+  if (out) *out = inner;
+  return true;
 }
 
 bool CEquipment::QuoteText(const QString& text, QString* quoted) {
@@ -85,7 +88,15 @@ int QueryQuoted(CEquipment& eq, const char* command, QString* out) {
   QString reply;
   const int result = eq.Query(eq.DeviceId, QString::fromLatin1(command), reply);
   if (result != 0) return result;
-  if (out) *out = CEquipment::UnquoteText(reply);
+  // A reply that is no quoted text names none: the query fails, and what
+  // the caller holds stays.
+  QString text;
+  if (!CEquipment::UnquoteText(reply, &text)) {
+    eqdetail::Log(eq.Serial, "QueryQuoted", QStringLiteral("No quoted text"),
+                  QString::fromLatin1(command) + QLatin1Char(' ') + reply, LogError);
+    return 1;
+  }
+  if (out) *out = text;
   return 0;
 }
 

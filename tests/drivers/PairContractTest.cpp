@@ -74,6 +74,7 @@ class PairContract : public ::testing::TestWithParam<Driver> {
       }
       return std::nullopt;
     });
+    inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\?.*", "0");
   }
   // The setting commands sent (no queries).
@@ -471,7 +472,8 @@ PairRun RunPair(const PairOfDriver& p, int unanswered) {
       return std::nullopt;
     }
     const auto it = kept.find(cmd.substr(0, cmd.find('?')));
-    return it != kept.end() ? it->second : std::string("0");
+    if (it != kept.end()) return it->second;
+    return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
   });
   std::unique_ptr<CEquipment> eq = p.driver->make();
   eq->DeviceId = inst.Open();

@@ -92,25 +92,8 @@ struct ExpectedFailure {
 // clang-format off
 const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
     // Left after the merge of the driver fixes (each a fault still open):
-    {"QX8500", "garbled", "INF to :DISP:MODE?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "INF to :MEAS:FUNC10:UNIT?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "INF to :NUM:NORM:ITEM55?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "NaN to :MEAS:FUNC11:EXPR?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "a word of no list to :MEAS:FUNC11:EXPR?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "a word of no list to :NUM:NORM:ITEM56?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "empty to :COMM:HEAD?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "empty to :MEAS:FUNC11:STAT?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500", "garbled", "empty to :NUM:NORM:ITEM57?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "INF to :MEAS:FUNC6:EXPR?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "a word of no list to :NUM:NORM:ITEM51?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "empty to :COMM:HEAD?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "empty to :MEAS:FUNC6:UNIT?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "empty to :NUM:NORM:ITEM52?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
     {"QX8500E", "garbled", "a number beyond to :DISP:MODE?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
     {"QX8500E", "garbled", "a number beyond to :NUM:NORM:ITEM50?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX9600", "garbled", "NaN to :DISP:CONF?", "a configuration that names no display kind keeps the mode; the saved file does not load back whole"},
-    {"QX9600", "garbled", "a word of no list to :DISP:CONF?", "a configuration that names no display kind keeps the mode; the saved file does not load back whole"},
-    {"QX9600", "garbled", "empty to :AUX3:LSC:AVAL?", "an empty reply to a real setting is read as 0"},
 };
 // clang-format on
 

@@ -200,6 +200,21 @@ TEST(InfoText, NetworkDriveCommandsAndReadBacks) {
   EXPECT_EQ(expected, inst.Commands());
 }
 
+// A reply that opens with no quote names no text: the query fails, the
+// caller's text stays, and a set read back through it is not taken as done.
+TEST(InfoText, AReplyThatIsNoQuotedTextNamesNone) {
+  ScriptedInstrument inst;
+  CEqRG2600 eq;
+  ASSERT_TRUE(inst.Attach(eq));
+  for (const char* garbled : {"guest", "", "INF", "NAN,NAN"}) {
+    inst.Reply(":ETH:NETD:LOG?", garbled);
+    QString name = QStringLiteral("kept");
+    EXPECT_NE(0, eq.QueryLoginName(&name)) << garbled;
+    EXPECT_EQ("kept", name) << garbled;
+    EXPECT_NE(0, eq.SetLoginName(QStringLiteral("guest"))) << garbled;
+  }
+}
+
 // Texts from the user go into the quoted argument as text, never as command
 // syntax: inner quotes are doubled, and a control character refuses the
 // command before anything is sent.

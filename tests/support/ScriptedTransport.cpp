@@ -200,6 +200,25 @@ void ScriptedTransport::ReplyMatching(const std::string& pattern, const std::str
   script_->patterns.emplace_back(std::regex(pattern), reply + '\n');
 }
 
+namespace {
+// The queries that ask for a text, which an instrument answers quoted.
+const char* const kTextQueries = R"(.*(:UNIT|:NAME|:EXPR|:LAB|:EVEN\d+:[FT]LAB)\?)";
+}  // namespace
+
+void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
+  ReplyMatching(kTextQueries, "\"\"");
+  ReplyMatching(".*\\?", reply);
+}
+
+bool ScriptedTransport::AsksForText(const std::string& command) {
+  return std::regex_match(command, std::regex(kTextQueries));
+}
+
+void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
+  ReplyMatching(kTextQueries, "\"\"");
+  ReplyMatching(".*", reply);
+}
+
 void ScriptedTransport::Handle(std::function<std::optional<std::string>(const std::string&)> handler) {
   std::lock_guard lock(script_->mutex);
   script_->handler = std::move(handler);

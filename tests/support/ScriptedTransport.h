@@ -47,6 +47,16 @@ class ScriptedTransport {
   void ReplyBytes(const std::string& command, const std::string& bytes);  // sent as they are
   void ReplyBlock(const std::string& command, const std::string& data);
   void ReplyMatching(const std::string& pattern, const std::string& reply);
+  // Every query no earlier line answers, as an instrument answers it: one
+  // that asks for a text (a unit, name, label or expression: "...:UNIT?",
+  // "...:NAME?", "...:LAB?", an event's "...:TLAB?" and "...:FLAB?",
+  // "...:EXPR?") with the empty quoted text, any other with `reply`.
+  void ReplyToEveryQuery(const std::string& reply);
+  // As ReplyToEveryQuery, but any other command too is answered `reply`.
+  void ReplyToEveryCommand(const std::string& reply);
+  // True for a query that asks for a text (a unit, name, label or
+  // expression), which an instrument answers quoted.
+  static bool AsksForText(const std::string& command);
   // A reply text (a line end is added) or nullopt to leave it to the table.
   void Handle(std::function<std::optional<std::string>(const std::string&)> handler);
 

@@ -36,9 +36,12 @@ long long LeadingInteger(QStringView reply) {
   return value;
 }
 
+// The leading real of a reply: ReplyRangeError for one that is empty or
+// begins with no number (after blanks). An empty reply is no value of a
+// setting, 0 least of all.
 double LeadingReal(QStringView reply) {
   const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) return 0.0;
+  if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
   if (end == bytes.constData()) throw ReplyRangeError();
@@ -201,7 +204,11 @@ int ReplyExactOnOff(QStringView reply, Around around) {
   return text == QLatin1String("ON") || text == QLatin1String("1") ? 1 : 0;
 }
 
-QString UnquoteReply(QStringView reply) { return CEquipment::UnquoteText(reply); }
+QString UnquoteReply(QStringView reply) {
+  QString text;
+  if (!CEquipment::UnquoteText(reply, &text)) throw ReplyRangeError();
+  return text;
+}
 
 const char* TokenAt(Tokens tokens, int position) {
   if (position < 0 || static_cast<std::size_t>(position) >= tokens.size()) return nullptr;

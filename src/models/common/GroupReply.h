@@ -25,9 +25,9 @@ class ReplyRangeError : public CQxException {
 int ReplyIntIn(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
-// The leading real of the reply (0 for an empty one), which must be finite
-// and lie in [low, high]; throws ReplyRangeError otherwise ("NAN", "INF", a
-// number beyond the field's limits, a text that begins with no number).
+// The leading real of the reply, which must be finite and lie in [low,
+// high]; throws ReplyRangeError otherwise (nothing, "NAN", "INF", a number
+// beyond the field's limits, a text that begins with no number).
 double ReplyRealIn(QStringView reply, double low, double high);
 // The leading real of the reply, which must be finite: the reader of every
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
@@ -69,8 +69,8 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
 }
 // The reply split at each ",": the k-th part read as a real (or integer)
 // into the k-th field; every field is 0 first, so missing parts read as 0;
-// extra parts are ignored. A real part that is no finite number throws
-// ReplyRangeError before any field changes.
+// extra parts are ignored. A real part that is no finite number (an empty
+// one too) throws ReplyRangeError before any field changes.
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard
@@ -108,8 +108,10 @@ enum class Around { Kept, Trimmed };
 // whose replies the instrument spells one way only.
 int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
-// quote read as one. A reply under two characters is the empty text; a
-// missing closing quote ends the text at the reply's end.
+// quote read as one; a missing closing quote ends the text at the reply's
+// end. A reply that opens with no quote (nothing, a bare word, "NAN",
+// "INF") is garbled: ReplyRangeError, so the record keeps its text instead
+// of one made of the garble.
 QString UnquoteReply(QStringView reply);
 
 // The number of tokens; the token at a position, or null outside the list.

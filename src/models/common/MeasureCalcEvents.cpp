@@ -192,7 +192,8 @@ void QueryLimits(const Ctx& c, E& r, int event) {
       const QStringList parts = reply.split(QLatin1Char(','));
       const auto k = static_cast<std::size_t>(limit - 1);
       ev.ConditionOperand[k] = groups::ReplyToken(parts.value(0), kComparisonTokens);
-      ev.ConditionLimit[k] = groups::ReplyFinite(parts.value(1));
+      // A reply without its value part reads as 0, as a list's missing part.
+      ev.ConditionLimit[k] = parts.size() > 1 ? groups::ReplyFinite(parts[1]) : 0.0;
     }
   });
 }

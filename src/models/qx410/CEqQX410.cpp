@@ -389,11 +389,14 @@ void CEqQX410::RestoreNormItems(int id) { Numeric.RestoreNormItems(*this, id); }
 namespace {
 
 // The text between the reply's opening double quote and the next one (empty
-// without a closing quote), at most 127 characters.
-QString QuotedReply(const QString& reply) {
+// without a closing quote), at most 127 characters, into *out; false (and
+// *out untouched) for a reply that opens with no quote, which names none.
+bool QuotedReply(const QString& reply, QString* out) {
+  QString text;
+  if (!CEquipment::UnquoteText(reply, &text)) return false;
   const QString rest = reply.trimmed().mid(1);
-  const qsizetype quote = rest.indexOf(QLatin1Char('"'));
-  return quote < 0 ? QString() : rest.left(quote).left(127);
+  if (out != nullptr) *out = rest.indexOf(QLatin1Char('"')) < 0 ? QString() : text.left(127);
+  return true;
 }
 
 }  // namespace
@@ -410,15 +413,13 @@ int CEqQX410::QueryIpAddress(QString* out) {
 int CEqQX410::QueryFtpServer(QString* out) {
   QString reply;
   if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:FTPS?"), reply)) return r;
-  if (out != nullptr) *out = QuotedReply(reply);
-  return 0;
+  return QuotedReply(reply, out) ? 0 : 1;
 }
 
 int CEqQX410::QueryLoginName(QString* out) {
   QString reply;
   if (const int r = Query(DeviceId, QStringLiteral(":SYST:COMM:ETH:NETD:LOG?"), reply)) return r;
-  if (out != nullptr) *out = QuotedReply(reply);
-  return 0;
+  return QuotedReply(reply, out) ? 0 : 1;
 }
 
 namespace {

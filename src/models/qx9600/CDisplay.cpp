@@ -228,21 +228,36 @@ int CDisplay::QueryMode(CEquipment& eq, int id) {
   const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:CONF?"), QStringLiteral("QueryMode::Error"));
   const QString parts[] = {reply.section(QLatin1Char(','), 0, 0),
                            reply.contains(QLatin1Char(',')) ? reply.section(QLatin1Char(','), 1) : QString()};
+  // Each part's kind and page, read whole before anything is kept: a part
+  // that names no display kind (nothing where the screen's first part must
+  // be, "NAN", a word of no kind) is no configuration, and the record keeps
+  // the one it held; a file saved from it then loads back whole. Only the
+  // second part may be missing: a screen of one part.
+  int kinds[2] = {kNone, kNone};
+  int pages[2] = {0, 0};
   for (int w = 0; w < 2; ++w) {
     const QString& part = parts[w];
+    if (w == 1 && part.isEmpty()) break;
     for (int kind = kNumeric; kind <= kHighSpeed; ++kind) {
       const QLatin1String token(kKindTokens[kind]);
       if (!part.startsWith(token, Qt::CaseSensitive)) continue;
       const int n = groups::ReplyInt(QStringView(part).mid(token.size()));
-      const int page = n >= 1 && n <= 4 ? n - 1 : 0;
-      Mode[static_cast<std::size_t>(w)] = kind;
-      Window& win = Windows[static_cast<std::size_t>(w)];
-      if (kind == kWave) win.WaveGroup = page;
-      if (kind == kTrend) win.TrendGroup = page;
-      if (kind == kBar) win.BarGroup = page;
-      if (kind == kVector) win.VectorGroup = page;
+      kinds[w] = kind;
+      pages[w] = n >= 1 && n <= 4 ? n - 1 : 0;
       break;
     }
+    if (kinds[w] == kNone) throw CQxException(QStringLiteral("QueryMode::Error"));
+  }
+  for (int w = 0; w < 2; ++w) {
+    const int kind = kinds[w];
+    if (kind == kNone) continue;
+    const int page = pages[w];
+    Mode[static_cast<std::size_t>(w)] = kind;
+    Window& win = Windows[static_cast<std::size_t>(w)];
+    if (kind == kWave) win.WaveGroup = page;
+    if (kind == kTrend) win.TrendGroup = page;
+    if (kind == kBar) win.BarGroup = page;
+    if (kind == kVector) win.VectorGroup = page;
   }
   return 0;
 }

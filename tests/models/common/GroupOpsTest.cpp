@@ -46,8 +46,9 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
   EXPECT_EQ(ReplyOnOff(u"2"), 0);
 
   EXPECT_EQ(UnquoteReply(u"\"na\"\"me\""), QStringLiteral("na\"me"));
+  EXPECT_EQ(UnquoteReply(u" \"\" "), QString());
   EXPECT_EQ(UnquoteReply(u"\""), QString());
-  EXPECT_EQ(UnquoteReply(u""), QString());
+  EXPECT_EQ(UnquoteReply(u"\"open"), QStringLiteral("open"));
 }
 
 // A garbled reply is no value: every checked reader refuses it (the query
@@ -77,6 +78,16 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"NAN switch", [] { ReplySwitch(u"NAN"); }},
       {"INF switch", [] { ReplySwitch(u"INF"); }},
       {"empty switch", [] { ReplySwitch(u""); }},
+      {"empty real", [] { ReplyFinite(u" "); }},
+      {"empty real with limits", [] { ReplyRealIn(u"", 0, 1); }},
+      {"empty part of a real list", [] {
+         double x = 1, y = 1;
+         ReplyRealList(u"1,", {&x, &y});
+       }},
+      {"empty text", [] { UnquoteReply(u""); }},
+      {"bare word text", [] { UnquoteReply(u"QZXW"); }},
+      {"INF text", [] { UnquoteReply(u"INF"); }},
+      {"NAN text", [] { UnquoteReply(u"NAN,NAN"); }},
       {"NAN in a list", [] {
          double x = 1, y = 1;
          ReplyRealList(u"1,NAN", {&x, &y});
@@ -95,7 +106,6 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_EQ(ReplyTokenIn(u"7", tokens), 0);
   EXPECT_EQ(ReplyTokenIn(u"0.2", tokens, true), 0);
   EXPECT_EQ(ReplySwitch(u"2"), 0);
-  EXPECT_EQ(ReplyFinite(u""), 0.0);
   double x = 7, y = 7;
   EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";

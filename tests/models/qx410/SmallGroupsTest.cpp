@@ -279,6 +279,14 @@ TEST_F(Qx423, NetworkDriveQuotesItsTextsAndKeepsThePasswordOutOfTheLog) {
   inst.Reply(":SYST:COMM:ETH:NETD:LOG?", "\"open");
   EXPECT_EQ(eq.QueryLoginName(&text), 0);
   EXPECT_TRUE(text.isEmpty());
+  // A reply that opens with no quote names no login name: the query fails
+  // and the caller's text stays.
+  for (const char* garbled : {"open", "", "INF"}) {
+    QString text = "x";
+    inst.Reply(":SYST:COMM:ETH:NETD:LOG?", garbled);
+    EXPECT_NE(eq.QueryLoginName(&text), 0) << garbled;
+    EXPECT_EQ(text, QStringLiteral("x")) << garbled;
+  }
   inst.ClearLog();
   testlog::Start();
   EXPECT_EQ(eq.SetPassword("se\"cret"), 0);
@@ -290,7 +298,7 @@ TEST_F(Qx423, NetworkDriveQuotesItsTextsAndKeepsThePasswordOutOfTheLog) {
 
 TEST_F(Qx423, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
   inst.NoReplyTo(1);  // ":INP:MODE?" is never answered: the setup group fails
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(eq.Load(), 1);
   const Commands sent = Sent();
   EXPECT_EQ(sent.front(), ":INP:MODE?");
@@ -299,7 +307,7 @@ TEST_F(Qx423, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
 }
 
 TEST_F(Qx423, ALoadWhoseRepliesAllComeAnswersZero) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(eq.Load(), 0);
 }
 

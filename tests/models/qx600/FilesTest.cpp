@@ -55,6 +55,7 @@ class FilesTest : public qx600test::Qx600Test {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
       // Trend traces and numeric pages count from 1 on the instrument.
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
+      if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       return "0";
     });
   }

@@ -23,7 +23,7 @@ class ItemsTest : public qx600test::Qx600Test {
     entry.Equipment = &eq;
     cfg.EquipmentRegistry[0] = entry;
     AppServices::Get().SetConfig(&cfg);
-    inst.ReplyMatching(".*\\?", "NONE");
+    inst.ReplyToEveryQuery("NONE");
     inst.Reply(":NUM:LIST:NUM?", "ALL");
   }
   void TearDown() override {

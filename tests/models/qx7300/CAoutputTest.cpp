@@ -49,7 +49,7 @@ TEST_F(AoutputTest, LoadQueriesTimeThenChannelAfterChannel) {
   inst.Reply(":AOUT:NORM:MODE2?", "man");
   inst.Reply(":AOUT:NORM:RATE2?", "1.000E+02,-5.000E+01");
   inst.ReplyMatching(":AOUT:NORM:CHAN\\d+\\?", "NONE");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   const Commands sent = Sent();
@@ -119,7 +119,7 @@ TEST_F(AoutputTest, ChannelOutsideOneToTwentyThrowsBeforeSending) {
 }
 
 TEST_F(AoutputTest, SetSendsTheFieldsThenReadsBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Channels[2].RateMax = 100.0;
   g.Channels[2].RateMin = -0.5;
   g.Channels[3].Function = 0;
@@ -136,7 +136,7 @@ TEST_F(AoutputTest, SetSendsTheFieldsThenReadsBack) {
 }
 
 TEST_F(AoutputTest, ChannelZeroSendsAllThenReadsAllBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   ao::SetMode(eq, id, g, 0);
   const Commands sent = Sent();
   ASSERT_EQ(sent.size(), 40u);
@@ -163,7 +163,7 @@ TEST_F(AoutputTest, SaveCallsTheSetsItsMaskSelects) {
        {":AOUT:NORM:IRT 0,0,0", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:MODE2 FIX",
         ":AOUT:NORM:RATE2 0.000e+00,0.000e+00"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     EXPECT_EQ(g.Save(eq, id, 2, c.mask), 0);
@@ -175,7 +175,7 @@ TEST_F(AoutputTest, SaveCallsTheSetsItsMaskSelects) {
 }
 
 TEST_F(AoutputTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(3);  // ":AOUT:NORM:MODE1?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 3u);
@@ -205,7 +205,7 @@ TEST_F(AoutputTest, GuardPostsACommunicationFailureOncePerBurst) {
 
 TEST_F(AoutputTest, AModeWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":AOUT:NORM:MODE2?", "MAN");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Channels[1].Mode = 5;  // as a settings file may hold it
   EXPECT_EQ(g.Save(eq, id, 2, -1), 0);
   for (const std::string& s : Sent()) EXPECT_NE(s.rfind(":AOUT:NORM:MODE2 ", 0), 0u) << s;

@@ -69,7 +69,7 @@ TEST_F(AuxTest, LoadQueriesAux1ThenAux2) {
   inst.Reply(":AUX2:LSC:BVAL?", "-2.0E-01");
   inst.Reply(":AUX2:LSC:CALC:P2Y?", "7.5E+00");
   inst.Reply(":AUX2:FILT:LINE?", "1.0E+03");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   const Commands aux1{":AUX1:NAME?",         ":AUX1:UNIT?",         ":AUX1:SCAL?",         ":AUX1:AUTO?",
@@ -126,7 +126,7 @@ TEST_F(AuxTest, RepliesTakeTheirForms) {
 }
 
 TEST_F(AuxTest, SetsSendInTheirFormatsThenReadBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   Aux::Entry& e = g.Entries[1];
   e.Name = QStringLiteral("Sp\"eed");
   e.Unit = QStringLiteral("rpm");
@@ -144,7 +144,7 @@ TEST_F(AuxTest, SetsSendInTheirFormatsThenReadBack) {
 }
 
 TEST_F(AuxTest, IndexZeroTakesBothInputs) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Entries[0].Avalue = 100000.0;
   g.Entries[1].Avalue = -0.5;
   ax::SetAvalue(eq, id, g, 0);
@@ -215,7 +215,7 @@ TEST_F(AuxTest, SaveCallsTheSetsItsMaskSelects) {
         ":AUX2:LSC:CALC:P1X 0.000000e+00", ":AUX2:LSC:CALC:P1Y 0.000000e+00", ":AUX2:LSC:CALC:P2X 0.000000e+00",
         ":AUX2:LSC:CALC:P2Y 0.000000e+00"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     EXPECT_EQ(g.Save(eq, id, c.index, c.mask), 0);
@@ -261,7 +261,7 @@ TEST_F(AuxTest, SamplingStaysAutoInTheKeptValueWhileTheRateIsAuto) {
 
 TEST_F(AuxTest, AControlCharacterInATextIsRefusedBeforeSending) {
   inst.Reply(":AUX1:NAME?", "\"Old\"");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Entries[0].Name = QStringLiteral("Bad\tName");
   try {
     ax::SetName(eq, id, g, 1);
@@ -281,7 +281,7 @@ TEST_F(AuxTest, AControlCharacterInATextIsRefusedBeforeSending) {
 
 TEST_F(AuxTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
   CommRetryPause pause;  // the link itself reports nothing: the post is the group's
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.NoReplyTo(3);  // ":AUX1:SCAL?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 3u);

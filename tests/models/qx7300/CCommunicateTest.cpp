@@ -47,7 +47,7 @@ TEST_F(CommunicateTest, SaveSendsAllThreeWhateverTheMaskWithHeaderAndVerboseOff)
     int mask;
     int logged;
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 0, -1, 1}, Case{0, 1, 0x2, 1}, Case{1, 1, 0x2, 2}}) {
     inst.ClearLog();
     const int loggedBefore = testlog::Count(QStringLiteral("sent 0"));
@@ -70,7 +70,7 @@ TEST_F(CommunicateTest, SaveSendsAllThreeWhateverTheMaskWithHeaderAndVerboseOff)
 
 TEST_F(CommunicateTest, AFailureIsLoggedButNeverPosted) {
   CommRetryPause pause;  // the link itself reports nothing: only a group could
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.NoReplyTo(2);  // ":COMM:OVER?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 2u);

@@ -60,7 +60,7 @@ TEST_F(CursorTest, LoadReadsTheBarCursorBeforeAndAfterTheTrendLinkage) {
   inst.Reply(":CURS:TREN:TRAC2?", "4");
   inst.Reply(":CURS:BAR:POS1?", "15");
   inst.Reply(":CURS:BAR:LINK?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands barReads{":CURS:BAR:STAT?", ":CURS:BAR:POS1?", ":CURS:BAR:POS2?"};
   Commands expected{":CURS:WAVE:STAT?",  ":CURS:WAVE:PATH?",  ":CURS:WAVE:TRAC1?", ":CURS:WAVE:TRAC2?",
@@ -132,7 +132,7 @@ TEST_F(CursorTest, AWaveformTraceNeedingAMissingOptionIsNotSent) {
       {14, 15, false, true, {}},  // AUX1, AUX2 without the AUX option
       {14, 13, true, true, {":CURS:WAVE:TRAC1 AUX1", ":CURS:WAVE:TRAC2 TORQ"}},
   };
-  inst.ReplyMatching(".*\\?", "U1");
+  inst.ReplyToEveryQuery("U1");
   for (const Case& c : cases) {
     inst.ClearLog();
     eq.OptionAUX = c.aux ? 1 : 0;
@@ -149,7 +149,7 @@ TEST_F(CursorTest, AWaveformTraceNeedingAMissingOptionIsNotSent) {
 TEST_F(CursorTest, ATraceOrPathWithNoPlaceInItsListIsRefusedOrSkipped) {
   inst.Reply(":CURS:WAVE:PATH?", "MIN");
   inst.ReplyMatching(":CURS:TREN:TRAC\\d\\?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   wave.Trace1 = 16;
   wave.Trace2 = 1;
   try {
@@ -178,7 +178,7 @@ TEST_F(CursorTest, ATraceOrPathWithNoPlaceInItsListIsRefusedOrSkipped) {
 
 TEST_F(CursorTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
   CommRetryPause pause;  // the link itself reports nothing: the post is the group's
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.NoReplyTo(2);  // ":CURS:WAVE:PATH?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 2u);

@@ -229,7 +229,7 @@ TEST_F(DisplayStoreTest, SetupBlockRoundTripAndGoldenValues) {
 
 TEST_F(DisplayStoreTest, SetupBlockPagesOfTheAllAndCustomFormats) {
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   groups::BlockWriter w(block);
   const groups::BlockReader io(block);
 

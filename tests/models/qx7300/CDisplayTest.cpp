@@ -72,7 +72,7 @@ TEST_F(DisplayTest, LoadWithSixteenValuesSixElementsAndEveryOptionIs357Exchanges
   inst.Reply(":DISP:WAVE:TRIG:SLOP?", "BOTH");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "I3");
   inst.ReplyMatching(".*ITEM\\d+\\?|.*FUNC\\?", "NONE");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(d.Load(eq, id, hs), 0);
 
   const Commands sent = Sent();
@@ -127,7 +127,7 @@ TEST_F(DisplayTest, LoadAsksOnlyWhatTheFormatOptionsAndElementsHave) {
   d.VectorMag[0] = {7.0, 8.0};
   d.WaveItem.fill(3);
   inst.Reply(":DISP:NUM:NORM:FORM?", "MATR");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(d.Load(eq, id, hs), 0);
 
   const Commands sent = Sent();
@@ -146,7 +146,7 @@ TEST_F(DisplayTest, LoadAsksOnlyWhatTheFormatOptionsAndElementsHave) {
 }
 
 TEST_F(DisplayTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(3);  // ":DISP:BAR:ORD?"
   EXPECT_EQ(d.Load(eq, id, hs), 1);
   EXPECT_EQ(Sent().size(), 3u);
@@ -199,7 +199,7 @@ TEST_F(DisplayTest, SaveSendsWhatThePartAndMaskSelectInOrder) {
   d.NumericPage = 1;
   inst.Reply(":DISP:BAR:ORD?", "1,50");
   inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     EXPECT_EQ(d.Save(eq, id, hs, c.part, c.mask), 0);
@@ -219,7 +219,7 @@ TEST_F(DisplayTest, APartZeroSaveSendsThePageHeldBeforeTheFormatChange) {
   // The instrument moves to page 1 when the format is sent.
   inst.Reply(":DISP:NUM:NORM:FORM?", "VAL8");
   inst.Reply(":DISP:NUM:NORM:VAL8:PAGE?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   d.NumericFormat = 1;
   d.NumericPage = 3;
   d.Save(eq, id, hs, 0, 0x2 | 0x4);  // the bits select settings of other pages too
@@ -315,7 +315,7 @@ TEST_F(DisplayTest, AChoiceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":DISP:MODE?", "WAVE");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
   inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   d.NumericPage = 1;
   // As a settings file may hold them.
   d.Mode = 18;

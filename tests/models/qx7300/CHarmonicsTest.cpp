@@ -60,7 +60,7 @@ TEST_F(HarmonicsTest, LoadReadsAssignmentThenEachGroupThenFftPoints) {
   inst.Reply(":HARM2:PLLS?", "ext");
   inst.Reply(":HARM2:THD?", "FUND");
   inst.Reply(":HARM1:POIN?", "1024");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":HARM:CONF:ELEM1?", ":HARM:CONF:ELEM2?", ":HARM:CONF:ELEM3?", ":HARM:CONF:ELEM4?",
                               ":HARM1:ORD?", ":HARM1:PLLS?", ":HARM1:THD?", ":HARM2:ORD?", ":HARM2:PLLS?",
@@ -78,7 +78,7 @@ TEST_F(HarmonicsTest, LoadReadsAssignmentThenEachGroupThenFftPoints) {
 TEST_F(HarmonicsTest, G5ReadsGroupOneOnlyAndPlainModelHasNoFftPoints) {
   eq.OptionG6 = 0;
   Kind("QX7304");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":HARM1:ORD?", ":HARM1:PLLS?", ":HARM1:THD?"}));
 }
@@ -110,7 +110,7 @@ TEST_F(HarmonicsTest, AutoRateFixesGroupTwoAndTheAssignmentButKeepsTheSavedCopie
   inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "2");
   inst.Reply(":HARM1:THD?", "FUND");
   inst.Reply(":HARM1:ORD?", "2,40");
-  inst.ReplyMatching(".*\\?", "FUND");
+  inst.ReplyToEveryQuery("FUND");
   Auto(true);
 
   g.QueryThd(eq, id, 2);
@@ -152,7 +152,7 @@ TEST_F(HarmonicsTest, AutoRateFixesGroupTwoAndTheAssignmentButKeepsTheSavedCopie
 }
 
 TEST_F(HarmonicsTest, SetsSendTheValuesInEffectThenReadBack) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   g.OrderMin[1] = 1;
   g.OrderMax[1] = 100;
   g.PllSource[0] = 8;
@@ -213,7 +213,7 @@ TEST_F(HarmonicsTest, SaveCallsTheSetsItsMaskSelects) {
         ":HARM2:ORD 0,0", ":HARM1:PLLS U1", ":HARM2:PLLS U1", ":HARM1:THD TOT", ":HARM2:THD TOT",
         ":HARM1:POIN 8192"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g = Harmonics{};
@@ -230,7 +230,7 @@ TEST_F(HarmonicsTest, SaveCallsTheSetsItsMaskSelects) {
 
 TEST_F(HarmonicsTest, AChoiceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":HARM1:PLLS?", "I2");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.PllSource[0] = 9;  // beyond EXT of four elements, as a file may hold it
   g.Thd[1] = 2;
   EXPECT_EQ(g.Save(eq, id, 0, 0x1800 | 0x60000), 0);
@@ -252,7 +252,7 @@ TEST_F(HarmonicsTest, AChoiceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
 }
 
 TEST_F(HarmonicsTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "1");
+  inst.ReplyToEveryCommand("1");
   inst.NoReplyTo(5);  // ":HARM1:ORD?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 5u);

@@ -57,7 +57,7 @@ TEST_F(HspeedTest, WithoutTheOptionsNothingIsSent) {
 }
 
 TEST_F(HspeedTest, LoadQueriesInItsOrderWithTheItemsSaveSends) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   Commands expected = {":HSP:CAPT?", ":HSP:COUN?", ":HSP:DISP:COL:NUM?"};
   for (int c = 1; c <= 6; ++c) expected.push_back(":HSP:DISP:COL:ITEM" + std::to_string(c) + "?");
@@ -91,7 +91,7 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
     EXPECT_EQ(g.Count, count) << reply;
   }
   // Any other word is garbled: the query fails and the filter stays.
-  const std::pair<const char*, double> filters[] = {{"OFF", 0.0}, {"off", -1.0}, {"5.0E+03", 5000.0}, {"", 0.0}};
+  const std::pair<const char*, double> filters[] = {{"OFF", 0.0}, {"off", -1.0}, {"5.0E+03", 5000.0}, {"", -1.0}};
   for (const auto& [reply, filter] : filters) {
     inst.Reply(":HSP:FILT:HS?", reply);
     g.HsFilter = -1.0;
@@ -118,7 +118,7 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
 }
 
 TEST_F(HspeedTest, SetsSendTheirFormsThenReadBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.HsFilter = 0.0;
   g.RecordFileName = QStringLiteral("HS\"01");
   g.RecordItemVoltage[7] = 1;
@@ -154,7 +154,7 @@ TEST_F(HspeedTest, SetsSendTheirFormsThenReadBack) {
 
 TEST_F(HspeedTest, LineFilterSetRereadsTheSamplingClock) {
   inst.Reply(":MEAS:SAMP?", "CLKB");
-  inst.ReplyMatching(".*\\?", "1.0E+03");
+  inst.ReplyToEveryQuery("1.0E+03");
   g.LineFilter[2] = 1000.0;
   g.SetLineFilter(eq, id, 3);
   EXPECT_EQ(Sent(), (Commands{":HSP:FILT:LINE:ELEM3 1.000000e+03", ":HSP:FILT:LINE:ELEM3?", ":MEAS:SAMP?"}));
@@ -175,7 +175,7 @@ TEST_F(HspeedTest, IndexOutsideItsRangeThrowsBeforeSending) {
 
 TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Count = 10;
   g.Page = 1;  // pages count from 1
   EXPECT_EQ(g.Save(eq, id, eq.Display, 0), 0);
@@ -193,7 +193,7 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
 
   // While the capture is off only the settings without the status gate go.
   inst.ClearLog();
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   g.Status = 3;
   g.RecordFileName = QStringLiteral("HS01");
   g.Page = 1;
@@ -207,7 +207,7 @@ TEST_F(HspeedTest, SaveSendsEverySettingInOrderWhateverTheMask) {
 TEST_F(HspeedTest, ValuesWithoutAPlaceAreSkippedBySaveAndRefusedBySet) {
   eq.ElementCount = 1;
   inst.Reply(":HSP:REC:FILE:NAME?", "\"HS01\"");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.RecordFileName = QStringLiteral("HS\t01");  // a control character, as a file may hold it
   g.MeasureI[0] = 4;
   g.TriggerSource = 3;  // beyond EXT of one element
@@ -276,7 +276,7 @@ TEST_F(HspeedTest, TriggerRepliesReachTheDisplaysCopyOfTheTrigger) {
 }
 
 TEST_F(HspeedTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(2);  // ":HSP:COUN?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 2u);
@@ -348,7 +348,7 @@ TEST_F(HspeedTest, SettingsFileKeysRoundTrip) {
 }
 
 TEST_F(HspeedTest, SetupBlockFieldsGoldenValuesAndTheDisplayTrigger) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Count = 100;
   g.ColumnNumber = 1;
   g.ColumnItem = {1, 2, 7, 9, 5, 6};

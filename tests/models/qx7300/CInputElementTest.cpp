@@ -45,7 +45,7 @@ class InputElementTest : public grouptest::GroupTest {
 };
 
 TEST_F(InputElementTest, LoadQueriesEverySettingInOrder) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   EXPECT_EQ(e.Load(eq, id, 6), 0);
   EXPECT_EQ(Sent(), (Commands{":INP:MODU? 2",
                               ":INP:CURR:TERM:ELEM2?",
@@ -82,7 +82,7 @@ TEST_F(InputElementTest, LoadQueriesEverySettingInOrder) {
 }
 
 TEST_F(InputElementTest, WithoutTheirKindOrOptionTheGatedSettingsSendNothing) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   Identify("QX7306");  // neither E nor R
   eq.OptionEX = 0;
   e.Load(eq, id, 6);
@@ -149,7 +149,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
 
   // The configurations go back in the form they came.
   inst.ClearLog();
-  inst.ReplyMatching(".*\\?", "ALL");
+  inst.ReplyToEveryQuery("ALL");
   const QStringList two = e.VoltageEnable;
   e.SetCurrentEnable(eq, id);
   e.VoltageEnable = two;
@@ -181,7 +181,7 @@ TEST_F(InputElementTest, LineFilterChoicesGrowByTheCurrentCutOff) {
 }
 
 TEST_F(InputElementTest, SetsSendTheirFormsThenReadBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   eq.ElementCount = 4;
   e.LineFilter = 0;
   e.LineFilterValue = 5000.0;
@@ -282,7 +282,7 @@ TEST_F(InputElementTest, SaveRunsTheBlocksOfItsPartByMask) {
       {6, 0xffffffff, {}},
       {-1, 0xffffffff, {}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     EXPECT_EQ(e.Save(eq, id, c.part, c.mask), 0);
@@ -305,7 +305,7 @@ TEST_F(InputElementTest, SaveRunsTheBlocksOfItsPartByMask) {
 
 TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
   inst.ReplyMatching(":INP:(VOLT|CURR):RANG:.*\\?", "1.0E+00");
-  inst.ReplyMatching(".*\\?", "OFF");  // the range sets read auto range back off
+  inst.ReplyToEveryQuery("OFF");  // the range sets read auto range back off
   e.VoltageRangeAuto = 1;
   e.CurrentRangeAuto = 1;
   e.Save(eq, id, 0, 0xffffffff);
@@ -321,7 +321,7 @@ TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
 }
 
 TEST_F(InputElementTest, ValuesWithoutAPlaceAreSkippedBySaveAndRefusedBySets) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   e.VoltageJump = 27;  // beyond the voltage table
   e.CurrentJump = 53;
   e.Terminal = 2;
@@ -357,7 +357,7 @@ TEST_F(InputElementTest, ValuesWithoutAPlaceAreSkippedBySaveAndRefusedBySets) {
 }
 
 TEST_F(InputElementTest, SaveStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(2);  // the read-back of the scaling
   EXPECT_EQ(e.Save(eq, id, 0, 0xffffffff), 1);
   EXPECT_EQ(testlog::Count(QStringLiteral("CEqQX7300::CInputElement")), 1);
@@ -401,7 +401,7 @@ TEST_F(InputElementTest, SettingsFileKeysRoundTrip) {
   EXPECT_TRUE(other.VoltageEnable.isEmpty());
   // The filed levels are the levels a save sends.
   EXPECT_EQ(other.SyncLevelVoltage, 4.5);
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   other.Save(eq, id, 4, 0x40);
   EXPECT_EQ(Sets(), (Commands{":INP:SYNC:LEV:VOLT:ELEM2 4.5"}));
 }
@@ -422,7 +422,7 @@ TEST_F(InputElementTest, AbsentOrEmptyKeysReadAsTheirDefaults) {
   EXPECT_TRUE(x.CurrentEnable.isEmpty());  // all ranges, not one empty range
   EXPECT_TRUE(x.VoltageEnable.isEmpty());
 
-  inst.ReplyMatching(".*\\?", "ALL");
+  inst.ReplyToEveryQuery("ALL");
   x.SetCurrentEnable(eq, id);
   EXPECT_EQ(Sets(), (Commands{":INP:CURR:CONF:ELEM3 ALL"}));
 }
@@ -434,7 +434,7 @@ class InputElementBlockTest : public InputElementTest {
   void SetUp() override {
     InputElementTest::SetUp();
     inst.ReplyMatching(":INP:MODU\\? \\d", "50");
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
   }
   std::vector<std::uint8_t> block = std::vector<std::uint8_t>(CEqQX7300::kSystemSetupSize, 0);
   const std::size_t v = 208 + 128, c = 272 + 128, el = 976 + 296;  // element 2's records

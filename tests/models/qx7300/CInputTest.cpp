@@ -50,7 +50,7 @@ TEST_F(InputTest, LoadQueriesTheGroupThenEveryElement) {
   inst.Reply(":INP:CFAC?", "A6");
   inst.Reply(":INP:WIR?", "P1W3");
   inst.Reply(":INP:NULL:STAT?", "ON");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.ReplyMatching(".*\\? \\d", "0");
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands sent = Sent();
@@ -109,7 +109,7 @@ TEST_F(InputTest, CrestFactorSetsAndTheRangeReload) {
   eq.ElementCount = 2;
   eq.OptionEX = 1;
   inst.Reply(":INP:CFAC?", "6");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.CrestFactor = 6;
   g.ExpandMode = 1;
   g.SetCrestFactor(eq, id);
@@ -127,7 +127,7 @@ TEST_F(InputTest, CrestFactorSetsAndTheRangeReload) {
 
 TEST_F(InputTest, IndependentOffAfterOnReloadsEveryElement) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Independent = 0;
   g.PreviousIndependent = 0;
   g.SetIndependent(eq, id);
@@ -153,7 +153,7 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
   eq.CreateWiringTable();
   g.Wiring = static_cast<int>(eq.WiringTable.indexOf(QStringLiteral("P3W4")));
   inst.Reply(":INP:WIR?", "P3W4");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.SetWiring(eq, id);
   const Commands sent = Sent();
   ASSERT_GT(sent.size(), 4u);
@@ -180,7 +180,7 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
 TEST_F(InputTest, SaveCallsTheSetsItsMaskSelects) {
   eq.ElementCount = 2;
   eq.OptionG6 = 0;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Case {
     int mask;
     Commands sets;
@@ -205,7 +205,7 @@ TEST_F(InputTest, SaveCallsTheSetsItsMaskSelects) {
 TEST_F(InputTest, NullSettings) {
   eq.ElementCount = 3;
   eq.OptionAUX = 1;
-  inst.ReplyMatching(".*\\?", "HOLD");
+  inst.ReplyToEveryQuery("HOLD");
   g.NullTargetVoltage = {2, 0, 0, 0, 0, 0};
   g.SetNullTargetVoltage(eq, id, 0);
   EXPECT_EQ(Sent(), (Commands{":INP:NULL:TARG:UALL OFF"}));  // element 1's target, no read-back
@@ -240,7 +240,7 @@ TEST_F(InputTest, NullSettings) {
 }
 
 TEST_F(InputTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(3);  // ":INP:NULL:STAT?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 3u);
@@ -305,7 +305,7 @@ class InputBlockTest : public InputTest {
     InputTest::SetUp();
     eq.OptionG6 = 0;
     inst.ReplyMatching(":INP:MODU\\? \\d", "50");
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
   }
   std::vector<std::uint8_t> block = std::vector<std::uint8_t>(CEqQX7300::kSystemSetupSize, 0xAA);
   std::vector<int> Words(std::size_t at, int count) const {

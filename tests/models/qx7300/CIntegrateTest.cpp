@@ -95,7 +95,7 @@ TEST_F(IntegrateTest, SaveSendsWhatItsMaskSelectsInItsOrder) {
   g.RealTimeEnd[1].wYear = 2025;
   g.Timers[1] = {1, 30, 0};
   g.WPType[1] = 1, g.QMode[1] = 4;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     Record before = g;
@@ -107,7 +107,7 @@ TEST_F(IntegrateTest, SaveSendsWhatItsMaskSelectsInItsOrder) {
 }
 
 TEST_F(IntegrateTest, ElementZeroFansOutAndAnElementBeyondTheCountFails) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Save(eq, id, 0, 0x10 | 0x400), 0);
   EXPECT_EQ(Sent(), (Commands{":INTEG:TIM1 0,0,0", ":INTEG:TIM1?", ":INTEG:TIM2 0,0,0", ":INTEG:TIM2?",
                               ":INTEG:QMOD:ELEM1 RMS", ":INTEG:QMOD:ELEM1?", ":INTEG:QMOD:ELEM2 RMS",
@@ -128,7 +128,7 @@ TEST_F(IntegrateTest, ElementZeroFansOutAndAnElementBeyondTheCountFails) {
 }
 
 TEST_F(IntegrateTest, TheIndependentSwitchRereadsPointsAndTimers) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const Commands both{":INTEG:IND 1", ":INTEG:IND?", ":INTEG:RTIM1:STAR?", ":INTEG:RTIM1:END?", ":INTEG:TIM1?",
                       ":INTEG:RTIM2:STAR?", ":INTEG:RTIM2:END?", ":INTEG:TIM2?"};
   inst.Reply(":INTEG:IND?", "1");

@@ -46,7 +46,7 @@ TEST_F(MeasureEventsTest, ConditionRepliesFillOperandsAndOperators) {
 }
 
 TEST_F(MeasureEventsTest, ConditionIsSentUpToItsEnd) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   auto& e = ev.Events[4];
   e.ConditionEvent = {2, 6, 0, 7, 0, 0, 0};
   e.ConditionLogic = {1, 0, 2, 0, 0, 0};
@@ -80,7 +80,7 @@ TEST_F(MeasureEventsTest, OperandsAndOperatorsOutsideTheListsAreRefused) {
   // Past the end of the expression an operand is never looked at.
   ev.Events[0].ConditionEvent = {0, 99, 0, 0, 0, 0, 0};
   ev.Events[0].ConditionLogic.fill(2);
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(Thrown([&] { mc::SetEventExpressionCondition(eq, id, ev, 1); }), "");
   ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), ":MEAS:EVEN1:EXPR:COND 1");
@@ -116,7 +116,7 @@ TEST_F(MeasureEventsTest, LimitsAndItem) {
   EXPECT_EQ(ev.Events[6].ConditionItem.function, -1);
 
   inst.ClearLog();
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   e.ConditionOperand = {3, 6};
   e.ConditionLimit = {1.23456, -0.5};
   mc::SetEventExpressionLimit(eq, id, ev, 6);
@@ -134,7 +134,7 @@ TEST_F(MeasureEventsTest, LimitsAndItem) {
 
 TEST_F(MeasureEventsTest, TypeForAllEventsReadsBackTheWholeExpression) {
   inst.Reply(":MEAS:EVEN2:EXPR:TYPE?", "COND");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(mc::SetEventExpressionType(eq, id, ev, 0), 0);
   const Commands sent = Sent();
   // 8 sets, then 8 types, 1 condition, 8 inverses, 8 items, 16 limits, 8 texts.

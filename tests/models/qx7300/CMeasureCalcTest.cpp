@@ -48,7 +48,7 @@ TEST_F(MeasureCalcTest, LoadQueriesInTheGroupOrder) {
   inst.Reply(":MEAS:EFF:ETA2?", "p3,PB");
   inst.Reply(":MEAS:FUNC7:NAME?", "\"Eff\"");
   inst.Reply(":MEAS:SYNC?", "SLAV");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
 
   Commands sent;
@@ -82,7 +82,7 @@ TEST_F(MeasureCalcTest, LoadQueriesInTheGroupOrder) {
 }
 
 TEST_F(MeasureCalcTest, RepliesTakeTheirForms) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Count {
     int type;
     const char* reply;
@@ -140,7 +140,7 @@ TEST_F(MeasureCalcTest, TheAveragingStateCanBeReadWithoutThrowing) {
 }
 
 TEST_F(MeasureCalcTest, SetsSendTheirFormThenReadBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.AveType = 1;
   g.AveCount = 16;
   g.PcParam[0] = 2.5;
@@ -163,7 +163,7 @@ TEST_F(MeasureCalcTest, SetsSendTheirFormThenReadBack) {
 }
 
 TEST_F(MeasureCalcTest, SumGroupDeltaGoesAsFarAsTheElementsReach) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.DeltaModeSigma = {1, 3, 4};
   struct Case {
     int elements;
@@ -239,7 +239,7 @@ TEST_F(MeasureCalcTest, AValueWithNoPlaceIsRefusedBySetAndSkippedBySave) {
 
   // From a settings file: each such value is left out with a warning, the
   // rest goes on and nothing is posted.
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Save(eq, id, 0, 0, -1), 0);
   const Commands sets = Sets();
   EXPECT_EQ(std::count_if(sets.begin(), sets.end(), [](const std::string& s) { return s.rfind(":MEAS:EFF", 0) == 0; }),
@@ -283,7 +283,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
       {8, 3, 0, {":MEAS:SYNC MAST"}},
       {-1, 0, -1, {":MEAS:SYNC MAST"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     g = Calc{};
     g.AveCount = 2;
@@ -305,7 +305,7 @@ TEST_F(MeasureCalcTest, SaveAllSendsEverySetInItsOrderAndKeepsTheCount) {
   eq.ElementCount = 2;
   RebuildLists();
   inst.Reply(":MEAS:AVER:COUN?", "24");  // what the instrument holds
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.AveType = 1;
   g.AveCount = 32;
   for (auto& event : g.Events) event.ConditionLogic.fill(2);
@@ -326,7 +326,7 @@ TEST_F(MeasureCalcTest, SaveAllSendsEverySetInItsOrderAndKeepsTheCount) {
 }
 
 TEST_F(MeasureCalcTest, FailuresAreLoggedAndPostedOnce) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(2);  // ":MEAS:AVER:TYPE?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 2u);

@@ -71,7 +71,7 @@ TEST_F(MotorTest, WithoutTheOptionsNothingIsSentOrWritten) {
   // The motor option without harmonics: the electrical-angle settings stay.
   eq.OptionMTR = 1;
   eq.OptionG5 = 0;
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), Commands(kLoadQueries.begin() + 3, kLoadQueries.end()));
   inst.ClearLog();
@@ -94,7 +94,7 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
   inst.Reply(":MOT:TORQ:RATE:UPP?", "12.5,1000.0");
   inst.Reply(":MOT:TORQ:RATE:LOW?", "-12.5,50.0");
   inst.Reply(":MOT:TORQ:UNIT?", "\"");
-  inst.ReplyMatching(".*", "7");
+  inst.ReplyToEveryCommand("7");
   g.SpeedPulseRange[1] = 9.0;
   g.TorqueUnit = QStringLiteral("Nm");
   EXPECT_EQ(g.Load(eq, id), 0);
@@ -154,7 +154,7 @@ TEST_F(MotorTest, ChoiceRepliesFollowTheirLists) {
 }
 
 TEST_F(MotorTest, SetsFormatTheirCommandsAndReadBack) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   g.PmUnit = QStringLiteral("r\"p\"m");
   g.EangleCorrValue = -3.456;
   g.EangleCorrAentTarget = 5;
@@ -186,7 +186,7 @@ TEST_F(MotorTest, SetsFormatTheirCommandsAndReadBack) {
 }
 
 TEST_F(MotorTest, CalibrationPointsAndTheirLimits) {
-  inst.ReplyMatching(".*", "1.0");
+  inst.ReplyToEveryCommand("1.0");
   ExpectThrows([&] { g.QuerySpeedLscaleCalculate(eq, id, 5); }, "QuerySpeedLscaleCalculate::Parameter Error");
   ExpectThrows([&] { g.SetTorqueLscaleCalculate(eq, id, 0); }, "SetTorqueLscaleCalculate::Parameter Error");
   EXPECT_TRUE(Sent().empty());
@@ -231,7 +231,7 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
       {Motor::kSpeed, Bit(14) | Bit(24) | Bit(2), {":MOT:SPE:UNIT \"\"", ":MOT:SSP U1", ":MOT:SYNC U1"}},
       {Motor::kBoth, Motor::kAllFields, all},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g.SpeedLscaleAvalue = 1.5;
@@ -248,7 +248,7 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
 
 TEST_F(MotorTest, AValueWithNoPlaceIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":MOT:SPE:RANG?", "2.0E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.SpeedRange = 5;  // from an image code of 0
   g.Synchronize = 8;  // beyond "NONE" of three elements
   g.TorqueUnit = QStringLiteral("N\nm");
@@ -296,7 +296,7 @@ TEST_F(MotorTest, FailuresReportTheirTextsAndStopTheSave) {
 
   // A failed read-back ends the save: later steps are not sent.
   AppState::Get().CommFailureReported = false;
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(2);
   EXPECT_EQ(g.Save(eq, id, Motor::kBoth, Motor::kAllFields), 1);
   EXPECT_EQ(Sent(), (Commands{":MOT:EANG:CORR:AENT:TARG U1", ":MOT:EANG:CORR:AENT:TARG?"}));

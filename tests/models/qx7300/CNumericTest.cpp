@@ -42,7 +42,7 @@ TEST_F(NumericTest, LoadReadsEveryListAndSetsTheFullItemCount) {
   inst.Reply(":NUM:HSP:ITEM2?", "P,1");
   inst.Reply(":NUM:HSP:NUM?", "30");
   inst.Reply(":NUM:LIST:NUM?", "ALL");
-  inst.ReplyMatching(".*\\?", "NONE");
+  inst.ReplyToEveryQuery("NONE");
   for (bool extended : {false, true}) {
     inst.ClearLog();
     eq.NumericItemExtendFlag = extended ? 1 : 0;
@@ -71,7 +71,7 @@ TEST_F(NumericTest, LoadReadsEveryListAndSetsTheFullItemCount) {
 }
 
 TEST_F(NumericTest, SaveSendsEverySettingButTheItemsWhateverTheMask) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.ListNumber = 0;
   g.ListOrder = 50;
   g.NormalNumber = 0;
@@ -98,7 +98,7 @@ TEST_F(NumericTest, SaveSendsEverySettingButTheItemsWhateverTheMask) {
 TEST_F(NumericTest, SaveFailurePostsNothingLoadFailurePostsOnce) {
   // Without the link's own retry report only the group's post tells.
   const CommRetryPause pause;
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(4);  // the read-back of the first high-speed item
   EXPECT_EQ(g.Save(eq, id, -1), 1);
   EXPECT_EQ(Sent().size(), 4u);
@@ -113,7 +113,7 @@ TEST_F(NumericTest, SaveFailurePostsNothingLoadFailurePostsOnce) {
 }
 
 TEST_F(NumericTest, HighSpeedGatesCountCheckAndOptionItems) {
-  inst.ReplyMatching(".*\\?", "NONE");
+  inst.ReplyToEveryQuery("NONE");
   eq.OptionHS = 0;
   g.HspeedNumber = 31;
   EXPECT_EQ(nm::QueryHspeedItem(eq, id, g, 1), 0);

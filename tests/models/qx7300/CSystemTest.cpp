@@ -91,7 +91,7 @@ TEST_F(SystemTest, NullAndAveragingStatesByType) {
     QString reply;
     m.Query(dev, QStringLiteral(":INP:NULL:STAT? %1").arg(flag), reply);
   };
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   const std::pair<int, Commands> cases[] = {
       {0, {":MEAS:AVER:STAT? 1", ":INP:NULL:STAT? 1"}},
       {1, {":MEAS:AVER:STAT? 1"}},

@@ -55,7 +55,7 @@ TEST_F(WaveTest, SaveSendsEverySettingWhateverTheMaskAndGatesMotorAndAuxTraces) 
                         {14, true, false, 0x4, false},  // AUX1 without the AUX option
                         {15, false, true, 0, true},
                         {3, false, false, 0, true}};
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     eq.OptionMTR = c.motor ? 1 : 0;
@@ -79,7 +79,7 @@ TEST_F(WaveTest, SaveSendsEverySettingWhateverTheMaskAndGatesMotorAndAuxTraces) 
 TEST_F(WaveTest, SaveFailurePostsNothingLoadFailurePostsOnce) {
   // Without the link's own retry report only the group's post tells.
   const CommRetryPause pause;
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(2);  // the format read-back
   EXPECT_EQ(g.Save(eq, id, -1), 1);
   EXPECT_EQ(Sent().size(), 2u);  // ends at the failure
@@ -96,7 +96,7 @@ TEST_F(WaveTest, SaveFailurePostsNothingLoadFailurePostsOnce) {
 
 TEST_F(WaveTest, ATraceWithoutATokenIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":WAV:TRAC?", "U3");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Trace = 16;  // as a settings file may hold it
   EXPECT_EQ(g.Save(eq, id, -1), 0);
   EXPECT_EQ(Sets(), (Commands{":WAV:FORM ASC", ":WAV:STAR 0", ":WAV:END 0"}));

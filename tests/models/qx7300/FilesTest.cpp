@@ -82,6 +82,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
       if (cmd == ":DISP:NUM:NORM:VAL4:PAGE?") return "1";  // pages count from 1
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
+      if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       return "0";
     });
   }

@@ -57,7 +57,7 @@ class LoadTest : public grouptest::GroupTest {
     // far too long for a regular expression).
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":SYST:SET?" || cmd.size() > 200 || cmd.find('?') == std::string::npos) return std::nullopt;
-      return std::string("0");
+      return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });
   }
   void TearDown() override {

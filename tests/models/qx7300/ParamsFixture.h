@@ -31,7 +31,7 @@ class ParamsTest : public grouptest::GroupTest {
   }
   // Every query not scripted otherwise answers 0 (script first, then this).
   void AnswerZero() {
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }
   // The instrument keeps what it is sent: a query answers the value last

@@ -28,7 +28,7 @@ class ParamsWiringTest : public grouptest::GroupTest {
       if (cmd == ":INP:WIR?") return wiring_;
       return std::nullopt;
     });
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }
   void TearDown() override {

@@ -69,7 +69,7 @@ TEST_F(RecordsTest, GetSetupAsksTheNullConditionsOfTheElementsFirst) {
   eq.ElementCount = 2;
   eq.OptionMTR = eq.OptionAUX = 1;
   inst.ReplyMatching(":INP:NULL:COND:.*\\?", "1");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   eq.Input.NullTargetVoltage = {1, 2, 0, 0, 0, 0};
   SetupGroup r;
   r.Mask = 0x400000 | 0x10000;
@@ -91,7 +91,7 @@ TEST_F(RecordsTest, GetSetupAsksTheNullConditionsOfTheElementsFirst) {
 }
 
 TEST_F(RecordsTest, SetSetupMotorNullTargetsNeedTheMotorOption) {
-  inst.ReplyMatching(".*\\?", "HOLD");
+  inst.ReplyToEveryQuery("HOLD");
   SetupGroup r;
   r.Mask = 0x1000;
   r.NullTargetSpeed = 2;
@@ -120,7 +120,7 @@ TEST_F(RecordsTest, SetSetupMotorNullTargetsNeedTheMotorOption) {
 TEST_F(RecordsTest, SetSetupSendsInItsOrderAndWritesTheRateBack) {
   eq.ElementCount = 3;
   eq.IdentReply = QStringLiteral("PELMORA,QX7303E,S,F2.41");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   SetupGroup r;
   r.Mask = 0x20000 | 0x400 | 0x4 | 0x100;
   r.UpdateRate = 9;
@@ -143,7 +143,7 @@ TEST_F(RecordsTest, SetSetupSendsInItsOrderAndWritesTheRateBack) {
 // ---- Ranges -----------------------------------------------------------------
 
 TEST_F(RecordsTest, SetRangeAllFieldsOnlyRereadsTheElement) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   RangeGroup r;
   r.FieldMask = -1;
   r.ElementNumber = 1;
@@ -154,7 +154,7 @@ TEST_F(RecordsTest, SetRangeAllFieldsOnlyRereadsTheElement) {
 
 TEST_F(RecordsTest, SetRangeStepsOnlyInsideTheElementsBounds) {
   inst.ReplyMatching(":INP:VOLT:RANG:ELEM1\\?", "1.5E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const int vmax = eq.GetVoltageRangeMax(0);
   const int vmin = eq.GetVoltageRangeMin(0);
   const int cmax = eq.GetCurrentRangeMax(false, 0);
@@ -186,7 +186,7 @@ TEST_F(RecordsTest, SetRangeStepsOnlyInsideTheElementsBounds) {
 TEST_F(RecordsTest, CurrentBoundsFollowTheModuleOfTheSteppedElement) {
   eq.ElementCount = 2;
   eq.Input.Elements[1].Module = 5;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const int max5 = eq.GetCurrentRangeMax(false, 1);
   ASSERT_NE(max5, eq.GetCurrentRangeMax(false, 0));
   RangeGroup r;
@@ -201,7 +201,7 @@ TEST_F(RecordsTest, CurrentBoundsFollowTheModuleOfTheSteppedElement) {
 TEST_F(RecordsTest, RangeRereadFillsTheTextAndUnit) {
   inst.Reply(":INP:VOLT:AUTO:ELEM1?", "1");
   inst.Reply(":INP:VOLT:RANG:ELEM1?", "300.0E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   RangeGroup r;
   r.FieldMask = 0x10000;
   r.ElementNumber = 1;
@@ -215,7 +215,7 @@ TEST_F(RecordsTest, RangeRereadFillsTheTextAndUnit) {
 TEST_F(RecordsTest, BothRereadRequestsReadBackOnlyTheVoltageRange) {
   inst.Reply(":INP:VOLT:RANG:ELEM1?", "300.0E+00");
   inst.Reply(":INP:CURR:RANG:ELEM1?", "5.0E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   RangeGroup r;
   EXPECT_TRUE(r.VoltageRangeText.isEmpty());
   EXPECT_TRUE(r.CurrentRangeText.isEmpty());
@@ -303,7 +303,7 @@ TEST_F(RecordsTest, InitializeKeepsTheNumericItems) {
   m.Numeric.NormalItems[1] = {3, 1, -1};
   inst.ReplyMatching(":NUM:NORM:ITEM1\\?", "URMS,1");
   inst.ReplyMatching(":NUM:NORM:ITEM2\\?", "P,2");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   UtilityGroup r;
   r.Mask = 0x2;
   EXPECT_EQ(m.SetUtility(&r), 0);
@@ -327,7 +327,7 @@ TEST_F(RecordsTest, InitializeKeepsTheNumericItems) {
 TEST_F(RecordsTest, UtilityCrestFactorReloadsTheInputGroup) {
   eq.Input.KindQX7300ER = 1;
   inst.Reply(":INP:CFAC?", "A6");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   UtilityGroup r;
   r.Mask = 0x1;
   r.CrestFactor = 6;

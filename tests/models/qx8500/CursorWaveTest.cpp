@@ -11,7 +11,7 @@ using qx8500test::Commands;
 class CursorWaveTest : public qx8500test::GroupTest {};
 
 TEST_F(CursorWaveTest, CursorOptionsDecideTheKindsSent) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(eq.Cursor.Load(eq, id), 0);
   EXPECT_EQ(Sent().size(), 11u);  // wave 6 and trend 5, without bar and FFT
   for (const std::string& c : Sent()) EXPECT_EQ(c.find(":CURS:BAR"), std::string::npos) << c;
@@ -31,7 +31,7 @@ TEST_F(CursorWaveTest, CursorTracesAreTokensOrNumbers) {
   inst.Reply(":CURS:WAVE:TRAC2?", "0");
   inst.Reply(":CURS:TREN:TRAC1?", "3");
   inst.ReplyMatching(":CURS:.*:TRAC\\d\\?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   eq.Cursor.Cursors[0].Trace = {5, 5};
   EXPECT_EQ(eq.Cursor.Load(eq, id), 0);
   EXPECT_EQ(eq.Cursor.Cursors[0].Trace, (std::array<int, 2>{13, 0}));
@@ -68,7 +68,7 @@ TEST_F(CursorWaveTest, WaveRateAndLengthWaitWhileTheBandIsWide) {
   inst.Reply(":WAV:LENG?", "0");
   inst.Reply(":WAV:TRAC?", "U1");
   inst.Reply(":WAV:FORM?", "ASC");
-  inst.ReplyMatching(".*\\?", "7");
+  inst.ReplyToEveryQuery("7");
   eq.Wave.SamplingRate = 3.0;
   eq.Wave.Trace = 4;
   EXPECT_EQ(eq.Wave.QuerySampleRate(eq, id), 1);

@@ -14,7 +14,7 @@ class CycleTest : public qx8500test::GroupTest {
 };
 
 TEST_F(CycleTest, LoadNeedsTheOptionAndAsksEachElementsFilter) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_TRUE(Sent().empty());
   eq.OptionCC = true;
@@ -46,7 +46,7 @@ TEST_F(CycleTest, TriggerModeOffOnlyWhereTheInstrumentHasIt) {
     bool advance;
     int mode;
   } cases[] = {{"OFF", false, 0}, {"", false, 2}, {"OFF", true, 2}, {"norm", false, 1}};
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const auto& c : cases) {
     inst.Reply(":CBC:TRIG:MODE?", c.reply);
     eq.AdvanceMode = c.advance;

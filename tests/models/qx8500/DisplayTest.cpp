@@ -76,7 +76,7 @@ TEST_F(DisplayTest, RepliesFollowTheOptionsAndTheirForms) {
 
 TEST_F(DisplayTest, ItemLimitsAndTracesAreCheckedBeforeSending) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(Thrown([&] { g.QueryNumericItem(eq, id, 3, 0); }), "QueryNumericItem::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.QueryNumericItem(eq, id, 0, 145); }), "QueryNumericItem::Parameter Error");
   EXPECT_EQ(g.QueryNumericListItem(eq, id, 3), 0);  // no harmonics: nothing at all
@@ -98,7 +98,7 @@ TEST_F(DisplayTest, ItemLimitsAndTracesAreCheckedBeforeSending) {
 
 TEST_F(DisplayTest, LoadSkipsWhatTheOptionsLackAndStopsAtTheFirstFailure) {
   eq.ElementCount = 1;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   for (const std::string& c : Sent()) {
     for (const char* gated : {":DISP:BAR", ":DISP:VECT", ":DISP:FFT", ":DISP:MATH", ":DISP:CBC", ":DISP:NUM:NORM:LIST"})
@@ -120,7 +120,7 @@ TEST_F(DisplayTest, LoadSkipsWhatTheOptionsLackAndStopsAtTheFirstFailure) {
 
 TEST_F(DisplayTest, WholeSaveSendsEveryBlockInOrderWithTheTwiceSentSettings) {
   eq.ElementCount = 1;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.MathNumericPage = 3;
   g.WaveTriggerLavel = 1.5;
   EXPECT_EQ(g.Save(eq, id, 0, -1), 0);
@@ -151,7 +151,7 @@ TEST_F(DisplayTest, WholeSaveSendsEveryBlockInOrderWithTheTwiceSentSettings) {
 TEST_F(DisplayTest, PartsAndMasksSelectTheirSteps) {
   eq.ElementCount = 2;
   eq.OptionG5 = true;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const struct {
     int part;
     int mask;
@@ -182,7 +182,7 @@ TEST_F(DisplayTest, PartsAndMasksSelectTheirSteps) {
 
 TEST_F(DisplayTest, AValueWithoutATokenIsNeverSent) {
   eq.ElementCount = 1;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const struct {
     void (*prepare)(CEqQX8500::CDisplay&);
     int (CEqQX8500::CDisplay::*set)(CEquipment&, int);

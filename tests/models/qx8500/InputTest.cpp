@@ -38,7 +38,7 @@ TEST_F(InputTest, WiringRepliesSetEachElementsKind) {
 TEST_F(InputTest, OneElementLoadsWithoutWiringOrIndependentSetting) {
   eq.ElementCount = 1;
   g.Wiring = 3;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.Reply(":INP:MODU? 1", "30");
   inst.Reply(":INP:CFAC?", "6");
   EXPECT_EQ(g.Load(eq, id), 0);
@@ -59,7 +59,7 @@ TEST_F(InputTest, OneElementLoadsWithoutWiringOrIndependentSetting) {
 // connect), whichever element it was; it is never counted as read.
 TEST_F(InputTest, ALostElementReplyFailsTheGroupsLoad) {
   eq.ElementCount = 4;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.Reply(":INP:WIR?", "P1W2,P1W2,P1W2,P1W2");
   for (int e = 1; e <= 4; ++e) inst.Reply(":INP:MODU? " + std::to_string(e), "30");
   ASSERT_EQ(g.Load(eq, id), 0);
@@ -91,7 +91,7 @@ TEST_F(InputTest, CrestFactorRereadsEveryElementsRanges) {
   eq.ElementCount = 2;
   inst.Reply(":INP:CFAC?", "6");
   inst.ReplyMatching(":INP:VOLT:RANG:ELEM\\d\\?", "7.5E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.CrestFactor = 6;
   EXPECT_EQ(g.Save(eq, id, 0x2), 0);
   EXPECT_EQ(Sent(), (Commands{":INP:CFAC 6", ":INP:CFAC?", ":INP:VOLT:RANG:ELEM1?", ":INP:VOLT:AUTO:ELEM1?",
@@ -103,7 +103,7 @@ TEST_F(InputTest, CrestFactorRereadsEveryElementsRanges) {
 
 TEST_F(InputTest, SwitchingIndependenceOffRereadsNineSettingsPerElement) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Independent = 1;
   g.PreviousIndependent = 0;
   EXPECT_EQ(g.Save(eq, id, 0x400), 0);
@@ -120,7 +120,7 @@ TEST_F(InputTest, WiringIsSentFromTheTableAndRereadsTheElements) {
   eq.CreateWiringTable();
   g.Wiring = static_cast<int>(eq.WiringTable().indexOf("P3W4"));
   inst.Reply(":INP:WIR?", "P3W4");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Save(eq, id, 0x20), 0);
   const Commands sent = Sent();
   ASSERT_GE(sent.size(), 2u);
@@ -173,7 +173,7 @@ TEST_F(InputTest, SaveAllPutsTheAutoRangeBackAfterTheRangeReadBack) {
   inst.Reply(":INP:VOLT:RANG:ELEM1?", "15.0E+00");
   inst.Reply(":INP:VOLT:AUTO:ELEM1?", "OFF");
   inst.Reply(":INP:CURR:RANG:ELEM1?", "1.0E+00");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   e1.VoltageRangeAuto = 1;
   e1.VoltageRange = 0;
   EXPECT_EQ(e1.Save(eq, id, 0, -1), 0);
@@ -188,7 +188,7 @@ TEST_F(InputTest, SaveAllPutsTheAutoRangeBackAfterTheRangeReadBack) {
 
 TEST_F(InputTest, SynchronizationFollowsTheElementCountsRow) {
   eq.ElementCount = 3;
-  inst.ReplyMatching(".*\\?", "EXT");
+  inst.ReplyToEveryQuery("EXT");
   e1.Synchronize = 6;
   EXPECT_EQ(e1.SetSynchronize(eq, id), 0);
   EXPECT_EQ(Sent().front(), ":INP:SYNC:ELEM1 EXT");

@@ -47,7 +47,7 @@ class ItemsTest : public qx8500test::GroupTest {
       (*items)[c.substr(0, blank)] = c.substr(blank + 1);
       return std::nullopt;
     });
-    inst.ReplyMatching(".*\\?", "NONE");
+    inst.ReplyToEveryQuery("NONE");
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);

@@ -37,7 +37,7 @@ TEST_F(MeasureCalcTest, LoadReadsInTheGroupsOrderAndMatchesTheCountInTheTypesRow
   inst.Reply(":MEAS:SQF?", "TYPE3");  // no harmonics: no third formula
   inst.Reply(":MEAS:SYNC?", "slav");
   inst.Reply(":MEAS:PC:P2?", "2.5E-01");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   ASSERT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.AveType, 1);
   EXPECT_EQ(g.AveCount, 4);
@@ -63,7 +63,7 @@ TEST_F(MeasureCalcTest, LoadReadsInTheGroupsOrderAndMatchesTheCountInTheTypesRow
 
 TEST_F(MeasureCalcTest, AWholeSaveSendsTheCallersCountInTheNewTypesRow) {
   inst.Reply(":MEAS:AVER:TYPE?", "LIN");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.AveType = 1;  // was EXP
   g.AveCount = 5;
   ASSERT_EQ(g.Save(eq, id, 0, 0, 0), 0);
@@ -122,7 +122,7 @@ TEST_F(MeasureCalcTest, EfficiencyListsFollowTheElementCountAndTheMotorOption) {
       {3, false, {"OFF", "P1", "P2", "P3", "PA", "UDEF1", "UDEF2"}, {"NONE", "P1", "P2", "P3", "PA", "PM"}},
       {1, true, {"OFF", "P1", "PM", "UDEF1", "UDEF2"}, {"NONE", "P1", "PM"}},
   };
-  inst.ReplyMatching(".*\\?", "NONE");
+  inst.ReplyToEveryQuery("NONE");
   for (const auto& c : cases) {
     eq.ElementCount = c.elements;
     eq.MotorOption = c.motor;
@@ -175,7 +175,7 @@ TEST_F(MeasureCalcTest, EtaAndUdefRepliesAndWhatIsSentBack) {
 TEST_F(MeasureCalcTest, FrequencyItemsAreLeftAloneWithTheAddOnOption) {
   eq.ElementCount = 2;
   inst.Reply(":MEAS:FREQ:ITEM2?", "i2");
-  inst.ReplyMatching(".*\\?", "U1");
+  inst.ReplyToEveryQuery("U1");
   ASSERT_EQ(g.QueryFrequencyItem(eq, id, 0), 0);
   EXPECT_EQ(g.Frequency, (std::array<int, 2>{0, 3}));
   EXPECT_EQ(Thrown([&] { g.QueryFrequencyItem(eq, id, 3); }), "QueryFrequencyItem::Parameter Error");
@@ -216,7 +216,7 @@ TEST_F(MeasureCalcTest, UserFunctionTextsTravelQuoted) {
 
 TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const struct {
     int part;
     int index;
@@ -251,7 +251,7 @@ TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
 
 TEST_F(MeasureCalcTest, ValuesWithoutATokenAreNeverSent) {
   eq.ElementCount = 2;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(Thrown([&] { g.QueryCompensationWiring(eq, id, 5); }), "QueryCompensationWiring::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.SetCompensationWiring(eq, id, 3); }), "SetCompensationWiring::Parameter Error");
   g.SQFormula = 2;  // "TYPE3" needs the harmonics option
@@ -271,7 +271,7 @@ TEST_F(MeasureCalcTest, AFailedLoadKeepsTheLaterMembersAndReportsOnce) {
   g.EfficiencyEta[2] = {3, 2};
   g.PcParam[0] = 7.0;
   g.Functions[4].FunctionUnit = "V";
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.NoReplyTo(5);  // the first wiring-compensation query
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(g.EfficiencyEta[2], (CEqQX8500::CMeasureCalc::Eta{3, 2}));
@@ -342,7 +342,7 @@ TEST_F(MeasureCalcTest, TheSectionHoldsItsKeysInOrderAndReadsBack) {
 TEST_F(MeasureCalcTest, TheModelsSlotsReachTheGroup) {
   inst.Reply(":MEAS:AVER:STAT?", "0");
   inst.Reply(":INP:NULL?", "0");
-  inst.ReplyMatching(".*\\?", "SLAV");
+  inst.ReplyToEveryQuery("SLAV");
   eq.SetSyncMeasure(1);
   EXPECT_EQ(Sent(), (Commands{":MEAS:SYNC SLAV", ":MEAS:SYNC?"}));
   EXPECT_EQ(eq.GetSyncMeasure(), 1);

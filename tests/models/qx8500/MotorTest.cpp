@@ -22,7 +22,7 @@ TEST_F(MotorTest, UnitsTravelQuotedWithTheirQuotesDoubled) {
   eq.MotorOption = true;
   inst.Reply(":MOT:PM:UNIT?", "\"Nm\"");
   inst.Reply(":MOT:SPE:UNIT?", "\"a\"\"b\"");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.PmUnit, "Nm");
   EXPECT_EQ(g.SpeedUnit, "a\"b");
@@ -40,7 +40,7 @@ TEST_F(MotorTest, UnitsTravelQuotedWithTheirQuotesDoubled) {
 TEST_F(MotorTest, TheUpperMaskWordSelectsRatingsAndPulseRanges) {
   eq.MotorOption = true;
   inst.ReplyMatching(":MOT:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   // Rating frequencies the instrument takes (1 to 100000000).
   g.TorqueRateFreqUpper = g.TorqueRateFreqLower = 1000;
   const auto rates = [&] { return inst.Count(":MOT:TORQ:RATE:UPP 0.0000,1000.0000"); };
@@ -65,7 +65,7 @@ TEST_F(MotorTest, SourcesFollowTheElementCountsRows) {
     int value;
   } cases[] = {{":MOT:SSP?", "I2", false, 3}, {":MOT:SSP?", "U3", false, 0}, {":MOT:SYNC?", "EXT", true, 4},
                {":MOT:SYNC?", "NONE", true, 5}};
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const auto& c : cases) {
     inst.Reply(c.command, c.reply);
     g.Load(eq, id);

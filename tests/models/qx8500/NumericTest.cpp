@@ -18,7 +18,7 @@ class NumericTest : public qx8500test::GroupTest {
 };
 
 TEST_F(NumericTest, LoadWithoutHarmonicsAsksTheNormalItemsAndSends255) {
-  inst.ReplyMatching(".*\\?", "NONE");
+  inst.ReplyToEveryQuery("NONE");
   inst.Reply(":NUM:FORM?", "FLO");
   inst.Reply(":NUM:NORM:NUM?", "10");
   EXPECT_EQ(g.Load(eq, id), 0);
@@ -110,7 +110,7 @@ TEST_F(NumericTest, AnItemNumberNoFieldHoldsFailsTheQuery) {
 
 TEST_F(NumericTest, ListItemsAloneOmitTheirOrderAllTogetherCarryIt) {
   eq.OptionG5 = true;
-  inst.ReplyMatching(".*\\?", "NONE");
+  inst.ReplyToEveryQuery("NONE");
   g.ListItem[0] = {2, 1, 3};
   EXPECT_EQ(g.SetListItem(eq, id, 1), 0);
   EXPECT_EQ(Sent().front(), ":NUM:LIST:ITEM1 P,2");

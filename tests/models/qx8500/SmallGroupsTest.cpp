@@ -171,7 +171,7 @@ TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
   eq.ElementCount = 1;
   eq.OptionG5 = true;
   eq.OptionDA = true;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.ReplyMatching(":INP:MODU\\? 1", "30");
   EXPECT_EQ(eq.Load(), 0);
   const qx8500test::Commands sent = Sent();

@@ -32,7 +32,7 @@ TEST_F(AoutputTest, LoadAsksTheTimeThenChannelAfterChannel) {
   inst.Reply(":AOUT:NORM:CHAN2?", "URMS,2,TOT");
   inst.Reply(":AOUT:NORM:MODE2?", "man");
   inst.ReplyMatching(":AOUT:NORM:CHAN\\d+\\?", "NONE");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands sent = Sent();
   ASSERT_EQ(sent.size(), 61u);
@@ -68,7 +68,7 @@ TEST_F(AoutputTest, ChannelsAreOneToTwentyOrAll) {
   EXPECT_EQ(Thrown([&] { g.SetMode(eq, id, 21); }), "SetMode::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.QueryChanel(eq, id, 21); }), "QueryChanel::Parameter Error");
   EXPECT_TRUE(Sent().empty());
-  inst.ReplyMatching(".*", "FIX");
+  inst.ReplyToEveryCommand("FIX");
   EXPECT_EQ(g.SetMode(eq, id, 0), 0);
   EXPECT_EQ(inst.Count(":AOUT:NORM:MODE20 FIX"), 1);
   EXPECT_EQ(inst.Count(":AOUT:NORM:MODE20?"), 1);
@@ -115,7 +115,7 @@ TEST_F(AoutputTest, SaveSendsWhatTheMaskSelects) {
 // skipped; the rest of the Save goes on and nothing is reported.
 TEST_F(AoutputTest, AModeFromAFileWithoutPlaceIsSkipped) {
   inst.ReplyMatching(":AOUT:NORM:RATE\\d\\?", "0,0");
-  inst.ReplyMatching(".*\\?", "FIX");
+  inst.ReplyToEveryQuery("FIX");
   g.Channels[0].Mode = 5;
   EXPECT_EQ(g.Save(eq, id, 1, 0x10 | 0x20), 0);
   EXPECT_EQ(inst.Count(":AOUT:NORM:MODE1?"), 1);
@@ -125,7 +125,7 @@ TEST_F(AoutputTest, AModeFromAFileWithoutPlaceIsSkipped) {
 }
 
 TEST_F(AoutputTest, FailuresOfSeveralCallsAreReportedOnce) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(3);  // ":AOUT:NORM:MODE1?"
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(Sent().size(), 3u);

@@ -47,7 +47,7 @@ TEST_F(AuxTest, InputsFollowTheUnitsAndAnInputBeyondThemIsRefused) {
   EXPECT_EQ(Thrown([&] { g.SetName(eq, id, 5); }), "SetName::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.QueryCalculate(eq, id, 5); }), "QueryCalculate::Parameter Error");
   EXPECT_TRUE(Sent().empty());
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent().size(), 4u * 15u);
   EXPECT_EQ(Sent().front(), ":AUX1:NAME?");
@@ -74,7 +74,7 @@ TEST_F(AuxTest, RepliesToFields) {
       {":AUX2:TYPE?", "puls", &CEqQX9600::CAux::Channel::Type, 1},
       {":AUX2:FILT:NOIS?", "1.00E+06", &CEqQX9600::CAux::Channel::FilterNoise, 3},
   };
-  inst.ReplyMatching(".*\\?", "9");
+  inst.ReplyToEveryQuery("9");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.reply);
     inst.Reply(c.command, c.reply);
@@ -88,7 +88,7 @@ TEST_F(AuxTest, RepliesToFields) {
   // A quoted name comes back with its doubled quotes as one, so that
   // sending it again doubles them only once.
   inst.Reply(":AUX1:NAME?", "\"a\"\"b\"");
-  inst.Reply(":AUX1:UNIT?", "x");
+  inst.Reply(":AUX1:UNIT?", "\"\"");
   g.Load(eq, id);
   EXPECT_EQ(g.Channels[0].Name, QStringLiteral("a\"b"));
   EXPECT_EQ(g.Channels[0].Unit, QString());
@@ -111,7 +111,7 @@ TEST_F(AuxTest, SaveSendsWhatTheMaskSelectsInItsOrder) {
       {0x200 | 0x20 | 0x4, {":AUX2:NAME \"a\"\"b\"", ":AUX2:TYPE PULS", ":AUX2:FILT:NOIS 10.0E+03"}},
       {1ULL << 40, {}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g.Channels[1] = {.Name = QStringLiteral("a\"b"), .Type = 1, .FilterNoise = 1, .PulseRangeUpper = 10.0,
@@ -125,7 +125,7 @@ TEST_F(AuxTest, SaveSendsWhatTheMaskSelectsInItsOrder) {
 // All inputs alternate send and read-back input by input, except the range
 // and the auto range, which send every input first.
 TEST_F(AuxTest, AllInputsAlternateOrSendFirstBySetting) {
-  inst.ReplyMatching(".*\\?", "1.0E+00");
+  inst.ReplyToEveryQuery("1.0E+00");
   EXPECT_EQ(g.SetScaling(eq, id, 0), 0);
   Commands sent = Sent();
   ASSERT_EQ(sent.size(), 8u);
@@ -160,7 +160,7 @@ TEST_F(AuxTest, SetTypeNamesItsFailureByHowManyInputs) {
 // with a warning; the rest of the Save goes on and nothing is reported.
 TEST_F(AuxTest, ValuesWithoutPlaceAreSkipped) {
   inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   g.Channels[0].Name = QStringLiteral("bad\nname");
   g.Channels[0].Range = 5;
   g.Channels[0].FilterLine = 2;
@@ -231,7 +231,7 @@ TEST_F(AuxTest, APulseRangeReplyOutsideItsLimitsFailsTheQueryAndIsNotStored) {
 // A pulse range from a file that the input cannot take is not sent: the
 // save skips it with a warning, sends the rest and reports no failure.
 TEST_F(AuxTest, APulseRangeOutsideItsLimitsIsSkippedBeforeAnythingIsSent) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const double bad : {std::nan(""), -99999999999.0}) {
     inst.ClearLog();
     g.Channels[0].PulseRangeUpper = bad;

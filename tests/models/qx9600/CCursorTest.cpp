@@ -32,7 +32,7 @@ TEST_F(CursorTest, WaveTraceAndPathRepliesIgnoreCase) {
 }
 
 TEST_F(CursorTest, BeforeInitialisationNoBarCursorIsTouched) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.Save(eq, id, 0), 0);
   for (const std::string& s : Sent()) EXPECT_EQ(s.find(":CURS:BAR"), std::string::npos) << s;
@@ -42,7 +42,7 @@ TEST_F(CursorTest, BeforeInitialisationNoBarCursorIsTouched) {
 TEST_F(CursorTest, SaveSendsEveryCursorSettingInOrder) {
   eq.OptG5 = true;  // the bar cursor needs the harmonics option
   eq.OptMotor = true;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Entries[0] = {.State = 1, .Trace1 = 14, .Trace2 = 17, .Position1 = 1.5, .Position2 = 2.5, .Path = 1, .Link = 1};
   g.Entries[1] = {.State = 1, .Trace1 = 3, .Trace2 = 4, .Position1 = 5.0, .Position2 = 6.0, .Path = 0, .Link = 0};
   g.Entries[2] = {.State = 1, .Trace1 = 0, .Trace2 = 0, .Position1 = 7.0, .Position2 = 8.0, .Path = 0, .Link = 1};
@@ -59,7 +59,7 @@ TEST_F(CursorTest, SaveSendsEveryCursorSettingInOrder) {
 // A path or trace row from a damaged file is skipped with a warning; the
 // rest is sent and nothing is reported.
 TEST_F(CursorTest, RowsWithoutPlaceAreSkipped) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Entries[0].Path = 3;
   g.Entries[0].Trace1 = 18;
   g.Entries[0].Trace2 = 1;
@@ -94,7 +94,7 @@ using CommunicateTest = qx9600test::GroupTest;
 
 TEST_F(CommunicateTest, LoadReadsStatusAndAFailedSaveIsNotReported) {
   inst.Reply(":COMM:STAT?", "12");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(eq.Communicate.Load(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":COMM:HEAD?", ":COMM:OVER?", ":COMM:VERB?", ":COMM:STAT?"}));
   EXPECT_EQ(eq.Communicate.Status, 12);

@@ -31,8 +31,7 @@ TEST_F(DisplayTest, TheConfigurationNamesKindsAndPages) {
     int wave1, trend2, bar1, vector1;
   } const cases[] = {
       {"NUM", {1, 0}, 9, 9, 9, 9},       {"WAVE3,TREN1", {2, 3}, 2, 0, 9, 9}, {"HSP", {6, 0}, 9, 9, 9, 9},
-      {"BAR0", {4, 0}, 9, 9, 0, 9},      {"BAR5", {4, 0}, 9, 9, 0, 9},        {"num", {0, 0}, 9, 9, 9, 9},
-      {"VECT9", {5, 0}, 9, 9, 9, 0},
+      {"BAR0", {4, 0}, 9, 9, 0, 9},      {"BAR5", {4, 0}, 9, 9, 0, 9},        {"VECT9", {5, 0}, 9, 9, 9, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -49,8 +48,27 @@ TEST_F(DisplayTest, TheConfigurationNamesKindsAndPages) {
   }
 }
 
+// A configuration with a part that names no display kind (the kinds are
+// compared case by case) is none: the query fails and the record keeps the
+// kinds and pages it held, both windows, so what it saves still loads.
+TEST_F(DisplayTest, AConfigurationThatNamesNoKindIsRefused) {
+  for (const char* reply : {"num", "NAN,NAN,NAN", "INF,-INF,INF", "", "QZXW", "WAVE2,QZXW", ",TREN3"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":DISP:CONF?", reply);
+    g.Mode = {3, 5};
+    g.Windows[0] = {.BarGroup = 2, .TrendGroup = 1, .VectorGroup = 2, .WaveGroup = 3};
+    g.Windows[1] = {.BarGroup = 1, .TrendGroup = 3, .VectorGroup = 0, .WaveGroup = 1};
+    EXPECT_EQ(Thrown([&] { g.QueryMode(eq, id); }), "QueryMode::Error");
+    EXPECT_EQ(g.Mode, (std::array<int, 2>{3, 5}));
+    EXPECT_EQ(g.Windows[0].WaveGroup, 3);
+    EXPECT_EQ(g.Windows[0].TrendGroup, 1);
+    EXPECT_EQ(g.Windows[1].TrendGroup, 3);
+    EXPECT_EQ(g.Windows[1].WaveGroup, 1);
+  }
+}
+
 TEST_F(DisplayTest, SetModeAndResetMode) {
-  inst.ReplyMatching(".*\\?", "NUM");
+  inst.ReplyToEveryQuery("NUM");
   g.Mode = {3, 5};
   g.Windows[0].TrendGroup = 1;
   g.Windows[1].VectorGroup = 0;
@@ -101,7 +119,7 @@ TEST_F(DisplayTest, AWholeSaveRestoresTheNumericPage) {
   inst.ReplyMatching(":DISP:NUM\\d:NORM:VAL8:PAGE\\?", "1");
   inst.ReplyMatching(":DISP:CONF\\?", "NUM");
   inst.ReplyMatching(":DISP:TREN:TDIV\\?", "0,0,3");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Mode = {1, 0};
   for (CDisplay::Window& w : g.Windows) w.MathNumericFormat = 1, w.MathNumericPage = 5;
   EXPECT_EQ(g.Save(eq, id, 0, -1, 0, 0), 0);
@@ -123,7 +141,7 @@ TEST_F(DisplayTest, AWholeSaveRestoresTheNumericPage) {
 }
 
 TEST_F(DisplayTest, SaveBlocksFollowTheirTargetAndHarmonics) {
-  inst.ReplyMatching(".*\\?", "2,40");
+  inst.ReplyToEveryQuery("2,40");
   g.Pages[2].BarOrder = {2, 40};
   EXPECT_EQ(g.Save(eq, id, 5, 0x8, 1, 3), 0);
   EXPECT_EQ(Sent(), (Commands{":DISP:BAR3:ORD 2,40", ":DISP:BAR3:ORD?"}));
@@ -155,7 +173,7 @@ TEST_F(DisplayTest, TrendTimeDivisionIsHoursMinutesSeconds) {
 
 TEST_F(DisplayTest, WaveTracesFollowElementsAndOptions) {
   eq.OptAux = eq.OptAux2 = true;
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   g.QueryWaveItem(eq, id, 2);
   EXPECT_EQ(Sent().size(), 22u);
   EXPECT_EQ(g.Pages[1].WaveTrace[14], -1);

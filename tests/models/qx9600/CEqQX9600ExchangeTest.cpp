@@ -78,7 +78,7 @@ TEST_F(ExchangeTest, WaveTimeBaseInMilliseconds) {
 }
 
 TEST_F(ExchangeTest, RealTimeWindowsAreSentOnlyInTheRealTimeModes) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   IntegrateGroup r;
   r.Mask = 0x80;
   r.Element = 1;
@@ -110,7 +110,7 @@ TEST_F(ExchangeTest, TheIndependentSwitchReadsBackTheWindowsAndTimersOfTheElemen
 
 TEST_F(ExchangeTest, StartThenResetReturnsTheResetsResult) {
   inst.Reply(":INTEG:STAT?", "STAR");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   IntegrateGroup r;
   r.Mask = 0x4 | 0x10;
   r.Element = 1;

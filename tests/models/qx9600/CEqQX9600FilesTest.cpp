@@ -82,6 +82,8 @@ class FilesTest : public qx9600test::GroupTest {
       if (cmd.find(":EXPR:COND?") != std::string::npos) return std::string("1");
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return std::string("1");
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
+      if (cmd == ":DISP:CONF?") return std::string("NUM");
+      if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
   }

@@ -34,7 +34,7 @@ class HarmonicsTest : public qx9600test::GroupTest {
 };
 
 TEST_F(HarmonicsTest, LoadFollowsTheOptions) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   model.OptDualHarmonics = false;
   EXPECT_EQ(g.Load(model, id), 0);
   EXPECT_EQ(Sent(), (Commands{":HARM1:ORD?", ":HARM1:PLLS?", ":HARM1:THD?", ":HARM1:POIN?", ":HARM2:POIN?"}));
@@ -58,7 +58,7 @@ TEST_F(HarmonicsTest, SaveSendsWhatTheMaskSelects) {
       {2, 0x100000, {":HARM2:POIN 8192"}},
   };
   inst.ReplyMatching(":HARM2:ORD\\?", "1,50");
-  inst.ReplyMatching(".*\\?", "nothing");
+  inst.ReplyToEveryQuery("nothing");
   g.Order10 = 1, g.Order11 = 50;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
@@ -105,7 +105,7 @@ TEST_F(HarmonicsTest, APllSourceFromASevenElementFile) {
   EXPECT_EQ(g.PllSource0, 14);
   EXPECT_EQ(g.Config[6], 1);
   EXPECT_EQ(g.FftPoints1, 1);
-  inst.ReplyMatching(".*\\?", "EXT");
+  inst.ReplyToEveryQuery("EXT");
   EXPECT_EQ(g.Save(model, id, 0, 0x1800), 0);
   EXPECT_EQ(Sets(), (Commands{":HARM2:PLLS EXT"}));
   EXPECT_EQ(testlog::Count(QStringLiteral("PllSource0=14")), 1);

@@ -30,7 +30,7 @@ class InputElementTest : public qx9600test::GroupTest {
 // A cut-off from a file that is no positive frequency is skipped with a
 // warning and read back; nothing is sent for it and nothing is posted.
 TEST_F(InputElementTest, ALineFilterThatIsNoFrequencyIsSkippedBeforeItIsSent) {
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   for (const double bad : {-7.0, 0.0, std::nan("")}) {
     inst.ClearLog();
     el.LineFilter = 1;
@@ -144,7 +144,7 @@ TEST_F(InputElementTest, ALevelSentWithMoreDecimalsSurvivesTheReadBackWhenPositi
 }
 
 TEST_F(InputElementTest, CurrentRangeFormFollowsModuleAndTerminal) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   const std::string token = qx9600::CurrentRow(3).command.toStdString();
   struct Case {
     int module;
@@ -217,7 +217,7 @@ TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
 // throws before anything is sent.
 TEST_F(InputElementTest, JumpsOutsideTheTablesThrowTheirIndexError) {
   inst.ReplyMatching(":INP:(VOLT|CURR):RANG:ELEM\\d\\?", "1.0E+00");
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   struct Case {
     int voltage, current;
     const char* thrown;
@@ -252,7 +252,7 @@ TEST_F(InputElementTest, TheSeventhElementsJumpsAreAsked) {
 
 TEST_F(InputElementTest, SensorTypeMatchesTokenAndResistance) {
   el.Module = qx9600::kModuleCS;
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Case {
     const char* preset;
     const char* resistance;
@@ -324,7 +324,7 @@ Commands FilterBlock() {
 }
 
 TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   el.VoltageJump = el.CurrentJump = -1;
   el.Scaling = 0x20;  // a CT preset is in use, but a file's import never sends it
   const std::string v = qx9600::VoltageRow(2).command.toStdString();
@@ -346,7 +346,7 @@ TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
 }
 
 TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorType) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   inst.Reply(":INP:CURR:CT:PRES:ELEM1?", "CUST");
   inst.Reply(":INP:CURR:CT:RES:ELEM1?", "10.0E+00");
   el.Module = qx9600::kModuleCS;
@@ -375,7 +375,7 @@ TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorT
 // on entry; a one-block Save sends what the read-backs left.
 TEST_F(InputElementTest, WholeSavePutsBackTheKeptLevels) {
   inst.ReplyMatching(":INP:SYNC:LEV:CURR:ELEM1\\?", "2.0");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Case {
     int part;
     const char* level;
@@ -395,7 +395,7 @@ TEST_F(InputElementTest, WholeSavePutsBackTheKeptLevels) {
 // A chosen CT preset is sent whatever the scaling state (a preset left
 // unsent would show one the instrument does not hold); a file's is not.
 TEST_F(InputElementTest, AChosenCtPresetIsSentWhateverTheScalingState) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const int scaling : {0x20, 0}) {
     SCOPED_TRACE(scaling);
     inst.ClearLog();
@@ -411,7 +411,7 @@ TEST_F(InputElementTest, AChosenCtPresetIsSentWhateverTheScalingState) {
 }
 
 TEST_F(InputElementTest, ZeroFiltersAreSentAsOffOthersInExponentForm) {
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   el.DLFilterNorm = 0.0;
   el.HPFilter = 10.0;
   el.HPFilterFreq2 = 1000.0;
@@ -424,7 +424,7 @@ TEST_F(InputElementTest, ZeroFiltersAreSentAsOffOthersInExponentForm) {
 // automatic-update one; alone it is sent once (its read-back is not sent
 // again), with the filters that can move it it is sent again after them.
 TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
-  inst.ReplyMatching(".*\\?", "OFF");
+  inst.ReplyToEveryQuery("OFF");
   eq.AutoUpdateMode = true;
   el.SyncSourceFilter = 5;
   EXPECT_EQ(el.Save(eq, id, 1, 0x4, 0), 0);
@@ -441,7 +441,7 @@ TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
 // nothing is sent for it, the instrument's value is read back, the rest
 // goes on and nothing is reported. A direct set throws.
 TEST_F(InputElementTest, ARangeRowFromAFileWithoutPlaceIsSkipped) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   el.VoltageRange = 500;
   el.VoltageRangeAuto = 1;
   EXPECT_EQ(el.Save(eq, id, 2, 0x80 | 0x40, 1), 0);

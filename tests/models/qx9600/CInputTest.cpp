@@ -58,7 +58,7 @@ TEST_F(InputTest, WiringUnitsFillTheElementsInTurn) {
 }
 
 TEST_F(InputTest, CrestFactorSixIsSentInTheFormItWasRead) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Case {
     const char* reply;
     bool expand;
@@ -80,7 +80,7 @@ TEST_F(InputTest, CrestFactorSixIsSentInTheFormItWasRead) {
 
 TEST_F(InputTest, SwitchingTheLinkageOnRereadsEveryElement) {
   inst.ReplyMatching(":INP:RLIN\\?", "1");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   struct Case {
     int previous;
     bool reread;
@@ -97,7 +97,7 @@ TEST_F(InputTest, SwitchingTheLinkageOnRereadsEveryElement) {
 }
 
 TEST_F(InputTest, SaveSendsTheWiringOnceAndPartThreeNothing) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Wiring = 2;
   EXPECT_EQ(g.Save(eq, id, 2, 0x24), 0);
   int wiring = 0;
@@ -111,7 +111,7 @@ TEST_F(InputTest, SaveSendsTheWiringOnceAndPartThreeNothing) {
 // A wiring position a file brought in that the table lacks is skipped: the
 // instrument's wiring is read back and nothing is reported.
 TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Wiring = 9999;
   EXPECT_EQ(g.Save(eq, id, 2, 0x4), 0);
   EXPECT_EQ(Sent(), Commands{":INP:WIR?"});
@@ -150,7 +150,7 @@ TEST_F(InputTest, NullRepliesAreExact) {
 }
 
 TEST_F(InputTest, NullTargetsOfAllElementsAreOneCommand) {
-  inst.ReplyMatching(".*\\?", "HOLD");
+  inst.ReplyToEveryQuery("HOLD");
   g.NullTargetVoltage[0] = 2;
   EXPECT_EQ(g.SetNullTargetVoltage(eq, id, 0), 0);
   EXPECT_EQ(Sent(), Commands{":INP:NULL:TARG:UALL OFF"});
@@ -162,7 +162,7 @@ TEST_F(InputTest, NullTargetsOfAllElementsAreOneCommand) {
 }
 
 TEST_F(InputTest, OptionGatesAndRangesOfMotorsAndAuxChannels) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   eq.OptAux = true;
   EXPECT_EQ(g.QueryNullTargetAux(eq, id, 5), 0);  // second AUX option missing
   EXPECT_TRUE(Sent().empty());

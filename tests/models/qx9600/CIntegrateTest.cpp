@@ -146,7 +146,7 @@ TEST_F(IntegrateTest, StateAndTypeListsFillSevenSlots) {
 TEST_F(IntegrateTest, SaveSendsWhatTheMaskSelects) {
   eq.ElementNum = 4;
   inst.ReplyMatching(":INTEG:RTIM\\d:.*", "2026,1,2,3,4,5");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.RTime[1] = {Date(2026, 1, 2, 3, 4, 5), Date(2026, 1, 2, 3, 4, 5)};
   EXPECT_EQ(g.Save(eq, id, 2, 0x40), 0);
   EXPECT_EQ(Sent(), (Commands{":INTEG:RTIM2:STAR 2026,1,2,3,4,5", ":INTEG:RTIM2:END 2026,1,2,3,4,5", ":INTEG:RTIM2:STAR?",
@@ -170,7 +170,7 @@ TEST_F(IntegrateTest, SaveSendsWhatTheMaskSelects) {
 }
 
 TEST_F(IntegrateTest, IndependentModeWaitsWhileTheHighSpeedPageShows) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   g.Independent = 1;
   eq.Display.Mode = {1, CEqQX9600::CDisplay::kHighSpeed};
   EXPECT_EQ(g.SetIndependent(eq, id, true), 0);

@@ -44,7 +44,7 @@ TEST_F(MeasureCalcTest, DeltaSumGroupsFollowTheElementCount) {
        {":MEAS:DM:SIGMA?", ":MEAS:DM:SIGMB?", ":MEAS:DM:SIGMC?", ":MEAS:DM:SIGMA DIFF", ":MEAS:DM:SIGMB DIFF",
         ":MEAS:DM:SIGMC DIFF", ":MEAS:DM:SIGMA?", ":MEAS:DM:SIGMB?", ":MEAS:DM:SIGMC?"}},
   };
-  inst.ReplyMatching(".*\\?", "diff");
+  inst.ReplyToEveryQuery("diff");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elements);
     inst.ClearLog();
@@ -128,7 +128,7 @@ TEST_F(MeasureCalcTest, TheThirdSQFormulaNeedsHarmonics) {
 
 TEST_F(MeasureCalcTest, ConditionsAreReadAndWrittenAsOperandOperatorLists) {
   inst.Reply(":MEAS:EVEN2:EXPR:COND?", "1,AND,3,or,5");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   ASSERT_EQ(g.QueryEventExpressionCondition(eq, id, 2), 0);  // whatever the event's type
   EXPECT_EQ(g.Events[1].ConditionEvent, (std::array<int, 7>{0, 2, 4, 0, 0, 0, 0}));
   EXPECT_EQ(g.Events[1].ConditionLogic, (std::array<int, 6>{0, 1, 2, 2, 2, 2}));
@@ -162,7 +162,7 @@ TEST_F(MeasureCalcTest, LimitsAreOperandAndValue) {
 }
 
 TEST_F(MeasureCalcTest, TheTypeReadsEveryPartOfTheExpressionBack) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   ASSERT_EQ(g.SetEventExpressionType(eq, id, 0), 0);
   const Commands sent = Sent();
   ASSERT_EQ(sent.size(), 8u + 8u * 7u);
@@ -184,7 +184,7 @@ TEST_F(MeasureCalcTest, SaveSendsTheAreaTheMaskSelects) {
       {9, 0, 0, {":MEAS:SYNC MAST"}},
       {5, 0, 0x8 | 0x10, {":MEAS:PC:FORM TYPE1", ":MEAS:PHAS 180"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
     inst.ClearLog();
@@ -217,7 +217,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
       {7, 1 << 5, {":MEAS:EVEN2:EXPR:LIM1", ":MEAS:EVEN2:EXPR:LIM2", ":MEAS:EVEN2:EXPR:TYPE"}},
       {8, 0, {":MEAS:SYNC"}},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.AveCount = 2;
   for (const Case& c : cases) {
     inst.ClearLog();
@@ -233,7 +233,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
 TEST_F(MeasureCalcTest, SaveAllSendsTheStoredAverageCount) {
   inst.ReplyMatching(":MEAS:AVER:COUN\\?", "2");
   inst.ReplyMatching(":MEAS:AVER:TYPE\\?", "LIN");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.AveType = 1;
   g.AveCount = 32;
   for (auto& ev : g.Events) {
@@ -248,7 +248,7 @@ TEST_F(MeasureCalcTest, SaveAllSendsTheStoredAverageCount) {
 }
 
 TEST_F(MeasureCalcTest, ALoadThatFailsStopsAndReportsOnce) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   // Count the commands up to the fifth event's first limit.
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands all = Sent();

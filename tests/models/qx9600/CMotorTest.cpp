@@ -94,7 +94,7 @@ TEST_F(MotorTest, TheElectricalAnglesPickTheTriggerTokens) {
   g.Motors[0].HarmonicsTrigger = 2;
   inst.ClearLog();
   EXPECT_EQ(Thrown([&] { g.SetHarmTrigger(eq, id, 1); }), "SetHarmTrigger::Parameter Error");
-  inst.ReplyMatching(".*\\?", "Z1,Z3");
+  inst.ReplyToEveryQuery("Z1,Z3");
   EXPECT_EQ(g.Save(eq, id, 1, 0, 0, Bit(51)), 0);
   EXPECT_EQ(Sent(), (Commands{":MOT1:EANG:TRIG?"}));
   EXPECT_EQ(Posts(), 0);
@@ -163,7 +163,7 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   inst.ReplyMatching(":MOT\\d:PM:SCAL\\?", "1.0");
   inst.ReplyMatching(":MOT\\d:SPE:PULS\\?", "60");
   inst.ReplyMatching(":MOT\\d:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Motors[1].SpeedPulse = 60;  // a count of pulses the instrument takes
   // Rating frequencies the instrument takes (1 to 100000000).
   g.Motors[0].TorqueRateFreqUpper = g.Motors[0].TorqueRateFreqLower = 1000;
@@ -182,7 +182,7 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
 }
 
 TEST_F(MotorTest, AFailedSendEndsTheSave) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   inst.DropLink(3);  // at the pole count, after the power scaling and its read-back
   EXPECT_EQ(g.Save(eq, id, 1, 0, 0, Bit(42) | Bit(10) | Bit(12)), 1);
   EXPECT_EQ(Sent().back(), ":MOT1:POLE 1");
@@ -192,7 +192,7 @@ TEST_F(MotorTest, AFailedSendEndsTheSave) {
 
 TEST_F(MotorTest, LoadReadsEachMotorThenBothTriggers) {
   eq.OptMotor2 = true;
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands sent = Sent();
   EXPECT_EQ(Commands(sent.begin(), sent.begin() + 4),

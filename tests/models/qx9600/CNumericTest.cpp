@@ -112,7 +112,7 @@ TEST_F(NumericTest, ListItemsNeedTheHarmonicsOptionAndGoWithoutOrder) {
 }
 
 TEST_F(NumericTest, SaveSendsAllButTheNormalItemsAndDoesNotReport) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   EXPECT_EQ(g.Save(eq, id, 0), 0);
   Commands sets;
   for (const std::string& s : Sent())

@@ -37,7 +37,7 @@ TEST_F(RateTest, TheRateReplyMatchesItsTokenOrItsValue) {
     const char* reply;
     int row;
   } const cases[] = {{"1.0E+00", 4}, {"500.0e-03", 3}, {"20.00E+00", 8}, {"0.1", 1}, {"3.0E+00", 0}};
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":UPD:RATE?", c.reply);
@@ -54,7 +54,7 @@ TEST_F(RateTest, TheRateReplyMatchesItsTokenOrItsValue) {
 // an instrument that still reports less makes the query fail instead of
 // asking for ever.
 TEST_F(RateTest, ATooFastRateIsCorrectedOnceThenTheQueryFails) {
-  inst.ReplyMatching(".*\\?", "AUTO");
+  inst.ReplyToEveryQuery("AUTO");
   for (const char* wrong : {"20.0E-03", "junk"}) {
     SCOPED_TRACE(wrong);
     inst.ClearLog();
@@ -75,7 +75,7 @@ TEST_F(RateTest, ATooFastRateIsCorrectedOnceThenTheQueryFails) {
 TEST_F(RateTest, SetUpdateRateReadsBackTheRateAndTheTriggerMode) {
   inst.Reply(":UPD:RATE?", "2.00E+00");
   inst.Reply(":UPD:TRIG:MODE?", "norm");
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   rate.UpdateRate = 5;
   EXPECT_EQ(rate.SetUpdateRate(eq, id), 0);
   // The rate first; the other groups' read-backs follow (their order is
@@ -93,7 +93,7 @@ TEST_F(RateTest, SetUpdateRateReadsBackTheRateAndTheTriggerMode) {
 // the instrument's rate read back; set directly, it is refused.
 TEST_F(RateTest, AutoAndOutOfTableRatesSendNoRate) {
   inst.Reply(":UPD:RATE?", "500.0E-03");
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   update.UpdateMode = 2;
   rate.UpdateRate = CEqQX9600::CRate::kAutoRate;
   EXPECT_EQ(rate.Save(eq, id, 0x2), 0);
@@ -168,7 +168,7 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
 }
 
 TEST_F(RateTest, UpdateSaveSendsTheMaskedSettingsInItsOrder) {
-  inst.ReplyMatching(".*\\?", "500.0E-03");
+  inst.ReplyToEveryQuery("500.0E-03");
   update.UpdateMode = 1, update.WaveTriggerLavel = 5.04, update.WaveTriggerSource = 4, update.WaveTriggerSlope = 2;
   EXPECT_EQ(update.Save(eq, id, 1 << 16), 0);
   EXPECT_EQ(Sent(), (Commands{":UPD:MODE TRIG", ":UPD:MODE?", ":UPD:RATE?"}));
@@ -188,7 +188,7 @@ TEST_F(RateTest, UpdateRowsOutsideTheirTablesAreSkipped) {
   inst.Reply(":UPD:TRIG:MODE?", "AUTO");
   inst.Reply(":UPD:TRIG:SLOP?", "RISE");
   inst.Reply(":UPD:TRIG:SOUR?", "U1");
-  inst.ReplyMatching(".*\\?", "CONST");
+  inst.ReplyToEveryQuery("CONST");
   update.UpdateMode = 2;
   update.WaveTriggerSource = 5;  // two elements: rows 0 to 4
   update.UpdateMethod = 1;
@@ -204,7 +204,7 @@ TEST_F(RateTest, UpdateRowsOutsideTheirTablesAreSkipped) {
 }
 
 TEST_F(RateTest, TwoFailingGroupsReportOnce) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(1);
   EXPECT_EQ(rate.Load(eq, id), 1);
   inst.NoReplyTo(2);

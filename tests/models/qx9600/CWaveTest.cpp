@@ -48,7 +48,7 @@ TEST_F(WaveTest, AMotorTraceNeedsItsUnitAndTakesTheAuxTokenOfAnAuxPair) {
       {false, false, {0, 0}, 14, nullptr},         {true, false, {0, 0}, 19, nullptr},
       {true, true, {0, 3}, 19, ":WAV:TRAC AUX6"},  {false, false, {3, 3}, 3, ":WAV:TRAC I2"},
   };
-  inst.ReplyMatching(".*\\?", "U1");
+  inst.ReplyToEveryQuery("U1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trace);
     inst.ClearLog();
@@ -62,7 +62,7 @@ TEST_F(WaveTest, AMotorTraceNeedsItsUnitAndTakesTheAuxTokenOfAnAuxPair) {
 }
 
 TEST_F(WaveTest, SaveSendsEverythingWhateverTheMaskAndReportsNothing) {
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   g.Format = 1, g.Trace = 2, g.Start = 10, g.End = 99;
   EXPECT_EQ(g.Save(model, id, 0), 0);
   Commands sets;
@@ -79,7 +79,7 @@ TEST_F(WaveTest, LoadReadsInOrderAndANoughtLengthIsTheFullTrace) {
   inst.Reply(":WAV:FORM?", "flo");
   inst.Reply(":WAV:SRAT?", "2.0E+06");
   inst.Reply(":WAV:LENG?", "0");
-  inst.ReplyMatching(".*\\?", "7");
+  inst.ReplyToEveryQuery("7");
   g.Length = 5;
   EXPECT_EQ(g.Load(model, id), 0);
   EXPECT_EQ(Sent(), (Commands{":WAV:FORM?", ":WAV:SRAT?", ":WAV:TRAC?", ":WAV:STAR?", ":WAV:END?", ":WAV:LENG?"}));

@@ -17,7 +17,7 @@ class ExtSensorSyncLevelTest : public qx9600test::GroupTest {
     eq.ElementNum = 3;
     eq.OptEX = true;
     eq.SyncSourceList.Rebuild(eq);
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
   }
   Commands Sets() const {
     Commands out;

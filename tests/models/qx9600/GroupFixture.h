@@ -83,7 +83,7 @@ class PairTest : public GroupTest {
  protected:
   void SetUp() override {
     GroupTest::SetUp();
-    inst.ReplyMatching(".*\\?", "0");
+    inst.ReplyToEveryQuery("0");
   }
   // The setting commands sent so far, without the queries.
   Commands Sets() const {

@@ -84,7 +84,7 @@ TEST_F(WiringPairTest, AComposedWiringIsSentOnceOrRefusedWithItsCode) {
       {"only the unoffered fields", 4, "P3W4,P1W2", (1 << 10) | (1 << 11),
        [](WiringParam& r) { Choose(r.SigmaAPattern, "---"); }, 0, nullptr},
   };
-  inst.ReplyMatching(".*\\?", "0");
+  inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Wire(c.elements, QString::fromLatin1(c.wiring));

@@ -184,7 +184,7 @@ TEST_F(RoundTripTest, EverySectionGivesItsWholeGroupBack) {
 // Groups of different areas failing one after the other in one reading of
 // the instrument: each logs its own failure, the main window hears once.
 TEST_F(RoundTripTest, TwoFailingGroupsOfDifferentAreasPostOnce) {
-  inst.ReplyMatching(".*", "0");
+  inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(1);
   EXPECT_EQ(eq.Motor.Load(eq, id), 1);
   inst.NoReplyTo(1);
@@ -197,7 +197,7 @@ TEST_F(RoundTripTest, TwoFailingGroupsOfDifferentAreasPostOnce) {
 // The pole count's send fails after the power scaling went out: the save
 // ends there with its text, and nothing later is sent.
 TEST_F(RoundTripTest, AFailedPoleSendEndsTheMotorSaveWithItsText) {
-  inst.ReplyMatching(".*\\?", "1");
+  inst.ReplyToEveryQuery("1");
   // The power scaling's read-back is answered, then the link closes: the
   // pole count's send fails.
   inst.CutReply(100, true, 2);
