@@ -75,6 +75,8 @@ class PairContract : public ::testing::TestWithParam<Driver> {
       return std::nullopt;
     });
     inst.ReplyToEveryQuery("0");
+    // (A display configuration names its display kinds.)
+    inst.Reply(":DISP:CONF?", "NUM");
     inst.ReplyMatching(".*\\?.*", "0");
   }
   // The setting commands sent (no queries).

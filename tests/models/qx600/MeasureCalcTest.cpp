@@ -33,6 +33,11 @@ TEST_F(MeasureTest, AveragingCountsAreColumnsOfTheTypesRow) {
 TEST_F(MeasureTest, AWholeSaveSendsTheGroupsCountAfterTheTypesReadBack) {
   auto& m = eq.MeasureCalc;
   eq.OptionFQ = true;  // no frequency items
+  // A name, unit or expression is answered as the instrument does: quoted.
+  inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+    return std::nullopt;
+  });
   inst.ReplyMatching(":MEAS:.*\\?", "0");
   inst.Reply(":MEAS:AVER:COUN?", "8");  // the instrument's count for the new type
   inst.Reply(":MEAS:AVER:TYPE?", "LIN");
@@ -111,6 +116,11 @@ TEST_F(MeasureTest, TextsBetweenQuotesComeBackFromTheFileWhole) {
 }
 
 TEST_F(MeasureTest, GatesLeaveDeltaAndFrequencyAlone) {
+  // A name, unit or expression is answered as the instrument does: quoted.
+  inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+    return std::nullopt;
+  });
   inst.ReplyMatching(":MEAS:.*\\?", "0");
   eq.ElementCount = 1;
   eq.OptionDT = true;

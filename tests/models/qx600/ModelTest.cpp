@@ -170,6 +170,11 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.Reply(":NUM:FORM?", "ASC");
   inst.Reply(":NUM:LIST:NUM?", "ALL");
   inst.ReplyMatching(":WAV:.*", "0");
+  // A name, unit or expression is answered as the instrument does: quoted.
+  inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+    return std::nullopt;
+  });
   ASSERT_EQ(eq.Load(), 0);
   // The groups in order: each one's first question.
   Commands firsts;

@@ -352,6 +352,11 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   inst.Reply(":NUM:LIST:NUM?", "ALL");
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.ReplyMatching(":WAV:.*", "0");
+  // A name, unit or expression is answered as the instrument does: quoted.
+  inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+    return std::nullopt;
+  });
   UtilityParam r;
   r.Mask = 0x4;
   EXPECT_EQ(eq.SetUtilityParam(&r, 0, 0, 0), 0);

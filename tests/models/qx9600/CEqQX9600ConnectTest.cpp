@@ -389,6 +389,8 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
     AppServices::Get().ConnectProgress = &bar;
     // Every query is answered: the load goes through every group.
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+      if (cmd == ":DISP:CONF?") return std::string("NUM");
+      if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
     EXPECT_EQ(eq.Load(), 0);
@@ -409,6 +411,8 @@ TEST_F(InitializeTest, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
     AppServices::Get().ConnectProgress = &bar;
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.rfind(":COMM", 0) == 0) return std::nullopt;  // the communication settings never answer
+      if (cmd == ":DISP:CONF?") return std::string("NUM");
+      if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
     });
     EXPECT_EQ(eq.Load(), 1);

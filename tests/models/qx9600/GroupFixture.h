@@ -84,6 +84,8 @@ class PairTest : public GroupTest {
   void SetUp() override {
     GroupTest::SetUp();
     inst.ReplyToEveryQuery("0");
+    // (A display configuration names its display kinds.)
+    inst.Reply(":DISP:CONF?", "NUM");
   }
   // The setting commands sent so far, without the queries.
   Commands Sets() const {

@@ -29,6 +29,7 @@ TEST_F(DisplayEventPairTest, DisplayListsFollowRateFormatAndMotors) {
 }
 
 TEST_F(DisplayEventPairTest, DisplaySetsSendOnlyWhatTheirPartShows) {
+  EchoSettings();  // the read-back answers the configuration just set
   eq.Display.Mode = {1, 0};
   DisplayParam split = Read(&CEqQX9600::GetDisplayParam);
   split.Mode1.current = 1;  // Wave
