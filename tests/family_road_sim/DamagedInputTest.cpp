@@ -91,9 +91,7 @@ struct ExpectedFailure {
 };
 // clang-format off
 const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
-    // Left after the merge of the driver fixes (each a fault still open):
-    {"QX8500E", "garbled", "a number beyond to :DISP:MODE?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
-    {"QX8500E", "garbled", "a number beyond to :NUM:NORM:ITEM50?", "an unquoted text reply loses its first character, is kept and sent back; the cases after it carry it"},
+    {"", "", "", ""},  // no case (a row without a fault is skipped): none is open
 };
 // clang-format on
 
