@@ -704,7 +704,11 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
           EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
           EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
         }
-        const QStringList strays = Strays(before, ReadOut());
+        // (What the program sent before it went idle, a failed connect's
+        // giving back of the instrument's communication settings among it,
+        // may still be on its way to the instrument.)
+        QStringList strays;
+        pumpUntil([&] { return (strays = Strays(before, ReadOut())).isEmpty(); }, 10000);
         EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what it did not hold before:\n" << Listed(strays);
         Refused();
       });
