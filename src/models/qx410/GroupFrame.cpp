@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
@@ -64,10 +63,15 @@ bool StoreRecallPanel(CEquipment& eq, int id, int panel, bool recall) {
 }
 
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {
-  std::vector<groups::Token> list;
-  list.reserve(tokens.size());
-  for (const char* token : tokens) list.push_back({token});
-  return groups::ReplyExactToken(reply, list);
+  int row = 0;
+  for (const char* token : tokens) {
+    if (reply == QLatin1String(token)) return row;
+    ++row;
+  }
+  // A number reads as the first row, as the lists always read it; any other
+  // text is garbled (ReplyFinite refuses it).
+  groups::ReplyFinite(reply);
+  return 0;
 }
 
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file) {
