@@ -242,6 +242,21 @@ RetryOutcome RunWithRetries(const QString& serial, int id, const RetryPolicy& po
   return RunWithRetries(serial, id, policy, attempt, [] { return false; });
 }
 
+// One reply line into buffer (kTextBufferSize bytes), waited for under the
+// thread's watch and tried as the policy says; *last is the link's last
+// error, read before the wait gives the device its own time-out back.
+RetryOutcome ReceiveLine(const QString& serial, int id, const RetryPolicy& policy, char* buffer, int* count, int* last) {
+  int attempt = 0;
+  ReplyWaiter waiter(id);
+  const RetryOutcome received = RunWithRetries(serial, id, policy, [&] {
+    ++attempt;
+    return waiter.Wait([&] { return BlkReceive(id, buffer, CEquipment::kTextBufferSize, count); }, attempt, policy.limit) == 0;
+  });
+  *last = BlkGetLastError(id);
+  waiter.End();
+  return received;
+}
+
 bool IsIntegCommand(const QString& command, QString& expectedState) {
   if (command.compare(QLatin1String(":INTEG:STAR"), Qt::CaseInsensitive) == 0) {
     expectedState = QStringLiteral("STAR");
@@ -400,16 +415,9 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
     TextBuffer.clear();
     char buffer[kTextBufferSize];
     int count = 0;
-    const int limit = RetryCount();
-    int attempt = 0;
-    ReplyWaiter waiter(id);
-    const RetryOutcome received =
-        RunWithRetries(Serial, id, {limit, "ReceiveAsciiData", "BlkSend Retry(%d)", LogInformation, true}, [&] {
-          ++attempt;
-          return waiter.Wait([&] { return BlkReceive(id, buffer, kTextBufferSize, &count); }, attempt, limit) == 0;
-        });
-    const int last = BlkGetLastError(id);
-    waiter.End();
+    int last = 0;
+    const RetryOutcome received = ReceiveLine(
+        Serial, id, {RetryCount(), "ReceiveAsciiData", "BlkSend Retry(%d)", LogInformation, true}, buffer, &count, &last);
     if (received.ok) {
       QString text = QString::fromLatin1(buffer, qBound(0, count, kTextBufferSize));
       text.chop(1);  // the terminator
@@ -439,15 +447,9 @@ bool CEquipment::DropOwedReply(int id) {
   if (!ReplyOwed.load()) return true;
   char buffer[kTextBufferSize];
   int count = 0;
-  const int limit = RetryCount();
-  int attempt = 0;
-  ReplyWaiter waiter(id);
+  int last = 0;
   const RetryOutcome late =
-      RunWithRetries(Serial, id, {limit, "DropOwedReply", "BlkReceive Retry(%d)", LogDebug, false}, [&] {
-        ++attempt;
-        return waiter.Wait([&] { return BlkReceive(id, buffer, kTextBufferSize, &count); }, attempt, limit) == 0;
-      });
-  waiter.End();
+      ReceiveLine(Serial, id, {RetryCount(), "DropOwedReply", "BlkReceive Retry(%d)", LogDebug, false}, buffer, &count, &last);
   if (late.cancelled) return false;
   // Came and dropped, or never came within every attempt (then it is taken
   // as lost, and what may still come is dropped by the next send).
