@@ -238,6 +238,14 @@ QByteArray decodeItem(const Model& m, ItemCodes item) {
   return text;
 }
 
+bool takeItem(Model& m, const QByteArray& name, int index, ItemCodes item) {
+  const QByteArray reply = decodeItem(m, item);
+  const bool named = item.function == 0 || reply != "NONE";
+  if (m.instrument.strict() && (!named || !m.takes(name, reply))) return false;
+  m.setValue(name, index, reply);
+  return true;
+}
+
 // ---- Gates and shared codes ----
 
 Gate option(const char* name) {

@@ -77,6 +77,11 @@ ItemCodes encodeItem(const QByteArray& reply);
 // The reply for codes written into a block; anything the instrument does
 // not have reads "NONE".
 QByteArray decodeItem(const Model& m, ItemCodes item);
+// Takes the item codes into the item setting name at index. Codes that name
+// no item the instrument has (a function of no code, an element or order it
+// lacks) are refused in strict mode and leave the setting, as the item
+// command would; elsewhere they read "NONE". Function 0 is "NONE".
+bool takeItem(Model& m, const QByteArray& name, int index, ItemCodes item);
 
 // ---- The projection table ----
 
@@ -90,6 +95,16 @@ struct SettingRef {
   Codec codec;
 };
 
+// Takes a number written into the block, or steps over several fields of
+// it. A value the setting's command would refuse leaves the setting as it
+// was; the result is false when strict mode refuses it (see leave).
+using Put = std::function<bool(Model&, double, const QByteArray& block)>;
+using Step = std::function<bool(Model&, const QByteArray& block)>;
+
+// What a put or step answers for a value the setting's command refuses: the
+// setting stays, and strict mode queues the command's error.
+inline bool leave(const Model& m) { return !m.instrument.strict(); }
+
 // A block number and the setting behind it. get: the number for the block
 // (none: the bytes stay as last written); put: takes a number written into
 // the block (null: the field is written by the instrument only).
@@ -97,7 +112,7 @@ struct Field {
   int offset = 0;
   Kind kind = Kind::I16;
   std::function<std::optional<double>(const Model&)> get;
-  std::function<void(Model&, double, const QByteArray& block)> put;
+  Put put;
   Gate gate;
   // Set for a field of a stored setting (Projection::setting); put is then
   // empty and the block write takes the setting's fields together.
@@ -117,11 +132,14 @@ struct TextField {
 struct Projection {
   std::vector<Field> fields;
   std::vector<TextField> texts;
+  // Settings the others depend on (the crest factor the ranges are
+  // positions of), taken before every field.
+  std::vector<Step> first;
   // Settings that several fields make up together, taken after the fields.
-  std::vector<std::function<void(Model&, const QByteArray& block)>> combined;
+  std::vector<Step> combined;
 
-  void add(int offset, Kind kind, std::function<std::optional<double>(const Model&)> get,
-           std::function<void(Model&, double, const QByteArray&)> put = {}, Gate gate = {}) {
+  void add(int offset, Kind kind, std::function<std::optional<double>(const Model&)> get, Put put = {},
+           Gate gate = {}) {
     fields.push_back({offset, kind, std::move(get), std::move(put), std::move(gate)});
   }
   // A field of the stored setting name at index (codec part(k, ...) for one
@@ -144,12 +162,12 @@ struct Projection {
   // An item as three words (the order as orderKind) at the offsets given.
   void item(int function, int element, int order, Kind orderKind, const QByteArray& name, int index, Gate gate = {}) {
     auto codes = [name, index](const Model& m) { return encodeItem(m.value(name, index, "NONE")); };
+    const auto item = [=](double v, const QByteArray& b) {
+      return ItemCodes{int(truncated(v)), int(readInt(b, element, 2)), int(truncated(readField(b, order, orderKind)))};
+    };
     add(
         function, Kind::I16, [codes](const Model& m) { return double(codes(m).function); },
-        [=](Model& m, double v, const QByteArray& b) {
-          const ItemCodes item{int(v), int(readInt(b, element, 2)), int(readField(b, order, orderKind))};
-          m.setValue(name, index, decodeItem(m, item));
-        },
+        [=](Model& m, double v, const QByteArray& b) { return takeItem(m, name, index, item(v, b)); },
         gate);
     add(
         element, Kind::I16, [codes](const Model& m) { return double(codes(m).element); }, {}, gate);

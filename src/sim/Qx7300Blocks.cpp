@@ -88,12 +88,17 @@ struct Blocks {
     const auto key = [](const blocks::SettingRef& s) { return s.name + '|' + QByteArray::number(s.index); };
     for (qsizetype i = 0; i < qsizetype(projection.fields.size()); ++i)
       if (const auto& s = projection.fields[size_t(i)].setting) last.insert(key(*s), i);
+    // What the other settings are read against (the crest factor whose
+    // ranges the range positions count) goes in first.
+    const blocks::SettingRef step;
+    for (const auto& take : projection.first)
+      if (!take(m, b)) refused(step);
     QHash<QByteArray, Taking> taking;
     for (qsizetype i = 0; i < qsizetype(projection.fields.size()); ++i) {
       const blocks::Field& f = projection.fields[size_t(i)];
       const bool open = !f.gate || f.gate(m);
       if (!f.setting) {
-        if (f.put && open) f.put(m, readField(b, f.offset, f.kind), b);
+        if (f.put && open && !f.put(m, readField(b, f.offset, f.kind), b)) refused(step);
         continue;
       }
       const blocks::SettingRef& s = *f.setting;
@@ -130,7 +135,8 @@ struct Blocks {
       }
       m.setValue(s.name, s.index, t.reply);
     }
-    for (const auto& step : projection.combined) step(m, b);
+    for (const auto& take : projection.combined)
+      if (!take(m, b)) refused(step);
     for (const blocks::TextField& t : projection.texts) {
       if (t.gate && !t.gate(m)) continue;
       QByteArray text = b.mid(t.offset, t.size);
@@ -161,13 +167,15 @@ struct Blocks {
     return b;
   }
 
-  void takeNumeric(Model& m, const QByteArray& b) {
+  // An item whose codes name none the instrument has keeps its value; each
+  // such item calls refused in strict mode.
+  void takeNumeric(Model& m, const QByteArray& b, const std::function<void()>& refused) {
     numeric = b;
     for (int i = 0; i < kItems; ++i) {
       const int w = 2 * numericItemWord(i);
       const blocks::ItemCodes item{int(blocks::readInt(b, w, 2)), int(blocks::readInt(b, w + 2, 2)),
                                    int(blocks::readInt(b, w + 4, 2))};
-      m.setValue(kItemName, i + 1, decodeItem(m, item));
+      if (!blocks::takeItem(m, kItemName, i + 1, item)) refused();
     }
   }
 };
@@ -234,7 +242,8 @@ void InstallSetupBlocks(Model& model) {
       model.instrument, "NUM:SET",
       [m, blocks, hasBlocks, blockArgument](CommandContext& c) {
         if (!Admit(*m, c, hasBlocks)) return;
-        if (const QByteArray* b = blockArgument(c, 2 * kNumericWords)) blocks->takeNumeric(*m, *b);
+        if (const QByteArray* b = blockArgument(c, 2 * kNumericWords))
+          blocks->takeNumeric(*m, *b, [&c] { c.error(-224, "Illegal parameter value"); });
       },
       [m, blocks, hasBlocks](CommandContext& c) {
         if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->numericImage(*m));

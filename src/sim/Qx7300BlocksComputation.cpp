@@ -45,13 +45,14 @@ void eventCondition(Projection& p, int logic, int events, int n) {
     QList<QByteArray> f;
     for (int i = 0; i < 7; ++i) {
       const qint64 event = readInt(b, events + 2 * i, 2);
-      if (event < 0 || event > 7) return;
+      if (event < 0 || event > 7) return leave(m);
       f.append(QByteArray::number(event + 1));
       const qint64 op = i < 6 ? readInt(b, logic + 2 * i, 2) : 0;
       if (op != 1 && op != 2) break;
       f.append(op == 1 ? "AND" : "OR");
     }
     m.setValue(name, n, f.join(','));
+    return true;
   });
 }
 
@@ -83,7 +84,9 @@ void AddMeasure(Projection& p) {
   p.combined.push_back([](Model& m, const QByteArray& b) {
     const bool linear = readInt(b, 0x0e82, 2) != 0;
     const qint64 count = readInt(b, linear ? 0x0e86 : 0x0e84, 2);
-    if (count >= (linear ? 8 : 2) && count <= 64) m.setValue("MEAS:AVER:COUN", 0, QByteArray::number(count));
+    if (count < (linear ? 8 : 2) || count > 64) return leave(m);
+    m.setValue("MEAS:AVER:COUN", 0, QByteArray::number(count));
+    return true;
   });
   const QList<QByteArray> sums = SumGroupTokens(3);
   for (int g = 0; g < 3; ++g)
@@ -167,7 +170,10 @@ void AddHarmonics(Projection& p) {
   // FFT points of group 1: 3 for 1024 points, anything else 8192.
   p.add(
       0x6a2c, Kind::I16, [](const Model& m) { return m.value("HARM#:POIN", 1, "8192") == "1024" ? 3.0 : 0.0; },
-      [](Model& m, double v, const QByteArray&) { m.setValue("HARM#:POIN", 1, truncated(v) == 3 ? "1024" : "8192"); },
+      [](Model& m, double v, const QByteArray&) {
+        m.setValue("HARM#:POIN", 1, truncated(v) == 3 ? "1024" : "8192");
+        return true;
+      },
       both(kHarmonics, kKindER));
 }
 

@@ -30,7 +30,9 @@ void numericPage(Projection& p) {
         page.offset, Kind::I32, [=](const Model& m) { return double(m.value(name, 0, "1").toInt() * n - (n - 1)); },
         [=](Model& m, double v, const QByteArray&) {
           const qint64 first = truncated(v);
-          if (first >= 1 && (first - 1) / n + 1 <= 999) m.setValue(name, 0, QByteArray::number((first - 1) / n + 1));
+          if (first < 1 || (first - 1) / n + 1 > 999) return leave(m);
+          m.setValue(name, 0, QByteArray::number((first - 1) / n + 1));
+          return true;
         });
   }
   static const QList<int> allPages = {0, 9, 20, 28, 37, 57, 65, 74, 83, 92, 100, 109, 117};
@@ -45,6 +47,7 @@ void numericPage(Projection& p) {
             break;
           }
         m.setValue("DISP:NUM:NORM:ALL:PAGE", 0, QByteArray::number(page));
+        return true;
       });
   p.setting(0x4510, Kind::I32, "DISP:NUM:CUST:TOT", 0, "192", integer());
   p.setting(0x4514, Kind::I32, "DISP:NUM:CUST:PERP", 0, "192", integer());
@@ -56,7 +59,9 @@ void numericPage(Projection& p) {
       },
       [](Model& m, double v, const QByteArray& b) {
         const qint64 per = readInt(b, 0x4514, 4), first = truncated(v);
-        if (per >= 1 && first >= 1) m.setValue("DISP:NUM:CUST:PAGE", 0, QByteArray::number((first - 1) / per + 1));
+        if (per < 1 || first < 1) return leave(m);
+        m.setValue("DISP:NUM:CUST:PAGE", 0, QByteArray::number((first - 1) / per + 1));
+        return true;
       });
   const int formatItems[] = {48, 96, 192};
   for (int f = 0; f < 3; ++f) {

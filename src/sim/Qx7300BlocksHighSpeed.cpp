@@ -12,7 +12,9 @@ void AddHighSpeed(Projection& p) {
       0xb604, Kind::I32, [](const Model& m) { return number(m.value("HSP:COUN", 0, "INF")).value_or(0); },
       [](Model& m, double v, const QByteArray&) {
         const qint64 n = truncated(v);
-        if (n >= 0 && n <= 99999999) m.setValue("HSP:COUN", 0, n == 0 ? QByteArray("INF") : QByteArray::number(n));
+        if (n < 0 || n > 99999999) return leave(m);
+        m.setValue("HSP:COUN", 0, n == 0 ? QByteArray("INF") : QByteArray::number(n));
+        return true;
       },
       hs);
   p.add(
@@ -30,6 +32,7 @@ void AddHighSpeed(Projection& p) {
   p.setting(0xb638, Kind::I32, "HSP:FILT:HS", 0, "OFF", offOrScaled(1000, "%.4E"), hs);
   p.combined.push_back([hs](Model& m, const QByteArray& b) {
     if (hs(m) && readInt(b, 0xb634, 2) == 0) m.setValue("HSP:FILT:HS", 0, "OFF");
+    return true;
   });
   p.setting(0xb640, Kind::I16, "HSP:EXTS", 0, "0", flag(), hs);
   p.setting(0xb642, Kind::I16, "HSP:REC:STAT", 0, "0", flag(), hs);

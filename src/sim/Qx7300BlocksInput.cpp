@@ -40,8 +40,13 @@ int unitCode(const Model& m, int e) {
 void crestFactorAndWiring(Projection& p) {
   p.add(0x0000, Kind::I16, [](const Model& m) { return m.crest6() ? 1.0 : 0.0; });
   p.add(0x0002, Kind::I16, [](const Model& m) { return m.crestFactor == "A6" ? 1.0 : 0.0; });
-  p.combined.push_back([](Model& m, const QByteArray& b) {
-    m.crestFactor = readInt(b, 0x0000, 2) == 0 ? "3" : readInt(b, 0x0002, 2) == 1 ? "A6" : "6";
+  // The crest factor goes in before the ranges, which are positions in its
+  // range lists; each word is a switch.
+  p.first.push_back([](Model& m, const QByteArray& b) {
+    const qint64 six = readInt(b, 0x0000, 2), expanded = readInt(b, 0x0002, 2);
+    if (m.instrument.strict() && (six < 0 || six > 1 || expanded < 0 || expanded > 1)) return false;
+    m.crestFactor = six == 0 ? "3" : expanded == 1 ? "A6" : "6";
+    return true;
   });
   for (int e = 1; e <= 6; ++e) {
     const Gate in = element(e);
@@ -61,21 +66,24 @@ void crestFactorAndWiring(Projection& p) {
     });
   }
   // The wiring: each unit's kind from the code of its first element; a
-  // wiring that does not fit the elements leaves the wiring as it was.
+  // wiring that does not fit the elements leaves the wiring as it was, as
+  // does (in strict mode) a code of no wiring kind, as ":INP:WIR" would.
   p.combined.push_back([](Model& m, const QByteArray& b) {
     QList<int> units;
     int e = 1;
     while (e <= m.elements()) {
-      int code = int(readInt(b, 0x0004 + 2 * (e - 1), 2)) - 1;
-      if (code < 0 || code > 4) code = 0;
+      const qint64 word = readInt(b, 0x0004 + 2 * (e - 1), 2);
+      if ((word < 1 || word > 5) && m.instrument.strict()) return false;
+      const int code = word < 1 || word > 5 ? 0 : int(word) - 1;
       const int n = kWiringKinds[code].elements;
-      if (e + n - 1 > m.elements()) return;
+      if (e + n - 1 > m.elements()) return leave(m);
       for (int k = e + 1; k < e + n; ++k)
-        if (m.moduleCode(k) != m.moduleCode(e)) return;
+        if (m.moduleCode(k) != m.moduleCode(e)) return leave(m);
       units.append(code);
       e += n;
     }
     m.units = units;
+    return true;
   });
   p.add(0x001c, Kind::I16, [](const Model&) { return 1.0; });
   p.setting(0x001e, Kind::I16, "INP:IND", 0, "0", flag());
@@ -91,15 +99,23 @@ void rangeRecord(Projection& p, int e) {
     p.add(
         offset, Kind::I16, [e, pos](const Model& m) { return double(m.ranges[e].*pos + 1); },
         [e, kind, pos](Model& m, double v, const QByteArray&) {
+          // A position from 1 in the range list of the block's crest factor.
           const qint64 k = truncated(v) - 1;
-          if (k >= 0 && k < m.rangeGroup(kind, e).size()) m.ranges[e].*pos = int(k);
+          if (k < 0 || k >= m.rangeGroup(kind, e).size()) return leave(m);
+          m.ranges[e].*pos = int(k);
+          return true;
         },
         both(in, gate));
   };
   auto boolField = [&](int offset, bool ElementRanges::*on) {
     p.add(
         offset, Kind::I16, [e, on](const Model& m) { return m.ranges[e].*on ? 1.0 : 0.0; },
-        [e, on](Model& m, double v, const QByteArray&) { m.ranges[e].*on = v != 0; }, in);
+        [e, on](Model& m, double v, const QByteArray&) {
+          if (m.instrument.strict() && v != 0 && v != 1) return false;
+          m.ranges[e].*on = v != 0;
+          return true;
+        },
+        in);
   };
   boolField(r + 0x18, &ElementRanges::voltageAuto);
   rangeField(r + 0x1a, RangeKind::Voltage, &ElementRanges::voltage);
@@ -109,10 +125,15 @@ void rangeRecord(Projection& p, int e) {
       r + 0x20, Kind::I16, [=](const Model& m) { return m.value(line, e, "OFF") == "OFF" ? 0.0 : 1.0; }, {}, in);
   p.add(
       r + 0x38, Kind::I32, [=](const Model& m) { return number(m.value(line, e, "OFF")).value_or(100); }, {}, in);
+  // On, its cut-off goes by the limits of the filter command (100 Hz to
+  // 1 MHz); off, the cut-off word is not read.
   p.combined.push_back([=](Model& m, const QByteArray& b) {
-    if (e > m.elements()) return;
-    const qint64 hz = readInt(b, r + 0x38, 4);
-    m.setValue(line, e, readInt(b, r + 0x20, 2) == 0 || hz < 100 || hz > 1000000 ? "OFF" : format("%.4E", hz));
+    if (e > m.elements()) return true;
+    const qint64 on = readInt(b, r + 0x20, 2), hz = readInt(b, r + 0x38, 4);
+    const bool cutOff = hz >= 100 && hz <= 1000000;
+    if (m.instrument.strict() && (on < 0 || on > 1 || (on == 1 && !cutOff))) return false;
+    m.setValue(line, e, on == 0 || !cutOff ? "OFF" : format("%.4E", hz));
+    return true;
   });
   p.setting(r + 0x22, Kind::I16, "INP:FILT:FREQ:ELEM#", e, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), in);
   // Waveform page: zoom code, trace on/off and position of U and I.
@@ -159,14 +180,23 @@ void scalingRecord(Projection& p, int e) {
           },
           {}, both(in, gate));
     }
+    // Each flag is a switch; a configuration of no range at all is none
+    // the configuration command takes.
     p.combined.push_back([=](Model& m, const QByteArray& b) {
-      if (e > m.elements() || (gate && !gate(m))) return;
+      if (e > m.elements() || (gate && !gate(m))) return true;
       QList<int> on;
       const int n = int(m.rangeGroup(kind, e).size());
-      for (int k = 0; k < n; ++k)
-        if (readInt(b, offset + 2 * k, 2) != 0) on.append(k);
+      for (int k = 0; k < n; ++k) {
+        const qint64 flag = readInt(b, offset + 2 * k, 2);
+        if (m.instrument.strict() && flag != 0 && flag != 1) return false;
+        if (flag != 0) on.append(k);
+      }
       if (on.size() == n) on.clear();
-      if (!on.isEmpty() || readInt(b, offset, 2) != 0 || n == 0) m.ranges[e].*list = on;
+      if (!on.isEmpty() || readInt(b, offset, 2) != 0 || n == 0) {
+        m.ranges[e].*list = on;
+        return true;
+      }
+      return leave(m);
     });
   };
   enableFields(s + 0x12, RangeKind::Voltage, &ElementRanges::voltageEnable);
@@ -176,8 +206,11 @@ void scalingRecord(Projection& p, int e) {
     p.add(
         offset, Kind::I16, [e, jump](const Model& m) { return double(m.ranges[e].*jump + 1); },
         [e, kind, jump](Model& m, double v, const QByteArray&) {
+          // 0 is off, else a position from 1 in the range list.
           const qint64 k = truncated(v) - 1;
-          if (k >= -1 && k < m.rangeGroup(kind, e).size()) m.ranges[e].*jump = int(k);
+          if (k < -1 || k >= m.rangeGroup(kind, e).size()) return leave(m);
+          m.ranges[e].*jump = int(k);
+          return true;
         },
         both(in, gate));
   };
@@ -191,16 +224,20 @@ void scalingRecord(Projection& p, int e) {
       s + 0xda, Kind::I16, [=](const Model& m) { return m.value(faut, e, "OFF") == "OFF" ? 0.0 : 1.0; }, {}, er);
   p.add(
       s + 0xdc, Kind::I32, [=](const Model& m) { return number(m.value(faut, e, "OFF")).value_or(0); }, {}, er);
+  // On, the frequency is one of the filter command's, or 0 for off.
   p.combined.push_back([=](Model& m, const QByteArray& b) {
-    if (!er(m)) return;
+    if (!er(m)) return true;
     const qint64 hz = readInt(b, s + 0xdc, 4);
     static const QList<QByteArray> tokens = {"100.0E+00",  "200.0E+00",  "400.0E+00",   "800.0E+00",  "1.6000E+03",
                                              "3.2000E+03", "6.4000E+03", "12.8000E+03", "25.6000E+03"};
     QByteArray reply = "OFF";
-    if (readInt(b, s + 0xda, 2) != 0)
+    if (readInt(b, s + 0xda, 2) != 0) {
       for (const QByteArray& t : tokens)
         if (truncated(number(t).value_or(0)) == hz) reply = t;
+      if (reply == "OFF" && hz != 0 && m.instrument.strict()) return false;
+    }
     m.setValue(faut, e, reply);
+    return true;
   });
   const char* quantities[] = {"VOLT", "CURR", "EXTS"};
   for (int q = 0; q < 3; ++q)
@@ -261,12 +298,14 @@ void AddRate(Projection& p) {
     if (readInt(b, 0x0e54, 2) != 0 && m.kindER()) {
       m.setValue("RATE", 0, "AUTO");
       m.instrument.setUpdatePeriod(1000);
-      return;
+      return true;
     }
+    // A code of no update rate the rate command takes.
     const qsizetype i = kRateCodes.indexOf(int(readInt(b, 0x0e40, 2)));
-    if (i < 0) return;
+    if (i < 0) return leave(m);
     m.setValue("RATE", 0, kRates[i]);
     m.instrument.setUpdatePeriod(kRateMs[i]);
+    return true;
   });
 }
 

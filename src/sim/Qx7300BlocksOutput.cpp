@@ -35,7 +35,10 @@ void outputItem(Projection& p, int offset, const QByteArray& name, int index, QL
               reply = "NONE";
           }
         }
+        // Codes of no channel item leave the channel in strict mode.
+        if (function != 0 && reply == "NONE" && m.instrument.strict()) return false;
         m.setValue(name, index, reply);
+        return true;
       },
       gate);
   p.add(

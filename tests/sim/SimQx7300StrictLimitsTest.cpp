@@ -138,4 +138,87 @@ TEST(SimQx7300StrictLimits, BlockFieldsAreHeldToTheirCommandsLimits) {
   EXPECT_EQ(lastError(c), kNoError);
 }
 
+// The block fields the instrument reads as positions, codes and switches
+// (crest factor, wiring, ranges, jumps, range configuration, filters, the
+// update rate, measurement items) are held to what their commands take: a
+// block with the bad value queues one -224 and the setting keeps its value;
+// the same block with the good value sets it. The crest factor goes in
+// before the ranges, which count positions in its lists.
+TEST(SimQx7300StrictLimits, CodedBlockFieldsAreHeldToTheirCommands) {
+  LoggedIn f("QX7306E", {kAllOptions, "/STRICT"});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  struct Field {
+    int offset, bytes;
+    qint64 value;
+  };
+  // Element 1's voltage, current and element records.
+  constexpr int V = 208, C = 272, E = 976;
+  // The range configuration of element 1's voltage with only its first
+  // `on` ranges enabled (12 voltage ranges).
+  const auto voltageFlags = [](int on, qint64 first) {
+    QList<Field> out{{E + 18, 2, first}};
+    for (int k = 1; k < 12; ++k) out.append({E + 18 + 2 * k, 2, k < on ? 1 : 0});
+    return out;
+  };
+  struct Case {
+    const char* field;
+    bool numericBlock;  // ":NUM:SET" instead of ":SYST:SET"
+    QList<Field> bad, good;
+    QByteArray query, goodReply;
+  };
+  const Case cases[] = {
+      {"crest factor", false, {{0, 2, 2}}, {{0, 2, 1}}, ":INP:CFAC?", "6"},
+      {"expanded crest factor", false, {{2, 2, -1}}, {{0, 2, 1}, {2, 2, 1}}, ":INP:CFAC?", "A6"},
+      {"wiring code", false, {{4, 2, 6}}, {{4, 2, 4}}, ":INP:WIR?", "P3W4,P1W2,P1W2,P1W2"},
+      {"wiring past the last element", false, {{14, 2, 2}}, {{12, 2, 2}}, ":INP:WIR?", "P1W2,P1W2,P1W2,P1W2,P1W3"},
+      {"voltage range", false, {{V + 26, 2, 13}}, {{V + 26, 2, 12}}, ":INP:VOLT:RANG:ELEM1?", "1.0000E+03"},
+      {"voltage range none", false, {{V + 26, 2, 0}}, {{V + 26, 2, 2}}, ":INP:VOLT:RANG:ELEM1?", "3.0E+00"},
+      {"voltage range at crest factor 6", false, {{V + 26, 2, -3}}, {{0, 2, 1}, {V + 26, 2, 12}},
+       ":INP:VOLT:RANG:ELEM1?", "500.00E+00"},
+      {"direct current range", false, {{C + 28, 2, 7}}, {{C + 28, 2, 6}}, ":INP:CURR:RANG:ELEM1?", "50.0E+00"},
+      {"sensor range", false, {{C + 30, 2, 9}}, {{C + 22, 2, 1}, {C + 30, 2, 8}}, ":INP:CURR:RANG:ELEM1?",
+       "EXT,10.00E+00"},
+      {"voltage auto range", false, {{V + 24, 2, 2}}, {{V + 24, 2, 1}}, ":INP:VOLT:AUTO:ELEM1?", "1"},
+      {"voltage jump", false, {{E + 208, 2, 13}}, {{E + 208, 2, 12}}, ":INP:VOLT:POJ:ELEM1?", "1.0000E+03"},
+      {"current jump", false, {{E + 210, 2, -1}}, {{E + 210, 2, 6}}, ":INP:CURR:POJ:ELEM1?", "50.0E+00"},
+      {"range configuration flag", false, voltageFlags(12, 2), voltageFlags(1, 1), ":INP:VOLT:CONF:ELEM1?",
+       "1.5E+00"},
+      {"range configuration of no range", false, voltageFlags(0, 0), voltageFlags(12, 1), ":INP:VOLT:CONF:ELEM1?",
+       "ALL"},
+      {"line filter cut-off", false, {{V + 32, 2, 1}, {V + 56, 4, 99}}, {{V + 32, 2, 1}, {V + 56, 4, 1000000}},
+       ":INP:FILT:LINE:ELEM1?", "1.0000E+06"},
+      {"line filter above 1 MHz", false, {{V + 32, 2, 1}, {V + 56, 4, 1000001}}, {{V + 32, 2, 1}, {V + 56, 4, 100}},
+       ":INP:FILT:LINE:ELEM1?", "1.0000E+02"},
+      {"AUTO-rate filter", false, {{E + 218, 2, 1}, {E + 220, 4, 300}}, {{E + 218, 2, 1}, {E + 220, 4, 400}},
+       ":INP:FILT:FAUT:ELEM1?", "400.0E+00"},
+      {"update rate", false, {{0x0e40, 2, 12}}, {{0x0e40, 2, 21}}, ":RATE?", "20.00E+00"},
+      // Item 1 (URMS is function 2; elements from 0, the sum groups from 6).
+      {"numeric item element", false, {{0x9b68, 2, 2}, {0x9b6a, 2, 9}}, {{0x9b68, 2, 2}, {0x9b6a, 2, 6}},
+       ":NUM:NORM:ITEM1?", "URMS,SIGMA"},
+      {"numeric item function", false, {{0x9b68, 2, 7}}, {{0x9b68, 2, 8}, {0x9b6a, 2, 1}}, ":NUM:NORM:ITEM1?",
+       "IRMS,2"},
+      {"numeric block item", true, {{4, 2, 2}, {6, 2, 6 + 3}}, {{4, 2, 2}, {6, 2, 5}}, ":NUM:NORM:ITEM1?", "URMS,6"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.field);
+    c.send("*RST");
+    ASSERT_EQ(lastError(c), kNoError);
+    const QByteArray query = k.numericBlock ? ":NUM:SET?" : ":SYST:SET?";
+    const QByteArray header = k.numericBlock ? ":NUM:SET" : ":SYST:SET";
+    const QByteArray held = c.query(k.query);
+    QByteArray block = c.queryBlock(query);
+    for (const Field& field : k.bad) setWord(block, field.offset, field.value, field.bytes);
+    sendBlock(c, header, block);
+    EXPECT_EQ(lastError(c), kRefused);
+    EXPECT_EQ(lastError(c), kNoError);
+    EXPECT_EQ(c.query(k.query), held);
+    block = c.queryBlock(query);
+    for (const Field& field : k.good) setWord(block, field.offset, field.value, field.bytes);
+    sendBlock(c, header, block);
+    EXPECT_EQ(lastError(c), kNoError);
+    EXPECT_EQ(c.query(k.query), k.goodReply);
+  }
+}
+
 }  // namespace sim_qx7300_strict_limits_test

@@ -447,48 +447,74 @@ int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       const int c = WiringElement[static_cast<std::size_t>(e)];
       return c >= 0 && c < kWiringKinds ? c : 0;
     };
-    for (int e = 0; e < 6; ++e) {
-      const int c = WiringElement[static_cast<std::size_t>(e)];
-      if (c >= 0 && c < kWiringKinds) {
-        io.I16(Word(kWiringCodeWords, e), c + 1);
-      } else {
-        groups::LogSkipped(CInput::kClassName, "SaveSetup",
-                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
-                                              QStringLiteral("WiringElement%1").arg(e + 1), QString::number(c)));
+    const auto writeWiring = [&] {
+      for (int e = 0; e < 6; ++e) {
+        const int c = WiringElement[static_cast<std::size_t>(e)];
+        if (c >= 0 && c < kWiringKinds) {
+          io.I16(Word(kWiringCodeWords, e), c + 1);
+        } else {
+          groups::LogSkipped(CInput::kClassName, "SaveSetup",
+                             groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                                QStringLiteral("WiringElement%1").arg(e + 1), QString::number(c)));
+        }
       }
-    }
-    // Sigma membership: the unit's number from 1 in each of its elements'
-    // words; the walks stop at the sixth element.
-    for (int e = 0, counter = 1; e < 6;) {
-      const int c = code(e);
-      if (c == 0) {
-        io.I16(Word(kSigmaWords, e), 0);
-        ++e;
-        continue;
-      }
-      const int size = WiringElements(c);
-      for (int k = 0; k < size && e + k < 6; ++k) io.I16(Word(kSigmaWords, e + k), counter);
-      e += size;
-      ++counter;
-    }
-    // Wiring units: one bit per unit in its elements' words, and each sigma
-    // unit's code.
-    for (int k = 0; k < 4; ++k) io.I16(Word(kSigmaCodeWords, k), 0);
-    for (int e = 0, u = 0, k = 0; e < 6;) {
-      const int c = code(e);
-      if (c != 0 && e < n) {
+      // Sigma membership: the unit's number from 1 in each of its elements'
+      // words; the walks stop at the sixth element.
+      for (int e = 0, counter = 1; e < 6;) {
+        const int c = code(e);
+        if (c == 0) {
+          io.I16(Word(kSigmaWords, e), 0);
+          ++e;
+          continue;
+        }
         const int size = WiringElements(c);
-        for (int j = 0; j < size && e + j < 6; ++j) io.I16(Word(kUnitBitWords, e + j), 1 << u);
-        if (k < 4) io.I16(Word(kSigmaCodeWords, k), c + 1);
+        for (int k = 0; k < size && e + k < 6; ++k) io.I16(Word(kSigmaWords, e + k), counter);
         e += size;
-        ++u;
-        ++k;
-      } else {
-        io.I16(Word(kUnitBitWords, e), 1 << u);
-        ++e;
-        ++u;
+        ++counter;
       }
-    }
+      // Wiring units: one bit per unit in its elements' words, and each sigma
+      // unit's code.
+      for (int k = 0; k < 4; ++k) io.I16(Word(kSigmaCodeWords, k), 0);
+      for (int e = 0, u = 0, k = 0; e < 6;) {
+        const int c = code(e);
+        if (c != 0 && e < n) {
+          const int size = WiringElements(c);
+          for (int j = 0; j < size && e + j < 6; ++j) io.I16(Word(kUnitBitWords, e + j), 1 << u);
+          if (k < 4) io.I16(Word(kSigmaCodeWords, k), c + 1);
+          e += size;
+          ++u;
+          ++k;
+        } else {
+          io.I16(Word(kUnitBitWords, e), 1 << u);
+          ++e;
+          ++u;
+        }
+      }
+    };
+    // The instrument reads each unit from the code of its first element: the
+    // codes it will meet (the file's, or its own where the file's is none)
+    // must make up a wiring of its elements. One that does not (a unit past
+    // the last element) stays out whole; the instrument keeps its wiring.
+    const bool wiringFits = [&] {
+      if (n <= 0) return true;
+      const groups::BlockReader held(block);
+      QStringList units;
+      int e = 0;
+      while (e < n) {
+        const int c = WiringElement[static_cast<std::size_t>(e)];
+        const int word = held.Word16(Word(kWiringCodeWords, e));
+        const int met = c >= 0 && c < kWiringKinds ? c : word >= 1 && word <= kWiringKinds ? word - 1 : 0;
+        units.append(WiringToken(met));
+        e += WiringElements(met);
+      }
+      const QString wiring = units.join(QLatin1Char(','));
+      if (e == n && qx7300::BuildWiringTable(n).contains(wiring, Qt::CaseInsensitive)) return true;
+      groups::LogSkipped(CInput::kClassName, "SaveSetup",
+                         groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                            QStringLiteral("WiringElement"), wiring));
+      return false;
+    }();
+    if (wiringFits) writeWiring();
     io.I16(kUnitMarkWord, 1);
     // An independence switch that is neither off nor on (from a file) keeps
     // the instrument's own.

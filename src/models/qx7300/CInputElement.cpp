@@ -580,9 +580,23 @@ QStringList ReadFlags(const groups::BlockReader& io, std::size_t at, const std::
   return all ? QStringList() : enabled;
 }
 
-void WriteJump(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list, int row) {
-  const int position = row == -1 ? 0 : PositionOf(list, row);
-  io.I16(at, row == -1 ? 0 : position > 0 ? position : row);
+// A jump is off (0) or a position in the list the instrument's crest factor
+// and module give. A row of no position there (the other crest factor's, or
+// a number from a file) names no range the instrument would jump to: it
+// stays out, and the block keeps the instrument's own jump. Without a list
+// (no sensor input) the jump is no setting of the instrument.
+void WriteJump(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list, int row,
+               const char* field) {
+  if (list.empty()) return;
+  if (row == -1) {
+    io.I16(at, 0);
+  } else if (const int position = PositionOf(list, row); position > 0) {
+    io.I16(at, position);
+  } else {
+    groups::LogSkipped(CInputElement::kClassName, "SaveSetup",
+                       groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QString::fromLatin1(field),
+                                          QString::number(row)));
+  }
 }
 
 }  // namespace
@@ -900,9 +914,11 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   flags(e + 18, lists.voltage, VoltageEnable, "VoltageEnable");
   flags(e + 82, lists.direct, CurrentEnable, "CurrentEnable");
   flags(e + 146, lists.sensor, ExSensorEnable, "ExSensorEnable");
-  WriteJump(io, e + 208, lists.voltage, VoltageJump);
-  WriteJump(io, e + 210, lists.direct, CurrentJump);
-  WriteJump(io, e + 212, lists.sensor, ExSensorJump);
+  WriteJump(io, e + 208, lists.voltage, VoltageJump, "VoltageJump");
+  WriteJump(io, e + 210, lists.direct, CurrentJump, "CurrentJump");
+  // Without the external-sensor option its jump is no setting of the
+  // instrument (the query is not asked): the word goes back as it came.
+  if (eq.IsOptionEX()) WriteJump(io, e + 212, lists.sensor, ExSensorJump, "ExSensorJump");
   if (SyncSourceFilter >= 0 && SyncSourceFilter < static_cast<int>(std::size(kFreqFilterAHertz))) {
     io.I32(e + 220, kFreqFilterAHertz[SyncSourceFilter]);
   } else {

@@ -109,6 +109,19 @@ int BlockCode(const std::vector<CMeasureCalc::EfficiencyItem>& list, const char*
   return -1;
 }
 
+// True when an item's block codes name an item the instrument has: a
+// function with a token of its own (0 is none), and where the item command
+// `command` carries an element, one of the instrument's elements (from 0)
+// or of its sum groups (from 6 in the block, as many as the elements pair).
+bool BlockItemNamed(const models::ItemCode& item, const QString& command, int elements) {
+  if (item.function == 0) return true;
+  const QString text = command.section(QLatin1Char(' '), -1);
+  if (text == QLatin1String("NONE")) return false;
+  if (!text.contains(QLatin1Char(','))) return true;
+  const int sums = std::min(3, elements / 2);
+  return (item.element >= 0 && item.element < elements) || (item.element >= 6 && item.element < 6 + sums);
+}
+
 // An event's limit value.
 constexpr blockfield::Limits kEventLimits{-9999.0e9, 9999.0e9};
 
@@ -254,9 +267,29 @@ int CMeasureCalc::SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> bloc
       io.Text(at + 0x04, 10, ev.Name);
       io.Text(at + 0x0E, 10, ev.Tlabel);
       io.Text(at + 0x18, 10, ev.Flabel);
-      io.I16(at + 0x24, ev.ConditionItem.function);
-      io.I16(at + 0x26, ev.ConditionItem.element);
-      io.I32(at + 0x28, ev.ConditionItem.order - 1);
+      // The item goes in only as the item command takes it (a function of
+      // the instrument's list, an element and order it has); -1 names none,
+      // which the block holds as function 0.
+      const models::ItemCode& item = ev.ConditionItem;
+      QString itemText;
+      const auto itemCommand = [&] {
+        itemText = records::measurecalc::rows::kEventItem.command(c, *this, static_cast<int>(e) + 1);
+      };
+      if (item.function == -1) {
+        io.I16(at + 0x24, 0);
+        io.I16(at + 0x26, 0);
+        io.I32(at + 0x28, -1);
+      } else if (item.function >= 0 && blockfield::CommandTakes(CMeasureCalc::kClassName, itemCommand) &&
+                 BlockItemNamed(item, itemText, std::clamp(eq.GetElementNum(false), 0, 6))) {
+        io.I16(at + 0x24, item.function);
+        io.I16(at + 0x26, item.element);
+        io.I32(at + 0x28, item.order - 1);
+      } else {
+        groups::LogSkipped(CMeasureCalc::kClassName, "SaveSetup",
+                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                              QStringLiteral("Event%1ConditionItem").arg(e + 1),
+                                              QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order)));
+      }
       // A limit's comparison (OFF, EQ, NEQ, GR, GEQ, LESS, LEQ) and value,
       // as the limit command takes them.
       for (std::size_t l = 0; l < 2; ++l) {
@@ -265,9 +298,29 @@ int CMeasureCalc::SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> bloc
         if (blockfield::Takes(CMeasureCalc::kClassName, "EventLimit", ev.ConditionLimit[l], kEventLimits))
           io.F64(at + 0x30 + 8 * l, ev.ConditionLimit[l]);
       }
-      for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
-        io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
-      for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
+      // The combination goes in only when every event the instrument reads
+      // (the first, and one after each AND or OR) is one of the eight, as
+      // the condition command takes them; else none of it.
+      const auto isEvent = [](int v) { return v >= 0 && v < records::EventsRecord::kEventCount; };
+      bool readable = isEvent(ev.ConditionEvent[0]);
+      for (std::size_t k = 0; readable && k < ev.ConditionLogic.size(); ++k) {
+        const int code = LogicToCode(ev.ConditionLogic[k]);
+        if (code != 1 && code != 2) break;
+        readable = isEvent(ev.ConditionEvent[k + 1]);
+      }
+      if (readable) {
+        for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
+          io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
+        // The operands past the end are not read; none carries a number
+        // that is no event.
+        for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k)
+          if (isEvent(ev.ConditionEvent[k])) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
+      } else {
+        groups::LogSkipped(CMeasureCalc::kClassName, "SaveSetup",
+                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                              QStringLiteral("Event%1ConditionEvent").arg(e + 1),
+                                              QString::number(ev.ConditionEvent[0])));
+      }
       if (blockfield::Takes(CMeasureCalc::kClassName, "ConditionInverse", ev.ConditionInverse, blockfield::kSwitch))
         io.I16(at + 0x60, ev.ConditionInverse);
       io.Text(at + 0x64, 72, ev.ConditionString);

@@ -529,10 +529,14 @@ TEST_F(InputElementBlockTest, PositionsOutsideTheListsFlagTheLoad) {
   EXPECT_EQ(e.VoltageJump, -1);
   EXPECT_TRUE(eq.GetLoadFlag());
 
-  // A jump row of the other crest factor is written as its row number.
-  e.VoltageJump = qx7300::kVoltageRows - 2;
-  e.SaveSetup(eq, block);
-  EXPECT_EQ(groups::BlockReader(block).Word16(el + 208), qx7300::kVoltageRows - 2);
+  // A jump row of no position in the list (the other crest factor's, or a
+  // number from a file) stays out: the block keeps the instrument's jump.
+  for (const int row : {qx7300::kVoltageRows - 2, 99999, -7}) {
+    groups::BlockWriter(block).I16(el + 208, 3);
+    e.VoltageJump = row;
+    e.SaveSetup(eq, block);
+    EXPECT_EQ(groups::BlockReader(block).Word16(el + 208), 3) << row;
+  }
 
   // No list at all (no valid crest factor): the fields stay, the load is flagged.
   groups::BlockWriter(block).I16(el + 208, 0);

@@ -355,6 +355,9 @@ TEST_F(InputBlockTest, WiringWordsAndTheirInverse) {
 TEST_F(InputBlockTest, AnUnknownCodeWordLoadsAsASingleElementAndFlagsTheLoad) {
   eq.ElementCount = 3;
   g.WiringElement = {1, 1, 0, 0, 0, 0};
+  // The sensor jumps of an instrument with the sensor input, off.
+  eq.OptionEX = 1;
+  for (auto& element : g.Elements) element.ExSensorJump = -1;
   g.SaveSetup(eq, id, block);
   g.LoadSetup(eq, id, block);
   EXPECT_FALSE(eq.GetLoadFlag());
@@ -365,12 +368,32 @@ TEST_F(InputBlockTest, AnUnknownCodeWordLoadsAsASingleElementAndFlagsTheLoad) {
 }
 
 TEST_F(InputBlockTest, TheWiringWalksStopAtTheSixthElement) {
-  g.WiringElement = {0, 0, 0, 0, 0, 3};  // a three-element unit from element 6 on
+  // A three-element unit from element 6 on, beyond a five-element
+  // instrument's elements.
+  eq.ElementCount = 5;
+  g.WiringElement = {0, 0, 0, 0, 0, 3};
   g.SaveSetup(eq, id, block);
   EXPECT_EQ(Words(40, 6), (std::vector<int>{0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(Words(52, 2), (std::vector<int>{-21846, -21846}));  // the words after element 6 are kept
   EXPECT_EQ(Words(16, 6), (std::vector<int>{1, 2, 4, 8, 16, 32}));
   EXPECT_EQ(Words(28, 2), (std::vector<int>{1, 0}));
+
+  // On six elements that unit runs past the last: no wiring of the
+  // instrument, so every wiring word keeps the instrument's own, whether the
+  // unit is the file's or met at the instrument's word of a code the file
+  // does not have.
+  eq.ElementCount = 6;
+  for (const auto& codes : {std::array<int, 6>{0, 0, 0, 0, 0, 3}, std::array<int, 6>{0, 0, 0, 0, 0, 9}}) {
+    std::fill(block.begin(), block.end(), std::uint8_t{0xAA});
+    groups::BlockWriter(block).I16(14, 4);  // the instrument's code of element 6: P3W4
+    g.WiringElement = codes;
+    EXPECT_EQ(g.SaveSetup(eq, id, block), 0);
+    EXPECT_EQ(Words(4, 6), (std::vector<int>{-21846, -21846, -21846, -21846, -21846, 4})) << codes[5];
+    EXPECT_EQ(Words(16, 6), std::vector<int>(6, -21846)) << codes[5];
+    EXPECT_EQ(Words(40, 6), std::vector<int>(6, -21846)) << codes[5];
+    EXPECT_EQ(Words(64, 4), std::vector<int>(4, -21846)) << codes[5];
+  }
+  eq.ElementCount = 5;
 
   // A code outside the five kinds (from a file) leaves its word.
   std::fill(block.begin(), block.end(), std::uint8_t{0xAA});
