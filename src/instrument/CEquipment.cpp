@@ -160,8 +160,7 @@ int CEquipment::EqConnect(ConnectionSetting cs, bool checkSerial) {
       std::unique_ptr<CEquipment> model = CreateModel(cs.ModelKind);
       if (!model) model = std::make_unique<CEquipment>();  // no driver yet: the base answer
       bool accepted = model->CheckEquipmentVersion(Firmware, unchanged, cs.ModelKind);
-      if (accepted && modelkind::IsQX9600(cs.ModelKind))
-        accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
+      if (accepted) accepted = model->IsConnectEnable(Firmware, OptionText, modules, cs.ModelKind);
       if (!accepted) throw CQxException(QStringLiteral("Connect : IsConnectEnable Error"));
     }
     QueryCommHeader(&SavedCommHeader);

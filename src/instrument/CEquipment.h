@@ -330,22 +330,9 @@ class CEquipment {
   virtual bool IsCycleByCycleEnable() const;
   virtual bool IsPFFunctionName() const;
 
-  // ---- Model-kind predicates (of the argument, not of this object) --------
-  virtual bool IsKindQX7300Family(int kind) const;
-  virtual bool IsKindQX7300(int kind) const;
-  virtual bool IsKindQX7300ER(int kind) const;
-  virtual bool IsKindQX7300R(int kind) const;
-  virtual bool IsKindQX7300OrQX9600(int kind) const;
-  virtual bool IsKindQX7300BaseOrQX9600(int kind) const;
-  virtual bool IsKindQX7300EROrQX9600(int kind) const;
-  // The QX410 family (QX410, QX410HC, QX422, QX423 and their E kinds).
-  static bool IsKindQX410Family(int kind) { return modelkind::IsQX410Family(kind); }
-  // The models that, measured with other instruments at their fastest
-  // update rate, may miss readings (QX422, QX423): the operator is warned.
-  static bool IsKindMissingReadingsAtFastestRate(int kind) { return modelkind::IsQX422OrQX423FirstEdition(kind); }
   // Whether the integration offers the real-time modes ("R-Normal",
   // "R-Continuous"): every model but the QX410 family.
-  bool IsRealTimeIntegrationEnable() const { return !IsKindQX410Family(GetEquipmentKind()); }
+  bool IsRealTimeIntegrationEnable() const { return !modelkind::IsQX410Family(GetEquipmentKind()); }
 
   // ---- Element, order and model constants ---------------------------------
   virtual int GetUserFunctionMax() const;
@@ -579,64 +566,13 @@ class CEquipment {
   // A get fills the selected fields and returns 0; a set sends the selected
   // fields that changed and returns 0, -1 when it wrote nothing for that
   // element, or the failing command's code. The base touches nothing.
-  virtual int GetMotorAuxParam(MotorAuxParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplay400Param(Display400Param* record, int element, int arg3, int arg4);
-  virtual int GetWiringParam(WiringParam* record, int element, int arg3, int arg4);
-  virtual int GetDeltaParam(DeltaParam* record, int element, int arg3, int arg4);
-  virtual int GetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4);
-  virtual int GetMotorParam(MotorParam* record, int element, int arg3, int arg4);
-  virtual int GetAuxParam(AuxParam* record, int element, int arg3, int arg4);
-  virtual int GetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4);
-  virtual int GetMeasureParam(MeasureParam* record, int element, int arg3, int arg4);
-  virtual int GetWaveParam(WaveParam* record, int element, int arg3, int arg4);
-  virtual int GetEventParam(EventParam* record, int element, int arg3, int arg4);
-  virtual int GetUDefParam(UDefParam* record, int element, int arg3, int arg4);
-  virtual int GetScalingParam(ScalingParam* record, int element, int arg3, int arg4);
-  virtual int GetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4);
-  virtual int GetDisplayParam(DisplayParam* record, int element, int arg3, int arg4);
-  virtual int GetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4);
-  virtual int GetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4);
-  virtual int GetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4);
-  virtual int GetAveragingParam(AveragingParam* record, int element, int arg3, int arg4);
-  virtual int GetFilterParam(FilterParam* record, int element, int arg3, int arg4);
-  virtual int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4);
-  virtual int GetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4);
-  virtual int GetUtilityParam(UtilityParam* record, int element, int arg3, int arg4);
-  virtual int GetRangeParam(RangeParam* record, int element, int arg3, int arg4);
-  virtual int SetMotorAuxParam(MotorAuxParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplay400Param(Display400Param* record, int element, int arg3, int arg4);
-  virtual int SetWiringParam(WiringParam* record, int element, int arg3, int arg4);
-  virtual int SetDeltaParam(DeltaParam* record, int element, int arg3, int arg4);
-  virtual int SetEfficiencyParam(EfficiencyParam* record, int element, int arg3, int arg4);
-  virtual int SetMotorParam(MotorParam* record, int element, int arg3, int arg4);
-  virtual int SetAuxParam(AuxParam* record, int element, int arg3, int arg4);
-  virtual int SetDAOutputParam(DAOutputParam* record, int element, int arg3, int arg4);
-  virtual int SetMeasureParam(MeasureParam* record, int element, int arg3, int arg4);
-  virtual int SetWaveParam(WaveParam* record, int element, int arg3, int arg4);
-  virtual int SetEventParam(EventParam* record, int element, int arg3, int arg4);
-  virtual int SetUDefParam(UDefParam* record, int element, int arg3, int arg4);
-  virtual int SetScalingParam(ScalingParam* record, int element, int arg3, int arg4);
-  virtual int SetIntegrationParam(IntegrationParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayVectorParam(DisplayVectorParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayBarParam(DisplayBarParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayTrendParam(DisplayTrendParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayWaveParam(DisplayWaveParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayNumericParam(DisplayNumericParam* record, int element, int arg3, int arg4);
-  virtual int SetDisplayParam(DisplayParam* record, int element, int arg3, int arg4);
-  virtual int SetFrequencyParam(FrequencyParam* record, int element, int arg3, int arg4);
-  virtual int SetHarmGroupParam(HarmGroupParam* record, int element, int arg3, int arg4);
-  virtual int SetHarmonicsParam(HarmonicsParam* record, int element, int arg3, int arg4);
-  virtual int SetAveragingParam(AveragingParam* record, int element, int arg3, int arg4);
-  virtual int SetFilterParam(FilterParam* record, int element, int arg3, int arg4);
-  virtual int SetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4);
-  virtual int SetSyncSrcParam(SyncSrcParam* record, int element, int arg3, int arg4);
-  virtual int SetUtilityParam(UtilityParam* record, int element, int arg3, int arg4);
-  virtual int SetRangeParam(RangeParam* record, int element, int arg3, int arg4);
+  // One Get and one Set per record of PE_SETTING_PAIRS, every Get first.
+#define PE_SETTING_PAIR_GET(Record) virtual int Get##Record(Record* record, int element, int arg3, int arg4);
+#define PE_SETTING_PAIR_SET(Record) virtual int Set##Record(Record* record, int element, int arg3, int arg4);
+  PE_SETTING_PAIRS(PE_SETTING_PAIR_GET)
+  PE_SETTING_PAIRS(PE_SETTING_PAIR_SET)
+#undef PE_SETTING_PAIR_GET
+#undef PE_SETTING_PAIR_SET
 
   // ---- Copying, data and range operations ------------------------------------
   // Called on the source: reads the group's record here and applies it to

@@ -72,15 +72,6 @@ void CEquipment::SetLoadFlag(int) {}
 bool CEquipment::IsCycleByCycleEnable() const { return false; }
 bool CEquipment::IsPFFunctionName() const { return false; }
 
-// ---- Model-kind predicates --------------------------------------------------
-bool CEquipment::IsKindQX7300Family(int kind) const { return modelkind::IsQX7300Family(kind); }
-bool CEquipment::IsKindQX7300(int kind) const { return modelkind::IsQX7300(kind); }
-bool CEquipment::IsKindQX7300ER(int kind) const { return modelkind::IsQX7300ER(kind); }
-bool CEquipment::IsKindQX7300R(int kind) const { return modelkind::IsQX7300R(kind); }
-bool CEquipment::IsKindQX7300OrQX9600(int kind) const { return IsKindQX7300Family(kind) || modelkind::IsQX9600(kind); }
-bool CEquipment::IsKindQX7300BaseOrQX9600(int kind) const { return modelkind::IsQX7300BaseOrQX9600(kind); }
-bool CEquipment::IsKindQX7300EROrQX9600(int kind) const { return modelkind::IsQX7300EROrQX9600(kind); }
-
 // ---- Element, order and model constants -------------------------------------
 int CEquipment::GetUserFunctionMax() const { return 50; }
 int CEquipment::SystemEClear() { return 0; }
@@ -310,64 +301,11 @@ void CEquipment::GetOptionText(const QString& option, QString* out) {
 }
 
 // ---- Panel parameter operations ---------------------------------------------
-int CEquipment::GetMotorAuxParam(MotorAuxParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplay400Param(Display400Param*, int, int, int) { return 0; }
-int CEquipment::GetWiringParam(WiringParam*, int, int, int) { return 0; }
-int CEquipment::GetDeltaParam(DeltaParam*, int, int, int) { return 0; }
-int CEquipment::GetEfficiencyParam(EfficiencyParam*, int, int, int) { return 0; }
-int CEquipment::GetMotorParam(MotorParam*, int, int, int) { return 0; }
-int CEquipment::GetAuxParam(AuxParam*, int, int, int) { return 0; }
-int CEquipment::GetDAOutputParam(DAOutputParam*, int, int, int) { return 0; }
-int CEquipment::GetMeasureParam(MeasureParam*, int, int, int) { return 0; }
-int CEquipment::GetWaveParam(WaveParam*, int, int, int) { return 0; }
-int CEquipment::GetEventParam(EventParam*, int, int, int) { return 0; }
-int CEquipment::GetUDefParam(UDefParam*, int, int, int) { return 0; }
-int CEquipment::GetScalingParam(ScalingParam*, int, int, int) { return 0; }
-int CEquipment::GetIntegrationParam(IntegrationParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayVectorParam(DisplayVectorParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayBarParam(DisplayBarParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayTrendParam(DisplayTrendParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayWaveParam(DisplayWaveParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayNumericParam(DisplayNumericParam*, int, int, int) { return 0; }
-int CEquipment::GetDisplayParam(DisplayParam*, int, int, int) { return 0; }
-int CEquipment::GetFrequencyParam(FrequencyParam*, int, int, int) { return 0; }
-int CEquipment::GetHarmGroupParam(HarmGroupParam*, int, int, int) { return 0; }
-int CEquipment::GetHarmonicsParam(HarmonicsParam*, int, int, int) { return 0; }
-int CEquipment::GetAveragingParam(AveragingParam*, int, int, int) { return 0; }
-int CEquipment::GetFilterParam(FilterParam*, int, int, int) { return 0; }
-int CEquipment::GetUpdateRateParam(UpdateRateParam*, int, int, int) { return 0; }
-int CEquipment::GetSyncSrcParam(SyncSrcParam*, int, int, int) { return 0; }
-int CEquipment::GetUtilityParam(UtilityParam*, int, int, int) { return 0; }
-int CEquipment::GetRangeParam(RangeParam*, int, int, int) { return 0; }
-int CEquipment::SetMotorAuxParam(MotorAuxParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplay400Param(Display400Param*, int, int, int) { return 0; }
-int CEquipment::SetWiringParam(WiringParam*, int, int, int) { return 0; }
-int CEquipment::SetDeltaParam(DeltaParam*, int, int, int) { return 0; }
-int CEquipment::SetEfficiencyParam(EfficiencyParam*, int, int, int) { return 0; }
-int CEquipment::SetMotorParam(MotorParam*, int, int, int) { return 0; }
-int CEquipment::SetAuxParam(AuxParam*, int, int, int) { return 0; }
-int CEquipment::SetDAOutputParam(DAOutputParam*, int, int, int) { return 0; }
-int CEquipment::SetMeasureParam(MeasureParam*, int, int, int) { return 0; }
-int CEquipment::SetWaveParam(WaveParam*, int, int, int) { return 0; }
-int CEquipment::SetEventParam(EventParam*, int, int, int) { return 0; }
-int CEquipment::SetUDefParam(UDefParam*, int, int, int) { return 0; }
-int CEquipment::SetScalingParam(ScalingParam*, int, int, int) { return 0; }
-int CEquipment::SetIntegrationParam(IntegrationParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayVectorParam(DisplayVectorParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayBarParam(DisplayBarParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayTrendParam(DisplayTrendParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayWaveParam(DisplayWaveParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayNumericParam(DisplayNumericParam*, int, int, int) { return 0; }
-int CEquipment::SetDisplayParam(DisplayParam*, int, int, int) { return 0; }
-int CEquipment::SetFrequencyParam(FrequencyParam*, int, int, int) { return 0; }
-int CEquipment::SetHarmGroupParam(HarmGroupParam*, int, int, int) { return 0; }
-int CEquipment::SetHarmonicsParam(HarmonicsParam*, int, int, int) { return 0; }
-int CEquipment::SetAveragingParam(AveragingParam*, int, int, int) { return 0; }
-int CEquipment::SetFilterParam(FilterParam*, int, int, int) { return 0; }
-int CEquipment::SetUpdateRateParam(UpdateRateParam*, int, int, int) { return 0; }
-int CEquipment::SetSyncSrcParam(SyncSrcParam*, int, int, int) { return 0; }
-int CEquipment::SetUtilityParam(UtilityParam*, int, int, int) { return 0; }
-int CEquipment::SetRangeParam(RangeParam*, int, int, int) { return 0; }
+#define PE_SETTING_PAIR_BASE(Record)                                  \
+  int CEquipment::Get##Record(Record*, int, int, int) { return 0; } \
+  int CEquipment::Set##Record(Record*, int, int, int) { return 0; }
+PE_SETTING_PAIRS(PE_SETTING_PAIR_BASE)
+#undef PE_SETTING_PAIR_BASE
 
 // ---- Copying, data and range operations --------------------------------------
 int CEquipment::CopyData(int targetRegistryIndex, int settingKey) {

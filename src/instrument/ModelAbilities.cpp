@@ -69,7 +69,8 @@ const ModelAbilities kNoModel = {
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
-                  .repairedSettingsFlag = false},
+                  .repairedSettingsFlag = false,
+                  .missesReadingsAtFastestRate = false},
 };
 
 // The power scope, this layer's own model (CEqRG2600): it measures and
@@ -106,7 +107,8 @@ const ModelAbilities kPowerScope = {
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
-                  .repairedSettingsFlag = false},
+                  .repairedSettingsFlag = false,
+                  .missesReadingsAtFastestRate = false},
 };
 
 struct Registry {

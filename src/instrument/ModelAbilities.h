@@ -283,6 +283,9 @@ struct EquipmentAbilities {
   // A load flag raised by an online connection says the instrument repaired
   // a damaged configuration parameter: the operator is told.
   Answer<bool> repairedSettingsFlag;
+  // Measured with other instruments at its fastest update rate, the model
+  // may miss readings: the operator is warned when the measurement starts.
+  Answer<bool> missesReadingsAtFastestRate;
 };
 
 struct ModelAbilities {

@@ -21,9 +21,6 @@
 // driver is not part of the program (a test's) adds its rows with
 // AddModelKind before its driver is registered.
 
-// The element tokens and rows of the calculator's function menus.
-enum class MenuFamily : int { None, QX410, QX422, QX423, QX600, QX7300, QX8500, QX9600 };
-
 // The pictures of a kind in the windows that show one (picture ids).
 struct ModelPictures {
   int Target = 440;           // setting window's target and instrument buttons, measure window
@@ -57,7 +54,6 @@ struct ModelKindRow {
   // filtered).
   int FilterIndex = -1;
   ModelPictures Pictures;
-  MenuFamily Menus = MenuFamily::None;
   // The vector view's first function-table rows of the fundamental values
   // and of the phase angles (-1: the kind has no vector values).
   int VectorFundamentalRow = -1;

@@ -52,6 +52,43 @@ inline constexpr const char* kSettingGroupNames[] = {
 };
 constexpr int kSettingKeyCount = static_cast<int>(std::size(kSettingGroupNames));
 
+// The setting records the model interface exchanges, one Get<Record> and one
+// Set<Record> each (CEquipment): the interface's declarations, its base
+// answers and the tests that drive every pair all come from this list, so a
+// record added here is in each of them. The order is the interface's.
+// clang-format off
+#define PE_SETTING_PAIRS(X) \
+  X(MotorAuxParam) \
+  X(Display400Param) \
+  X(WiringParam) \
+  X(DeltaParam) \
+  X(EfficiencyParam) \
+  X(MotorParam) \
+  X(AuxParam) \
+  X(DAOutputParam) \
+  X(MeasureParam) \
+  X(WaveParam) \
+  X(EventParam) \
+  X(UDefParam) \
+  X(ScalingParam) \
+  X(IntegrationParam) \
+  X(DisplayVectorParam) \
+  X(DisplayBarParam) \
+  X(DisplayTrendParam) \
+  X(DisplayWaveParam) \
+  X(DisplayNumericParam) \
+  X(DisplayParam) \
+  X(FrequencyParam) \
+  X(HarmGroupParam) \
+  X(HarmonicsParam) \
+  X(AveragingParam) \
+  X(FilterParam) \
+  X(UpdateRateParam) \
+  X(SyncSrcParam) \
+  X(UtilityParam) \
+  X(RangeParam)
+// clang-format on
+
 // The mask bit of field n. Each record's fields are named next to it
 // (`panel::<record>::Field`): the same numbers for every model that fills
 // the record and for the panels that select them.

@@ -21,6 +21,7 @@
 #include "framework/ui/CommandUpdate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
@@ -141,11 +142,11 @@ void CMainFrame::OnMeasureStart() {
       }
     }
   }
-  // Several instruments at the fastest rate of a QX422 or QX423: the
-  // operator is warned once per answer that readings may be missed.
+  // Several instruments, the first a model that may then miss readings at
+  // its fastest rate: the operator is warned once per answer.
   EquipmentEntry first;
   if (config && config->GetEquipmentCount() > 1 && RegisteredEntry(config, 0, first) &&
-      CEquipment::IsKindMissingReadingsAtFastestRate(first.EqID)) {
+      AbilitiesOf(first.EqID).equipment.missesReadingsAtFastestRate) {
     try {
       if (ReadUpdateRate(*first.Equipment).UpdateRate == 0 && !frame.WarningBoxPending.exchange(true))
         PostMessage(fw::WM_MEASURE_WARNING, 0, 0);

@@ -21,11 +21,8 @@
 #include "base/AppState.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
-#include "models/qx410/CEqQX410.h"
-#include "models/qx600/CEqQX600.h"
-#include "models/qx7300/CEqQX7300.h"
-#include "models/qx8500/CEqQX8500.h"
-#include "models/qx9600/CEqQX9600.h"
+#include "ContractDrivers.h"
+#include "instrument/ModelKindTable.h"
 #include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
 #include "support/PairRecords.h"
@@ -34,17 +31,7 @@
 
 namespace {
 
-struct Driver {
-  const char* name;
-  std::function<std::unique_ptr<CEquipment>()> make;
-};
-void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
-
-const Driver kDrivers[] = {
-    {"QX7300", [] { return std::make_unique<CEqQX7300>(); }}, {"QX9600", [] { return std::make_unique<CEqQX9600>(); }},
-    {"QX8500", [] { return std::make_unique<CEqQX8500>(); }}, {"QX600", [] { return std::make_unique<CEqQX600>(); }},
-    {"QX410", [] { return std::make_unique<CEqQX410>(); }},
-};
+using contract::Driver;
 
 class PairContract : public ::testing::TestWithParam<Driver> {
  protected:
@@ -176,10 +163,7 @@ TEST_P(PairContract, OnlyOfferedFieldsTheMaskSelectsAreFilledAndApplied) {
 // nothing is sent.
 TEST_P(PairContract, DurationsHaveOneLimitAndALongerOneIsNeverSent) {
   Echo();
-  if (auto* qx7300 = dynamic_cast<CEqQX7300*>(eq.get())) qx7300->OptionDA = 1;
-  if (auto* qx9600 = dynamic_cast<CEqQX9600*>(eq.get())) qx9600->OptDAOutput = true;
-  if (auto* qx8500 = dynamic_cast<CEqQX8500*>(eq.get())) qx8500->OptionDA = true;
-  if (auto* qx410 = dynamic_cast<CEqQX410*>(eq.get())) qx410->DAChannelCount = 4;
+  if (GetParam().withDAOutput) GetParam().withDAOutput(*eq);
   IntegrationParam r;
   r.Mask = -1;
   ASSERT_EQ(eq->GetIntegrationParam(&r, 1, 0, 0), 0);
@@ -215,22 +199,7 @@ TEST_P(PairContract, AnOrderPairIsNeverSentReversed) {
   Echo();
   // With harmonics, the instrument holding the pair 0,0 (which no panel
   // offers).
-  if (auto* m = dynamic_cast<CEqQX7300*>(eq.get())) {
-    m->OptionG5 = 1;
-    m->Harmonics.OrderMin[0] = m->Harmonics.OrderMax[0] = 0;
-  }
-  if (auto* m = dynamic_cast<CEqQX9600*>(eq.get())) {
-    m->OptG5 = true;
-    m->Harmonics.Order00 = m->Harmonics.Order01 = 0;
-  }
-  if (auto* m = dynamic_cast<CEqQX8500*>(eq.get())) {
-    m->OptionG5 = true;
-    m->Harmonics.Order[0] = m->Harmonics.Order[1] = 0;
-  }
-  if (auto* m = dynamic_cast<CEqQX600*>(eq.get())) {
-    m->OptionG5 = true;
-    m->Harmonics.OrderFirst = m->Harmonics.OrderLast = 0;
-  }
+  if (GetParam().withZeroOrderPair) GetParam().withZeroOrderPair(*eq);
   HarmonicsParam r;
   r.Mask = -1;
   ASSERT_EQ(eq->GetHarmonicsParam(&r, 0, 0, 0), 0);
@@ -253,7 +222,7 @@ TEST_P(PairContract, AnOrderPairIsNeverSentReversed) {
   EXPECT_EQ(pairs, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDriver, PairContract, ::testing::ValuesIn(kDrivers),
+INSTANTIATE_TEST_SUITE_P(EveryDriver, PairContract, ::testing::ValuesIn(contract::Drivers()),
                          [](const ::testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
 
 // A record naming a sum group's first element far beyond the instrument
@@ -351,7 +320,7 @@ TEST_P(PairContract, InitializingSendsTheCountAndEachItemOnce) {
     EXPECT_EQ(counts, 1);
     // The display items came back (one setup block on the QX7300). (The
     // QX410 family's settings group lays the default items out instead.)
-    if (!group || !dynamic_cast<CEqQX410*>(eq.get()))
+    if (!group || !GetParam().groupLaysOutDisplayItems)
       EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [](const std::string& c) {
         return c.rfind(":NUM:NORM:ITEM1 ", 0) == 0 || c.rfind(":NUM:SET ", 0) == 0;
       }));
@@ -360,59 +329,14 @@ TEST_P(PairContract, InitializingSendsTheCountAndEachItemOnce) {
 
 // ---- Every pair of every driver ----------------------------------------------
 
-// Each driver with every option it knows, so that each pair offers its
-// fields.
-struct Equipped {
-  const char* name;
-  std::function<std::unique_ptr<CEquipment>()> make;
-};
-const Equipped kEquipped[] = {
-    {"QX7300",
-     [] {
-       auto eq = std::make_unique<CEqQX7300>();
-       eq->OptionG5 = eq->OptionG6 = eq->OptionDT = eq->OptionFQ = eq->OptionDA = eq->OptionCC = eq->OptionEX =
-           eq->OptionAUX = eq->OptionMTR = 1;
-       return eq;
-     }},
-    {"QX9600",
-     [] {
-       auto eq = std::make_unique<CEqQX9600>();
-       eq->OptG5 = eq->OptDualHarmonics = eq->OptG7 = eq->OptDAOutput = eq->OptEX = eq->OptDelta = eq->OptAddFrequency =
-           eq->OptCC = eq->OptMotor = eq->OptMotor2 = eq->OptAux = eq->OptAux2 = true;
-       eq->SyncSourceList.Rebuild(*eq);
-       return eq;
-     }},
-    {"QX8500",
-     [] {
-       auto eq = std::make_unique<CEqQX8500>();
-       eq->OptionG5 = eq->OptionG6 = eq->OptionDT = eq->OptionFQ = eq->OptionDA = eq->OptionCC = eq->MotorOption = true;
-       return eq;
-     }},
-    {"QX600",
-     [] {
-       auto eq = std::make_unique<CEqQX600>();
-       eq->OptionG5 = eq->OptionDT = eq->OptionFQ = true;
-       eq->OptionEX = 1;
-       return eq;
-     }},
-    {"QX410",
-     [] {
-       auto eq = std::make_unique<CEqQX410>();
-       eq->OptionG5 = true;
-       eq->OptionEX = 1;
-       eq->DAChannelCount = 12;
-       return eq;
-     }},
-};
-
 struct PairOfDriver {
-  const Equipped* driver;
+  const Driver* driver;
   const pairs::Pair* pair;
 };
 void PrintTo(const PairOfDriver& p, std::ostream* os) { *os << p.driver->name << ' ' << p.pair->name; }
 std::vector<PairOfDriver> EveryPairOfEveryDriver() {
   std::vector<PairOfDriver> out;
-  for (const Equipped& d : kEquipped)
+  for (const Driver& d : contract::Drivers())
     for (const pairs::Pair& p : pairs::All()) out.push_back({&d, &p});
   return out;
 }
@@ -477,7 +401,7 @@ PairRun RunPair(const PairOfDriver& p, int unanswered) {
     if (it != kept.end()) return it->second;
     return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
   });
-  std::unique_ptr<CEquipment> eq = p.driver->make();
+  std::unique_ptr<CEquipment> eq = p.driver->equipped();
   eq->DeviceId = inst.Open();
   EveryFieldMoved moved(counting);
   try {
@@ -522,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(EveryDriver, EveryPair, ::testing::ValuesIn(EveryPairOf
                            return std::string(info.param.driver->name) + "_" + info.param.pair->name;
                          });
 
-// The drivers of both tables cover every family of the kind table, or name
+// The drivers cover every family of the kind table, or name
 // why one is left out: a family added later keeps the same contract.
 TEST(PairContractDrivers, CoverEveryFamily) {
   // A driver by the name of its kind's row.
@@ -532,14 +456,12 @@ TEST(PairContractDrivers, CoverEveryFamily) {
     ADD_FAILURE() << name << " names no row of the kind table";
     return -1;
   };
-  std::vector<int> plain, equipped;
-  for (const Driver& d : kDrivers) plain.push_back(kindNamed(d.name));
-  for (const Equipped& d : kEquipped) equipped.push_back(kindNamed(d.name));
+  std::vector<int> kinds;
+  for (const Driver& d : contract::Drivers()) kinds.push_back(kindNamed(d.name));
   const std::vector<familycoverage::LeftOut> leftOut = {
       {ModelFamily::PowerScope, "the power scope answers the model interface as the base does"},
       {ModelFamily::SettingsOnly, "the settings-only models exchange no setting-panel pair with an instrument"}};
-  EXPECT_EQ(familycoverage::Missing(plain, leftOut), std::vector<std::string>{});
-  EXPECT_EQ(familycoverage::Missing(equipped, leftOut), std::vector<std::string>{});
+  EXPECT_EQ(familycoverage::Missing(kinds, leftOut), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -8,28 +8,15 @@
 #include <memory>
 #include <ostream>
 
+#include "ContractDrivers.h"
 #include "instrument/CEquipment.h"
-#include "models/qx410/CEqQX410.h"
-#include "models/qx600/CEqQX600.h"
-#include "models/qx7300/CEqQX7300.h"
-#include "models/qx8500/CEqQX8500.h"
-#include "models/qx9600/CEqQX9600.h"
+#include "instrument/ModelKindTable.h"
 #include "support/FamilyCoverage.h"
 
 namespace value_text_contract_test {
 namespace {
 
-struct Driver {
-  const char* name;
-  std::function<std::unique_ptr<CEquipment>()> make;
-};
-void PrintTo(const Driver& d, std::ostream* os) { *os << d.name; }
-
-const Driver kDrivers[] = {
-    {"QX7300", [] { return std::make_unique<CEqQX7300>(); }}, {"QX9600", [] { return std::make_unique<CEqQX9600>(); }},
-    {"QX8500", [] { return std::make_unique<CEqQX8500>(); }}, {"QX600", [] { return std::make_unique<CEqQX600>(); }},
-    {"QX410", [] { return std::make_unique<CEqQX410>(); }},
-};
+using contract::Driver;
 
 class ValueTextContract : public ::testing::TestWithParam<Driver> {};
 
@@ -56,17 +43,17 @@ TEST_P(ValueTextContract, AZeroHasNoPrefix) {
   EXPECT_GT(numbers, 0) << "no function answered a zero with a number";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDrivers, ValueTextContract, ::testing::ValuesIn(kDrivers),
+INSTANTIATE_TEST_SUITE_P(AllDrivers, ValueTextContract, ::testing::ValuesIn(contract::Drivers()),
                          [](const ::testing::TestParamInfo<Driver>& i) { return std::string(i.param.name); });
 
 // The drivers cover every family of the kind table, or name why one is left
 // out: a family added later keeps the same contract.
 TEST(ValueTextContractDrivers, CoverEveryFamily) {
   std::vector<int> kinds;
-  for (const Driver& d : kDrivers)
+  for (const Driver& d : contract::Drivers())
     for (const ModelKindRow& row : ModelKindRows())
       if (std::string(row.Name) == d.name) kinds.push_back(row.Kind);
-  EXPECT_EQ(kinds.size(), std::size(kDrivers)) << "each driver is named after its kind's row";
+  EXPECT_EQ(kinds.size(), contract::Drivers().size()) << "each driver is named after its kind's row";
   EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope formats values as the base does"},
                                             {ModelFamily::SettingsOnly, "the settings-only models show no measured value"}}),
             std::vector<std::string>{});

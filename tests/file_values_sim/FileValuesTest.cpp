@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -21,6 +22,7 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
 #include "models/qx410/RegisterQX410.h"
 #include "models/qx600/RegisterQX600.h"
 #include "models/qx7300/RegisterQX7300.h"
@@ -38,22 +40,24 @@
 namespace {
 
 struct Profile {
-  const char* name;  // the simulator's /EQ: name
-  int kind;
+  const char* name;  // the simulator's /EQ: name, the model's shown name
   // A query of the connect's load and a garbled reply to it.
   const char* query;
   const char* garbled;
   bool highSpeed = false;  // option HS: the high-speed capture's commands answer
+  // The program's kind of the model (its identification row); -1: none.
+  int kind() const {
+    for (const ModelIdentRow& row : ModelIdentRows())
+      if (std::string_view(row.DisplayName) == name) return row.ModelKind;
+    return -1;
+  }
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX7304", 7, ":INP:NULL:COND:U4?", "XYZZY"},
-                             {"QX9604", 17, ":AUX3:TYPE?", "XYZZY"},
-                             {"QX8504", 8, ":INP:SCAL:PT:ELEM1?", "NAN"},
-                             {"QX603", 6, ":INP:SCAL:PT:ELEM1?", "NAN"},
-                             {"QX410", 2, ":INP:SCAL:VT:ELEM1?", "NAN"},
-                             {"QX110", 0, ":MATH:CFAC?", "XYZZY"},
-                             {"QX133", 1, ":CONF:SCAL:PT:ELEM1?", "NAN"}};
+const Profile kProfiles[] = {{"QX7304", ":INP:NULL:COND:U4?", "XYZZY"},  {"QX9604", ":AUX3:TYPE?", "XYZZY"},
+                             {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"},   {"QX603", ":INP:SCAL:PT:ELEM1?", "NAN"},
+                             {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"},    {"QX110", ":MATH:CFAC?", "XYZZY"},
+                             {"QX133", ":CONF:SCAL:PT:ELEM1?", "NAN"}};
 
 // The commands the simulator refused since its start, as it reports them.
 QStringList Refused(testsim::SimProcess& sim) {
@@ -139,14 +143,14 @@ class FileValues : public ::testing::TestWithParam<Profile> {
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
-    eq_ = CreateModelObject(GetParam().kind);
+    eq_ = CreateModelObject(GetParam().kind());
     ASSERT_TRUE(eq_);
-    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind, sim_.simPort(0)), false), 0);
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     ASSERT_EQ(eq_->Load(), 0) << Troubles();
     cfg_.EquipmentRegistry[0].Equipment = eq_.get();
     cfg_.EquipmentRegistry[0].Enable = true;
-    cfg_.EquipmentRegistry[0].EqID = GetParam().kind;
+    cfg_.EquipmentRegistry[0].EqID = GetParam().kind();
     cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
     AppServices::Get().SetConfig(&cfg_);
     file_ = testenv::root() + QStringLiteral("/settings.cfg");
@@ -371,7 +375,10 @@ INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
 // reply that garbles it).
 TEST(FileValuesProfiles, CoverEveryFamily) {
   std::vector<int> kinds;
-  for (const Profile& p : kProfiles) kinds.push_back(p.kind);
+  for (const Profile& p : kProfiles) {
+    ASSERT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
+    kinds.push_back(p.kind());
+  }
   EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
@@ -471,10 +478,10 @@ TEST_P(SharedTrigger, TheDisplaySectionsTriggerArrivesAndTheHighSpeedKeyNeverOve
 }
 
 INSTANTIATE_TEST_SUITE_P(Qx7300, SharedTrigger,
-                         ::testing::Values(Profile{"QX7304", 7, ":INP:NULL:COND:U4?", "XYZZY", false},
-                                           Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true},
+                         ::testing::Values(Profile{"QX7304", ":INP:NULL:COND:U4?", "XYZZY", false},
+                                           Profile{"QX7306E", ":INP:NULL:COND:U4?", "XYZZY", true},
                                            // Sent command by command (no setup block).
-                                           Profile{"QX7306R", 18, ":INP:NULL:COND:U4?", "XYZZY", true}),
+                                           Profile{"QX7306R", ":INP:NULL:COND:U4?", "XYZZY", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The fields of a setup block, as a load of the program's own file writes
@@ -533,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SetupBlockFields, ::testing::ValuesIn(kProfil
                          [](const auto& info) { return std::string(info.param.name); });
 // Six elements and the high-speed option: every field the block has.
 INSTANTIATE_TEST_SUITE_P(Qx7300Whole, SetupBlockFields,
-                         ::testing::Values(Profile{"QX7306E", 14, ":INP:NULL:COND:U4?", "XYZZY", true}),
+                         ::testing::Values(Profile{"QX7306E", ":INP:NULL:COND:U4?", "XYZZY", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -369,20 +369,6 @@ TEST(InterfaceBaseAnswers, RecordOperationsTouchNothing) {
   EXPECT_EQ(std::vector<float>{1.0f}, block);
 }
 
-TEST(InterfaceBaseAnswers, ModelKindPredicatesLookAtTheArgument) {
-  CEqRG2600 rg;
-  for (int kind = -1; kind <= 19; ++kind) {
-    const bool family = kind == 7 || kind == 14 || kind == 18;
-    EXPECT_EQ(family, rg.IsKindQX7300Family(kind)) << kind;
-    EXPECT_EQ(kind == 7, rg.IsKindQX7300(kind)) << kind;
-    EXPECT_EQ(kind == 14 || kind == 18, rg.IsKindQX7300ER(kind)) << kind;
-    EXPECT_EQ(kind == 18, rg.IsKindQX7300R(kind)) << kind;
-    EXPECT_EQ(family || kind == 17, rg.IsKindQX7300OrQX9600(kind)) << kind;
-    EXPECT_EQ(kind == 7 || kind == 17, rg.IsKindQX7300BaseOrQX9600(kind)) << kind;
-    EXPECT_EQ(kind == 14 || kind == 17 || kind == 18, rg.IsKindQX7300EROrQX9600(kind)) << kind;
-  }
-}
-
 // A model that overrides one operation is answered by it where the base
 // forwards through the interface.
 class PartialModel : public CEquipment {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKindTable.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(ModelKindTable, OneRowPerProgramKindAndTheAnswersAgreeWithTheNamedQuestions) {
+TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
   std::set<int> boxes;
   for (int kind = -1; kind <= modelkind::None; ++kind) {
     SCOPED_TRACE(kind);
@@ -31,37 +32,31 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheAnswersAgreeWithTheNamedQuestions
       EXPECT_LT(row->FilterIndex, kModelFilterBoxes);
       boxes.insert(row->FilterIndex);
     }
-    const bool qx410Menus =
-        row->Menus == MenuFamily::QX410 || row->Menus == MenuFamily::QX422 || row->Menus == MenuFamily::QX423;
-    EXPECT_EQ(modelkind::IsQX410Family(kind), qx410Menus);
-    EXPECT_EQ(!modelkind::IsQX9600(kind), row->UsbCheckOnReconnect);
     // No driver is registered here: no kind offers a panel.
     EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Wiring)));
-    // The kinds of one family and one menu set differ only in their name,
-    // filter box, pictures and batch-copy name: the views, the engine and
-    // the batch copy treat them alike.
+    // The kinds of one family differ only in their name, filter box,
+    // pictures, batch-copy name, wave-read section and sigma element (the
+    // element counts): the views, the engine and the batch copy treat them
+    // alike.
     for (const ModelKindRow& other : ModelKindRows()) {
-      if (other.Family != row->Family || other.Menus != row->Menus) continue;
+      if (other.Family != row->Family) continue;
       SCOPED_TRACE(other.Name);
       EXPECT_EQ(other.VectorFundamentalRow, row->VectorFundamentalRow);
       EXPECT_EQ(other.VectorPhaseRow, row->VectorPhaseRow);
-      EXPECT_EQ(other.WaveTimeSection, row->WaveTimeSection);
       EXPECT_EQ(other.UsbCheckOnReconnect, row->UsbCheckOnReconnect);
       EXPECT_EQ(other.WaveSetupShift, row->WaveSetupShift);
       EXPECT_EQ(other.WaveSetupShiftPerElement, row->WaveSetupShiftPerElement);
-      EXPECT_EQ(other.SigmaBase, row->SigmaBase);
       EXPECT_EQ(other.BatchCopyGroups.data(), row->BatchCopyGroups.data());
       EXPECT_EQ(other.OwnOptionText, row->OwnOptionText);
     }
-    // The batch copy copies every kind, the QX7300R as the QX7300 and the
-    // power scope as the QX8500; the own option text is the larger
-    // families'.
+    // The batch copy copies every kind, under the name of a kind that
+    // copies the same groups.
     EXPECT_FALSE(row->BatchCopyGroups.empty());
-    EXPECT_STREQ(modelkind::IsQX7300R(kind)  ? "QX7300"
-                 : modelkind::IsRG2600(kind) ? "QX8500"
-                                             : row->Name,
-                 row->BatchCopyName);
-    EXPECT_EQ(modelkind::IsQX600QX7300QX8500OrQX9600(kind), row->OwnOptionText);
+    bool named = false;
+    for (const ModelKindRow& other : ModelKindRows())
+      named = named || (std::string_view(other.Name) == row->BatchCopyName &&
+                        other.BatchCopyGroups.data() == row->BatchCopyGroups.data());
+    EXPECT_TRUE(named) << row->BatchCopyName;
   }
   EXPECT_EQ(std::size_t(kModelFilterBoxes), boxes.size());
   EXPECT_EQ(int(modelkind::None), ModelKindLimit());

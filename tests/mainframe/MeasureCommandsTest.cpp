@@ -138,6 +138,26 @@ TEST_F(MeasureCommands, TheContinuityWarningComesOnceAndNoEndsTheRun) {
   EXPECT_FALSE(MeasureFrame::Get().WarningBoxPending.load());
 }
 
+// The later edition of the QX423 keeps every reading at its fastest rate:
+// no warning, and the run goes on.
+TEST_F(MeasureCommands, NoContinuityWarningForAModelThatKeepsEveryReading) {
+  Instrument* first = Add(0, modelkind::QX423E);
+  Instrument* second = Add(1, modelkind::QX423E);
+  SetupGroup fastest;
+  fastest.UpdateRate = 0;
+  first->Answer(fastest);
+  second->Answer(fastest);
+  app.answer = [](int, unsigned) { return fw::IDNO; };
+
+  frame->OnMeasureStart();
+  Deliver();
+  EXPECT_FALSE(MeasureFrame::Get().WarningBoxPending.load());
+  EXPECT_TRUE(app.messages.empty()) << "no warning box";
+  EXPECT_EQ(State(), 1) << "the run goes on";
+  frame->OnMeasureStop();
+  Send(fw::WM_MEASURE_END);
+}
+
 TEST_F(MeasureCommands, AStartIsAbandonedWhenASecondInstrumentCannotTakeTheRate) {
   Add(0);
   Add(1)->Throw(QStringLiteral("GetSetup"));

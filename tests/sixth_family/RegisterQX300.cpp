@@ -69,7 +69,8 @@ const ModelAbilities kAbilities = {
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
-                  .repairedSettingsFlag = false},
+                  .repairedSettingsFlag = false,
+                  .missesReadingsAtFastestRate = false},
 };
 
 }  // namespace

@@ -62,36 +62,7 @@
 // The setting records the fake logs and answers: X(record) for the
 // parameter records, X(name, record) for the group records.
 // clang-format off
-#define PE_FAKE_PARAMS(X) \
-  X(MotorAuxParam) \
-  X(Display400Param) \
-  X(WiringParam) \
-  X(DeltaParam) \
-  X(EfficiencyParam) \
-  X(MotorParam) \
-  X(AuxParam) \
-  X(DAOutputParam) \
-  X(MeasureParam) \
-  X(WaveParam) \
-  X(EventParam) \
-  X(UDefParam) \
-  X(ScalingParam) \
-  X(IntegrationParam) \
-  X(DisplayVectorParam) \
-  X(DisplayBarParam) \
-  X(DisplayTrendParam) \
-  X(DisplayWaveParam) \
-  X(DisplayNumericParam) \
-  X(DisplayParam) \
-  X(FrequencyParam) \
-  X(HarmGroupParam) \
-  X(HarmonicsParam) \
-  X(AveragingParam) \
-  X(FilterParam) \
-  X(UpdateRateParam) \
-  X(SyncSrcParam) \
-  X(UtilityParam) \
-  X(RangeParam)
+#define PE_FAKE_PARAMS(X) PE_SETTING_PAIRS(X)
 #define PE_FAKE_GROUPS(X) \
   X(Setup, SetupGroup) \
   X(Averaging, AveragingGroup) \

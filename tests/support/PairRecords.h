@@ -4,7 +4,9 @@
 // over every field of each record, for tests and fuzz targets that drive
 // all pairs of all drivers alike: a record is filled by the pair's Get,
 // its fields changed by a `Changer` (the next choice, a bound, random
-// contents), and handed to the pair's Set.
+// contents), and handed to the pair's Set. The pairs are the interface's
+// own list (PE_SETTING_PAIRS); a record added to it without its Fields
+// below does not compile.
 
 #include <QString>
 
@@ -239,42 +241,10 @@ int Run(CEquipment& eq, int element, Changer& c) {
   return (eq.*Set)(&r, element, 0, 0);
 }
 
-#define PE_PAIR(Name, R) \
-  Pair { #Name, &Run < R, &CEquipment::Get##Name, &CEquipment::Set##Name> }
-
-// Every pair of the model interface.
+// Every pair of the model interface (PE_SETTING_PAIRS).
 inline const std::vector<Pair>& All() {
-  static const std::vector<Pair> all = {
-      PE_PAIR(MotorAuxParam, MotorAuxParam),
-      PE_PAIR(Display400Param, Display400Param),
-      PE_PAIR(WiringParam, WiringParam),
-      PE_PAIR(DeltaParam, DeltaParam),
-      PE_PAIR(EfficiencyParam, EfficiencyParam),
-      PE_PAIR(MotorParam, MotorParam),
-      PE_PAIR(AuxParam, AuxParam),
-      PE_PAIR(DAOutputParam, DAOutputParam),
-      PE_PAIR(MeasureParam, MeasureParam),
-      PE_PAIR(WaveParam, WaveParam),
-      PE_PAIR(EventParam, EventParam),
-      PE_PAIR(UDefParam, UDefParam),
-      PE_PAIR(ScalingParam, ScalingParam),
-      PE_PAIR(IntegrationParam, IntegrationParam),
-      PE_PAIR(DisplayVectorParam, DisplayVectorParam),
-      PE_PAIR(DisplayBarParam, DisplayBarParam),
-      PE_PAIR(DisplayTrendParam, DisplayTrendParam),
-      PE_PAIR(DisplayWaveParam, DisplayWaveParam),
-      PE_PAIR(DisplayNumericParam, DisplayNumericParam),
-      PE_PAIR(DisplayParam, DisplayParam),
-      PE_PAIR(FrequencyParam, FrequencyParam),
-      PE_PAIR(HarmGroupParam, HarmGroupParam),
-      PE_PAIR(HarmonicsParam, HarmonicsParam),
-      PE_PAIR(AveragingParam, AveragingParam),
-      PE_PAIR(FilterParam, FilterParam),
-      PE_PAIR(UpdateRateParam, UpdateRateParam),
-      PE_PAIR(SyncSrcParam, SyncSrcParam),
-      PE_PAIR(UtilityParam, UtilityParam),
-      PE_PAIR(RangeParam, RangeParam),
-  };
+#define PE_PAIR(R) Pair{#R, &Run<R, &CEquipment::Get##R, &CEquipment::Set##R>},
+  static const std::vector<Pair> all = {PE_SETTING_PAIRS(PE_PAIR)};
   return all;
 }
 #undef PE_PAIR

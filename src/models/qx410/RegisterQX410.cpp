@@ -47,7 +47,9 @@ models::PrimeLayout PrimeLayout() {
 // What each model of the family can do: the ranges sit in the common
 // column; the single-element QX410 of both editions guards its overcurrent
 // range; the two- and three-element models split their wiring patterns; the
-// QX410E has a picture of its own in the measure window's element panel.
+// QX410E has a picture of its own in the measure window's element panel;
+// the first-edition QX422 and QX423, measured with other instruments at
+// their fastest rate, may miss readings.
 ModelAbilities Abilities(int kind) {
   using namespace modelkind;
   const bool single = kind == QX410 || kind == QX410E;
@@ -76,14 +78,14 @@ ModelAbilities Abilities(int kind) {
                   .waveTrigger = true},
       .sync = {.detailOnPanel = false,
                .detailInTree = false,
-               .detailLocksSource = kind >= QX410E,
+               .detailLocksSource = IsQX410EFamily(kind),
                .commonSource = true},
       .integration = {.wpTypeAndQMode = IntegrationColumn::None,
                       .compactLayout = true,
                       .lockedUnderAutoRate = false},
       .update = {.ownPanel = false,
-                 .timeout = kind >= QX410E,
-                 .syncSource = kind >= QX410E,
+                 .timeout = IsQX410EFamily(kind),
+                 .syncSource = IsQX410EFamily(kind),
                  .syncGroup = false,
                  .autoRateStatusWords = false},
       .harmonics = {.fftPoints1 = false,
@@ -111,8 +113,9 @@ ModelAbilities Abilities(int kind) {
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
-                    .splitWiring = kind == QX422 || kind == QX423 || kind == QX422E || kind == QX423E,
-                    .repairedSettingsFlag = false},
+                    .splitWiring = IsQX422OrQX423(kind),
+                    .repairedSettingsFlag = false,
+                    .missesReadingsAtFastestRate = IsQX422OrQX423FirstEdition(kind)},
   };
 }
 
@@ -178,7 +181,8 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
-                  .repairedSettingsFlag = false},
+                  .repairedSettingsFlag = false,
+                  .missesReadingsAtFastestRate = false},
 };
 
 template <class Model>

@@ -110,7 +110,8 @@ ModelAbilities Abilities(int kind) {
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
                     .splitWiring = false,
-                    .repairedSettingsFlag = false},
+                    .repairedSettingsFlag = false,
+                    .missesReadingsAtFastestRate = false},
   };
 }
 

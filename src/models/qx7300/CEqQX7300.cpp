@@ -102,14 +102,14 @@ void CEqQX7300::QueryNullAverageState(int type, int flag) {
   if ((type == 0 || type == 2) && Rereads.nullState) Rereads.nullState(*this, DeviceId, flag);
 }
 
-bool CEqQX7300::IsLittleEndianEnable() { return IsKindQX7300R(GetEquipmentKind()); }
+bool CEqQX7300::IsLittleEndianEnable() { return modelkind::IsQX7300R(GetEquipmentKind()); }
 
 bool CEqQX7300::IsMotorFunctionName(const QString& name) const {
   return qx7300::IsMotorFunctionName(name);
 }
 
 bool CEqQX7300::IsUpdateRateAuto() const {
-  return IsKindQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto;
+  return modelkind::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto;
 }
 
 int CEqQX7300::GetListItemColumn(int index) const {
@@ -161,7 +161,7 @@ int CEqQX7300::GetTraceValue(int element) const {
 }
 
 int CEqQX7300::GetUpdateRateClass() const {
-  if (IsKindQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto) return 1;
+  if (modelkind::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto) return 1;
   const int index = Rate.UpdateRate;
   if (index >= 0 && index < 9 && kUpdateRates[index] < 1.0) return 1;
   return 2;

@@ -133,7 +133,7 @@ PrimePositions OwnPrimePositions(const CEqQX7300& eq, int* words) {
   if (aux) p.aux = {b + 2, b + 5};
   const int g = aux ? b + 6 : 43;
   for (int e = 0; e < kElements; ++e) p.states[static_cast<std::size_t>(e)] = g + e;
-  *words = eq.IsKindQX7300ER(eq.GetEquipmentKind()) ? g + 11 : g + 6;
+  *words = modelkind::IsQX7300ER(eq.GetEquipmentKind()) ? g + 11 : g + 6;
   return p;
 }
 
@@ -297,7 +297,7 @@ int CEqQX7300::SetWaveByteOrder() {
 int CEqQX7300::SetNumericByteOrder() {
   // Only the QX7300R takes a numeric byte order; the others always send
   // most significant byte first.
-  if (!IsKindQX7300R(GetEquipmentKind())) return 0;
+  if (!modelkind::IsQX7300R(GetEquipmentKind())) return 0;
   return Guard("SetNumericByteOrder", [&] {
     Send(*this, DeviceId, IsLittleEndianEnable() ? QStringLiteral(":NUM:BYT LSBF") : QStringLiteral(":NUM:BYT MSBF"),
          "SetNumericByteOrder Error");

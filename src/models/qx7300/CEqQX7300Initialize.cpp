@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kNoKind = 19;
+constexpr int kNoKind = modelkind::None;
 constexpr int kEventStatusEnable = 32899;  // 0x8083: bits 0, 1, 7 and 15
 constexpr int kHighSpeedDisplayMode = 17;  // "HSP" of the display-mode list
 constexpr int kCaptureRunning = 2;         // "STAR" of the capture states
@@ -23,7 +23,7 @@ constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE
 
 int CEqQX7300::IdentifiedKind() {
   for (const ModelIdentRow& row : ModelIdentTable) {
-    if (!IsKindQX7300Family(row.ModelKind)) continue;
+    if (!modelkind::IsQX7300Family(row.ModelKind)) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementCount = row.Elements;
       return row.ModelKind;
@@ -39,7 +39,7 @@ void CEqQX7300::ReadOptions(int kind) {
        {&OptionG5, &OptionG6, &OptionG7, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2, &OptionCC,
         &OptionEX, &OptionEC, &OptionAUX, &OptionHS, &OptionMTR, &OptionPD, &FlagAD, &FlagEM})
     *flag = 0;
-  const bool edition = IsKindQX7300ER(kind);
+  const bool edition = modelkind::IsQX7300ER(kind);
   if (has("G5")) OptionG5 = 1;
   if (has("G6")) OptionG5 = OptionG6 = 1;
   if (has("G7")) OptionG7 = 1;
@@ -129,7 +129,7 @@ int CEqQX7300::Initialize(int flag) {
     SetStatusRegisters();
     StopIntegration();
     SetHold(0);
-    Input.KindQX7300ER = IsKindQX7300ER(GetEquipmentKind()) ? 1 : 0;
+    Input.KindQX7300ER = modelkind::IsQX7300ER(GetEquipmentKind()) ? 1 : 0;
     LeaveHighSpeedDisplay();
     IntegrateGroup record;
     record.Mask = 0x200;

@@ -138,7 +138,7 @@ using GroupContext = Context<HarmGroupParam>;
 using GroupRow = HarmRow<HarmGroupParam>;
 constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
 
-bool IsER(const GroupContext& c) { return c.eq.IsKindQX7300ER(c.eq.GetEquipmentKind()); }
+bool IsER(const GroupContext& c) { return modelkind::IsQX7300ER(c.eq.GetEquipmentKind()); }
 // Element E + 1 exists on the instrument.
 template <int E>
 bool ElementExists(const GroupContext& c) {

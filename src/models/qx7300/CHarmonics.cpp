@@ -56,7 +56,7 @@ const groups::Token kFftTokens[] = {{"8192"}, {"1024"}};
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 bool HasDual(const CEquipment& eq) { return eq.IsDualHarmonicsEnable(); }
-bool HasFft(const CEquipment& eq) { return eq.IsKindQX7300ER(eq.GetEquipmentKind()) && eq.IsHarmonicsEnable(); }
+bool HasFft(const CEquipment& eq) { return modelkind::IsQX7300ER(eq.GetEquipmentKind()) && eq.IsHarmonicsEnable(); }
 
 int Elements(const CEquipment& eq) { return eq.GetElementNum(false); }
 

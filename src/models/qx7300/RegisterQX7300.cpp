@@ -141,7 +141,8 @@ ModelAbilities Abilities(int kind) {
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
                     .splitWiring = false,
-                    .repairedSettingsFlag = true},
+                    .repairedSettingsFlag = true,
+                    .missesReadingsAtFastestRate = false},
   };
 }
 

@@ -111,7 +111,8 @@ ModelAbilities Abilities(int kind) {
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = true,
                     .splitWiring = false,
-                    .repairedSettingsFlag = false},
+                    .repairedSettingsFlag = false,
+                    .missesReadingsAtFastestRate = false},
   };
 }
 

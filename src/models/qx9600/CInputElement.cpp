@@ -706,7 +706,7 @@ int CInputElement::SetSyncRectifierCurrent(CEquipment& eq, int id) {
 
 namespace {
 // The external-sensor rectifier exists only on the QX7300E series' kind.
-constexpr int kExtRectifierKind = 14;
+constexpr int kExtRectifierKind = modelkind::QX7300E;
 }  // namespace
 
 int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {

@@ -117,7 +117,8 @@ constexpr ModelAbilities kAbilities = {
                   .viewColumnsSince = 1.51,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
-                  .repairedSettingsFlag = true},
+                  .repairedSettingsFlag = true,
+                  .missesReadingsAtFastestRate = false},
 };
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The QX7300 family's driver in the contracts.
+#include "ContractDrivers.h"
+#include "models/qx7300/CEqQX7300.h"
+
+namespace {
+
+const contract::Registration kQx7300Contract({
+    .name = "QX7300",
+    .make = [] { return std::make_unique<CEqQX7300>(); },
+    .equipped =
+        [] {
+          auto eq = std::make_unique<CEqQX7300>();
+          eq->OptionG5 = eq->OptionG6 = eq->OptionDT = eq->OptionFQ = eq->OptionDA = eq->OptionCC = eq->OptionEX =
+              eq->OptionAUX = eq->OptionMTR = 1;
+          return eq;
+        },
+    .withDAOutput = [](CEquipment& eq) { static_cast<CEqQX7300&>(eq).OptionDA = 1; },
+    .withZeroOrderPair =
+        [](CEquipment& eq) {
+          auto& m = static_cast<CEqQX7300&>(eq);
+          m.OptionG5 = 1;
+          m.Harmonics.OrderMin[0] = m.Harmonics.OrderMax[0] = 0;
+        },
+    .groupLaysOutDisplayItems = false,
+});
+
+}  // namespace

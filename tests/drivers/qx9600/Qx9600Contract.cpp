@@ -1,0 +1,28 @@
+// The QX9600's driver in the contracts.
+#include "ContractDrivers.h"
+#include "models/qx9600/CEqQX9600.h"
+
+namespace {
+
+const contract::Registration kQx9600Contract({
+    .name = "QX9600",
+    .make = [] { return std::make_unique<CEqQX9600>(); },
+    .equipped =
+        [] {
+          auto eq = std::make_unique<CEqQX9600>();
+          eq->OptG5 = eq->OptDualHarmonics = eq->OptG7 = eq->OptDAOutput = eq->OptEX = eq->OptDelta =
+              eq->OptAddFrequency = eq->OptCC = eq->OptMotor = eq->OptMotor2 = eq->OptAux = eq->OptAux2 = true;
+          eq->SyncSourceList.Rebuild(*eq);
+          return eq;
+        },
+    .withDAOutput = [](CEquipment& eq) { static_cast<CEqQX9600&>(eq).OptDAOutput = true; },
+    .withZeroOrderPair =
+        [](CEquipment& eq) {
+          auto& m = static_cast<CEqQX9600&>(eq);
+          m.OptG5 = true;
+          m.Harmonics.Order00 = m.Harmonics.Order01 = 0;
+        },
+    .groupLaysOutDisplayItems = false,
+});
+
+}  // namespace
