@@ -16,13 +16,4 @@ void AppState::SetSettingsFilePath(const QString& path) {
   settingsFilePath_ = path;
 }
 
-void AppState::PauseCommRetry() {
-  std::lock_guard lock(mutex_);
-  ++retryPauses_;
-  CommRetryEnabled.store(false);
-}
-
-void AppState::ResumeCommRetry() {
-  std::lock_guard lock(mutex_);
-  if (retryPauses_ > 0 && --retryPauses_ == 0) CommRetryEnabled.store(true);
-}
+thread_local int CommRetryPause::depth_ = 0;

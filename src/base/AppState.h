@@ -18,12 +18,14 @@ class AppState {
   static AppState& Get();
 
   // --- Instrument traffic -------------------------------------------------
-  // True when failed instrument commands are retried (20 tries, 5 while the
-  // measurement thread waits for an update); false: every command is tried
-  // once. Steps that need single tries for a while (searches, the auto-range
-  // step, closing an instrument) take a CommRetryPause rather than writing
-  // the flag, so that overlapping pauses of several threads end correctly.
-  std::atomic<bool> CommRetryEnabled{true};
+  // True when the calling thread's failed instrument commands are retried
+  // (20 tries, 5 while the measurement thread waits for an update); false:
+  // each of its commands is tried once. Steps that need single tries for a
+  // while (searches, the auto-range step, a reconnect, closing an
+  // instrument) take a CommRetryPause. The pause belongs to the thread that
+  // takes it: the measurement, the shared-parameter poller and the
+  // operator's panels keep their retries while another thread's step runs.
+  static bool CommRetryEnabled();
   // True once a communication failure has been reported to the main window;
   // later failures are not reported again until the measurement start or
   // the main window's handler clears it. Set with SetRetrying.
@@ -96,25 +98,26 @@ class AppState {
   fw::CriticalSection LockTable[kLockCount];
   fw::CriticalSection& CommLock() { return LockTable[0]; }
 
-  // Pause bookkeeping behind CommRetryPause.
-  void PauseCommRetry();
-  void ResumeCommRetry();
-
  private:
   AppState() = default;
   mutable std::mutex mutex_;
   QString settingsFilePath_;
   QString instrumentErrorText_;
-  int retryPauses_ = 0;  // guarded by mutex_
 };
 
-// Clears CommRetryEnabled for the life of the object. Pauses may overlap
-// (several threads, nested calls): the flag comes back only when the last
-// pause ends.
+// Single tries for the calling thread's commands for the life of the
+// object; other threads keep their retries. Pauses of one thread may nest:
+// its retries come back when its outermost pause ends.
 class CommRetryPause {
  public:
-  CommRetryPause() { AppState::Get().PauseCommRetry(); }
-  ~CommRetryPause() { AppState::Get().ResumeCommRetry(); }
+  CommRetryPause() { ++depth_; }
+  ~CommRetryPause() { --depth_; }
   CommRetryPause(const CommRetryPause&) = delete;
   CommRetryPause& operator=(const CommRetryPause&) = delete;
+
+ private:
+  friend class AppState;
+  static thread_local int depth_;
 };
+
+inline bool AppState::CommRetryEnabled() { return CommRetryPause::depth_ == 0; }

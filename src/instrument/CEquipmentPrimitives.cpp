@@ -276,7 +276,7 @@ QString ExceptionText(const std::exception& e) { return QString::fromLocal8Bit(e
 unsigned CEquipment::ThreadTransferFailures() { return t_transferFailures; }
 
 int CEquipment::RetryCount() const {
-  if (!AppState::Get().CommRetryEnabled.load()) return 1;
+  if (!AppState::CommRetryEnabled()) return 1;
   return InWaitMeasure.load() ? 5 : 20;
 }
 
@@ -296,7 +296,7 @@ void CEquipment::ReportSendFailure() {
 void CEquipment::ReportReceiveFailure(int attempts, bool checkRetryEnabled) {
   AppState& app = AppState::Get();
   if (app.MainWindow.load() == 0 || ConnectingScope::Active()) return;
-  if (checkRetryEnabled && !app.CommRetryEnabled.load()) return;
+  if (checkRetryEnabled && !AppState::CommRetryEnabled()) return;
   if (InWaitMeasure.load())
     eqdetail::PostToMainWindow(fw::WM_COMM_RETRY, 3, attempts);
   else if (!app.SetRetrying(true))
@@ -504,7 +504,7 @@ int CEquipment::ReceiveBin(std::vector<float>& data, int capacity, int* received
   try {
     // The block keeps its full count of attempts also during the wait for a
     // measurement.
-    const int limit = AppState::Get().CommRetryEnabled.load() ? 20 : 1;
+    const int limit = AppState::CommRetryEnabled() ? 20 : 1;
     eqdetail::Log(Serial, "ReceiveBin", QStringLiteral("BlkReceiveBlockHeader"), QStringLiteral("Start"), LogDebug);
     int length = 0;
     int attempt = 0;

@@ -22,6 +22,19 @@ using qx7300::Model;
 using qx7300::Parse;
 
 bool eEdition(const Model& m) { return m.kind() >= 9 && m.kind() <= 12; }
+
+// The waveform's observation time, in milliseconds: steps of 10 ms from
+// 10 ms up to the longest update period (the program keeps it within the
+// period in force).
+constexpr const char* kObservationFallback = "250";
+constexpr qint64 kObservationLongestMs = 20000;
+bool observationValue(const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+  qint64 ms = 0;
+  if (cmd.args.size() != 1 || !ParseInteger(cmd.args[0], 10, kObservationLongestMs, &ms) || ms % 10 != 0) return false;
+  *reply = QByteArray::number(ms);
+  return true;
+}
+
 int modelBit(const Model& m) {
   switch (m.kind()) {
     case 3:
@@ -385,7 +398,7 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   AddIndexed(
       m, "NUM:LIST:ITEM#", 2, [](const Model&) { return 64; }, "NONE", itemValue(), kQx410G5);
   AddPlain(m, "HOLD", "0", qx7300::BoolValue());
-  AddPlain(m, "WAV:OBS", "0", qx7300::IntValue(0, 10), kQx410G5);
+  AddPlain(m, "WAV:OBS", kObservationFallback, observationValue, kQx410G5);
   AddPlain(m, "WAV:HOLD", "0", qx7300::BoolValue(), kQx410G5);
   AddPlain(m, "WAV:FORM", "ASC", TokenValue(QList<QByteArray>{"ASC", "FLO"}), kQx410G5);
   AddPlain(m, "WAV:BYT", "MSBF", TokenValue(QList<QByteArray>{"MSBF", "LSBF"}), kQx410G5);

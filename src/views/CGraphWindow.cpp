@@ -142,6 +142,8 @@ std::shared_ptr<const CGraphWindow::ModelAnswers> CGraphWindow::Answers() const 
   return answers_;
 }
 
+QString CGraphWindow::TimeText() const { return Answers()->timeText; }
+
 fw::CriticalSection& CGraphWindow::FieldsLock() const { return AppState::Get().LockTable[kKindLock[kind]]; }
 
 void CGraphWindow::Lock() { FieldsLock().Lock(); }

@@ -130,6 +130,9 @@ class CGraphWindow : public fw::Wnd {
   // data lock for the bar's element ranges; never called under the kind
   // lock.
   void TakeModelAnswers();
+  // The time per division a trend or wave window labels its time axis
+  // with, as the last TakeModelAnswers found it.
+  QString TimeText() const;
   void SetMessageText(const QString& text);
   // Copies up to ten segments {x1, y1, x2, y2} under the vector lock; the
   // caller's array is not kept.

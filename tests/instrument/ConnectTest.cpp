@@ -195,7 +195,7 @@ TEST_F(PreparedInstrument, DestroyingAConnectedObjectRestoresTheInstrumentAndThe
     CEquipment eq;
     ASSERT_EQ(0, eq.EqConnect(SimulatorRecord(sim_.simPort(), 14), false));
   }
-  EXPECT_TRUE(AppState::Get().CommRetryEnabled);
+  EXPECT_TRUE(AppState::CommRetryEnabled());
   EXPECT_EQ(":COMMUNICATE:HEADER 1", probe_->AskUntil(":COMM:HEAD?", ":COMMUNICATE:HEADER 1"));
 }
 

@@ -204,7 +204,7 @@ TEST(Identification, InstrumentWithoutModelQueryIsClearedOnce) {
   EXPECT_EQ(1, inst.Count(":SYST:MOD?"));
   EXPECT_EQ(1, inst.Count(":SYST:ECL"));
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Not support [:SYST:MOD?]")));
-  EXPECT_TRUE(AppState::Get().CommRetryEnabled);
+  EXPECT_TRUE(AppState::CommRetryEnabled());
 }
 
 TEST(Identification, OlderCommandSetIsSwitchedToTheCurrentOne) {

@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -458,6 +460,56 @@ TEST(PrimitivesOnTheWire, AReplyComingAfterItsWaitWasGivenUpNeverAnswersTheNextC
   EXPECT_EQ(QStringLiteral("G6,DT,FQ,DA,MTR,AUX"), reply);
 }
 
+// A step that takes single tries (the auto-range pass, a search, a
+// reconnect) takes them for its own thread: while it holds its pause, a
+// command of another thread whose reply comes late is waited for again and
+// answered. The pausing thread's own late reply is given up after one wait.
+TEST(PrimitivesOnTheWire, APauseOfRetriesHoldsForTheThreadThatTookItAlone) {
+  insttest::AppStateGuard guard;
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7303E")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  CEquipment eq;
+  ASSERT_EQ(0, eq.EqConnect(insttest::SimulatorRecord(sim.simPort(), 14), false));
+  BlkSetTimeout(eq.DeviceId, 3);  // one wait: 300 ms
+  const QString lateOption = QStringLiteral(":SIM:FAUL DELAY,1500,\"*OPT?\"");
+  const QString options = QStringLiteral("G6,DT,FQ,DA,MTR,AUX");
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool paused = false;
+  bool asked = false;
+  int pauserResult = -1;
+  QString pauserReply;
+  std::thread pauser([&] {
+    CommRetryPause single;
+    std::unique_lock lock(mutex);
+    paused = true;
+    changed.notify_all();
+    changed.wait_for(lock, seconds(60), [&] { return asked; });
+    lock.unlock();
+    pauserResult = eq.Query(eq.DeviceId, QStringLiteral("*OPT?"), pauserReply);
+  });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, seconds(30), [&] { return paused; }));
+  }
+  ASSERT_EQ(0, eq.Set(eq.DeviceId, lateOption));
+  QString reply;
+  const int result = eq.Query(eq.DeviceId, QStringLiteral("*OPT?"), reply);
+  ASSERT_EQ(0, eq.Set(eq.DeviceId, lateOption));  // now for the pausing thread's own command
+  {
+    std::lock_guard lock(mutex);
+    asked = true;
+  }
+  changed.notify_all();
+  pauser.join();
+  EXPECT_EQ(0, result) << "another thread's pause took this thread's retries";
+  EXPECT_EQ(options, reply);
+  EXPECT_EQ(1, pauserResult) << "the pausing thread waited again";
+  EXPECT_EQ(0, eq.Query(eq.DeviceId, QStringLiteral("*OPT?"), reply));
+  EXPECT_EQ(options, reply);
+}
+
 }  // namespace
 
 namespace {
@@ -498,7 +550,7 @@ TEST(BlockWords, ALinkDroppedInsideABlockIsNotTriedAgain) {
   inst.CutReply(6, true);
   CEquipment eq;
   ASSERT_TRUE(inst.Attach(eq));
-  ASSERT_TRUE(AppState::Get().CommRetryEnabled.load());
+  ASSERT_TRUE(AppState::CommRetryEnabled());
   std::vector<float> words(2);
   EXPECT_EQ(1, eq.GetBin(QStringLiteral(":NUM:VAL?"), words, 8));
   const QString log = testlog::Text();

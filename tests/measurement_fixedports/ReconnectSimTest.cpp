@@ -25,7 +25,7 @@ class ReconnectApp : public FakeApp {
  public:
   void StopAutoRange(int user) override {
     if (user == 0) ++autoRangeStops;
-    retryDuringStop = AppState::Get().CommRetryEnabled.load();
+    retryDuringStop = AppState::CommRetryEnabled();
   }
   void StartAutoRangeForMainWindow() override { ++autoRangeStarts; }
   void StartCpuCheckThread() override { ++cpuStarts; }
@@ -125,7 +125,7 @@ TEST_F(Reconnect, AnInstrumentAwayForAWhileMidRunIsReconnectedAndTheRunGoesOn) {
   EXPECT_EQ(app.cpuStarts.load(), 1);
   EXPECT_EQ(pauses.load(), 2) << "paused again before the new run";
   EXPECT_FALSE(app.retryDuringStop.load()) << "single tries while reconnecting";
-  EXPECT_TRUE(AppState::Get().CommRetryEnabled.load());
+  EXPECT_TRUE(AppState::CommRetryEnabled());
   EXPECT_EQ(app.usbChecks.load(), 0);
 
   // Each reconnect asks "*IDN?" ten times: the first instrument once per
@@ -153,7 +153,7 @@ TEST_F(Reconnect, ASeriousFailureAsksTheMainWindowAndTheAnswerThreeEndsTheThread
   ASSERT_TRUE(Serve([&] { return Logged(kThreadEnd) == 1; }, 5000));
   EXPECT_EQ(Logged(kReconnectNG), 1);
   EXPECT_EQ(MeasureFrame::Get().ReconnectState.load(), 0);
-  EXPECT_TRUE(AppState::Get().CommRetryEnabled.load());
+  EXPECT_TRUE(AppState::CommRetryEnabled());
   EXPECT_EQ(app.autoRangeStarts.load(), 0);
 }
 

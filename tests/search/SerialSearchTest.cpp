@@ -112,10 +112,15 @@ TEST_F(SerialSearch, CancelDuringTheEntriesKeepsTheRecordsAcceptedSoFar) {
 
 TEST_F(SerialSearch, MaximumCountEndsTheListAndRetriesComeBackAfterwards) {
   bool retriesDuringSearch = true;
-  PtyInstrument& first = Add(1, "PELMORA,QX7304,S1,F2.41");
-  first.OnLine([&](const std::string&) { retriesDuringSearch = AppState::Get().CommRetryEnabled.load(); });
+  Add(1, "PELMORA,QX7304,S1,F2.41");
   Add(2, "PELMORA,QX7304,S2,F2.41");
   PtyInstrument& third = Add(3, "PELMORA,QX7304,S3,F2.41");
+  // The search reads its settings on the thread that searches, inside its
+  // pause of retries.
+  SetSearchSettingsSource([&] {
+    retriesDuringSearch = AppState::CommRetryEnabled();
+    return SearchSettings{};
+  });
   CEquipment eq;
   std::vector<ConnectionSetting> list;
   ASSERT_TRUE(Search(eq, list, 3, 2));
@@ -123,7 +128,7 @@ TEST_F(SerialSearch, MaximumCountEndsTheListAndRetriesComeBackAfterwards) {
   EXPECT_EQ(1, third.Count("*IDN?"));  // probed, never identified
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Search Limit\tEqList=2(Max:2)")));
   EXPECT_FALSE(retriesDuringSearch);
-  EXPECT_TRUE(AppState::Get().CommRetryEnabled.load());
+  EXPECT_TRUE(AppState::CommRetryEnabled());
 }
 
 TEST_F(SerialSearch, SelectionFlagsFollowTheSearchOption) {

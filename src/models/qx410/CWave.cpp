@@ -1,5 +1,7 @@
 #include "models/qx410/CWave.h"
 
+#include <cmath>
+
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
@@ -29,9 +31,12 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
 
 void CWave::SetObserve(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  // An observation the instrument has no setting for (from a file, another
-  // instrument or a panel) is refused before it is sent.
-  groups::CheckInt("SetObserve", "Observe", Observe, kObserveLowest, kObserveHighest);
+  // An observation time the instrument has no setting for (from a file,
+  // another instrument or a panel) is refused before it is sent: from the
+  // shortest up to the update period.
+  double lowest = 0.0, highest = 0.0, step = 0.0;
+  eq.GetUpdateRateRange(&lowest, &highest, &step);
+  groups::CheckInt("SetObserve", "Observe", Observe, std::llround(lowest), std::llround(highest));
   Send(eq, id, QString::asprintf(":WAV:OBS %d", Observe));
 }
 

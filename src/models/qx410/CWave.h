@@ -11,10 +11,9 @@ namespace qx410 {
 class CWave {
  public:
   static constexpr const char* kClassName = "CEqQX410::CWave";
+  // The observation time in milliseconds; the wave view shows a tenth of
+  // it as the time per division.
   int Observe = 0;
-  // The observation settings the instrument takes.
-  static constexpr int kObserveLowest = 0;
-  static constexpr int kObserveHighest = 10;
 
   int Load(CEquipment& eq, int id);
   int Save(CEquipment& eq, int id);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "base/AppServices.h"
@@ -160,6 +161,45 @@ TEST_F(Qx410AgainstSim, MemoryPanelsKeepTheSettingsAndAnEmptyPanelIsAnError) {
   r.Mask = 0x4;
   EXPECT_EQ(a.SetMemory(&r), 0);
   EXPECT_EQ(a.Setup.MathType, 7);  // recalled and loaded again
+}
+
+// The observation time runs in milliseconds from 10 ms up to the update
+// period (the wave view labels a tenth of it as its time per division): a
+// time in that range reaches the instrument and is read back; one beyond
+// it is refused before it is sent.
+TEST_F(Qx410AgainstSim, TheObservationTimeRunsInMillisecondsUpToTheUpdatePeriod) {
+  Serve(QStringLiteral("QX423E"), QStringLiteral("G5,DA12,EX1"));
+  CEqQX423& a = Connect<CEqQX423>(0, 12, 7);
+  const auto held = [&] {
+    QString reply;
+    EXPECT_EQ(a.Query(a.DeviceId, QStringLiteral(":WAV:OBS?"), reply), 0);
+    return reply.trimmed().split(u' ').last().toInt();
+  };
+  QString rate;
+  ASSERT_EQ(a.Query(a.DeviceId, QStringLiteral(":RATE?"), rate), 0);
+  const int period = int(std::lround(rate.trimmed().split(u' ').last().toDouble() * 1000));
+  double lowest = 0, highest = 0, step = 0;
+  a.GetUpdateRateRange(&lowest, &highest, &step);
+  ASSERT_EQ(highest, double(period)) << "the driver's update period is not the instrument's";
+  ASSERT_GE(period, 250);
+  const struct {
+    int ms;
+    bool taken;
+  } cases[] = {{120, true}, {10, true}, {period, true}, {period + 10, false}, {5, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    const int before = held();
+    WaveGroup r;
+    r.Mask = 1;
+    r.TimeDivMs = c.ms;
+    EXPECT_EQ(a.SetWave(&r), c.taken ? 0 : 1);
+    EXPECT_EQ(held(), c.taken ? c.ms : before);
+    WaveGroup back;
+    back.Mask = 1;
+    ASSERT_EQ(a.GetWave(&back), 0);
+    EXPECT_EQ(back.TimeDivMs, double(held()));
+  }
+  EXPECT_EQ(Unknown(a), "0");
 }
 
 TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {

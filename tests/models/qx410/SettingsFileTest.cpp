@@ -137,6 +137,7 @@ TEST_F(Qx410SettingsFile, SectionsKeysAndOrderAreTheGoldenFile) {
   eq.DAOutput.Channels[3].function = 3;  // "P"
   eq.DAOutput.Channels[3].element = 2;
   eq.Range.CurrentRange = 7;  // 1 A: the QX422 has no milliampere ranges
+  eq.Wave.Observe = 100;      // ms: the whole update period of 100 ms
   eq.EquipmentToFile(kIndex, file);
   EXPECT_EQ(Sent(), Commands{}) << "writing the file asks the instrument nothing";
   ExpectGolden(file);
