@@ -171,8 +171,8 @@ void FillPartOfList(EventWalk& c, const EventRow& row) {
 panel::Change TakeElementOfList(EventWalk& c, const EventRow& row) {
   const bool takes = StoredItemTakes<true>(c, row.index);
   int& stored = row.i(c, row.index);
-  const int position = models::FindChoiceByText(
-      row.item(c, row.index), takes ? row.list(c) : QStringList{kNoEventField}, takes ? stored : 0);
+  const int position = models::FindChoiceByText(row.item(c, row.index),
+                                                takes ? row.list(c) : QStringList{kNoEventField}, takes ? stored : 0);
   if (takes && position == std::max(0, stored)) return panel::Change::Same;
   if (position < 0) return panel::Change::Refused;
   if (!takes || position == stored) return panel::Change::Same;
@@ -296,18 +296,18 @@ panel::Pair<EventWalk> EventRows(const EventRules& rules) {
                              return c.model.save(c.arg, static_cast<int>(bits));
                            }};
   auto& rows = p.rows;
-  rows.push_back({.field = f::State,
-                  .take = panel::Take::Own,
-                  .fill = [](EventWalk& c,
-                             const EventRow& row) { EntryOf(c, row.index).State = StoredEvent(c, row.index).State; },
-                  .own =
-                      [](EventWalk& c, const EventRow& row) {
-                        int& stored = StoredEvent(c, row.index).State;
-                        if (stored == EntryOf(c, row.index).State) return panel::Change::Same;
-                        stored = EntryOf(c, row.index).State;
-                        return panel::Change::Stored;
-                      },
-                  .entries = NamedEvents});
+  rows.push_back(
+      {.field = f::State,
+       .take = panel::Take::Own,
+       .fill = [](EventWalk& c, const EventRow& row) { EntryOf(c, row.index).State = StoredEvent(c, row.index).State; },
+       .own =
+           [](EventWalk& c, const EventRow& row) {
+             int& stored = StoredEvent(c, row.index).State;
+             if (stored == EntryOf(c, row.index).State) return panel::Change::Same;
+             stored = EntryOf(c, row.index).State;
+             return panel::Change::Stored;
+           },
+       .entries = NamedEvents});
   rows.push_back(EventText<&EventEntry::Name, &M::Name>(f::Name));
   rows.push_back(EventText<&EventEntry::Tlabel, &M::Tlabel>(f::Tlabel));
   rows.push_back(EventText<&EventEntry::Flabel, &M::Flabel>(f::Flabel));
@@ -377,8 +377,8 @@ panel::Pair<EventWalk> EventRows(const EventRules& rules) {
 
 EventWalk MakeEventWalk(const EventRules& rules, const EventModel& model, EventParam& r, int event,
                         std::pair<int, int> named, std::pair<int, int> expressions) {
-  EventWalk c{rules, model, r, event, {}, params::ElementSigmaTexts(model.elements), {"Total", "DC"}, named,
-              expressions};
+  EventWalk c{rules,           model, r,          event, {}, params::ElementSigmaTexts(model.elements),
+              {"Total", "DC"}, named, expressions};
   for (const EventItem& item : model.items) c.labels << item.label;
   for (int k = 1; k <= model.maxOrder; ++k) c.orders << QString::number(k);
   return c;
@@ -390,7 +390,8 @@ int GetEventParam(const EventRules& rules, const EventModel& model, EventParam& 
   if (params::Has(r.ExpressionMask, panel::event::ItemFunction)) {
     r.ItemRows.clear();
     for (const EventItem& item : model.items)
-      r.ItemRows.push_back({item.label, static_cast<std::uint8_t>(item.element), static_cast<std::uint8_t>(item.order)});
+      r.ItemRows.push_back(
+          {item.label, static_cast<std::uint8_t>(item.element), static_cast<std::uint8_t>(item.order)});
   }
   const std::pair<int, int> named = event >= 0 && event <= kEvents ? EventsOf(event)
                                     : rules.getOutsideFillsAll     ? std::pair{0, kEvents - 1}
@@ -403,9 +404,8 @@ int GetEventParam(const EventRules& rules, const EventModel& model, EventParam& 
 
 int SetEventParam(const EventRules& rules, const EventModel& model, EventParam& r, int event) {
   if (event < 0 || event > kEvents)
-    return rules.namesField
-               ? models::RefuseParameter(rules.className, "SetEventParam", "Event", QString::number(event))
-               : models::RefuseParameter(rules.className, "SetEventParam");
+    return rules.namesField ? models::RefuseParameter(rules.className, "SetEventParam", "Event", QString::number(event))
+                            : models::RefuseParameter(rules.className, "SetEventParam");
   EventWalk c = MakeEventWalk(rules, model, r, event, EventsOf(event), EventsOf(event));
   const std::uint64_t masks[] = {panel::Mask(r.Mask), panel::Mask(r.ExpressionMask)};
   return panel::Set(EventRows(rules), c, masks);

@@ -64,7 +64,8 @@ int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     eventItemCodes_ = codes;
   }
-  return records::events::GetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r, event);
+  return records::events::GetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r,
+                                        event);
 }
 
 int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
@@ -74,5 +75,6 @@ int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
     if (eventItemCodes_.empty())
       for (const records::events::EventItem& item : items) eventItemCodes_.push_back(item.function);
   }
-  return records::events::SetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r, event);
+  return records::events::SetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r,
+                                        event);
 }
