@@ -220,6 +220,30 @@ panel::Change TakeEventTerm(EventWalk& c, const EventRow& row) {
   return panel::Change::Stored;
 }
 
+// The item's element (or order): its list, and how the record shows it in
+// the model's item form.
+template <bool Element>
+void AddItemPart(std::vector<EventRow>& rows, const EventRules& rules) {
+  const bool rowLabels = rules.items == ItemForm::RowLabels;
+  rows.push_back({.field = Element ? panel::event::ItemElement : panel::event::ItemOrder,
+                  .take = panel::Take::Own,
+                  .item = [](EventWalk& c, int e) -> ParamItem& {
+                    return Element ? ExpressionOf(c, e).ConditionItemElement : ExpressionOf(c, e).ConditionItemOrder;
+                  },
+                  .i = [](EventWalk& c, int e) -> int& {
+                    return Element ? StoredEvent(c, e).ConditionItem.element : StoredEvent(c, e).ConditionItem.order;
+                  },
+                  .list = [](const EventWalk& c) { return Element ? c.elements : c.orders; },
+                  .name = !rules.namesField ? nullptr
+                          : Element         ? "ConditionItemElement"
+                                            : "ConditionItemOrder",
+                  .fill = rowLabels ? FillPartOfRows<Element> : FillPartOfList<Element>,
+                  .own = rowLabels ? TakePartOfRows<Element> : Element ? TakeElementOfList : TakeOrderOfList,
+                  .shown = panel::ShownText<EventWalk>,
+                  .word = 1,
+                  .entries = ExpressedEvents});
+}
+
 // Range test K (0, 1): its comparison and its limit.
 template <int K>
 void AddEventTest(std::vector<EventRow>& rows, const EventRules& rules) {
@@ -337,28 +361,8 @@ panel::Pair<EventWalk> EventRows(const EventRules& rules) {
                   .shown = ShownItem,
                   .word = 1,
                   .entries = ExpressedEvents});
-  rows.push_back({.field = f::ItemElement,
-                  .take = panel::Take::Own,
-                  .item = [](EventWalk& c, int e) -> ParamItem& { return ExpressionOf(c, e).ConditionItemElement; },
-                  .i = [](EventWalk& c, int e) -> int& { return StoredEvent(c, e).ConditionItem.element; },
-                  .list = [](const EventWalk& c) { return c.elements; },
-                  .name = named("ConditionItemElement"),
-                  .fill = rowLabels ? FillPartOfRows<true> : FillPartOfList<true>,
-                  .own = rowLabels ? TakePartOfRows<true> : TakeElementOfList,
-                  .shown = panel::ShownText<EventWalk>,
-                  .word = 1,
-                  .entries = ExpressedEvents});
-  rows.push_back({.field = f::ItemOrder,
-                  .take = panel::Take::Own,
-                  .item = [](EventWalk& c, int e) -> ParamItem& { return ExpressionOf(c, e).ConditionItemOrder; },
-                  .i = [](EventWalk& c, int e) -> int& { return StoredEvent(c, e).ConditionItem.order; },
-                  .list = [](const EventWalk& c) { return c.orders; },
-                  .name = named("ConditionItemOrder"),
-                  .fill = rowLabels ? FillPartOfRows<false> : FillPartOfList<false>,
-                  .own = rowLabels ? TakePartOfRows<false> : TakeOrderOfList,
-                  .shown = panel::ShownText<EventWalk>,
-                  .word = 1,
-                  .entries = ExpressedEvents});
+  AddItemPart<true>(rows, rules);
+  AddItemPart<false>(rows, rules);
   AddEventTest<0>(rows, rules);
   AddEventTest<1>(rows, rules);
   rows.push_back({.field = f::Inverse,

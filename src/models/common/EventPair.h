@@ -73,6 +73,17 @@ struct EventModel {
   std::function<int(int event, int bits)> save;
 };
 
+// The hand-over of a model whose computation group `MeasureCalc` embeds
+// the events record and sends them as its part 7.
+template <class Model>
+EventModel EventModelOf(Model& eq, const std::vector<EventItem>& items) {
+  return {.calc = eq.MeasureCalc,
+          .items = items,
+          .elements = eq.GetElementNum(false),
+          .maxOrder = eq.GetMaxHarmonicOrder(),
+          .save = [&eq](int event, int bits) { return eq.MeasureCalc.Save(eq, eq.DeviceId, 7, event, bits); }};
+}
+
 // Fills the fields the record's two masks select: event `event`'s own
 // fields (0: all) and every event's expression; with the item field
 // selected, the record's item rows too.

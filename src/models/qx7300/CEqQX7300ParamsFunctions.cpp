@@ -130,15 +130,6 @@ std::vector<records::events::EventItem> EventItems(CEqQX7300& eq, const EventPar
   return items;
 }
 
-// The computation group's events as the event rows see them.
-records::events::EventModel EventModelOf(CEqQX7300& eq, const std::vector<records::events::EventItem>& items) {
-  return {.calc = eq.MeasureCalc,
-          .items = items,
-          .elements = eq.GetElementNum(false),
-          .maxOrder = eq.GetMaxHarmonicOrder(),
-          .save = [&eq](int event, int bits) { return eq.MeasureCalc.Save(eq, eq.DeviceId, 7, event, bits); }};
-}
-
 }  // namespace
 }  // namespace qx7300::params
 
@@ -165,7 +156,7 @@ int CEqQX7300::EventFunctionCodeAt(int position) {
 
 int CEqQX7300::GetEventParam(EventParam* r, int event, int, int) {
   const std::vector<records::events::EventItem> items = qx7300::params::EventItems(*this, *r);
-  return records::events::GetEventParam(qx7300::params::kEventRules, qx7300::params::EventModelOf(*this, items), *r,
+  return records::events::GetEventParam(qx7300::params::kEventRules, records::events::EventModelOf(*this, items), *r,
                                         event);
 }
 
@@ -173,6 +164,6 @@ int CEqQX7300::SetEventParam(EventParam* r, int event, int, int) {
   // An event number outside 0 to 8 is refused before anything is read.
   std::vector<records::events::EventItem> items;
   if (event >= 0 && event <= records::EventsRecord::kEventCount) items = qx7300::params::EventItems(*this, *r);
-  return records::events::SetEventParam(qx7300::params::kEventRules, qx7300::params::EventModelOf(*this, items), *r,
+  return records::events::SetEventParam(qx7300::params::kEventRules, records::events::EventModelOf(*this, items), *r,
                                         event);
 }

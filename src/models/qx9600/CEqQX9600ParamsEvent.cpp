@@ -37,16 +37,6 @@ const std::vector<records::events::EventItem>& EventItems(const CEqQX9600& eq) {
   });
 }
 
-// The computation group's events as the event rows see them, with the
-// items offered now.
-records::events::EventModel EventModelOf(CEqQX9600& eq, const std::vector<records::events::EventItem>& items) {
-  return {.calc = eq.MeasureCalc,
-          .items = items,
-          .elements = eq.GetElementNum(false),
-          .maxOrder = eq.GetMaxHarmonicOrder(),
-          .save = [&eq](int event, int bits) { return eq.MeasureCalc.Save(eq, eq.DeviceId, 7, event, bits); }};
-}
-
 }  // namespace
 }  // namespace qx9600::params
 
@@ -64,7 +54,7 @@ int CEqQX9600::GetEventParam(EventParam* r, int event, int, int) {
     std::lock_guard<std::mutex> lock(wiringMutex_);
     eventItemCodes_ = codes;
   }
-  return records::events::GetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r,
+  return records::events::GetEventParam(qx9600::params::kEventRules, records::events::EventModelOf(*this, items), *r,
                                         event);
 }
 
@@ -75,6 +65,6 @@ int CEqQX9600::SetEventParam(EventParam* r, int event, int, int) {
     if (eventItemCodes_.empty())
       for (const records::events::EventItem& item : items) eventItemCodes_.push_back(item.function);
   }
-  return records::events::SetEventParam(qx9600::params::kEventRules, qx9600::params::EventModelOf(*this, items), *r,
+  return records::events::SetEventParam(qx9600::params::kEventRules, records::events::EventModelOf(*this, items), *r,
                                         event);
 }
