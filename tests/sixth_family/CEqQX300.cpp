@@ -30,31 +30,31 @@ constexpr Token kRateTokens[] = {{"100.0E-03", "100ms"}, {"500.0E-03", "500ms"},
 constexpr Token kTypeTokens[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 constexpr Token kCountTokens[] = {{"2", "2"}, {"4", "4"}, {"8", "8"}, {"16", "16"}};
 
-const Setting<CRate> kRate{.queryName = "QueryUpdateRate",
-                           .setName = "SetUpdateRate",
-                           .query = ":RATE?",
-                           .set = ":RATE %s",
-                           .fields = {groups::ChoiceField<CRate>([](CRate& r, int) -> int& { return r.UpdateRate; },
-                                                                  kRateTokens, "UpdateRate", true)}};
+const Setting<CRate> kRate{
+    .queryName = "QueryUpdateRate",
+    .setName = "SetUpdateRate",
+    .query = ":RATE?",
+    .set = ":RATE %s",
+    .fields = {groups::ChoiceField<CRate>(groups::Member<&CRate::UpdateRate>, kRateTokens, "UpdateRate", true)}};
 
-const Setting<CAveraging> kState{.queryName = "QueryAveragingState",
-                                 .setName = "SetAveragingState",
-                                 .query = ":AVER:STAT?",
-                                 .set = ":AVER:STAT %s",
-                                 .fields = {groups::OnOffField<CAveraging>(
-                                     [](CAveraging& r, int) -> int& { return r.State; }, "State")}};
-const Setting<CAveraging> kType{.queryName = "QueryAveragingType",
-                                .setName = "SetAveragingType",
-                                .query = ":AVER:TYPE?",
-                                .set = ":AVER:TYPE %s",
-                                .fields = {groups::ChoiceField<CAveraging>(
-                                    [](CAveraging& r, int) -> int& { return r.Type; }, kTypeTokens, "Type")}};
-const Setting<CAveraging> kCount{.queryName = "QueryAveragingCount",
-                                 .setName = "SetAveragingCount",
-                                 .query = ":AVER:COUN?",
-                                 .set = ":AVER:COUN %s",
-                                 .fields = {groups::ChoiceField<CAveraging>(
-                                     [](CAveraging& r, int) -> int& { return r.Count; }, kCountTokens, "Count", true)}};
+const Setting<CAveraging> kState{
+    .queryName = "QueryAveragingState",
+    .setName = "SetAveragingState",
+    .query = ":AVER:STAT?",
+    .set = ":AVER:STAT %s",
+    .fields = {groups::OnOffField<CAveraging>(groups::Member<&CAveraging::State>, "State")}};
+const Setting<CAveraging> kType{
+    .queryName = "QueryAveragingType",
+    .setName = "SetAveragingType",
+    .query = ":AVER:TYPE?",
+    .set = ":AVER:TYPE %s",
+    .fields = {groups::ChoiceField<CAveraging>(groups::Member<&CAveraging::Type>, kTypeTokens, "Type")}};
+const Setting<CAveraging> kCount{
+    .queryName = "QueryAveragingCount",
+    .setName = "SetAveragingCount",
+    .query = ":AVER:COUN?",
+    .set = ":AVER:COUN %s",
+    .fields = {groups::ChoiceField<CAveraging>(groups::Member<&CAveraging::Count>, kCountTokens, "Count", true)}};
 
 }  // namespace
 

@@ -10,9 +10,11 @@ struct R {
   int value = 0;
 };
 
-const groups::Setting<R> kAutoCal{.queryName = "QueryAutoCal", .setName = "SetAutoCal", .query = ":INTEG:ACAL?",
+const groups::Setting<R> kAutoCal{.queryName = "QueryAutoCal",
+                                  .setName = "SetAutoCal",
+                                  .query = ":INTEG:ACAL?",
                                   .set = ":INTEG:ACAL %d",
-                                  .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.value; })}};
+                                  .fields = {groups::SwitchField<R>(groups::Member<&R::value>)}};
 
 }  // namespace
 

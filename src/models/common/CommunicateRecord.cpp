@@ -20,7 +20,7 @@ const Setting<CommunicateRecord> kHeader{
     .setName = "SetHeader",
     .query = ":COMM:HEAD?",
     .set = ":COMM:HEAD %d",
-    .fields = {groups::SwitchField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Header; })},
+    .fields = {groups::SwitchField<CommunicateRecord>(groups::Member<&CommunicateRecord::Header>)},
     .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:HEAD"); }};
 const Setting<CommunicateRecord> kOverlap{
     .queryName = "QueryOverlap",
@@ -29,19 +29,18 @@ const Setting<CommunicateRecord> kOverlap{
     .set = ":COMM:OVER %d",
     // The overlap setting is a 16-bit mask.
     .fields = {groups::Limited(
-        groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Overlap; }, "Overlap"), 0,
-        65535)}};
+        groups::IntField<CommunicateRecord>(groups::Member<&CommunicateRecord::Overlap>, "Overlap"), 0, 65535)}};
 const Setting<CommunicateRecord> kVerbose{
     .queryName = "QueryVerbose",
     .setName = "SetVerbose",
     .query = ":COMM:VERB?",
     .set = ":COMM:VERB %d",
-    .fields = {groups::SwitchField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Verbose; })},
+    .fields = {groups::SwitchField<CommunicateRecord>(groups::Member<&CommunicateRecord::Verbose>)},
     .command = [](const Ctx&, CommunicateRecord&, int) { return Off(":COMM:VERB"); }};
 const Setting<CommunicateRecord> kStatus{
     .queryName = "QueryStatus",
     .query = ":COMM:STAT?",
-    .fields = {groups::IntField<CommunicateRecord>([](CommunicateRecord& r, int) -> int& { return r.Status; })}};
+    .fields = {groups::IntField<CommunicateRecord>(groups::Member<&CommunicateRecord::Status>)}};
 
 // A header or verbose value other than 0 is not sent; the log keeps it.
 void LogNotSent(const char* className, const char* key, int value) {

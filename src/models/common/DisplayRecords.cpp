@@ -53,8 +53,8 @@ const Setting<BarOrderRecord> kBarOrder{
     .setName = "SetBarOrder",
     .query = ":DISP:BAR:ORD?",
     .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderStart; }),
-               groups::IntField<BarOrderRecord>([](BarOrderRecord& r, int) -> int& { return r.BarOrderEnd; })},
+    .fields = {groups::IntField<BarOrderRecord>(groups::Member<&BarOrderRecord::BarOrderStart>),
+               groups::IntField<BarOrderRecord>(groups::Member<&BarOrderRecord::BarOrderEnd>)},
     .gate = HasHarmonics,
     .check = CheckBarOrder,
     .parse = ParseBarOrder};

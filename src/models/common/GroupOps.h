@@ -219,9 +219,10 @@ struct MemberPointer<T R::*> {
 
 // The record's member M as a field's accessor (`int& (R&, int)` for an int
 // member; a member is one value, so the entry is not used):
-// `IntField<R>(Member<&R::Count>)`.
-template <auto M>
-typename MemberPointer<decltype(M)>::Value& Member(typename MemberPointer<decltype(M)>::Record& r, int) {
+// `IntField<R>(Member<&R::Count>)`. A member a group inherits from a shared
+// record is reached through the group's own type where the field asks for it.
+template <auto M, class R = typename MemberPointer<decltype(M)>::Record>
+typename MemberPointer<decltype(M)>::Value& Member(R& r, int) {
   return r.*M;
 }
 

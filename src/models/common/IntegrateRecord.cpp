@@ -52,7 +52,7 @@ const Setting<IntegrateRecord> kIndependent{
     .setName = "SetIndependent",
     .query = ":INTEG:IND?",
     .set = ":INTEG:IND %d",
-    .fields = {groups::SwitchField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.Independent; })}};
+    .fields = {groups::SwitchField<IntegrateRecord>(groups::Member<&IntegrateRecord::Independent>)}};
 
 const Setting<IntegrateRecord> kAutoCal{
     .queryName = "QueryAutoCal",
@@ -60,8 +60,8 @@ const Setting<IntegrateRecord> kAutoCal{
     .query = ":INTEG:ACAL?",
     .set = ":INTEG:ACAL %d",
     .fields = {groups::Paired(
-        groups::SwitchField<IntegrateRecord>([](IntegrateRecord& r, int) -> int& { return r.AutoCal; }, "AutoCal"),
-        [](IntegrateRecord& r, int) -> int& { return r.SavedAutoCal; })},
+        groups::SwitchField<IntegrateRecord>(groups::Member<&IntegrateRecord::AutoCal>, "AutoCal"),
+        groups::Member<&IntegrateRecord::SavedAutoCal>)},
     .liveOnly = RateAuto};
 
 const Setting<IntegrateRecord> kMode{
@@ -69,9 +69,9 @@ const Setting<IntegrateRecord> kMode{
     .setName = "SetMode",
     .query = ":INTEG:MODE?",
     .set = ":INTEG:MODE %s",
-    .fields = {groups::Paired(groups::ChoiceField<IntegrateRecord>(
-                                  [](IntegrateRecord& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode"),
-                              [](IntegrateRecord& r, int) -> int& { return r.SavedMode; })},
+    .fields = {groups::Paired(
+        groups::ChoiceField<IntegrateRecord>(groups::Member<&IntegrateRecord::Mode>, kModeTokens, "Mode"),
+        groups::Member<&IntegrateRecord::SavedMode>)},
     .liveOnly = RateAuto};
 
 const Setting<IntegrateRecord> kWPType{

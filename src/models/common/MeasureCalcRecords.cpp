@@ -56,7 +56,7 @@ const Setting<A> kAveCount{.queryName = "QueryAverageCount",
                            .setName = "SetAverageCount",
                            .query = ":MEAS:AVER:COUN?",
                            .set = ":MEAS:AVER:COUN %d",
-                           .fields = {groups::IntField<A>([](A& r, int) -> int& { return r.AveCount; }, "AveCount")},
+                           .fields = {groups::IntField<A>(groups::Member<&A::AveCount>, "AveCount")},
                            .check = CheckAveCount,
                            .parse = ParseAveCount};
 
@@ -64,22 +64,21 @@ const Setting<A> kAveState{.queryName = "QueryAverageState",
                            .setName = "SetAverageState",
                            .query = ":MEAS:AVER:STAT?",
                            .set = ":MEAS:AVER:STAT %d",
-                           .fields = {groups::SwitchField<A>([](A& r, int) -> int& { return r.AveState; }, "AveState")}};
+                           .fields = {groups::SwitchField<A>(groups::Member<&A::AveState>, "AveState")}};
 
-const Setting<A> kAveType{
-    .queryName = "QueryAverageType",
-    .setName = "SetAverageType",
-    .query = ":MEAS:AVER:TYPE?",
-    .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<A>([](A& r, int) -> int& { return r.AveType; }, kAveTypeTokens, "AveType")},
-    .readBack = AveTypeBack};
+const Setting<A> kAveType{.queryName = "QueryAverageType",
+                          .setName = "SetAverageType",
+                          .query = ":MEAS:AVER:TYPE?",
+                          .set = ":MEAS:AVER:TYPE %s",
+                          .fields = {groups::ChoiceField<A>(groups::Member<&A::AveType>, kAveTypeTokens, "AveType")},
+                          .readBack = AveTypeBack};
 
 const Setting<MaxHoldRecord> kMaxHold{
     .queryName = "QueryMaxHold",
     .setName = "SetMaxHold",
     .query = ":MEAS:MHOL?",
     .set = ":MEAS:MHOL %d",
-    .fields = {groups::SwitchField<MaxHoldRecord>([](MaxHoldRecord& r, int) -> int& { return r.MaxHold; }, "MaxHold")},
+    .fields = {groups::SwitchField<MaxHoldRecord>(groups::Member<&MaxHoldRecord::MaxHold>, "MaxHold")},
     .setError = "::Error"};
 
 const Setting<PcParamRecord> kPcParam{

@@ -94,23 +94,22 @@ const Setting<M> kDeltaMode{
     .setName = "SetDeltaMode",
     .query = ":MEAS:DM:MODE?",
     .set = ":MEAS:DM:MODE %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.DeltaMode; }, kDeltaModeTokens, "DeltaMode")},
+    .fields = {groups::ChoiceField<M>(groups::Member<&M::DeltaMode>, kDeltaModeTokens, "DeltaMode")},
     .gate = HasDelta};
 
-const Setting<M> kPhase{
-    .queryName = "QueryPhase",
-    .setName = "SetPhase",
-    .query = ":MEAS:PHAS?",
-    .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Phase; }, kPhaseTokens, "Phase")},
-    .setError = "::Error"};
+const Setting<M> kPhase{.queryName = "QueryPhase",
+                        .setName = "SetPhase",
+                        .query = ":MEAS:PHAS?",
+                        .set = ":MEAS:PHAS %s",
+                        .fields = {groups::ChoiceField<M>(groups::Member<&M::Phase>, kPhaseTokens, "Phase")},
+                        .setError = "::Error"};
 
 const Setting<M> kSFormula{
     .queryName = "QuerySFormula",
     .setName = "SetSFormula",
     .query = ":MEAS:SFOR?",
     .set = ":MEAS:SFOR %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.SFormula; }, kSFormulaTokens, "SFormula")},
+    .fields = {groups::ChoiceField<M>(groups::Member<&M::SFormula>, kSFormulaTokens, "SFormula")},
     .setError = "::Error"};
 
 const Setting<M> kSynchronize{
@@ -118,7 +117,7 @@ const Setting<M> kSynchronize{
     .setName = "SetSynchronize",
     .query = ":MEAS:SYNC?",
     .set = ":MEAS:SYNC %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Synchronize; }, kSyncTokens, "Synchronize")},
+    .fields = {groups::ChoiceField<M>(groups::Member<&M::Synchronize>, kSyncTokens, "Synchronize")},
     .setError = "::Error"};
 
 }  // namespace rows

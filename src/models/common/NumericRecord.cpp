@@ -29,13 +29,12 @@ const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
 bool HasHspeed(const CEquipment& eq) { return eq.IsHighSpeedEnable(); }
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
-const Setting<NR> kFormat{
-    .queryName = "QueryFormat",
-    .setName = "SetFormat",
-    .query = ":NUM:FORM?",
-    .set = ":NUM:FORM %s",
-    .fields = {groups::ChoiceField<NR>([](NR& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
-    .setError = "::Error"};
+const Setting<NR> kFormat{.queryName = "QueryFormat",
+                          .setName = "SetFormat",
+                          .query = ":NUM:FORM?",
+                          .set = ":NUM:FORM %s",
+                          .fields = {groups::ChoiceField<NR>(groups::Member<&NR::Format>, kFormatTokens, "Format")},
+                          .setError = "::Error"};
 
 void CheckHspeedNumber(const Ctx&, NR& r, int) {
   if (r.HspeedNumber < 0 || r.HspeedNumber > NR::kHspeedItems)
@@ -46,7 +45,7 @@ const Setting<NR> kHspeedNumber{.queryName = "QueryHspeedNumber",
                                 .setName = "SetHspeedNumber",
                                 .query = ":NUM:HSP:NUM?",
                                 .set = ":NUM:HSP:NUM %d",
-                                .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.HspeedNumber; })},
+                                .fields = {groups::IntField<NR>(groups::Member<&NR::HspeedNumber>)},
                                 .gate = HasHspeed,
                                 .setError = "::Error",
                                 .check = CheckHspeedNumber};
@@ -98,8 +97,7 @@ const Setting<NR> kListNumber{
     .setName = "SetListNumber",
     .query = ":NUM:LIST:NUM?",
     .set = ":NUM:LIST:NUM %d",
-    .fields = {groups::Limited(groups::IntField<NR>([](NR& r, int) -> int& { return r.ListNumber; }), 0,
-                               NR::kListItems)},
+    .fields = {groups::Limited(groups::IntField<NR>(groups::Member<&NR::ListNumber>), 0, NR::kListItems)},
     .gate = HasHarmonics,
     .setError = "::Error",
     .parse = ParseListNumber,
@@ -112,15 +110,14 @@ void CheckListOrder(const Ctx& c, NR& r, int) {
   groups::CheckInt("SetListOrder", "ListOrder", r.ListOrder, 1, c.eq.GetMaxHarmonicOrder());
 }
 
-const Setting<NR> kListOrder{
-    .queryName = "QueryListNumber",
-    .setName = "SetListOrder",
-    .query = ":NUM:LIST:ORD?",
-    .set = ":NUM:LIST:ORD %d",
-    .fields = {groups::IntField<NR>([](NR& r, int) -> int& { return r.ListOrder; }, "ListOrder")},
-    .gate = HasHarmonics,
-    .setError = "::Error",
-    .check = CheckListOrder};
+const Setting<NR> kListOrder{.queryName = "QueryListNumber",
+                             .setName = "SetListOrder",
+                             .query = ":NUM:LIST:ORD?",
+                             .set = ":NUM:LIST:ORD %d",
+                             .fields = {groups::IntField<NR>(groups::Member<&NR::ListOrder>, "ListOrder")},
+                             .gate = HasHarmonics,
+                             .setError = "::Error",
+                             .check = CheckListOrder};
 const Setting<NR> kListOrderUngated = [] {
   Setting<NR> s = kListOrder;
   s.gate = nullptr;

@@ -13,48 +13,46 @@ using groups::Setting;
 
 const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
 
-const Setting<WaveRecord> kFormat{.queryName = "QueryFormat",
-                                  .setName = "SetFormat",
-                                  .query = ":WAV:FORM?",
-                                  .set = ":WAV:FORM %s",
-                                  .fields = {groups::ChoiceField<WaveRecord>(
-                                      [](WaveRecord& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
-                                  .setError = "::Error"};
+const Setting<WaveRecord> kFormat{
+    .queryName = "QueryFormat",
+    .setName = "SetFormat",
+    .query = ":WAV:FORM?",
+    .set = ":WAV:FORM %s",
+    .fields = {groups::ChoiceField<WaveRecord>(groups::Member<&WaveRecord::Format>, kFormatTokens, "Format")},
+    .setError = "::Error"};
 
 const Setting<WaveRecord> kSampleRate{
     .queryName = "QuerySampleRate",
     .query = ":WAV:SRAT?",
-    .fields = {groups::RealField<WaveRecord>([](WaveRecord& r, int) -> double& { return r.SamplingRate; })}};
+    .fields = {groups::RealField<WaveRecord>(groups::Member<&WaveRecord::SamplingRate>)}};
 
-const Setting<WaveRecord> kTrace{.queryName = "QueryTrace",
-                                 .setName = "SetTrace",
-                                 .query = ":WAV:TRAC?",
-                                 .set = ":WAV:TRAC %s",
-                                 .fields = {groups::ChoiceField<WaveRecord>(
-                                     [](WaveRecord& r, int) -> int& { return r.Trace; }, wave::kTraceTokens, "Trace")},
-                                 .setError = "::Error"};
+const Setting<WaveRecord> kTrace{
+    .queryName = "QueryTrace",
+    .setName = "SetTrace",
+    .query = ":WAV:TRAC?",
+    .set = ":WAV:TRAC %s",
+    .fields = {groups::ChoiceField<WaveRecord>(groups::Member<&WaveRecord::Trace>, wave::kTraceTokens, "Trace")},
+    .setError = "::Error"};
 
 // A first or last point beyond the instrument's trace has no place there.
 void CheckStart(const Ctx&, WaveRecord& r, int) { groups::CheckInt("SetStart", "Start", r.Start, 0, r.LastPoint); }
 void CheckEnd(const Ctx&, WaveRecord& r, int) { groups::CheckInt("SetEnd", "End", r.End, 0, r.LastPoint); }
 
-const Setting<WaveRecord> kStart{
-    .queryName = "QueryStart",
-    .setName = "SetStart",
-    .query = ":WAV:STAR?",
-    .set = ":WAV:STAR %d",
-    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.Start; }, "Start")},
-    .setError = "::Error",
-    .check = CheckStart};
+const Setting<WaveRecord> kStart{.queryName = "QueryStart",
+                                 .setName = "SetStart",
+                                 .query = ":WAV:STAR?",
+                                 .set = ":WAV:STAR %d",
+                                 .fields = {groups::IntField<WaveRecord>(groups::Member<&WaveRecord::Start>, "Start")},
+                                 .setError = "::Error",
+                                 .check = CheckStart};
 
-const Setting<WaveRecord> kEnd{
-    .queryName = "QueryEnd",
-    .setName = "SetEnd",
-    .query = ":WAV:END?",
-    .set = ":WAV:END %d",
-    .fields = {groups::IntField<WaveRecord>([](WaveRecord& r, int) -> int& { return r.End; }, "End")},
-    .setError = "::Error",
-    .check = CheckEnd};
+const Setting<WaveRecord> kEnd{.queryName = "QueryEnd",
+                               .setName = "SetEnd",
+                               .query = ":WAV:END?",
+                               .set = ":WAV:END %d",
+                               .fields = {groups::IntField<WaveRecord>(groups::Member<&WaveRecord::End>, "End")},
+                               .setError = "::Error",
+                               .check = CheckEnd};
 
 int IgnoreLength(const Ctx&, WaveRecord& r, int, const QString&) {
   r.Length = WaveRecord::kPoints;

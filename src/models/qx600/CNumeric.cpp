@@ -65,7 +65,7 @@ const Setting<CNumeric> kFormat{
     .setName = "SetFormat",
     .query = ":NUM:FORM?",
     .set = ":NUM:FORM %s",
-    .fields = {groups::ChoiceField<CNumeric>([](CNumeric& r, int) -> int& { return r.Format; }, kFormats, "Format")},
+    .fields = {groups::ChoiceField<CNumeric>(groups::Member<&CNumeric::Format>, kFormats, "Format")},
     .setError = "::Error"};
 
 }  // namespace

@@ -39,13 +39,12 @@ int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
 
 }  // namespace
 
-const groups::Setting<R> kMode{
-    .queryName = "QueryMode",
-    .setName = "SetMode",
-    .query = ":DISP:MODE?",
-    .set = ":DISP:MODE %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.Mode; }, kModeTokens, "Mode")},
-    .parse = ParseMode};
+const groups::Setting<R> kMode{.queryName = "QueryMode",
+                               .setName = "SetMode",
+                               .query = ":DISP:MODE?",
+                               .set = ":DISP:MODE %s",
+                               .fields = {groups::ChoiceField<R>(groups::Member<&R::Mode>, kModeTokens, "Mode")},
+                               .parse = ParseMode};
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 

@@ -101,15 +101,13 @@ const Setting<R> kNumericListItem{.queryName = "QueryNumericListItem",
                                     return 0;
                                   }};
 
-const Setting<R> kNumericCustomPerPage{
-    .queryName = "QueryNumericCustomPerPage",
-    .query = ":DISP:NUM:CUST:PERP?",
-    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NumericCustomPerPage; })}};
+const Setting<R> kNumericCustomPerPage{.queryName = "QueryNumericCustomPerPage",
+                                       .query = ":DISP:NUM:CUST:PERP?",
+                                       .fields = {groups::IntField<R>(groups::Member<&R::NumericCustomPerPage>)}};
 
-const Setting<R> kNumericCustomTotal{
-    .queryName = "QueryNumericCustomTotal",
-    .query = ":DISP:NUM:CUST:TOT?",
-    .fields = {groups::IntField<R>([](R& r, int) -> int& { return r.NumericCustomTotal; })}};
+const Setting<R> kNumericCustomTotal{.queryName = "QueryNumericCustomTotal",
+                                     .query = ":DISP:NUM:CUST:TOT?",
+                                     .fields = {groups::IntField<R>(groups::Member<&R::NumericCustomTotal>)}};
 
 // The page command of a format: formats 0 to 4 under their format token,
 // CUST its own; SING and DUAL have no page (null).
@@ -221,7 +219,7 @@ const Setting<R> kBarFormat{
     .setName = "SetBarFormat",
     .query = ":DISP:BAR:FORM?",
     .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.BarFormat; }, kBarFormatTokens, "BarFormat")},
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::BarFormat>, kBarFormatTokens, "BarFormat")},
     .gate = HasHarmonics};
 
 const Setting<R> kNumericFormat{
@@ -229,8 +227,7 @@ const Setting<R> kNumericFormat{
     .setName = "SetNumericFormat",
     .query = ":DISP:NUM:NORM:FORM?",
     .set = ":DISP:NUM:NORM:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.NumericFormat; }, kNumericFormatTokens,
-                                      "NumericFormat")},
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::NumericFormat>, kNumericFormatTokens, "NumericFormat")},
     // The instrument may move to another page with the format.
     .after = [](const Ctx& c, R& r, int) {
       r.QueryNumericPage(c.eq, c.id, r.NumericFormat);
@@ -243,8 +240,7 @@ const Setting<R> kTrendFormat{
     .setName = "SetTrendFormat",
     .query = ":DISP:TREN:FORM?",
     .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.TrendFormat; }, kTrendFormatTokens,
-                                      "TrendFormat")}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::TrendFormat>, kTrendFormatTokens, "TrendFormat")}};
 
 const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv",
                             .setName = "SetTrendTdiv",
@@ -258,18 +254,16 @@ const Setting<R> kVectorFormat{
     .setName = "SetVectorFormat",
     .query = ":DISP:VECT:FORM?",
     .set = ":DISP:VECT:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.VectorFormat; }, kVectorFormatTokens,
-                                      "VectorFormat")},
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::VectorFormat>, kVectorFormatTokens, "VectorFormat")},
     .gate = HasHarmonics};
 
-const Setting<R> kVectorNumeric{
-    .queryName = "QueryVectorNumeric",
-    .setName = "SetVectorNumeric",
-    .query = ":DISP:VECT:NUM?",
-    .set = ":DISP:VECT:NUM %d",
-    .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.VectorNumeric; })},
-    .gate = HasHarmonics,
-    .setError = "::Error"};
+const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric",
+                                .setName = "SetVectorNumeric",
+                                .query = ":DISP:VECT:NUM?",
+                                .set = ":DISP:VECT:NUM %d",
+                                .fields = {groups::SwitchField<R>(groups::Member<&R::VectorNumeric>)},
+                                .gate = HasHarmonics,
+                                .setError = "::Error"};
 
 }  // namespace display
 

@@ -33,7 +33,7 @@ constexpr int kSourcePositions = 14;
 const Setting<R> kWaveMappingMode{
     .queryName = "QueryWaveMappingMode",
     .query = ":DISP:WAVE:MAPP:MODE?",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveMappingMode; }, kMappingModeTokens)}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveMappingMode>, kMappingModeTokens)}};
 
 // Position and zoom: the voltage and the current value of an element are
 // two queries under one operation name.
@@ -135,42 +135,40 @@ const Setting<R> kWaveFormat{
     .setName = "SetWaveFormat",
     .query = ":DISP:WAVE:FORM?",
     .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveFormat; }, kWaveFormatTokens, "WaveFormat")}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveFormat>, kWaveFormatTokens, "WaveFormat")}};
 
 const Setting<R> kWaveGraticule{
     .queryName = "QueryWaveGraticule",
     .setName = "SetWaveGraticule",
     .query = ":DISP:WAVE:GRAT?",
     .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveGraticule; }, kGraticuleTokens,
-                                      "WaveGraticule")}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveGraticule>, kGraticuleTokens, "WaveGraticule")}};
 
 const Setting<R> kWaveInterpolate{
     .queryName = "QueryWaveInterpolate",
     .setName = "SetWaveInterpolate",
     .query = ":DISP:WAVE:INT?",
     .set = ":DISP:WAVE:INT %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveInterpolate; }, kInterpolateTokens,
-                                      "WaveInterpolate")}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveInterpolate>, kInterpolateTokens, "WaveInterpolate")}};
 
 const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
                                  .setName = "SetWaveScaleValue",
                                  .query = ":DISP:WAVE:SVAL?",
                                  .set = ":DISP:WAVE:SVAL %d",
-                                 .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.WaveScaleValue; })}};
+                                 .fields = {groups::SwitchField<R>(groups::Member<&R::WaveScaleValue>)}};
 
 const Setting<R> kWaveTdiv{
     .queryName = "QueryWaveTdiv",
     .setName = "SetWaveTdiv",
     .query = ":DISP:WAVE:TDIV?",
     .set = ":DISP:WAVE:TDIV %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.WaveTdiv; }, kWaveTdivTokens, "WaveTdiv")}};
+    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveTdiv>, kWaveTdivTokens, "WaveTdiv")}};
 
 const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
                                  .setName = "SetWaveTraceLabel",
                                  .query = ":DISP:WAVE:TLAB?",
                                  .set = ":DISP:WAVE:TLAB %d",
-                                 .fields = {groups::SwitchField<R>([](R& r, int) -> int& { return r.WaveTraceLabel; })}};
+                                 .fields = {groups::SwitchField<R>(groups::Member<&R::WaveTraceLabel>)}};
 
 const Setting<T> kTriggerLevel{
     .queryName = "QueryWaveTriggerLevel",

@@ -185,7 +185,7 @@ Setting<CHspeed> Plain(const char* queryName, const char* setName, const char* q
 }
 
 const Setting<CHspeed> kCaptured = Plain("QueryCaptured", nullptr, ":HSP:CAPT?", nullptr,
-                                         groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Captured; }));
+                                         groups::IntField<CHspeed>(groups::Member<&CHspeed::Captured>));
 
 const Setting<CHspeed> kCount{.queryName = "QueryCount",
                               .setName = "SetCount",
@@ -197,8 +197,7 @@ const Setting<CHspeed> kCount{.queryName = "QueryCount",
 
 const Setting<CHspeed> kColumnNumber =
     Plain("QueryDisplayColumnNumber", "SetDisplayColumnNumber", ":HSP:DISP:COL:NUM?", ":HSP:DISP:COL:NUM %s",
-          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.ColumnNumber; }, kColumnNumberTokens,
-                                       "ColumnNumber"));
+          groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::ColumnNumber>, kColumnNumberTokens, "ColumnNumber"));
 
 const Setting<CHspeed> kColumnItem{
     .queryName = "QueryDisplayItem",
@@ -215,12 +214,11 @@ const Setting<CHspeed> kColumnItem{
 constexpr blockfield::Limits kPageLimits{1, 999};
 const Setting<CHspeed> kPage =
     Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-          groups::LimitedSend(groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.Page; }, "Page"),
-                              kPageLimits.low, kPageLimits.high));
+          groups::LimitedSend(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
+                              kPageLimits.high));
 
-const Setting<CHspeed> kExtSync =
-    Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
-          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.ExtSync; }, "ExtSync"));
+const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
+                                        groups::SwitchField<CHspeed>(groups::Member<&CHspeed::ExtSync>, "ExtSync"));
 
 const Setting<CHspeed> kFilterHs{.queryName = "QueryFilterHs",
                                  .setName = "SetFilterHs",
@@ -258,7 +256,7 @@ const Setting<CHspeed> kHsLineFilter{
     .after = AfterHsLineFilter};
 
 const Setting<CHspeed> kMaxCount = Plain("QueryMaxCount", nullptr, ":HSP:MAXC?", nullptr,
-                                         groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.MaxCount; }));
+                                         groups::IntField<CHspeed>(groups::Member<&CHspeed::MaxCount>));
 
 // The measurement mode is two commands (voltage, current) under one name.
 Setting<CHspeed> Measure(const char* query, const char* set, Member<int> at, const char* name) {
@@ -276,41 +274,38 @@ const Setting<CHspeed> kMeasureU = Measure(
 const Setting<CHspeed> kMeasureI = Measure(
     ":HSP:MEAS:I%d?", ":HSP:MEAS:I%d %s", [](CHspeed& r, int k) -> int& { return r.MeasureI[At(k)]; }, "MeasureI");
 
-const Setting<CHspeed> kHsPeakOver =
-    Plain("QueryPeakOver", nullptr, ":HSP:POV?", nullptr,
-          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.PeakOver; }));
+const Setting<CHspeed> kHsPeakOver = Plain("QueryPeakOver", nullptr, ":HSP:POV?", nullptr,
+                                           groups::IntField<CHspeed>(groups::Member<&CHspeed::PeakOver>));
 
-const Setting<CHspeed> kAutoNaming =
-    Plain("QueryRecordAutoNaming", "SetRecordAutoNaming", ":HSP:REC:FILE:ANAM?", ":HSP:REC:FILE:ANAM %s",
-          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordAutoNaming; }, kAutoNamingTokens,
-                                       "RecordAutoNaming"));
+const Setting<CHspeed> kAutoNaming = Plain(
+    "QueryRecordAutoNaming", "SetRecordAutoNaming", ":HSP:REC:FILE:ANAM?", ":HSP:REC:FILE:ANAM %s",
+    groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::RecordAutoNaming>, kAutoNamingTokens, "RecordAutoNaming"));
 
 const Setting<CHspeed> kConvertAuto =
     Plain("QueryRecordConvertAuto", "SetRecordConvertAuto", ":HSP:REC:FILE:CONV:AUTO?", ":HSP:REC:FILE:CONV:AUTO %d",
-          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordConvertAuto; }, "RecordConvertAuto"));
+          groups::SwitchField<CHspeed>(groups::Member<&CHspeed::RecordConvertAuto>, "RecordConvertAuto"));
 
-const Setting<CHspeed> kFileFree =
-    Plain("QueryRecordFileFree", nullptr, ":HSP:REC:FILE:FREE?", nullptr,
-          groups::IntField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordFileFree; }));
+const Setting<CHspeed> kFileFree = Plain("QueryRecordFileFree", nullptr, ":HSP:REC:FILE:FREE?", nullptr,
+                                         groups::IntField<CHspeed>(groups::Member<&CHspeed::RecordFileFree>));
 
 // The name goes out quoted (inner quotes doubled); a control character is
 // refused before anything is sent.
-const Setting<CHspeed> kFileName{.queryName = "QueryRecordFileName",
-                                 .setName = "SetRecordFileName",
-                                 .query = ":HSP:REC:FILE:NAME?",
-                                 .set = ":HSP:REC:FILE:NAME %s",
-                                 .fields = {groups::TextField<CHspeed>(
-                                     [](CHspeed& r, int) -> QString& { return r.RecordFileName; }, "RecordFileName")},
-                                 .gate = HasHs,
-                                 .setError = "::Error",
-                                 .parse = ParseFileName};
+const Setting<CHspeed> kFileName{
+    .queryName = "QueryRecordFileName",
+    .setName = "SetRecordFileName",
+    .query = ":HSP:REC:FILE:NAME?",
+    .set = ":HSP:REC:FILE:NAME %s",
+    .fields = {groups::TextField<CHspeed>(groups::Member<&CHspeed::RecordFileName>, "RecordFileName")},
+    .gate = HasHs,
+    .setError = "::Error",
+    .parse = ParseFileName};
 
 const Setting<CHspeed> kFilePath{
     .queryName = "QueryRecordFilePath", .query = ":HSP:REC:FILE:PATH?", .gate = HasHs, .parse = ParseFilePath};
 
 const Setting<CHspeed> kFileStatus =
     Plain("QueryRecordFileStatus", nullptr, ":HSP:REC:FILE:STAT?", nullptr,
-          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordFileStatus; }, kFileStatusTokens));
+          groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::RecordFileStatus>, kFileStatusTokens));
 
 const Setting<CHspeed> kItemAux{
     .queryName = "QueryRecordItemAux",
@@ -348,18 +343,16 @@ const Setting<CHspeed> kItemMotor = RecordItemSetting(
 
 const Setting<CHspeed> kRecordStatus =
     Plain("QueryRecordStatus", "SetRecordStatus", ":HSP:REC:STAT?", ":HSP:REC:STAT %d",
-          groups::SwitchField<CHspeed>([](CHspeed& r, int) -> int& { return r.RecordStatus; }, "RecordStatus"));
+          groups::SwitchField<CHspeed>(groups::Member<&CHspeed::RecordStatus>, "RecordStatus"));
 
-const Setting<CHspeed> kStatus =
-    Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,
-          groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.Status; }, kStatusTokens));
+const Setting<CHspeed> kStatus = Plain("QueryStatus", nullptr, ":HSP:STAT?", nullptr,
+                                       groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::Status>, kStatusTokens));
 
 const Setting<CHspeed> kTriggerLevel = [] {
   Setting<CHspeed> s =
       Plain("QueryTriggerLevel", "SetTriggerLevel", ":HSP:TRIG:LEV?", ":HSP:TRIG:LEV %.1f",
-            groups::Limited(
-                groups::RealField<CHspeed>([](CHspeed& r, int) -> double& { return r.TriggerLevel; }, "TriggerLevel"),
-                models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh));
+            groups::Limited(groups::RealField<CHspeed>(groups::Member<&CHspeed::TriggerLevel>, "TriggerLevel"),
+                            models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh));
   s.parse = ParseTriggerLevel;
   return s;
 }();
@@ -369,16 +362,15 @@ const Setting<CHspeed> kTriggerMode{
     .setName = "SetTriggerMode",
     .query = ":HSP:TRIG:MODE?",
     .set = ":HSP:TRIG:MODE %s",
-    .fields = {groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerMode; }, kTriggerModeTokens,
-                                            "TriggerMode")},
+    .fields = {groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::TriggerMode>, kTriggerModeTokens, "TriggerMode")},
     .gate = HasHs,
     .setError = "::Error",
     .parse = ParseTriggerMode};
 
 const Setting<CHspeed> kTriggerSlope = [] {
-  Setting<CHspeed> s = Plain(
-      "QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
-      groups::ChoiceField<CHspeed>([](CHspeed& r, int) -> int& { return r.TriggerSlope; }, kSlopeTokens, "TriggerSlope"));
+  Setting<CHspeed> s =
+      Plain("QueryTriggerSlope", "SetTriggerSlope", ":HSP:TRIG:SLOP?", ":HSP:TRIG:SLOP %s",
+            groups::ChoiceField<CHspeed>(groups::Member<&CHspeed::TriggerSlope>, kSlopeTokens, "TriggerSlope"));
   s.parse = ParseTriggerSlope;
   return s;
 }();

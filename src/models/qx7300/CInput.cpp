@@ -96,8 +96,7 @@ const Setting<CInput> kIndependent{
     .setName = "SetIndependent",
     .query = ":INP:IND?",
     .set = ":INP:IND %d",
-    .fields = {groups::Limited(
-        groups::SwitchField<CInput>([](CInput& r, int) -> int& { return r.Independent; }, "Independent"), 0, 1)},
+    .fields = {groups::Limited(groups::SwitchField<CInput>(groups::Member<&CInput::Independent>, "Independent"), 0, 1)},
     .gate = SeveralElements,
     .after = [](const Ctx& c, CInput& r, int) {
       if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
@@ -135,24 +134,23 @@ int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
 const Setting<CInput> kWiring{
     .queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .parse = ParseWiring};
 
-const Setting<CInput> kNullTargetMode{
-    .queryName = "QueryNullTargetMode",
-    .setName = "SetNullTargetMode",
-    .query = ":INP:NULL:TARG:MODE?",
-    .set = ":INP:NULL:TARG:MODE %s",
-    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetMode; }, kTargetModeTokens,
-                                           "NullTargetMode")}};
+const Setting<CInput> kNullTargetMode{.queryName = "QueryNullTargetMode",
+                                      .setName = "SetNullTargetMode",
+                                      .query = ":INP:NULL:TARG:MODE?",
+                                      .set = ":INP:NULL:TARG:MODE %s",
+                                      .fields = {groups::ChoiceField<CInput>(groups::Member<&CInput::NullTargetMode>,
+                                                                             kTargetModeTokens, "NullTargetMode")}};
 
 const Setting<CInput> kNullTargetSpeed{
     .queryName = "QueryNullTargetSpeed",
     .query = ":INP:NULL:TARG:SPE?",
-    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetSpeed; }, kTargetTokens)},
+    .fields = {groups::ChoiceField<CInput>(groups::Member<&CInput::NullTargetSpeed>, kTargetTokens)},
     .gate = HasMTR};
 
 const Setting<CInput> kNullTargetTorque{
     .queryName = "QueryNullTargetTorque",
     .query = ":INP:NULL:TARG:TORQ?",
-    .fields = {groups::ChoiceField<CInput>([](CInput& r, int) -> int& { return r.NullTargetTorque; }, kTargetTokens)},
+    .fields = {groups::ChoiceField<CInput>(groups::Member<&CInput::NullTargetTorque>, kTargetTokens)},
     .gate = HasMTR};
 
 const Setting<CInput> kNullTargetAux{
@@ -189,13 +187,13 @@ const Setting<CInput> kNullTargetCurrent{
 const Setting<CInput> kNullConditionSpeed{
     .queryName = "QueryNullConditionSpeed",
     .query = ":INP:NULL:COND:SPE?",
-    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.NullConditionSpeed; })},
+    .fields = {groups::IntField<CInput>(groups::Member<&CInput::NullConditionSpeed>)},
     .gate = HasMTR};
 
 const Setting<CInput> kNullConditionTorque{
     .queryName = "QueryNullConditionTorque",
     .query = ":INP:NULL:COND:TORQ?",
-    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.NullConditionTorque; })},
+    .fields = {groups::IntField<CInput>(groups::Member<&CInput::NullConditionTorque>)},
     .gate = HasMTR};
 
 const Setting<CInput> kNullConditionAux{.queryName = "QueryNullConditionAux",
@@ -220,10 +218,9 @@ const Setting<CInput> kNullConditionCurrent{.queryName = "QueryNullConditionCurr
                                             })},
                                             .index = kElementIndex};
 
-const Setting<CInput> kInputPeakOver{
-    .queryName = "QueryPeakOver",
-    .query = ":INP:POV?",
-    .fields = {groups::IntField<CInput>([](CInput& r, int) -> int& { return r.PeakOver; })}};
+const Setting<CInput> kInputPeakOver{.queryName = "QueryPeakOver",
+                                     .query = ":INP:POV?",
+                                     .fields = {groups::IntField<CInput>(groups::Member<&CInput::PeakOver>)}};
 
 // Index 0 of a NULL target set: element 1's target for every element, not
 // read back.

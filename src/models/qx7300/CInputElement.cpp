@@ -213,19 +213,18 @@ QString SynchronizeCommand(const Ctx& c, CInputElement& r, int element) {
 const Setting<CInputElement> kModule{
     .queryName = "QueryModule",
     .query = ":INP:MODU? %d",
-    .fields = {groups::IntField<CInputElement>([](CInputElement& r, int) -> int& { return r.Module; })},
+    .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
     .index = kElement<CInputElement>};
 
-const Setting<CInputElement> kTerminal{
-    .queryName = "QueryTerminal",
-    .setName = ":INP:CURR:TERM",  // the send failure reads ":INP:CURR:TERM Error"
-    .query = ":INP:CURR:TERM:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.Terminal; },
-                                                  kTerminalTokens, "Terminal")},
-    .index = kElement<CInputElement>,
-    .setError = " Error",
-    .command = TerminalCommand,
-    .after = AfterTerminal};
+const Setting<CInputElement> kTerminal{.queryName = "QueryTerminal",
+                                       .setName = ":INP:CURR:TERM",  // the send failure reads ":INP:CURR:TERM Error"
+                                       .query = ":INP:CURR:TERM:ELEM%d?",
+                                       .fields = {groups::ChoiceField<CInputElement>(
+                                           groups::Member<&CInputElement::Terminal>, kTerminalTokens, "Terminal")},
+                                       .index = kElement<CInputElement>,
+                                       .setError = " Error",
+                                       .command = TerminalCommand,
+                                       .after = AfterTerminal};
 
 const Setting<CInputElement> kVoltageRange{
     .queryName = "QueryVoltageRange",
@@ -241,7 +240,7 @@ const Setting<CInputElement> kVoltageRangeAuto{
     .setName = "SetVoltageRangeAuto",
     .query = ":INP:VOLT:AUTO:ELEM%1d?",
     .set = ":INP:VOLT:AUTO:ELEM%1d %s",
-    .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.VoltageRangeAuto; })},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::VoltageRangeAuto>)},
     .index = kElement<CInputElement>,
     .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Kept>};
 
@@ -283,7 +282,7 @@ const Setting<CInputElement> kCurrentRangeAuto{
     .setName = "SetCurrentRangeAuto",
     .query = ":INP:CURR:AUTO:ELEM%1d?",
     .set = ":INP:CURR:AUTO:ELEM%1d %s",
-    .fields = {groups::OnOffField<CInputElement>([](CInputElement& r, int) -> int& { return r.CurrentRangeAuto; })},
+    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::CurrentRangeAuto>)},
     .index = kElement<CInputElement>,
     .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Kept>};
 
@@ -330,8 +329,7 @@ const Setting<CInputElement> kCurrentSensorRatio{
     .query = ":INP:CURR:SRAT:ELEM%1d?",
     .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
     .fields = {groups::LimitedSend(
-        groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.CurrentSensorRatio; },
-                                         "CurrentSensorRatio"),
+        groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
         models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement<CInputElement>,
     .gate = HasEX};
@@ -339,8 +337,7 @@ const Setting<CInputElement> kCurrentSensorRatio{
 const Setting<CInputElement> kExSensorDisplay{
     .queryName = "QueryExSensorDisplay",
     .query = ":INP:CURR:EXTS:DISP?",
-    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.ExSensorDisplay; },
-                                                  kDisplayTokens)},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ExSensorDisplay>, kDisplayTokens)},
     .gate = HasEX};
 
 const Setting<CInputElement> kElementLineFilter{.queryName = "QueryLineFilter",
@@ -356,8 +353,8 @@ const Setting<CInputElement> kFreqFilter{
     .setName = "SetFreqFilter",
     .query = ":INP:FILT:FREQ:ELEM%1d?",
     .set = ":INP:FILT:FREQ:ELEM%1d %s",
-    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.FreqFilter; },
-                                                  kFreqFilterTokens, "FreqFilter")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::FreqFilter>, kFreqFilterTokens,
+                                                  "FreqFilter")},
     .index = kElement<CInputElement>};
 
 const Setting<CInputElement> kFreqFilterA{
@@ -365,8 +362,8 @@ const Setting<CInputElement> kFreqFilterA{
     .setName = "SetFreqFilterA",
     .query = ":INP:FILT:FAUT:ELEM%1d?",
     .set = ":INP:FILT:FAUT:ELEM%1d %s",
-    .fields = {groups::ChoiceField<CInputElement>([](CInputElement& r, int) -> int& { return r.SyncSourceFilter; },
-                                                  kFreqFilterATokens, "SyncSourceFilter")},
+    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::SyncSourceFilter>, kFreqFilterATokens,
+                                                  "SyncSourceFilter")},
     .index = kElement<CInputElement>,
     .gate = IsER};
 
@@ -375,7 +372,7 @@ const Setting<CInputElement> kScaling{
     .setName = "SetScaling",
     .query = ":INP:SCAL:STAT:ELEM%1d?",
     .set = ":INP:SCAL:STAT:ELEM%1d %d",
-    .fields = {groups::SwitchField<CInputElement>([](CInputElement& r, int) -> int& { return r.Scaling; })},
+    .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
     .index = kElement<CInputElement>};
 
 template <double CInputElement::*Field>

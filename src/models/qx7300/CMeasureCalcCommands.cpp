@@ -147,13 +147,12 @@ const Setting<M> kFrequency{.queryName = "QueryFrequencyItem",
                             .parse = ParseFrequency,
                             .command = FrequencyCommand};
 
-const Setting<M> kPcIec{
-    .queryName = "QueryPcIec",
-    .setName = "SetPcIec",
-    .query = ":MEAS:PC:IEC?",
-    .set = ":MEAS:PC:IEC %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
-    .setError = "::Error"};
+const Setting<M> kPcIec{.queryName = "QueryPcIec",
+                        .setName = "SetPcIec",
+                        .query = ":MEAS:PC:IEC?",
+                        .set = ":MEAS:PC:IEC %s",
+                        .fields = {groups::ChoiceField<M>(groups::Member<&M::PcIec>, kPcTokens, "PcIec")},
+                        .setError = "::Error"};
 
 // The corrected-power parameters, sent only within the limits they take
 // (the block holds them to the same).
@@ -183,7 +182,7 @@ const Setting<M> kSamplingSet{
     .queryName = "QuerySampling",
     .setName = "SetSampling",
     .set = ":MEAS:SAMP %s",
-    .fields = {groups::ChoiceField<M>([](M& r, int) -> int& { return r.Sampling; }, kSamplingTokens, "Sampling")},
+    .fields = {groups::ChoiceField<M>(groups::Member<&M::Sampling>, kSamplingTokens, "Sampling")},
     .setError = "::Error",
     .readBack = SamplingBack};
 

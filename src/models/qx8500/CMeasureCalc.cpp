@@ -155,8 +155,7 @@ const Setting<CMeasureCalc> kAveType{
     .setName = "SetAverageType",
     .query = ":MEAS:AVER:TYPE?",
     .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>([](CMeasureCalc& r, int) -> int& { return r.AveType; }, kAveTypes,
-                                                 "AveType")},
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AveType>, kAveTypes, "AveType")},
     .after = [](const Ctx& c, CMeasureCalc& r, int) { groups::Query(c, r, kAveCount); }};
 const Setting<CMeasureCalc> kCompEfficiency{
     .queryName = "QueryCompensationEfficiency",

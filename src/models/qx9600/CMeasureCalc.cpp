@@ -148,14 +148,14 @@ const Setting<CMeasureCalc> kFrequency{.queryName = "QueryFrequencyItem",
 
 // A failed send of the PC formula carries the name the instrument's
 // formula had before (the settings file still calls it "PcIec").
-const Setting<CMeasureCalc> kPcForm{.queryName = "QueryPcForm",
-                                    .setName = "SetPcForm",
-                                    .query = ":MEAS:PC:FORM?",
-                                    .set = ":MEAS:PC:FORM %s",
-                                    .fields = {groups::ChoiceField<CMeasureCalc>(
-                                        [](CMeasureCalc& r, int) -> int& { return r.PcIec; }, kPcTokens, "PcIec")},
-                                    .setError = "::Error",
-                                    .sendName = "SetPcIec"};
+const Setting<CMeasureCalc> kPcForm{
+    .queryName = "QueryPcForm",
+    .setName = "SetPcForm",
+    .query = ":MEAS:PC:FORM?",
+    .set = ":MEAS:PC:FORM %s",
+    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::PcIec>, kPcTokens, "PcIec")},
+    .setError = "::Error",
+    .sendName = "SetPcIec"};
 
 const Setting<CMeasureCalc> kSQFormula{.queryName = "QuerySQFormula",
                                        .setName = "SetSQFormula",

@@ -17,15 +17,14 @@ const groups::Token kRateTokens[] = {{"50.0E-03"}, {"100.0E-03"}, {"200.0E-03"},
                                      {"2.00E+00"}, {"5.00E+00"},  {"10.00E+00"}, {"20.00E+00"}};
 const groups::Token kTimeoutTokens[] = {{"1", "1s"}, {"5", "5s"}, {"10", "10s"}, {"20", "20s"}};
 
-const Setting<CRate> kTimeout{
-    .queryName = "QueryUpdateRateAutoTimeout",
-    .setName = "SetUpdateRateAutoTimeout",
-    .query = ":UPD:AUTO:TIM?",
-    .set = ":UPD:AUTO:TIM %s",
-    .fields = {groups::ChoiceField<CRate>([](CRate& r, int) -> int& { return r.UpdateRateTimeout; }, kTimeoutTokens,
-                                          "UpdateRateTimeout")},
-    .setError = " Error",
-    .queryError = " Error"};
+const Setting<CRate> kTimeout{.queryName = "QueryUpdateRateAutoTimeout",
+                              .setName = "SetUpdateRateAutoTimeout",
+                              .query = ":UPD:AUTO:TIM?",
+                              .set = ":UPD:AUTO:TIM %s",
+                              .fields = {groups::ChoiceField<CRate>(groups::Member<&CRate::UpdateRateTimeout>,
+                                                                    kTimeoutTokens, "UpdateRateTimeout")},
+                              .setError = " Error",
+                              .queryError = " Error"};
 
 }  // namespace
 

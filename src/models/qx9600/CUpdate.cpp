@@ -101,12 +101,11 @@ const Setting<CUpdate> kResponse = [] {
   s.parse = ParseExact<&CUpdate::UpdateResponse, kResponseTokens, std::size(kResponseTokens)>;
   return s;
 }();
-const Setting<CUpdate> kLevel{
-    .queryName = "QueryWaveTriggerLevel",
-    .setName = "SetWaveTriggerLevel",
-    .query = ":UPD:TRIG:LEV?",
-    .set = ":UPD:TRIG:LEV %f",
-    .fields = {groups::RealField<CUpdate>([](CUpdate& r, int) -> double& { return r.WaveTriggerLavel; })}};
+const Setting<CUpdate> kLevel{.queryName = "QueryWaveTriggerLevel",
+                              .setName = "SetWaveTriggerLevel",
+                              .query = ":UPD:TRIG:LEV?",
+                              .set = ":UPD:TRIG:LEV %f",
+                              .fields = {groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLavel>)}};
 const Setting<CUpdate> kTriggerMode = [] {
   Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
                               groups::Member<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");

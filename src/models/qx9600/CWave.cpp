@@ -27,7 +27,7 @@ const Setting<CWave> kFormat{
     .setName = "SetFormat",
     .query = ":WAV:FORM?",
     .set = ":WAV:FORM %s",
-    .fields = {groups::ChoiceField<CWave>([](CWave& r, int) -> int& { return r.Format; }, kFormatTokens, "Format")},
+    .fields = {groups::ChoiceField<CWave>(groups::Member<&CWave::Format>, kFormatTokens, "Format")},
     .setError = "::Error"};
 
 QString AskWave(const Ctx& c, const char* command, const char* name) {
