@@ -72,7 +72,35 @@ void RefuseNoNumber(QStringView reply) {
   if (end != bytes.constData() && !std::isfinite(value)) throw ReplyRangeError();
 }
 
+// The list position a reply names as a number: the whole reply (after
+// blanks) must be a finite integer from 0 to count - 1. -1 when the reply
+// begins with no number at all; ReplyRangeError when it names nothing or a
+// number that is no position ("NAN", "INF", "2.5", "1X", a position beyond
+// the list).
+int WholePosition(QStringView reply, int count) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
+  const char* end = nullptr;
+  const double value = fw::strtod(bytes.constData(), &end);
+  if (end == bytes.constData()) return -1;
+  if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 || value >= count)
+    throw ReplyRangeError();
+  return static_cast<int>(value);
+}
+
 }  // namespace
+
+int UnmatchedPosition(QStringView reply, int count) {
+  const int position = WholePosition(reply, count);
+  if (position < 0) throw ReplyRangeError();
+  return position;
+}
+
+int ReplyExactToken(QStringView reply, Tokens tokens) {
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (reply == QLatin1String(tokens[k].token)) return static_cast<int>(k);
+  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+}
 
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(LeadingInteger(reply), low, high); }
 

@@ -86,6 +86,17 @@ int ReplyNumericToken(QStringView reply, Tokens tokens);
 // empty one, "NAN", "INF", a word of no list) is garbled and throws
 // ReplyRangeError.
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric = false);
+// The position of the token the reply equals with regard to case (the
+// settings whose replies the instrument spells one way only). A reply no
+// token matches names a position only as a whole finite number within the
+// list; any other reply (nothing, "NAN", "INF", a word of no list, a number
+// beyond the list) names no entry and throws ReplyRangeError: the query
+// fails and the record keeps its value.
+int ReplyExactToken(QStringView reply, Tokens tokens);
+// The position named by a reply that matched no entry of a list of `count`
+// entries (a list a group builds itself): a whole finite number within the
+// list; anything else names no entry and throws ReplyRangeError.
+int UnmatchedPosition(QStringView reply, int count);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
 // "ON" or "1" give 1, "OFF" or any other finite number give 0 (case-blind);

@@ -54,16 +54,19 @@ void CHarmonics::SetOrder(CEquipment& eq, int id) {
 
 void CHarmonics::QueryPllSource(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  PllSource = 0;
-  PllElement = 0;
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:PLLS?")).trimmed();
-  PllElement = groups::ParseReply(QStringLiteral(":HARM:PLLS? Error"), [&] { return ParseElement(reply.mid(1)); });
+  const QString error = QStringLiteral(":HARM:PLLS? Error");
+  const int element = groups::ParseReply(error, [&] { return ParseElement(reply.mid(1)); });
   const int n = eq.GetElementNum(false);
-  for (int k = 0; k < kSourceCells; ++k)
-    if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) {
-      PllSource = k;
-      break;
-    }
+  int source = -1;
+  for (int k = 0; k < kSourceCells && source < 0; ++k)
+    if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) source = k;
+  // A source of no list names no entry: the query fails and the record
+  // keeps its source and element.
+  if (source < 0) source = groups::ParseReply(error, [&] { return groups::UnmatchedPosition(reply, kSourceCells); });
+  if (*SourceToken(n, source) == '\0') throw CQxException(error);
+  PllSource = source;
+  PllElement = element;
 }
 
 void CHarmonics::SetPllSource(CEquipment& eq, int id) {

@@ -116,13 +116,17 @@ void CRange::SetVoltageRange(CEquipment& eq, int id) {
 }
 
 void CRange::QueryTerminal(CEquipment& eq, int id) {
-  CurrentExternal = 0;
   const QString reply =
       Ask(eq, id, QStringLiteral(":INP:CURR:TERM?"), QStringLiteral("QueryTerminal::Error")).trimmed();
   if (reply.compare(QLatin1String("DIR"), Qt::CaseInsensitive) == 0)
     CurrentExternal = 0;
   else if (reply.compare(QLatin1String("SENS"), Qt::CaseInsensitive) == 0)
     CurrentExternal = 1;
+  else
+    // A terminal of neither kind: the query fails and the record keeps
+    // its terminal.
+    CurrentExternal = groups::ParseReply(QStringLiteral("QueryTerminal::Error"),
+                                         [&] { return groups::UnmatchedPosition(reply, 2); });
 }
 
 void CRange::SetTerminal(CEquipment& eq, int id) {

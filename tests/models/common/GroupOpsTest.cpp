@@ -111,6 +111,32 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
 }
 
+// The readers that name a list entry or none: a reply that is no entry of
+// the list (a word of no list, a number beyond it, nothing, NAN, INF) is
+// refused, never read as the first entry.
+TEST(GroupReply, AReplyThatNamesNoEntryIsRefused) {
+  const Token words[] = {{"OFF"}, {"ON"}, {"AUTO"}};
+  const struct {
+    const char* reply;
+    int position;  // -1: refused
+  } cases[] = {
+      {"AUTO", 2}, {"2", 2},    {" 0 ", 0},   {"auto", -1}, {"QZXW", -1}, {"3", -1},  {"99999", -1},
+      {"-1", -1},  {"1.5", -1}, {"1X", -1},   {"", -1},     {" ", -1},    {"NAN", -1}, {"INF", -1},
+  };
+  for (const auto& c : cases) {
+    const QString reply = QString::fromLatin1(c.reply);
+    if (c.position < 0) {
+      EXPECT_THROW(ReplyExactToken(reply, words), ReplyRangeError) << c.reply;
+    } else {
+      EXPECT_EQ(ReplyExactToken(reply, words), c.position) << c.reply;
+    }
+  }
+  // A list a group builds itself: only a whole number within it.
+  EXPECT_EQ(UnmatchedPosition(u"4", 5), 4);
+  for (const char16_t* reply : {u"5", u"-1", u"0.5", u"U1", u"", u"NAN"})
+    EXPECT_THROW(UnmatchedPosition(reply, 5), ReplyRangeError) << QString::fromUtf16(reply).toStdString();
+}
+
 TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {
   EXPECT_EQ(FormatCommand(":AOUT:NORM:RATE%d %1.3e,%1.3e", {3, 100.0, -0.5}),
             QStringLiteral(":AOUT:NORM:RATE3 1.000e+02,-5.000e-01"));
