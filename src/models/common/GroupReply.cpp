@@ -9,6 +9,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
+#include "models/common/SpecialValues.h"
 
 namespace groups {
 
@@ -85,7 +86,7 @@ int WholePosition(QStringView reply, int count) {
   if (end == bytes.constData()) return -1;
   if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 || value >= count)
     throw ReplyRangeError();
-  return static_cast<int>(value);
+  return models::TruncInt(value);
 }
 
 }  // namespace
