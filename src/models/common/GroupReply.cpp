@@ -48,29 +48,14 @@ double LeadingReal(QStringView reply) {
   return value;
 }
 
-// A reply where a list position or state is expected that is a number: a
-// finite one reads as the first position, as the lists always read it (-1
-// when the reply is no number at all). Nothing, or a number that is none
-// ("NAN", "INF"), names no position: ReplyRangeError.
-int NumberedPosition(QStringView reply) {
+// True for a reply that is no value at all: nothing, or a number that is
+// none ("NAN", "INF").
+bool NoValue(QStringView reply) {
   const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) throw ReplyRangeError();
+  if (bytes.isEmpty()) return true;
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
-  if (end == bytes.constData()) return -1;
-  if (!std::isfinite(value)) throw ReplyRangeError();
-  return 0;
-}
-
-// Throws ReplyRangeError for a reply that names nothing (empty) or is a
-// number that is none ("NAN", "INF"): no list holds it, whatever its
-// tokens compare equal to.
-void RefuseNoNumber(QStringView reply) {
-  const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) throw ReplyRangeError();
-  const char* end = nullptr;
-  const double value = fw::strtod(bytes.constData(), &end);
-  if (end != bytes.constData() && !std::isfinite(value)) throw ReplyRangeError();
+  return end != bytes.constData() && !std::isfinite(value);
 }
 
 // The list position a reply names as a number: the whole reply (after
@@ -158,22 +143,15 @@ int ReplyToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
   }
-  // Nothing, or a number that is none ("NAN", "INF"), names no entry: the
-  // record keeps what it held and the query fails.
-  RefuseNoNumber(reply);
-  return 0;
+  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
 }
 
-int ReplyNumericToken(QStringView reply, Tokens tokens) {
-  const QString text = reply.toString();
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (CompareNumericText(text, QString::fromLatin1(tokens[k].token)) == 0) return static_cast<int>(k);
-  }
-  return 0;
-}
+int ReplyNumericToken(QStringView reply, Tokens tokens) { return ReplyTokenIn(reply, tokens, true); }
 
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
-  if (numeric) RefuseNoNumber(reply);
+  // Nothing, "NAN" or "INF" is no value of a list of numbers, whatever its
+  // tokens compare equal to.
+  if (numeric && NoValue(reply)) throw ReplyRangeError();
   const QString text = reply.toString();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const QLatin1String token(tokens[k].token);
@@ -181,18 +159,17 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
-  // A finite number reads as the first entry; any other text (nothing,
-  // "NAN", "INF", a word of no list) is garbled.
-  if (NumberedPosition(reply) >= 0) return 0;
-  throw ReplyRangeError();
+  // In a list of numbers a number the list lacks is a value the
+  // instrument cannot hold, not a position.
+  if (numeric) throw ReplyRangeError();
+  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
 }
 
 int ReplySwitch(QStringView reply) {
-  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
+  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) return 1;
   if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) return 0;
-  // Another finite number reads as OFF; nothing, "NAN" or "INF" is garbled.
-  if (NumberedPosition(reply) >= 0) return 0;
-  throw ReplyRangeError();
+  // A number names a state: 0 or 1, nothing else.
+  return UnmatchedPosition(reply, 2);
 }
 
 int ReplyOnOff(QStringView reply) {
