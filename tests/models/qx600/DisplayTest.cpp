@@ -58,6 +58,7 @@ TEST_F(DisplayTest, ATwoElementInstrumentAsksForItsOwnTracesOnly) {
   eq.ElementCount = 2;
   eq.OptionG5 = true;
   inst.ReplyMatching(":DISP:.*", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.Reply(":DISP:VECT:UMAG?", "2.000");
   inst.Reply(":DISP:VECT:IMAG?", "0.500");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
@@ -76,6 +77,7 @@ TEST_F(DisplayTest, ATwoElementInstrumentAsksForItsOwnTracesOnly) {
 
 TEST_F(DisplayTest, AWholeSaveSendsTheWaveSettingsTwiceAndKeepsTheFilesPage) {
   inst.ReplyMatching(":DISP:.*\\?", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.Reply(":DISP:NUM:NORM:FORM?", "VAL8");
   eq.Display.NumericFormat = 1;
   eq.Display.NumericPage = 3;
