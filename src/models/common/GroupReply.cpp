@@ -82,13 +82,36 @@ int UnmatchedPosition(QStringView reply, int count) {
   return position;
 }
 
+namespace {
+
+// A blank cell of a list (a place the instrument's model lacks) is no
+// entry: no reply names it, not an empty one, nor its position.
+bool Blank(const Token& token) { return token.token == nullptr || *token.token == '\0'; }
+
+int ListPosition(QStringView reply, Tokens tokens) {
+  const int position = UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+  if (Blank(tokens[static_cast<std::size_t>(position)])) throw ReplyRangeError();
+  return position;
+}
+
+}  // namespace
+
 int ReplyExactToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (reply == QLatin1String(tokens[k].token)) return static_cast<int>(k);
-  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+    if (!Blank(tokens[k]) && reply == QLatin1String(tokens[k].token)) return static_cast<int>(k);
+  return ListPosition(reply, tokens);
 }
 
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(LeadingInteger(reply), low, high); }
+
+int ReplyWholeInt(QStringView reply, int low, int high) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
+  const char* end = nullptr;
+  const long long value = fw::strtoll(bytes.constData(), &end, 10);
+  if (end == bytes.constData() || *end != '\0') throw ReplyRangeError();
+  return InRange(value, low, high);
+}
 
 int ReplyNumber(QStringView reply) {
   return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -141,9 +164,10 @@ void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
 
 int ReplyToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+    if (!Blank(tokens[k]) && reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0)
+      return static_cast<int>(k);
   }
-  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+  return ListPosition(reply, tokens);
 }
 
 int ReplyNumericToken(QStringView reply, Tokens tokens) { return ReplyTokenIn(reply, tokens, true); }
@@ -154,6 +178,7 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
   if (numeric && NoValue(reply)) throw ReplyRangeError();
   const QString text = reply.toString();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (Blank(tokens[k])) continue;
     const QLatin1String token(tokens[k].token);
     const bool same = numeric ? CompareNumericText(text, QString(token)) == 0
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
@@ -162,7 +187,7 @@ int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
   // In a list of numbers a number the list lacks is a value the
   // instrument cannot hold, not a position.
   if (numeric) throw ReplyRangeError();
-  return UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+  return ListPosition(reply, tokens);
 }
 
 int ReplySwitch(QStringView reply) {

@@ -24,6 +24,11 @@ class ReplyRangeError : public CQxException {
 // The leading decimal integer of the reply (0 when none), which must lie in
 // [low, high]; throws ReplyRangeError otherwise.
 int ReplyIntIn(QStringView reply, int low, int high);
+// The whole reply (after blanks) as a decimal integer in [low, high]:
+// nothing, a text, "NAN", "INF", "1.5", "3X" or a number beyond the limits
+// throws ReplyRangeError (the settings whose reply is one integer and
+// nothing else, where an empty reply is no 0).
+int ReplyWholeInt(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
 // The leading real of the reply, which must be finite and lie in [low,
@@ -78,7 +83,9 @@ void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // to case. A reply no token matches names a position only as a whole
 // finite integer within the list; any other reply (nothing, "NAN", "INF",
 // a word of no list, a number beyond the list) names no entry and throws
-// ReplyRangeError: the query fails and the record keeps its value.
+// ReplyRangeError: the query fails and the record keeps its value. A blank
+// token (a cell the model lacks) is no entry: neither an empty reply nor
+// its position names it.
 int ReplyToken(QStringView reply, Tokens tokens);
 // As ReplyToken, but tokens are compared as numbers ("100.0E-03" matches
 // "0.1"), through CompareNumericText; a number the list lacks, nothing,

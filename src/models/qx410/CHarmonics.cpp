@@ -125,8 +125,13 @@ int CUtility::Save(CEquipment& eq, int id) {
 
 void CUtility::QueryCrestFactor(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CFAC?")).trimmed();
-  ExpandMode = reply == QLatin1String("A6");
-  CrestFactor = ExpandMode ? 6 : groups::ReplyInt(reply);
+  // "A6", 3 or 6: any other reply names no crest factor, and the record
+  // keeps the one it held.
+  const bool expand = reply == QLatin1String("A6");
+  const int crest = expand ? 6 : groups::ReplyWholeInt(reply, 3, 6);
+  if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+  ExpandMode = expand;
+  CrestFactor = crest;
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {

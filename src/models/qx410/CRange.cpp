@@ -49,7 +49,7 @@ int CRange::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CRange::QueryCurrentAuto(CEquipment& eq, int id) {
-  CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")));
+  CurrentAuto = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")));
 }
 
 void CRange::SetCurrentAuto(CEquipment& eq, int id) {
@@ -87,7 +87,7 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
 }
 
 void CRange::QueryVoltageAuto(CEquipment& eq, int id) {
-  VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")));
+  VoltageAuto = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")));
 }
 
 void CRange::SetVoltageAuto(CEquipment& eq, int id) {

@@ -149,6 +149,16 @@ TEST(GroupReply, AReplyThatNamesNoEntryIsRefused) {
     judge(c.reply, "ReplyTokenIn numeric", c.numeric, [&] { return ReplyTokenIn(reply, numbers, true); });
     judge(c.reply, "ReplySwitch", c.sw, [&] { return ReplySwitch(reply); });
   }
+  // A list with blank cells (places the instrument's model lacks): neither
+  // an empty reply nor a blank cell's position names one.
+  const Token cells[] = {{"U1"}, {"I1"}, {""}, {""}};
+  for (const char* reply : {"", " ", "2", "3"}) {
+    const QString text = QString::fromLatin1(reply);
+    judge(reply, "ReplyToken over blank cells", -1, [&] { return ReplyToken(text, cells); });
+    judge(reply, "ReplyExactToken over blank cells", -1, [&] { return ReplyExactToken(text, cells); });
+    judge(reply, "ReplyTokenIn over blank cells", -1, [&] { return ReplyTokenIn(text, cells); });
+  }
+  EXPECT_EQ(ReplyToken(u"1", cells), 1);
   // A list a group builds itself: only a whole number within it.
   EXPECT_EQ(UnmatchedPosition(u"4", 5), 4);
   for (const char16_t* reply : {u"5", u"-1", u"0.5", u"U1", u"", u"NAN"})

@@ -308,6 +308,9 @@ TEST_F(Qx423, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
 
 TEST_F(Qx423, ALoadWhoseRepliesAllComeAnswersZero) {
   inst.ReplyToEveryQuery("0");
+  // The settings whose 0 would name nothing answer a value of theirs.
+  inst.Reply(":MATH?", "EFF");
+  inst.Reply(":INP:CFAC?", "3");
   EXPECT_EQ(eq.Load(), 0);
 }
 
