@@ -20,7 +20,15 @@ int CEquipment::QueryCommValue(const char* command, int* value) {
   QString reply;
   if (Query(DeviceId, QString::fromLatin1(command), reply, true) != 0)
     throw CQxException(QString::fromLatin1(command) + QStringLiteral(" Error"));
-  if (value) *value = fw::atoi(eqdetail::StripReplyHeader(reply));
+  // The value is given back when the program leaves: a reply that is no
+  // whole number (nothing, a word, "NAN") is no setting of the instrument,
+  // and the connect fails before anything is changed.
+  const QByteArray text = eqdetail::StripReplyHeader(reply).trimmed().toLatin1();
+  const char* end = nullptr;
+  const long long read = text.isEmpty() ? 0 : fw::strtoll(text.constData(), &end, 10);
+  if (text.isEmpty() || end == text.constData() || *end != '\0' || read < 0 || read > 65535)
+    throw CQxException(QString::fromLatin1(command) + QStringLiteral(" Error"));
+  if (value) *value = static_cast<int>(read);
   return 0;
 }
 

@@ -655,12 +655,17 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   struct Garble {
     const char* name;
     const char* reply;
-    int offset;  // where in the queries its spread starts
+    int offset;        // where in the queries its spread starts
+    bool choicesOnly;  // garbled only where a choice is asked
   };
   // A reply the program can read nothing from (an empty line reads as
-  // one: the program trims what it reads).
-  const Garble garbles[] = {
-      {"NaN", "NAN,NAN,NAN", 1}, {"INF", "INF,-INF,INF", 0}, {"empty", " ", 2}, {"a word of no list", "QZXW", 1}};
+  // one: the program trims what it reads). A number far beyond every list
+  // names no entry of a choice (where a number is asked it may be a value).
+  const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1, false},
+                            {"INF", "INF,-INF,INF", 0, false},
+                            {"empty", " ", 2, false},
+                            {"a word of no list", "QZXW", 1, false},
+                            {"a number beyond", "99999", 0, true}};
   // The queries that ask for a choice (the instrument answers a word, as
   // ":AUX3:TYPE?" does): a reply that is no word of the list must not be
   // read as one of them. Each garble meets some of them and some of all.
@@ -673,8 +678,9 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   }
   for (const Garble& g : garbles) {
     QStringList asked = Spread(choices, 2, g.offset);
-    for (const QString& q : Spread(queries, 2, g.offset))
-      if (!asked.contains(q)) asked << q;
+    if (!g.choicesOnly)
+      for (const QString& q : Spread(queries, 2, g.offset))
+        if (!asked.contains(q)) asked << q;
     for (const QString& query : asked) {
       // An empty option list is a valid reply: an instrument without options.
       if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;
@@ -698,11 +704,11 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
           EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
           EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
         }
-        // (What the program sent before it went idle, a failed connect's
-        // giving back of the instrument's communication settings among it,
-        // may still be on its way to the instrument.)
-        QStringList strays;
-        pumpUntil([&] { return (strays = Strays(before, ReadOut())).isEmpty(); }, 10000);
+        // Read at once: the program has the instrument's word that what it
+        // gave back on leaving (communication settings, numeric items) was
+        // taken before it reports the instrument offline or the connect
+        // failed.
+        const QStringList strays = Strays(before, ReadOut());
         EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what it did not hold before:\n" << Listed(strays);
         Refused();
       });

@@ -9,6 +9,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
+#include "models/common/SpecialValues.h"
 
 namespace groups {
 
@@ -47,34 +48,70 @@ double LeadingReal(QStringView reply) {
   return value;
 }
 
-// A reply where a list position or state is expected that is a number: a
-// finite one reads as the first position, as the lists always read it (-1
-// when the reply is no number at all). Nothing, or a number that is none
-// ("NAN", "INF"), names no position: ReplyRangeError.
-int NumberedPosition(QStringView reply) {
+// True for a reply that is no value at all: nothing, or a number that is
+// none ("NAN", "INF").
+bool NoValue(QStringView reply) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) return true;
+  const char* end = nullptr;
+  const double value = fw::strtod(bytes.constData(), &end);
+  return end != bytes.constData() && !std::isfinite(value);
+}
+
+// The list position a reply names as a number: the whole reply (after
+// blanks) must be a finite integer from 0 to count - 1. -1 when the reply
+// begins with no number at all; ReplyRangeError when it names nothing or a
+// number that is no position ("NAN", "INF", "2.5", "1X", a position beyond
+// the list).
+int WholePosition(QStringView reply, int count) {
   const QByteArray bytes = reply.trimmed().toLatin1();
   if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
   if (end == bytes.constData()) return -1;
-  if (!std::isfinite(value)) throw ReplyRangeError();
-  return 0;
-}
-
-// Throws ReplyRangeError for a reply that names nothing (empty) or is a
-// number that is none ("NAN", "INF"): no list holds it, whatever its
-// tokens compare equal to.
-void RefuseNoNumber(QStringView reply) {
-  const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) throw ReplyRangeError();
-  const char* end = nullptr;
-  const double value = fw::strtod(bytes.constData(), &end);
-  if (end != bytes.constData() && !std::isfinite(value)) throw ReplyRangeError();
+  if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 || value >= count)
+    throw ReplyRangeError();
+  return models::TruncInt(value);
 }
 
 }  // namespace
 
+int UnmatchedPosition(QStringView reply, int count) {
+  const int position = WholePosition(reply, count);
+  if (position < 0) throw ReplyRangeError();
+  return position;
+}
+
+namespace {
+
+// A blank cell of a list (a place the instrument's model lacks) is no
+// entry: no reply names it, not an empty one, nor its position.
+bool Blank(const Token& token) { return token.token == nullptr || *token.token == '\0'; }
+
+int ListPosition(QStringView reply, Tokens tokens) {
+  const int position = UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+  if (Blank(tokens[static_cast<std::size_t>(position)])) throw ReplyRangeError();
+  return position;
+}
+
+}  // namespace
+
+int ReplyExactToken(QStringView reply, Tokens tokens) {
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (!Blank(tokens[k]) && reply == QLatin1String(tokens[k].token)) return static_cast<int>(k);
+  return ListPosition(reply, tokens);
+}
+
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(LeadingInteger(reply), low, high); }
+
+int ReplyWholeInt(QStringView reply, int low, int high) {
+  const QByteArray bytes = reply.trimmed().toLatin1();
+  if (bytes.isEmpty()) throw ReplyRangeError();
+  const char* end = nullptr;
+  const long long value = fw::strtoll(bytes.constData(), &end, 10);
+  if (end == bytes.constData() || *end != '\0') throw ReplyRangeError();
+  return InRange(value, low, high);
+}
 
 int ReplyNumber(QStringView reply) {
   return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -127,43 +164,37 @@ void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
 
 int ReplyToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
+    if (!Blank(tokens[k]) && reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0)
+      return static_cast<int>(k);
   }
-  // Nothing, or a number that is none ("NAN", "INF"), names no entry: the
-  // record keeps what it held and the query fails.
-  RefuseNoNumber(reply);
-  return 0;
+  return ListPosition(reply, tokens);
 }
 
-int ReplyNumericToken(QStringView reply, Tokens tokens) {
-  const QString text = reply.toString();
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (CompareNumericText(text, QString::fromLatin1(tokens[k].token)) == 0) return static_cast<int>(k);
-  }
-  return 0;
-}
+int ReplyNumericToken(QStringView reply, Tokens tokens) { return ReplyTokenIn(reply, tokens, true); }
 
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric) {
-  if (numeric) RefuseNoNumber(reply);
+  // Nothing, "NAN" or "INF" is no value of a list of numbers, whatever its
+  // tokens compare equal to.
+  if (numeric && NoValue(reply)) throw ReplyRangeError();
   const QString text = reply.toString();
   for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (Blank(tokens[k])) continue;
     const QLatin1String token(tokens[k].token);
     const bool same = numeric ? CompareNumericText(text, QString(token)) == 0
                               : reply.compare(token, Qt::CaseInsensitive) == 0;
     if (same) return static_cast<int>(k);
   }
-  // A finite number reads as the first entry; any other text (nothing,
-  // "NAN", "INF", a word of no list) is garbled.
-  if (NumberedPosition(reply) >= 0) return 0;
-  throw ReplyRangeError();
+  // In a list of numbers a number the list lacks is a value the
+  // instrument cannot hold, not a position.
+  if (numeric) throw ReplyRangeError();
+  return ListPosition(reply, tokens);
 }
 
 int ReplySwitch(QStringView reply) {
-  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1")) return 1;
+  if (reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) return 1;
   if (reply.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) return 0;
-  // Another finite number reads as OFF; nothing, "NAN" or "INF" is garbled.
-  if (NumberedPosition(reply) >= 0) return 0;
-  throw ReplyRangeError();
+  // A number names a state: 0 or 1, nothing else.
+  return UnmatchedPosition(reply, 2);
 }
 
 int ReplyOnOff(QStringView reply) {

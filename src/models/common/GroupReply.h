@@ -8,11 +8,12 @@
 #include <initializer_list>
 #include <span>
 
-// How the setting groups read the instrument's replies. An unexpected reply
-// never throws: every form has its fallback. The one exception is a number
-// beyond what its field can hold: arithmetic on it would overflow or send a
-// wrapped value back, so it is a reply error (ReplyRangeError), which the
-// query walkers report as the query's own error text.
+// How the setting groups read the instrument's replies. The plain readers
+// have their fallbacks; the checked ones refuse a reply that is no value
+// the field can hold: a number beyond it (arithmetic on it would overflow
+// or send a wrapped value back), or a reply that names no entry of a list.
+// Such a reply is a reply error (ReplyRangeError), which the query walkers
+// report as the query's own error text; the record keeps its value.
 namespace groups {
 
 class ReplyRangeError : public CQxException {
@@ -23,6 +24,11 @@ class ReplyRangeError : public CQxException {
 // The leading decimal integer of the reply (0 when none), which must lie in
 // [low, high]; throws ReplyRangeError otherwise.
 int ReplyIntIn(QStringView reply, int low, int high);
+// The whole reply (after blanks) as a decimal integer in [low, high]:
+// nothing, a text, "NAN", "INF", "1.5", "3X" or a number beyond the limits
+// throws ReplyRangeError (the settings whose reply is one integer and
+// nothing else, where an empty reply is no 0).
+int ReplyWholeInt(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
 // The leading real of the reply, which must be finite and lie in [low,
@@ -74,22 +80,31 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard
-// to case; 0 when none matches. Nothing, "NAN" or "INF" is garbled and
-// throws ReplyRangeError.
+// to case. A reply no token matches names a position only as a whole
+// finite integer within the list; any other reply (nothing, "NAN", "INF",
+// a word of no list, a number beyond the list) names no entry and throws
+// ReplyRangeError: the query fails and the record keeps its value. A blank
+// token (a cell the model lacks) is no entry: neither an empty reply nor
+// its position names it.
 int ReplyToken(QStringView reply, Tokens tokens);
 // As ReplyToken, but tokens are compared as numbers ("100.0E-03" matches
-// "0.1"), through CompareNumericText.
+// "0.1"), through CompareNumericText; a number the list lacks, nothing,
+// "NAN" or "INF" throws ReplyRangeError.
 int ReplyNumericToken(QStringView reply, Tokens tokens);
-// The position of the token the reply names (as ReplyToken, or as
-// ReplyNumericToken with `numeric`); a finite number no token matches
-// reads as position 0, as the lists always read it. Any other reply (an
-// empty one, "NAN", "INF", a word of no list) is garbled and throws
-// ReplyRangeError.
+// ReplyToken, or ReplyNumericToken with `numeric`.
 int ReplyTokenIn(QStringView reply, Tokens tokens, bool numeric = false);
+// As ReplyToken, but the reply must equal a token with regard to case (the
+// settings whose replies the instrument spells one way only).
+int ReplyExactToken(QStringView reply, Tokens tokens);
+// The position named by a reply that matched no entry of a list of `count`
+// entries (a list a group builds itself): a whole finite number within the
+// list; anything else names no entry and throws ReplyRangeError.
+int UnmatchedPosition(QStringView reply, int count);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
-// "ON" or "1" give 1, "OFF" or any other finite number give 0 (case-blind);
-// any other reply (a word, "NAN", "INF", nothing) throws ReplyRangeError.
+// "ON" or "1" give 1, "OFF" or "0" give 0 ("ON"/"OFF" case-blind); any
+// other reply (a word, another number, "NAN", "INF", nothing) throws
+// ReplyRangeError.
 int ReplySwitch(QStringView reply);
 // White space around a reply: part of what is compared, or dropped first.
 enum class Around { Kept, Trimmed };

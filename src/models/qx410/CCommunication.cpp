@@ -51,7 +51,7 @@ int CCommunication::Load(CEquipment& eq, int id) {
 void CCommunication::QueryDhcp(CEquipment& eq, int id) {
   Dhcp = 0;
   if (!Has(eq, "C7")) return;
-  Dhcp = groups::ReplyInt(WithoutHeader(Ask(eq, id, QStringLiteral(":SYST:COMM:ETH:DHCP?"))));
+  Dhcp = groups::ReplySwitch(WithoutHeader(Ask(eq, id, QStringLiteral(":SYST:COMM:ETH:DHCP?"))));
 }
 
 void CCommunication::SetDhcp(CEquipment& eq, int id) {

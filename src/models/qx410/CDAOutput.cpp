@@ -151,12 +151,14 @@ void CDAOutput::QueryMode(CEquipment& eq, int id, int channel) {
     const QString reply =
         groups::Ask(eq, id, QString::asprintf(":AOUT:NORM:MODE%d?", c), QStringLiteral("QueryMode::Error")).trimmed();
     int& mode = Channels[std::size_t(c - 1)].mode;
-    mode = 0;
-    for (int k = 0; k < 3; ++k)
-      if (reply.compare(QLatin1String(kModes[k]), Qt::CaseInsensitive) == 0) {
-        mode = k;
-        break;
-      }
+    int read = -1;
+    for (int k = 0; k < 3 && read < 0; ++k)
+      if (reply.compare(QLatin1String(kModes[k]), Qt::CaseInsensitive) == 0) read = k;
+    // A mode of no list: the query fails and the channel keeps its mode.
+    if (read < 0)
+      read = groups::ParseReply(QStringLiteral("QueryMode::Error"),
+                                [&] { return groups::UnmatchedPosition(reply, 3); });
+    mode = read;
   }
 }
 

@@ -507,7 +507,7 @@ int CEqQX410::SetNumericFormat(int format) {
 int CEqQX410::QueryWaveHold(int* on) {
   if (!IsHarmonicsEnable()) return 0;
   return qx410::Guard(kClassName, "QueryWaveHold", [&] {
-    const int value = groups::ReplyInt(qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")));
+    const int value = groups::ReplySwitch(qx410::Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?")));
     if (on != nullptr) *on = value;
   });
 }

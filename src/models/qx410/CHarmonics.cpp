@@ -54,16 +54,19 @@ void CHarmonics::SetOrder(CEquipment& eq, int id) {
 
 void CHarmonics::QueryPllSource(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  PllSource = 0;
-  PllElement = 0;
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:PLLS?")).trimmed();
-  PllElement = groups::ParseReply(QStringLiteral(":HARM:PLLS? Error"), [&] { return ParseElement(reply.mid(1)); });
+  const QString error = QStringLiteral(":HARM:PLLS? Error");
+  const int element = groups::ParseReply(error, [&] { return ParseElement(reply.mid(1)); });
   const int n = eq.GetElementNum(false);
-  for (int k = 0; k < kSourceCells; ++k)
-    if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) {
-      PllSource = k;
-      break;
-    }
+  int source = -1;
+  for (int k = 0; k < kSourceCells && source < 0; ++k)
+    if (reply.compare(QLatin1String(SourceToken(n, k)), Qt::CaseInsensitive) == 0) source = k;
+  // A source of no list names no entry: the query fails and the record
+  // keeps its source and element.
+  if (source < 0) source = groups::ParseReply(error, [&] { return groups::UnmatchedPosition(reply, kSourceCells); });
+  if (*SourceToken(n, source) == '\0') throw CQxException(error);
+  PllSource = source;
+  PllElement = element;
 }
 
 void CHarmonics::SetPllSource(CEquipment& eq, int id) {
@@ -122,8 +125,13 @@ int CUtility::Save(CEquipment& eq, int id) {
 
 void CUtility::QueryCrestFactor(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CFAC?")).trimmed();
-  ExpandMode = reply == QLatin1String("A6");
-  CrestFactor = ExpandMode ? 6 : groups::ReplyInt(reply);
+  // "A6", 3 or 6: any other reply names no crest factor, and the record
+  // keeps the one it held.
+  const bool expand = reply == QLatin1String("A6");
+  const int crest = expand ? 6 : groups::ReplyWholeInt(reply, 3, 6);
+  if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+  ExpandMode = expand;
+  CrestFactor = crest;
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {

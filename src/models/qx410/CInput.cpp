@@ -98,7 +98,7 @@ void CInput::SetRangeConfig(CEquipment& eq, int id) {
   if (RangeConfig != 0 && RangeConfig != 1)
     ThrowIndex(QStringLiteral("SetRangeConfig"), "RangeConfig", QString::number(RangeConfig));
   Send(eq, id, QStringLiteral(":INP:RCON %1").arg(QLatin1String(OnOff(RangeConfig))));
-  RangeConfig = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")));
+  RangeConfig = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")));
 }
 
 void CInput::QueryVoltageConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:VOLT:CONF?", VoltageEnable); }

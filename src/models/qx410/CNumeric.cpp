@@ -63,7 +63,7 @@ void CNumeric::SetNormalNumber(CEquipment& eq, int id) {
 
 void CNumeric::QueryListNumber(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  ListCount = ClampList(groups::ReplyInt(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?"))));
+  ListCount = ClampList(groups::ReplyWholeInt(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?")), 0, kListItems));
 }
 
 void CNumeric::SetListNumber(CEquipment& eq, int id) {

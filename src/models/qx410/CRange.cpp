@@ -49,7 +49,7 @@ int CRange::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CRange::QueryCurrentAuto(CEquipment& eq, int id) {
-  CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")));
+  CurrentAuto = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:CURR:AUTO?")));
 }
 
 void CRange::SetCurrentAuto(CEquipment& eq, int id) {
@@ -87,7 +87,7 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
 }
 
 void CRange::QueryVoltageAuto(CEquipment& eq, int id) {
-  VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")));
+  VoltageAuto = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:VOLT:AUTO?")));
 }
 
 void CRange::SetVoltageAuto(CEquipment& eq, int id) {
@@ -116,13 +116,17 @@ void CRange::SetVoltageRange(CEquipment& eq, int id) {
 }
 
 void CRange::QueryTerminal(CEquipment& eq, int id) {
-  CurrentExternal = 0;
   const QString reply =
       Ask(eq, id, QStringLiteral(":INP:CURR:TERM?"), QStringLiteral("QueryTerminal::Error")).trimmed();
   if (reply.compare(QLatin1String("DIR"), Qt::CaseInsensitive) == 0)
     CurrentExternal = 0;
   else if (reply.compare(QLatin1String("SENS"), Qt::CaseInsensitive) == 0)
     CurrentExternal = 1;
+  else
+    // A terminal of neither kind: the query fails and the record keeps
+    // its terminal.
+    CurrentExternal = groups::ParseReply(QStringLiteral("QueryTerminal::Error"),
+                                         [&] { return groups::UnmatchedPosition(reply, 2); });
 }
 
 void CRange::SetTerminal(CEquipment& eq, int id) {

@@ -47,7 +47,7 @@ int CScaling::Save(CEquipment& eq, int id, int slot, int mask) {
 }
 
 void CScaling::QueryScalingState(CEquipment& eq, int id) {
-  State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:SCAL:STAT?")));
+  State = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:SCAL:STAT?")));
 }
 
 void CScaling::SetScalingState(CEquipment& eq, int id) {
@@ -140,7 +140,7 @@ int CDisplay::Save(CEquipment& eq, int id, int mask) {
 
 void CDisplay::QueryMeasureMode(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  MeasureMode = groups::ReplyInt(Ask(eq, id, QStringLiteral(":HARM:DISP:STAT?")));
+  MeasureMode = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":HARM:DISP:STAT?")));
 }
 
 void CDisplay::SetMeasureMode(CEquipment& eq, int id) {

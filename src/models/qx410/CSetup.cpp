@@ -35,11 +35,15 @@ constexpr const char* kWiring[3][4] = {
 constexpr const char* kSources[3][kSourceCells] = {
     {"U1", "I1", "", "", "", "", ""}, {"U1", "I1", "U3", "I3", "", "", ""}, {"U1", "I1", "U2", "I2", "U3", "I3", ""}};
 
-// The row of an exact reply in a list; 0 when absent.
+// The row of a reply in a list (a blank cell is no row). A reply that names
+// no row (a word of no list, a number beyond it, nothing) fails the query
+// and the record keeps its value: it is never read as the first row.
 int Row(std::span<const char* const> tokens, const QString& reply, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (reply.compare(QLatin1String(tokens[k]), cs) == 0) return static_cast<int>(k);
-  return 0;
+    if (*tokens[k] != '\0' && reply.compare(QLatin1String(tokens[k]), cs) == 0) return static_cast<int>(k);
+  const int row = groups::UnmatchedPosition(reply, static_cast<int>(tokens.size()));
+  if (*tokens[static_cast<std::size_t>(row)] == '\0') throw groups::ReplyRangeError();
+  return row;
 }
 
 // The token of a stored row; a row without one is refused before sending.
@@ -133,10 +137,10 @@ void CSetup::SetWiring(CEquipment& eq, int id) {
 
 void CSetup::QueryUpdateRate(CEquipment& eq, int id) {
   CEqQX410& model = Model(eq);
-  model.UpdateRateAutoFlag = false;
-  UpdateRate = 0;
-  UpdateRate = Row(UpdateRates(model.IsEEdition()), Ask(eq, id, QStringLiteral(":RATE?")));
-  if (model.IsEEdition() && UpdateRate == kRateAuto) model.UpdateRateAutoFlag = true;
+  // A reply that names no rate leaves the record's rate and auto flag.
+  const int row = Row(UpdateRates(model.IsEEdition()), Ask(eq, id, QStringLiteral(":RATE?")));
+  UpdateRate = row;
+  model.UpdateRateAutoFlag = model.IsEEdition() && row == kRateAuto;
 }
 
 void CSetup::SetUpdateRate(CEquipment& eq, int id) {
@@ -181,12 +185,15 @@ void CSetup::SetSynchronize(CEquipment& eq, int id) {
 }
 
 void CSetup::QueryMathType(CEquipment& eq, int id) {
-  MathType = 0;
   const QString reply = Ask(eq, id, QStringLiteral(":MATH?"));
   // Every token found in the reply overwrites the row: "DIVA" contains "DIV"
-  // and comes later, so the longer token wins.
+  // and comes later, so the longer token wins. A reply holding none names
+  // no row: the query fails and the record keeps its row.
+  int row = -1;
   for (int k = 0; k < kMathRows; ++k)
-    if (reply.contains(QLatin1String(kMath[k].token))) MathType = k;
+    if (reply.contains(QLatin1String(kMath[k].token))) row = k;
+  if (row < 0) throw groups::ReplyRangeError();
+  MathType = row;
 }
 void CSetup::SetMathType(CEquipment& eq, int id) {
   if (MathType < 0 || MathType >= kMathRows)
@@ -195,7 +202,7 @@ void CSetup::SetMathType(CEquipment& eq, int id) {
 }
 
 void CSetup::QueryMaxHold(CEquipment& eq, int id) {
-  MaxHold = groups::ReplyInt(Ask(eq, id, QStringLiteral(":MEAS:MHOL?")));
+  MaxHold = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":MEAS:MHOL?")));
 }
 void CSetup::SetMaxHold(CEquipment& eq, int id) {
   CheckOnOff(MaxHold, "SetMaxHold", "MaxHold");
@@ -248,7 +255,7 @@ int CAveraging::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CAveraging::QueryAveState(CEquipment& eq, int id) {
-  State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":MEAS:AVER:STAT?")));
+  State = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":MEAS:AVER:STAT?")));
 }
 void CAveraging::SetAveState(CEquipment& eq, int id) {
   CheckOnOff(State, "SetAveState", "AveState");
@@ -303,14 +310,14 @@ int CFilter::Save(CEquipment& eq, int id, int mask) {
 }
 
 void CFilter::QueryLineFilter(CEquipment& eq, int id) {
-  LineFilter = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:FILT:LINE?")));
+  LineFilter = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:FILT:LINE?")));
 }
 void CFilter::SetLineFilter(CEquipment& eq, int id) {
   CheckOnOff(LineFilter, "SetLineFilter", "LineFilter");
   SetAndCheck(eq, id, ":INP:FILT:LINE", QLatin1String(OnOff(LineFilter)), LineFilter, [&] { QueryLineFilter(eq, id); });
 }
 void CFilter::QueryFreqFilter(CEquipment& eq, int id) {
-  FreqFilter = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:FILT:FREQ?")));
+  FreqFilter = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:FILT:FREQ?")));
 }
 void CFilter::SetFreqFilter(CEquipment& eq, int id) {
   CheckOnOff(FreqFilter, "SetFreqFilter", "FreqFilter");

@@ -25,7 +25,7 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":WAV:OBS?"));
   WriteAppLog(QString(), QStringLiteral("CWave"), QStringLiteral("QueryObserve"), QStringLiteral("Value"), reply,
               LogDebug);
-  Observe = groups::ReplyInt(reply);
+  Observe = groups::ReplyWholeInt(reply, kObserveLowest, kObserveHighest);
   LogStep("CWave", "QueryObserve", "End");
 }
 

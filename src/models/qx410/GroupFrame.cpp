@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
@@ -63,15 +64,10 @@ bool StoreRecallPanel(CEquipment& eq, int id, int panel, bool recall) {
 }
 
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens) {
-  int row = 0;
-  for (const char* token : tokens) {
-    if (reply == QLatin1String(token)) return row;
-    ++row;
-  }
-  // A number reads as the first row, as the lists always read it; any other
-  // text is garbled (ReplyFinite refuses it).
-  groups::ReplyFinite(reply);
-  return 0;
+  std::vector<groups::Token> list;
+  list.reserve(tokens.size());
+  for (const char* token : tokens) list.push_back({token});
+  return groups::ReplyExactToken(reply, list);
 }
 
 void WriteInt(CIniFileMap* map, const QString& section, const char* key, int value, const QString& file) {

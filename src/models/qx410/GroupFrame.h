@@ -52,8 +52,8 @@ inline void CheckOnOff(int value, const char* operation, const char* key) {
   if (value != 0 && value != 1) ThrowIndex(QLatin1String(operation), key, QString::number(value));
 }
 
-// The position of a reply in a keyword list (exact comparison); a number
-// reads as 0, any other text is garbled (groups::ReplyRangeError).
+// The position of a reply in a keyword list (exact comparison); a reply
+// that names no entry fails the query (groups::ReplyRangeError).
 int TokenRow(const QString& reply, std::initializer_list<const char*> tokens);
 
 // Settings-file keys: an integer as decimal text, a text (through the map

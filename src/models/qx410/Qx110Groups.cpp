@@ -36,14 +36,13 @@ int IndexOf(const QString& reply, int highest, const QString& error) {
   return groups::ParseReply(error, [&] { return groups::ReplyIntIn(reply, 0, highest); }) - 1;
 }
 
-// The position of a reply's token; a number reads as 0, any other text is
-// garbled and fails the query (groups::ReplyRangeError).
+// The position of a reply's token (spelled as the instrument spells it); a
+// reply that names no entry fails the query (groups::ReplyRangeError).
 template <std::size_t N>
 int Position(const std::array<const char*, N>& list, const QString& reply) {
-  for (std::size_t k = 0; k < N; ++k)
-    if (reply == QLatin1String(list[k])) return static_cast<int>(k);
-  groups::ReplyFinite(reply);
-  return 0;
+  std::array<groups::Token, N> tokens{};
+  for (std::size_t k = 0; k < N; ++k) tokens[k].token = list[k];
+  return groups::ReplyExactToken(reply, tokens);
 }
 
 // The token of a stored position; a position beyond the list sends nothing.

@@ -151,14 +151,15 @@ const Setting<CDisplay> kTrendTdiv{
           int h = 0, m = 0, s = 0;
           if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
           // Any ints the reply holds: a total beyond them matches no row.
+          // A time of no row (the last one, 0, is no time at all) names
+          // none: the query fails and the record keeps its row.
           const long long total = 3600LL * h + 60LL * m + s;
-          r.TrendTdiv = 0;
-          for (int k = 0; k < int(std::size(kTrendSeconds)); ++k)
+          for (int k = 0; k + 1 < int(std::size(kTrendSeconds)); ++k)
             if (kTrendSeconds[k] == total) {
               r.TrendTdiv = k;
-              break;
+              return 0;
             }
-          return 0;
+          throw groups::ReplyRangeError();
         },
     .command =
         [](const Ctx&, CDisplay& r, int) {

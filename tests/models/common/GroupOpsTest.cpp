@@ -37,7 +37,7 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
 
   const Token tokens[] = {{"FIX"}, {"MAN"}, {"100.0E-03"}};
   EXPECT_EQ(ReplyToken(u"man", tokens), 1);
-  EXPECT_EQ(ReplyToken(u"MANUAL", tokens), 0);
+  EXPECT_THROW(ReplyToken(u"MANUAL", tokens), ReplyRangeError);
   EXPECT_EQ(ReplyNumericToken(u"0.1", tokens), 2);
 
   EXPECT_EQ(ReplyOnOff(u"ON"), 1);
@@ -100,15 +100,69 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_EQ(ReplySwitch(u"0"), 0);
   EXPECT_EQ(ReplyTokenIn(u"man", tokens), 1);
   EXPECT_EQ(ReplyTokenIn(u"0.1", tokens, true), 2);
-  // A finite number where a token or state is expected reads as the first
-  // one, as the lists always read it; only a number that is none ("NAN",
-  // "INF") or nothing is refused.
-  EXPECT_EQ(ReplyTokenIn(u"7", tokens), 0);
-  EXPECT_EQ(ReplyTokenIn(u"0.2", tokens, true), 0);
-  EXPECT_EQ(ReplySwitch(u"2"), 0);
+  // A number where a token or state is expected names a position only
+  // within the list; a value a list of numbers lacks names none.
+  EXPECT_THROW(ReplyTokenIn(u"7", tokens), ReplyRangeError);
+  EXPECT_THROW(ReplyTokenIn(u"0.2", tokens, true), ReplyRangeError);
+  EXPECT_THROW(ReplySwitch(u"2"), ReplyRangeError);
   double x = 7, y = 7;
   EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
+}
+
+// The readers that name a list entry or none: a reply that is no entry of
+// the list (a word of no list, a number beyond it, nothing, NAN, INF) is
+// refused, never read as the first entry. One row per reply, one column per
+// reader (-1: refused, the query fails and the record keeps its value).
+TEST(GroupReply, AReplyThatNamesNoEntryIsRefused) {
+  const Token words[] = {{"OFF"}, {"ON"}, {"AUTO"}};
+  const Token numbers[] = {{"0.1"}, {"0.25"}, {"500.0E-03"}};
+  const struct {
+    const char* reply;
+    int token;    // ReplyToken / ReplyTokenIn over the words (case-blind)
+    int exact;    // ReplyExactToken over the words
+    int numeric;  // ReplyNumericToken / ReplyTokenIn(numeric) over the numbers
+    int sw;       // ReplySwitch
+  } cases[] = {
+      {"AUTO", 2, 2, -1, -1},     {"auto", 2, -1, -1, -1},    {"ON", 1, 1, -1, 1},       {"on", 1, -1, -1, 1},
+      {"OFF", 0, 0, -1, 0},       {"2", 2, 2, -1, -1},        {" 0 ", 0, 0, -1, 0},      {"1", 1, 1, -1, 1},
+      {"0.25", -1, -1, 1, -1},    {"250.0E-03", -1, -1, 1, -1}, {"0.5", -1, -1, 2, -1},  {"0.2", -1, -1, -1, -1},
+      {"QZXW", -1, -1, -1, -1},   {"3", -1, -1, -1, -1},      {"99999", -1, -1, -1, -1}, {"-1", -1, -1, -1, -1},
+      {"1.5", -1, -1, -1, -1},    {"1X", -1, -1, -1, -1},     {"", -1, -1, -1, -1},      {" ", -1, -1, -1, -1},
+      {"NAN", -1, -1, -1, -1},    {"INF", -1, -1, -1, -1},    {"-INF", -1, -1, -1, -1},  {"1E400", -1, -1, -1, -1},
+  };
+  const auto judge = [](const char* reply, const char* reader, int expected, const std::function<int()>& read) {
+    if (expected < 0) {
+      EXPECT_THROW(read(), ReplyRangeError) << reader << " \"" << reply << '"';
+    } else {
+      int got = -1;
+      EXPECT_NO_THROW(got = read()) << reader << " \"" << reply << '"';
+      EXPECT_EQ(got, expected) << reader << " \"" << reply << '"';
+    }
+  };
+  for (const auto& c : cases) {
+    const QString reply = QString::fromLatin1(c.reply);
+    judge(c.reply, "ReplyToken", c.token, [&] { return ReplyToken(reply, words); });
+    judge(c.reply, "ReplyTokenIn", c.token, [&] { return ReplyTokenIn(reply, words); });
+    judge(c.reply, "ReplyExactToken", c.exact, [&] { return ReplyExactToken(reply, words); });
+    judge(c.reply, "ReplyNumericToken", c.numeric, [&] { return ReplyNumericToken(reply, numbers); });
+    judge(c.reply, "ReplyTokenIn numeric", c.numeric, [&] { return ReplyTokenIn(reply, numbers, true); });
+    judge(c.reply, "ReplySwitch", c.sw, [&] { return ReplySwitch(reply); });
+  }
+  // A list with blank cells (places the instrument's model lacks): neither
+  // an empty reply nor a blank cell's position names one.
+  const Token cells[] = {{"U1"}, {"I1"}, {""}, {""}};
+  for (const char* reply : {"", " ", "2", "3"}) {
+    const QString text = QString::fromLatin1(reply);
+    judge(reply, "ReplyToken over blank cells", -1, [&] { return ReplyToken(text, cells); });
+    judge(reply, "ReplyExactToken over blank cells", -1, [&] { return ReplyExactToken(text, cells); });
+    judge(reply, "ReplyTokenIn over blank cells", -1, [&] { return ReplyTokenIn(text, cells); });
+  }
+  EXPECT_EQ(ReplyToken(u"1", cells), 1);
+  // A list a group builds itself: only a whole number within it.
+  EXPECT_EQ(UnmatchedPosition(u"4", 5), 4);
+  for (const char16_t* reply : {u"5", u"-1", u"0.5", u"U1", u"", u"NAN"})
+    EXPECT_THROW(UnmatchedPosition(reply, 5), ReplyRangeError) << QString::fromUtf16(reply).toStdString();
 }
 
 TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {

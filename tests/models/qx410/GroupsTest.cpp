@@ -38,10 +38,15 @@ TEST_F(Qx410, NonEModelsReadRatesOfTheirOwnListAndSkipAutoSettings) {
   const struct {
     const char* reply;
     int row;
-  } cases[] = {{"5.00E+00", 5}, {"10.00E+00", 0}, {"AUTO", 0}};
+    bool refused;  // a rate of no list fails the query; the record keeps its row
+  } cases[] = {{"5.00E+00", 5, false}, {"10.00E+00", 5, true}, {"AUTO", 5, true}};
   for (const auto& c : cases) {
     inst.Reply(":RATE?", c.reply);
-    eq.Setup.QueryUpdateRate(eq, id);
+    if (c.refused) {
+      EXPECT_THROW(eq.Setup.QueryUpdateRate(eq, id), CQxException) << c.reply;
+    } else {
+      eq.Setup.QueryUpdateRate(eq, id);
+    }
     EXPECT_EQ(eq.Setup.UpdateRate, c.row) << c.reply;
     EXPECT_FALSE(eq.UpdateRateAutoFlag);
   }
@@ -54,11 +59,18 @@ TEST_F(Qx410, MathTypeTakesTheLastContainedToken) {
   const struct {
     const char* reply;
     int row;
-  } cases[] = {{"DIVB", 12}, {"DIVA", 11}, {"CFU1", 1}, {"nothing", 0}};
+  } cases[] = {{"DIVB", 12}, {"DIVA", 11}, {"CFU1", 1}, {"nothing", -1}, {"", -1}, {"NAN", -1}};
   for (const auto& c : cases) {
     inst.Reply(":MATH?", c.reply);
-    eq.Setup.QueryMathType(eq, id);
-    EXPECT_EQ(eq.Setup.MathType, c.row) << c.reply;
+    // A reply holding no token names no math: the query fails and the
+    // record keeps its row.
+    if (c.row < 0) {
+      EXPECT_THROW(eq.Setup.QueryMathType(eq, id), CQxException) << c.reply;
+      EXPECT_EQ(eq.Setup.MathType, 1) << c.reply;
+    } else {
+      eq.Setup.QueryMathType(eq, id);
+      EXPECT_EQ(eq.Setup.MathType, c.row) << c.reply;
+    }
   }
 }
 
@@ -93,12 +105,16 @@ TEST_F(Qx410, ADifferentReadBackIsASettingError) {
 TEST_F(Qx410, WiringOfTheQx422ComesFromItsOwnList) {
   CEqQX422 two;
   two.DeviceId = id;
-  inst.Reply(":INP:WIR?", "P3W4");
-  two.Setup.QueryWiring(two, id);
-  EXPECT_EQ(two.Setup.Wiring, 0);
   inst.Reply(":INP:WIR?", "P3W3");
   two.Setup.QueryWiring(two, id);
   EXPECT_EQ(two.Setup.Wiring, 1);
+  // A wiring of the three-element list, a blank cell's position or nothing
+  // names no wiring of this one: the query fails, the record keeps its own.
+  for (const char* reply : {"P3W4", "2", ""}) {
+    inst.Reply(":INP:WIR?", reply);
+    EXPECT_THROW(two.Setup.QueryWiring(two, id), CQxException) << reply;
+    EXPECT_EQ(two.Setup.Wiring, 1) << reply;
+  }
 }
 
 TEST_F(Qx410, IntegrationStartReportsTheInstrumentsError) {

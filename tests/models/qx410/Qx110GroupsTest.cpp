@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GroupFixture.h"
 #include "models/qx410/CEqQX110.h"
@@ -54,6 +57,22 @@ class Qx110Groups : public qx410test::GroupTestOf<CEqQX110> {
       std::make_shared<std::map<std::string, std::string>>(Settings());
   int Count(const std::string& command) const { return inst.Count(command); }
 };
+
+// A reply that names no entry of its list fails the load, and the record
+// keeps what it held: a rate of no row is no lowest rate.
+TEST_F(Qx110Groups, AReplyThatNamesNoEntryFailsTheLoadAndTheRecordKeepsItsValue) {
+  for (const auto& [query, reply] : std::vector<std::pair<std::string, std::string>>{
+           {":SAMP:RATE?", "0.30E+00"}, {":SAMP:RATE?", "99999"}, {":CONF:MODE?", "QZXW"}, {":CONF:MODE?", "vme"}}) {
+    SCOPED_TRACE(query + " " + reply);
+    *state = Settings();
+    (*state)[query] = reply;
+    eq.Setup.Mode = 2;
+    eq.Setup.RateRow = 4;
+    EXPECT_NE(eq.Setup.Load(eq, id), 0);
+    if (query == ":SAMP:RATE?") EXPECT_EQ(eq.Setup.RateRow, 4);
+    if (query == ":CONF:MODE?") EXPECT_EQ(eq.Setup.Mode, 2);
+  }
+}
 
 TEST_F(Qx110Groups, LoadReadsEveryGroupInOrderAndDecodesTheReplies) {
   ASSERT_EQ(eq.Load(), 0);

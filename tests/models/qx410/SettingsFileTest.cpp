@@ -289,7 +289,8 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
     file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
     // A query answers the value its header was last set to (two-state
     // words as 0 and 1, the rate without its unit), before that 0 (a D/A
-    // channel OFF, a display area V: a function is a word of its list); a
+    // channel OFF, a display area V: a function is a word of its list; the
+    // rate the lowest of its list); a
     // query of `unanswered` gets no reply.
     inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
@@ -300,6 +301,7 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
         if (it != set->end()) return it->second;
         if (cmd.rfind(":AOUT:CHAN", 0) == 0) return "OFF";
         if (cmd.rfind(":DISP", 0) == 0 && cmd.find(":FUNC?") != std::string::npos) return "V";
+        if (cmd.rfind(":SAMP:RATE", 0) == 0) return "0.10E+00";
         return "0";
       }
       const std::size_t blank = cmd.find(' ');

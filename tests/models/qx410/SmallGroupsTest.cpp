@@ -42,6 +42,38 @@ TEST_F(Qx422, HarmonicsOrderAndPllSource) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// A reply that names no entry of its list (a word of no list, a number
+// beyond it) fails the query, and the record keeps what it held: it is no
+// first entry to be kept, saved or sent back.
+TEST_F(Qx422, AReplyThatNamesNoEntryFailsAndTheRecordKeepsItsValue) {
+  const struct {
+    const char* query;
+    std::function<void()> ask;
+    std::function<int&()> field;
+    int held;
+  } cases[] = {
+      {":INTEG:MODE?", [&] { eq.Integrate.QueryIntegMode(eq, id); }, [&]() -> int& { return eq.Integrate.Mode; }, 1},
+      {":INTEG:STAT?", [&] { eq.Integrate.QueryIntegState(eq, id); }, [&]() -> int& { return eq.Integrate.State; },
+       2},
+      {":INP:CURR:TERM?", [&] { eq.Range.QueryTerminal(eq, id); },
+       [&]() -> int& { return eq.Range.CurrentExternal; }, 1},
+      {":AOUT:NORM:MODE1?", [&] { eq.DAOutput.QueryMode(eq, id, 1); },
+       [&]() -> int& { return eq.DAOutput.Channels[0].mode; }, 2},
+      {":HARM:PLLS?", [&] { eq.Harmonics.QueryPllSource(eq, id); }, [&]() -> int& { return eq.Harmonics.PllSource; },
+       3},
+      {":HARM:THD?", [&] { eq.Harmonics.QueryThd(eq, id); }, [&]() -> int& { return eq.Harmonics.Thd; }, 1},
+  };
+  for (const auto& c : cases) {
+    for (const char* reply : {"QZXW", "99999", "-1", "NAN", ""}) {
+      SCOPED_TRACE(std::string(c.query) + " " + reply);
+      inst.Reply(c.query, reply);
+      c.field() = c.held;
+      EXPECT_NE(Thrown(c.ask), "");
+      EXPECT_EQ(c.field(), c.held);
+    }
+  }
+}
+
 TEST_F(Qx422, DAChannelsFanOutAndPresetsRereadThem) {
   EXPECT_EQ(Thrown([&] { eq.DAOutput.QueryChanel(eq, id, 5); }), "QueryChanel::Parameter Error");
   inst.Reply(":AOUT:NORM:CHAN1?", "NONE");
@@ -276,6 +308,9 @@ TEST_F(Qx423, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
 
 TEST_F(Qx423, ALoadWhoseRepliesAllComeAnswersZero) {
   inst.ReplyToEveryQuery("0");
+  // The settings whose 0 would name nothing answer a value of theirs.
+  inst.Reply(":MATH?", "EFF");
+  inst.Reply(":INP:CFAC?", "3");
   EXPECT_EQ(eq.Load(), 0);
 }
 

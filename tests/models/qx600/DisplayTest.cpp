@@ -33,16 +33,23 @@ TEST_F(DisplayTest, NumericItemsFollowTheFormatsCapacity) {
 }
 
 TEST_F(DisplayTest, TrendTimePerDivisionIsReadAndSentAsHoursMinutesSeconds) {
+  // A time of no row fails the query (result -1) and the record keeps the
+  // row it held.
   const struct {
     const char* reply;
     int row;
     int result;
-  } cases[] = {{"0,1,0", 4, 0},           {"0,0,45", 0, 0},  {"24,0,0", 13, 0},
-               {"1193047,28,16", 0, 0},  // no hour of any int width is an hour
-               {"-2147483648,0,0", 0, 0}, {"24,0,0", 13, 0}, {"0,10", 13, 1}};
+  } cases[] = {{"0,1,0", 4, 0},           {"0,0,45", 4, -1}, {"24,0,0", 13, 0},
+               {"1193047,28,16", 13, -1},  // no hour of any int width is an hour
+               {"-2147483648,0,0", 13, -1}, {"0,0,0", 13, -1}, {"0,0,3", 0, 0},
+               {"24,0,0", 13, 0},          {"0,10", 13, 1}};
   for (const auto& c : cases) {
     inst.Reply(":DISP:TREN:TDIV?", c.reply);
-    EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;
+    if (c.result < 0) {
+      EXPECT_EQ(Thrown([&] { eq.Display.QueryTrendTdiv(eq, id); }), "QueryTrendTdiv::Error") << c.reply;
+    } else {
+      EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;
+    }
     EXPECT_EQ(eq.Display.TrendTdiv, c.row) << c.reply;
   }
   inst.ClearLog();
@@ -58,6 +65,7 @@ TEST_F(DisplayTest, ATwoElementInstrumentAsksForItsOwnTracesOnly) {
   eq.ElementCount = 2;
   eq.OptionG5 = true;
   inst.ReplyMatching(":DISP:.*", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.Reply(":DISP:VECT:UMAG?", "2.000");
   inst.Reply(":DISP:VECT:IMAG?", "0.500");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
@@ -76,6 +84,7 @@ TEST_F(DisplayTest, ATwoElementInstrumentAsksForItsOwnTracesOnly) {
 
 TEST_F(DisplayTest, AWholeSaveSendsTheWaveSettingsTwiceAndKeepsTheFilesPage) {
   inst.ReplyMatching(":DISP:.*\\?", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.Reply(":DISP:NUM:NORM:FORM?", "VAL8");
   eq.Display.NumericFormat = 1;
   eq.Display.NumericPage = 3;

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QString>
 
+#include <map>
+#include <utility>
+
 #include "Qx600Fixture.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -49,13 +52,26 @@ class FilesTest : public qx600test::Qx600Test {
     file = testenv::makeDir(QStringLiteral("files")) + QStringLiteral("/settings.ini");
     QFile::remove(file);
     state = std::make_shared<std::string>("RES");
-    inst.Handle([s = state](const std::string& cmd) -> std::optional<std::string> {
+    auto held = std::make_shared<std::map<std::string, std::string>>();
+    inst.Handle([s = state, held](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":INTEG:STAT?") return *s;
       if (cmd == ":INTEG:RES") *s = "RES";
-      if (cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd.find('?') == std::string::npos) {
+        // The settings given as a value of a list of numbers: the
+        // instrument answers with the value it was sent.
+        const std::size_t blank = cmd.find(' ');
+        if (blank != std::string::npos) (*held)[cmd.substr(0, blank) + "?"] = cmd.substr(blank + 1);
+        return std::nullopt;
+      }
       // Trend traces and numeric pages count from 1 on the instrument.
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      for (const auto& [query, first] : {std::pair<const char*, const char*>{":RATE?", "100.0E-03"},
+                                         {":DISP:WAVE:TDIV?", "1.0E-03"}}) {
+        if (cmd != query) continue;
+        const auto at = held->find(cmd);
+        return at != held->end() ? at->second : first;
+      }
       return "0";
     });
   }

@@ -58,9 +58,15 @@ TEST_F(MeasureTest, EfficiencyRowsFollowTheElementCount) {
   m.QueryEfficiencyEta(eq, id, 1);
   EXPECT_EQ(m.EfficiencyEta[0], (std::array<int, 2>{3, 0}));
   eq.ElementCount = 1;
-  inst.Reply(":MEAS:EFF:UDEF2?", "P1,P2");
+  inst.Reply(":MEAS:EFF:UDEF2?", "P1");
   m.QueryEfficiencyUdef(eq, id, 2);
   EXPECT_EQ(m.EfficiencyUdef[1], (std::array<int, 4>{1, 0, 0, 0}));
+  // P2 is no term of a one-element instrument: the query fails and the
+  // record keeps every term it held.
+  m.EfficiencyUdef[1] = {1, 1, 0, 0};
+  inst.Reply(":MEAS:EFF:UDEF2?", "P1,P2");
+  EXPECT_EQ(Thrown([&] { m.QueryEfficiencyUdef(eq, id, 2); }), "QueryEfficiencyUdef::Error");
+  EXPECT_EQ(m.EfficiencyUdef[1], (std::array<int, 4>{1, 1, 0, 0}));
   // A three-element formula on a one-element instrument is never sent.
   m.EfficiencyEta[0] = {4, 0};
   inst.ClearLog();

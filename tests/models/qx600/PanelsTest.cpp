@@ -347,6 +347,7 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   inst.ReplyMatching(":CURS:.*", "0");
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
+  inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.ReplyMatching(":NUM:NORM:NUM\\?", "12");
   inst.Reply(":NUM:FORM?", "ASC");
   inst.Reply(":NUM:LIST:NUM?", "ALL");
