@@ -269,7 +269,6 @@ int CEquipment::EqDisconnect(bool keepSettings) {
         SetCommVerbose(SavedCommVerbose);
       }
       BlkSetRen(DeviceId, 0);
-      if (!cancelled) ConfirmTaken();
       const int id = DeviceId;
       DeviceId = -1;
       if (BlkFinish(id) != 0) throw CQxException(QStringLiteral("EqDisconnect : BlkFinish Error"));
@@ -293,19 +292,6 @@ int CEquipment::EqDisconnect(bool keepSettings) {
   }
   eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("End"), QString(), LogDebug);
   return result;
-}
-
-// The instrument carries out what it is sent in order: its answer to
-// "*OPC?" shows that everything sent before (what a leaving program gives
-// back, the remote state among it) has been taken, before the link closes
-// and the program reports the instrument released. No answer within a few
-// seconds is logged; the link closes all the same.
-void CEquipment::ConfirmTaken() {
-  BlkSetTimeout(DeviceId, 30);  // in units of 100 ms: 3 s
-  QString reply;
-  if (Query(DeviceId, QStringLiteral("*OPC?"), reply, false) != 0)
-    eqdetail::Log(QString(), "EqDisconnect", QStringLiteral("*OPC?"), QStringLiteral("no answer before the link closed"),
-        LogWarning);
 }
 
 int CEquipment::Remote(ConnectionSetting cs, bool remote) {

@@ -54,8 +54,6 @@ class CEquipment {
   int EqReconnect(ConnectionSetting setting);
   // 0 closed, -1 failure.
   int EqDisconnect(bool keepSettings);
-  // Waits (bounded) until the instrument has carried out what it was sent.
-  void ConfirmTaken();
   // 0 done, -1 failure.
   int Remote(ConnectionSetting setting, bool remote);
 

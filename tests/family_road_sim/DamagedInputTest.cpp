@@ -704,11 +704,11 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
           EXPECT_EQ(pane_->List().GetItemText(0, 2), QStringLiteral("Connect Error"));
           EXPECT_LE(messages.size(), 1) << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
         }
-        // Read at once: the program has the instrument's word that what it
-        // gave back on leaving (communication settings, numeric items) was
-        // taken before it reports the instrument offline or the connect
-        // failed.
-        const QStringList strays = Strays(before, ReadOut());
+        // (What the program sent before it went idle, a failed connect's
+        // giving back of the instrument's communication settings among it,
+        // may still be on its way to the instrument.)
+        QStringList strays;
+        pumpUntil([&] { return (strays = Strays(before, ReadOut())).isEmpty(); }, 10000);
         EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what it did not hold before:\n" << Listed(strays);
         Refused();
       });

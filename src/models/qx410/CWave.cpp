@@ -1,6 +1,7 @@
 #include "models/qx410/CWave.h"
 
 #include <cmath>
+#include <limits>
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
@@ -25,7 +26,8 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":WAV:OBS?"));
   WriteAppLog(QString(), QStringLiteral("CWave"), QStringLiteral("QueryObserve"), QStringLiteral("Value"), reply,
               LogDebug);
-  Observe = groups::ReplyWholeInt(reply, kObserveLowest, kObserveHighest);
+  // A time in milliseconds: a whole number, never a word or a fraction.
+  Observe = groups::ReplyWholeInt(reply, 0, std::numeric_limits<int>::max());
   LogStep("CWave", "QueryObserve", "End");
 }
 
