@@ -114,10 +114,14 @@ TEST_F(AuxTest, RepliesTakeTheirForms) {
     EXPECT_FALSE(Thrown([&] { ax::QueryAuto(eq, id, g, 1); }).empty()) << garbled;
     EXPECT_EQ(g.Entries[0].Auto, 7) << garbled;
   }
-  inst.Reply(":AUX1:RANG?", "15.0E+00");  // no such range: the first
-  g.Entries[0].Range = 4;
-  ax::QueryRange(eq, id, g, 1);
-  EXPECT_EQ(g.Entries[0].Range, 0);
+  // A range of no list (nor a position in it) fails the query, the value
+  // stays.
+  for (const char* garbled : {"15.0E+00", "", "NAN", "99999"}) {
+    inst.Reply(":AUX1:RANG?", garbled);
+    g.Entries[0].Range = 4;
+    EXPECT_FALSE(Thrown([&] { ax::QueryRange(eq, id, g, 1); }).empty()) << garbled;
+    EXPECT_EQ(g.Entries[0].Range, 4) << garbled;
+  }
   // A text that is no number is garbled: the query fails, the value stays.
   inst.Reply(":AUX1:SCAL?", "abc");
   g.Entries[0].Scaling = 3.0;
