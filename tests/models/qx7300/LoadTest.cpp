@@ -57,6 +57,7 @@ class LoadTest : public grouptest::GroupTest {
     // far too long for a regular expression).
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":SYST:SET?" || cmd.size() > 200 || cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd == ":RATE?") return std::string("1.00E+00");  // no rate is 0
       return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });
   }
