@@ -127,6 +127,7 @@ TEST_F(InputTest, CrestFactorSetsAndTheRangeReload) {
 
 TEST_F(InputTest, IndependentOffAfterOnReloadsEveryElement) {
   eq.ElementCount = 2;
+  NumberLists();
   inst.ReplyToEveryQuery("0");
   g.Independent = 0;
   g.PreviousIndependent = 0;
@@ -153,6 +154,7 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
   eq.CreateWiringTable();
   g.Wiring = static_cast<int>(eq.WiringTable.indexOf(QStringLiteral("P3W4")));
   inst.Reply(":INP:WIR?", "P3W4");
+  NumberLists();
   inst.ReplyToEveryQuery("0");
   g.SetWiring(eq, id);
   const Commands sent = Sent();

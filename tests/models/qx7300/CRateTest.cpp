@@ -135,6 +135,7 @@ TEST_F(RateTest, TheModelRereadsTheGroupsThatFollowTheRate) {
   Kind("QX7301E");
   eq.ElementCount = 1;
   eq.OptionG6 = 1;
+  NumberLists();
   inst.ReplyMatching(".*\\?.*", "0");
   inst.Reply(":RATE?", "2.00E+00");
   g.UpdateRate = 5;

@@ -79,6 +79,8 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd == ":INP:CFAC?") return "3";
       if (cmd == ":RATE?") return "1.00E+00";  // no rate is 0, nor a motor range
       if (cmd == ":MOT:SPE:RANG?" || cmd == ":MOT:TORQ:RANG?") return "1.0E+00";
+      if (cmd.rfind(":HARM:CONF:ELEM", 0) == 0) return "1";  // the groups are 1 and 2
+      if (cmd == ":HARM1:POIN?") return "8192";
       if (cmd == ":MEAS:AVER:COUN?") return "8";
       if (cmd.rfind(":MEAS:PC:P", 0) == 0) return "0.5";
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";

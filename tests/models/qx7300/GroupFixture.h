@@ -53,6 +53,14 @@ class GroupTest : public ::testing::Test {
     return n;
   }
 
+  // The settings whose entries are numbers none of which is 0 (harmonics
+  // groups, FFT point counts) answer their first entry as the instrument
+  // spells it; install before a catch-all pattern.
+  void NumberLists() {
+    inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
+    inst.Reply(":HARM1:POIN?", "8192");
+  }
+
   Commands Sent() const { return inst.Commands(); }
   // What a call throws ("" when nothing).
   template <class F>
