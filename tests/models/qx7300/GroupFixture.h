@@ -54,11 +54,12 @@ class GroupTest : public ::testing::Test {
   }
 
   // The settings whose entries are numbers none of which is 0 (harmonics
-  // groups, FFT point counts) answer their first entry as the instrument
-  // spells it; install before a catch-all pattern.
+  // groups, FFT point counts, numeric pages) answer their first entry as
+  // the instrument spells it; install before a catch-all pattern.
   void NumberLists() {
     inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
     inst.Reply(":HARM1:POIN?", "8192");
+    inst.ReplyMatching(":DISP:NUM:.*:PAGE\\?", "1");
   }
 
   Commands Sent() const { return inst.Commands(); }
