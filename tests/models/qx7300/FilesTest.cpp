@@ -82,6 +82,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd.rfind(":HARM:CONF:ELEM", 0) == 0) return "1";  // the groups are 1 and 2
       if (cmd == ":HARM1:POIN?") return "8192";
       if (cmd == ":HSP:COUN?") return "INF";
+      if (cmd == ":INP:WIR?") return SinglePhaseWiring(2);
       if (cmd == ":HSP:REC:FILE:PATH?") return "\"\"";
       if (cmd == ":MEAS:AVER:COUN?") return "8";
       if (cmd.rfind(":MEAS:PC:P", 0) == 0) return "0.5";
