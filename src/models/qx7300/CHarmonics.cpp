@@ -122,8 +122,8 @@ int ParsePll(const Ctx& c, R& r, int entry, const QString& reply) {
 int ParseThd(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  TakeToken(groups::ReplyToken(autoRate && entry == 1 ? QStringLiteral("TOT") : reply, kThdTokens), autoRate,
-            r.Thd[k], r.SavedThd[k]);
+  TakeToken(groups::ReplyToken(autoRate && entry == 1 ? QStringLiteral("TOT") : reply, kThdTokens), autoRate, r.Thd[k],
+            r.SavedThd[k]);
   return 0;
 }
 
@@ -133,7 +133,6 @@ QString PllCommand(const Ctx& c, R& r, int group) {
   if (token.isEmpty()) groups::ThrowValue("SetPllSource", QStringLiteral("PllSource"), QString::number(position));
   return groups::FormatCommand(":HARM%1d:PLLS %s", {group, token});
 }
-
 
 const groups::Index<R> kElements{.max = 6, .all = false};
 const groups::Index<R> kGroups{.max = 2, .all = false};
@@ -192,8 +191,7 @@ const Setting<R> kFft{
     .setName = "SetFftPoints",
     .query = ":HARM1:POIN?",
     .set = ":HARM1:POIN %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens, "FftPoints",
-                                      true)},
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens, "FftPoints", true)},
     .gate = HasFft};
 
 // The settings-file keys: the saved copies, groups numbered from 0.

@@ -137,7 +137,6 @@ int ParseTriggerSlope(const Ctx& c, CHspeed& r, int, const QString& reply) {
 
 // ---- Commands of their own ---------------------------------------------
 
-
 QString CountCommand(const Ctx&, CHspeed& r, int) {
   groups::CheckInt("SetCount", "Count", r.Count, static_cast<long long>(kCountLimits.low),
                    static_cast<long long>(kCountLimits.high));

@@ -254,15 +254,14 @@ TEST_F(AuxTest, SamplingStaysAutoInTheKeptValueWhileTheRateIsAuto) {
   // A clock of no list ("FAST", nothing, a position beyond the list): the
   // query fails and both copies keep their clock.
   const Case cases[] = {{256, 0, "CLKC", 3, 0}, {256, 1, "CLKC", 3, 3}, {0, 0, "clka", 1, 1},
-                        {0, 2, "FAST", 2, 9},   {256, 0, "", 0, 9},      {0, 2, "99999", 2, 9}};
+                        {0, 2, "FAST", 2, 9},   {256, 0, "", 0, 9},     {0, 2, "99999", 2, 9}};
   for (const Case& c : cases) {
     eq.Rate.UpdateRateAutoOnOff = c.rateAuto;
     eq.MeasureCalc.Sampling = c.liveBefore;
     eq.MeasureCalc.SavedSampling = 9;
     inst.Reply(":MEAS:SAMP?", c.reply);
     const bool garbled = c.kept == 9;
-    EXPECT_EQ(Thrown([&] { eq.MeasureCalc.QuerySampling(eq, id); }), garbled ? "QuerySampling::Error" : "")
-        << c.reply;
+    EXPECT_EQ(Thrown([&] { eq.MeasureCalc.QuerySampling(eq, id); }), garbled ? "QuerySampling::Error" : "") << c.reply;
     EXPECT_EQ(eq.MeasureCalc.Sampling, c.live) << c.reply;
     EXPECT_EQ(eq.MeasureCalc.SavedSampling, c.kept) << c.reply;
   }
