@@ -334,24 +334,25 @@ int SetIndependent(CEquipment& eq, int id, IntegrateRecord& r, bool reread) {
 
 int QueryState(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   if (element < 0 || element > Elements(eq)) groups::Throw("QueryState", "::Element Num Error");
+  const QString error = QStringLiteral("QueryState Error");
+  // A state of no list fails the query, and every element keeps its state.
   if (element != 0 && IsOn(r)) {
-    const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {element}), "QueryState Error");
-    r.State[static_cast<std::size_t>(element - 1)] = StateOf(reply);
+    const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {element}), error);
+    r.State[static_cast<std::size_t>(element - 1)] = groups::ParseReply(error, [&] { return StateOf(reply); });
     return 0;
   }
-  const QString reply = Ask(eq, id, QStringLiteral(":INTEG:STAT?"), "QueryState Error");
-  if (IsOn(r)) {
-    const QStringList parts = reply.split(QLatin1Char(','));
-    for (qsizetype k = 0; k < parts.size() && k < IntegrateRecord::kElements; ++k)
-      r.State[static_cast<std::size_t>(k)] = StateOf(parts[k]);
-  } else {
-    for (std::size_t k = 0; k < std::size(kStateTokens); ++k) {
-      if (reply.compare(QLatin1String(kStateTokens[k].token), Qt::CaseInsensitive) == 0) {
-        r.State.fill(static_cast<int>(k));
-        break;
-      }
+  const QString reply = Ask(eq, id, QStringLiteral(":INTEG:STAT?"), error);
+  auto states = r.State;
+  groups::ParseReply(error, [&] {
+    if (IsOn(r)) {
+      const QStringList parts = reply.split(QLatin1Char(','));
+      for (qsizetype k = 0; k < parts.size() && k < IntegrateRecord::kElements; ++k)
+        states[static_cast<std::size_t>(k)] = StateOf(parts[k]);
+    } else {
+      states.fill(StateOf(reply));
     }
-  }
+  });
+  r.State = states;
   return 0;
 }
 

@@ -1,4 +1,6 @@
 // The user-defined events and functions of the computation group.
+#include <utility>
+
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/MeasureCalcRecords.h"
@@ -191,9 +193,15 @@ void QueryLimits(const Ctx& c, E& r, int event) {
                                         QStringLiteral("QueryEventExpressionLimit::Error"));
       const QStringList parts = reply.split(QLatin1Char(','));
       const auto k = static_cast<std::size_t>(limit - 1);
-      ev.ConditionOperand[k] = groups::ReplyToken(parts.value(0), kComparisonTokens);
-      // A reply without its value part reads as 0, as a list's missing part.
-      ev.ConditionLimit[k] = parts.size() > 1 ? groups::ReplyFinite(parts[1]) : 0.0;
+      // A comparison of no list, or a value that is no finite number, fails
+      // the query before either part of the limit changes.
+      const auto [operand, value] = groups::ParseReply(QStringLiteral("QueryEventExpressionLimit::Error"), [&] {
+        // A reply without its value part reads as 0, as a list's missing part.
+        return std::pair(groups::ReplyToken(parts.value(0), kComparisonTokens),
+                         parts.size() > 1 ? groups::ReplyFinite(parts[1]) : 0.0);
+      });
+      ev.ConditionOperand[k] = operand;
+      ev.ConditionLimit[k] = value;
     }
   });
 }

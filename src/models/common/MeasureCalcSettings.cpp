@@ -59,14 +59,16 @@ QString FrequencyToken(int elements, int slot) {
 }
 
 void ParseFrequency(MeasureCalcRecord& r, int entry, const QString& reply, int elements, int slotCount) {
+  const int present = elements > 0 ? 2 * elements : 0;
+  const int reachable = present < slotCount ? present : slotCount;
   int& item = r.Frequency[static_cast<std::size_t>(entry)];
-  item = 0;
-  for (int slot = 0; slot < slotCount; ++slot) {
+  for (int slot = 0; slot < reachable; ++slot) {
     if (FrequencyToken(elements, slot).compare(reply, Qt::CaseInsensitive) == 0) {
       item = slot;
-      break;
+      return;
     }
   }
+  item = groups::UnmatchedPosition(reply, reachable);
 }
 
 QString FrequencyCommand(const MeasureCalcRecord& r, int index, int elements) {

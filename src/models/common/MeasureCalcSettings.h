@@ -38,13 +38,15 @@ QString DeltaSigmaCommand(const groups::Ctx&, MeasureCalcRecord& r, int index);
 
 // ---- Efficiency, over a model's choice list (entries with a Token) ------
 
-// The position of the entry whose token is the text (case-blind); 0 when
-// none is.
+// The position of the entry whose token is the text (case-blind), or the
+// position a whole number within the list names; any other text names no
+// entry (groups::ReplyRangeError): the query fails and the record keeps its
+// value.
 template <class Item>
 int ChoicePosition(const std::vector<Item>& list, const QString& text) {
   for (std::size_t k = 0; k < list.size(); ++k)
     if (list[k].Token.compare(text, Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return 0;
+  return groups::UnmatchedPosition(text, static_cast<int>(list.size()));
 }
 
 // A stored position outside the list as last built (a file written for a
@@ -60,9 +62,12 @@ QString ChoiceToken(const char* name, const std::vector<Item>& list, int positio
 template <class Item>
 void ParseEta(MeasureCalcRecord& r, int entry, const QString& reply, const std::vector<Item>& list) {
   const QStringList parts = reply.split(QLatin1Char(','));
+  // Both parts are read before either is kept.
+  const int numerator = ChoicePosition(list, parts.value(0));
+  const int denominator = ChoicePosition(list, parts.value(1, QStringLiteral("OFF")));
   auto& eta = r.EfficiencyEta[static_cast<std::size_t>(entry)];
-  eta[0] = ChoicePosition(list, parts.value(0));
-  eta[1] = ChoicePosition(list, parts.value(1, QStringLiteral("OFF")));
+  eta[0] = numerator;
+  eta[1] = denominator;
 }
 
 template <class Item>
@@ -79,9 +84,11 @@ QString EtaCommand(const MeasureCalcRecord& r, int index, const std::vector<Item
 template <class Item>
 void ParseUdef(MeasureCalcRecord& r, int entry, const QString& reply, const std::vector<Item>& list) {
   const QStringList parts = reply.split(QLatin1Char(','));
-  auto& terms = r.EfficiencyUdef[static_cast<std::size_t>(entry)];
+  // Every term is read before any is kept.
+  auto terms = r.EfficiencyUdef[static_cast<std::size_t>(entry)];
   for (std::size_t j = 0; j < terms.size(); ++j)
     terms[j] = ChoicePosition(list, parts.value(static_cast<qsizetype>(j), QStringLiteral("NONE")));
+  r.EfficiencyUdef[static_cast<std::size_t>(entry)] = terms;
 }
 
 template <class Item>
@@ -99,8 +106,10 @@ QString UdefCommand(const MeasureCalcRecord& r, int index, const std::vector<Ite
 // Slot k of `elements` elements: "U1", "I1", "U2", ... up to "In"; empty
 // beyond.
 QString FrequencyToken(int elements, int slot);
-// Item `entry` (0-based) takes the first of `slotCount` slots whose token the
-// reply is, the empty ones too; 0 when none is.
+// Item `entry` (0-based) takes the slot among the first `slotCount` whose
+// token the reply is; a reply that names no slot of the present elements
+// (nothing, a word of no list, a number beyond them) fails the query
+// (groups::ReplyRangeError) and the item keeps its slot.
 void ParseFrequency(MeasureCalcRecord& r, int entry, const QString& reply, int elements, int slotCount);
 // The set of item `index`; a slot without a token throws.
 QString FrequencyCommand(const MeasureCalcRecord& r, int index, int elements);

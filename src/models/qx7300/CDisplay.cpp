@@ -22,18 +22,18 @@ constexpr groups::Token kModeTokens[] = {
 };
 
 // A mode is taken only when the instrument has its option: a reply naming a
-// page it cannot show stays "NUM".
+// page it cannot show, or no page at all, fails the query and the mode
+// stays.
 int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
-  r.Mode = 0;
   const std::span<const records::display::ModeRow> rows = records::display::DisplayModeTable();
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const records::display::ModeRow& row = rows[k];
-    if (reply.compare(QLatin1String(row.token), Qt::CaseInsensitive) != 0) continue;
-    if (row.option == 'H' && !c.eq.IsHarmonicsEnable()) continue;
-    if (row.option == 'S' && !c.eq.IsHighSpeedEnable()) continue;
-    r.Mode = static_cast<int>(k);
-    break;
-  }
+  int mode = -1;
+  for (std::size_t k = 0; k < rows.size() && mode < 0; ++k)
+    if (reply.compare(QLatin1String(rows[k].token), Qt::CaseInsensitive) == 0) mode = static_cast<int>(k);
+  if (mode < 0) mode = groups::UnmatchedPosition(reply, static_cast<int>(rows.size()));
+  const records::display::ModeRow& row = rows[static_cast<std::size_t>(mode)];
+  if ((row.option == 'H' && !c.eq.IsHarmonicsEnable()) || (row.option == 'S' && !c.eq.IsHighSpeedEnable()))
+    throw groups::ReplyRangeError();
+  r.Mode = mode;
   return 0;
 }
 

@@ -1,4 +1,6 @@
 // The display group's bar, numeric, trend and vector pages.
+#include <limits>
+
 #include "models/common/CommandIO.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
@@ -136,14 +138,15 @@ int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
   if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
   // Far beyond the longest division, and small enough to add up.
   const int seconds = (groups::InRange(h, 0, 9999) * 60 + groups::InRange(m, 0, 59)) * 60 + groups::InRange(s, 0, 59);
-  r.TrendTdiv = 0;
+  // A time of no division names no entry: the query fails and the division
+  // stays.
   for (std::size_t k = 0; k < std::size(kTrendTdivSeconds); ++k) {
     if (kTrendTdivSeconds[k] == seconds) {
       r.TrendTdiv = static_cast<int>(k);
-      break;
+      return 0;
     }
   }
-  return 0;
+  throw groups::ReplyRangeError();
 }
 
 QString TrendTdivCommand(const Ctx&, R& r, int) {
@@ -305,7 +308,15 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
     if (format == 5 || format == 6) return 0;
     groups::Throw("QueryNumericPage", "::Parameter Error");
   }
-  NumericPage = groups::ReplyInt(display::Ask(Ctx(eq, id), "QueryNumericPage", header + QLatin1Char('?')));
+  const QString reply = display::Ask(Ctx(eq, id), "QueryNumericPage", header + QLatin1Char('?'));
+  // Pages count from 1, the ALL format's from 0: a reply that is no page of
+  // the format fails the query and the page stays. (The custom pages follow
+  // the record's item counts, which the reply may come before.)
+  const int count = format == 7 ? 0 : NumericPageCount(eq, format);
+  NumericPage = groups::ParseReply(QStringLiteral("QueryNumericPage::Error"), [&] {
+    if (reply.trimmed().isEmpty()) throw groups::ReplyRangeError();
+    return groups::ReplyIntIn(reply, format == 4 ? 0 : 1, count > 0 ? count : std::numeric_limits<int>::max());
+  });
   return 0;
 }
 

@@ -29,6 +29,8 @@ constexpr groups::Token kTriggerSlopeTokens[] = {{"RISE", "Rise"}, {"FALL", "Fal
 // The trigger-source lookups walk this many positions; those after EXT
 // name nothing.
 constexpr int kSourcePositions = 14;
+// The windows a trace is mapped to: 0 to 5.
+constexpr int kMappingWindows = 5;
 
 const Setting<R> kWaveMappingMode{
     .queryName = "QueryWaveMappingMode",
@@ -77,15 +79,11 @@ int ParseTriggerLevel(const Ctx&, T& t, int, const QString& reply) {
 // mode in effect is "OFF" whatever it reports, and the user's mode stays in
 // the saved copies that files and the setup block receive.
 int ParseTriggerMode(const Ctx&, T& t, int, const QString& reply) {
-  const QString mode = t.autoRate ? QStringLiteral("OFF") : reply;
-  t.d.WaveTriggerMode = 0;
-  for (std::size_t k = 0; k < std::size(kTriggerModeTokens); ++k) {
-    if (mode.compare(QLatin1String(kTriggerModeTokens[k].token), Qt::CaseInsensitive) != 0) continue;
-    t.d.WaveTriggerMode = static_cast<int>(k);
-    if (!t.autoRate) t.d.SavedWaveTriggerMode = t.hs.SavedTriggerMode = static_cast<int>(k);
-    break;
-  }
-  t.hs.TriggerMode = t.d.WaveTriggerMode;
+  // A mode of no list names no entry: the query fails and every copy keeps
+  // its mode.
+  const int k = groups::ReplyToken(t.autoRate ? QStringLiteral("OFF") : reply, kTriggerModeTokens);
+  t.d.WaveTriggerMode = t.hs.TriggerMode = k;
+  if (!t.autoRate) t.d.SavedWaveTriggerMode = t.hs.SavedTriggerMode = k;
   return 0;
 }
 
@@ -97,15 +95,16 @@ int ParseTriggerSlope(const Ctx&, T& t, int, const QString& reply) {
 
 int ParseTriggerSource(const Ctx& c, T& t, int, const QString& reply) {
   const int n = c.eq.GetElementNum(false);
-  t.d.WaveTriggerSource = 0;
-  for (int k = 0; k < kSourcePositions; ++k) {
+  int source = -1;
+  for (int k = 0; k < kSourcePositions && source < 0; ++k) {
     const char* token = records::display::TriggerSourceToken(k, n);
-    if (token != nullptr && reply.compare(QLatin1String(token), Qt::CaseInsensitive) == 0) {
-      t.d.WaveTriggerSource = k;
-      break;
-    }
+    if (token != nullptr && reply.compare(QLatin1String(token), Qt::CaseInsensitive) == 0) source = k;
   }
-  t.hs.TriggerSource = t.d.WaveTriggerSource;
+  // A source of no list (an element the instrument lacks) names no entry:
+  // the query fails and both groups keep their source.
+  if (source < 0) source = groups::UnmatchedPosition(reply, kSourcePositions);
+  if (records::display::TriggerSourceToken(source, n) == nullptr) throw groups::ReplyRangeError();
+  t.d.WaveTriggerSource = t.hs.TriggerSource = source;
   return 0;
 }
 
@@ -117,15 +116,23 @@ QString TriggerSourceCommand(const Ctx& c, T& t, int) {
   return groups::FormatCommand(":DISP:WAVE:TRIG:SOUR %s", {token});
 }
 
-// The on/off or window of each available trace, -1 for the others.
-void QueryTraces(const Ctx& c, const char* name, const char* tmpl,
+// The on/off (`onOff`) or window of each available trace, -1 for the
+// others. A reply that is no such value fails the query and every trace
+// keeps what it held.
+void QueryTraces(const Ctx& c, const char* name, const char* tmpl, bool onOff,
                  std::array<int, records::display::kWaveTraces>& out) {
+  std::array<int, records::display::kWaveTraces> read{};
   for (int k = 0; k < records::display::kWaveTraces; ++k) {
-    out[static_cast<std::size_t>(k)] = -1;
+    read[static_cast<std::size_t>(k)] = -1;
     if (!records::display::IsWaveTraceAvailable(c.eq, k)) continue;
-    out[static_cast<std::size_t>(k)] =
-        groups::ReplyInt(Ask(c, name, groups::FormatCommand(tmpl, {records::display::WaveTraceToken(k)})));
+    const QString reply = Ask(c, name, groups::FormatCommand(tmpl, {records::display::WaveTraceToken(k)}));
+    read[static_cast<std::size_t>(k)] = groups::ParseReply(QString::fromLatin1(name) + QStringLiteral("::Error"), [&] {
+      if (onOff) return groups::ReplySwitch(reply);
+      if (reply.trimmed().isEmpty()) throw groups::ReplyRangeError();
+      return groups::ReplyIntIn(reply, 0, kMappingWindows);
+    });
   }
+  out = read;
 }
 
 }  // namespace
@@ -243,12 +250,12 @@ int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
-  display::QueryTraces(Ctx(eq, id), "QueryWaveMapping", ":DISP:WAVE:MAPP:%s?", WaveMapping);
+  display::QueryTraces(Ctx(eq, id), "QueryWaveMapping", ":DISP:WAVE:MAPP:%s?", false, WaveMapping);
   return 0;
 }
 
 int CDisplay::QueryWaveItem(CEquipment& eq, int id) {
-  display::QueryTraces(Ctx(eq, id), "QueryWaveItem", ":DISP:WAVE:%s?", WaveItem);
+  display::QueryTraces(Ctx(eq, id), "QueryWaveItem", ":DISP:WAVE:%s?", true, WaveItem);
   return 0;
 }
 

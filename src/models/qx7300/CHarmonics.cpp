@@ -60,36 +60,45 @@ bool HasFft(const CEquipment& eq) { return modelkind::IsQX7300ER(eq.GetEquipment
 
 int Elements(const CEquipment& eq) { return eq.GetElementNum(false); }
 
-// The position of the first token the reply equals (case-blind), -1 none.
-int Match(QStringView reply, groups::Tokens tokens) {
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  }
-  return -1;
-}
+// The orders a group takes: the lowest 0 or 1, the highest up to 500 (0
+// before the group was ever read); one limit for the command and the
+// setup block.
+constexpr qx7300::blockfield::Limits kOrderMinLimits{0, 1};
+constexpr qx7300::blockfield::Limits kOrderMaxLimits{0, 500};
 
-// A token reply into the value in effect (0 when nothing matches) and, when
-// the rate is not AUTO and it matched, into the saved copy.
+// A reply's position into the value in effect and, when the rate is not
+// AUTO, into the saved copy. A reply that names no entry has thrown
+// (groups::ReplyRangeError) before: the query fails and both keep their
+// values.
 void TakeToken(int position, bool autoRate, int& live, int& saved) {
-  live = position < 0 ? 0 : position;
-  if (position >= 0 && !autoRate) saved = position;
+  live = position;
+  if (!autoRate) saved = position;
 }
 
 // While the rate is AUTO the instrument fixes the assignment and group 2:
-// the reply is taken as those fixed values (the query is still sent).
+// the reply is taken as those fixed values (the query is still sent). The
+// groups are numbers: a reply is compared as one, never read as a position.
 int ParseConfig(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  TakeToken(Match(autoRate ? QStringLiteral("1") : reply, kGroupTokens), autoRate, r.Config[k], r.SavedConfig[k]);
+  TakeToken(groups::ReplyNumericToken(autoRate ? QStringLiteral("1") : reply, kGroupTokens), autoRate, r.Config[k],
+            r.SavedConfig[k]);
   return 0;
 }
 
 int ParseOrder(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  int low = 0;
-  int high = 0;
-  groups::ReplyIntList(autoRate && entry == 1 ? QStringLiteral("1,100") : reply, {&low, &high});
+  // Both orders, each a number of the instrument's range (a missing highest
+  // order reads 0, as a list's missing part): nothing, or a part that is no
+  // such number, fails the query and the group keeps both. (The lowest
+  // order the instrument reports may lie beyond what a set of it takes:
+  // any order of the range is read.)
+  const QStringList parts = (autoRate && entry == 1 ? QStringLiteral("1,100") : reply).split(QLatin1Char(','));
+  if (parts.size() > 2 || parts[0].trimmed().isEmpty()) throw groups::ReplyRangeError();
+  const int top = models::TruncInt(kOrderMaxLimits.high);
+  const int low = groups::ReplyIntIn(parts[0], 0, top);
+  const int high = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, top) : 0;
   r.OrderMin[k] = low;
   r.OrderMax[k] = high;
   if (!autoRate) {
@@ -102,15 +111,18 @@ int ParseOrder(const Ctx& c, R& r, int entry, const QString& reply) {
 int ParsePll(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  TakeToken(SourcePosition(Elements(c.eq), autoRate && entry == 1 ? QStringLiteral("U1") : reply), autoRate,
-            r.PllSource[k], r.SavedPllSource[k]);
+  const int elements = Elements(c.eq);
+  const QString source = autoRate && entry == 1 ? QStringLiteral("U1") : reply;
+  int position = SourcePosition(elements, source);
+  if (position < 0) position = groups::UnmatchedPosition(source, 2 * elements + 1);
+  TakeToken(position, autoRate, r.PllSource[k], r.SavedPllSource[k]);
   return 0;
 }
 
 int ParseThd(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  TakeToken(Match(autoRate && entry == 1 ? QStringLiteral("TOT") : reply, kThdTokens), autoRate, r.Thd[k],
+  TakeToken(groups::ReplyToken(autoRate && entry == 1 ? QStringLiteral("TOT") : reply, kThdTokens), autoRate, r.Thd[k],
             r.SavedThd[k]);
   return 0;
 }
@@ -121,12 +133,6 @@ QString PllCommand(const Ctx& c, R& r, int group) {
   if (token.isEmpty()) groups::ThrowValue("SetPllSource", QStringLiteral("PllSource"), QString::number(position));
   return groups::FormatCommand(":HARM%1d:PLLS %s", {group, token});
 }
-
-// The orders a group takes: the lowest 0 or 1, the highest up to 500 (0
-// before the group was ever read); one limit for the command and the
-// setup block.
-constexpr qx7300::blockfield::Limits kOrderMinLimits{0, 1};
-constexpr qx7300::blockfield::Limits kOrderMaxLimits{0, 500};
 
 const groups::Index<R> kElements{.max = 6, .all = false};
 const groups::Index<R> kGroups{.max = 2, .all = false};
@@ -185,7 +191,7 @@ const Setting<R> kFft{
     .setName = "SetFftPoints",
     .query = ":HARM1:POIN?",
     .set = ":HARM1:POIN %s",
-    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens, "FftPoints")},
+    .fields = {groups::ChoiceField<R>([](R& r, int) -> int& { return r.FftPoints[0]; }, kFftTokens, "FftPoints", true)},
     .gate = HasFft};
 
 // The settings-file keys: the saved copies, groups numbered from 0.

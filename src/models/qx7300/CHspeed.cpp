@@ -56,8 +56,20 @@ std::vector<int> RecordItems(int n) {
 
 // ---- Replies of their own ----------------------------------------------
 
+// The capture count: 1 to 99999999, 0 for no end ("INF"); the filter's
+// cut-off: 0 (off) up to 1 MHz.
+constexpr blockfield::Limits kCountLimits{0, 99999999};
+constexpr blockfield::Limits kHsFilterLimits{0.0, 1e6};
+
+// "INF" (sent for 0) or a count the instrument takes; nothing, another
+// word or a number beyond them fails the query and the count stays.
 int ParseCount(const Ctx&, CHspeed& r, int, const QString& reply) {
-  r.Count = reply == QLatin1String("INF") ? 0 : groups::ReplyInt(reply);
+  if (reply == QLatin1String("INF")) {
+    r.Count = 0;
+    return 0;
+  }
+  if (reply.trimmed().isEmpty()) throw groups::ReplyRangeError();
+  r.Count = groups::ReplyIntIn(reply, 1, models::TruncInt(kCountLimits.high));
   return 0;
 }
 
@@ -72,30 +84,11 @@ int ParseFilterHs(const Ctx&, CHspeed& r, int, const QString& reply) {
   return 0;
 }
 
-// A quoted text reply ("name", inner quotes doubled) without its quotes;
-// stray quotes elsewhere are dropped.
-QString Unquoted(const QString& reply) {
-  if (reply.size() >= 2 && reply.startsWith(QLatin1Char('"')) && reply.endsWith(QLatin1Char('"')))
-    return groups::UnquoteReply(reply);
-  QString text = reply;
-  return text.remove(QLatin1Char('"'));
-}
-
-int ParseFileName(const Ctx&, CHspeed& r, int, const QString& reply) {
-  r.RecordFileName = Unquoted(reply);
-  return 0;
-}
-
+// The path is a quoted text as the name is: a reply that opens with no
+// quote is garbled (the shared text reader refuses it) and the path stays.
 int ParseFilePath(const Ctx&, CHspeed& r, int, const QString& reply) {
-  r.RecordFilePath = Unquoted(reply);
+  r.RecordFilePath = groups::UnquoteReply(reply);
   return 0;
-}
-
-int Match(QStringView reply, groups::Tokens tokens) {
-  for (std::size_t k = 0; k < tokens.size(); ++k) {
-    if (reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  }
-  return -1;
 }
 
 // Under the AUTO rate the instrument runs without trigger: the reply is
@@ -103,10 +96,12 @@ int Match(QStringView reply, groups::Tokens tokens) {
 // waveform display shows the same trigger.
 int ParseTriggerMode(const Ctx& c, CHspeed& r, int, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
-  const int position = Match(autoRate ? QStringLiteral("OFF") : reply, kTriggerModeTokens);
-  r.TriggerMode = position < 0 ? 0 : position;
+  // A mode of no list names no entry: the query fails and every copy keeps
+  // its mode.
+  const int position = groups::ReplyToken(autoRate ? QStringLiteral("OFF") : reply, kTriggerModeTokens);
+  r.TriggerMode = position;
   auto* model = dynamic_cast<CEqQX7300*>(&c.eq);
-  if (position >= 0 && !autoRate) {
+  if (!autoRate) {
     r.SavedTriggerMode = position;
     if (model != nullptr) model->Display.SavedWaveTriggerMode = position;
   }
@@ -115,8 +110,12 @@ int ParseTriggerMode(const Ctx& c, CHspeed& r, int, const QString& reply) {
 }
 
 int ParseTriggerSource(const Ctx& c, CHspeed& r, int, const QString& reply) {
-  const int position = SourcePosition(HsElementCount(c.eq), reply);
-  r.TriggerSource = position < 0 ? 0 : position;
+  // A source of no list names no entry: the query fails and the source
+  // stays.
+  const int elements = HsElementCount(c.eq);
+  int position = SourcePosition(elements, reply);
+  if (position < 0) position = groups::UnmatchedPosition(reply, 2 * elements + 1);
+  r.TriggerSource = position;
   if (auto* model = dynamic_cast<CEqQX7300*>(&c.eq)) model->Display.WaveTriggerSource = r.TriggerSource;
   return 0;
 }
@@ -137,11 +136,6 @@ int ParseTriggerSlope(const Ctx& c, CHspeed& r, int, const QString& reply) {
 }
 
 // ---- Commands of their own ---------------------------------------------
-
-// The capture count: 1 to 99999999, 0 for no end ("INF"); the filter's
-// cut-off: 0 (off) up to 1 MHz.
-constexpr blockfield::Limits kCountLimits{0, 99999999};
-constexpr blockfield::Limits kHsFilterLimits{0.0, 1e6};
 
 QString CountCommand(const Ctx&, CHspeed& r, int) {
   groups::CheckInt("SetCount", "Count", r.Count, static_cast<long long>(kCountLimits.low),
@@ -297,8 +291,7 @@ const Setting<CHspeed> kFileName{
     .set = ":HSP:REC:FILE:NAME %s",
     .fields = {groups::TextField<CHspeed>(groups::Member<&CHspeed::RecordFileName>, "RecordFileName")},
     .gate = HasHs,
-    .setError = "::Error",
-    .parse = ParseFileName};
+    .setError = "::Error"};
 
 const Setting<CHspeed> kFilePath{
     .queryName = "QueryRecordFilePath", .query = ":HSP:REC:FILE:PATH?", .gate = HasHs, .parse = ParseFilePath};

@@ -68,13 +68,20 @@ void ReloadElements(CEquipment& eq, int id, CInput& r) {
 
 // ---- The table ------------------------------------------------------------
 
+// The crest factors a reply names: 3 and 6 (position k is 3 (k + 1)).
+const groups::Token kCrestTokens[] = {{"3"}, {"6"}};
+
 const Setting<CInput> kCrestFactor{.queryName = "QueryCrestFactor",
                                    .setName = "SetCrestFactor",
                                    .query = ":INP:CFAC?",
                                    .parse =
                                        [](const Ctx&, CInput& r, int, const QString& reply) {
+                                         // "A6", 3 or 6: any other reply fails the query and
+                                         // both fields keep their values.
                                          const bool expanded = reply == QLatin1String("A6");
-                                         r.CrestFactor = expanded ? 6 : groups::ReplyInt(reply);
+                                         const int factor =
+                                             expanded ? 6 : 3 * (1 + groups::ReplyNumericToken(reply, kCrestTokens));
+                                         r.CrestFactor = factor;
                                          r.ExpandMode = expanded ? 1 : 0;
                                          return 0;
                                        },
@@ -103,31 +110,30 @@ const Setting<CInput> kIndependent{
     }};
 
 // The wiring reply: the table position of the whole text, then the units'
-// codes over the elements in turn.
+// codes over the elements in turn. A text of no wiring the instrument has,
+// or a unit of no list, fails the query before anything changes; elements
+// after the last unit get code 0.
 int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
   c.eq.CreateWiringTable();
-  r.Wiring = 0;
+  int wiring = -1;
   if (const auto* model = dynamic_cast<const CEqQX7300*>(&c.eq)) {
-    for (qsizetype k = 0; k < model->WiringTable.size(); ++k) {
-      if (model->WiringTable[k].compare(reply, Qt::CaseInsensitive) == 0) {
-        r.Wiring = static_cast<int>(k);
-        break;
-      }
-    }
+    for (qsizetype k = 0; k < model->WiringTable.size() && wiring < 0; ++k)
+      if (model->WiringTable[k].compare(reply, Qt::CaseInsensitive) == 0) wiring = static_cast<int>(k);
   }
-  // An empty or missing token is no unit: it and every element after it
-  // get code 0.
+  if (wiring < 0) throw groups::ReplyRangeError();
+  auto codes = r.WiringElement;
   std::size_t element = 0;
   for (const QString& token : reply.split(QLatin1Char(','))) {
-    if (element >= r.WiringElement.size() || token.isEmpty()) break;
+    if (element >= codes.size() || token.isEmpty()) break;
     int code = -1;
     for (int k = 0; k < kWiringKinds; ++k)
       if (token.compare(WiringToken(k), Qt::CaseInsensitive) == 0) code = k;
-    if (code < 0) return 1;
-    for (int k = 0; k < WiringElements(code) && element < r.WiringElement.size(); ++k)
-      r.WiringElement[element++] = code;
+    if (code < 0) throw groups::ReplyRangeError();
+    for (int k = 0; k < WiringElements(code) && element < codes.size(); ++k) codes[element++] = code;
   }
-  while (element < r.WiringElement.size()) r.WiringElement[element++] = 0;
+  while (element < codes.size()) codes[element++] = 0;
+  r.Wiring = wiring;
+  r.WiringElement = codes;
   return 0;
 }
 

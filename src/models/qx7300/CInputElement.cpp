@@ -190,14 +190,18 @@ void AfterElementLineFilter(const Ctx& c, CInputElement&, int) {
 
 int ParseSynchronize(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const int n = c.eq.GetElementNum(false);
-  r.Synchronize = 0;
   for (int k = 0; k < 15; ++k) {
     const QString token = SyncToken(n, k);
     if (!token.isEmpty() && reply.compare(token, Qt::CaseInsensitive) == 0) {
       r.Synchronize = k;
-      break;
+      return 0;
     }
   }
+  // A source of no list (an element the instrument lacks) names no entry:
+  // the query fails and the element keeps its source.
+  const int k = groups::UnmatchedPosition(reply, 15);
+  if (SyncToken(n, k).isEmpty()) throw groups::ReplyRangeError();
+  r.Synchronize = k;
   return 0;
 }
 

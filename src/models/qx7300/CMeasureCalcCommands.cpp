@@ -217,16 +217,15 @@ int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) {
 // The re-reads other groups make after their own sets.
 int CMeasureCalc::QuerySampling(CEquipment& eq, int id) {
   const QString reply = groups::Ask(eq, id, QStringLiteral(":MEAS:SAMP?"), QStringLiteral("QuerySampling::Error"));
+  // A clock of no list names no entry: the query fails and both copies
+  // keep their clock.
+  const int k = groups::ParseReply(QStringLiteral("QuerySampling::Error"),
+                                   [&] { return groups::ReplyToken(reply, kSamplingTokens); });
   const int before = Sampling;
-  Sampling = 0;
-  for (int k = 0; k < static_cast<int>(std::size(kSamplingTokens)); ++k) {
-    if (reply.compare(QLatin1String(kSamplingTokens[k].token), Qt::CaseInsensitive) != 0) continue;
-    Sampling = k;
-    const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
-    const bool autoRate = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
-    SavedSampling = autoRate && before == 0 ? 0 : k;
-    break;
-  }
+  Sampling = k;
+  const auto* model = dynamic_cast<const CEqQX7300*>(&eq);
+  const bool autoRate = model != nullptr && model->Rate.UpdateRateAutoOnOff != 0;
+  SavedSampling = autoRate && before == 0 ? 0 : k;
   return 0;
 }
 

@@ -119,6 +119,14 @@ groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = fal
   return groups::ChoiceField<CMotor>(&groups::Member<F>, tokens, name, numeric);
 }
 
+// A switch's reply: ON, OFF, 1 or 0; anything else fails the query and the
+// record keeps its state (the set still sends the state as "%d").
+template <int CMotor::*F>
+int ParseSwitch(const Ctx&, CMotor& r, int, const QString& reply) {
+  r.*F = groups::ReplySwitch(reply);
+  return 0;
+}
+
 void RereadSampling(const Ctx& c, CMotor&, int) {
   auto& model = dynamic_cast<CEqQX7300&>(c.eq);
   if (model.Rereads.sampling) model.Rereads.sampling(model, c.id, 0);
@@ -151,7 +159,8 @@ const Setting<CMotor> kEangleState{.queryName = "QueryEangleState",
                                    .query = ":MOT:EANG:STAT?",
                                    .set = ":MOT:EANG:STAT %d",
                                    .fields = {LimitedInt<&CMotor::EangleState>("EangleState", blockfield::kSwitch)},
-                                   .gate = HasMotorHarmonics};
+                                   .gate = HasMotorHarmonics,
+                                   .parse = ParseSwitch<&CMotor::EangleState>};
 const Setting<CMotor> kMotorLineFilter{.queryName = "QueryLineFilter",
                                        .setName = "SetLineFilter",
                                        .query = ":MOT:FILT:LINE?",
@@ -185,7 +194,8 @@ const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
                                  .set = ":MOT:SPE:AUTO %d",
                                  .fields = {LimitedInt<&CMotor::SpeedAuto>("SpeedAuto", blockfield::kSwitch)},
-                                 .gate = HasMotor};
+                                 .gate = HasMotor,
+                                 .parse = ParseSwitch<&CMotor::SpeedAuto>};
 const Setting<CMotor> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
                                     .setName = "SetSpeedLscaleAvalue",
                                     .query = ":MOT:SPE:LSC:AVAL?",
@@ -304,7 +314,8 @@ const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
                                   .query = ":MOT:TORQ:AUTO?",
                                   .set = ":MOT:TORQ:AUTO %d",
                                   .fields = {LimitedInt<&CMotor::TorqueAuto>("TorqueAuto", blockfield::kSwitch)},
-                                  .gate = HasMotor};
+                                  .gate = HasMotor,
+                                  .parse = ParseSwitch<&CMotor::TorqueAuto>};
 // A failed send of the torque A value reports the speed A value's text.
 const Setting<CMotor> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
                                      .setName = "SetSpeedLscaleAvalue",

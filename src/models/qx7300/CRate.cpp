@@ -35,20 +35,20 @@ CEqQX7300& Model(CEquipment& eq) { return dynamic_cast<CEqQX7300&>(eq); }
 
 int ParseRate(const Ctx& c, RateRecord& r, int, const QString& reply) {
   CEqQX7300& model = Model(c.eq);
-  r.UpdateRate = 0;
-  model.UpdateRateAuto = 0;
-  if (HasAuto(c.eq)) {
-    // Only the exact word: a reply "auto" is matched against the rates.
-    if (reply == QLatin1String("AUTO")) {
-      r.UpdateRateAutoOnOff = kAutoOn;
-      r.UpdateRate = kAutoIndex;
-      model.UpdateRateAuto = 1;
-      return 0;
-    }
-    r.UpdateRateAutoOnOff = 0;
+  // Only the exact word: a reply "auto" is matched against the rates.
+  if (HasAuto(c.eq) && reply == QLatin1String("AUTO")) {
+    r.UpdateRateAutoOnOff = kAutoOn;
+    r.UpdateRate = kAutoIndex;
+    model.UpdateRateAuto = 1;
+    return 0;
   }
-  // No rate converts to 0, so a text that is no number matches none.
-  r.UpdateRate = groups::ReplyNumericToken(reply, groups::Tokens(kRateTokens).first(9));
+  // No rate converts to 0, so a text that is no number matches none: a
+  // reply that names no rate fails the query before the record or the
+  // model's AUTO flag changes.
+  const int rate = groups::ReplyNumericToken(reply, groups::Tokens(kRateTokens).first(9));
+  if (HasAuto(c.eq)) r.UpdateRateAutoOnOff = 0;
+  r.UpdateRate = rate;
+  model.UpdateRateAuto = 0;
   return 0;
 }
 

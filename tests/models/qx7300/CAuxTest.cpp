@@ -114,10 +114,14 @@ TEST_F(AuxTest, RepliesTakeTheirForms) {
     EXPECT_FALSE(Thrown([&] { ax::QueryAuto(eq, id, g, 1); }).empty()) << garbled;
     EXPECT_EQ(g.Entries[0].Auto, 7) << garbled;
   }
-  inst.Reply(":AUX1:RANG?", "15.0E+00");  // no such range: the first
-  g.Entries[0].Range = 4;
-  ax::QueryRange(eq, id, g, 1);
-  EXPECT_EQ(g.Entries[0].Range, 0);
+  // A range of no list (nor a position in it) fails the query, the value
+  // stays.
+  for (const char* garbled : {"15.0E+00", "", "NAN", "99999"}) {
+    inst.Reply(":AUX1:RANG?", garbled);
+    g.Entries[0].Range = 4;
+    EXPECT_FALSE(Thrown([&] { ax::QueryRange(eq, id, g, 1); }).empty()) << garbled;
+    EXPECT_EQ(g.Entries[0].Range, 4) << garbled;
+  }
   // A text that is no number is garbled: the query fails, the value stays.
   inst.Reply(":AUX1:SCAL?", "abc");
   g.Entries[0].Scaling = 3.0;
@@ -247,13 +251,17 @@ TEST_F(AuxTest, SamplingStaysAutoInTheKeptValueWhileTheRateIsAuto) {
     int live;
     int kept;
   };
-  const Case cases[] = {{256, 0, "CLKC", 3, 0}, {256, 1, "CLKC", 3, 3}, {0, 0, "clka", 1, 1}, {0, 2, "FAST", 0, 9}};
+  // A clock of no list ("FAST", nothing, a position beyond the list): the
+  // query fails and both copies keep their clock.
+  const Case cases[] = {{256, 0, "CLKC", 3, 0}, {256, 1, "CLKC", 3, 3}, {0, 0, "clka", 1, 1},
+                        {0, 2, "FAST", 2, 9},   {256, 0, "", 0, 9},     {0, 2, "99999", 2, 9}};
   for (const Case& c : cases) {
     eq.Rate.UpdateRateAutoOnOff = c.rateAuto;
     eq.MeasureCalc.Sampling = c.liveBefore;
     eq.MeasureCalc.SavedSampling = 9;
     inst.Reply(":MEAS:SAMP?", c.reply);
-    eq.MeasureCalc.QuerySampling(eq, id);
+    const bool garbled = c.kept == 9;
+    EXPECT_EQ(Thrown([&] { eq.MeasureCalc.QuerySampling(eq, id); }), garbled ? "QuerySampling::Error" : "") << c.reply;
     EXPECT_EQ(eq.MeasureCalc.Sampling, c.live) << c.reply;
     EXPECT_EQ(eq.MeasureCalc.SavedSampling, c.kept) << c.reply;
   }

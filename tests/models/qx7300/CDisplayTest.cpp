@@ -44,9 +44,11 @@ TEST_F(DisplayTest, ModeIsTakenOnlyWhenTheInstrumentHasItsOption) {
     bool highSpeed;
     int mode;
   };
-  const Case cases[] = {{"BAR", false, true, 0},  {"bar", true, false, 3}, {"HSP", true, false, 0},
+  // 9: no mode of this instrument (its option absent, or no mode at all):
+  // the query fails and the mode stays.
+  const Case cases[] = {{"BAR", false, true, 9},  {"bar", true, false, 3},   {"HSP", true, false, 9},
                         {"HSP", false, true, 17}, {"NWAV", false, false, 5}, {"TVEC", true, false, 16},
-                        {"PIE", true, true, 9}};  // no mode: the query fails, the mode stays
+                        {"PIE", true, true, 9},   {"", true, true, 9},       {"99999", true, true, 9}};
   for (const Case& c : cases) {
     eq.OptionG5 = eq.OptionG6 = c.harmonics ? 1 : 0;
     eq.OptionHS = c.highSpeed ? 1 : 0;
@@ -275,12 +277,18 @@ TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
     int result;
     int position;
   };
-  const Tdiv tdivs[] = {{"0,1,0", 0, 4}, {"1,0,0", 0, 9}, {"24,0,0", 0, 13}, {"0,2,0", 0, 0}, {"1,0", 1, 0}};
+  // A result of -1: a time of no division, the query fails; the division
+  // stays (7) unless one was read.
+  const Tdiv tdivs[] = {{"0,1,0", 0, 4}, {"1,0,0", 0, 9}, {"24,0,0", 0, 13}, {"0,2,0", -1, 0}, {"1,0", 1, 0}};
   for (const Tdiv& t : tdivs) {
     d.TrendTdiv = 7;
     inst.Reply(":DISP:TREN:TDIV?", t.reply);
-    EXPECT_EQ(d.QueryTrendTdiv(eq, id), t.result) << t.reply;
-    EXPECT_EQ(d.TrendTdiv, t.result == 1 ? 7 : t.position) << t.reply;
+    if (t.result < 0) {
+      ExpectThrows([&] { d.QueryTrendTdiv(eq, id); }, "QueryTrendTdiv::Error");
+    } else {
+      EXPECT_EQ(d.QueryTrendTdiv(eq, id), t.result) << t.reply;
+    }
+    EXPECT_EQ(d.TrendTdiv, t.result == 0 ? t.position : 7) << t.reply;
   }
 
   inst.Reply(":DISP:TREN:ITEM3:SCAL:VAL?", "5.5");
@@ -367,9 +375,15 @@ TEST_F(DisplayTest, TriggerQueriesKeepTheHighSpeedGroupInStep) {
   EXPECT_EQ(d.WaveTriggerSource, 8);
   EXPECT_EQ(hs.TriggerSource, 8);
 
-  inst.Reply(":DISP:WAVE:TRIG:SOUR?", "I5");  // no fifth element
-  d.QueryTriggerSource(eq, id, hs);
-  EXPECT_EQ(hs.TriggerSource, 0);
+  // No fifth element, or no source at all: the query fails and both groups
+  // keep their source.
+  for (const char* garbled : {"I5", "", "NAN", "99999"}) {
+    inst.Reply(":DISP:WAVE:TRIG:SOUR?", garbled);
+    EXPECT_THROW(d.QueryTriggerSource(eq, id, hs), CQxException) << garbled;
+    EXPECT_EQ(hs.TriggerSource, 8) << garbled;
+    EXPECT_EQ(d.WaveTriggerSource, 8) << garbled;
+  }
+  inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
 
   d.WaveTriggerSource = 8;
   d.SetTriggerSource(eq, id, hs);

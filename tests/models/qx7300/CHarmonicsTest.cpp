@@ -3,6 +3,8 @@
 // setup-block fields.
 #include <QFile>
 
+#include <tuple>
+
 #include "GroupFixture.h"
 #include "framework/Profile.h"
 #include "models/common/SetupBlock.h"
@@ -83,23 +85,41 @@ TEST_F(HarmonicsTest, G5ReadsGroupOneOnlyAndPlainModelHasNoFftPoints) {
   EXPECT_EQ(Sent(), (Commands{":HARM1:ORD?", ":HARM1:PLLS?", ":HARM1:THD?"}));
 }
 
-TEST_F(HarmonicsTest, UnexpectedRepliesTakeTheirFallbacks) {
-  g.SavedThd[0] = 1;
-  g.Thd[0] = 1;
-  g.SavedOrderMax[0] = 40;
-  inst.Reply(":HARM1:ORD?", "5");       // one number: the highest order is 0
-  inst.Reply(":HARM1:THD?", "TOTAL");   // no token: the query fails, both kept
-  inst.Reply(":HARM1:PLLS?", "U5");     // no fifth element on four
-  g.QueryOrder(eq, id, 1);
-  EXPECT_THROW(g.QueryThd(eq, id, 1), CQxException);
-  g.PllSource[0] = 3;
-  g.QueryPllSource(eq, id, 1);
-  EXPECT_EQ(g.OrderMin[0], 5);
-  EXPECT_EQ(g.OrderMax[0], 0);
-  EXPECT_EQ(g.SavedOrderMax[0], 0);
-  EXPECT_EQ(g.Thd[0], 1);
-  EXPECT_EQ(g.SavedThd[0], 1);
-  EXPECT_EQ(g.PllSource[0], 0);
+TEST_F(HarmonicsTest, RepliesThatNameNoValueFailAndKeepBothCopies) {
+  struct Case {
+    int (Harmonics::*query)(CEquipment&, int, int);
+    const char* command;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {&Harmonics::QueryOrder, ":HARM1:ORD?", ""},
+      {&Harmonics::QueryOrder, ":HARM1:ORD?", "1,2,3"},
+      {&Harmonics::QueryOrder, ":HARM1:ORD?", "1,99999"},
+      {&Harmonics::QueryOrder, ":HARM1:ORD?", "NAN,40"},
+      {&Harmonics::QueryThd, ":HARM1:THD?", "TOTAL"},
+      {&Harmonics::QueryThd, ":HARM1:THD?", ""},
+      {&Harmonics::QueryPllSource, ":HARM1:PLLS?", "U5"},  // no fifth element on four
+      {&Harmonics::QueryPllSource, ":HARM1:PLLS?", "99999"},
+      {&Harmonics::QueryConfig, ":HARM:CONF:ELEM1?", "0"},  // the groups are 1 and 2
+      {&Harmonics::QueryConfig, ":HARM:CONF:ELEM1?", "INF"},
+      {&Harmonics::QueryFftPoints, ":HARM1:POIN?", "1"},
+  };
+  for (const Case& c : cases) {
+    g.Thd[0] = g.SavedThd[0] = 1;
+    g.OrderMin[0] = g.SavedOrderMin[0] = 1;
+    g.OrderMax[0] = g.SavedOrderMax[0] = 40;
+    g.PllSource[0] = g.SavedPllSource[0] = 3;
+    g.Config[0] = g.SavedConfig[0] = 1;
+    g.FftPoints[0] = 1;
+    inst.Reply(c.command, c.reply);
+    EXPECT_FALSE(Thrown([&] { (g.*c.query)(eq, id, 1); }).empty()) << c.command << " " << c.reply;
+    EXPECT_EQ(std::tie(g.Thd[0], g.SavedThd[0], g.OrderMin[0], g.SavedOrderMin[0], g.OrderMax[0], g.SavedOrderMax[0]),
+              std::make_tuple(1, 1, 1, 1, 40, 40))
+        << c.command << " " << c.reply;
+    EXPECT_EQ(std::tie(g.PllSource[0], g.SavedPllSource[0], g.Config[0], g.SavedConfig[0], g.FftPoints[0]),
+              std::make_tuple(3, 3, 1, 1, 1))
+        << c.command << " " << c.reply;
+  }
 }
 
 TEST_F(HarmonicsTest, AutoRateFixesGroupTwoAndTheAssignmentButKeepsTheSavedCopies) {
@@ -152,6 +172,7 @@ TEST_F(HarmonicsTest, AutoRateFixesGroupTwoAndTheAssignmentButKeepsTheSavedCopie
 }
 
 TEST_F(HarmonicsTest, SetsSendTheValuesInEffectThenReadBack) {
+  NumberLists();
   inst.ReplyToEveryQuery("1");
   g.OrderMin[1] = 1;
   g.OrderMax[1] = 100;
@@ -213,6 +234,7 @@ TEST_F(HarmonicsTest, SaveCallsTheSetsItsMaskSelects) {
         ":HARM2:ORD 0,0", ":HARM1:PLLS U1", ":HARM2:PLLS U1", ":HARM1:THD TOT", ":HARM2:THD TOT",
         ":HARM1:POIN 8192"}},
   };
+  NumberLists();
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();

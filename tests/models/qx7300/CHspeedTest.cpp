@@ -3,6 +3,8 @@
 // display, the record file name, settings-file keys and setup-block fields.
 #include <QFile>
 
+#include <tuple>
+
 #include "GroupFixture.h"
 #include "framework/Profile.h"
 #include "models/common/SetupBlock.h"
@@ -19,6 +21,10 @@ class HspeedTest : public grouptest::GroupTest {
     GroupTest::SetUp();
     eq.OptionHS = eq.OptionAUX = eq.OptionMTR = 1;
     eq.ElementCount = 4;
+    // The path is a quoted text and a count of no end is "INF", whatever
+    // a test answers its other queries.
+    inst.Reply(":HSP:REC:FILE:PATH?", "\"\"");
+    inst.Reply(":HSP:COUN?", "INF");
   }
   Commands Sets() const {
     Commands sets;
@@ -82,12 +88,16 @@ TEST_F(HspeedTest, LoadQueriesInItsOrderWithTheItemsSaveSends) {
 }
 
 TEST_F(HspeedTest, RepliesOfTheirOwn) {
-  // "INF" and "OFF" are compared exactly; anything else is read as a number.
-  const std::pair<const char*, int> counts[] = {{"INF", 0}, {"inf", 0}, {"250", 250}, {"5.0E+03", 5}};
+  // "INF" and "OFF" are compared exactly; anything else is read as a number
+  // the setting takes, or is garbled: the query fails and the count stays
+  // (-1).
+  const std::pair<const char*, int> counts[] = {{"INF", 0},  {"inf", -1},      {"250", 250}, {"5.0E+03", 5},
+                                                {"", -1},    {"NAN", -1},      {"0", -1},    {"-7", -1},
+                                                {"abc", -1}, {"999999999", -1}};
   for (const auto& [reply, count] : counts) {
     inst.Reply(":HSP:COUN?", reply);
     g.Count = -1;
-    g.QueryCount(eq, id);
+    EXPECT_EQ(Thrown([&] { g.QueryCount(eq, id); }).empty(), count >= 0) << reply;
     EXPECT_EQ(g.Count, count) << reply;
   }
   // Any other word is garbled: the query fails and the filter stays.
@@ -100,7 +110,7 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
   }
 
   inst.Reply(":HSP:REC:FILE:NAME?", "\"HS\"\"01\"");
-  inst.Reply(":HSP:REC:FILE:PATH?", "USB/HS");
+  inst.Reply(":HSP:REC:FILE:PATH?", "\"USB/HS\"");
   inst.Reply(":HSP:TRIG:SOUR?", "EXT");
   inst.Reply(":HSP:DISP:COL:ITEM2?", "sigmb");
   inst.Reply(":HSP:STAT?", "STARTED");
@@ -115,6 +125,36 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
   EXPECT_EQ(g.TriggerSource, 8);  // EXT of four elements
   EXPECT_EQ(g.ColumnItem[1], 8);
   EXPECT_EQ(g.Status, 2);  // kept
+
+  // A path or a name that is no quoted text, and a trigger mode or source
+  // of no list, are garbled: the query fails and the record keeps its value.
+  struct Garbled {
+    int (*query)(CEqQX7300&, int);
+    const char* command;
+    const char* reply;
+  };
+  const Garbled garbled[] = {
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryRecordFilePath(m, d); }, ":HSP:REC:FILE:PATH?", "USB/HS"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryRecordFilePath(m, d); }, ":HSP:REC:FILE:PATH?", ""},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryRecordFilePath(m, d); }, ":HSP:REC:FILE:PATH?", "NAN"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryRecordFileName(m, d); }, ":HSP:REC:FILE:NAME?", "HS01"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryTriggerSource(m, d); }, ":HSP:TRIG:SOUR?", "U5"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryTriggerSource(m, d); }, ":HSP:TRIG:SOUR?", "99999"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryTriggerSource(m, d); }, ":HSP:TRIG:SOUR?", ""},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryTriggerMode(m, d); }, ":HSP:TRIG:MODE?", "BOGUS"},
+      {[](CEqQX7300& m, int d) { return m.Hspeed.QueryTriggerMode(m, d); }, ":HSP:TRIG:MODE?", "INF"},
+  };
+  for (const Garbled& c : garbled) {
+    inst.Reply(c.command, c.reply);
+    g.TriggerMode = g.SavedTriggerMode = eq.Display.WaveTriggerMode = 1;
+    EXPECT_FALSE(Thrown([&] { c.query(eq, id); }).empty()) << c.command << " " << c.reply;
+    EXPECT_EQ(g.RecordFilePath, QStringLiteral("USB/HS")) << c.reply;
+    EXPECT_EQ(g.RecordFileName, QStringLiteral("HS\"01")) << c.reply;
+    EXPECT_EQ(g.TriggerSource, 8) << c.reply;
+    EXPECT_EQ(eq.Display.WaveTriggerSource, 8) << c.reply;
+    EXPECT_EQ(std::tie(g.TriggerMode, g.SavedTriggerMode, eq.Display.WaveTriggerMode), std::make_tuple(1, 1, 1))
+        << c.reply;
+  }
 }
 
 TEST_F(HspeedTest, SetsSendTheirFormsThenReadBack) {

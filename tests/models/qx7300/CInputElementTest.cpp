@@ -226,9 +226,13 @@ TEST_F(InputElementTest, SetsSendTheirFormsThenReadBack) {
   inst.Reply(":INP:SYNC:ELEM2?", "ext");
   e.QuerySynchronize(eq, id);
   EXPECT_EQ(e.Synchronize, 8);
-  inst.Reply(":INP:SYNC:ELEM2?", "U6");  // an element the instrument does not have
-  e.QuerySynchronize(eq, id);
-  EXPECT_EQ(e.Synchronize, 0);
+  // An element the instrument does not have, or no source at all: the
+  // query fails and the source stays.
+  for (const char* garbled : {"U6", "", "INF", "99999"}) {
+    inst.Reply(":INP:SYNC:ELEM2?", garbled);
+    EXPECT_THROW(e.QuerySynchronize(eq, id), CQxException) << garbled;
+    EXPECT_EQ(e.Synchronize, 8) << garbled;
+  }
 }
 
 TEST_F(InputElementTest, ALevelSetFilesTheValueItSent) {
@@ -305,6 +309,8 @@ TEST_F(InputElementTest, SaveRunsTheBlocksOfItsPartByMask) {
 
 TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
   inst.ReplyMatching(":INP:(VOLT|CURR):RANG:.*\\?", "1.0E+00");
+  inst.Reply(":INP:SYNC:ELEM2?", "NONE");
+  inst.Reply(":MEAS:SAMP?", "AUTO");
   inst.ReplyToEveryQuery("OFF");  // the range sets read auto range back off
   e.VoltageRangeAuto = 1;
   e.CurrentRangeAuto = 1;

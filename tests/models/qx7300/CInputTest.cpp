@@ -91,18 +91,40 @@ TEST_F(InputTest, WiringRepliesFillTheElementsUnitByUnit) {
   const Case cases[] = {
       {"P3W4,P1W2,P1W3", 0, {3, 3, 3, 0, 1, 1}},
       {"p3w3,v3a3,P1W2", 0, {2, 2, 4, 4, 4, 0}},
-      {"P1W3", 0, {1, 1, 0, 0, 0, 0}},           // missing units: code 0
-      {"P3W4,XYZ,P1W2", 1, {3, 3, 3, 9, 9, 9}},  // later elements unchanged
+      {"P1W3", 1, {9, 9, 9, 9, 9, 9}},  // two elements of six: no wiring of this instrument
+      // A unit of no list, or a wiring the instrument lacks: the query fails
+      // and every element keeps its code.
+      {"P3W4,XYZ,P1W2", 1, {9, 9, 9, 9, 9, 9}},
+      {"", 1, {9, 9, 9, 9, 9, 9}},
+      {"0", 1, {9, 9, 9, 9, 9, 9}},
+      {"P3W4,P3W4,P3W4", 1, {9, 9, 9, 9, 9, 9}},  // nine elements of six
   };
   for (const Case& c : cases) {
     g.WiringElement.fill(9);
+    g.Wiring = 5;
     inst.Reply(":INP:WIR?", c.reply);
-    EXPECT_EQ(g.QueryWiring(eq, id), c.result) << c.reply;
+    EXPECT_EQ(Thrown([&] { g.QueryWiring(eq, id); }).empty(), c.result == 0) << c.reply;
     EXPECT_EQ(g.WiringElement, c.codes) << c.reply;
+    if (c.result != 0) EXPECT_EQ(g.Wiring, 5) << c.reply;
   }
   inst.Reply(":INP:WIR?", "p3w4,p1w2,p1w3");
   g.QueryWiring(eq, id);
   EXPECT_EQ(eq.WiringTable.at(g.Wiring), QStringLiteral("P3W4,P1W2,P1W3"));
+}
+
+TEST_F(InputTest, ACrestFactorReplyOfNoFactorFailsAndBothFieldsStay) {
+  for (const char* garbled : {"7", "", "0", "NAN", "a6", "99999"}) {
+    inst.Reply(":INP:CFAC?", garbled);
+    g.CrestFactor = 6;
+    g.ExpandMode = 1;
+    EXPECT_FALSE(Thrown([&] { g.QueryCrestFactor(eq, id); }).empty()) << garbled;
+    EXPECT_EQ(g.CrestFactor, 6) << garbled;
+    EXPECT_EQ(g.ExpandMode, 1) << garbled;
+  }
+  inst.Reply(":INP:CFAC?", "3");
+  g.QueryCrestFactor(eq, id);
+  EXPECT_EQ(g.CrestFactor, 3);
+  EXPECT_EQ(g.ExpandMode, 0);
 }
 
 TEST_F(InputTest, CrestFactorSetsAndTheRangeReload) {
@@ -127,6 +149,7 @@ TEST_F(InputTest, CrestFactorSetsAndTheRangeReload) {
 
 TEST_F(InputTest, IndependentOffAfterOnReloadsEveryElement) {
   eq.ElementCount = 2;
+  NumberLists();
   inst.ReplyToEveryQuery("0");
   g.Independent = 0;
   g.PreviousIndependent = 0;
@@ -153,6 +176,7 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
   eq.CreateWiringTable();
   g.Wiring = static_cast<int>(eq.WiringTable.indexOf(QStringLiteral("P3W4")));
   inst.Reply(":INP:WIR?", "P3W4");
+  NumberLists();
   inst.ReplyToEveryQuery("0");
   g.SetWiring(eq, id);
   const Commands sent = Sent();
@@ -180,6 +204,8 @@ TEST_F(InputTest, WiringSetRereadsWiringDeltaModesAndElements) {
 TEST_F(InputTest, SaveCallsTheSetsItsMaskSelects) {
   eq.ElementCount = 2;
   eq.OptionG6 = 0;
+  NumberLists();
+  inst.Reply(":INP:WIR?", SinglePhaseWiring(2));
   inst.ReplyToEveryQuery("0");
   struct Case {
     int mask;
@@ -240,6 +266,7 @@ TEST_F(InputTest, NullSettings) {
 }
 
 TEST_F(InputTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
+  NumberLists();
   inst.ReplyToEveryCommand("0");
   inst.NoReplyTo(3);  // ":INP:NULL:STAT?"
   EXPECT_EQ(g.Load(eq, id), 1);
@@ -250,6 +277,7 @@ TEST_F(InputTest, LoadStopsAtAFailureWithOneLogLineAndOnePost) {
   // A failing element stops the later ones; it reports for itself.
   AppState::Get().CommFailureReported = false;
   eq.ElementCount = 2;
+  inst.Reply(":INP:WIR?", SinglePhaseWiring(2));
   inst.ClearLog();
   inst.NoReplyTo(11);  // element 1's module
   EXPECT_EQ(g.Load(eq, id), 1);

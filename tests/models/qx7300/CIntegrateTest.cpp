@@ -220,21 +220,26 @@ TEST_F(IntegrateTest, StateRepliesByTheSwitchAndTheElement) {
     int element;
     const char* command;
     const char* reply;
-    std::array<int, 6> states;
+    std::array<int, 6> states;  // all 3: the query fails and no state changes
   };
   const Case cases[] = {
-      {0, 2, ":INTEG:STAT?", "star", {2, 2, 2, 2, 2, 2}},          // one token for all
-      {0, 0, ":INTEG:STAT?", "BOGUS", {3, 3, 3, 3, 3, 3}},         // unknown: unchanged
+      {0, 2, ":INTEG:STAT?", "star", {2, 2, 2, 2, 2, 2}},  // one token for all
+      {0, 0, ":INTEG:STAT?", "BOGUS", {3, 3, 3, 3, 3, 3}},
+      {0, 0, ":INTEG:STAT?", "", {3, 3, 3, 3, 3, 3}},
       {1, 2, ":INTEG:STAT? 2", "ERR", {3, 4, 3, 3, 3, 3}},
-      {1, 2, ":INTEG:STAT? 2", "BOGUS", {3, 0, 3, 3, 3, 3}},       // unknown: the first state
-      {1, 0, ":INTEG:STAT?", "TIM,READ,X,STOP,STOP,STOP,STAR", {5, 1, 0, 3, 3, 3}},
+      {1, 2, ":INTEG:STAT? 2", "BOGUS", {3, 3, 3, 3, 3, 3}},
+      {1, 2, ":INTEG:STAT? 2", "99999", {3, 3, 3, 3, 3, 3}},
+      {1, 0, ":INTEG:STAT?", "TIM,READ,RES,STOP,STOP,STOP,STAR", {5, 1, 0, 3, 3, 3}},
+      {1, 0, ":INTEG:STAT?", "TIM,READ,X,STAR,STAR,STAR", {3, 3, 3, 3, 3, 3}},  // one part garbled
+      {1, 0, ":INTEG:STAT?", "TIM,NAN", {3, 3, 3, 3, 3, 3}},
   };
   for (const Case& c : cases) {
     inst.ClearLog();
     inst.Reply(c.command, c.reply);
     g.State.fill(3);
     g.Independent = c.independent;
-    EXPECT_EQ(ig::QueryState(eq, id, g, c.element), 0);
+    const bool kept = c.states == std::array<int, 6>{3, 3, 3, 3, 3, 3};
+    EXPECT_EQ(Thrown([&] { ig::QueryState(eq, id, g, c.element); }), kept ? "QueryState Error" : "") << c.reply;
     EXPECT_EQ(Sent(), Commands{c.command}) << c.reply;
     EXPECT_EQ(g.State, c.states) << c.reply;
   }

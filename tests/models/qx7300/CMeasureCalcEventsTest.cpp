@@ -100,7 +100,7 @@ TEST_F(MeasureEventsTest, OperandsAndOperatorsOutsideTheListsAreRefused) {
 
 TEST_F(MeasureEventsTest, LimitsAndItem) {
   inst.Reply(":MEAS:EVEN6:EXPR:LIM1?", "geq,1.5000E+02");
-  inst.Reply(":MEAS:EVEN6:EXPR:LIM2?", "BIG");
+  inst.Reply(":MEAS:EVEN6:EXPR:LIM2?", "OFF");  // no value part: it reads 0
   inst.Reply(":MEAS:EVEN6:EXPR:ITEM?", "URMS,2,TOT");
   inst.Reply(":MEAS:EVEN7:EXPR:ITEM?", "NONE");
   auto& e = ev.Events[5];
@@ -130,6 +130,18 @@ TEST_F(MeasureEventsTest, LimitsAndItem) {
   ev.Events[0].ConditionOperand = {1, 7};
   EXPECT_EQ(Thrown([&] { mc::SetEventExpressionLimit(eq, id, ev, 1); }), "SetEventExpressionLimit::Parameter Error");
   EXPECT_TRUE(Sent().empty());
+
+  // A comparison of no list, or a value that is no number: the query fails
+  // and both parts of the limit keep their values.
+  for (const char* garbled : {"BIG", "", "99999,1.0E+00", "GEQ,NAN", "GR,abc"}) {
+    inst.Reply(":MEAS:EVEN6:EXPR:LIM1?", garbled);
+    e.ConditionOperand = {2, 5};
+    e.ConditionLimit = {-1.5, 7.0};
+    EXPECT_EQ(Thrown([&] { mc::QueryEventExpressionLimit(eq, id, ev, 6); }), "QueryEventExpressionLimit::Error")
+        << garbled;
+    EXPECT_EQ(e.ConditionOperand, (std::array<int, 2>{2, 5})) << garbled;
+    EXPECT_EQ(e.ConditionLimit, (std::array<double, 2>{-1.5, 7.0})) << garbled;
+  }
 }
 
 TEST_F(MeasureEventsTest, TypeForAllEventsReadsBackTheWholeExpression) {

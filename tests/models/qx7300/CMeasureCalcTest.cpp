@@ -107,17 +107,34 @@ TEST_F(MeasureCalcTest, RepliesTakeTheirForms) {
   EXPECT_EQ(g.EfficiencyEta[0], (std::array<int, 2>{1, 0}));
   EXPECT_EQ(g.EfficiencyUdef[1], (std::array<int, 4>{1, 2, 0, 0}));
 
-  // The frequency slots follow the element count.
+  // A term of no list fails the query and the whole formula keeps its
+  // terms.
+  for (const char* garbled : {"P1,PX", "NAN", "", "P1,99999"}) {
+    inst.Reply(":MEAS:EFF:UDEF2?", garbled);
+    EXPECT_FALSE(Thrown([&] { g.QueryEfficiencyUdef(eq, id, 2); }).empty()) << garbled;
+    EXPECT_EQ(g.EfficiencyUdef[1], (std::array<int, 4>{1, 2, 0, 0})) << garbled;
+    inst.Reply(":MEAS:EFF:ETA1?", garbled);
+    EXPECT_FALSE(Thrown([&] { g.QueryEfficiencyEta(eq, id, 1); }).empty()) << garbled;
+    EXPECT_EQ(g.EfficiencyEta[0], (std::array<int, 2>{1, 0})) << garbled;
+  }
+
+  // The frequency slots follow the element count: a slot beyond it, or no
+  // slot at all, fails the query and the item keeps its slot.
   inst.Reply(":MEAS:FREQ:ITEM2?", "i2");
-  inst.Reply(":MEAS:FREQ:ITEM3?", "U5");
-  g.QueryFrequencyItem(eq, id, 0);
+  g.QueryFrequencyItem(eq, id, 2);
   EXPECT_EQ(g.Frequency[1], 3);
-  EXPECT_EQ(g.Frequency[2], 0);
+  for (const char* garbled : {"U5", "", "8", "INF"}) {
+    inst.Reply(":MEAS:FREQ:ITEM3?", garbled);
+    g.Frequency[2] = 4;
+    EXPECT_FALSE(Thrown([&] { g.QueryFrequencyItem(eq, id, 3); }).empty()) << garbled;
+    EXPECT_EQ(g.Frequency[2], 4) << garbled;
+  }
 
   // The third power formula only with the harmonics option.
   inst.Reply(":MEAS:SQF?", "TYPE3");
-  g.QuerySQFormula(eq, id);
-  EXPECT_EQ(g.SQFormula, 0);
+  g.SQFormula = 1;
+  EXPECT_FALSE(Thrown([&] { g.QuerySQFormula(eq, id); }).empty());
+  EXPECT_EQ(g.SQFormula, 1);
   eq.OptionG5 = 1;
   g.QuerySQFormula(eq, id);
   EXPECT_EQ(g.SQFormula, 2);

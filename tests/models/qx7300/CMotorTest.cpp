@@ -38,6 +38,12 @@ class MotorTest : public grouptest::GroupTest {
       EXPECT_EQ(e.message, QString::fromLatin1(text));
     }
   }
+  // The ranges answered as the instrument spells them (a bare number names
+  // no range of theirs).
+  void HeldRanges() {
+    inst.Reply(":MOT:SPE:RANG?", "1.0E+00");
+    inst.Reply(":MOT:TORQ:RANG?", "1.0E+00");
+  }
   Motor& g = eq.Motor;
 };
 
@@ -71,6 +77,7 @@ TEST_F(MotorTest, WithoutTheOptionsNothingIsSentOrWritten) {
   // The motor option without harmonics: the electrical-angle settings stay.
   eq.OptionMTR = 1;
   eq.OptionG5 = 0;
+  HeldRanges();
   inst.ReplyToEveryCommand("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), Commands(kLoadQueries.begin() + 3, kLoadQueries.end()));
@@ -94,6 +101,11 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
   inst.Reply(":MOT:TORQ:RATE:UPP?", "12.5,1000.0");
   inst.Reply(":MOT:TORQ:RATE:LOW?", "-12.5,50.0");
   inst.Reply(":MOT:TORQ:UNIT?", "\"");
+  inst.Reply(":MOT:TORQ:RANG?", "20.0E+00");
+  inst.Reply(":MOT:TORQ:TYPE?", "PULS");
+  inst.Reply(":MOT:SPE:AUTO?", "ON");
+  inst.Reply(":MOT:TORQ:AUTO?", "1");
+  inst.Reply(":MOT:EANG:STAT?", "0");
   inst.ReplyToEveryCommand("7");
   g.SpeedPulseRange[1] = 9.0;
   g.TorqueUnit = QStringLiteral("Nm");
@@ -111,7 +123,11 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
   EXPECT_EQ(g.SpeedUnit, QStringLiteral("rpm"));
   EXPECT_EQ(g.SyncSpeed, 4);
   EXPECT_EQ(g.Synchronize, 6);
-  EXPECT_EQ(g.TorqueRange, 0);  // 7 is no range
+  EXPECT_EQ(g.TorqueRange, 4);
+  EXPECT_EQ(g.TorqueType, 1);
+  EXPECT_EQ(g.SpeedAuto, 1);
+  EXPECT_EQ(g.TorqueAuto, 1);
+  EXPECT_EQ(g.EangleState, 0);
   EXPECT_EQ(g.TorqueRateUpper, 12.5);
   EXPECT_EQ(g.TorqueRateFreqUpper, 1000.0);
   EXPECT_EQ(g.TorqueRateLower, -12.5);
@@ -132,17 +148,26 @@ TEST_F(MotorTest, ChoiceRepliesFollowTheirLists) {
       {&Motor::QuerySpeedRange, &Motor::SpeedRange, ":MOT:SPE:RANG?", "5.0E+00", 3, 2},
       {&Motor::QuerySpeedRange, &Motor::SpeedRange, ":MOT:SPE:RANG?", "2E0", 3, 1},
       {&Motor::QueryTorqueRange, &Motor::TorqueRange, ":MOT:TORQ:RANG?", "20", 3, 4},
-      {&Motor::QueryTorqueRange, &Motor::TorqueRange, ":MOT:TORQ:RANG?", "7.0E+00", 3, 0},
+      {&Motor::QueryTorqueRange, &Motor::TorqueRange, ":MOT:TORQ:RANG?", "7.0E+00", 3, kGarbled},
+      {&Motor::QueryTorqueRange, &Motor::TorqueRange, ":MOT:TORQ:RANG?", "NAN", 3, kGarbled},
+      {&Motor::QuerySpeedRange, &Motor::SpeedRange, ":MOT:SPE:RANG?", "", 3, kGarbled},
       {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "NONE", 3, 7},
-      {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "U4", 3, 0},  // beyond three elements
+      {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "U4", 3, kGarbled},  // beyond three elements
+      {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "INF", 3, kGarbled},
       {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "ext", 6, 12},
       {&Motor::QuerySynchronize, &Motor::Synchronize, ":MOT:SYNC?", "I6", 6, 11},
-      {&Motor::QuerySyncSpeed, &Motor::SyncSpeed, ":MOT:SSP?", "EXT", 6, 0},
-      {&Motor::QueryLineFilter, &Motor::LineFilter, ":MOT:FILT:LINE?", "100", 3, 0},  // text only
+      {&Motor::QuerySyncSpeed, &Motor::SyncSpeed, ":MOT:SSP?", "EXT", 6, kGarbled},
+      {&Motor::QuerySyncSpeed, &Motor::SyncSpeed, ":MOT:SSP?", "99999", 6, kGarbled},
+      {&Motor::QueryLineFilter, &Motor::LineFilter, ":MOT:FILT:LINE?", "100", 3, kGarbled},  // text only
+      {&Motor::QuerySpeedAuto, &Motor::SpeedAuto, ":MOT:SPE:AUTO?", "OFF", 3, 0},
+      {&Motor::QuerySpeedAuto, &Motor::SpeedAuto, ":MOT:SPE:AUTO?", "7", 3, kGarbled},
+      {&Motor::QueryTorqueAuto, &Motor::TorqueAuto, ":MOT:TORQ:AUTO?", "", 3, kGarbled},
+      {&Motor::QueryEangleState, &Motor::EangleState, ":MOT:EANG:STAT?", "-1", 3, kGarbled},
       {&Motor::QueryTorqueType, &Motor::TorqueType, ":MOT:TORQ:TYPE?", "PULSE", 3, kGarbled},
   };
-  // kGarbled: a word the list does not hold fails the query, and the field
-  // keeps its value.
+  // kGarbled: a word the list does not hold, a number that names no entry
+  // (nothing, "NAN", "INF", a position beyond the list) or a switch that is
+  // neither on nor off fails the query, and the field keeps its value.
   for (const Case& c : cases) {
     eq.ElementCount = c.elements;
     g.*c.field = 9;
@@ -231,6 +256,7 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
       {Motor::kSpeed, Bit(14) | Bit(24) | Bit(2), {":MOT:SPE:UNIT \"\"", ":MOT:SSP U1", ":MOT:SYNC U1"}},
       {Motor::kBoth, Motor::kAllFields, all},
   };
+  HeldRanges();
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
@@ -248,6 +274,7 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
 
 TEST_F(MotorTest, AValueWithNoPlaceIsSkippedBySaveAndRefusedBySet) {
   inst.Reply(":MOT:SPE:RANG?", "2.0E+00");
+  inst.Reply(":MOT:TORQ:RANG?", "1.0E+00");
   inst.ReplyToEveryQuery("0");
   g.SpeedRange = 5;  // from an image code of 0
   g.Synchronize = 8;  // beyond "NONE" of three elements

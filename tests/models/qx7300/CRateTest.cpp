@@ -30,6 +30,7 @@ class RateTest : public grouptest::GroupTest {
 };
 
 TEST_F(RateTest, RateRepliesByKind) {
+  constexpr int kGarbled = -1;
   struct Case {
     const char* model;
     const char* reply;
@@ -39,25 +40,33 @@ TEST_F(RateTest, RateRepliesByKind) {
   const Case cases[] = {
       {"QX7303E", "AUTO", 9, 256, true},
       {"QX7306R", "AUTO", 9, 256, true},
-      {"QX7303E", "auto", 0, 0, false},  // not the exact word: matched against the rates
+      {"QX7303E", "auto", kGarbled, 0, false},  // not the exact word, and no rate
       {"QX7303E", "500.0E-03", 3, 0, false},
       {"QX7306", "1.00E+00", 4, 77, false},  // AutoOnOff is left as it was
       {"QX7306", "1", 4, 77, false},         // the same number
       {"QX7306", "0.05", 0, 77, false},
       {"QX7306", "20.00e+00", 8, 77, false},
-      {"QX7306", "AUTO", 0, 77, false},  // no AUTO on this kind
-      {"QX7306", "7", 0, 77, false},
+      {"QX7306", "AUTO", kGarbled, 0, false},  // no AUTO on this kind
+      {"QX7306", "7", kGarbled, 0, false},
+      {"QX7303E", "", kGarbled, 0, false},
+      {"QX7303E", "NAN", kGarbled, 0, false},
+      {"QX7306", "INF", kGarbled, 0, false},
+      {"QX7306", "99999", kGarbled, 0, false},
   };
+  // kGarbled: the query fails and the record, with the model's AUTO flag,
+  // keeps what it held.
   for (const Case& c : cases) {
     Kind(c.model);
     g.UpdateRate = 5;
     g.UpdateRateAutoOnOff = 77;
     eq.UpdateRateAuto = 1;
     inst.Reply(":RATE?", c.reply);
-    EXPECT_EQ(g.QueryUpdateRate(eq, id), 0);
-    EXPECT_EQ(g.UpdateRate, c.rate) << c.model << " " << c.reply;
-    EXPECT_EQ(g.UpdateRateAutoOnOff, c.autoOnOff) << c.model << " " << c.reply;
-    EXPECT_EQ(eq.UpdateRateAuto != 0, c.autoFlag) << c.model << " " << c.reply;
+    const std::string error = Thrown([&] { EXPECT_EQ(g.QueryUpdateRate(eq, id), 0); });
+    const bool garbled = c.rate == kGarbled;
+    EXPECT_EQ(error.empty(), !garbled) << c.model << " " << c.reply << " " << error;
+    EXPECT_EQ(g.UpdateRate, garbled ? 5 : c.rate) << c.model << " " << c.reply;
+    EXPECT_EQ(g.UpdateRateAutoOnOff, garbled ? 77 : c.autoOnOff) << c.model << " " << c.reply;
+    EXPECT_EQ(eq.UpdateRateAuto != 0, garbled || c.autoFlag) << c.model << " " << c.reply;
   }
 }
 
@@ -72,9 +81,11 @@ TEST_F(RateTest, TimeoutOnlyWhereTheKindHasAuto) {
   inst.Reply(":RATE:AUTO:TIM?", "10");
   g.QueryAutoTimeout(eq, id);
   EXPECT_EQ(g.UpdateRateTimeout, 2);
-  inst.Reply(":RATE:AUTO:TIM?", "7");
-  g.QueryAutoTimeout(eq, id);
-  EXPECT_EQ(g.UpdateRateTimeout, 0);
+  for (const char* garbled : {"7", "", "NAN", "99999"}) {  // no time-out of the list: it keeps its value
+    inst.Reply(":RATE:AUTO:TIM?", garbled);
+    EXPECT_FALSE(Thrown([&] { g.QueryAutoTimeout(eq, id); }).empty()) << garbled;
+    EXPECT_EQ(g.UpdateRateTimeout, 2) << garbled;
+  }
 
   inst.ClearLog();
   g.UpdateRateTimeout = 3;
@@ -124,6 +135,7 @@ TEST_F(RateTest, TheModelRereadsTheGroupsThatFollowTheRate) {
   Kind("QX7301E");
   eq.ElementCount = 1;
   eq.OptionG6 = 1;
+  NumberLists();
   inst.ReplyMatching(".*\\?.*", "0");
   inst.Reply(":RATE?", "2.00E+00");
   g.UpdateRate = 5;

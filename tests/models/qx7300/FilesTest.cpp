@@ -77,6 +77,13 @@ class FilesTest : public grouptest::GroupTest {
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.size() > 100 || cmd == ":SYST:SET?" || cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd == ":INP:CFAC?") return "3";
+      if (cmd == ":RATE?") return "1.00E+00";  // no rate is 0, nor a motor range
+      if (cmd == ":MOT:SPE:RANG?" || cmd == ":MOT:TORQ:RANG?") return "1.0E+00";
+      if (cmd.rfind(":HARM:CONF:ELEM", 0) == 0) return "1";  // the groups are 1 and 2
+      if (cmd == ":HARM1:POIN?") return "8192";
+      if (cmd == ":HSP:COUN?") return "INF";
+      if (cmd == ":INP:WIR?") return SinglePhaseWiring(2);
+      if (cmd == ":HSP:REC:FILE:PATH?") return "\"\"";
       if (cmd == ":MEAS:AVER:COUN?") return "8";
       if (cmd.rfind(":MEAS:PC:P", 0) == 0) return "0.5";
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";

@@ -53,6 +53,25 @@ class GroupTest : public ::testing::Test {
     return n;
   }
 
+  // The settings whose entries are numbers none of which is 0 (harmonics
+  // groups, FFT point counts, numeric pages, crest factors) answer their
+  // first entry as the instrument spells it; install before a catch-all
+  // pattern.
+  void NumberLists() {
+    inst.Reply(":INP:CFAC?", "3");
+    inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
+    inst.Reply(":HARM1:POIN?", "8192");
+    inst.ReplyMatching(":DISP:NUM:.*:PAGE\\?", "1");
+  }
+
+  // The wiring of `elements` single-phase two-wire units, as the instrument
+  // answers it.
+  static std::string SinglePhaseWiring(int elements) {
+    std::string wiring;
+    for (int e = 0; e < elements; ++e) wiring += e == 0 ? "P1W2" : ",P1W2";
+    return wiring;
+  }
+
   Commands Sent() const { return inst.Commands(); }
   // What a call throws ("" when nothing).
   template <class F>

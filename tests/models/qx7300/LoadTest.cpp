@@ -57,6 +57,10 @@ class LoadTest : public grouptest::GroupTest {
     // far too long for a regular expression).
     inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":SYST:SET?" || cmd.size() > 200 || cmd.find('?') == std::string::npos) return std::nullopt;
+      if (cmd == ":RATE?") return std::string("1.00E+00");  // no rate is 0, and pages count from 1
+      if (cmd.size() > 6 && cmd.compare(cmd.size() - 6, 6, ":PAGE?") == 0) return std::string("1");
+      if (cmd == ":INP:CFAC?") return std::string("3");
+      if (cmd == ":INP:WIR?") return SinglePhaseWiring(4);
       return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });
   }

@@ -18,7 +18,10 @@ class PanelPairTest : public GroupTest {
     eq.ElementCount = 4;
   }
   // Call after scripting the replies that must come before the fallback.
-  void AnswerTheRest() { inst.ReplyToEveryQuery("0"); }
+  void AnswerTheRest() {
+    NumberLists();
+    inst.ReplyToEveryQuery("0");
+  }
 
   // The set commands sent (the read-back queries left out).
   Commands Sets() const {

@@ -31,6 +31,7 @@ class ParamsTest : public grouptest::GroupTest {
   }
   // Every query not scripted otherwise answers 0 (script first, then this).
   void AnswerZero() {
+    NumberLists();
     inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }

@@ -176,8 +176,11 @@ TEST_F(ParamsSignalTest, RateListsAutoOnlyOnTheEditionsThatHaveIt) {
 TEST_F(ParamsSignalTest, AutoRateSetsTheAutoWordBeforeItIsSentAndIsRefusedWhereAbsent) {
   AnswerZero();
   int wordWhenSent = -1;
+  std::string heldRate = "1.00E+00";  // the instrument answers the rate it was last sent
   inst.Handle([&](const std::string& cmd) -> std::optional<std::string> {
     if (cmd == ":RATE AUTO") wordWhenSent = eq.Rate.UpdateRateAutoOnOff;
+    if (cmd.rfind(":RATE ", 0) == 0) heldRate = cmd.substr(6);
+    if (cmd == ":RATE?") return heldRate;
     return std::nullopt;
   });
   eq.Rate.UpdateRate = 4;

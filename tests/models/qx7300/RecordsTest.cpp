@@ -120,6 +120,7 @@ TEST_F(RecordsTest, SetSetupMotorNullTargetsNeedTheMotorOption) {
 TEST_F(RecordsTest, SetSetupSendsInItsOrderAndWritesTheRateBack) {
   eq.ElementCount = 3;
   eq.IdentReply = QStringLiteral("PELMORA,QX7303E,S,F2.41");
+  inst.Reply(":RATE?", "AUTO");
   inst.ReplyToEveryQuery("0");
   SetupGroup r;
   r.Mask = 0x20000 | 0x400 | 0x4 | 0x100;
