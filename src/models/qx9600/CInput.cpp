@@ -128,29 +128,32 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:WIR?"), "QueryWiring::Error");
   eq.CreateWiringTable();
   const QStringList table = WiringTableOf(eq);
-  Wiring = 0;
-  for (qsizetype k = 0; k < table.size(); ++k) {
-    if (reply.compare(table[k], Qt::CaseInsensitive) == 0) {
-      Wiring = static_cast<int>(k);
-      break;
-    }
-  }
-  const QStringList units = reply.split(QLatin1Char(','));
+  qsizetype wiring = -1;
+  for (qsizetype k = 0; k < table.size() && wiring < 0; ++k)
+    if (reply.compare(table[k], Qt::CaseInsensitive) == 0) wiring = k;
+  // A wiring of no entry of the element count's table (nothing, a unit of
+  // no wiring, one that leaves elements out) names none: the query fails
+  // and the record keeps its wiring and its elements' units.
+  if (wiring < 0) groups::Throw("QueryWiring", "::Error");
+  auto units = WiringElement;
+  const QStringList parts = reply.split(QLatin1Char(','));
   qsizetype next = 0;
   int e = 1;
   while (e <= kElements) {
-    if (next >= units.size()) {
-      WiringElement[Slot(e)] = 0;  // no unit left
+    if (next >= parts.size()) {
+      units[Slot(e)] = 0;  // no unit left
       ++e;
       continue;
     }
-    const QString& unit = units[next++];
+    const QString& unit = parts[next++];
     int code = -1;
     for (int k = 0; k < static_cast<int>(std::size(kWiringTokens)); ++k)
       if (unit.compare(QLatin1String(kWiringTokens[k]), Qt::CaseInsensitive) == 0) code = k;
-    if (code < 0) return 1;
-    for (int k = 0; k < kWiringUnitSize[code] && e <= kElements; ++k, ++e) WiringElement[Slot(e)] = code;
+    if (code < 0) groups::Throw("QueryWiring", "::Error");
+    for (int k = 0; k < kWiringUnitSize[code] && e <= kElements; ++k, ++e) units[Slot(e)] = code;
   }
+  Wiring = static_cast<int>(wiring);
+  WiringElement = units;
   return 0;
 }
 

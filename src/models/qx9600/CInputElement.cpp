@@ -663,7 +663,8 @@ int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
 
 int CInputElement::QuerySynchronize(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, Cmd(":INP:SYNC:ELEM%1d?", {Element}), "QuerySynchronize::Error");
-  Synchronize = SyncSourcesOf(eq).Match(reply);
+  Synchronize =
+      groups::ParseReply(QStringLiteral("QuerySynchronize::Error"), [&] { return SyncSourcesOf(eq).Match(reply); });
   return 0;
 }
 

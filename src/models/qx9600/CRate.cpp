@@ -23,7 +23,7 @@ const Setting<CRate> kTimeout{
     .query = ":UPD:AUTO:TIM?",
     .set = ":UPD:AUTO:TIM %s",
     .fields = {groups::ChoiceField<CRate>([](CRate& r, int) -> int& { return r.UpdateRateTimeout; }, kTimeoutTokens,
-                                          "UpdateRateTimeout")},
+                                          "UpdateRateTimeout", true)},
     .setError = " Error",
     .queryError = " Error"};
 
@@ -41,7 +41,6 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
   QString reply;
   if (eq.Query(id, QStringLiteral(":UPD:RATE?"), reply) != 0) groups::Throw("QueryUpdateRate", "::Error");
   CEqQX9600& model = ModelOf(eq);
-  UpdateRate = 0;
   model.AutoUpdateMode = false;
   // A reply that is no finite number names no rate at all.
   double seconds = -HUGE_VAL;
@@ -54,6 +53,7 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
     // read-back inside that set comes here again; a second wrong answer
     // fails instead of asking for ever.
     if (correcting_) groups::Throw("QueryUpdateRate", "::Error");
+    UpdateRate = 0;
     correcting_ = true;
     try {
       SetRate(eq, id, false);
@@ -68,8 +68,11 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
     EnterAutoRate(eq);
     return 0;
   }
+  // A rate of no row fails the query; the record keeps its rate.
+  const int row = groups::ParseReply(QStringLiteral("QueryUpdateRate::Error"),
+                                     [&] { return groups::ReplyNumericToken(reply, kRateTokens); });
   UpdateRateAutoOnOff = 0;
-  UpdateRate = groups::ReplyNumericToken(reply, kRateTokens);
+  UpdateRate = row;
   return 0;
 }
 
