@@ -73,7 +73,12 @@ int CInput::QueryCrestFactor(CEquipment& eq, int id) {
     CrestFactor = 6;
     ExpandMode = true;
   } else {
-    CrestFactor = groups::ReplyInt(reply);
+    // 3 or 6: any other reply (nothing, a word, another number) names no
+    // crest factor; the query fails and the record keeps its own.
+    static constexpr groups::Token kCrestFactors[] = {{"3"}, {"6"}};
+    const int row = groups::ParseReply(QStringLiteral("QueryCrestFactor::Error"),
+                                       [&] { return groups::ReplyNumericToken(reply, kCrestFactors); });
+    CrestFactor = row == 0 ? 3 : 6;
     ExpandMode = false;
   }
   return 0;
@@ -105,7 +110,8 @@ int CInput::SetCrestFactor(CEquipment& eq, int id) {
 
 int CInput::QueryRangeLinkage(CEquipment& eq, int id) {
   if (eq.GetElementNum(false) < 2) return 0;
-  RangeLinkage = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:RLIN?"), "QueryRangeLinkage::Error"));
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:RLIN?"), "QueryRangeLinkage::Error");
+  RangeLinkage = groups::ParseReply(QStringLiteral("QueryRangeLinkage::Error"), [&] { return groups::ReplySwitch(reply); });
   return 0;
 }
 

@@ -131,7 +131,7 @@ TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
   g.CrestFactor = 5;
   EXPECT_EQ(g.Save(eq, id, 1, 0x2), 0);
   EXPECT_EQ(Sent(), Commands{":INP:CFAC?"});
-  EXPECT_EQ(g.CrestFactor, 0);
+  EXPECT_EQ(g.CrestFactor, 3);  // the instrument's
   EXPECT_EQ(Posts(), 0);
 }
 
@@ -192,6 +192,7 @@ TEST_F(InputTest, LoadGoesOnAfterAFailingElement) {
   eq.CreateWiringTable();
   inst.ReplyMatching(".*\\?.*", "0");
   inst.Reply(":INP:WIR?", "P1W2,P1W2");
+  inst.Reply(":INP:CFAC?", "3");
   // The group's own queries, then the first element's module query, which
   // goes unanswered.
   const int groupQueries = 1 /*CFAC*/ + 1 /*RLIN*/ + 1 /*NULL*/ + 1 /*WIR*/ + 1 /*MODE*/ + 2 * 2 /*U,I*/ + 1 /*POV*/ +

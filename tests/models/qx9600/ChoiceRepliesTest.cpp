@@ -41,10 +41,23 @@ TEST_F(ChoiceRepliesTest, AReplyThatNamesNoEntryFailsAndTheRecordKeepsItsChoice)
        [&]() -> int& { return eq.Input.Element[0].Synchronize; }, "I1"},
       {":MOT1:SYNC?", [&] { eq.Motor.QuerySynchronize(eq, id, 1); },
        [&]() -> int& { return eq.Motor.Motors[0].Synchronize; }, "I1"},
+      {":INP:RLIN?", [&] { eq.Input.QueryRangeLinkage(eq, id); }, [&]() -> int& { return eq.Input.RangeLinkage; }, "1"},
+      {":INP:SCAL:STAT:ELEM1?", [&] { eq.Input.Element[0].QueryScaling(eq, id); },
+       [&]() -> int& { return eq.Input.Element[0].Scaling; }, "ON"},
       {":DISP:VECT1:ITEM1:OBJ?", [&] { eq.Display.QueryVectorObject(eq, id, 1, 1); },
        [&]() -> int& { return eq.Display.Pages[0].VectorItemObject[0]; }, "2"},
   };
   const char* const garbled[] = {"", " ", "QZXW", "U3", "99999", "-1", "1.5", "NAN", "INF", "7"};
+  // The crest factor is 3 or 6, read as its value.
+  inst.Reply(":INP:CFAC?", "6");
+  eq.Input.CrestFactor = 3;
+  ASSERT_EQ(Thrown([&] { eq.Input.QueryCrestFactor(eq, id); }), "");
+  EXPECT_EQ(eq.Input.CrestFactor, 6);
+  for (const char* reply : {"", "QZXW", "4", "0", "NAN", "99999"}) {
+    inst.Reply(":INP:CFAC?", reply);
+    EXPECT_NE(Thrown([&] { eq.Input.QueryCrestFactor(eq, id); }), "") << reply;
+    EXPECT_EQ(eq.Input.CrestFactor, 6) << reply;
+  }
   for (const auto& s : settings) {
     inst.Reply(s.query, s.valid);
     s.field() = 5;

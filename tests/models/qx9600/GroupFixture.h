@@ -56,13 +56,13 @@ class GroupTest : public ::testing::Test {
   }
   Commands Sent() const { return inst.Commands(); }
   // The queries that choose from a list "0" names no entry of (a list of
-  // numbers: ranges, rates, time bases, counts), as whole-command patterns,
-  // and the list's first entry.
+  // numbers: ranges, rates, time bases, counts, crest factors), as
+  // whole-command patterns, and the list's first entry.
   static constexpr std::pair<const char*, const char*> kChoices[] = {
       {R"(:DISP:WAVE:TDIV\?)", "10.0E-06"}, {R"(:MOT\d:(SPE|TORQ):RANG\?)", "1.0E+00"},
       {R"(:AUX\d:RANG\?)", "1.0E+00"},     {R"(:HARM:CONF:ELEM\d\?)", "1"},
       {R"(:HARM\d:POIN\?)", "8192"},       {R"(:UPD:RATE\?)", "50.0E-03"},
-      {R"(:UPD:AUTO:TIM\?)", "1"}};
+      {R"(:UPD:AUTO:TIM\?)", "1"},          {R"(:INP:CFAC\?)", "3"}};
   // The wiring of single units over `elements` elements: the first of the
   // wiring table.
   static std::string FirstWiring(int elements) {
