@@ -33,19 +33,20 @@ int SourcePosition(const CEquipment& eq, const QString& reply, bool withNone) {
   }
   if (t.compare(QLatin1String("EXT"), Qt::CaseInsensitive) == 0) return 2 * n;
   if (withNone && t.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0) return 2 * n + 1;
-  // The row's empty cells match an empty reply.
-  return t.isEmpty() ? 2 * n + (withNone ? 2 : 1) : 0;
+  // Any other reply (nothing, a signal of an element the instrument lacks)
+  // names a source only as its whole position in the row.
+  return groups::UnmatchedPosition(t, 2 * n + (withNone ? 2 : 1));
 }
 
 int& Filter(CCBCycle& r, int entry) { return r.LineFilter[std::size_t(entry)]; }
 
 int ParseCursor(const Ctx& c, CCBCycle& r, int, const QString& reply) {
-  r.Cursor = groups::ReplyInt(reply);
+  r.Cursor = groups::ReplyNumber(reply);
   Model(c.eq).Display.CbcCursor = r.Cursor;
   return 0;
 }
 int ParsePage(const Ctx& c, CCBCycle& r, int, const QString& reply) {
-  r.Page = groups::ReplyInt(reply);
+  r.Page = groups::ReplyNumber(reply);
   Model(c.eq).Display.CbcPage = r.Page;
   return 0;
 }
@@ -62,7 +63,7 @@ int ParseTrigMode(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   // "OFF" exists on a QX8500E or in Advance Mode; elsewhere the third cell is empty.
   const bool off = c.eq.GetEquipmentKind() == 15 || c.eq.IsOption93();
   const Token modes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {off ? "OFF" : ""}};
-  r.TrigMode = groups::ReplyToken(reply.trimmed(), modes);
+  r.TrigMode = groups::ReplyToken(reply.trimmed(), Filled(modes));
   return 0;
 }
 int ParseTrigSlope(const Ctx& c, CCBCycle& r, int, const QString& reply) {

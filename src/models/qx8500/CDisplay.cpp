@@ -146,15 +146,20 @@ int ParseItemAt(const Ctx& c, CDisplay& r, int e, const QString& reply) {
 // ---- Mode, bar, numeric, trend, vector ----------------------------------------
 
 int ParseMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
-  r.Mode = 0;
   const QString text = reply.trimmed();
-  for (int row = 0; row < CDisplay::kModes; ++row) {
+  int mode = -1;
+  for (int row = 0; row < CDisplay::kModes && mode < 0; ++row) {
     if (text.compare(QLatin1String(kModeRows[row].token), Qt::CaseInsensitive) == 0 &&
-        Offered(c.eq, kModeRows[row].needs)) {
-      r.Mode = row;
-      break;
-    }
+        Offered(c.eq, kModeRows[row].needs))
+      mode = row;
   }
+  // A screen of no row, or one the instrument's options lack, names none:
+  // the query fails and the record keeps its screen.
+  if (mode < 0) {
+    mode = groups::UnmatchedPosition(text, CDisplay::kModes);
+    if (!Offered(c.eq, kModeRows[mode].needs)) throw groups::ReplyRangeError();
+  }
+  r.Mode = mode;
   return 0;
 }
 QString ModeCommand(const Ctx&, CDisplay& r, int) {
@@ -196,7 +201,7 @@ const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
                                  .parse = ParseItemAt<3, &CDisplay::MeasBar, kBarList>};
 
 int ParseNumericFormat(const Ctx& c, CDisplay& r, int, const QString& reply) {
-  r.MathNumericFormat = groups::ReplyToken(reply.trimmed(), NumericFormats(c.eq));
+  r.MathNumericFormat = groups::ReplyToken(reply.trimmed(), Filled(NumericFormats(c.eq)));
   return 0;
 }
 QString NumericFormatCommand(const Ctx& c, CDisplay& r, int) {
@@ -462,7 +467,7 @@ const Setting<CDisplay> kWaveTriggerLevel{
         models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
     .command = LevelCommand};
 int ParseTriggerMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
-  r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), TriggerModes(c.eq));
+  r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), Filled(TriggerModes(c.eq)));
   return 0;
 }
 QString TriggerModeCommand(const Ctx& c, CDisplay& r, int) {
@@ -487,7 +492,7 @@ const Setting<CDisplay> kWaveTriggerSlope{
     .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTriggerSlope>, kSlopes)},
     .command = SlopeCommand};
 int ParseSource(const Ctx& c, CDisplay& r, int, const QString& reply) {
-  r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Sources(c.eq));
+  r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Filled(Sources(c.eq)));
   return 0;
 }
 QString SourceCommand(const Ctx& c, CDisplay& r, int) {
@@ -707,8 +712,9 @@ int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int item) {
 int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   if (format < 0 || format > 3) return 0;  // SING and DUAL have no pages
   const QString token = QString::fromLatin1(kNumericFormats[format].token);
-  MathNumericPage = groups::ReplyInt(groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE?", {token}),
-                                                 QStringLiteral("QueryNumericPage::Error")));
+  const QString error = QStringLiteral("QueryNumericPage::Error");
+  const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE?", {token}), error);
+  MathNumericPage = groups::ParseReply(error, [&] { return groups::ReplyNumber(reply); });
   return 0;
 }
 
@@ -756,11 +762,14 @@ int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
   const int elements = eq.GetElementNum(false);
   for (int k = 0; k < kWaveTraces; ++k) {
     const Trace& t = kTraces[k];
-    WaveMapItem[std::size_t(k)] = -1;
     const bool exists = t.needs > 0 ? t.needs <= elements : t.needs == -1 ? eq.IsMotorEnable() : G6(eq);
-    if (!exists) continue;
-    WaveMapItem[std::size_t(k)] = groups::ReplyInt(groups::Ask(
-        eq, id, groups::FormatCommand(":DISP:WAVE:MAPP:%s?", {t.token}), QStringLiteral("QueryWaveMapping::Error")));
+    if (!exists) {
+      WaveMapItem[std::size_t(k)] = -1;
+      continue;
+    }
+    const QString error = QStringLiteral("QueryWaveMapping::Error");
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:WAVE:MAPP:%s?", {t.token}), error);
+    WaveMapItem[std::size_t(k)] = groups::ParseReply(error, [&] { return groups::ReplyNumber(reply); });
   }
   return 0;
 }

@@ -109,7 +109,7 @@ int CEqQX8500::SetWaveTrace(int trace) {
 
 int CEqQX8500::QueryWaveHold(int* on) {
   return Guard("QueryWaveHold", [&] {
-    const int value = groups::ReplyInt(Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?"), ":WAV:HOLD? Error"));
+    const int value = groups::ReplySwitch(Ask(*this, DeviceId, QStringLiteral(":WAV:HOLD?"), ":WAV:HOLD? Error"));
     if (on) *on = value;
   });
 }

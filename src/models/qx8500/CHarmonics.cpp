@@ -36,11 +36,11 @@ int& OrderLow(CHarmonics& r, int) { return r.Order[0]; }
 int& OrderHigh(CHarmonics& r, int) { return r.Order[1]; }
 
 int ParseObject(const Ctx& c, CHarmonics& r, int, const QString& reply) {
-  r.Object = groups::ReplyToken(reply, kObjects[Row(c.eq)]);
+  r.Object = groups::ReplyToken(reply, Filled(kObjects[Row(c.eq)]));
   return 0;
 }
 int ParsePll(const Ctx& c, CHarmonics& r, int, const QString& reply) {
-  r.PllSource = groups::ReplyToken(reply, kPll[Row(c.eq)]);
+  r.PllSource = groups::ReplyToken(reply, Filled(kPll[Row(c.eq)]));
   return 0;
 }
 // A position with no token in the element count's row is never sent.

@@ -1,6 +1,7 @@
 #include "models/qx8500/CInput.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
@@ -132,25 +133,29 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
   CEqQX8500& model = Model(eq);
   model.CreateWiringTable();
   const QStringList table = model.WiringTable();
-  Wiring = 0;
-  for (qsizetype k = 0; k < table.size(); ++k)
-    if (table[k].compare(reply, Qt::CaseInsensitive) == 0) {
-      Wiring = static_cast<int>(k);
-      break;
-    }
+  qsizetype wiring = -1;
+  for (qsizetype k = 0; k < table.size() && wiring < 0; ++k)
+    if (table[k].compare(reply, Qt::CaseInsensitive) == 0) wiring = k;
+  // A wiring of no entry of the element count's table (nothing, a kind of
+  // no wiring, one that leaves elements out) names none: the query fails
+  // and the record keeps its wiring and its elements' kinds.
+  if (wiring < 0) groups::Throw("QueryWiring", "::Error");
+  std::array<int, 4> kinds{};
   const QStringList fields = reply.split(QLatin1Char(','));
   int f = 0;
   for (int e = 0; e < 4;) {
     const QString field = f < fields.size() ? fields[f] : QString();
     if (field.isEmpty()) {
-      WiringElement[std::size_t(e++)] = 0;
+      kinds[std::size_t(e++)] = 0;
       continue;
     }
     const int kind = WiringKind(field.toUpper());
-    if (kind < 0) return 1;
-    for (int k = 0; k < WiringElements(kind) && e < 4; ++k) WiringElement[std::size_t(e++)] = kind;
+    if (kind < 0) groups::Throw("QueryWiring", "::Error");
+    for (int k = 0; k < WiringElements(kind) && e < 4; ++k) kinds[std::size_t(e++)] = kind;
     ++f;
   }
+  Wiring = static_cast<int>(wiring);
+  WiringElement = kinds;
   return 0;
 }
 

@@ -61,7 +61,7 @@ QString CurrentRangeCommand(const Ctx& c, CInputElement& r, int) {
 int SyncRow(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4) - 1; }
 
 int ParseSync(const Ctx& c, CInputElement& r, int, const QString& reply) {
-  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSyncSourceRows[SyncRow(c.eq)]);
+  r.Synchronize = groups::ReplyToken(reply.trimmed(), Filled(kSyncSourceRows[SyncRow(c.eq)]));
   return 0;
 }
 

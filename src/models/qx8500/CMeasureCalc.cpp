@@ -70,11 +70,14 @@ EfficiencyItems Usable(std::span<const EfficiencyItem> row, bool motor, bool den
   return out;
 }
 
-// The position of the token in the list (case ignored), 0 when absent.
+// The position of the token in the list (case ignored). A token the list
+// lacks names an entry only as its whole position, as in every list;
+// anything else fails the query (groups::ReplyRangeError) and the record
+// keeps its items.
 int Position(const EfficiencyItems& list, const QString& token) {
   for (std::size_t k = 0; k < list.size(); ++k)
     if (token.compare(QLatin1String(list[k].Token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return 0;
+  return groups::UnmatchedPosition(token, static_cast<int>(list.size()));
 }
 
 // ---- Token tables --------------------------------------------------------------
@@ -242,9 +245,13 @@ const Setting<CMeasureCalc> kEtaRow{
     .parse =
         [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
           const QStringList parts = reply.split(QLatin1Char(','));
+          // Both parts are read before either is kept.
+          const int numerator = Position(r.EtaNumeratorList(), parts.value(0));
+          const int denominator =
+              Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
           CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k)];
-          eta.Numerator = Position(r.EtaNumeratorList(), parts.value(0));
-          eta.Denominator = Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
+          eta.Numerator = numerator;
+          eta.Denominator = denominator;
           return 0;
         },
     .command =
@@ -273,8 +280,10 @@ const Setting<CMeasureCalc> kUdefRow{
         [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
           const QStringList parts = reply.split(QLatin1Char(','));
           const EfficiencyItems list = r.UdefItemList();
-          for (int j = 0; j < 4; ++j)
-            r.EfficiencyUdef[std::size_t(k)][std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
+          // Every term is read before any is kept.
+          auto terms = r.EfficiencyUdef[std::size_t(k)];
+          for (int j = 0; j < 4; ++j) terms[std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
+          r.EfficiencyUdef[std::size_t(k)] = terms;
           return 0;
         },
     .command =

@@ -47,11 +47,11 @@ QString RowCommand(const Token (&row)[N], const char* name, const char* head, in
 }
 
 int ParseSyncSpeed(const Ctx& c, CMotor& r, int, const QString& reply) {
-  r.SyncSpeed = groups::ReplyToken(reply.trimmed(), kSyncSpeedRows[Row(c.eq)]);
+  r.SyncSpeed = groups::ReplyToken(reply.trimmed(), Filled(kSyncSpeedRows[Row(c.eq)]));
   return 0;
 }
 int ParseMotorSync(const Ctx& c, CMotor& r, int, const QString& reply) {
-  r.Synchronize = groups::ReplyToken(reply.trimmed(), kSyncSourceRows[Row(c.eq)]);
+  r.Synchronize = groups::ReplyToken(reply.trimmed(), Filled(kSyncSourceRows[Row(c.eq)]));
   return 0;
 }
 

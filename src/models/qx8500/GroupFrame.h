@@ -23,6 +23,12 @@ const CEqQX8500& Model(const CEquipment& eq);
 bool HasHarmonics(const CEquipment& eq);
 bool HasG6(const CEquipment& eq);
 
+// The entries of a row padded with empty cells to the longest row of its
+// table (the cells a smaller instrument lacks): the row up to its first
+// empty cell. A reply names an entry of these only, never an empty cell
+// (an empty reply is no choice) nor a position after the last entry.
+groups::Tokens Filled(groups::Tokens row);
+
 // The traces of the acquisition and the waveform cursor, FFT traces included.
 inline constexpr groups::Token kTracesWithFft[] = {{"U1"}, {"I1"},  {"U2"},   {"I2"},    {"U3"},    {"I3"},   {"U4"},
                                                    {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}, {"FFT1"}, {"FFT2"}};

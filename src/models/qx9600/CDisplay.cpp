@@ -80,8 +80,29 @@ void CheckRange(const char* name, int value, int max) {
 
 using groupio::TokenOf;
 
+// True for a list that holds numbers among its entries (the vector objects
+// 1 to 6): it names an entry by its text only, and a number it lacks is no
+// position of it.
+bool HoldsNumbers(groups::Tokens tokens) {
+  for (const groups::Token& t : tokens) {
+    bool number = false;
+    QString::fromLatin1(t.token).toDouble(&number);
+    if (number) return true;
+  }
+  return false;
+}
+
+// A reply that names no entry of the list fails the query; the field keeps
+// its value.
 int QueryToken(CEquipment& eq, int id, const QString& command, const char* name, groups::Tokens tokens, int& field) {
-  field = groups::ReplyToken(groups::Ask(eq, id, command, Text(name, "::Error")), tokens);
+  const QString error = Text(name, "::Error");
+  const QString reply = groups::Ask(eq, id, command, error);
+  field = groups::ParseReply(error, [&] {
+    const int entry = groups::ReplyToken(reply, tokens);
+    if (HoldsNumbers(tokens) && reply.compare(QLatin1String(tokens[std::size_t(entry)].token), Qt::CaseInsensitive) != 0)
+      throw groups::ReplyRangeError();
+    return entry;
+  });
   return 0;
 }
 

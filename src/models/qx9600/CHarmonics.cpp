@@ -27,10 +27,12 @@ bool RateAuto(const CEquipment& eq) {
   return s != nullptr && s->IsRateAutoOn();
 }
 
-std::optional<int> Match(const QString& text, groups::Tokens tokens) {
-  for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (text.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return std::nullopt;
+// The entry a reply names in the list (of numbers, read by value, with
+// `numeric`); a reply that names none fails the query with its own error
+// text and the record keeps its value.
+int ListEntry(const char* query, const QString& reply, groups::Tokens tokens, bool numeric = false) {
+  return groups::ParseReply(QLatin1String(query) + QLatin1String("::Error"),
+                            [&] { return groups::ReplyTokenIn(reply, tokens, numeric); });
 }
 
 int& Pick(int group, int& first, int& second) { return group == 1 ? first : second; }
@@ -88,9 +90,9 @@ int CHarmonics::QueryConfig(CEquipment& eq, int id, int element) {
                               QStringLiteral("QueryConfig::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed) reply = QStringLiteral("1");
-  const auto row = Match(reply, kGroupTokens);
-  Config[static_cast<std::size_t>(element - 1)] = row.value_or(0);
-  if (row && !fixed) SavedConfig[static_cast<std::size_t>(element - 1)] = *row;
+  const int row = ListEntry("QueryConfig", reply, kGroupTokens, true);
+  Config[static_cast<std::size_t>(element - 1)] = row;
+  if (!fixed) SavedConfig[static_cast<std::size_t>(element - 1)] = row;
   return 0;
 }
 
@@ -148,8 +150,17 @@ int CHarmonics::QueryPllSource(CEquipment& eq, int id, int group) {
     const QString token = PllSourceToken(eq.GetElementNum(false), k);
     if (!token.isEmpty() && token.compare(reply, Qt::CaseInsensitive) == 0) row = k;
   }
-  Pick(group, PllSource0, PllSource1) = row.value_or(0);
-  if (row && !fixed) Pick(group, SavedPllSource0, SavedPllSource1) = *row;
+  // Any other reply (nothing, a signal of an element the instrument lacks)
+  // names a source only as its whole position among the instrument's.
+  if (!row) {
+    row = groups::ParseReply(QStringLiteral("QueryPllSource::Error"), [&] {
+      const int position = groups::UnmatchedPosition(reply, kPllEntries);
+      if (PllSourceToken(eq.GetElementNum(false), position).isEmpty()) throw groups::ReplyRangeError();
+      return position;
+    });
+  }
+  Pick(group, PllSource0, PllSource1) = *row;
+  if (!fixed) Pick(group, SavedPllSource0, SavedPllSource1) = *row;
   return 0;
 }
 
@@ -172,9 +183,9 @@ int CHarmonics::QueryThd(CEquipment& eq, int id, int group) {
       groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:THD?", {group}), QStringLiteral("QueryThd::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("TOT");
-  const auto row = Match(reply, kThdTokens);
-  Pick(group, Thd0, Thd1) = row.value_or(0);
-  if (row && !fixed) Pick(group, SavedThd0, SavedThd1) = *row;
+  const int row = ListEntry("QueryThd", reply, kThdTokens);
+  Pick(group, Thd0, Thd1) = row;
+  if (!fixed) Pick(group, SavedThd0, SavedThd1) = row;
   return 0;
 }
 
@@ -192,7 +203,7 @@ int CHarmonics::QueryFftPoints(CEquipment& eq, int id, int group) {
   CheckGroup("QueryFftPoints", group);
   const QString reply =
       groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:POIN?", {group}), QStringLiteral("QueryFftPoints::Error"));
-  Pick(group, FftPoints0, FftPoints1) = Match(reply, kFftTokens).value_or(0);
+  Pick(group, FftPoints0, FftPoints1) = ListEntry("QueryFftPoints", reply, kFftTokens, true);
   return 0;
 }
 

@@ -73,7 +73,12 @@ int CInput::QueryCrestFactor(CEquipment& eq, int id) {
     CrestFactor = 6;
     ExpandMode = true;
   } else {
-    CrestFactor = groups::ReplyInt(reply);
+    // 3 or 6: any other reply (nothing, a word, another number) names no
+    // crest factor; the query fails and the record keeps its own.
+    static constexpr groups::Token kCrestFactors[] = {{"3"}, {"6"}};
+    const int row = groups::ParseReply(QStringLiteral("QueryCrestFactor::Error"),
+                                       [&] { return groups::ReplyNumericToken(reply, kCrestFactors); });
+    CrestFactor = row == 0 ? 3 : 6;
     ExpandMode = false;
   }
   return 0;
@@ -105,7 +110,8 @@ int CInput::SetCrestFactor(CEquipment& eq, int id) {
 
 int CInput::QueryRangeLinkage(CEquipment& eq, int id) {
   if (eq.GetElementNum(false) < 2) return 0;
-  RangeLinkage = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:RLIN?"), "QueryRangeLinkage::Error"));
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:RLIN?"), "QueryRangeLinkage::Error");
+  RangeLinkage = groups::ParseReply(QStringLiteral("QueryRangeLinkage::Error"), [&] { return groups::ReplySwitch(reply); });
   return 0;
 }
 
@@ -128,29 +134,32 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:WIR?"), "QueryWiring::Error");
   eq.CreateWiringTable();
   const QStringList table = WiringTableOf(eq);
-  Wiring = 0;
-  for (qsizetype k = 0; k < table.size(); ++k) {
-    if (reply.compare(table[k], Qt::CaseInsensitive) == 0) {
-      Wiring = static_cast<int>(k);
-      break;
-    }
-  }
-  const QStringList units = reply.split(QLatin1Char(','));
+  qsizetype wiring = -1;
+  for (qsizetype k = 0; k < table.size() && wiring < 0; ++k)
+    if (reply.compare(table[k], Qt::CaseInsensitive) == 0) wiring = k;
+  // A wiring of no entry of the element count's table (nothing, a unit of
+  // no wiring, one that leaves elements out) names none: the query fails
+  // and the record keeps its wiring and its elements' units.
+  if (wiring < 0) groups::Throw("QueryWiring", "::Error");
+  auto units = WiringElement;
+  const QStringList parts = reply.split(QLatin1Char(','));
   qsizetype next = 0;
   int e = 1;
   while (e <= kElements) {
-    if (next >= units.size()) {
-      WiringElement[Slot(e)] = 0;  // no unit left
+    if (next >= parts.size()) {
+      units[Slot(e)] = 0;  // no unit left
       ++e;
       continue;
     }
-    const QString& unit = units[next++];
+    const QString& unit = parts[next++];
     int code = -1;
     for (int k = 0; k < static_cast<int>(std::size(kWiringTokens)); ++k)
       if (unit.compare(QLatin1String(kWiringTokens[k]), Qt::CaseInsensitive) == 0) code = k;
-    if (code < 0) return 1;
-    for (int k = 0; k < kWiringUnitSize[code] && e <= kElements; ++k, ++e) WiringElement[Slot(e)] = code;
+    if (code < 0) groups::Throw("QueryWiring", "::Error");
+    for (int k = 0; k < kWiringUnitSize[code] && e <= kElements; ++k, ++e) units[Slot(e)] = code;
   }
+  Wiring = static_cast<int>(wiring);
+  WiringElement = units;
   return 0;
 }
 

@@ -619,7 +619,8 @@ int CInputElement::SetFreqFilterA(CEquipment& eq, int id) {
 
 int CInputElement::QueryScaling(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryScaling::Element Num Error");
-  Scaling = groups::ReplyInt(Ask(eq, id, Cmd(":INP:SCAL:STAT:ELEM%1d?", {Element}), "QueryScaling::Error"));
+  const QString reply = Ask(eq, id, Cmd(":INP:SCAL:STAT:ELEM%1d?", {Element}), "QueryScaling::Error");
+  Scaling = groups::ParseReply(QStringLiteral("QueryScaling::Error"), [&] { return groups::ReplySwitch(reply); });
   return 0;
 }
 int CInputElement::SetScaling(CEquipment& eq, int id) {
@@ -663,7 +664,8 @@ int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
 
 int CInputElement::QuerySynchronize(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, Cmd(":INP:SYNC:ELEM%1d?", {Element}), "QuerySynchronize::Error");
-  Synchronize = SyncSourcesOf(eq).Match(reply);
+  Synchronize =
+      groups::ParseReply(QStringLiteral("QuerySynchronize::Error"), [&] { return SyncSourcesOf(eq).Match(reply); });
   return 0;
 }
 

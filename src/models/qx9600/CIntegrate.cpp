@@ -3,12 +3,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/AppState.h"
 #include "core/IniFields.h"
@@ -31,11 +33,10 @@ const groups::Token kQModeTokens[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC
 
 enum { kReady = 1, kStarted = 2, kTimeUpState = 5 };
 
-// The position of the first token equal to the text (case-blind), or none.
-std::optional<int> Match(const QString& text, groups::Tokens tokens) {
-  for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (text.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return std::nullopt;
+// The entry a reply names in the list; a reply that names none fails the
+// query with its error text `error` and the record keeps its value.
+int StateEntry(const QString& error, const QString& text, groups::Tokens tokens) {
+  return groups::ParseReply(error, [&] { return groups::ReplyToken(text, tokens); });
 }
 
 // A stored position without a token (from a settings file) is not sent.
@@ -126,8 +127,9 @@ void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
 // ---- States and independent mode ----------------------------------------------
 
 int CIntegrate::QueryIndependent(CEquipment& eq, int id) {
-  Independent =
-      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:IND?"), QStringLiteral("QueryIndependent::Error")));
+  const QString error = QStringLiteral("QueryIndependent::Error");
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":INTEG:IND?"), error);
+  Independent = groups::ParseReply(error, [&] { return groups::ReplySwitch(reply); });
   return 0;
 }
 
@@ -136,17 +138,20 @@ int CIntegrate::QueryState(CEquipment& eq, int id, int index) {
   if (index != 0 && Independent == 1) {
     const int slot = std::clamp(index, 1, kElements) - 1;
     const QString reply = groups::Ask(eq, id, groups::FormatCommand(":INTEG:STAT? %d", {index}), failure);
-    State[static_cast<std::size_t>(slot)] = Match(reply, kStateTokens).value_or(0);
+    State[static_cast<std::size_t>(slot)] = StateEntry(failure, reply, kStateTokens);
     return 0;
   }
   const QString reply = groups::Ask(eq, id, QStringLiteral(":INTEG:STAT?"), failure);
   if (Independent == 1) {
-    // Seven slots: further items have no element.
+    // Seven slots: further items have no element. Every item is read
+    // before any is kept.
     const QStringList items = reply.split(QLatin1Char(','));
+    auto states = State;
     for (qsizetype k = 0; k < items.size() && k < kElements; ++k)
-      State[static_cast<std::size_t>(k)] = Match(items[k], kStateTokens).value_or(0);
-  } else if (const auto state = Match(reply, kStateTokens)) {
-    State.fill(*state);
+      states[static_cast<std::size_t>(k)] = StateEntry(failure, items[k], kStateTokens);
+    State = states;
+  } else {
+    State.fill(StateEntry(failure, reply, kStateTokens));
   }
   return 0;
 }
@@ -172,8 +177,9 @@ int CIntegrate::SetIndependent(CEquipment& eq, int id, bool reread) {
 // ---- Settings ----------------------------------------------------------------
 
 int CIntegrate::QueryAutoCal(CEquipment& eq, int id) {
-  AutoCal =
-      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":INTEG:ACAL?"), QStringLiteral("QueryAutoCal::Error")));
+  const QString error = QStringLiteral("QueryAutoCal::Error");
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":INTEG:ACAL?"), error);
+  AutoCal = groups::ParseReply(error, [&] { return groups::ReplySwitch(reply); });
   if (!RateAuto(eq)) SavedAutoCal = AutoCal;
   return 0;
 }
@@ -186,10 +192,10 @@ int CIntegrate::SetAutoCal(CEquipment& eq, int id) {
 }
 
 int CIntegrate::QueryMode(CEquipment& eq, int id) {
-  const auto mode =
-      Match(groups::Ask(eq, id, QStringLiteral(":INTEG:MODE?"), QStringLiteral("QueryMode::Error")), kModeTokens);
-  AutoMode = mode.value_or(0);
-  if (mode && !RateAuto(eq)) SavedAutoMode = *mode;
+  const QString error = QStringLiteral("QueryMode::Error");
+  const int mode = StateEntry(error, groups::Ask(eq, id, QStringLiteral(":INTEG:MODE?"), error), kModeTokens);
+  AutoMode = mode;
+  if (!RateAuto(eq)) SavedAutoMode = mode;
   return 0;
 }
 
@@ -246,21 +252,26 @@ int CIntegrate::SetTimer(CEquipment& eq, int id, int index) {
 
 int CIntegrate::QueryWPType(CEquipment& eq, int id, int index) {
   const bool rateAuto = RateAuto(eq);
-  auto store = [&](int slot, const QString& text) {
-    const auto type = Match(text, kWPTypeTokens);
-    WPType[static_cast<std::size_t>(slot)] = type.value_or(0);
-    if (type && !rateAuto) SavedWPType[static_cast<std::size_t>(slot)] = *type;
+  const QString error = QStringLiteral("QueryWPType Error");
+  auto store = [&](int slot, int type) {
+    WPType[static_cast<std::size_t>(slot)] = type;
+    if (!rateAuto) SavedWPType[static_cast<std::size_t>(slot)] = type;
   };
   if (index == 0) {
-    // Every element at once, separated by semicolons; seven slots.
-    const QStringList items = groups::Ask(eq, id, QStringLiteral(":INTEG:WPTY?"), QStringLiteral("QueryWPType Error"))
-                                  .split(QLatin1Char(';'));
-    for (qsizetype k = 0; k < items.size() && k < kElements; ++k) store(static_cast<int>(k), items[k]);
+    // Every element at once, separated by semicolons (a comma is read as
+    // one too: no token holds either); seven slots. Every item is read
+    // before any is kept.
+    const QStringList items =
+        groups::Ask(eq, id, QStringLiteral(":INTEG:WPTY?"), error).split(QRegularExpression(QStringLiteral("[;,]")));
+    std::vector<int> types;
+    for (qsizetype k = 0; k < items.size() && k < kElements; ++k)
+      types.push_back(StateEntry(error, items[k], kWPTypeTokens));
+    for (std::size_t k = 0; k < types.size(); ++k) store(static_cast<int>(k), types[k]);
     return 0;
   }
   if (index < 0 || index > kElements) groups::Throw("QueryWPType", "::Element Num Error");
-  store(index - 1, groups::Ask(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d?", {index}),
-                               QStringLiteral("QueryWPType Error")));
+  store(index - 1,
+        StateEntry(error, groups::Ask(eq, id, groups::FormatCommand(":INTEG:WPTY:ELEM%d?", {index}), error), kWPTypeTokens));
   return 0;
 }
 
@@ -275,11 +286,9 @@ int CIntegrate::SetWPType(CEquipment& eq, int id, int index) {
 
 int CIntegrate::QueryQMode(CEquipment& eq, int id, int index) {
   CheckElement(eq, "QueryQMode", index);
+  const QString error = QStringLiteral("QueryQMode Error");
   QMode[static_cast<std::size_t>(index - 1)] =
-      Match(groups::Ask(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d?", {index}),
-                        QStringLiteral("QueryQMode Error")),
-            kQModeTokens)
-          .value_or(0);
+      StateEntry(error, groups::Ask(eq, id, groups::FormatCommand(":INTEG:QMOD:ELEM%d?", {index}), error), kQModeTokens);
   return 0;
 }
 

@@ -60,7 +60,12 @@ int SignalPosition(const CEquipment& eq, const QString& reply) {
     const QString token = SignalToken(eq, slot);
     if (!token.isEmpty() && token.compare(reply, Qt::CaseInsensitive) == 0) return slot;
   }
-  return 0;
+  // Any other reply (nothing, a signal of an element the instrument lacks)
+  // names a signal only as its whole position among the instrument's: the
+  // query fails and the record keeps its signal.
+  const int slot = groups::UnmatchedPosition(reply, 2 * CEqQX9600::kMaxElements);
+  if (SignalToken(eq, slot).isEmpty()) throw groups::ReplyRangeError();
+  return slot;
 }
 
 // A stored signal row outside the element count's list has no token.

@@ -22,7 +22,7 @@ const Setting<CRate> kTimeout{.queryName = "QueryUpdateRateAutoTimeout",
                               .query = ":UPD:AUTO:TIM?",
                               .set = ":UPD:AUTO:TIM %s",
                               .fields = {groups::ChoiceField<CRate>(groups::Member<&CRate::UpdateRateTimeout>,
-                                                                    kTimeoutTokens, "UpdateRateTimeout")},
+                                                                    kTimeoutTokens, "UpdateRateTimeout", true)},
                               .setError = " Error",
                               .queryError = " Error"};
 
@@ -40,7 +40,6 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
   QString reply;
   if (eq.Query(id, QStringLiteral(":UPD:RATE?"), reply) != 0) groups::Throw("QueryUpdateRate", "::Error");
   CEqQX9600& model = ModelOf(eq);
-  UpdateRate = 0;
   model.AutoUpdateMode = false;
   // A reply that is no finite number names no rate at all.
   double seconds = -HUGE_VAL;
@@ -53,6 +52,7 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
     // read-back inside that set comes here again; a second wrong answer
     // fails instead of asking for ever.
     if (correcting_) groups::Throw("QueryUpdateRate", "::Error");
+    UpdateRate = 0;
     correcting_ = true;
     try {
       SetRate(eq, id, false);
@@ -67,8 +67,11 @@ int CRate::QueryUpdateRate(CEquipment& eq, int id) {
     EnterAutoRate(eq);
     return 0;
   }
+  // A rate of no row fails the query; the record keeps its rate.
+  const int row = groups::ParseReply(QStringLiteral("QueryUpdateRate::Error"),
+                                     [&] { return groups::ReplyNumericToken(reply, kRateTokens); });
   UpdateRateAutoOnOff = 0;
-  UpdateRate = groups::ReplyNumericToken(reply, kRateTokens);
+  UpdateRate = row;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "models/qx9600/CSyncSource.h"
 
 #include "instrument/CEquipment.h"
+#include "models/common/GroupReply.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace qx9600 {
@@ -39,7 +40,9 @@ int SyncSourceList::Match(const QString& reply) const {
   std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t k = 0; k < rows_.size(); ++k)
     if (reply.compare(rows_[k].token, Qt::CaseInsensitive) == 0) return static_cast<int>(k);
-  return 0;
+  // A source the instrument's list lacks names a row only as its whole
+  // position: the query fails and the record keeps its source.
+  return groups::UnmatchedPosition(reply, static_cast<int>(rows_.size()));
 }
 
 const SyncSourceList& SyncSourcesOf(const CEquipment& eq) {

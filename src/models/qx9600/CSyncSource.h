@@ -34,8 +34,9 @@ class SyncSourceList {
   int Size() const;
   // The token of a row; empty outside the list.
   QString Token(int row) const;
-  // The first row whose token equals the reply, ignoring case; 0 when none
-  // (or the list is empty).
+  // The first row whose token equals the reply, ignoring case; a reply no
+  // row has names a row only as its whole position, anything else throws
+  // groups::ReplyRangeError (the query fails, the record keeps its source).
   int Match(const QString& reply) const;
 
  private:

@@ -9,12 +9,6 @@
 
 namespace qx9600 {
 
-int ReplyTokenExact(const QString& reply, groups::Tokens tokens) {
-  for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (reply == QLatin1String(tokens[k].token)) return static_cast<int>(k);
-  return 0;
-}
-
 namespace {
 
 using groups::Ctx;
@@ -33,15 +27,16 @@ const char* const kSignals[] = {"U1", "I1", "U2", "I2", "U3", "I3", "U4", "I4", 
 
 groups::Tokens Sources(const CEquipment& eq) { return CUpdate::SourceTokens(eq.GetElementNum(false)); }
 
-// A setting whose reply must equal its token exactly.
+// A setting whose reply must equal its token exactly (a reply no token
+// equals names no entry: the query fails and the record keeps its value).
 template <int CUpdate::*F, const groups::Token* T, std::size_t N>
 int ParseExact(const Ctx&, CUpdate& r, int, const QString& reply) {
-  r.*F = ReplyTokenExact(reply, groups::Tokens(T, N));
+  r.*F = groups::ReplyExactToken(reply, groups::Tokens(T, N));
   return 0;
 }
 
 int ParseMode(const Ctx& c, CUpdate& r, int, const QString& reply) {
-  r.UpdateMode = ReplyTokenExact(reply, kModeTokens);
+  r.UpdateMode = groups::ReplyExactToken(reply, kModeTokens);
   CEqQX9600& model = ModelOf(c.eq);
   model.AutoUpdateMode = false;
   if (r.UpdateMode == 2) model.Rate.EnterAutoRate(c.eq);

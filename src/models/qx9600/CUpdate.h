@@ -9,10 +9,6 @@ class CIniFileMap;
 
 namespace qx9600 {
 
-// The position of the token equal to the whole reply, letter case
-// included; 0 when none is.
-int ReplyTokenExact(const QString& reply, groups::Tokens tokens);
-
 // The QX9600's update mode and trigger group: how the instrument decides
 // when to update (constant or triggered), its update method and response,
 // and the trigger of the triggered mode. Mode, method and response replies

@@ -88,8 +88,15 @@ int CWave::QueryFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id
 
 int CWave::QueryTrace(CEquipment& eq, int id) {
   const QString reply = AskWave(Ctx(eq, id), ":WAV:TRAC?", "QueryTrace");
-  Trace = Find(reply, kMainTraces);
-  if (Trace < 0) Trace = std::max(0, Find(reply, kAuxTraces));
+  int trace = Find(reply, kMainTraces);
+  if (trace < 0) trace = Find(reply, kAuxTraces);
+  // A trace of neither list names a row only as its whole position: any
+  // other reply fails the query and the record keeps its trace.
+  if (trace < 0)
+    trace = groups::ParseReply(QStringLiteral("QueryTrace::Error"), [&] {
+      return groups::UnmatchedPosition(reply, static_cast<int>(std::size(kMainTraces)));
+    });
+  Trace = trace;
   return 0;
 }
 

@@ -14,7 +14,7 @@ class CycleTest : public qx8500test::GroupTest {
 };
 
 TEST_F(CycleTest, LoadNeedsTheOptionAndAsksEachElementsFilter) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_TRUE(Sent().empty());
   eq.OptionCC = true;
@@ -45,13 +45,16 @@ TEST_F(CycleTest, TriggerModeOffOnlyWhereTheInstrumentHasIt) {
     const char* reply;
     bool advance;
     int mode;
-  } cases[] = {{"OFF", false, 0}, {"", false, 2}, {"OFF", true, 2}, {"norm", false, 1}};
-  inst.ReplyToEveryQuery("0");
+  } cases[] = {{"OFF", true, 2}, {"norm", false, 1}, {"OFF", false, -1}, {"", false, -1}, {"", true, -1}};
+  AnswerEveryQuery("0");
   for (const auto& c : cases) {
     inst.Reply(":CBC:TRIG:MODE?", c.reply);
     eq.AdvanceMode = c.advance;
-    EXPECT_EQ(g.Load(eq, id), 0);
-    EXPECT_EQ(g.TrigMode, c.mode) << c.reply << " " << c.advance;
+    const int held = g.TrigMode;
+    // A mode of no entry (-1: "OFF" where the instrument lacks it, nothing)
+    // fails the load and the record keeps its mode.
+    EXPECT_EQ(g.Load(eq, id) == 0, c.mode >= 0) << c.reply << " " << c.advance;
+    EXPECT_EQ(g.TrigMode, c.mode >= 0 ? c.mode : held) << c.reply << " " << c.advance;
   }
   EXPECT_EQ(Thrown([&] { g.QueryLineFilter(eq, id, 0); }), "QueryLineFilter::Element Num Error");
   EXPECT_EQ(Thrown([&] { g.QueryItem(eq, id, 6); }), "QueryItem::Parameter Error");

@@ -22,13 +22,15 @@ TEST_F(DisplayTest, RepliesFollowTheOptionsAndTheirForms) {
     const char* reply;
     bool fl;
     int mode;
-  } modes[] = {{"FLIC", false, 0}, {"FLIC", true, 18}, {"BAR", false, 0}, {"nwav", false, 5}, {"XYZ", false, 0}};
+  } modes[] = {{"FLIC", false, -1}, {"FLIC", true, 18}, {"BAR", false, -1}, {"nwav", false, 5}, {"XYZ", false, -1}};
   for (const auto& m : modes) {
     eq.OptionFL = m.fl;
     inst.Reply(":DISP:MODE?", m.reply);
     g.Mode = 7;
-    EXPECT_EQ(g.QueryMode(eq, id), 0);
-    EXPECT_EQ(g.Mode, m.mode) << m.reply;
+    // A screen the instrument's options lack (-1) names no entry: the query
+    // fails and the record keeps its screen.
+    EXPECT_EQ(Thrown([&] { g.QueryMode(eq, id); }).empty(), m.mode >= 0) << m.reply;
+    EXPECT_EQ(g.Mode, m.mode >= 0 ? m.mode : 7) << m.reply;
   }
   const struct {
     const char* reply;
@@ -58,8 +60,9 @@ TEST_F(DisplayTest, RepliesFollowTheOptionsAndTheirForms) {
   EXPECT_EQ(g.WaveTriggerSource, 8);
   // "OFF" only on a QX8500E or in Advance Mode.
   inst.Reply(":DISP:WAVE:TRIG:MODE?", "OFF");
-  g.QueryWaveTriggerMode(eq, id);
-  EXPECT_EQ(g.WaveTriggerMode, 0);
+  g.WaveTriggerMode = 1;
+  EXPECT_NE(Thrown([&] { g.QueryWaveTriggerMode(eq, id); }), "");
+  EXPECT_EQ(g.WaveTriggerMode, 1);
   eq.AdvanceMode = true;
   g.QueryWaveTriggerMode(eq, id);
   EXPECT_EQ(g.WaveTriggerMode, 2);
@@ -98,7 +101,7 @@ TEST_F(DisplayTest, ItemLimitsAndTracesAreCheckedBeforeSending) {
 
 TEST_F(DisplayTest, LoadSkipsWhatTheOptionsLackAndStopsAtTheFirstFailure) {
   eq.ElementCount = 1;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   for (const std::string& c : Sent()) {
     for (const char* gated : {":DISP:BAR", ":DISP:VECT", ":DISP:FFT", ":DISP:MATH", ":DISP:CBC", ":DISP:NUM:NORM:LIST"})
@@ -120,7 +123,7 @@ TEST_F(DisplayTest, LoadSkipsWhatTheOptionsLackAndStopsAtTheFirstFailure) {
 
 TEST_F(DisplayTest, WholeSaveSendsEveryBlockInOrderWithTheTwiceSentSettings) {
   eq.ElementCount = 1;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.MathNumericPage = 3;
   g.WaveTriggerLavel = 1.5;
   EXPECT_EQ(g.Save(eq, id, 0, -1), 0);
@@ -151,7 +154,7 @@ TEST_F(DisplayTest, WholeSaveSendsEveryBlockInOrderWithTheTwiceSentSettings) {
 TEST_F(DisplayTest, PartsAndMasksSelectTheirSteps) {
   eq.ElementCount = 2;
   eq.OptionG5 = true;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   const struct {
     int part;
     int mask;
@@ -182,7 +185,7 @@ TEST_F(DisplayTest, PartsAndMasksSelectTheirSteps) {
 
 TEST_F(DisplayTest, AValueWithoutATokenIsNeverSent) {
   eq.ElementCount = 1;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   const struct {
     void (*prepare)(CEqQX8500::CDisplay&);
     int (CEqQX8500::CDisplay::*set)(CEquipment&, int);

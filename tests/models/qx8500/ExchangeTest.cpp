@@ -23,12 +23,14 @@ class ExchangeTest : public qx8500test::GroupTest {
   void SetUp() override {
     GroupTest::SetUp();
     // An instrument that keeps what it was sent: a query answers the last
-    // value of its header, else "0"; the integration state is scripted.
+    // value of its header, else "0" (or the first entry of a list "0"
+    // names no entry of); the integration state is scripted.
     inst.Handle([s = store](const std::string& cmd) -> std::optional<std::string> {
       const std::size_t q = cmd.find('?');
       if (q != std::string::npos) {
         const auto it = s->find(cmd.substr(0, q));
-        return it != s->end() ? it->second : "0";
+        if (it != s->end()) return it->second;
+        return ChoiceReply(cmd).value_or("0");
       }
       const std::size_t space = cmd.find(' ');
       if (space != std::string::npos) (*s)[cmd.substr(0, space)] = cmd.substr(space + 1);

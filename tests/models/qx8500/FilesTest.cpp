@@ -50,6 +50,7 @@ class FilesTest : public qx8500test::GroupTest {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      if (auto entry = ChoiceReply(cmd)) return entry;
       return "0";
     });
   }

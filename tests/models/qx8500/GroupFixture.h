@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ using Commands = std::vector<std::string>;
 
 class GroupTest : public ::testing::Test {
  protected:
+  // A reply of each choice whose list holds no entry "0" names: a list of
+  // numbers (update rate, wave time base, motor input ranges) or of
+  // wirings (that of four elements).
+  static constexpr std::pair<const char*, const char*> kChoiceReplies[] = {
+      {":RATE?", "50.0E-03"},
+      {":DISP:WAVE:TDIV?", "500.0E-06"},
+      {":MOT:SPE:RANG?", "1.0E+00"},
+      {":MOT:TORQ:RANG?", "1.0E+00"},
+      {":INP:WIR?", "P1W2,P1W2,P1W2,P1W2"}};
   void SetUp() override {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
@@ -43,6 +54,26 @@ class GroupTest : public ::testing::Test {
     return n;
   }
   Commands Sent() const { return inst.Commands(); }
+  // What the instrument answers to a query of kChoiceReplies: its list's
+  // first entry, for a script whose other queries answer a plain value. An
+  // instrument never answers a number or a word its list lacks. Nothing
+  // for any other command.
+  static std::optional<std::string> ChoiceReply(const std::string& cmd) {
+    for (const auto& [query, reply] : kChoiceReplies)
+      if (cmd == query) return std::string(reply);
+    return std::nullopt;
+  }
+  // Every query not scripted before answered `reply` (a text query the
+  // empty quoted text), save those of kChoiceReplies, which get their
+  // list's first entry.
+  void AnswerEveryQuery(const std::string& reply) {
+    for (const auto& [query, entry] : kChoiceReplies) {
+      std::string pattern(query);
+      pattern.insert(pattern.size() - 1, "\\");  // the query's "?"
+      inst.ReplyMatching(pattern, entry);
+    }
+    inst.ReplyToEveryQuery(reply);
+  }
   // What a call throws ("" when nothing).
   template <class F>
   static std::string Thrown(F&& call) {

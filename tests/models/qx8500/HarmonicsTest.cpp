@@ -40,16 +40,21 @@ TEST_F(HarmonicsTest, RowsFollowTheElementCount) {
     int qx8500::CHarmonics::*member;
     int value;
   } cases[] = {{":HARM:PLLS?", "EXT", &qx8500::CHarmonics::PllSource, 4},
-               {":HARM:PLLS?", "U3", &qx8500::CHarmonics::PllSource, 0},
+               {":HARM:PLLS?", "U3", &qx8500::CHarmonics::PllSource, -1},
                {":HARM:PLLS?", "samp", &qx8500::CHarmonics::PllSource, 5},
                {":HARM:IEC:OBJ?", "SIGM", &qx8500::CHarmonics::Object, 2},
-               {":HARM:IEC:OBJ?", "SIGMB", &qx8500::CHarmonics::Object, 0}};
+               {":HARM:IEC:OBJ?", "SIGMB", &qx8500::CHarmonics::Object, -1}};
   for (const auto& c : cases) {
     inst.Reply(c.command, c.reply);
-    g.*c.member = 9;
-    if (c.member == &qx8500::CHarmonics::PllSource) g.QueryPllSource(eq, id);
-    else g.QueryHarmonicsObject(eq, id);
-    EXPECT_EQ(g.*c.member, c.value) << c.reply;
+    g.*c.member = 1;
+    const std::string error = Thrown([&] {
+      if (c.member == &qx8500::CHarmonics::PllSource) g.QueryPllSource(eq, id);
+      else g.QueryHarmonicsObject(eq, id);
+    });
+    // An entry of the four-element row only (-1) names none of this
+    // instrument's: the query fails and the record keeps its choice.
+    EXPECT_EQ(error.empty(), c.value >= 0) << c.reply;
+    EXPECT_EQ(g.*c.member, c.value >= 0 ? c.value : 1) << c.reply;
   }
   // A position beyond the row's tokens is never sent.
   g.PllSource = 6;

@@ -21,14 +21,27 @@ TEST_F(InputTest, WiringRepliesSetEachElementsKind) {
   const struct {
     const char* reply;
     std::array<int, 4> kinds;
-    int result;
-  } cases[] = {{"P3W4,P1W2", {3, 3, 3, 0}, 0},  {"P1W3,P1W3", {1, 1, 1, 1}, 0}, {"P3W3", {2, 2, 0, 0}, 0},
-               {"p1w2,p1w2,p1w2,p1w2", {0, 0, 0, 0}, 0}, {"P1W3,XYZ", {1, 1, 9, 9}, 1}};
+    int wiring;  // -1: no wiring of the table, which fails the query
+  } cases[] = {{"P3W4,P1W2", {3, 3, 3, 0}, 13},
+               {"P1W3,P1W3", {1, 1, 1, 1}, 8},
+               {"p1w2,p1w2,p1w2,p1w2", {0, 0, 0, 0}, 0},
+               // A wiring of no entry of the four elements' table names
+               // none: the record keeps its wiring and kinds.
+               {"P3W3", {}, -1},
+               {"P1W3,XYZ", {}, -1},
+               {"", {}, -1},
+               {"0", {}, -1},
+               {"NAN", {}, -1},
+               {"P1W2,P1W2,P1W2,P1W2,P1W2", {}, -1}};
   for (const auto& c : cases) {
     inst.Reply(":INP:WIR?", c.reply);
     g.WiringElement = {9, 9, 9, 9};
-    EXPECT_EQ(g.QueryWiring(eq, id), c.result) << c.reply;
-    EXPECT_EQ(g.WiringElement, c.kinds) << c.reply;
+    g.Wiring = 7;
+    const std::string error = Thrown([&] { g.QueryWiring(eq, id); });
+    EXPECT_EQ(error.empty(), c.wiring >= 0) << c.reply;
+    EXPECT_EQ(g.Wiring, c.wiring >= 0 ? c.wiring : 7) << c.reply;
+    const std::array<int, 4> kept = {9, 9, 9, 9};
+    EXPECT_EQ(g.WiringElement, c.wiring >= 0 ? c.kinds : kept) << c.reply;
   }
   inst.Reply(":INP:WIR?", "p3w4,p1w2");
   g.QueryWiring(eq, id);

@@ -34,14 +34,14 @@ TEST_F(MeasureCalcTest, LoadReadsInTheGroupsOrderAndMatchesTheCountInTheTypesRow
   eq.ElementCount = 2;
   inst.Reply(":MEAS:AVER:TYPE?", "LIN");
   inst.Reply(":MEAS:AVER:COUN?", "128");
-  inst.Reply(":MEAS:SQF?", "TYPE3");  // no harmonics: no third formula
+  inst.Reply(":MEAS:SQF?", "TYPE2");
   inst.Reply(":MEAS:SYNC?", "slav");
   inst.Reply(":MEAS:PC:P2?", "2.5E-01");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   ASSERT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.AveType, 1);
   EXPECT_EQ(g.AveCount, 4);
-  EXPECT_EQ(g.SQFormula, 0);
+  EXPECT_EQ(g.SQFormula, 1);
   EXPECT_EQ(g.Synchronize, 1);
   EXPECT_EQ(g.PcParam[1], 0.25);
   const Commands sent = Sent();
@@ -55,15 +55,21 @@ TEST_F(MeasureCalcTest, LoadReadsInTheGroupsOrderAndMatchesTheCountInTheTypesRow
   EXPECT_EQ(at(":MEAS:FUNC1:UNIT?") + 1, at(":MEAS:FUNC2:EXPR?"));
   EXPECT_EQ(sent.back(), ":MEAS:SYNC?");
   EXPECT_EQ(sent.size(), 6u + 4 + 2 + 2 + 60 + 8);  // no delta option: no delta query
-  // The same count reply in the exponential row matches nothing.
+  // The same count reply in the exponential row names no entry of it, nor
+  // does the third formula without harmonics: the load fails and the record
+  // keeps what it held.
   inst.Reply(":MEAS:AVER:TYPE?", "EXP");
-  ASSERT_EQ(g.Load(eq, id), 0);
-  EXPECT_EQ(g.AveCount, 0);
+  EXPECT_NE(g.Load(eq, id), 0);
+  EXPECT_EQ(g.AveCount, 4);
+  inst.Reply(":MEAS:AVER:TYPE?", "LIN");
+  inst.Reply(":MEAS:SQF?", "TYPE3");
+  EXPECT_NE(g.Load(eq, id), 0);
+  EXPECT_EQ(g.SQFormula, 1);
 }
 
 TEST_F(MeasureCalcTest, AWholeSaveSendsTheCallersCountInTheNewTypesRow) {
   inst.Reply(":MEAS:AVER:TYPE?", "LIN");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.AveType = 1;  // was EXP
   g.AveCount = 5;
   ASSERT_EQ(g.Save(eq, id, 0, 0, 0), 0);
@@ -122,6 +128,7 @@ TEST_F(MeasureCalcTest, EfficiencyListsFollowTheElementCountAndTheMotorOption) {
       {3, false, {"OFF", "P1", "P2", "P3", "PA", "UDEF1", "UDEF2"}, {"NONE", "P1", "P2", "P3", "PA", "PM"}},
       {1, true, {"OFF", "P1", "PM", "UDEF1", "UDEF2"}, {"NONE", "P1", "PM"}},
   };
+  inst.Reply(":MEAS:EFF:ETA1?", "OFF");
   inst.ReplyToEveryQuery("NONE");
   for (const auto& c : cases) {
     eq.ElementCount = c.elements;
@@ -145,8 +152,7 @@ TEST_F(MeasureCalcTest, EtaAndUdefRepliesAndWhatIsSentBack) {
     const char* sent;
   } cases[] = {{"P2", 2, 0, ":MEAS:EFF:ETA1 P2"},
                {"P1,PA", 1, 3, ":MEAS:EFF:ETA1 P1,PA"},
-               {"pa,udef2", 3, 5, ":MEAS:EFF:ETA1 PA,UDEF2"},
-               {"X", 0, 0, ":MEAS:EFF:ETA1 OFF"}};
+               {"pa,udef2", 3, 5, ":MEAS:EFF:ETA1 PA,UDEF2"}};
   for (const auto& c : cases) {
     inst.Reply(":MEAS:EFF:ETA1?", c.reply);
     ASSERT_EQ(g.QueryEfficiencyEta(eq, id, 1), 0);
@@ -155,8 +161,19 @@ TEST_F(MeasureCalcTest, EtaAndUdefRepliesAndWhatIsSentBack) {
     ASSERT_EQ(g.SetEfficiencyEta(eq, id, 1), 0);
     EXPECT_EQ(Sent(), (Commands{c.sent, ":MEAS:EFF:ETA1?"})) << c.reply;
   }
+  // An item of no list (nor a part of one) fails the query; the record
+  // keeps both parts.
+  for (const char* reply : {"X", "P1,X", "", "99", "P1,NAN", "P7"}) {
+    inst.Reply(":MEAS:EFF:ETA1?", reply);
+    EXPECT_NE(Thrown([&] { g.QueryEfficiencyEta(eq, id, 1); }), "") << reply;
+    EXPECT_EQ(g.EfficiencyEta[0], (CEqQX8500::CMeasureCalc::Eta{3, 5})) << reply;
+  }
+  inst.Reply(":MEAS:EFF:ETA1?", "PA,UDEF2");
   inst.Reply(":MEAS:EFF:UDEF2?", "P1,pa");
   ASSERT_EQ(g.QueryEfficiencyUdef(eq, id, 2), 0);
+  EXPECT_EQ(g.EfficiencyUdef[1], (std::array<int, 4>{1, 3, 0, 0}));
+  inst.Reply(":MEAS:EFF:UDEF2?", "P2,X");
+  EXPECT_NE(Thrown([&] { g.QueryEfficiencyUdef(eq, id, 2); }), "");
   EXPECT_EQ(g.EfficiencyUdef[1], (std::array<int, 4>{1, 3, 0, 0}));
   // Numbers outside their range throw before anything is sent.
   inst.ClearLog();
@@ -216,7 +233,7 @@ TEST_F(MeasureCalcTest, UserFunctionTextsTravelQuoted) {
 
 TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
   eq.ElementCount = 2;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   const struct {
     int part;
     int index;
@@ -251,7 +268,7 @@ TEST_F(MeasureCalcTest, SaveSelectsByPartAndMask) {
 
 TEST_F(MeasureCalcTest, ValuesWithoutATokenAreNeverSent) {
   eq.ElementCount = 2;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   EXPECT_EQ(Thrown([&] { g.QueryCompensationWiring(eq, id, 5); }), "QueryCompensationWiring::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.SetCompensationWiring(eq, id, 3); }), "SetCompensationWiring::Parameter Error");
   g.SQFormula = 2;  // "TYPE3" needs the harmonics option
@@ -271,7 +288,7 @@ TEST_F(MeasureCalcTest, AFailedLoadKeepsTheLaterMembersAndReportsOnce) {
   g.EfficiencyEta[2] = {3, 2};
   g.PcParam[0] = 7.0;
   g.Functions[4].FunctionUnit = "V";
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   inst.NoReplyTo(5);  // the first wiring-compensation query
   EXPECT_EQ(g.Load(eq, id), 1);
   EXPECT_EQ(g.EfficiencyEta[2], (CEqQX8500::CMeasureCalc::Eta{3, 2}));

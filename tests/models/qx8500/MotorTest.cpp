@@ -22,7 +22,7 @@ TEST_F(MotorTest, UnitsTravelQuotedWithTheirQuotesDoubled) {
   eq.MotorOption = true;
   inst.Reply(":MOT:PM:UNIT?", "\"Nm\"");
   inst.Reply(":MOT:SPE:UNIT?", "\"a\"\"b\"");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(g.PmUnit, "Nm");
   EXPECT_EQ(g.SpeedUnit, "a\"b");
@@ -40,7 +40,7 @@ TEST_F(MotorTest, UnitsTravelQuotedWithTheirQuotesDoubled) {
 TEST_F(MotorTest, TheUpperMaskWordSelectsRatingsAndPulseRanges) {
   eq.MotorOption = true;
   inst.ReplyMatching(":MOT:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   // Rating frequencies the instrument takes (1 to 100000000).
   g.TorqueRateFreqUpper = g.TorqueRateFreqLower = 1000;
   const auto rates = [&] { return inst.Count(":MOT:TORQ:RATE:UPP 0.0000,1000.0000"); };
@@ -63,12 +63,18 @@ TEST_F(MotorTest, SourcesFollowTheElementCountsRows) {
     const char* reply;
     bool sync;
     int value;
-  } cases[] = {{":MOT:SSP?", "I2", false, 3}, {":MOT:SSP?", "U3", false, 0}, {":MOT:SYNC?", "EXT", true, 4},
-               {":MOT:SYNC?", "NONE", true, 5}};
-  inst.ReplyToEveryQuery("0");
+    bool loads;
+  } cases[] = {{":MOT:SSP?", "I2", false, 3, true},
+               // A signal of an element the instrument lacks names no row:
+               // the load fails and the record keeps its source.
+               {":MOT:SSP?", "U3", false, 3, false},
+               {":MOT:SSP?", "U1", false, 0, true},
+               {":MOT:SYNC?", "EXT", true, 4, true},
+               {":MOT:SYNC?", "NONE", true, 5, true}};
+  AnswerEveryQuery("0");
   for (const auto& c : cases) {
     inst.Reply(c.command, c.reply);
-    g.Load(eq, id);
+    EXPECT_EQ(g.Load(eq, id) == 0, c.loads) << c.reply;
     EXPECT_EQ(c.sync ? g.Synchronize : g.SyncSpeed, c.value) << c.reply;
   }
   inst.Reply(":MOT:SPE:AUTO?", "on");

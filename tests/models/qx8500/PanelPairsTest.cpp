@@ -23,7 +23,7 @@ class PanelPairs : public qx8500test::GroupTest {
  protected:
   void SetUp() override {
     GroupTest::SetUp();
-    inst.ReplyToEveryQuery("0");
+    AnswerEveryQuery("0");
   }
   // The setting commands sent (no queries).
   Commands Sets() const {

@@ -16,12 +16,20 @@ TEST_F(SmallGroupsTest, RateRepliesFindTheirRowByTextOrNumber) {
   const struct {
     const char* reply;
     int index;
-  } cases[] = {{"1", 4}, {"1.0E+00", 4}, {"0.5", 3}, {"500.0E-03", 3}, {"20.00e+00", 8}, {"0.1E-03", 0}};
+  } cases[] = {{"1", 4}, {"1.0E+00", 4}, {"0.5", 3}, {"500.0E-03", 3}, {"20.00e+00", 8}};
   for (const auto& c : cases) {
     inst.Reply(":RATE?", c.reply);
     eq.Rate.UpdateRate = 7;
     EXPECT_EQ(eq.Rate.QueryUpdateRate(eq, id), 0);
     EXPECT_EQ(eq.Rate.UpdateRate, c.index) << c.reply;
+  }
+  // A rate of no row names none (a list of numbers is read by value, never
+  // by position): the query fails and the record keeps its rate.
+  for (const char* reply : {"0.1E-03", "3", "99999", ""}) {
+    inst.Reply(":RATE?", reply);
+    eq.Rate.UpdateRate = 7;
+    EXPECT_NE(Thrown([&] { eq.Rate.QueryUpdateRate(eq, id); }), "") << reply;
+    EXPECT_EQ(eq.Rate.UpdateRate, 7) << reply;
   }
 }
 
@@ -101,6 +109,8 @@ TEST_F(SmallGroupsTest, ClockYearsCountFrom2000OnlyWhenTwoDigits) {
 TEST_F(SmallGroupsTest, AcquisitionAsksTheSampleRateOnlyOnComputedWaveScreens) {
   inst.Reply(":ACQ:TRAC?", "fft2");
   inst.Reply(":ACQ:SRAT?", "NAN");
+  inst.Reply(":ACQ:BYT?", "MSBF");
+  inst.Reply(":ACQ:FORM?", "FLO");
   inst.ReplyMatching(":ACQ:.*\\?", "5");
   EXPECT_EQ(eq.Acquisition.Load(eq, id), 0);
   EXPECT_TRUE(Sent().empty());  // no G6
@@ -171,7 +181,7 @@ TEST_F(LoadAllTest, GroupsLoadInOrderAndTheFirstFailureEndsTheLoad) {
   eq.ElementCount = 1;
   eq.OptionG5 = true;
   eq.OptionDA = true;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   inst.ReplyMatching(":INP:MODU\\? 1", "30");
   EXPECT_EQ(eq.Load(), 0);
   const qx8500test::Commands sent = Sent();

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "GroupFixture.h"
 
@@ -47,7 +49,7 @@ TEST_F(AuxTest, InputsFollowTheUnitsAndAnInputBeyondThemIsRefused) {
   EXPECT_EQ(Thrown([&] { g.SetName(eq, id, 5); }), "SetName::Parameter Error");
   EXPECT_EQ(Thrown([&] { g.QueryCalculate(eq, id, 5); }), "QueryCalculate::Parameter Error");
   EXPECT_TRUE(Sent().empty());
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent().size(), 4u * 15u);
   EXPECT_EQ(Sent().front(), ":AUX1:NAME?");
@@ -70,17 +72,28 @@ TEST_F(AuxTest, RepliesToFields) {
       {":AUX2:AUTO?", "on", &CEqQX9600::CAux::Channel::Auto, 0},
       {":AUX2:AUTO?", "OFF", &CEqQX9600::CAux::Channel::Auto, 0},
       {":AUX2:RANG?", "10.0e+00", &CEqQX9600::CAux::Channel::Range, 3},
-      {":AUX2:RANG?", "15.0E+00", &CEqQX9600::CAux::Channel::Range, 0},
+      // A range of no entry (-1) fails the load; the record keeps its range.
+      {":AUX2:RANG?", "15.0E+00", &CEqQX9600::CAux::Channel::Range, -1},
+      {":AUX2:TYPE?", "QZXW", &CEqQX9600::CAux::Channel::Type, -1},
       {":AUX2:TYPE?", "puls", &CEqQX9600::CAux::Channel::Type, 1},
       {":AUX2:FILT:NOIS?", "1.00E+06", &CEqQX9600::CAux::Channel::FilterNoise, 3},
   };
+  // The choices answer the first entry of their lists, the numbers 9.
+  const std::map<std::string, std::string> first = {{":AUX2:AUTO?", "OFF"},
+                                                    {":AUX2:RANG?", "1.0E+00"},
+                                                    {":AUX2:TYPE?", "ANAL"},
+                                                    {":AUX2:FILT:NOIS?", "OFF"}};
+  inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
+  inst.ReplyMatching(":AUX\\d:TYPE\\?", "ANAL");
+  inst.ReplyMatching(":AUX\\d:FILT:(LINE|NOIS)\\?", "OFF");
   inst.ReplyToEveryQuery("9");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.reply);
     inst.Reply(c.command, c.reply);
     g.Channels[1].*c.field = 7;
-    ASSERT_EQ(g.Load(eq, id), 0);
-    EXPECT_EQ(g.Channels[1].*c.field, c.value);
+    EXPECT_EQ(g.Load(eq, id) == 0, c.value >= 0);
+    EXPECT_EQ(g.Channels[1].*c.field, c.value >= 0 ? c.value : 7);
+    inst.Reply(c.command, first.at(c.command));
   }
   inst.Reply(":AUX1:PRAN?", "100.0,-2.5");
   inst.Reply(":AUX3:PRAN?", "7.5");
@@ -111,7 +124,7 @@ TEST_F(AuxTest, SaveSendsWhatTheMaskSelectsInItsOrder) {
       {0x200 | 0x20 | 0x4, {":AUX2:NAME \"a\"\"b\"", ":AUX2:TYPE PULS", ":AUX2:FILT:NOIS 10.0E+03"}},
       {1ULL << 40, {}},
   };
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
     g.Channels[1] = {.Name = QStringLiteral("a\"b"), .Type = 1, .FilterNoise = 1, .PulseRangeUpper = 10.0,
@@ -231,7 +244,7 @@ TEST_F(AuxTest, APulseRangeReplyOutsideItsLimitsFailsTheQueryAndIsNotStored) {
 // A pulse range from a file that the input cannot take is not sent: the
 // save skips it with a warning, sends the rest and reports no failure.
 TEST_F(AuxTest, APulseRangeOutsideItsLimitsIsSkippedBeforeAnythingIsSent) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const double bad : {std::nan(""), -99999999999.0}) {
     inst.ClearLog();
     g.Channels[0].PulseRangeUpper = bad;

@@ -119,7 +119,7 @@ TEST_F(DisplayTest, AWholeSaveRestoresTheNumericPage) {
   inst.ReplyMatching(":DISP:NUM\\d:NORM:VAL8:PAGE\\?", "1");
   inst.ReplyMatching(":DISP:CONF\\?", "NUM");
   inst.ReplyMatching(":DISP:TREN:TDIV\\?", "0,0,3");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.Mode = {1, 0};
   for (CDisplay::Window& w : g.Windows) w.MathNumericFormat = 1, w.MathNumericPage = 5;
   EXPECT_EQ(g.Save(eq, id, 0, -1, 0, 0), 0);

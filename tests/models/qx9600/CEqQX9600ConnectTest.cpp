@@ -388,10 +388,11 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
     ConnectProgressProxy bar(sink, 1, 0, fw::RECT{}, 0);
     AppServices::Get().ConnectProgress = &bar;
     // Every query is answered: the load goes through every group.
-    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    inst.Handle([this](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
-      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
+      if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 0);
     AppServices::Get().ConnectProgress = nullptr;
@@ -409,11 +410,12 @@ TEST_F(InitializeTest, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
   {
     ConnectProgressProxy bar(sink, 1, 0, fw::RECT{}, 0);
     AppServices::Get().ConnectProgress = &bar;
-    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    inst.Handle([this](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.rfind(":COMM", 0) == 0) return std::nullopt;  // the communication settings never answer
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
-      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
+      if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 1);
     AppServices::Get().ConnectProgress = nullptr;

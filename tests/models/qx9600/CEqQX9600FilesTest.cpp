@@ -70,7 +70,7 @@ class FilesTest : public qx9600test::GroupTest {
     app.answer = [this](int, unsigned) { return answer; };
     file = testenv::makeDir(QStringLiteral("files9600")) + QStringLiteral("/settings.ini");
     QFile::remove(file);
-    inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
+    inst.Handle([this](const std::string& cmd) -> std::optional<std::string> {
       if (cmd.find('?') == std::string::npos) return std::nullopt;
       if (cmd == ":MEAS:AVER:COUN?") return std::string("8");
       if (cmd == ":INP:CFAC?") return std::string("3");
@@ -84,7 +84,9 @@ class FilesTest : public qx9600test::GroupTest {
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
-      return std::string(cmd == ":UPD:RATE?" ? "500.0E-03" : "0");
+      if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      if (auto entry = ChoiceReply(cmd, model.ElementNum)) return entry;
+      return std::string("0");
     });
   }
   void TearDown() override {

@@ -34,6 +34,7 @@ class HarmonicsTest : public qx9600test::GroupTest {
 };
 
 TEST_F(HarmonicsTest, LoadFollowsTheOptions) {
+  inst.ReplyMatching(":HARM\\d:POIN\\?", "8192");
   inst.ReplyToEveryQuery("1");
   model.OptDualHarmonics = false;
   EXPECT_EQ(g.Load(model, id), 0);
@@ -58,7 +59,8 @@ TEST_F(HarmonicsTest, SaveSendsWhatTheMaskSelects) {
       {2, 0x100000, {":HARM2:POIN 8192"}},
   };
   inst.ReplyMatching(":HARM2:ORD\\?", "1,50");
-  inst.ReplyToEveryQuery("nothing");
+  inst.ReplyMatching(":HARM\\d:PLLS\\?", "U1");
+  AnswerEveryQuery("nothing");
   g.Order10 = 1, g.Order11 = 50;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);

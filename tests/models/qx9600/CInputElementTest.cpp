@@ -144,7 +144,7 @@ TEST_F(InputElementTest, ALevelSentWithMoreDecimalsSurvivesTheReadBackWhenPositi
 }
 
 TEST_F(InputElementTest, CurrentRangeFormFollowsModuleAndTerminal) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   const std::string token = qx9600::CurrentRow(3).command.toStdString();
   struct Case {
     int module;
@@ -189,17 +189,20 @@ TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
     int autoRange;
   } const cases[] = {{"sens", qx9600::kModuleCS, 0, 0},
                      {"sens", qx9600::kModule30A, 1, 0},
-                     {"PROB", qx9600::kModule30A, 0, 0},
-                     {"1", qx9600::kModule30A, 0, 1},
-                     {"ON", qx9600::kModule30A, 0, 1}};
+                     // A terminal of no entry of the module's list (-1)
+                     // fails the query; the record keeps its terminal.
+                     {"PROB", qx9600::kModule30A, -1, 0},
+                     {"1", qx9600::kModule30A, 1, 1},
+                     {"ON", qx9600::kModule30A, -1, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":INP:CURR:TERM:ELEM1?", c.reply);
     inst.Reply(":INP:CURR:AUTO:ELEM1?", c.reply);
     el.Module = c.module;
-    el.QueryTerminal(eq, id);
+    el.Terminal = 7;
+    EXPECT_EQ(Thrown([&] { el.QueryTerminal(eq, id); }).empty(), c.terminal >= 0);
     el.QueryCurrentRangeAuto(eq, id);
-    EXPECT_EQ(el.Terminal, c.terminal);
+    EXPECT_EQ(el.Terminal, c.terminal >= 0 ? c.terminal : 7);
     EXPECT_EQ(el.CurrentRangeAuto, c.autoRange);
   }
   inst.Reply(":INP:CURR:CONF:ELEM1?", "ALL");
@@ -252,7 +255,7 @@ TEST_F(InputElementTest, TheSeventhElementsJumpsAreAsked) {
 
 TEST_F(InputElementTest, SensorTypeMatchesTokenAndResistance) {
   el.Module = qx9600::kModuleCS;
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   struct Case {
     const char* preset;
     const char* resistance;
@@ -324,7 +327,7 @@ Commands FilterBlock() {
 }
 
 TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   el.VoltageJump = el.CurrentJump = -1;
   el.Scaling = 0x20;  // a CT preset is in use, but a file's import never sends it
   const std::string v = qx9600::VoltageRow(2).command.toStdString();
@@ -346,7 +349,7 @@ TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
 }
 
 TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorType) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   inst.Reply(":INP:CURR:CT:PRES:ELEM1?", "CUST");
   inst.Reply(":INP:CURR:CT:RES:ELEM1?", "10.0E+00");
   el.Module = qx9600::kModuleCS;
@@ -375,7 +378,7 @@ TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorT
 // on entry; a one-block Save sends what the read-backs left.
 TEST_F(InputElementTest, WholeSavePutsBackTheKeptLevels) {
   inst.ReplyMatching(":INP:SYNC:LEV:CURR:ELEM1\\?", "2.0");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   struct Case {
     int part;
     const char* level;
@@ -395,7 +398,7 @@ TEST_F(InputElementTest, WholeSavePutsBackTheKeptLevels) {
 // A chosen CT preset is sent whatever the scaling state (a preset left
 // unsent would show one the instrument does not hold); a file's is not.
 TEST_F(InputElementTest, AChosenCtPresetIsSentWhateverTheScalingState) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const int scaling : {0x20, 0}) {
     SCOPED_TRACE(scaling);
     inst.ClearLog();
@@ -441,7 +444,7 @@ TEST_F(InputElementTest, AutomaticRateSendsTheAutomaticUpdateFilter) {
 // nothing is sent for it, the instrument's value is read back, the rest
 // goes on and nothing is reported. A direct set throws.
 TEST_F(InputElementTest, ARangeRowFromAFileWithoutPlaceIsSkipped) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   el.VoltageRange = 500;
   el.VoltageRangeAuto = 1;
   EXPECT_EQ(el.Save(eq, id, 2, 0x80 | 0x40, 1), 0);

@@ -32,13 +32,20 @@ TEST_F(InputTest, WiringUnitsFillTheElementsInTurn) {
     A codes;
   } const cases[] = {{"P1W3,P3W4,P1W2", 0, {1, 1, 3, 3, 3, 0, 0}},
                      {"P3W4,P3W4", 0, {3, 3, 3, 3, 3, 3, 0}},
-                     {"p1w3,XX,P1W2", 1, {1, 1, 4, 4, 4, 4, 4}}};
+                     // A wiring of no entry of the table fails the query;
+                     // the record keeps its wiring and units.
+                     {"p1w3,XX,P1W2", 1, {4, 4, 4, 4, 4, 4, 4}},
+                     {"", 1, {4, 4, 4, 4, 4, 4, 4}},
+                     {"0", 1, {4, 4, 4, 4, 4, 4, 4}},
+                     {"P3W4,P3W4,P3W4", 1, {4, 4, 4, 4, 4, 4, 4}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     g.WiringElement.fill(4);
+    g.Wiring = 99;
     inst.Reply(":INP:WIR?", c.reply);
-    EXPECT_EQ(g.QueryWiring(eq, id), c.result);
+    EXPECT_EQ(Thrown([&] { g.QueryWiring(eq, id); }).empty(), c.result == 0);
     EXPECT_EQ(g.WiringElement, c.codes);
+    if (c.result != 0) EXPECT_EQ(g.Wiring, 99);
   }
   const QStringList table = eq.WiringTable();
   inst.Reply(":INP:WIR?", "p1w3,p3w4,p1w2");
@@ -58,7 +65,7 @@ TEST_F(InputTest, WiringUnitsFillTheElementsInTurn) {
 }
 
 TEST_F(InputTest, CrestFactorSixIsSentInTheFormItWasRead) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   struct Case {
     const char* reply;
     bool expand;
@@ -80,7 +87,7 @@ TEST_F(InputTest, CrestFactorSixIsSentInTheFormItWasRead) {
 
 TEST_F(InputTest, SwitchingTheLinkageOnRereadsEveryElement) {
   inst.ReplyMatching(":INP:RLIN\\?", "1");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   struct Case {
     int previous;
     bool reread;
@@ -97,7 +104,7 @@ TEST_F(InputTest, SwitchingTheLinkageOnRereadsEveryElement) {
 }
 
 TEST_F(InputTest, SaveSendsTheWiringOnceAndPartThreeNothing) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.Wiring = 2;
   EXPECT_EQ(g.Save(eq, id, 2, 0x24), 0);
   int wiring = 0;
@@ -111,7 +118,7 @@ TEST_F(InputTest, SaveSendsTheWiringOnceAndPartThreeNothing) {
 // A wiring position a file brought in that the table lacks is skipped: the
 // instrument's wiring is read back and nothing is reported.
 TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.Wiring = 9999;
   EXPECT_EQ(g.Save(eq, id, 2, 0x4), 0);
   EXPECT_EQ(Sent(), Commands{":INP:WIR?"});
@@ -124,7 +131,7 @@ TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
   g.CrestFactor = 5;
   EXPECT_EQ(g.Save(eq, id, 1, 0x2), 0);
   EXPECT_EQ(Sent(), Commands{":INP:CFAC?"});
-  EXPECT_EQ(g.CrestFactor, 0);
+  EXPECT_EQ(g.CrestFactor, 3);  // the instrument's
   EXPECT_EQ(Posts(), 0);
 }
 
@@ -162,7 +169,7 @@ TEST_F(InputTest, NullTargetsOfAllElementsAreOneCommand) {
 }
 
 TEST_F(InputTest, OptionGatesAndRangesOfMotorsAndAuxChannels) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   eq.OptAux = true;
   EXPECT_EQ(g.QueryNullTargetAux(eq, id, 5), 0);  // second AUX option missing
   EXPECT_TRUE(Sent().empty());
@@ -185,6 +192,7 @@ TEST_F(InputTest, LoadGoesOnAfterAFailingElement) {
   eq.CreateWiringTable();
   inst.ReplyMatching(".*\\?.*", "0");
   inst.Reply(":INP:WIR?", "P1W2,P1W2");
+  inst.Reply(":INP:CFAC?", "3");
   // The group's own queries, then the first element's module query, which
   // goes unanswered.
   const int groupQueries = 1 /*CFAC*/ + 1 /*RLIN*/ + 1 /*NULL*/ + 1 /*WIR*/ + 1 /*MODE*/ + 2 * 2 /*U,I*/ + 1 /*POV*/ +

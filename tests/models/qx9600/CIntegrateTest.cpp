@@ -125,12 +125,16 @@ TEST_F(IntegrateTest, StateAndTypeListsFillSevenSlots) {
   inst.Reply(":INTEG:STAT?", "STAR");
   g.QueryState(eq, id, 0);
   EXPECT_EQ(g.State, (std::array<int, 7>{2, 2, 2, 2, 2, 2, 2}));
+  // A state of no entry fails the query; the record keeps its states.
   inst.Reply(":INTEG:STAT?", "BUSY");
-  g.QueryState(eq, id, 0);
-  EXPECT_EQ(g.State[6], 2);
+  EXPECT_NE(Thrown([&] { g.QueryState(eq, id, 0); }), "");
+  EXPECT_EQ(g.State, (std::array<int, 7>{2, 2, 2, 2, 2, 2, 2}));
   g.Independent = 1;
-  inst.Reply(":INTEG:STAT?", "RES,READ,STAR,STOP,ERR,TIM,xx,STAR,STAR");
+  inst.Reply(":INTEG:STAT?", "RES,READ,STAR,STOP,ERR,TIM,RES,STAR,STAR");
   g.QueryState(eq, id, 0);
+  EXPECT_EQ(g.State, (std::array<int, 7>{0, 1, 2, 3, 4, 5, 0}));
+  inst.Reply(":INTEG:STAT?", "STAR,STAR,xx,STAR,STAR,STAR,STAR");
+  EXPECT_NE(Thrown([&] { g.QueryState(eq, id, 0); }), "");
   EXPECT_EQ(g.State, (std::array<int, 7>{0, 1, 2, 3, 4, 5, 0}));
 
   g.SavedWPType.fill(1);
@@ -141,12 +145,15 @@ TEST_F(IntegrateTest, StateAndTypeListsFillSevenSlots) {
   g.QueryWPType(eq, id, 0);
   EXPECT_EQ(g.WPType, (std::array<int, 7>{0, 1, 1, 0, 0, 0, 0}));
   EXPECT_EQ(g.SavedWPType, g.WPType);
+  inst.Reply(":INTEG:WPTY?", "SOLD;SOLD;;SOLD");
+  EXPECT_NE(Thrown([&] { g.QueryWPType(eq, id, 0); }), "");
+  EXPECT_EQ(g.WPType, (std::array<int, 7>{0, 1, 1, 0, 0, 0, 0}));
 }
 
 TEST_F(IntegrateTest, SaveSendsWhatTheMaskSelects) {
   eq.ElementNum = 4;
   inst.ReplyMatching(":INTEG:RTIM\\d:.*", "2026,1,2,3,4,5");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.RTime[1] = {Date(2026, 1, 2, 3, 4, 5), Date(2026, 1, 2, 3, 4, 5)};
   EXPECT_EQ(g.Save(eq, id, 2, 0x40), 0);
   EXPECT_EQ(Sent(), (Commands{":INTEG:RTIM2:STAR 2026,1,2,3,4,5", ":INTEG:RTIM2:END 2026,1,2,3,4,5", ":INTEG:RTIM2:STAR?",

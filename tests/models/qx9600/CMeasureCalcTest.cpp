@@ -118,9 +118,12 @@ TEST_F(MeasureCalcTest, FrequencyItemsAndTheirGate) {
 }
 
 TEST_F(MeasureCalcTest, TheThirdSQFormulaNeedsHarmonics) {
+  // Without harmonics the third formula names no entry: the query fails
+  // and the record keeps its formula.
   inst.Reply(":MEAS:SQF?", "TYPE3");
-  g.QuerySQFormula(eq, id);
-  EXPECT_EQ(g.SQFormula, 0);
+  g.SQFormula = 1;
+  EXPECT_NE(Thrown([&] { g.QuerySQFormula(eq, id); }), "");
+  EXPECT_EQ(g.SQFormula, 1);
   eq.OptG5 = true;
   g.QuerySQFormula(eq, id);
   EXPECT_EQ(g.SQFormula, 2);
@@ -162,7 +165,7 @@ TEST_F(MeasureCalcTest, LimitsAreOperandAndValue) {
 }
 
 TEST_F(MeasureCalcTest, TheTypeReadsEveryPartOfTheExpressionBack) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   ASSERT_EQ(g.SetEventExpressionType(eq, id, 0), 0);
   const Commands sent = Sent();
   ASSERT_EQ(sent.size(), 8u + 8u * 7u);
@@ -184,7 +187,7 @@ TEST_F(MeasureCalcTest, SaveSendsTheAreaTheMaskSelects) {
       {9, 0, 0, {":MEAS:SYNC MAST"}},
       {5, 0, 0x8 | 0x10, {":MEAS:PC:FORM TYPE1", ":MEAS:PHAS 180"}},
   };
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.area);
     inst.ClearLog();
@@ -217,7 +220,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
       {7, 1 << 5, {":MEAS:EVEN2:EXPR:LIM1", ":MEAS:EVEN2:EXPR:LIM2", ":MEAS:EVEN2:EXPR:TYPE"}},
       {8, 0, {":MEAS:SYNC"}},
   };
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.AveCount = 2;
   for (const Case& c : cases) {
     inst.ClearLog();
@@ -233,7 +236,7 @@ TEST_F(MeasureCalcTest, SaveSendsWhatPartAndMaskSelect) {
 TEST_F(MeasureCalcTest, SaveAllSendsTheStoredAverageCount) {
   inst.ReplyMatching(":MEAS:AVER:COUN\\?", "2");
   inst.ReplyMatching(":MEAS:AVER:TYPE\\?", "LIN");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.AveType = 1;
   g.AveCount = 32;
   for (auto& ev : g.Events) {

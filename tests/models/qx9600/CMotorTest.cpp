@@ -58,9 +58,16 @@ TEST_F(MotorTest, RepliesFindTheirRows) {
       {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "10", &CMotor::Settings::SpeedRange, 3},
       {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "1.0e+00", &CMotor::Settings::SpeedRange, 0},
       {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "20", &CMotor::Settings::SpeedRange, 4},
-      {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "3", &CMotor::Settings::SpeedRange, 0},
+      // A range, source or signal of no entry (-1) fails the query; the
+      // record keeps its value.
+      {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "3", &CMotor::Settings::SpeedRange, -1},
+      {&CMotor::QuerySpeedRange, ":MOT1:SPE:RANG?", "", &CMotor::Settings::SpeedRange, -1},
       {&CMotor::QuerySyncSpeed, ":MOT1:SSP?", "i2", &CMotor::Settings::SyncSpeed, 3},
-      {&CMotor::QuerySyncSpeed, ":MOT1:SSP?", "U3", &CMotor::Settings::SyncSpeed, 0},
+      {&CMotor::QuerySyncSpeed, ":MOT1:SSP?", "U3", &CMotor::Settings::SyncSpeed, -1},
+      {&CMotor::QuerySyncSpeed, ":MOT1:SSP?", "", &CMotor::Settings::SyncSpeed, -1},
+      {&CMotor::QuerySyncSpeed, ":MOT1:SSP?", "4", &CMotor::Settings::SyncSpeed, -1},
+      {&CMotor::QuerySynchronize, ":MOT1:SYNC?", "XYZ", &CMotor::Settings::Synchronize, -1},
+      {&CMotor::QuerySynchronize, ":MOT1:SYNC?", "", &CMotor::Settings::Synchronize, -1},
       {&CMotor::QuerySynchronize, ":MOT1:SYNC?", "none", &CMotor::Settings::Synchronize, 6},
       {&CMotor::QuerySynchronize, ":MOT1:SYNC?", "Z1", &CMotor::Settings::Synchronize, 5},
   };
@@ -68,8 +75,8 @@ TEST_F(MotorTest, RepliesFindTheirRows) {
     SCOPED_TRACE(std::string(c.command) + " " + c.reply);
     inst.Reply(c.command, c.reply);
     g.Motors[0].*c.field = 9;
-    EXPECT_EQ((g.*c.query)(eq, id, 1), 0);
-    EXPECT_EQ(g.Motors[0].*c.field, c.row);
+    EXPECT_EQ(Thrown([&] { (g.*c.query)(eq, id, 1); }).empty(), c.row >= 0);
+    EXPECT_EQ(g.Motors[0].*c.field, c.row >= 0 ? c.row : 9);
   }
 }
 
@@ -163,7 +170,7 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   inst.ReplyMatching(":MOT\\d:PM:SCAL\\?", "1.0");
   inst.ReplyMatching(":MOT\\d:SPE:PULS\\?", "60");
   inst.ReplyMatching(":MOT\\d:TORQ:RATE:(UPP|LOW)\\?", "0,1000");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.Motors[1].SpeedPulse = 60;  // a count of pulses the instrument takes
   // Rating frequencies the instrument takes (1 to 100000000).
   g.Motors[0].TorqueRateFreqUpper = g.Motors[0].TorqueRateFreqLower = 1000;

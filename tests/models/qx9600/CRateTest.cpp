@@ -36,8 +36,8 @@ TEST_F(RateTest, TheRateReplyMatchesItsTokenOrItsValue) {
   struct Case {
     const char* reply;
     int row;
-  } const cases[] = {{"1.0E+00", 4}, {"500.0e-03", 3}, {"20.00E+00", 8}, {"0.1", 1}, {"3.0E+00", 0}};
-  inst.ReplyToEveryQuery("0");
+  } const cases[] = {{"1.0E+00", 4}, {"500.0e-03", 3}, {"20.00E+00", 8}, {"0.1", 1}};
+  AnswerEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":UPD:RATE?", c.reply);
@@ -48,13 +48,27 @@ TEST_F(RateTest, TheRateReplyMatchesItsTokenOrItsValue) {
     EXPECT_EQ(rate.UpdateRateAutoOnOff, 0);
     EXPECT_FALSE(eq.AutoUpdateMode);
   }
+  // A rate of no row (a list of numbers is read by value, never by
+  // position) fails the query; the record keeps its rate.
+  for (const char* reply : {"3.0E+00", "3", "99999"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":UPD:RATE?", reply);
+    rate.UpdateRate = 7;
+    EXPECT_NE(Thrown([&] { rate.QueryUpdateRate(eq, id); }), "");
+    EXPECT_EQ(rate.UpdateRate, 7);
+  }
 }
 
 // A rate below 50 ms, or no number, is answered by programming 50 ms once;
 // an instrument that still reports less makes the query fail instead of
 // asking for ever.
 TEST_F(RateTest, ATooFastRateIsCorrectedOnceThenTheQueryFails) {
-  inst.ReplyToEveryQuery("AUTO");
+  // The read-backs after a rate change answer entries of their lists.
+  inst.ReplyMatching(":INP:SYNC:ELEM\\d\\?", "U1");
+  inst.ReplyMatching(":INTEG:MODE\\?", "NORM");
+  inst.ReplyMatching(":INTEG:WPTY\\?", "CHAR");
+  inst.ReplyMatching(":INTEG:ACAL\\?", "0");
+  AnswerEveryQuery("AUTO");
   for (const char* wrong : {"20.0E-03", "junk"}) {
     SCOPED_TRACE(wrong);
     inst.ClearLog();
@@ -75,7 +89,7 @@ TEST_F(RateTest, ATooFastRateIsCorrectedOnceThenTheQueryFails) {
 TEST_F(RateTest, SetUpdateRateReadsBackTheRateAndTheTriggerMode) {
   inst.Reply(":UPD:RATE?", "2.00E+00");
   inst.Reply(":UPD:TRIG:MODE?", "norm");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   rate.UpdateRate = 5;
   EXPECT_EQ(rate.SetUpdateRate(eq, id), 0);
   // The rate first; the other groups' read-backs follow (their order is
@@ -115,10 +129,15 @@ TEST_F(RateTest, AutoAndOutOfTableRatesSendNoRate) {
 }
 
 TEST_F(RateTest, TheTimeoutMatchesExactlyAndFailsWithoutColons) {
-  inst.Reply(":UPD:AUTO:TIM?", "15");
-  rate.UpdateRateTimeout = 2;
-  EXPECT_EQ(rate.QueryUpdateRateAutoTimeout(eq, id), 0);
-  EXPECT_EQ(rate.UpdateRateTimeout, 0);
+  // A time of no entry (nor a position: the entries are numbers) fails the
+  // query; the record keeps its time.
+  for (const char* reply : {"15", "2", ""}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":UPD:AUTO:TIM?", reply);
+    rate.UpdateRateTimeout = 2;
+    EXPECT_NE(Thrown([&] { rate.QueryUpdateRateAutoTimeout(eq, id); }), "");
+    EXPECT_EQ(rate.UpdateRateTimeout, 2);
+  }
   inst.Reply(":UPD:AUTO:TIM?", "20");
   rate.QueryUpdateRateAutoTimeout(eq, id);
   EXPECT_EQ(rate.UpdateRateTimeout, 3);
@@ -132,9 +151,12 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
     int CEqQX9600::CUpdate::*field;
     int row;
   } const cases[] = {
-      {":UPD:MODE?", "trig", &CEqQX9600::CUpdate::UpdateMode, 0},
+      // Spelled otherwise than the instrument spells it, a mode or method
+      // names no entry: the load fails and the record keeps its value.
+      {":UPD:MODE?", "trig", &CEqQX9600::CUpdate::UpdateMode, -1},
       {":UPD:MODE?", "TRIG", &CEqQX9600::CUpdate::UpdateMode, 1},
-      {":UPD:METH?", "df", &CEqQX9600::CUpdate::UpdateMethod, 0},
+      {":UPD:METH?", "df", &CEqQX9600::CUpdate::UpdateMethod, -1},
+      {":UPD:METH?", "DF", &CEqQX9600::CUpdate::UpdateMethod, 1},
       {":UPD:RESP?", "VSL", &CEqQX9600::CUpdate::UpdateResponse, 3},
       {":UPD:TRIG:SLOP?", "fall", &CEqQX9600::CUpdate::WaveTriggerSlope, 1},
       {":UPD:TRIG:MODE?", "Norm", &CEqQX9600::CUpdate::WaveTriggerMode, 1},
@@ -168,6 +190,10 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
 }
 
 TEST_F(RateTest, UpdateSaveSendsTheMaskedSettingsInItsOrder) {
+  inst.Reply(":UPD:MODE?", "TRIG");
+  inst.Reply(":UPD:TRIG:MODE?", "AUTO");
+  inst.Reply(":UPD:TRIG:SLOP?", "BOTH");
+  inst.Reply(":UPD:TRIG:SOUR?", "EXT");
   inst.ReplyToEveryQuery("500.0E-03");
   update.UpdateMode = 1, update.WaveTriggerLavel = 5.04, update.WaveTriggerSource = 4, update.WaveTriggerSlope = 2;
   EXPECT_EQ(update.Save(eq, id, 1 << 16), 0);

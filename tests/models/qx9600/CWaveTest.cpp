@@ -27,13 +27,16 @@ TEST_F(WaveTest, TraceRepliesFindTheirRowInEitherTable) {
   struct Case {
     const char* reply;
     int row;
-  } const cases[] = {{"I7", 13}, {"torq1", 15}, {"AUX3", 16}, {"aux8", 21}, {"SPE4", 20}, {"XYZ", 0}};
+  } const cases[] = {{"I7", 13}, {"torq1", 15}, {"AUX3", 16}, {"aux8", 21}, {"SPE4", 20}, {"3", 3},
+                      // A trace of neither table names no row (-1): the
+                      // query fails and the record keeps its trace.
+                      {"XYZ", -1}, {"", -1}, {"NAN", -1}, {"99999", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":WAV:TRAC?", c.reply);
     g.Trace = 5;
-    ASSERT_EQ(g.QueryTrace(model, id), 0);
-    EXPECT_EQ(g.Trace, c.row);
+    EXPECT_EQ(Thrown([&] { g.QueryTrace(model, id); }).empty(), c.row >= 0);
+    EXPECT_EQ(g.Trace, c.row >= 0 ? c.row : 5);
   }
 }
 
@@ -62,7 +65,7 @@ TEST_F(WaveTest, AMotorTraceNeedsItsUnitAndTakesTheAuxTokenOfAnAuxPair) {
 }
 
 TEST_F(WaveTest, SaveSendsEverythingWhateverTheMaskAndReportsNothing) {
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   g.Format = 1, g.Trace = 2, g.Start = 10, g.End = 99;
   EXPECT_EQ(g.Save(model, id, 0), 0);
   Commands sets;

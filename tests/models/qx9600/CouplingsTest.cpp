@@ -47,7 +47,7 @@ TEST_F(CouplingsTest, ANewRateReadsTheDependentSettingsBackInOrder) {
   };
   inst.Reply(":UPD:RATE?", "500.0E-03");
   inst.Reply(":INP:FILT:FAUT:ELEM2?", "100.0E+00");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.updateMode);
     inst.ClearLog();
@@ -70,7 +70,7 @@ TEST_F(CouplingsTest, AWiringChangeReadsDeltaAndEachElementsHarmonicsGroup) {
   eq.ElementNum = 3;
   eq.OptDelta = true;
   eq.CreateWiringTable();
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   eq.Input.Wiring = 0;
   ASSERT_EQ(eq.Input.Save(eq, id, 2, 0x4), 0);
   const Commands sent = Sent();
@@ -106,7 +106,7 @@ TEST_F(CouplingsTest, AMotorPairsConfigurationReadsTheMotorGroupBack) {
   };
   inst.Reply(":MOT1:SPE:TYPE?", "PULS");
   inst.Reply(":MOT3:SPE:TYPE?", "PULS");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   eq.OptMotor = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pair);
@@ -136,7 +136,7 @@ TEST_F(CouplingsTest, InputAndMotorLoadsRebuildTheOneSourceList) {
   const Load loads[] = {[](CEqQX9600& m, int i) { return m.Input.Load(m, i); },
                         [](CEqQX9600& m, int i) { return m.Motor.Load(m, i); }};
   inst.ReplyMatching(":INP:MODU\\? \\d", "30");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (Load load : loads) {
     eq.SyncSourceList.Rebuild(CEqQX9600());  // seven elements, no motors
     EXPECT_EQ(load(eq, id), 0);
@@ -146,7 +146,7 @@ TEST_F(CouplingsTest, InputAndMotorLoadsRebuildTheOneSourceList) {
   }
   inst.Reply(":INP:SYNC:ELEM2?", "z3");
   inst.Reply(":MOT2:SYNC?", "ext");
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   ASSERT_EQ(eq.Input.Element[1].QuerySynchronize(eq, id), 0);
   ASSERT_EQ(eq.Motor.QuerySynchronize(eq, id, 2), 0);
   EXPECT_EQ(eq.Input.Element[1].Synchronize, 8);

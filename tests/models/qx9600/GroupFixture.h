@@ -11,7 +11,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/AppState.h"
@@ -53,6 +55,39 @@ class GroupTest : public ::testing::Test {
     return n;
   }
   Commands Sent() const { return inst.Commands(); }
+  // The queries that choose from a list "0" names no entry of (a list of
+  // numbers: ranges, rates, time bases, counts, crest factors), as
+  // whole-command patterns, and the list's first entry.
+  static constexpr std::pair<const char*, const char*> kChoices[] = {
+      {R"(:DISP:WAVE:TDIV\?)", "10.0E-06"}, {R"(:MOT\d:(SPE|TORQ):RANG\?)", "1.0E+00"},
+      {R"(:AUX\d:RANG\?)", "1.0E+00"},     {R"(:HARM:CONF:ELEM\d\?)", "1"},
+      {R"(:HARM\d:POIN\?)", "8192"},       {R"(:UPD:RATE\?)", "50.0E-03"},
+      {R"(:UPD:AUTO:TIM\?)", "1"},          {R"(:INP:CFAC\?)", "3"}};
+  // The wiring of single units over `elements` elements: the first of the
+  // wiring table.
+  static std::string FirstWiring(int elements) {
+    std::string wiring = "P1W2";
+    for (int e = 2; e <= elements; ++e) wiring += ",P1W2";
+    return wiring;
+  }
+  // What the instrument answers to a query of kChoices or the wiring query:
+  // the list's first entry, for a script whose other queries answer a
+  // plain value. An instrument never answers a number or a word its list
+  // lacks. Nothing for any other command.
+  static std::optional<std::string> ChoiceReply(const std::string& cmd, int elements) {
+    if (cmd == ":INP:WIR?") return FirstWiring(elements);
+    for (const auto& [pattern, reply] : kChoices)
+      if (std::regex_match(cmd, std::regex(pattern))) return std::string(reply);
+    return std::nullopt;
+  }
+  // Every query not scripted before answered `reply` (a text query the
+  // empty quoted text), save those of ChoiceReply, which get their list's
+  // first entry (the wiring of the element count the model has now).
+  void AnswerEveryQuery(const std::string& reply) {
+    inst.ReplyMatching(R"(:INP:WIR\?)", FirstWiring(eq.ElementNum));
+    for (const auto& [pattern, entry] : kChoices) inst.ReplyMatching(pattern, entry);
+    inst.ReplyToEveryQuery(reply);
+  }
   // What a call throws ("" when nothing).
   template <class F>
   static std::string Thrown(F&& call) {
@@ -83,7 +118,7 @@ class PairTest : public GroupTest {
  protected:
   void SetUp() override {
     GroupTest::SetUp();
-    inst.ReplyToEveryQuery("0");
+    AnswerEveryQuery("0");
     // (A display configuration names its display kinds.)
     inst.Reply(":DISP:CONF?", "NUM");
   }

@@ -84,10 +84,11 @@ TEST_F(WiringPairTest, AComposedWiringIsSentOnceOrRefusedWithItsCode) {
       {"only the unoffered fields", 4, "P3W4,P1W2", (1 << 10) | (1 << 11),
        [](WiringParam& r) { Choose(r.SigmaAPattern, "---"); }, 0, nullptr},
   };
-  inst.ReplyToEveryQuery("0");
+  AnswerEveryQuery("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Wire(c.elements, QString::fromLatin1(c.wiring));
+    inst.Reply(":INP:WIR?", c.wiring);  // as the instrument holds it
     // Element 2 (zero-based) carries another module in the unlike-modules case.
     eq.Input.Element[2].Module = c.result == 863 ? qx9600::kModule5A : qx9600::kModule30A;
     WiringParam r = Read();
