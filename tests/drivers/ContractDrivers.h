@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "instrument/CEquipment.h"
+#include "support/ScriptedTransport.h"
 
 namespace contract {
 
@@ -29,6 +30,10 @@ struct Driver {
   // Gives the model its harmonics, the instrument holding the order pair
   // 0,0 (which no panel offers); none: the model has no such pair.
   std::function<void(CEquipment&)> withZeroOrderPair;
+  // Answers, on the scripted instrument, the queries whose lists hold no
+  // entry a bare 0 names, as the model's instrument spells them; none: a
+  // bare 0 is a value of every list the model asks for.
+  std::function<void(CEquipment&, ScriptedTransport&)> spellLists;
   // The settings group lays the default display items out (it does not
   // give the operator's items back).
   bool groupLaysOutDisplayItems = false;

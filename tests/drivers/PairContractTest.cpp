@@ -61,22 +61,7 @@ class PairContract : public ::testing::TestWithParam<Driver> {
       }
       return std::nullopt;
     });
-    if (dynamic_cast<CEqQX7300*>(eq.get()) != nullptr) {
-      // The QX7300 settings whose lists hold no entry a bare 0 names, as
-      // that instrument spells them.
-      std::string wiring = "P1W2";
-      for (int e = 1; e < eq->GetElementNum(false); ++e) wiring += ",P1W2";
-      inst.Reply(":INP:WIR?", wiring);
-      inst.Reply(":RATE?", "1.00E+00");
-      inst.Reply(":INP:CFAC?", "3");
-      inst.Reply(":HARM1:POIN?", "8192");
-      inst.Reply(":HSP:COUN?", "INF");
-      inst.Reply(":HSP:REC:FILE:PATH?", "\"\"");
-      inst.Reply(":MOT:SPE:RANG?", "1.0E+00");
-      inst.Reply(":MOT:TORQ:RANG?", "1.0E+00");
-      inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
-      inst.ReplyMatching(":DISP:NUM:.*:PAGE\\?", "1");
-    }
+    if (GetParam().spellLists) GetParam().spellLists(*eq, inst);
     inst.ReplyToEveryQuery("0");
     // (A display configuration names its display kinds.)
     inst.Reply(":DISP:CONF?", "NUM");

@@ -2,6 +2,8 @@
 #include "ContractDrivers.h"
 #include "models/qx7300/CEqQX7300.h"
 
+#include <string>
+
 namespace {
 
 const contract::Registration kQx7300Contract({
@@ -20,6 +22,21 @@ const contract::Registration kQx7300Contract({
           auto& m = static_cast<CEqQX7300&>(eq);
           m.OptionG5 = 1;
           m.Harmonics.OrderMin[0] = m.Harmonics.OrderMax[0] = 0;
+        },
+    .spellLists =
+        [](CEquipment& eq, ScriptedTransport& inst) {
+          std::string wiring = "P1W2";
+          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
+          inst.Reply(":INP:WIR?", wiring);
+          inst.Reply(":RATE?", "1.00E+00");
+          inst.Reply(":INP:CFAC?", "3");
+          inst.Reply(":HARM1:POIN?", "8192");
+          inst.Reply(":HSP:COUN?", "INF");
+          inst.Reply(":HSP:REC:FILE:PATH?", "\"\"");
+          inst.Reply(":MOT:SPE:RANG?", "1.0E+00");
+          inst.Reply(":MOT:TORQ:RANG?", "1.0E+00");
+          inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
+          inst.ReplyMatching(":DISP:NUM:.*:PAGE\\?", "1");
         },
     .groupLaysOutDisplayItems = false,
 });
