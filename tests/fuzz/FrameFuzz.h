@@ -20,6 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "FileFuzz.h"
@@ -148,6 +149,14 @@ inline bool Fail(int kind, const char* what, const std::string& detail, const QB
 // afterwards has no non-finite value and loads back whole. An input that
 // never got past the model's own file taught nothing: the replay of a
 // corpus fails when no input did (LearnedInputs).
+// The model object of `kind` (a family whose kinds share one model class
+// builds the kind's own object; the object's elements and lists are the
+// kind's).
+template <class Driver>
+std::unique_ptr<Driver> FrameDriver(int /*kind*/) {
+  return std::make_unique<Driver>();
+}
+
 template <class Driver>
 void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
@@ -167,7 +176,8 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   inst.Handle([&instrument](const std::string& command) { return instrument.Answer(command); });
   const int id = inst.Open(1);
   if (id < 0) return;
-  Driver driver;
+  const std::unique_ptr<Driver> owned = FrameDriver<Driver>(kind);
+  Driver& driver = *owned;
   driver.DeviceId = id;
   CConfigData config;
   EquipmentEntry entry;

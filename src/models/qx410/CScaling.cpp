@@ -101,24 +101,26 @@ void CScaling::FileToEquipment(const QString& file, const QString& section) {
 // ---- CDisplay -----------------------------------------------------------------------
 
 int CDisplay::Load(CEquipment& eq, int id) {
-  return Guard(kClassName, "Load", [&] {
-    QueryMeasureMode(eq, id);
-    const int kept = MeasureMode;
-    MeasureMode = 0;
+  return Guard(kClassName, "Load", [&] { QueryAll(eq, id); });
+}
+
+void CDisplay::QueryAll(CEquipment& eq, int id) {
+  QueryMeasureMode(eq, id);
+  const int kept = MeasureMode;
+  MeasureMode = 0;
+  for (int area = 0; area < 4; ++area) {
+    QueryDisplayItem(eq, id, area);
+    QueryHarmDisplayOrder(eq, id, area);
+  }
+  if (eq.IsHarmonicsEnable()) {
+    MeasureMode = 1;
     for (int area = 0; area < 4; ++area) {
       QueryDisplayItem(eq, id, area);
       QueryHarmDisplayOrder(eq, id, area);
     }
-    if (eq.IsHarmonicsEnable()) {
-      MeasureMode = 1;
-      for (int area = 0; area < 4; ++area) {
-        QueryDisplayItem(eq, id, area);
-        QueryHarmDisplayOrder(eq, id, area);
-      }
-    }
-    MeasureMode = kept;
-    QueryResolution(eq, id);
-  });
+  }
+  MeasureMode = kept;
+  QueryResolution(eq, id);
 }
 
 int CDisplay::Save(CEquipment& eq, int id, int mask) {
@@ -150,7 +152,9 @@ void CDisplay::SetMeasureMode(CEquipment& eq, int id) {
   Send(eq, id, QStringLiteral(":HARM:DISP:STAT %1").arg(QLatin1String(OnOff(sent))));
   QueryMeasureMode(eq, id);
   CheckReadBack(sent, MeasureMode);
-  Load(eq, id);
+  // The areas read anew in the mode now in force; a reply lost here fails
+  // the step, as the read-back above does.
+  QueryAll(eq, id);
 }
 
 void CDisplay::QueryResolution(CEquipment& eq, int id) {

@@ -55,6 +55,8 @@ class CDisplay {
   void FileToEquipment(const QString& file, const QString& section);
 
   void QueryMeasureMode(CEquipment& eq, int id);
+  // Reads every area of both modes; a lost or garbled reply throws.
+  void QueryAll(CEquipment& eq, int id);
   void SetMeasureMode(CEquipment& eq, int id);
   void QueryResolution(CEquipment& eq, int id);
   void SetResolution(CEquipment& eq, int id);

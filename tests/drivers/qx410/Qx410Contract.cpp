@@ -17,6 +17,11 @@ const contract::Registration kQx410Contract({
         },
     .withDAOutput = [](CEquipment& eq) { static_cast<CEqQX410&>(eq).DAChannelCount = 4; },
     .withZeroOrderPair = nullptr,
+    .spellLists =
+        [](CEquipment& , ScriptedTransport& inst) {
+          inst.Reply(":MATH?", "EFF");
+          inst.Reply(":INP:CFAC?", "3");
+        },
     .groupLaysOutDisplayItems = true,
 });
 

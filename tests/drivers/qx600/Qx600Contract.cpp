@@ -21,6 +21,11 @@ const contract::Registration kQx600Contract({
           m.OptionG5 = true;
           m.Harmonics.OrderFirst = m.Harmonics.OrderLast = 0;
         },
+    .spellLists =
+        [](CEquipment& , ScriptedTransport& inst) {
+          inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");
+          inst.Reply(":RATE?", "100.0E-03");
+        },
     .groupLaysOutDisplayItems = false,
 });
 

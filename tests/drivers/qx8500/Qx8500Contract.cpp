@@ -1,4 +1,6 @@
 // The QX8500 family's driver in the contracts.
+#include <string>
+
 #include "ContractDrivers.h"
 #include "models/qx8500/CEqQX8500.h"
 
@@ -20,6 +22,14 @@ const contract::Registration kQx8500Contract({
           auto& m = static_cast<CEqQX8500&>(eq);
           m.OptionG5 = true;
           m.Harmonics.Order[0] = m.Harmonics.Order[1] = 0;
+        },
+    .spellLists =
+        [](CEquipment& eq, ScriptedTransport& inst) {
+          inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");
+          std::string wiring = "P1W2";
+          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
+          inst.Reply(":INP:WIR?", wiring);
+          inst.Reply(":RATE?", "50.0E-03");
         },
     .groupLaysOutDisplayItems = false,
 });

@@ -1,4 +1,6 @@
 // The QX9600's driver in the contracts.
+#include <string>
+
 #include "ContractDrivers.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -21,6 +23,20 @@ const contract::Registration kQx9600Contract({
           auto& m = static_cast<CEqQX9600&>(eq);
           m.OptG5 = true;
           m.Harmonics.Order00 = m.Harmonics.Order01 = 0;
+        },
+    .spellLists =
+        [](CEquipment& eq, ScriptedTransport& inst) {
+          inst.Reply(":DISP:WAVE:TDIV?", "10.0E-06");
+          std::string wiring = "P1W2";
+          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
+          inst.Reply(":INP:WIR?", wiring);
+          inst.ReplyMatching(":MOT\\d:(SPE|TORQ):RANG\\?", "1.0E+00");
+          inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
+          inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");
+          inst.ReplyMatching(":HARM\\d:POIN\\?", "8192");
+          inst.Reply(":UPD:RATE?", "50.0E-03");
+          inst.Reply(":UPD:AUTO:TIM?", "1");
+          inst.Reply(":INP:CFAC?", "3");
         },
     .groupLaysOutDisplayItems = false,
 });
