@@ -7,24 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
-#include <linux/io_uring.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace sim {
-namespace {
-
-// Completions that are not a reader's (readers count from 1).
-constexpr std::uint64_t kEpollWatch = ~std::uint64_t(0);
-constexpr std::uint64_t kCancel = kEpollWatch - 1;
-constexpr unsigned kRingEntries = 256;
-
-}  // namespace
 
 EpollDispatcher::EpollDispatcher(QObject* parent) : QAbstractEventDispatcher(parent) {
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
@@ -166,7 +155,22 @@ bool EpollDispatcher::activateTimers() {
   return !due.empty();
 }
 
-bool EpollDispatcher::dispatchEpoll(const epoll_event* events, int n) {
+bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
+  // Every round trip passes here: a signal nobody listens to is not
+  // emitted (an emit costs about a hundred instructions even then).
+  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
+  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
+  const bool tellAwake = isSignalConnected(awakeSignal);
+  interrupted_.store(false);
+  if (tellAwake) emit awake();
+  QCoreApplication::sendPostedEvents();
+  const bool wait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load();
+  // Events posted meanwhile have written to the eventfd: no sleep then.
+  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
+  epoll_event events[64];
+  int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
+  if (n < 0) n = 0;  // interrupted by a signal: go round again
+  if (wait && isSignalConnected(awakeSignal)) emit awake();
   bool any = false;
   for (int i = 0; i < n && !interrupted_.load(); ++i) {
     const int fd = events[i].data.fd;
@@ -187,209 +191,6 @@ bool EpollDispatcher::dispatchEpoll(const epoll_event* events, int n) {
     if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) fire(&Watch::read);
     if (ev & (EPOLLOUT | EPOLLHUP | EPOLLERR)) fire(&Watch::write);
     if (ev & (EPOLLPRI | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) fire(&Watch::exception);
-  }
-  return any;
-}
-
-bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
-  if (ringState_ != Ring::None && openRing()) return processRing(flags);
-  // Every round trip passes here: a signal nobody listens to is not
-  // emitted (an emit costs about a hundred instructions even then).
-  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
-  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
-  const bool tellAwake = isSignalConnected(awakeSignal);
-  interrupted_.store(false);
-  if (tellAwake) emit awake();
-  QCoreApplication::sendPostedEvents();
-  const bool wait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load();
-  // Events posted meanwhile have written to the eventfd: no sleep then.
-  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
-  epoll_event events[64];
-  int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
-  if (n < 0) n = 0;  // interrupted by a signal: go round again
-  if (wait && isSignalConnected(awakeSignal)) emit awake();
-  bool any = dispatchEpoll(events, n);
-  if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) any = activateTimers() || any;
-  return any;
-}
-
-// ---- Reading sockets through the ring ----
-
-bool EpollDispatcher::openRing() {
-  if (ringState_ == Ring::Untried) {
-    const char* off = std::getenv("PE_SIM_NO_RING");
-    const bool wanted = !(off && *off && *off != '0');
-    ringState_ = wanted && ring_.open(kRingEntries) ? Ring::Open : Ring::None;
-  }
-  return ringState_ == Ring::Open;
-}
-
-EpollDispatcher* EpollDispatcher::receiving() {
-  auto* loop = dynamic_cast<EpollDispatcher*>(QAbstractEventDispatcher::instance());
-  return loop && loop->openRing() ? loop : nullptr;
-}
-
-quint64 EpollDispatcher::startReceiving(int fd, qsizetype chunk, Input onInput) {
-  const quint64 id = nextReader_++;
-  auto reader = std::make_unique<Reader>();
-  reader->fd = fd;
-  reader->onInput = std::move(onInput);
-  reader->buffer.reset(new char[size_t(chunk)]);
-  reader->chunk = chunk;
-  Reader& r = *reader;
-  readers_.emplace(id, std::move(reader));
-  armRead(id, r);
-  return id;
-}
-
-void EpollDispatcher::armRead(quint64 id, Reader& r) {
-  if (r.reading || r.stopped || !r.on || r.held) return;
-  io_uring_sqe* sqe = ring_.next();
-  if (!sqe) {
-    heldReady_.push_back(id);  // the ring is full: again next time round
-    return;
-  }
-  sqe->opcode = IORING_OP_RECV;
-  sqe->fd = r.fd;
-  sqe->addr = reinterpret_cast<std::uint64_t>(r.buffer.get());
-  sqe->len = unsigned(r.chunk);
-  // Wait for input before trying: a reply's reader has nothing yet.
-  sqe->ioprio = IORING_RECVSEND_POLL_FIRST;
-  sqe->user_data = id;
-  r.reading = true;
-}
-
-void EpollDispatcher::setReceiving(quint64 id, bool on) {
-  const auto it = readers_.find(id);
-  if (it == readers_.end()) return;
-  Reader& r = *it->second;
-  if (r.on == on) return;
-  r.on = on;
-  if (!on || r.stopped) return;
-  if (r.held)
-    heldReady_.push_back(id);  // passed on next time round, not inside the caller
-  else
-    armRead(id, r);
-}
-
-void EpollDispatcher::stopReceiving(quint64 id) {
-  const auto it = readers_.find(id);
-  if (it == readers_.end()) return;
-  Reader& r = *it->second;
-  r.stopped = true;
-  if (r.reading) {
-    // Cancelled now, so that closing the descriptor ends the connection at
-    // once; the reader goes with its read's completion.
-    if (io_uring_sqe* sqe = ring_.next()) {
-      sqe->opcode = IORING_OP_ASYNC_CANCEL;
-      sqe->addr = id;
-      sqe->user_data = kCancel;
-    }
-    ring_.enter(false, 0);
-    return;
-  }
-  if (passing_ != id) readers_.erase(it);
-}
-
-void EpollDispatcher::pass(quint64 id, qint32 result) {
-  Reader& r = *readers_.at(id);
-  const quint64 outer = passing_;
-  passing_ = id;
-  r.onInput(r.buffer.get(), result);
-  passing_ = outer;
-  const auto it = readers_.find(id);
-  if (it == readers_.end()) return;
-  Reader& after = *it->second;
-  if (after.stopped) {
-    if (!after.reading) readers_.erase(it);
-    return;
-  }
-  // Nothing comes after the end of input or an error.
-  if (result > 0) armRead(id, after);
-}
-
-void EpollDispatcher::onReadDone(quint64 id, qint32 result) {
-  const auto it = readers_.find(id);
-  if (it == readers_.end()) return;
-  Reader& r = *it->second;
-  r.reading = false;
-  if (r.stopped) {
-    if (passing_ != id) readers_.erase(it);
-    return;
-  }
-  if (result == -EAGAIN || result == -EINTR || result == -ECANCELED) return armRead(id, r);
-  if (!r.on) {
-    r.held = true;
-    r.heldResult = result;
-    return;
-  }
-  pass(id, result);
-}
-
-bool EpollDispatcher::processRing(QEventLoop::ProcessEventsFlags flags) {
-  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
-  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
-  interrupted_.store(false);
-  if (isSignalConnected(awakeSignal)) emit awake();
-  QCoreApplication::sendPostedEvents();
-  bool any = false;
-  if (!heldReady_.empty()) {
-    std::vector<quint64> ready;
-    ready.swap(heldReady_);
-    for (const quint64 id : ready) {
-      const auto it = readers_.find(id);
-      if (it == readers_.end()) continue;
-      Reader& r = *it->second;
-      if (r.stopped || !r.on) continue;
-      if (!r.held) {
-        armRead(id, r);
-        continue;
-      }
-      r.held = false;
-      pass(id, r.heldResult);
-      any = true;
-    }
-  }
-  // Events posted meanwhile have written to the eventfd, which epoll
-  // watches: the ring's watch of epoll ends the wait at once then.
-  const bool wait =
-      (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load() && !any && heldReady_.empty() && !epollBacklog_;
-  if (!epollArmed_) {
-    // Armed anew after each report, it reports what is ready when armed:
-    // a descriptor epoll still holds ready wakes the loop again.
-    if (io_uring_sqe* sqe = ring_.next()) {
-      sqe->opcode = IORING_OP_POLL_ADD;
-      sqe->fd = epoll_;
-      sqe->poll32_events = POLLIN;
-      sqe->user_data = kEpollWatch;
-      epollArmed_ = true;
-    }
-  }
-  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
-  ring_.enter(wait, wait ? waitMs() : 0);
-  if (wait && isSignalConnected(awakeSignal)) emit awake();
-  bool epollReady = !wait || epollBacklog_;
-  IoRing::Completion done[32];
-  for (;;) {
-    int n = 0;
-    while (n < 32 && ring_.pop(&done[n])) ++n;
-    if (n == 0) break;
-    for (int i = 0; i < n; ++i) {
-      if (done[i].data == kEpollWatch) {
-        epollArmed_ = false;
-        epollReady = true;
-      } else if (done[i].data != kCancel) {
-        onReadDone(done[i].data, done[i].result);
-        any = true;
-      }
-    }
-  }
-  if (epollReady && !interrupted_.load()) {
-    epoll_event events[64];
-    int n = ::epoll_wait(epoll_, events, 64, 0);
-    if (n < 0) n = 0;
-    epollBacklog_ = n == 64;
-    any = dispatchEpoll(events, n) || any;
   }
   if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) any = activateTimers() || any;
   return any;

@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "sim/EpollDispatcher.h"
 #include "sim/TrafficLog.h"
 
 namespace sim {
@@ -65,13 +64,7 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
   writeNotifier_.setEnabled(false);
   hangupNotifier_.setEnabled(false);
-  if ((loop_ = EpollDispatcher::receiving())) {
-    // The loop reads for the session: the input is there when it wakes.
-    readNotifier_.setEnabled(false);
-    receiver_ = loop_->startReceiving(fd_, kReadChunk, [this](const char* data, qsizetype n) { onInput(data, n); });
-  } else {
-    connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
-  }
+  connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
   connect(&writeNotifier_, &QSocketNotifier::activated, this, &Session::onWritable);
   connect(&hangupNotifier_, &QSocketNotifier::activated, this, &Session::onHangup);
   instrument->sessionOpened();
@@ -96,7 +89,6 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
 
 Session::~Session() {
   if (fd_ >= 0) {
-    stopReading();
     ::close(fd_);
     instrument_->sessionClosed();
   }
@@ -112,36 +104,18 @@ void Session::close(const char* why) {
   writeNotifier_.setEnabled(false);
   hangupNotifier_.setEnabled(false);
   log_->write(instrument_->index(), info_.peer, '-', why);
-  stopReading();
   ::close(fd_);
   fd_ = -1;
   instrument_->sessionClosed();
   deleteLater();
 }
 
-void Session::setReading(bool on) {
-  if (receiver_)
-    loop_->setReceiving(receiver_, on);
-  else if (!loop_)
-    readNotifier_.setEnabled(on);
-}
-
-void Session::stopReading() {
-  if (receiver_) loop_->stopReceiving(receiver_);
-  receiver_ = 0;
-}
-
 void Session::onReadable() {
   if (state_ == State::Closed || state_ == State::Closing) return;
   char chunk[kReadChunk];
   const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-  onInput(chunk, n < 0 ? -errno : n);
-}
-
-void Session::onInput(const char* chunk, qsizetype n) {
-  if (state_ == State::Closed || state_ == State::Closing) return;
   if (n < 0) {
-    if (n == -EAGAIN || n == -EWOULDBLOCK || n == -EINTR) return;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
     return close("disconnected");
   }
   if (n == 0) return onInputEnded();
@@ -219,7 +193,7 @@ void Session::updateNotifiers() {
   } else if (!dropping_ && !blockedTimer_.isActive()) {
     blockedTimer_.start(kMaxBlockedMs);
   }
-  setReading(open && (room || dropping_));
+  readNotifier_.setEnabled(open && (room || dropping_));
   hangupNotifier_.setEnabled(open && !room && !dropping_);
 }
 

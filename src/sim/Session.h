@@ -18,13 +18,11 @@
 // holds everything behind it. It deletes itself when the connection ends.
 //
 // It works on the socket descriptor itself: one read when the socket has
-// input (through QXSim's event loop where it reads sockets, see
-// EpollDispatcher::startReceiving), each reply line sent at once, and only what the kernel does not
+// input, each reply line sent at once, and only what the kernel does not
 // take waits for the socket to drain (the session runs no command meanwhile,
 // so a client that reads nothing is held back by TCP, not buffered).
 namespace sim {
 
-class EpollDispatcher;
 class TrafficLog;
 
 enum class LoginMode {
@@ -68,9 +66,6 @@ class Session : public QObject {
   enum class State { User, Password, Commands, Closing, Closed };
 
   void onReadable();
-  void onInput(const char* data, qsizetype n);
-  void setReading(bool on);
-  void stopReading();
   void onWritable();
   void onHangup();
   void onInputEnded();
@@ -91,10 +86,6 @@ class Session : public QObject {
 
   int fd_;
   QSocketNotifier readNotifier_;
-  // Reading through the event loop (loop_, reader receiver_), or on
-  // readNotifier_ where the loop does not read sockets.
-  EpollDispatcher* loop_ = nullptr;
-  quint64 receiver_ = 0;
   QSocketNotifier writeNotifier_;
   // While the session reads no more: the client's end of input, hang-up or
   // error.

@@ -9,13 +9,9 @@
 #include <QTimer>
 
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
-#include <mutex>
-#include <string>
 
 #include "sim/EpollDispatcher.h"
 
@@ -86,86 +82,4 @@ TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   EXPECT_TRUE(thread.wait(10000));
   ::close(pair[0]);
   ::close(pair[1]);
-}
-
-// A socket read through the loop's ring: its input reaches the reader while
-// it is on, waits (in order) while it is off, its end is told, and a reader
-// stopped with a read under way lets its descriptor close the connection.
-TEST(SimEventLoop, ReadsSocketsThroughItsRing) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair), 0);
-  int other[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, other), 0);
-  QThread thread;
-  thread.setEventDispatcher(new sim::EpollDispatcher);
-  QObject* context = new QObject;
-  context->moveToThread(&thread);
-  thread.start();
-  auto inLoop = [&](const std::function<void()>& f) {
-    QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
-  };
-  sim::EpollDispatcher* loop = nullptr;
-  inLoop([&] { loop = sim::EpollDispatcher::receiving(); });
-  if (!loop) {
-    inLoop([context] { delete context; });
-    thread.quit();
-    thread.wait(10000);
-    GTEST_SKIP() << "the kernel offers no ring here";
-  }
-  std::mutex mutex;
-  std::string got;
-  bool ended = false;
-  quint64 reader = 0, otherReader = 0;
-  inLoop([&] {
-    reader = loop->startReceiving(pair[0], 4, [&](const char* data, qsizetype n) {
-      std::lock_guard lock(mutex);
-      if (n > 0) got.append(data, size_t(n));
-      if (n == 0) ended = true;
-    });
-    otherReader = loop->startReceiving(other[0], 64, [](const char*, qsizetype) {});
-  });
-  auto waitFor = [&](const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10000);
-    for (;;) {
-      {
-        std::lock_guard lock(mutex);
-        if (done()) return true;
-      }
-      if (deadline.hasExpired()) return false;
-      QThread::msleep(2);
-    }
-  };
-  // More than one chunk (4 bytes) at once.
-  ASSERT_EQ(::write(pair[1], "hello world", 11), 11);
-  EXPECT_TRUE(waitFor([&] { return got == "hello world"; })) << got;
-  inLoop([&] { loop->setReceiving(reader, false); });
-  ASSERT_EQ(::write(pair[1], "abcdefgh", 8), 8);
-  // Off: nothing is passed on, whatever a read under way took (two turns of
-  // the loop after the write: its read has completed by then).
-  inLoop([] {});
-  inLoop([] {});
-  {
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(got, "hello world");
-  }
-  inLoop([&] { loop->setReceiving(reader, true); });
-  EXPECT_TRUE(waitFor([&] { return got == "hello worldabcdefgh"; })) << got;
-  ::close(pair[1]);
-  EXPECT_TRUE(waitFor([&] { return ended; }));
-  // Stopped while its read waits in the ring, then closed: the peer sees the
-  // end of the connection.
-  inLoop([&] {
-    loop->stopReceiving(otherReader);
-    ::close(other[0]);
-  });
-  timeval bound{10, 0};
-  ::setsockopt(other[1], SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-  char byte = 0;
-  EXPECT_EQ(::recv(other[1], &byte, 1, 0), 0);
-  inLoop([&] { loop->stopReceiving(reader); });
-  inLoop([context] { delete context; });
-  thread.quit();
-  EXPECT_TRUE(thread.wait(10000));
-  ::close(pair[0]);
-  ::close(other[1]);
 }
