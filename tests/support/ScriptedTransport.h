@@ -28,6 +28,14 @@
 #include <string>
 #include <vector>
 
+// The wiring reply of single-phase two-wire units over `elements`
+// elements ("P1W2,P1W2,..."): the first pattern of every wiring table.
+inline std::string SinglePhaseWiring(int elements) {
+  std::string wiring;
+  for (int e = 0; e < elements; ++e) wiring += e == 0 ? "P1W2" : ",P1W2";
+  return wiring;
+}
+
 class ScriptedTransport {
  public:
   // Registers under `name`; an empty name takes a fresh "127.31.x.y".

@@ -2,8 +2,6 @@
 #include "ContractDrivers.h"
 #include "models/qx7300/CEqQX7300.h"
 
-#include <string>
-
 namespace {
 
 const contract::Registration kQx7300Contract({
@@ -25,9 +23,7 @@ const contract::Registration kQx7300Contract({
         },
     .spellLists =
         [](CEquipment& eq, ScriptedTransport& inst) {
-          std::string wiring = "P1W2";
-          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
-          inst.Reply(":INP:WIR?", wiring);
+          inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.Reply(":RATE?", "1.00E+00");
           inst.Reply(":INP:CFAC?", "3");
           inst.Reply(":HARM1:POIN?", "8192");

@@ -1,6 +1,4 @@
 // The QX8500 family's driver in the contracts.
-#include <string>
-
 #include "ContractDrivers.h"
 #include "models/qx8500/CEqQX8500.h"
 
@@ -26,9 +24,7 @@ const contract::Registration kQx8500Contract({
     .spellLists =
         [](CEquipment& eq, ScriptedTransport& inst) {
           inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");
-          std::string wiring = "P1W2";
-          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
-          inst.Reply(":INP:WIR?", wiring);
+          inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.Reply(":RATE?", "50.0E-03");
         },
     .groupLaysOutDisplayItems = false,

@@ -1,6 +1,4 @@
 // The QX9600's driver in the contracts.
-#include <string>
-
 #include "ContractDrivers.h"
 #include "models/qx9600/CEqQX9600.h"
 
@@ -27,9 +25,7 @@ const contract::Registration kQx9600Contract({
     .spellLists =
         [](CEquipment& eq, ScriptedTransport& inst) {
           inst.Reply(":DISP:WAVE:TDIV?", "10.0E-06");
-          std::string wiring = "P1W2";
-          for (int e = 1; e < eq.GetElementNum(false); ++e) wiring += ",P1W2";
-          inst.Reply(":INP:WIR?", wiring);
+          inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.ReplyMatching(":MOT\\d:(SPE|TORQ):RANG\\?", "1.0E+00");
           inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
           inst.ReplyMatching(":HARM:CONF:ELEM\\d\\?", "1");

@@ -64,14 +64,6 @@ class GroupTest : public ::testing::Test {
     inst.ReplyMatching(":DISP:NUM:.*:PAGE\\?", "1");
   }
 
-  // The wiring of `elements` single-phase two-wire units, as the instrument
-  // answers it.
-  static std::string SinglePhaseWiring(int elements) {
-    std::string wiring;
-    for (int e = 0; e < elements; ++e) wiring += e == 0 ? "P1W2" : ",P1W2";
-    return wiring;
-  }
-
   Commands Sent() const { return inst.Commands(); }
   // What a call throws ("" when nothing).
   template <class F>

@@ -63,19 +63,12 @@ class GroupTest : public ::testing::Test {
       {R"(:AUX\d:RANG\?)", "1.0E+00"},     {R"(:HARM:CONF:ELEM\d\?)", "1"},
       {R"(:HARM\d:POIN\?)", "8192"},       {R"(:UPD:RATE\?)", "50.0E-03"},
       {R"(:UPD:AUTO:TIM\?)", "1"},          {R"(:INP:CFAC\?)", "3"}};
-  // The wiring of single units over `elements` elements: the first of the
-  // wiring table.
-  static std::string FirstWiring(int elements) {
-    std::string wiring = "P1W2";
-    for (int e = 2; e <= elements; ++e) wiring += ",P1W2";
-    return wiring;
-  }
   // What the instrument answers to a query of kChoices or the wiring query:
   // the list's first entry, for a script whose other queries answer a
   // plain value. An instrument never answers a number or a word its list
   // lacks. Nothing for any other command.
   static std::optional<std::string> ChoiceReply(const std::string& cmd, int elements) {
-    if (cmd == ":INP:WIR?") return FirstWiring(elements);
+    if (cmd == ":INP:WIR?") return SinglePhaseWiring(elements);
     for (const auto& [pattern, reply] : kChoices)
       if (std::regex_match(cmd, std::regex(pattern))) return std::string(reply);
     return std::nullopt;
@@ -84,7 +77,7 @@ class GroupTest : public ::testing::Test {
   // empty quoted text), save those of ChoiceReply, which get their list's
   // first entry (the wiring of the element count the model has now).
   void AnswerEveryQuery(const std::string& reply) {
-    inst.ReplyMatching(R"(:INP:WIR\?)", FirstWiring(eq.ElementNum));
+    inst.ReplyMatching(R"(:INP:WIR\?)", SinglePhaseWiring(eq.ElementNum));
     for (const auto& [pattern, entry] : kChoices) inst.ReplyMatching(pattern, entry);
     inst.ReplyToEveryQuery(reply);
   }
