@@ -7,7 +7,7 @@
 #include "framework/Numbers.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/Ipv4Text.h"
-#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 
 namespace batch {
@@ -54,7 +54,7 @@ bool BuildTarget(ConnectionSetting& target, const QString& modelName, const QStr
   }
   if (!usb.isEmpty()) {
     target.WireKind = 0;
-    if (AbilitiesOf(target.ModelKind).equipment.usbByNumber) {
+    if (ModelKindOf(target.ModelKind).UsbByNumber) {
       target.USB = fw::atoi(usb);
       target.Wire = 3;
     } else {

@@ -11,7 +11,9 @@
 #include "base/ReplyWait.h"
 #include "base/SystemSettings.h"
 #include "instrument/EquipmentInternal.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -20,9 +22,9 @@ CEquipment::ModelFactory g_factory;
 
 QString IpText(std::uint32_t ip) { return QString::fromStdString(brimlink::Ipv4Text(ip)); }
 
-bool NeedsVersionCheck(int kind) {
-  return modelkind::IsQX410EFamily(kind) || modelkind::IsQX600QX7300QX8500OrQX9600(kind);
-}
+// The kind's driver says whether its instruments' firmware is checked
+// before a connection is accepted.
+bool NeedsVersionCheck(int kind) { return AbilitiesOf(kind).equipment.versionCheckOnConnect; }
 
 }  // namespace
 
@@ -82,7 +84,7 @@ int CEquipment::BuildAddress(const ConnectionSetting& cs, bool simulatorAnyWire,
         return 0;
       }
     case 1:
-      wire = modelkind::IsQX8500Family(cs.ModelKind) ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP;
+      wire = ModelKindOf(cs.ModelKind).EthernetLogin ? BLK_WIRE_TCP_LOGIN : BLK_WIRE_TCP;
       address = IpText(cs.IP).toLatin1();
       if (wire == BLK_WIRE_TCP_LOGIN) address += ",anonymous,";
       return 0;

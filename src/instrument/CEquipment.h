@@ -331,8 +331,8 @@ class CEquipment {
   virtual bool IsPFFunctionName() const;
 
   // Whether the integration offers the real-time modes ("R-Normal",
-  // "R-Continuous"): every model but the QX410 family.
-  bool IsRealTimeIntegrationEnable() const { return !modelkind::IsQX410Family(GetEquipmentKind()); }
+  // "R-Continuous"), as the kind's driver answers it.
+  bool IsRealTimeIntegrationEnable() const;
 
   // ---- Element, order and model constants ---------------------------------
   virtual int GetUserFunctionMax() const;

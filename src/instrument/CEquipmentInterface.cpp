@@ -12,6 +12,7 @@
 #include "base/CQxException.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
+#include "instrument/ModelAbilities.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ bool CEquipment::GetLoadFlag() const { return false; }
 void CEquipment::SetLoadFlag(int) {}
 bool CEquipment::IsCycleByCycleEnable() const { return false; }
 bool CEquipment::IsPFFunctionName() const { return false; }
+bool CEquipment::IsRealTimeIntegrationEnable() const {
+  return AbilitiesOf(GetEquipmentKind()).integration.realTimeModes;
+}
 
 // ---- Element, order and model constants -------------------------------------
 int CEquipment::GetUserFunctionMax() const { return 50; }

@@ -131,6 +131,9 @@ struct IntegrationAbilities {
   // The integration settings cannot change while the update rate is
   // automatic.
   Answer<bool> lockedUnderAutoRate;
+  // The integration offers the real-time modes ("R-Normal",
+  // "R-Continuous").
+  Answer<bool> realTimeModes;
 };
 
 // The update rate panel.
@@ -266,8 +269,10 @@ struct EquipmentAbilities {
   Answer<bool> numberedMeasureElements;
   // The setting window's target buttons number the first four elements.
   Answer<bool> numberedTargetElements;
-  // A USB instrument is addressed by its number (not its serial number).
-  Answer<bool> usbByNumber;
+  // The instrument's firmware is checked before a connection is accepted
+  // (CEquipment::CheckEquipmentVersion and IsConnectEnable of the kind's
+  // model object).
+  Answer<bool> versionCheckOnConnect;
   // The update's errors are flags of the status word of the model's own.
   Answer<bool> ownUpdateStatusBits;
   // A settings file names each element's input module.

@@ -76,6 +76,18 @@ struct ModelKindRow {
   // Whether an option text is formatted by the kind's own model class
   // (CEquipment::GetOptionTextByKind); else by the object asked.
   bool OwnOptionText = false;
+  // How the instrument is reached and told apart before any driver is
+  // chosen (the device searches and the connect):
+  // - the device searches list it (settings-only models and the power scope
+  //   are not searched for);
+  bool Searched = false;
+  // - its Ethernet socket opens with the anonymous login;
+  bool EthernetLogin = false;
+  // - on USB it is addressed by its number, not its serial number;
+  bool UsbByNumber = false;
+  // - the firmware endings the automatic searches refuse ("FW Version
+  //   Error"): firmware the program cannot work with.
+  std::span<const char* const> RefusedFirmwareEndings;
 };
 
 // The row of a kind, or null (no model, or a number no row names).

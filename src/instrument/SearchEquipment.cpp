@@ -15,6 +15,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/Ipv4Text.h"
+#include "instrument/ModelKindTable.h"
 #include "instrument/SearchInternal.h"
 #include "instrument/SearchSettings.h"
 
@@ -245,7 +246,14 @@ void ThrowAttempt(const EntryLoop& loop, const Attempt& a) {
   }
 }
 
-bool KindAccepted(int kind) { return modelkind::IsMeasuringAnalyzer(kind); }
+bool KindAccepted(int kind) { return ModelKindOf(kind).Searched; }
+
+// Whether the kind's row refuses the firmware (its last characters).
+bool FirmwareRefused(int kind, const QString& firmware) {
+  for (const char* ending : ModelKindOf(kind).RefusedFirmwareEndings)
+    if (firmware.endsWith(QLatin1String(ending))) return true;
+  return false;
+}
 
 // Entry i of a search: its address text and how it opens.
 struct EntryAddress {
@@ -319,10 +327,8 @@ bool RecordModel(CEquipment& eq, const EntryLoop& loop, const QString& ident, co
   const int kind = CEquipment::GetEquipmentKind(model, display);
   if (kind == -1) Fail(loop, "GetEquipmentKind Error");
   if (!KindAccepted(kind)) Fail(loop, "Other Error");
-  const bool idAddressed = modelkind::IsQX8500Family(kind);
-  if (modelkind::IsQX9600(kind) && !loop.manual &&
-      (firmware.endsWith(QLatin1String("BA")) || firmware.endsWith(QLatin1String("BB"))))
-    Fail(loop, "FW Version Error");
+  const bool idAddressed = ModelKindOf(kind).UsbByNumber;
+  if (!loop.manual && FirmwareRefused(kind, firmware)) Fail(loop, "FW Version Error");
 
   record.ModelKind = kind;
   record.Model = display;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -13,6 +14,9 @@
 #include "support/SimProcess.h"
 #include "base/AppState.h"
 #include "instrument/CEquipment.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -258,6 +262,45 @@ TEST(ConnectScript, AnotherModelThanRegisteredIsRefusedUnprepared) {
   EXPECT_TRUE(testlog::Text().contains(QStringLiteral("Connect : Equipment Error")));
   EXPECT_EQ(1, inst.Count("*IDN?"));
   EXPECT_TRUE(OnlyQuestions(inst.Commands())) << ::testing::PrintToString(inst.Commands());
+}
+
+// Whether an instrument's firmware is checked before the connection is
+// accepted is its driver's answer: where it is, the kind's model object is
+// asked, and its refusal fails the connect before the instrument is
+// prepared; where it is not, the object is never asked.
+TEST(ConnectScript, TheDriverSaysWhetherTheFirmwareIsChecked) {
+  struct RefusingModel : CEquipment {
+    bool CheckEquipmentVersion(const QString&, const QString&, int) override { return false; }
+  };
+  ModelKindRow row;
+  row.Kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);  // the first number free
+  row.Name = "QX300";
+  const ModelIdentRow ident[] = {{"QX301", "QX301", row.Kind, 1}};
+  ASSERT_TRUE(AddModelKind(row, ident));
+  ASSERT_TRUE(RegisterModelDriver(row.Kind, [](int) -> std::unique_ptr<CEquipment> {
+    return std::make_unique<RefusingModel>();
+  }));
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "checked" : "not checked");
+    ModelAbilities abilities = AbilitiesOf(-1);
+    abilities.equipment.versionCheckOnConnect = checked;
+    RegisterModelAbilities(row.Kind, abilities);
+    testlog::Start();
+    insttest::ScriptedInstrument inst;
+    inst.Identify("QX301");
+    {
+      CEquipment eq;
+      EXPECT_EQ(checked ? -1 : 0, eq.EqConnect(inst.Record(row.Kind), false));
+      EXPECT_EQ(!checked, eq.Connected);
+    }
+    EXPECT_EQ(checked, testlog::Text().contains(QStringLiteral("Connect : IsConnectEnable Error")));
+    // Refused: only questions reached the instrument; taken: it was prepared.
+    EXPECT_EQ(checked, OnlyQuestions(inst.Commands())) << ::testing::PrintToString(inst.Commands());
+  }
+  ClearModelDrivers();
+  const int added[] = {row.Kind};
+  ClearModelAbilities(added);
+  ClearAddedModelKinds();
 }
 
 TEST(ConnectScript, SettingsOnlyOpensWithoutIdentifying) {

@@ -4,12 +4,15 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 #include "InstrumentTestSupport.h"
 #include "instrument/CCommEther.h"
 #include "instrument/CCommGpib.h"
 #include "instrument/CCommRs232.h"
 #include "instrument/CCommUsb.h"
 #include "instrument/Ipv4Text.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -63,6 +66,30 @@ TEST(ConnectionRecord, AddressTextOfEveryInterface) {
   EXPECT_EQ(-1, eq.BuildAddress(bad, true, false, wire, address));
   bad.WireKind = 0;  // USB without a serial number
   EXPECT_EQ(-2, eq.BuildAddress(bad, true, false, wire, address));
+}
+
+// A family the program learns of later opens its Ethernet socket as its
+// kind's row says: with the login, or the bare address.
+TEST(ConnectionRecord, AnAddedFamilyOpensAsItsRowSays) {
+  for (const bool login : {true, false}) {
+    SCOPED_TRACE(login ? "login" : "bare");
+    ModelKindRow row;
+    row.Kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);  // the first number free
+    row.Name = "QX300";
+    row.EthernetLogin = login;
+    ASSERT_TRUE(AddModelKind(row, {}));
+    ConnectionSetting cs;
+    cs.WireKind = 1;
+    cs.ModelKind = row.Kind;
+    cs.IP = insttest::Ip(192, 168, 0, 5);
+    CEquipment eq;
+    int wire = 0;
+    QByteArray address;
+    ASSERT_EQ(0, eq.BuildAddress(cs, true, false, wire, address));
+    EXPECT_EQ(login ? 4 : 8, wire);
+    EXPECT_EQ(QByteArray(login ? "192.168.0.5,anonymous," : "192.168.0.5"), address);
+    ClearAddedModelKinds();
+  }
 }
 
 TEST(ConnectionRecord, WiresWithoutADriverFailToOpen) {

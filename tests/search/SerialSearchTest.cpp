@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <thread>
 
 #include "SearchSupport.h"
+#include "instrument/ModelKindTable.h"
 
 namespace serial_search_test_names {
 
@@ -207,6 +210,54 @@ TEST_F(SerialSearch, InstrumentsTheProgramDoesNotServeAreLeftOut) {
     p.Rs232.Direct[0] = 1;
     ASSERT_TRUE(Manual(eq, list, 3, p));
     EXPECT_EQ(c.manual ? 1u : 0u, list.size()) << c.ident;
+  }
+}
+
+// A family the program learns of later is searched for as its kind's row
+// says: whether it is searched for at all, and which firmware the automatic
+// search refuses.
+TEST_F(SerialSearch, AnAddedFamilyIsSearchedAsItsRowSays) {
+  static const char* const kEarlyFirmware[] = {"XA"};
+  const struct {
+    bool searched;
+    std::span<const char* const> refused;
+    const char* ident;
+    bool automatic;  // listed by the automatic search
+    bool manual;     // listed by the manual search
+    const char* logged;
+  } cases[] = {
+      {true, {}, "PELMORA,QX301,S1,F1.00XA", true, true, nullptr},
+      {false, {}, "PELMORA,QX301,S1,F1.00", false, false, "SearchEquipment : Other Error"},
+      {true, kEarlyFirmware, "PELMORA,QX301,S1,F1.00XA", false, true, "SearchEquipment : FW Version Error"},
+      {true, kEarlyFirmware, "PELMORA,QX301,S1,F1.00", true, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ident << (c.searched ? " searched" : " not searched"));
+    ModelKindRow row;
+    row.Kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);  // the first number free
+    row.Name = "QX300";
+    row.Searched = c.searched;
+    row.RefusedFirmwareEndings = c.refused;
+    const ModelIdentRow ident[] = {{"QX301", "QX301", row.Kind, 1}};
+    ASSERT_TRUE(AddModelKind(row, ident));
+    testlog::Start();
+    PtyInstrument instrument(c.ident);
+    ASSERT_TRUE(instrument.ok());
+    ASSERT_EQ(BLK_OK, BlkSetSerialPort(1, instrument.slave().c_str()));
+    CEquipment eq;
+    std::vector<ConnectionSetting> list;
+    ASSERT_TRUE(Search(eq, list, 3));
+    ASSERT_EQ(c.automatic ? 1u : 0u, list.size());
+    if (c.automatic) EXPECT_EQ(row.Kind, list[0].ModelKind);
+    if (c.logged) EXPECT_TRUE(testlog::Text().contains(QString::fromLatin1(c.logged)));
+
+    ManualSearchParams p;
+    p.InterfaceMask = 8;
+    p.ModelMask = 0xFFF;
+    p.Rs232.Direct[0] = 1;
+    ASSERT_TRUE(Manual(eq, list, 3, p));
+    EXPECT_EQ(c.manual ? 1u : 0u, list.size());
+    ClearAddedModelKinds();
   }
 }
 

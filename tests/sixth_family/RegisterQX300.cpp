@@ -37,7 +37,8 @@ const ModelAbilities kAbilities = {
              .commonSource = false},
     .integration = {.wpTypeAndQMode = IntegrationColumn::None,
                     .compactLayout = false,
-                    .lockedUnderAutoRate = false},
+                    .lockedUnderAutoRate = false,
+                    .realTimeModes = true},
     .update = {.ownPanel = false,
                .timeout = false,
                .syncSource = false,
@@ -63,7 +64,7 @@ const ModelAbilities kAbilities = {
     .equipment = {.elementPanelPicture = -1,
                   .numberedMeasureElements = false,
                   .numberedTargetElements = false,
-                  .usbByNumber = false,
+                  .versionCheckOnConnect = false,
                   .ownUpdateStatusBits = false,
                   .inputModulesInFile = false,
                   .viewColumnsSince = 0.0,
@@ -83,6 +84,11 @@ bool RegisterQX300Driver() {
   row.Name = "QX300";
   row.Family = ModelFamily::Added;
   row.FilterIndex = -1;  // no box of its own in the search windows' filter
+  // Searched for, over a plain socket, by its USB serial number, any firmware.
+  row.Searched = true;
+  row.EthernetLogin = false;
+  row.UsbByNumber = false;
+  row.RefusedFirmwareEndings = {};
   const int* p = kQX300Pictures;
   row.Pictures = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
   if (!AddModelKind(row, kIdentification)) return false;
