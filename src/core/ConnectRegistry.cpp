@@ -241,8 +241,24 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
       // The first check that fails (and warns) ends the connect of this instrument.
       loaded = CheckEquipmentInformation(model, i, file) && model.CheckModule(i, file);
     }
-    if (loaded) loaded = model.Load() == 0 && model.InitializeSetting(1) == 0;
+    // From InitializeSetting on, the instrument holds numeric items this
+    // connect made for the program's views in place of its own.
+    bool itemsMade = false;
+    if (loaded) loaded = model.Load() == 0;
+    if (loaded) {
+      itemsMade = true;
+      loaded = model.InitializeSetting(1) == 0;
+    }
     const auto failed = [&] {
+      // An instrument that fails after that gets its own items back, as it
+      // does at every disconnect (the model's Save), before it is let go.
+      if (itemsMade) {
+        try {
+          model.Save();
+        } catch (...) {
+          Log("Connect", QStringLiteral("Exception"), ExceptionText(std::current_exception()), LogError);
+        }
+      }
       model.EqDisconnect(false);
       // A cancel is the operator's choice, not a connect error.
       model.ConnectState = WalkCancelled() ? 0 : 2;

@@ -28,7 +28,9 @@ class ConnectRegistry {
   // One progress bar per instrument in the parent window while it loads.
   // True when every enabled instrument connected; otherwise every
   // instrument is saved and disconnected again (a failed mode 2 leaves the
-  // last-condition file it read as it was).
+  // last-condition file it read as it was). An instrument that fails once
+  // its numeric items were made (InitializeSetting on) is saved too before
+  // it is let go, so that it gets its own items back.
   static bool Connect(int mode, int wireKind, fw::HWND parent);
   // The batch variant: no progress, no files; on any failure every
   // instrument is disconnected without saving.

@@ -88,12 +88,15 @@ namespace {
 thread_local const ReadPolicyScope* innermostReadPolicy = nullptr;
 
 // True when the section lacks the key and the thread's policy keeps values.
-bool KeptMissing(const QString& section, const Key& key, const QString& file) {
+// A number key whose value is blank ("Rate=", a line cut after its "=")
+// lacks its number as much as a missing one does.
+bool KeptMissing(const QString& section, const Key& key, const QString& file, bool number = true) {
   const ReadPolicyScope* policy = ReadPolicyScope::Current();
   if (policy == nullptr || !policy->keepMissing) return false;
   // A text no file holds as a value stands for the missing key.
   static const QString kNone = QStringLiteral("\x01\x02missing");
-  return fw::GetPrivateProfileString(section, key.name, kNone, file) == kNone;
+  const QString text = fw::GetPrivateProfileString(section, key.name, kNone, file);
+  return text == kNone || (number && text.trimmed().isEmpty());
 }
 
 // True (and the policy told) when the thread's policy refuses a number
@@ -177,7 +180,8 @@ void FieldReader::Real(const Key& key, float& value, const char* def, const char
 }
 
 void FieldReader::Text(const Key& key, QString& value, const QString& def) {
-  if (KeptMissing(section_, key, file_)) return;
+  // An empty text is a text.
+  if (KeptMissing(section_, key, file_, false)) return;
   const QString text = Read(key, def, sizes_.text);
   ReadJournal::Note(value);
   value = text;

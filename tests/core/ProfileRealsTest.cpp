@@ -117,6 +117,38 @@ TEST(ProfileReals, KeysSentTogetherAreCutShortOnlyWhenSomeAreMissing) {
   EXPECT_FALSE(io.CutShort({{"RateMax", 2}, {"RateMin", 2}}));
 }
 
+// A number key left blank ("Rate=", a line cut after its "=") is as
+// missing as a cut key: where the policy keeps what a cut file lacks, every
+// kind of number field keeps its value; a text field reads its empty text.
+TEST(ProfileReals, ABlankNumberIsKeptWhereACutKeyIsKept) {
+  const QString file = QDir(testenv::makeDir("blank")).filePath(QStringLiteral("blank.ini"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("[S]\nI=\nF=  \nR=\nPair=\nT=\n");
+  f.close();
+  inifields::FieldReader io(file);
+  io.Section(QStringLiteral("S"));
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    const inifields::ReadPolicyScope policy(keep, [](const QString& key, const QString& text) {
+      ADD_FAILURE() << "refused " << key.toStdString() << '=' << text.toStdString();
+    });
+    int i = 7, flag = 7, a = 7, b = 7;
+    double r = 7.0;
+    QString t = QStringLiteral("kept");
+    io.Int("I", i, 3);
+    io.Flag("F", flag, 0);
+    io.Real("R", r, "3", "%f");
+    io.Ints("Pair", {&a, &b}, "3,3");
+    io.Text("T", t, QStringLiteral("default"));
+    EXPECT_EQ(i, keep ? 7 : 3);
+    EXPECT_EQ(flag, keep ? 7 : 0);
+    EXPECT_EQ(r, keep ? 7.0 : 0.0);
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(t, QString());
+  }
+}
+
 }  // namespace
 
 // A journal gives back, latest first, what the readers put into the object

@@ -6,9 +6,10 @@
 // the program does, so the model starts from the instrument's own state,
 // which its own file carries back whole. The input then drops, duplicates,
 // swaps and cuts the file's sections; the driver loads that, whatever it
-// answers. Afterwards: the instrument refused nothing the driver sent and
-// nothing sent was NaN or infinite; the model's file has no such value and
-// loads back whole. A fault is reported and ends the program (the files
+// answers. Afterwards: the instrument refused nothing the driver sent,
+// nothing sent was NaN or infinite, and the instrument holds what it held
+// (every value of such a file is one it holds); the model's file has no
+// non-finite value and loads back whole without moving a setting. A fault is reported and ends the program (the files
 // land in the working folder as fuzz-read.ini and fuzz-again.ini).
 
 #include <QByteArray>
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -78,59 +78,37 @@ inline std::string NonFiniteSent(const ScriptedTransport& inst, std::size_t from
   return {};
 }
 
-// ---- TEMPORARY: expected failures until the drivers' fixes are merged ----
-//
-// Faults of a driver that is being mended beside these targets, by model
-// kind and the check that finds them: such a failure is printed as
-// "EXPECTED FAILURE" and ends the input, not the program. With
-// PE_FUZZ_KNOWN set they end it as any other. This table is to be empty
-// once the fixes are in.
-struct ExpectedFailure {
-  int kind;          // the program's model kind of the simulated instrument
-  const char* what;  // the check, as Fail names it
-  const char* fault;
-};
-// The QX410 family's ReadInt falls back to a literal for a key the cut file
-// lacks (":INP:CURR:RANG 0.005E+00", refused).
-inline constexpr const char* kQx410ReadInt = "QX410 ReadInt falls back to a literal (issue 84 item 2)";
-inline constexpr ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
-    {2, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {2, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {2, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {3, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {3, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {3, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {4, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {4, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {4, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {5, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {5, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {5, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {9, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {9, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {9, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {10, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {10, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {10, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {11, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {11, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {11, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-    {12, "the instrument refused the model's file after a hostile load", kQx410ReadInt},
-    {12, "the instrument refused what the hostile load sent", kQx410ReadInt},
-    {12, "the instrument refused the connect or the model's own file", kQx410ReadInt},
-};
+// The settings of `after` that differ from `before`, as "HEADER before ->
+// after", at most a few; empty when none. The instrument's clock moves by
+// itself, and a block is told by its digest only (its fields are the
+// settings of the commands that read them).
+inline std::string Moved(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+  std::string out;
+  int shown = 0;
+  const auto compared = [](const std::string& header, const std::string& value) {
+    return header != "SYST:TIME" && header != "SYST:DATE" && (value.empty() || value[0] != '#');
+  };
+  std::map<std::string, std::string> all = before;
+  all.insert(after.begin(), after.end());
+  for (const auto& [header, unused] : all) {
+    const auto b = before.find(header);
+    const auto a = after.find(header);
+    const std::string was = b == before.end() ? "<none>" : b->second;
+    const std::string is = a == after.end() ? "<none>" : a->second;
+    if (was == is || !compared(header, was) || !compared(header, is)) continue;
+    if (++shown > 5) {
+      out += " ...";
+      break;
+    }
+    out += (out.empty() ? "" : "; ") + header + ' ' + was + " -> " + is;
+  }
+  return out;
+}
 
-// Reports a failed check: ends the program, or, for an expected failure,
-// prints it and answers true (the input ends there).
-inline bool Fail(int kind, const char* what, const std::string& detail, const QByteArray& read, const QString& again) {
-  const char* known = std::getenv("PE_FUZZ_KNOWN");
-  if (!(known && *known))
-    for (const ExpectedFailure& e : kExpectedFailuresUntilFixesMerge)
-      if (*e.fault && e.kind == kind && std::strcmp(e.what, what) == 0) {
-        std::printf("EXPECTED FAILURE kind %d: %s: %s (%s)\n", kind, what, detail.c_str(), e.fault);
-        std::fflush(stdout);
-        return true;
-      }
+// Reports a failed check and ends the program, leaving the files in the
+// working folder.
+[[noreturn]] inline void Fail(const char* what, const std::string& detail, const QByteArray& read, const QString& again) {
   filefuzz::WriteAll(QStringLiteral("fuzz-read.ini"), read);
   filefuzz::WriteAll(QStringLiteral("fuzz-again.ini"), filefuzz::ReadAll(again));
   std::fprintf(stderr, "settings frame: %s: %s\n", what, detail.c_str());
@@ -222,11 +200,14 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   ++LearnedInputs();
   const QByteArray read = framefuzz::MutateSections(filefuzz::ReadAll(own), in);
   const auto fail = [&](const char* what, const std::string& detail) {
-    return framefuzz::Fail(kind, what, detail, read, again);
+    framefuzz::Fail(what, detail, read, again);
   };
-  if (instrument.Refused() != 0 && fail("the instrument refused the connect or the model's own file",
-                                        instrument.FirstRefused()))
-    return;
+  if (instrument.Refused() != 0)
+    fail("the instrument refused the connect or the model's own file", instrument.FirstRefused());
+  // Every value of the hostile file is one the instrument holds now: what
+  // the load leaves in it is what it holds, also where a key is cut (the
+  // record keeps the instrument's value, never a value of no file).
+  const std::map<std::string, std::string> held = instrument.State();
   filefuzz::WriteAll(hostile, read);
   const qint64 refused = instrument.Refused();
   instrument.ForgetRefused();
@@ -234,24 +215,31 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   const bool loaded = driver.FileToEquipment(0, 0, hostile, false, 0);
   if (trace) std::fprintf(stderr, "hostile file of %lld bytes: %s\n", static_cast<long long>(read.size()),
                           loaded ? "loaded" : "refused or not fully applied");
-  if (instrument.Refused() != refused &&
-      fail("the instrument refused what the hostile load sent", instrument.FirstRefused()))
-    return;
-  if (const std::string bad = framefuzz::NonFiniteSent(inst, sent); !bad.empty() && fail("a NaN was sent", bad))
-    return;
+  if (instrument.Refused() != refused)
+    fail("the instrument refused what the hostile load sent", instrument.FirstRefused());
+  if (const std::string bad = framefuzz::NonFiniteSent(inst, sent); !bad.empty()) fail("a NaN was sent", bad);
+  // (A file cut inside a value ends in a shorter number, one the
+  // instrument may take.)
+  const QByteArray last = read.mid(read.lastIndexOf('\n') + 1);
+  const bool valueCut = last.contains('=') && !last.mid(last.indexOf('=') + 1).trimmed().isEmpty();
+  const std::map<std::string, std::string> loadedState = instrument.State();
+  if (const std::string moved = framefuzz::Moved(held, loadedState); !valueCut && !moved.empty())
+    fail("the hostile load left the instrument holding a value of no file", moved);
   // Still in step: what the model writes now holds only finite values and
-  // loads back whole, and the instrument takes all of it.
-  if (!driver.EquipmentToFile(0, again) && fail("the model's file cannot be saved", {})) return;
+  // loads back whole, and the instrument takes all of it without a setting
+  // moving (the model's record is what the instrument holds).
+  if (!driver.EquipmentToFile(0, again)) fail("the model's file cannot be saved", {});
   if (const std::string bad = filefuzz::NonFiniteSaved(filefuzz::ReadAll(again), filefuzz::ReadAll(own));
-      !bad.empty() && fail("a non-finite value was saved", bad))
-    return;
+      !bad.empty())
+    fail("a non-finite value was saved", bad);
   const qint64 before = instrument.Refused();
   instrument.ForgetRefused();
-  if (!driver.FileToEquipment(0, 0, again, false, 0) &&
-      fail("the model's file after a hostile load does not load back whole", {}))
-    return;
+  if (!driver.FileToEquipment(0, 0, again, false, 0))
+    fail("the model's file after a hostile load does not load back whole", {});
   if (instrument.Refused() != before)
     fail("the instrument refused the model's file after a hostile load", instrument.FirstRefused());
+  if (const std::string moved = framefuzz::Moved(loadedState, instrument.State()); !moved.empty())
+    fail("the model's file after a hostile load moved a setting of the instrument", moved);
 }
 
 }  // namespace replyfuzz

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,16 @@ class SimInstrument {
   const std::string& FirstRefused() const { return firstRefused_; }
   // The next refusal is the first again.
   void ForgetRefused() { firstRefused_.clear(); }
+
+  // Every setting the instrument holds, by header (its state read-out).
+  std::map<std::string, std::string> State() {
+    std::map<std::string, std::string> state;
+    for (const QByteArray& line : instrument_->stateReadOut().split('\n')) {
+      const qsizetype space = line.indexOf(' ');
+      if (space > 0) state[line.left(space).toStdString()] = line.mid(space + 1).toStdString();
+    }
+    return state;
+  }
 
  private:
   std::unique_ptr<sim::Instrument> instrument_;
