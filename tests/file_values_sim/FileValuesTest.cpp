@@ -139,7 +139,7 @@ class FileValues : public ::testing::TestWithParam<Profile> {
     RegisterQX9600Driver();
     RegisterQX8500Driver();
     RegisterQX600Driver();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();

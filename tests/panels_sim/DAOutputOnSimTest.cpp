@@ -198,7 +198,7 @@ class DAOutputFamilies : public DAOutputOnSim, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     DAOutputOnSim::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();
   }

@@ -74,7 +74,7 @@ class RangeTreeFamilies : public SimRunWorld, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();
