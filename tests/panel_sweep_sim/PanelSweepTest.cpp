@@ -57,6 +57,7 @@
 #include "sim/ModelProfile.h"
 #include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/TestEnv.h"
 
 namespace panel_sweep_test {
@@ -66,9 +67,6 @@ using namespace startuptest;
 namespace {
 
 constexpr int kOnline = 1023;  // the connect pane's online button
-
-const char* const kProfiles[] = {"QX7300", "QX9600", "QX8500", "QX600", "QX410",
-                                 "QX410HC", "QX422", "QX423", "QX110", "QX130"};
 
 // A control that sends nothing when it is changed, and why. `profile` null:
 // every family; `control` matches the control's name ("<panel>/<id>") or a
@@ -268,7 +266,7 @@ void ClickCell(fw::ListCtrl& list, int row, int column) {
   deliverPosted();
 }
 
-class PanelSweep : public testing::TestWithParam<const char*> {
+class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
  protected:
   void TearDown() override {
     fw::SetPopupMenuHook(nullptr);
@@ -285,7 +283,7 @@ class PanelSweep : public testing::TestWithParam<const char*> {
 
   void Start() {
     traffic_ = testenv::root() + QStringLiteral("/sweep-traffic.log");
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam()), QStringLiteral("/PORT:0"),
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().profile), QStringLiteral("/PORT:0"),
                             QStringLiteral("/STRICT"), QStringLiteral("/LOG:") + traffic_}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
@@ -528,7 +526,7 @@ class PanelSweep : public testing::TestWithParam<const char*> {
 
   bool IsQuiet(const QString& name, QString* why = nullptr) {
     for (const Quiet& q : kQuiet)
-      if ((!q.profile || QLatin1String(q.profile) == QLatin1String(GetParam())) && Matches(q.control, name)) {
+      if ((!q.profile || QLatin1String(q.profile) == QLatin1String(GetParam().profile)) && Matches(q.control, name)) {
         if (why) *why = QLatin1String(q.why);
         return true;
       }
@@ -536,7 +534,7 @@ class PanelSweep : public testing::TestWithParam<const char*> {
   }
   const KnownFault* Known(const QString& name, const QString& what) {
     for (const KnownFault& k : kKnownFaults)
-      if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
+      if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam().profile))) &&
           Matches(k.control, name) && what.contains(QLatin1String(k.what)))
         return &k;
     return nullptr;
@@ -579,7 +577,7 @@ class PanelSweep : public testing::TestWithParam<const char*> {
       knownMet_.insert(k);
       return;
     }
-    ADD_FAILURE() << GetParam() << ' ' << name.toStdString() << ": " << what.toStdString();
+    ADD_FAILURE() << GetParam().profile << ' ' << name.toStdString() << ": " << what.toStdString();
   }
   // What every edit that sent something must give: no error, no unknown
   // command, the instrument holding each value.
@@ -1011,7 +1009,7 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
     }
   }
   std::printf("[ sweep    ] %s: %d panels (%s), %d controls and %d tree rows driven, %d refusals typed, %.1f s\n",
-              GetParam(), int(panelsDriven_.size()), qPrintable(panelsDriven_.join(u',')), driven_ - treeDriven_,
+              GetParam().profile, int(panelsDriven_.size()), qPrintable(panelsDriven_.join(u',')), driven_ - treeDriven_,
               treeDriven_, refusals_, clock.elapsed() / 1000.0);
   QStringList favourites;
   for (PanelEntry& e : host_->PageEntries(kPlaceFavorites))
@@ -1023,24 +1021,22 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
   for (const QString& n : quiet_) std::printf("[ sweep    ] sends nothing: %s\n", qPrintable(n));
   for (const QString& n : knownSeen_) std::printf("[ sweep    ] known fault: %s\n", qPrintable(n));
   for (const KnownFault& k : kKnownFaults)
-    if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
+    if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam().profile))) &&
         !knownMet_.count(&k))
       std::printf("[ sweep    ] known fault not met (fixed?): %s: %s\n", k.control, k.fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(kProfiles),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::Taken()),
+                         [](const testing::TestParamInfo<simprofiles::Needs>& info) {
+                           return std::string(info.param.profile);
+                         });
 
 // The sweep's profiles cover every family of the kind table, or name why
 // one is left out: a family added later is swept from its first profile.
 TEST(PanelSweepProfiles, CoverEveryFamily) {
-  std::vector<int> kinds;
-  for (const char* name : kProfiles) {
-    const sim::ModelProfile* profile = sim::FindProfile(name);
-    ASSERT_NE(profile, nullptr) << name << " is no profile of the simulator";
-    kinds.push_back(profile->kind);
-  }
-  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(familycoverage::Missing(simprofiles::TakenKinds(),
+                                    {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 
