@@ -266,7 +266,7 @@ void ClickCell(fw::ListCtrl& list, int row, int column) {
   deliverPosted();
 }
 
-class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
+class PanelSweep : public testing::TestWithParam<const char*> {
  protected:
   void TearDown() override {
     fw::SetPopupMenuHook(nullptr);
@@ -283,7 +283,7 @@ class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
 
   void Start() {
     traffic_ = testenv::root() + QStringLiteral("/sweep-traffic.log");
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().profile), QStringLiteral("/PORT:0"),
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam()), QStringLiteral("/PORT:0"),
                             QStringLiteral("/STRICT"), QStringLiteral("/LOG:") + traffic_}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
@@ -526,7 +526,7 @@ class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
 
   bool IsQuiet(const QString& name, QString* why = nullptr) {
     for (const Quiet& q : kQuiet)
-      if ((!q.profile || QLatin1String(q.profile) == QLatin1String(GetParam().profile)) && Matches(q.control, name)) {
+      if ((!q.profile || QLatin1String(q.profile) == QLatin1String(GetParam())) && Matches(q.control, name)) {
         if (why) *why = QLatin1String(q.why);
         return true;
       }
@@ -534,7 +534,7 @@ class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
   }
   const KnownFault* Known(const QString& name, const QString& what) {
     for (const KnownFault& k : kKnownFaults)
-      if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam().profile))) &&
+      if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
           Matches(k.control, name) && what.contains(QLatin1String(k.what)))
         return &k;
     return nullptr;
@@ -577,7 +577,7 @@ class PanelSweep : public testing::TestWithParam<simprofiles::Needs> {
       knownMet_.insert(k);
       return;
     }
-    ADD_FAILURE() << GetParam().profile << ' ' << name.toStdString() << ": " << what.toStdString();
+    ADD_FAILURE() << GetParam() << ' ' << name.toStdString() << ": " << what.toStdString();
   }
   // What every edit that sent something must give: no error, no unknown
   // command, the instrument holding each value.
@@ -1009,7 +1009,7 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
     }
   }
   std::printf("[ sweep    ] %s: %d panels (%s), %d controls and %d tree rows driven, %d refusals typed, %.1f s\n",
-              GetParam().profile, int(panelsDriven_.size()), qPrintable(panelsDriven_.join(u',')), driven_ - treeDriven_,
+              GetParam(), int(panelsDriven_.size()), qPrintable(panelsDriven_.join(u',')), driven_ - treeDriven_,
               treeDriven_, refusals_, clock.elapsed() / 1000.0);
   QStringList favourites;
   for (PanelEntry& e : host_->PageEntries(kPlaceFavorites))
@@ -1021,15 +1021,20 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
   for (const QString& n : quiet_) std::printf("[ sweep    ] sends nothing: %s\n", qPrintable(n));
   for (const QString& n : knownSeen_) std::printf("[ sweep    ] known fault: %s\n", qPrintable(n));
   for (const KnownFault& k : kKnownFaults)
-    if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam().profile))) &&
+    if ((!k.profiles || QString::fromLatin1(k.profiles).split(u',').contains(QLatin1String(GetParam()))) &&
         !knownMet_.count(&k))
       std::printf("[ sweep    ] known fault not met (fixed?): %s: %s\n", k.control, k.fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::Taken()),
-                         [](const testing::TestParamInfo<simprofiles::Needs>& info) {
-                           return std::string(info.param.profile);
-                         });
+// The profiles the whole-window suites take, by name.
+std::vector<const char*> SweptProfiles() {
+  std::vector<const char*> out;
+  for (const simprofiles::Needs& n : simprofiles::Taken()) out.push_back(n.profile);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(SweptProfiles()),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The sweep's profiles cover every family of the kind table, or name why
 // one is left out: a family added later is swept from its first profile.

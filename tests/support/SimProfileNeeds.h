@@ -7,7 +7,8 @@
 // what its family's test folder declares of it
 // (tests/drivers/<folder>/<Folder>Profiles.cpp: the command set's spelling,
 // or why the suites leave the profile out). A profile nothing declares is
-// taken with the common spelling.
+// taken with the common spelling. The declarations also carry each
+// family's rows of the settings-file values suite.
 
 #include <initializer_list>
 #include <ostream>
@@ -38,6 +39,14 @@ struct Needs {
   // signal, so that the wave view's trace reaches its peaks; null: the
   // model has no wave view.
   const char* waveTimeBase = ":DISP:WAVE:TDIV 20.0E-03";
+  // The settings-file values suite's row (tests/file_values_sim): the
+  // model it serves (an /EQ: name with its element count), a query of the
+  // connect's load and a reply that garbles it; no model: no row.
+  struct FileValues {
+    const char* model = nullptr;
+    const char* query = nullptr;
+    const char* garbled = nullptr;
+  } fileValues;
 };
 
 // A test parameter's name.

@@ -20,7 +20,7 @@ const simprofiles::Registration kQx410Profiles{
     {.profile = "QX423E", .leftOut = kQx410Edition},
     {.profile = "QX423EOPT", .leftOut = kEveryOption},
     {.profile = "QX133OPT", .leftOut = kEveryOption},
-    {.profile = "QX410", .waveTimeBase = nullptr},
+    {.profile = "QX410", .waveTimeBase = nullptr, .fileValues = {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"}},
     {.profile = "QX410HC", .waveTimeBase = nullptr},
     {.profile = "QX422", .waveTimeBase = nullptr},
     {.profile = "QX423", .waveTimeBase = nullptr},
@@ -30,14 +30,16 @@ const simprofiles::Registration kQx410Profiles{
      .element1 = "",
      .oneSecond = " 1.00E+00S",
      .halfSecond = " 0.50E+00S",
-     .waveTimeBase = nullptr},
+     .waveTimeBase = nullptr,
+     .fileValues = {"QX110", ":MATH:CFAC?", "XYZZY"}},
     {.profile = "QX130",
      .rate = ":SAMP:RATE",
      .input = ":CONF",
      .element1 = "",
      .oneSecond = " 1.00E+00S",
      .halfSecond = " 0.50E+00S",
-     .waveTimeBase = nullptr},
+     .waveTimeBase = nullptr,
+     .fileValues = {"QX133", ":CONF:SCAL:PT:ELEM1?", "NAN"}},
 };
 
 }  // namespace

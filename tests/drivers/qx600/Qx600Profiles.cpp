@@ -5,6 +5,7 @@
 namespace {
 
 const simprofiles::Registration kQx600Profiles{
+    {.profile = "QX600", .fileValues = {"QX603", ":INP:SCAL:PT:ELEM1?", "NAN"}},
     {.profile = "QX600E",
      .leftOut = "the program identifies no QX600E by itself (no identification row names its kind), so the connect "
                 "pane cannot open one"},

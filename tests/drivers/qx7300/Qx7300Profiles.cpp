@@ -9,6 +9,7 @@ constexpr const char* kQx7300Edition =
     "editions' own answers are tested with the driver (tests/models/qx7300)";
 
 const simprofiles::Registration kQx7300Profiles{
+    {.profile = "QX7300", .fileValues = {"QX7304", ":INP:NULL:COND:U4?", "XYZZY"}},
     {.profile = "QX7300E", .leftOut = kQx7300Edition},
     {.profile = "QX7300R", .leftOut = kQx7300Edition},
 };

@@ -5,6 +5,7 @@
 namespace {
 
 const simprofiles::Registration kQx8500Profiles{
+    {.profile = "QX8500", .fileValues = {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"}},
     {.profile = "QX8500E",
      .leftOut = "the whole-window suites take the family in its first edition (QX8500), each run takes minutes; the "
                 "E edition's own answers are tested with the driver (tests/models/qx8500)"},

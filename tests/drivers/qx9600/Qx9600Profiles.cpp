@@ -5,7 +5,7 @@
 namespace {
 
 const simprofiles::Registration kQx9600Profiles{
-    {.profile = "QX9600", .rate = ":UPD:RATE"},
+    {.profile = "QX9600", .rate = ":UPD:RATE", .fileValues = {"QX9604", ":AUX3:TYPE?", "XYZZY"}},
 };
 
 }  // namespace
