@@ -1026,14 +1026,7 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
       std::printf("[ sweep    ] known fault not met (fixed?): %s: %s\n", k.control, k.fault);
 }
 
-// The profiles the whole-window suites take, by name.
-std::vector<const char*> SweptProfiles() {
-  std::vector<const char*> out;
-  for (const simprofiles::Needs& n : simprofiles::Taken()) out.push_back(n.profile);
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(SweptProfiles()),
+INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::TakenNames()),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The sweep's profiles cover every family of the kind table, or name why

@@ -95,6 +95,13 @@ inline std::vector<Needs> Taken() {
   return out;
 }
 
+// The profiles taken, by name (a suite that needs nothing but the name).
+inline std::vector<const char*> TakenNames() {
+  std::vector<const char*> out;
+  for (const Needs& n : Taken()) out.push_back(n.profile);
+  return out;
+}
+
 // The kinds of the profiles taken (for familycoverage::Missing).
 inline std::vector<int> TakenKinds() {
   std::vector<int> out;
