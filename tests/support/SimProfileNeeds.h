@@ -1,10 +1,10 @@
 #pragma once
 
 // The simulator's profiles the suites that run the whole program's window
-// against QXSim take (the panel sweep, the family road): every profile whose
-// model the simulator serves, of a kind whose driver registered its answers
-// (a family registered later is taken from its first profile on), with
-// what its family's test folder declares of it
+// against QXSim take (the panel sweep, the family road, the cancelled
+// step): every profile whose model the simulator serves, of a kind whose
+// driver registered its answers (a family registered later is taken from
+// its first profile on), with what its family's test folder declares of it
 // (tests/drivers/<folder>/<Folder>Profiles.cpp: the command set's spelling,
 // or why the suites leave the profile out). A profile nothing declares is
 // taken with the common spelling. The declarations also carry each
