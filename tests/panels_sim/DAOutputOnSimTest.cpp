@@ -14,7 +14,7 @@
 #include "controls/CListComboEx.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDAOutput.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
