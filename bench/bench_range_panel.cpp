@@ -25,7 +25,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingRange.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
 #include "panels/SettingKey.h"
 

@@ -14,7 +14,7 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/KeyCodes.h"
 #include "instrument/CEquipment.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "panels/CSettingDetailList.h"
 #include "panels/CSettingTarget.h"
 #include "panels/ColumnChoices.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingInfo.h"
 

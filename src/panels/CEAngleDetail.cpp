@@ -10,7 +10,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "panels/CMotorDetail.h"
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 void RegisterMotorDetailTemplate();
 void RegisterAuxDetailTemplate();

@@ -19,7 +19,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CMultiHeaderCtrl.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

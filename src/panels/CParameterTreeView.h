@@ -13,7 +13,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 // CParameterTreeView: the setting mode's tree of every setting of every

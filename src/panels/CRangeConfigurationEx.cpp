@@ -17,7 +17,7 @@
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingRangeShared.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 // The auxiliary-input panel (template 1595, setting key 20): per AUX channel
 // its name, scaling factor, unit, analog range and auto range, the linear

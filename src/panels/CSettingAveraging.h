@@ -7,8 +7,8 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelRows.h"
 
 // The averaging panel (template 405, setting key 7): averaging on or off,
 // the averaging type (exponential or linear) and the count (the attenuation

@@ -15,7 +15,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 
 // The channel list of the D/A output panel. A press on a cell first asks
 // the panel which editor the cell takes (so the list opens the right one

@@ -10,8 +10,8 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/CSettingDeltaWiring.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelRows.h"
 
 // The delta computation panel (template 1577, setting key 15): the wiring
 // and delta computation type of each sum group (SigmaA, SigmaB, SigmaC) and

@@ -4,7 +4,7 @@
 #include "core/CConfigData.h"
 #include "framework/ui/DataExchange.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace deltawiring {
 

@@ -12,8 +12,8 @@
 
 #include "controls/CWiringPattern.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 namespace fw {
 class DataExchange;

@@ -12,8 +12,8 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/CSettingDisplayPages.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 
 // The records of one instrument's display settings: the display modes and
 // the five pages' groups.

@@ -8,7 +8,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
+#include "panels/kit/PanelInstances.h"
 
 // The display panel of the QX410 family (template 1613, setting key 21):
 // the display mode (Normal or Harmonics), the four display items A to D

@@ -16,8 +16,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/CSettingDisplay.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/SettingKey.h"
 
 namespace {

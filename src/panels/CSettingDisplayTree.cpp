@@ -6,8 +6,8 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingKey.h"
 

@@ -9,7 +9,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "panels/CSettingDeltaWiring.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 

@@ -11,8 +11,8 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/CSettingDeltaWiring.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelRows.h"
 
 // The efficiency panel (template 1581, setting key 18): the four efficiency
 // formulas (numerator / denominator x 100 %), the two user-defined sums of

@@ -8,9 +8,9 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 // The filter panel (template 404, setting key 5): the line filter and the
 // frequency filter of the target element, chosen from their lists or typed

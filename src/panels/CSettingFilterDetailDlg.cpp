@@ -9,7 +9,7 @@
 #include "framework/ui/Static.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingFilterChecks.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

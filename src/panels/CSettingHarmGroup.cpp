@@ -11,7 +11,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"

@@ -10,7 +10,7 @@
 #include "panels/CListCtrlRadio.h"
 #include "panels/CSettingBase.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelInstances.h"
+#include "panels/kit/PanelInstances.h"
 
 // The harmonic group panel (template 1573, setting key 11) of instruments
 // that measure harmonics in two groups: each element is assigned to group

@@ -7,8 +7,8 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelRows.h"
 
 // The harmonics panel (template 409, setting key 10) of instruments that
 // measure harmonics in one group: PLL source, lowest and highest order and

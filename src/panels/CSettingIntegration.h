@@ -9,8 +9,8 @@
 #include "framework/ui/MaskedEdit.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 
 // The integration panel (template 1572, setting key 8): the integration
 // mode, automatic calibration, the timer, the reservation start and end of

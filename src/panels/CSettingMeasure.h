@@ -8,9 +8,9 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 // The measure panel (template 1579, setting key 16): the formulas of S, of
 // S and Q and of the corrected power Pc with its coefficients P1 and P2,

@@ -13,9 +13,9 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 // The motor panel (template 1582, setting key 19) of the QX7300 and QX8500
 // families: scaling and unit of speed, torque and motor output, the speed

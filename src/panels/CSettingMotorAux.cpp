@@ -14,7 +14,7 @@
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
 #include "panels/CMtrDetailDlg2.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 

@@ -11,8 +11,8 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 
 // The QX9600 Motor/AUX panel (template 10101, setting key 23): per motor
 // unit MTR1 and MTR2 its configuration, its electrical-angle switch, a

@@ -18,7 +18,7 @@
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace rangepanel {
 

@@ -16,7 +16,7 @@
 #include "instrument/ModelKinds.h"
 #include "measurement/NumberText.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"

@@ -9,9 +9,9 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/kit/PanelRows.h"
 
 // The scaling panel (template 402, setting key 3): scaling on or off, the
 // VT ratio, the CT ratio and the power scaling factor of an element, and on

@@ -8,8 +8,8 @@
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 
 class CUDefHeaderCheck;
 

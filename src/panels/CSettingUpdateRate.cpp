@@ -12,7 +12,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/CDetailParameterMain.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 #include "views/CTriggerSettingsDlg.h"

@@ -8,8 +8,8 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SyncLevelRows.h"
 
 // The update-rate panel (template 403, or 10103 for a QX9600; setting key

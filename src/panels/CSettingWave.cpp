@@ -11,7 +11,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/CDetailParameterMain.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 

@@ -10,8 +10,8 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelInstances.h"
+#include "panels/kit/PanelRows.h"
 
 // The wave panel (template 1576, setting key 14): time/div and the trigger
 // (mode, source, slope, level). The display panel's wave page edits the

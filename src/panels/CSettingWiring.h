@@ -10,7 +10,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelInstances.h"
+#include "panels/kit/PanelInstances.h"
 
 // The wiring panel (template 408, setting key 0): per sigma group (A, B, C)
 // the wiring pattern and the group's first element, the independent element

@@ -8,7 +8,7 @@
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "measurement/NumberText.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace motorfield {
 

@@ -8,7 +8,7 @@
 #include <bitset>
 #include <vector>
 
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 namespace rangetree {

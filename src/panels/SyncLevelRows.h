@@ -15,7 +15,7 @@
 #include "controls/FilteredEdits.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/SettingRecords.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 namespace fw {
 class DataExchange;

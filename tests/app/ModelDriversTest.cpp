@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
+#include "instrument/ModelKinds.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx600/CEqQX600.h"
@@ -30,25 +32,27 @@
 TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly) {
   ClearModelDrivers();
   RegisterModelDrivers();
+  using namespace modelkind;
+  const auto in = [](int kind, std::initializer_list<int> kinds) { return std::count(kinds.begin(), kinds.end(), kind) != 0; };
   for (int kind = 0; kind <= ModelKindLimit(); ++kind) {
     SCOPED_TRACE(kind);
     const auto eq = CreateModelObject(kind);
-    if (kind == 7 || kind == 14 || kind == 18) {
+    if (in(kind, {QX7300, QX7300E, QX7300R})) {
       EXPECT_NE(dynamic_cast<CEqQX7300*>(eq.get()), nullptr);
-    } else if (kind == 17) {
+    } else if (kind == QX9600) {
       EXPECT_NE(dynamic_cast<CEqQX9600*>(eq.get()), nullptr);
-    } else if (kind == 0 || kind == 1) {
+    } else if (in(kind, {QX110, QX130})) {
       // The QX110 and the QX130 series.
       EXPECT_NE(dynamic_cast<CEqQX110*>(eq.get()), nullptr);
-      EXPECT_EQ(dynamic_cast<CEqQX130*>(eq.get()) != nullptr, kind == 1);
-    } else if ((kind >= 2 && kind <= 5) || (kind >= 9 && kind <= 12)) {
+      EXPECT_EQ(dynamic_cast<CEqQX130*>(eq.get()) != nullptr, kind == QX130);
+    } else if (in(kind, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E})) {
       // The QX410 family.
       EXPECT_NE(dynamic_cast<CEqQX410*>(eq.get()), nullptr);
-    } else if (kind == 6 || kind == 13) {
+    } else if (in(kind, {QX600, QX600E})) {
       EXPECT_NE(dynamic_cast<CEqQX600*>(eq.get()), nullptr);
-    } else if (kind == 8 || kind == 15) {
+    } else if (in(kind, {QX8500, QX8500E})) {
       EXPECT_NE(dynamic_cast<CEqQX8500*>(eq.get()), nullptr);
-    } else if (kind == 16) {
+    } else if (kind == RG2600) {
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {
       EXPECT_EQ(eq, nullptr);

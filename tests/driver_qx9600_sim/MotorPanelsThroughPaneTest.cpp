@@ -14,7 +14,7 @@
 #include "panels/CSettingMotor.h"
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "panes/ConnectPaneSupport.h"
 #include "support/FakeParameterTree.h"

@@ -35,6 +35,7 @@
 #include "panes/WindowReplyWait.h"
 #include "shell/CMainFrame.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CDigitalWindow.h"
 
 namespace cancelled_step_test {
@@ -397,8 +398,7 @@ TEST_P(CancelledStep, AReadAnewTheOperatorCancelsShowsTheSettingsAsNotRead) {
       << "the instrument was asked: " << CommandsInLog(log_, from).join(QLatin1Char('|')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, CancelledStep,
-                         testing::Values("QX7300", "QX9600", "QX8500", "QX600", "QX410", "QX110", "QX130"),
+INSTANTIATE_TEST_SUITE_P(Profiles, CancelledStep, testing::ValuesIn(simprofiles::TakenNames()),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace cancelled_step_test

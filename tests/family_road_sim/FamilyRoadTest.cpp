@@ -51,7 +51,9 @@
 #include "panes/CAssistantFile.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
@@ -75,30 +77,9 @@ const QString kNoValue = QStringLiteral("---------");
 // The instrument's "no data" value (9.91E+37) and above.
 constexpr double kNoData = 9.9e37;
 
-struct Profile {
-  const char* name;  // the simulator's /EQ: name and the instance's name
-  const char* rate;  // the update rate's command
-  // The input settings' command root, and the rate's arguments for one
-  // second and half a second (the QX110 and QX130 have their own command
-  // set: ":CONF:VOLT:RANG", ":SAMP:RATE 1.00E+00S").
-  const char* input = ":INP";
-  const char* element1 = ":ELEM1";  // a per-element setting's element 1
-  const char* oneSecond = " 1";
-  const char* halfSecond = " 500E-3";
-};
-
-void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
-
-const Profile kProfiles[] = {{"QX7300", ":RATE"},
-                             {"QX9600", ":UPD:RATE"},
-                             {"QX8500", ":RATE"},
-                             {"QX600", ":RATE"},
-                             {"QX410", ":RATE"},
-                             {"QX410HC", ":RATE"},
-                             {"QX422", ":RATE"},
-                             {"QX423", ":RATE"},
-                             {"QX110", ":SAMP:RATE", ":CONF", "", " 1.00E+00S", " 0.50E+00S"},
-                             {"QX130", ":SAMP:RATE", ":CONF", "", " 1.00E+00S", " 0.50E+00S"}};
+// A profile and its command set's spelling (the QX110 and QX130 have their
+// own: ":CONF:VOLT:RANG", ":SAMP:RATE 1.00E+00S").
+using Profile = simprofiles::Needs;
 
 // A shown value text as a number: "100.93", "-1.2345k", "12.5 m"; nullopt
 // for "---------", an over-range mark or an empty cell.
@@ -160,17 +141,16 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
   // model), and the program started with that row in the connect pane's
   // list.
   void Start() {
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/PORT:0")}))
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().profile), QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
     ASSERT_TRUE(control_.connectAndLogin(quint16(sim_.simPort(0))));
     control_.send(":COMM:HEAD OFF");
     // A wave time base whose record holds several periods of the 50 Hz
     // signal, so the trace reaches its peaks (the families with a wave view).
-    if (!QByteArray(GetParam().name).startsWith("QX4") && !QByteArray(GetParam().name).startsWith("QX1"))
-      control_.send(":DISP:WAVE:TDIV 20.0E-03");
+    if (GetParam().waveTimeBase) control_.send(GetParam().waveTimeBase);
     QString display;
     const int kind = IdentifyAsTheSearchDoes(sim_.simPort(0), display);
-    ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().name;
+    ASSERT_GE(kind, 0) << "the program does not identify the simulated " << GetParam().profile;
     ConnectionSetting row;
     row.Enable = true;
     row.ModelKind = kind;
@@ -238,7 +218,7 @@ class FamilyRoad : public testing::TestWithParam<Profile> {
     QDir().mkpath(QString::fromLocal8Bit(folder));
     const QString file =
         QDir(QString::fromLocal8Bit(folder))
-            .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), QLatin1String(step)));
+            .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().profile), QLatin1String(step)));
     EXPECT_TRUE(frame_->GetWidget()->grab().save(file)) << file.toStdString();
   }
   // The road's steps; a fatal failure ends its step only.
@@ -897,7 +877,16 @@ TEST_P(FamilyRoad, ConnectMeasureSetAndLoad) {
   FileStep();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(kProfiles),
-                         [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(simprofiles::Taken()),
+                         [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.profile); });
+
+// The road's profiles cover every family of the kind table, or name why one
+// is left out: a family added later takes the road from its first profile.
+TEST(FamilyRoadProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(familycoverage::Missing(simprofiles::TakenKinds(),
+                                    {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace family_road_test_names

@@ -32,6 +32,7 @@
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/FamilyCoverage.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
@@ -54,10 +55,14 @@ struct Profile {
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX7304", ":INP:NULL:COND:U4?", "XYZZY"},  {"QX9604", ":AUX3:TYPE?", "XYZZY"},
-                             {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"},   {"QX603", ":INP:SCAL:PT:ELEM1?", "NAN"},
-                             {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"},    {"QX110", ":MATH:CFAC?", "XYZZY"},
-                             {"QX133", ":CONF:SCAL:PT:ELEM1?", "NAN"}};
+// The rows the families' test folders declare with their simulator profiles
+// (tests/drivers/<folder>/<Folder>Profiles.cpp).
+std::vector<Profile> Profiles() {
+  std::vector<Profile> out;
+  for (const simprofiles::Needs& n : simprofiles::Declared())
+    if (n.fileValues.model) out.push_back({n.fileValues.model, n.fileValues.query, n.fileValues.garbled});
+  return out;
+}
 
 // The commands the simulator refused since its start, as it reports them.
 QStringList Refused(testsim::SimProcess& sim) {
@@ -139,7 +144,7 @@ class FileValues : public ::testing::TestWithParam<Profile> {
     RegisterQX9600Driver();
     RegisterQX8500Driver();
     RegisterQX600Driver();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
@@ -367,15 +372,15 @@ TEST_P(FileValues, ALimitedSettingRefusesItsValueOutsideAndSendsItsEdge) {
   if (rows == 0) GTEST_SKIP() << "no limited setting of this family is kept in its file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Profiles, FileValues, ::testing::ValuesIn(Profiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The profiles cover every family of the kind table, or name why one is
-// left out: a family added later needs its row above (its query and the
-// reply that garbles it).
+// left out: a family added later needs its row in its test folder (its
+// query and the reply that garbles it).
 TEST(FileValuesProfiles, CoverEveryFamily) {
   std::vector<int> kinds;
-  for (const Profile& p : kProfiles) {
+  for (const Profile& p : Profiles()) {
     ASSERT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
     kinds.push_back(p.kind());
   }
@@ -536,7 +541,7 @@ TEST_P(SetupBlockFields, NoTwoFieldsWriteTheSameBytes) {
   EXPECT_EQ(collisions, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, SetupBlockFields, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Profiles, SetupBlockFields, ::testing::ValuesIn(Profiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 // Six elements and the high-speed option: every field the block has.
 INSTANTIATE_TEST_SUITE_P(Qx7300Whole, SetupBlockFields,

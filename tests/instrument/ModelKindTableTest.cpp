@@ -20,7 +20,7 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
     if (!row) {
       EXPECT_EQ(-1, CEquipment::GetModelFilterIndex(kind));
       EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Range)));
-      EXPECT_EQ(440, ModelPicturesOf(kind).Target);
+      EXPECT_EQ(ModelPictures{}.Target, ModelPicturesOf(kind).Target);  // the general pictures
       EXPECT_TRUE(ModelKindOf(kind).BatchCopyGroups.empty());
       EXPECT_FALSE(ModelKindOf(kind).OwnOptionText);
       continue;

@@ -57,6 +57,7 @@
 #include "sim/ModelProfile.h"
 #include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/TestEnv.h"
 
 namespace panel_sweep_test {
@@ -66,9 +67,6 @@ using namespace startuptest;
 namespace {
 
 constexpr int kOnline = 1023;  // the connect pane's online button
-
-const char* const kProfiles[] = {"QX7300", "QX9600", "QX8500", "QX600", "QX410",
-                                 "QX410HC", "QX422", "QX423", "QX110", "QX130"};
 
 // A control that sends nothing when it is changed, and why. `profile` null:
 // every family; `control` matches the control's name ("<panel>/<id>") or a
@@ -1028,19 +1026,15 @@ TEST_P(PanelSweep, EveryControlReachesTheInstrument) {
       std::printf("[ sweep    ] known fault not met (fixed?): %s: %s\n", k.control, k.fault);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::TakenNames()),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The sweep's profiles cover every family of the kind table, or name why
 // one is left out: a family added later is swept from its first profile.
 TEST(PanelSweepProfiles, CoverEveryFamily) {
-  std::vector<int> kinds;
-  for (const char* name : kProfiles) {
-    const sim::ModelProfile* profile = sim::FindProfile(name);
-    ASSERT_NE(profile, nullptr) << name << " is no profile of the simulator";
-    kinds.push_back(profile->kind);
-  }
-  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(familycoverage::Missing(simprofiles::TakenKinds(),
+                                    {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 

@@ -23,7 +23,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/PanelTemplates.h"
 #include "panels/SettingKey.h"
 #include "support/DialogLayout.h"

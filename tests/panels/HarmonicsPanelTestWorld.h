@@ -26,7 +26,7 @@
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -13,7 +13,7 @@
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "support/FakeEquipment.h"
 
 namespace panelkittest {

@@ -23,7 +23,7 @@
 #include "panels/CDetailChildDlg.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/CSettingTarget.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/PanelTemplates.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"

@@ -26,7 +26,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingBase.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 #include "PanelKitTestWorld.h"

@@ -25,7 +25,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/CDetailParameterMain.h"
 #include "panels/PanelEntries.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"

@@ -19,7 +19,7 @@
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeApp.h"

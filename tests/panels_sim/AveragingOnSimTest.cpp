@@ -14,7 +14,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "panels/CSettingAveraging.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -13,7 +13,7 @@
 #include "brimlink/brimlink.h"
 #include "framework/ui/Button.h"
 #include "panels/CDialogBatchCopy.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingHostFixture.h"
 #include "support/FakeApp.h"
 

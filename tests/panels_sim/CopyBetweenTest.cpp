@@ -66,7 +66,7 @@ class CopyBetween : public SimRunWorld, public testing::WithParamInterface<Famil
   void SetUp() override {
     SimRunWorld::SetUp();
     RegisterQX9600Driver();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     traffic = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));

@@ -14,7 +14,7 @@
 #include "controls/CListComboEx.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDAOutput.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
@@ -198,7 +198,7 @@ class DAOutputFamilies : public DAOutputOnSim, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     DAOutputOnSim::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();
   }

@@ -13,7 +13,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDisplay.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

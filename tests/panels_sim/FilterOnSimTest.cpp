@@ -14,7 +14,7 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
 #include "panels/CSettingFilter.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

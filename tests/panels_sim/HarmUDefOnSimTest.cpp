@@ -13,7 +13,7 @@
 #include "panels/CDetailParameterMain.h"
 #include "panels/CSettingHarmGroup.h"
 #include "panels/CSettingUDef.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/DialogLayout.h"

@@ -30,7 +30,7 @@
 #include "panels/CMtrDetailDlg2.h"
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingKey.h"
 #include "support/DialogLayout.h"

@@ -19,7 +19,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "measurement/CAutoRangeThread.h"
 #include "panels/CSettingMotor.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingDialogTable.h"
 #include "panels/SettingHostFixture.h"
 #include "panels/SettingKey.h"

@@ -18,7 +18,7 @@
 #include "measurement/CAutoRangeThread.h"
 #include "panels/CRangeConfigurationEx.h"
 #include "panels/CSettingRange.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -21,7 +21,7 @@
 #include "models/qx8500/RegisterQX8500.h"
 #include "models/qx9600/RegisterQX9600.h"
 #include "panels/CSettingRange.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
 #include "panels/SettingKey.h"
 #include "support/FakeApp.h"
@@ -74,7 +74,7 @@ class RangeTreeFamilies : public SimRunWorld, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();

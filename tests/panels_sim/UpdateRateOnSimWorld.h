@@ -21,7 +21,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -14,7 +14,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingWiring.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"

@@ -17,7 +17,7 @@
 #include "models/qx8500/RegisterQX8500.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"

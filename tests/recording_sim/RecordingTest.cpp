@@ -73,7 +73,7 @@ std::vector<Profile> RecordableProfiles() {
 void RegisterAllDrivers() {
   RegisterQX7300Driver();
   RegisterQX9600Driver();
-  RegisterQX410Drivers();
+  RegisterQX410Driver();
   RegisterQX600Driver();
   RegisterQX8500Driver();
 }

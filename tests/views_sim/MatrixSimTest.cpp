@@ -125,7 +125,7 @@ class MatrixFamilies : public BarMatrixSimWorld, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     BarMatrixSimWorld::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();

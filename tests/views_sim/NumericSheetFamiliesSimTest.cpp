@@ -66,7 +66,7 @@ class NumericSheetFamilies : public BarMatrixSimWorld, public ::testing::WithPar
  protected:
   void SetUp() override {
     BarMatrixSimWorld::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();

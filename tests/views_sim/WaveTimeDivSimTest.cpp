@@ -47,7 +47,7 @@ class WaveTimeDiv : public SimRunWorld, public ::testing::WithParamInterface<Pro
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     RegisterQX600Driver();
     RegisterQX8500Driver();
     RegisterQX9600Driver();

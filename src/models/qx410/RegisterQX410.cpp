@@ -211,7 +211,7 @@ void RegisterQX410Tables() {
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
 }
 
-void RegisterQX410Drivers() {
+void RegisterQX410Driver() {
   using namespace modelkind;
   RegisterModelDriver(QX110, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
   RegisterModelDriver(QX130, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX130>(); });

@@ -24,7 +24,7 @@ namespace {
 using Commands = std::vector<std::string>;
 
 TEST(Qx410Factory, EachKindGetsItsClassVariantAndElements) {
-  RegisterQX410Drivers();
+  RegisterQX410Driver();
   const struct {
     int kind, variant, elements, modelBit;
   } cases[] = {{2, 0, 1, 1}, {9, 4, 1, 1}, {3, 1, 1, 2}, {10, 5, 1, 2},

@@ -102,7 +102,7 @@ TEST(Qx410Functions, NumericListIsTheTablesProjection) {
 // The drivers register the family's layouts and its list (function table 3,
 // the base's) with their model objects.
 TEST(Qx410Functions, TheDriversRegisterTheFamilysTables) {
-  RegisterQX410Drivers();
+  RegisterQX410Driver();
   using namespace modelkind;
   ExpectDriverTables({QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}, 3, qx410::NumericFunctionList());
   ClearModelDrivers();

@@ -131,7 +131,7 @@ TEST(ConnectPaneQx410, EveryProfileConnectsLoadsAndKeepsItsSettings) {
     const Profile& p = kProfiles[i];
     SCOPED_TRACE(p.name);
     PaneFixture f;
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     ConnectionSetting row;
     row.Enable = true;
     row.ModelKind = p.kind;

@@ -25,7 +25,7 @@
 #include "base/LangText.h"
 #include "controls/TreeEditTypes.h"
 #include "instrument/CEquipment.h"
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
 
 namespace panelkit {

@@ -1,4 +1,4 @@
-#include "panels/PanelKit.h"
+#include "panels/kit/PanelKit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,7 +39,7 @@
 #include "panels/CDetailParameterMain.h"
 #include "panels/CListCtrlRadio.h"
 #include "panels/CSettingBase.h"
-#include "panels/PanelRows.h"
+#include "panels/kit/PanelRows.h"
 #include "panels/SettingKey.h"
 #include "views/CDigitalWindow.h"
 

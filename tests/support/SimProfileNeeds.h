@@ -1,0 +1,123 @@
+#pragma once
+
+// The simulator's profiles the suites that run the whole program's window
+// against QXSim take (the panel sweep, the family road, the cancelled
+// step): every profile whose model the simulator serves, of a kind whose
+// driver registered its answers (a family registered later is taken from
+// its first profile on), with what its family's test folder declares of it
+// (tests/drivers/<folder>/<Folder>Profiles.cpp: the command set's spelling,
+// or why the suites leave the profile out). A profile nothing declares is
+// taken with the common spelling. The declarations also carry each
+// family's rows of the settings-file values suite.
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument/ModelAbilities.h"
+#include "sim/ModelProfile.h"
+
+namespace simprofiles {
+
+// What a profile needs of the suites.
+struct Needs {
+  // The simulator's /EQ: name (and the instance's name in the tests).
+  const char* profile = nullptr;
+  // Why the suites leave the profile out; null: they take it.
+  const char* leftOut = nullptr;
+  // The update rate's command, the input settings' command root, a
+  // per-element setting's element 1, and the rate's arguments for one
+  // second and half a second, as the profile's command set spells them.
+  const char* rate = ":RATE";
+  const char* input = ":INP";
+  const char* element1 = ":ELEM1";
+  const char* oneSecond = " 1";
+  const char* halfSecond = " 500E-3";
+  // The wave time base whose record holds several periods of the 50 Hz
+  // signal, so that the wave view's trace reaches its peaks; null: the
+  // model has no wave view.
+  const char* waveTimeBase = ":DISP:WAVE:TDIV 20.0E-03";
+  // The settings-file values suite's row (tests/file_values_sim): the
+  // model it serves (an /EQ: name with its element count), a query of the
+  // connect's load and a reply that garbles it; no model: no row.
+  struct FileValues {
+    const char* model = nullptr;
+    const char* query = nullptr;
+    const char* garbled = nullptr;
+  } fileValues;
+};
+
+// A test parameter's name.
+inline void PrintTo(const Needs& n, std::ostream* os) { *os << n.profile; }
+
+// Every declaration, in the order the families' folders made them.
+inline std::vector<Needs>& Declared() {
+  static std::vector<Needs> declared;
+  return declared;
+}
+
+// A family's folder declares its profiles with one of these at file level.
+struct Registration {
+  Registration(std::initializer_list<Needs> needs) { Declared().insert(Declared().end(), needs); }
+};
+
+inline const Needs* Find(std::string_view profile) {
+  for (const Needs& n : Declared())
+    if (profile == n.profile) return &n;
+  return nullptr;
+}
+
+// Whether the simulator serves a profile's setting commands (its model's
+// install) for a kind the program has answers of.
+inline bool Served(const sim::ModelProfile& p) { return p.install && HasModelAbilities(p.kind); }
+
+// Every served profile, in the simulator's order, with its declaration (or
+// the common spelling).
+inline std::vector<Needs> OfDrivers() {
+  std::vector<Needs> out;
+  for (const sim::ModelProfile& p : sim::AllProfiles()) {
+    if (!Served(p)) continue;
+    const Needs* declared = Find(p.name.constData());
+    Needs n = declared ? *declared : Needs{};
+    n.profile = p.name.constData();  // the simulator's table lives as long as the program
+    out.push_back(n);
+  }
+  return out;
+}
+
+// The profiles the suites take.
+inline std::vector<Needs> Taken() {
+  std::vector<Needs> out;
+  for (const Needs& n : OfDrivers())
+    if (!n.leftOut) out.push_back(n);
+  return out;
+}
+
+// The profiles taken, by name (a suite that needs nothing but the name).
+inline std::vector<const char*> TakenNames() {
+  std::vector<const char*> out;
+  for (const Needs& n : Taken()) out.push_back(n.profile);
+  return out;
+}
+
+// The kinds of the profiles taken (for familycoverage::Missing).
+inline std::vector<int> TakenKinds() {
+  std::vector<int> out;
+  for (const Needs& n : Taken()) out.push_back(sim::FindProfile(n.profile)->kind);
+  return out;
+}
+
+// The declarations that name no served simulator profile (a profile
+// renamed or gone): empty when every declaration holds.
+inline std::vector<std::string> Stale() {
+  std::vector<std::string> out;
+  for (const Needs& n : Declared()) {
+    const sim::ModelProfile* p = sim::FindProfile(n.profile);
+    if (!p || p->name != n.profile || !Served(*p)) out.emplace_back(n.profile);
+  }
+  return out;
+}
+
+}  // namespace simprofiles
