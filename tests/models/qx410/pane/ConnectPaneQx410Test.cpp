@@ -196,7 +196,7 @@ TEST(FailedConnectQx410, TheInstrumentGetsItsOwnNumericItemsBack) {
     ASSERT_EQ(before.value(254), own[255 % own.size()]);
 
     PaneFixture f;
-    RegisterQX410Drivers();
+    RegisterQX410Driver();
     auto progress = std::make_shared<LoseTheTrendItemReply>();
     AppServices::Get().SetProgressSink(progress);
     ConnectionSetting row;
