@@ -162,6 +162,17 @@ bool EpollDispatcher::activateTimers() {
   return !due.empty();
 }
 
+void EpollDispatcher::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake)) tellAwake_ = true;
+  if (signal == QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock)) tellBlock_ = true;
+}
+
+void EpollDispatcher::disconnectNotify(const QMetaMethod&) {
+  // Asked again in the next round, not here: a signal may have more than
+  // one receiver, and this is called under the lock isSignalConnected takes.
+  recheckListeners_ = true;
+}
+
 void EpollDispatcher::addReadAhead(int fd, Reader* reader) { readers_[fd] = reader; }
 
 void EpollDispatcher::removeReadAhead(int fd) {
@@ -213,10 +224,13 @@ bool EpollDispatcher::readAhead() {
 
 bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
   // Every round trip passes here: a signal nobody listens to is not
-  // emitted (an emit costs about a hundred instructions even then).
-  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
-  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
-  const bool tellAwake = isSignalConnected(awakeSignal);
+  // emitted (an emit costs about a hundred instructions even then, and so
+  // does asking whether it is connected: connectNotify keeps the answer).
+  if (recheckListeners_.load(std::memory_order_relaxed) && recheckListeners_.exchange(false)) {
+    tellAwake_ = isSignalConnected(QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake));
+    tellBlock_ = isSignalConnected(QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock));
+  }
+  const bool tellAwake = tellAwake_.load(std::memory_order_relaxed);
   interrupted_.store(false);
   if (tellAwake) emit awake();
   QCoreApplication::sendPostedEvents();
@@ -228,7 +242,7 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) activateTimers();
     return true;
   }
-  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
+  if (wait && tellBlock_.load(std::memory_order_relaxed)) emit aboutToBlock();
   epoll_event events[64];
   int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
   if (n < 0) n = 0;  // interrupted by a signal: go round again
@@ -236,7 +250,7 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     lastWaitNs_ = nowNs();
     aheadRounds_ = 0;
   }
-  if (wait && isSignalConnected(awakeSignal)) emit awake();
+  if (wait && tellAwake_.load(std::memory_order_relaxed)) emit awake();
   bool any = false;
   for (int i = 0; i < n && !interrupted_.load(); ++i) {
     const int fd = events[i].data.fd;

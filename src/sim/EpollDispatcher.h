@@ -65,6 +65,10 @@ class EpollDispatcher : public QAbstractEventDispatcher {
   void armReadAhead(int fd);
   void readAheadMissed();
 
+ protected:
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
+
  private:
   struct Watch {
     QSocketNotifier* read = nullptr;
@@ -91,6 +95,9 @@ class EpollDispatcher : public QAbstractEventDispatcher {
   int epoll_ = -1;
   int wake_ = -1;
   std::atomic<bool> interrupted_{false};
+  std::atomic<bool> tellAwake_{false};  // awake() has a receiver
+  std::atomic<bool> tellBlock_{false};  // aboutToBlock() has a receiver
+  std::atomic<bool> recheckListeners_{false};
   std::unordered_map<int, Watch> watches_;
   std::vector<Timer> timers_;
   std::unordered_map<int, Reader*> readers_;  // sockets that may be read ahead

@@ -209,3 +209,28 @@ TEST(SimEventLoop, TwoSocketsAreReadInTheOrderTheirInputCame) {
     l.loop->removeReadAhead(b.fd[0]);
   });
 }
+
+// The loop tells when it wakes and is about to sleep only to those who
+// listen, and tells them from the moment they do until they stop.
+TEST(SimEventLoop, TellsItsListenersWhenItWakesAndSleeps) {
+  Pair p;
+  std::atomic<int> awake{0}, blocking{0};
+  ReadAheadLoop l;
+  QMetaObject::Connection toAwake, toBlock;
+  l.inLoop([&] {
+    toAwake = QObject::connect(l.loop, &QAbstractEventDispatcher::awake, l.context, [&] { ++awake; });
+    toBlock = QObject::connect(l.loop, &QAbstractEventDispatcher::aboutToBlock, l.context, [&] { ++blocking; });
+    new QSocketNotifier(p.fd[0], QSocketNotifier::Read, l.context);  // never read: wakes the loop each round
+  });
+  ASSERT_EQ(::write(p.fd[1], "x", 1), 1);
+  EXPECT_TRUE(WaitFor([&] { return awake > 10 && blocking > 10; }));
+  l.inLoop([&] {
+    QObject::disconnect(toAwake);
+    QObject::disconnect(toBlock);
+  });
+  const int awakeAfter = awake, blockingAfter = blocking;
+  l.inLoop([] {});  // a few rounds more
+  l.inLoop([] {});
+  EXPECT_EQ(awake.load(), awakeAfter);
+  EXPECT_EQ(blocking.load(), blockingAfter);
+}
