@@ -139,7 +139,10 @@ int main(int argc, char** argv) {
   bench::ForEachPlacement(pid_t(sim.processId()), [](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
     std::fflush(stdout);
-    benchmark::RunSpecifiedBenchmarks();
+    // A reporter of its own per run: the library's default one reports a
+    // second run to nobody.
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
   });
   benchmark::Shutdown();
   sim.terminate();
