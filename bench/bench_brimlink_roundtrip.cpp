@@ -1,6 +1,7 @@
 // Query round trips per second against QXSim on loopback: the library alone
 // ("*IDN?" through BlkSend/BlkReceive) and the whole command primitive
-// (CEquipment::Query under CommLock). Run from the build folder:
+// (CEquipment::Query under CommLock), once with both ends on one processor
+// and once on two (Placement.h). Run from the build folder:
 //   build/bench/bench_brimlink_roundtrip
 // QXSim is taken from ../bin next to this program (or $PE_BIN_DIR).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Placement.h"
 #include "brimlink/brimlink.h"
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
@@ -101,7 +103,14 @@ int main(int argc, char** argv) {
   }
   g_simPort = std::atoi(out.constData() + at + 17);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::ForEachPlacement(pid_t(sim.processId()), [](const bench::Placement& p) {
+    std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
+    std::fflush(stdout);
+    // A reporter of its own per run: the library's default one reports a
+    // second run to nobody.
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  });
   benchmark::Shutdown();
   sim.terminate();
   if (!sim.waitForFinished(5000)) sim.kill();

@@ -1,6 +1,8 @@
 // Query round trips per second that one simulated instrument of QXSim serves,
 // measured with a plain blocking socket client (no communication library in
-// between). Run from the build folder: bench/bench_sim_roundtrip.
+// between), once with both ends on one processor and once on two
+// (Placement.h). Run from the build folder: bench/bench_sim_roundtrip.
+// QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,7 +17,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "Placement.h"
 
 namespace {
 
@@ -114,7 +119,10 @@ BENCHMARK(BM_Block64k)->UseRealTime();
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../bin/QXSim");
+  const char* binEnv = std::getenv("PE_BIN_DIR");
+  const QString bin = (binEnv && *binEnv) ? QString::fromLocal8Bit(binEnv)
+                                          : QDir(QCoreApplication::applicationDirPath()).filePath("../bin");
+  const QString program = QDir(bin).filePath("QXSim");
   QProcess sim;
   sim.start(program, {"/EQ:QX7300", "/PORT:0"});
   QDeadlineTimer deadline(15000);
@@ -128,7 +136,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  bench::ForEachPlacement(pid_t(sim.processId()), [](const bench::Placement& p) {
+    std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
+    std::fflush(stdout);
+    // A reporter of its own per run: the library's default one reports a
+    // second run to nobody.
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  });
   benchmark::Shutdown();
   sim.terminate();
   sim.waitForFinished(5000);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -33,6 +34,12 @@ qint64 EpollDispatcher::nowMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+qint64 EpollDispatcher::nowNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 void EpollDispatcher::updateWatch(int fd) {
@@ -155,22 +162,95 @@ bool EpollDispatcher::activateTimers() {
   return !due.empty();
 }
 
+void EpollDispatcher::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake)) tellAwake_ = true;
+  if (signal == QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock)) tellBlock_ = true;
+}
+
+void EpollDispatcher::disconnectNotify(const QMetaMethod&) {
+  // Asked again in the next round, not here: a signal may have more than
+  // one receiver, and this is called under the lock isSignalConnected takes.
+  recheckListeners_ = true;
+}
+
+void EpollDispatcher::addReadAhead(int fd, Reader* reader) { readers_[fd] = reader; }
+
+void EpollDispatcher::removeReadAhead(int fd) {
+  readers_.erase(fd);
+  if (armedFd_ == fd) armedFd_ = -1;
+}
+
+void EpollDispatcher::armReadAhead(int fd) { armedFd_ = fd; }
+
+void EpollDispatcher::readAheadMissed() { missed_ = true; }
+
+bool EpollDispatcher::fire(int fd, QSocketNotifier* Watch::*which) {
+  // Looked up again for each notifier: the one before may have removed it.
+  const auto it = watches_.find(fd);
+  if (it == watches_.end() || !(it->second.*which)) return false;
+  if (which == &Watch::read) {
+    if (const auto r = readers_.find(fd); r != readers_.end()) {
+      r->second->readable();
+      return true;
+    }
+  }
+  QEvent event(QEvent::SockAct);
+  QCoreApplication::sendEvent(it->second.*which, &event);
+  return true;
+}
+
+bool EpollDispatcher::readAhead() {
+  const int fd = std::exchange(armedFd_, -1);
+  if (fd < 0 || readers_.size() != 1 || readers_.begin()->first != fd) return false;
+  if (pause_ > 0) {
+    --pause_;
+    return false;
+  }
+  if (aheadRounds_ >= kReadAheadRounds || nowNs() - lastWaitNs_ >= kReadAheadSpanNs) return false;
+  ++aheadRounds_;
+  missed_ = false;
+  if (!fire(fd, &Watch::read)) return false;
+  if (!missed_) {
+    nextPause_ = 0;
+    return true;
+  }
+  // A single miss is the client that was not switched to at the reply; a
+  // run of them is one on another processor, which is never ready this
+  // soon.
+  pause_ = nextPause_;
+  nextPause_ = std::clamp(nextPause_ * 2, 1, kMaxReadAheadPause);
+  return false;
+}
+
 bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
   // Every round trip passes here: a signal nobody listens to is not
-  // emitted (an emit costs about a hundred instructions even then).
-  static const QMetaMethod awakeSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake);
-  static const QMetaMethod blockSignal = QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock);
-  const bool tellAwake = isSignalConnected(awakeSignal);
+  // emitted (an emit costs about a hundred instructions even then, and so
+  // does asking whether it is connected: connectNotify keeps the answer).
+  if (recheckListeners_.load(std::memory_order_relaxed) && recheckListeners_.exchange(false)) {
+    tellAwake_ = isSignalConnected(QMetaMethod::fromSignal(&QAbstractEventDispatcher::awake));
+    tellBlock_ = isSignalConnected(QMetaMethod::fromSignal(&QAbstractEventDispatcher::aboutToBlock));
+  }
+  const bool tellAwake = tellAwake_.load(std::memory_order_relaxed);
   interrupted_.store(false);
   if (tellAwake) emit awake();
   QCoreApplication::sendPostedEvents();
   const bool wait = (flags & QEventLoop::WaitForMoreEvents) && !interrupted_.load();
   // Events posted meanwhile have written to the eventfd: no sleep then.
-  if (wait && isSignalConnected(blockSignal)) emit aboutToBlock();
+  if (wait && readAhead()) {
+    // The armed socket had input and was served; timers due meanwhile run
+    // as they would after a wait.
+    if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) activateTimers();
+    return true;
+  }
+  if (wait && tellBlock_.load(std::memory_order_relaxed)) emit aboutToBlock();
   epoll_event events[64];
   int n = ::epoll_wait(epoll_, events, 64, wait ? waitMs() : 0);
   if (n < 0) n = 0;  // interrupted by a signal: go round again
-  if (wait && isSignalConnected(awakeSignal)) emit awake();
+  if (!readers_.empty()) {
+    lastWaitNs_ = nowNs();
+    aheadRounds_ = 0;
+  }
+  if (wait && tellAwake_.load(std::memory_order_relaxed)) emit awake();
   bool any = false;
   for (int i = 0; i < n && !interrupted_.load(); ++i) {
     const int fd = events[i].data.fd;
@@ -180,17 +260,9 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
       [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
       continue;
     }
-    // Looked up again for each notifier: the one before may have removed it.
-    auto fire = [&](QSocketNotifier* Watch::*which) {
-      const auto it = watches_.find(fd);
-      if (it == watches_.end() || !(it->second.*which)) return;
-      QEvent event(QEvent::SockAct);
-      QCoreApplication::sendEvent(it->second.*which, &event);
-      any = true;
-    };
-    if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) fire(&Watch::read);
-    if (ev & (EPOLLOUT | EPOLLHUP | EPOLLERR)) fire(&Watch::write);
-    if (ev & (EPOLLPRI | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) fire(&Watch::exception);
+    if (ev & (EPOLLIN | EPOLLHUP | EPOLLERR)) any = fire(fd, &Watch::read) || any;
+    if (ev & (EPOLLOUT | EPOLLHUP | EPOLLERR)) any = fire(fd, &Watch::write) || any;
+    if (ev & (EPOLLPRI | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) any = fire(fd, &Watch::exception) || any;
   }
   if (!interrupted_.load() && !(flags & QEventLoop::X11ExcludeTimers)) any = activateTimers() || any;
   return any;

@@ -48,6 +48,7 @@ QByteArray peerText(int fd) {
 Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, TrafficLog* log, QObject* parent)
     : QObject(parent),
       fd_(fd),
+      loop_(dynamic_cast<EpollDispatcher*>(QAbstractEventDispatcher::instance(thread()))),
       readNotifier_(fd, QSocketNotifier::Read),
       writeNotifier_(fd, QSocketNotifier::Write),
       hangupNotifier_(fd, QSocketNotifier::Exception),
@@ -62,6 +63,7 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
   info_.serial = setup.serial;
   info_.peer = peerText(fd_);
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
+  if (loop_) loop_->addReadAhead(fd_, this);
   writeNotifier_.setEnabled(false);
   hangupNotifier_.setEnabled(false);
   connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
@@ -89,6 +91,7 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
 
 Session::~Session() {
   if (fd_ >= 0) {
+    if (loop_) loop_->removeReadAhead(fd_);
     ::close(fd_);
     instrument_->sessionClosed();
   }
@@ -104,6 +107,7 @@ void Session::close(const char* why) {
   writeNotifier_.setEnabled(false);
   hangupNotifier_.setEnabled(false);
   log_->write(instrument_->index(), info_.peer, '-', why);
+  if (loop_) loop_->removeReadAhead(fd_);
   ::close(fd_);
   fd_ = -1;
   instrument_->sessionClosed();
@@ -115,7 +119,10 @@ void Session::onReadable() {
   char chunk[kReadChunk];
   const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
   if (n < 0) {
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      if (loop_) loop_->readAheadMissed();
+      return;
+    }
     return close("disconnected");
   }
   if (n == 0) return onInputEnded();
@@ -131,6 +138,9 @@ void Session::onReadable() {
   }
   pump();
   updateNotifiers();
+  // Answered and ready for more: the client's next request is likely
+  // there already.
+  if (loop_ && !dropping_ && readNotifier_.isEnabled() && runnable()) loop_->armReadAhead(fd_);
 }
 
 void Session::onInputEnded() {

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "sim/EpollDispatcher.h"
 #include "sim/Instrument.h"
 #include "sim/OutBuffer.h"
 #include "sim/ScpiParser.h"
@@ -37,7 +38,7 @@ struct SessionSetup {
   QByteArray serial;    // identification serial on this listener
 };
 
-class Session : public QObject {
+class Session : public QObject, private EpollDispatcher::Reader {
   Q_OBJECT
  public:
   static constexpr int kLoginTimeoutMs = 10000;
@@ -66,6 +67,7 @@ class Session : public QObject {
   enum class State { User, Password, Commands, Closing, Closed };
 
   void onReadable();
+  void readable() override { onReadable(); }
   void onWritable();
   void onHangup();
   void onInputEnded();
@@ -85,6 +87,9 @@ class Session : public QObject {
   void close(const char* why);
 
   int fd_;
+  // QXSim's own loop, which reads the session ahead while it is the only
+  // one (null under another loop).
+  EpollDispatcher* loop_ = nullptr;
   QSocketNotifier readNotifier_;
   QSocketNotifier writeNotifier_;
   // While the session reads no more: the client's end of input, hang-up or

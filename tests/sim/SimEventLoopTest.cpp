@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 
 #include "sim/EpollDispatcher.h"
 
@@ -82,4 +83,154 @@ TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   EXPECT_TRUE(thread.wait(10000));
   ::close(pair[0]);
   ::close(pair[1]);
+}
+
+namespace {
+
+// A loop in a thread of its own with sockets to read ahead.
+struct ReadAheadLoop {
+  QThread thread;
+  sim::EpollDispatcher* loop = new sim::EpollDispatcher;
+  QObject* context = new QObject;
+  ReadAheadLoop() {
+    thread.setEventDispatcher(loop);
+    context->moveToThread(&thread);
+    thread.start();
+  }
+  ~ReadAheadLoop() {
+    QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait(10000);
+  }
+  void inLoop(const std::function<void()>& f) { QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection); }
+};
+
+// Reads a socket for the loop, as a session does.
+struct Reader final : sim::EpollDispatcher::Reader {
+  std::function<void()> onReadable;
+  void readable() override { onReadable(); }
+};
+
+struct Pair {
+  int fd[2] = {-1, -1};
+  Pair() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fd); }
+  ~Pair() {
+    ::close(fd[0]);
+    ::close(fd[1]);
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(10000);
+  while (!done() && !deadline.hasExpired()) QThread::msleep(2);
+  return done();
+}
+
+}  // namespace
+
+// A socket read ahead whose input never runs dry (its reader finds the
+// next request every time, as with a client on the same processor) still
+// leaves the loop to the other descriptors: another socket's input is
+// taken while it goes on.
+TEST(SimEventLoop, ReadingAheadLeavesOtherSocketsTheirTurn) {
+  Pair busy, other;
+  std::atomic<bool> feed{true};
+  std::atomic<int> busyReads{0};
+  std::atomic<bool> otherRead{false};
+  Reader busyReader;  // outlives the loop
+  ReadAheadLoop l;
+  busyReader.onReadable = [&] {
+    char c;
+    if (::read(busy.fd[0], &c, 1) != 1) return l.loop->readAheadMissed();
+    ++busyReads;
+    if (feed && ::write(busy.fd[1], "r", 1) == 1) l.loop->armReadAhead(busy.fd[0]);
+  };
+  l.inLoop([&] {
+    new QSocketNotifier(busy.fd[0], QSocketNotifier::Read, l.context);
+    l.loop->addReadAhead(busy.fd[0], &busyReader);
+    auto* otherReader = new QSocketNotifier(other.fd[0], QSocketNotifier::Read, l.context);
+    QObject::connect(otherReader, &QSocketNotifier::activated, l.context, [&] {
+      char c;
+      if (::read(other.fd[0], &c, 1) == 1) otherRead = true;
+    });
+  });
+  ASSERT_EQ(::write(busy.fd[1], "r", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return busyReads > 100; }));
+  ASSERT_EQ(::write(other.fd[1], "o", 1), 1);
+  EXPECT_TRUE(WaitFor([&] { return otherRead.load(); }));
+  const int before = busyReads;
+  EXPECT_TRUE(WaitFor([&] { return busyReads > before + 100; })) << "the busy socket was not read on";
+  feed = false;
+  l.inLoop([&] { l.loop->removeReadAhead(busy.fd[0]); });
+}
+
+// With two sockets that may be read ahead, neither is: their input is
+// taken in the order it came, as epoll reports it, also when the one that
+// spoke last was armed.
+TEST(SimEventLoop, TwoSocketsAreReadInTheOrderTheirInputCame) {
+  Pair a, b;
+  QList<char> order;  // touched in the loop's thread only
+  Reader readers[2];  // outlive the loop
+  std::atomic<bool> held{false}, written{false};
+  ReadAheadLoop l;
+  l.inLoop([&] {
+    for (int i = 0; i < 2; ++i) {
+      Pair* p = i == 0 ? &a : &b;
+      readers[i].onReadable = [&, p] {
+        char c;
+        if (::read(p->fd[0], &c, 1) != 1) return l.loop->readAheadMissed();
+        order << c;
+        l.loop->armReadAhead(p->fd[0]);
+      };
+      new QSocketNotifier(p->fd[0], QSocketNotifier::Read, l.context);
+      l.loop->addReadAhead(p->fd[0], &readers[i]);
+    }
+  });
+  // The loop is held in a call while b's input and then a's arrive, and a
+  // is armed as it leaves the call.
+  QMetaObject::invokeMethod(l.context, [&] {
+    held = true;
+    QDeadlineTimer bound(10000);
+    while (!written && !bound.hasExpired()) QThread::msleep(1);
+    l.loop->armReadAhead(a.fd[0]);
+  });
+  ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+  ASSERT_EQ(::write(b.fd[1], "b", 1), 1);
+  ASSERT_EQ(::write(a.fd[1], "a", 1), 1);
+  written = true;
+  QList<char> seen;
+  ASSERT_TRUE(WaitFor([&] {
+    l.inLoop([&] { seen = order; });
+    return seen.size() >= 2;
+  }));
+  EXPECT_EQ(seen, (QList<char>{'b', 'a'}));
+  l.inLoop([&] {
+    l.loop->removeReadAhead(a.fd[0]);
+    l.loop->removeReadAhead(b.fd[0]);
+  });
+}
+
+// The loop tells when it wakes and is about to sleep only to those who
+// listen, and tells them from the moment they do until they stop.
+TEST(SimEventLoop, TellsItsListenersWhenItWakesAndSleeps) {
+  Pair p;
+  std::atomic<int> awake{0}, blocking{0};
+  ReadAheadLoop l;
+  QMetaObject::Connection toAwake, toBlock;
+  l.inLoop([&] {
+    toAwake = QObject::connect(l.loop, &QAbstractEventDispatcher::awake, l.context, [&] { ++awake; });
+    toBlock = QObject::connect(l.loop, &QAbstractEventDispatcher::aboutToBlock, l.context, [&] { ++blocking; });
+    new QSocketNotifier(p.fd[0], QSocketNotifier::Read, l.context);  // never read: wakes the loop each round
+  });
+  ASSERT_EQ(::write(p.fd[1], "x", 1), 1);
+  EXPECT_TRUE(WaitFor([&] { return awake > 10 && blocking > 10; }));
+  l.inLoop([&] {
+    QObject::disconnect(toAwake);
+    QObject::disconnect(toBlock);
+  });
+  const int awakeAfter = awake, blockingAfter = blocking;
+  l.inLoop([] {});  // a few rounds more
+  l.inLoop([] {});
+  EXPECT_EQ(awake.load(), awakeAfter);
+  EXPECT_EQ(blocking.load(), blockingAfter);
 }

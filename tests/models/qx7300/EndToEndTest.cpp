@@ -298,6 +298,15 @@ TEST_F(QX7300EndToEnd, MeasuredDataArrivesInEitherByteOrder) {
     ASSERT_EQ(eq.SetNumericFormat(1), 0);
     ASSERT_EQ(eq.SetNumericByteOrder(), 0);
     ASSERT_EQ(eq.SetWaveByteOrder(), 0);
+    // The setters send without waiting for an answer, and this test looks
+    // through a connection of its own: nothing orders the driver's commands
+    // before its queries but a reply on the driver's connection, which comes
+    // once everything sent before on it is carried out.
+    const auto taken = [&eq] {
+      QString done;
+      return eq.Query(eq.DeviceId, QStringLiteral("*OPC?"), done);
+    };
+    ASSERT_EQ(taken(), 0);
     EXPECT_EQ(sim.query(":WAV:BYT?"), c.order);
     EXPECT_EQ(sim.query(":NUM:BYT?"), c.index == 1 ? c.order : QByteArray("MSBF"));
 
@@ -315,6 +324,7 @@ TEST_F(QX7300EndToEnd, MeasuredDataArrivesInEitherByteOrder) {
       EXPECT_NEAR(values[std::size_t(k)], shown, 1e-5 * std::fabs(shown) + 1e-30) << "item " << k + 1;
     }
     ASSERT_EQ(eq.SetHold(0), 0);
+    ASSERT_EQ(taken(), 0);
 
     // The counter steps once per update: one rate period of the
     // instrument's clock.
