@@ -26,6 +26,7 @@ const contract::Registration kQx7300Contract({
         [](CEquipment& eq, ScriptedTransport& inst) {
           inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.Reply(":RATE?", "1.00E+00");
+          inst.Reply(":INP:CFAC?", "3");
           ReplyQx7300Ranges(inst);
           inst.Reply(":HARM1:POIN?", "8192");
           inst.Reply(":HSP:COUN?", "INF");
