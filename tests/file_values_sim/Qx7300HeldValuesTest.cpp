@@ -19,9 +19,14 @@
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "base/CQxException.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/MeasureCalcRecords.h"
+#include "models/common/RangeLookup.h"
+#include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/RangeTables.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
@@ -228,6 +233,128 @@ TEST_P(Qx7300HeldValues, APlantedFileLeavesOnlyWhatTheInstrumentTakes) {
     app_.messages.clear();
     window_.Drain();
     AppState::Get().CommFailureReported = false;
+  }
+}
+
+// Sends `commands` to the instrument (a query at the end gives the reply
+// the link waits for).
+QString Tell(CEquipment& eq, const QString& commands) {
+  QString reply;
+  EXPECT_EQ(eq.Query(eq.DeviceId, commands + QStringLiteral(";:SIM:UNKN?"), reply), 0) << commands.toStdString();
+  return reply;
+}
+
+// Whether a call threw the program's exception (a failed query or a value
+// refused before it was sent).
+template <class F>
+bool Throws(F&& call) {
+  try {
+    call();
+  } catch (const CQxException&) {
+    return true;
+  }
+  return false;
+}
+
+// A reply to a range or jump query that names no range of the element (no
+// number, a word of no list, a number of no range, a range of the other
+// crest factor only) fails the query: the record keeps the range the
+// instrument holds, not the lowest one.
+TEST_P(Qx7300HeldValues, ARangeReplyThatNamesNoRangeFailsTheQueryAndTheRecordKeepsItsRange) {
+  auto* model = dynamic_cast<CEqQX7300*>(eq_.get());
+  ASSERT_TRUE(model);
+  Tell(*eq_, QStringLiteral(":INP:CFAC 3;:INP:VOLT:RANG:ELEM1 300.0E+00;:INP:VOLT:POJ:ELEM1 600.0E+00;"
+                            ":INP:CURR:RANG:ELEM1 5.0E+00;:INP:CURR:POJ:ELEM1 2.0E+00"));
+  ASSERT_EQ(eq_->Load(), 0);
+  ASSERT_EQ(Errors(), "0");
+  CEqQX7300::CInputElement& e = model->Input.Elements[0];
+  const int id = eq_->DeviceId;
+  struct Asked {
+    const char* query;
+    int CEqQX7300::CInputElement::*field;
+    int (CEqQX7300::CInputElement::*ask)(CEquipment&, int);
+  };
+  const Asked asked[] = {
+      {":INP:VOLT:RANG:ELEM1?", &CEqQX7300::CInputElement::VoltageRange, &CEqQX7300::CInputElement::QueryVoltageRange},
+      {":INP:CURR:RANG:ELEM1?", &CEqQX7300::CInputElement::CurrentRange, &CEqQX7300::CInputElement::QueryCurrentRange},
+      {":INP:VOLT:POJ:ELEM1?", &CEqQX7300::CInputElement::VoltageJump, &CEqQX7300::CInputElement::QueryVoltageJump},
+      {":INP:CURR:POJ:ELEM1?", &CEqQX7300::CInputElement::CurrentJump, &CEqQX7300::CInputElement::QueryCurrentJump},
+  };
+  for (const Asked& a : asked) {
+    const int held = e.*a.field;
+    ASSERT_NE(held, 0) << a.query << ": the instrument's range is the table's first row, which hides the fault";
+    for (const char* reply : {"QZXW", "NAN", "INF", " ", "99999", "750.0E-03"}) {
+      SCOPED_TRACE(std::string(a.query) + " answered \"" + reply + "\"");
+      Tell(*eq_, QStringLiteral(":SIM:REPL \"%1\",\"%2\"").arg(QLatin1String(a.query), QLatin1String(reply)));
+      EXPECT_TRUE(Throws([&] { (e.*a.ask)(*eq_, id); })) << "a reply that names no range was read";
+      Tell(*eq_, QStringLiteral(":SIM:REPL:CLE"));
+      EXPECT_EQ(e.*a.field, held) << "the record left the range the instrument holds";
+    }
+    // The record still names what the instrument holds.
+    (e.*a.ask)(*eq_, id);
+    EXPECT_EQ(e.*a.field, held) << a.query;
+  }
+  EXPECT_EQ(Errors(), "0");
+}
+
+// The row of `table` in the crest factor 6 group `flags` whose range is
+// `value`: a range the instrument at crest factor 3 has not.
+int Crest6Row(const std::vector<RangeEntry>& table, int flags, float value) {
+  for (std::size_t k = 0; k < table.size(); ++k)
+    if (table[k].groupFlags == (models::kRangeCrest6 | flags) && table[k].value == value) return static_cast<int>(k);
+  ADD_FAILURE() << "no such row";
+  return -1;
+}
+
+// By command: a jump to a range of the other crest factor's list, and an
+// event item of no token (a function beyond the list, or below the none
+// value), are not sent; the instrument keeps its own.
+TEST_P(Qx7300HeldValues, AJumpOfNoRangeOfTheElementAndAnEventItemOfNoTokenAreNotSent) {
+  auto* model = dynamic_cast<CEqQX7300*>(eq_.get());
+  ASSERT_TRUE(model);
+  Tell(*eq_, QStringLiteral(":INP:CFAC 3;:INP:VOLT:POJ:ELEM1 600.0E+00;:INP:CURR:POJ:ELEM1 2.0E+00;"
+                            ":MEAS:EVEN1:EXPR:ITEM U,1,TOT"));
+  if (eq_->IsOptionEX()) Tell(*eq_, QStringLiteral(":INP:CURR:EXTS:POJ:ELEM1 1.0E+00"));
+  ASSERT_EQ(eq_->Load(), 0);
+  ASSERT_EQ(Errors(), "0");
+  const int id = eq_->DeviceId;
+  CEqQX7300::CInputElement& e = model->Input.Elements[0];
+  const auto held = [&](const char* query) {
+    QString reply;
+    eq_->Query(id, QString::fromLatin1(query), reply);
+    return reply.trimmed().toStdString();
+  };
+  using E = CEqQX7300::CInputElement;
+  struct Jump {
+    const char* query;
+    int E::*field;
+    int row;
+    int (E::*set)(CEquipment&, int);
+  };
+  std::vector<Jump> jumps = {
+      {":INP:VOLT:POJ:ELEM1?", &E::VoltageJump, Crest6Row(qx7300::VoltageRangeTable(), 0, 0.75f), &E::SetVoltageJump},
+      {":INP:CURR:POJ:ELEM1?", &E::CurrentJump, Crest6Row(qx7300::CurrentRangeTable(), 0, 2.5f), &E::SetCurrentJump}};
+  if (eq_->IsOptionEX())
+    jumps.push_back({":INP:CURR:EXTS:POJ:ELEM1?", &E::ExSensorJump,
+                     Crest6Row(qx7300::CurrentRangeTable(), models::kRangeSensor, 2.5f), &E::SetExSensorJump});
+  for (const Jump& j : jumps) {
+    SCOPED_TRACE(j.query);
+    const std::string before = held(j.query);
+    e.*j.field = j.row;
+    EXPECT_TRUE(Throws([&] { (e.*j.set)(*eq_, id); })) << "a jump of the other crest factor's list was sent";
+    EXPECT_EQ(Errors(), "0") << "the instrument was sent a jump it refuses";
+    EXPECT_EQ(held(j.query), before);
+  }
+
+  const std::string item = held(":MEAS:EVEN1:EXPR:ITEM?");
+  ASSERT_NE(item, "NONE") << "the instrument holds no item, which hides the fault";
+  for (const int function : {99999, 500, -7}) {
+    SCOPED_TRACE(function);
+    model->MeasureCalc.Events[0].ConditionItem = {function, 0, 0};
+    EXPECT_TRUE(Throws([&] { records::measurecalc::SetEventExpressionItem(*eq_, id, model->MeasureCalc, 1); }))
+        << "an item of no token was sent";
+    EXPECT_EQ(Errors(), "0");
+    EXPECT_EQ(held(":MEAS:EVEN1:EXPR:ITEM?"), item) << "the instrument's item was cleared";
   }
 }
 

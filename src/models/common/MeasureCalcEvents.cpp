@@ -102,12 +102,17 @@ int ParseItem(const Ctx& c, E& r, int entry, const QString& reply) {
   return 0;
 }
 
+// Function -1 is no item ("NONE"); any other goes out only as the item
+// list spells it. A function of no position or of no token (a number from a
+// file), or an order beyond the instrument's highest harmonic, has no text:
+// it is not sent as "NONE", which would clear the item the instrument holds.
 QString ItemCommand(const Ctx& c, E& r, int index) {
   const models::ItemCode& item = r.Events[static_cast<std::size_t>(index - 1)].ConditionItem;
-  QString text = QStringLiteral("NONE");
-  if (item.function >= 0 && c.items)
+  QString text;
+  if (item.function == -1)
+    text = QStringLiteral("NONE");
+  else if (item.function >= 0 && c.items)
     text = c.items->FormatItem(kEventItemList, item.function, item.element, item.order);
-  // An order beyond the instrument's highest harmonic has no text.
   if (text.isEmpty())
     groups::ThrowValue("SetEventExpressionItem", QStringLiteral("Event%1ConditionItem").arg(index),
                        QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order));

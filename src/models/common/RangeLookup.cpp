@@ -1,6 +1,8 @@
 #include "models/common/RangeLookup.h"
 
-#include "models/common/NumericText.h"
+#include <cmath>
+
+#include "framework/Numbers.h"
 
 namespace models {
 
@@ -32,8 +34,11 @@ int FirstRowWithValue(std::span<const RangeEntry> rows, int flags, float value) 
   return -1;
 }
 
+// "NAN" reads as a number no comparison orders: it names no range.
 bool RangeTextMatches(const QString& text, const QString& command) {
-  return CompareNumericText(text, command) == 0 || text == command;
+  if (text == command) return true;
+  const double value = fw::atof(text);
+  return std::isfinite(value) && value == fw::atof(command);
 }
 
 bool RangeFitsCrest(std::span<const RangeEntry> table, const RangeEntry& row, int crestFactor) {

@@ -31,9 +31,9 @@ int FirstEnabledRow(std::span<const RangeEntry> rows, int flags);
 // `value` exactly, in single precision; -1 when none.
 int FirstRowWithValue(std::span<const RangeEntry> rows, int flags, float value);
 
-// A reply names a row's command value when both read as the same number
-// ("1.50E+00" and "1.5" name "1.5E+00"), or failing that when the texts are
-// equal.
+// A reply names a row's command value when both read as the same finite
+// number ("1.50E+00" and "1.5" name "1.5E+00"; "NAN" names none), or failing
+// that when the texts are equal.
 bool RangeTextMatches(const QString& text, const QString& command);
 
 // Whether the instrument, at the crest factor it holds, takes the row of

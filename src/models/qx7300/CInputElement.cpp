@@ -9,6 +9,8 @@
 #include "framework/Numbers.h"
 #include "instrument/RangeEntry.h"
 #include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
+#include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
@@ -70,9 +72,29 @@ bool CurrentRowValid(int row) { return row >= 0 && row < kCurrentRows && !Curren
 
 // ---- Reply parsers and command formers of the table rows ------------------
 
+// A range reply must name a range of the crest factor (and input) the
+// instrument holds: the look-ups answer their first row for a name they
+// lack, which would move the record to the lowest range. Such a reply fails
+// the query and the record keeps its range.
+int VoltageRowNamed(const CEquipment& eq, const QString& reply) {
+  const int row = eq.GetVoltageRangeByName(reply);
+  if (!VoltageRowValid(row) || !models::RangeTextMatches(reply, VoltageRow(row).command))
+    throw groups::ReplyRangeError();
+  return row;
+}
+
+int CurrentRowNamed(const CEquipment& eq, const QString& reply, int kind, int element) {
+  bool external = false;
+  const int row = eq.GetCurrentRangeByName(reply, &external, kind, element - 1);
+  if (!CurrentRowValid(row) || !models::RangeTextMatches(reply, CurrentRow(row).command))
+    throw groups::ReplyRangeError();
+  return row;
+}
+
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
-  r.VoltageRange = c.eq.GetVoltageRangeByName(reply);
-  r.VoltageRangeValue = static_cast<double>(VoltageRow(r.VoltageRange).value);
+  const int row = VoltageRowNamed(c.eq, reply);
+  r.VoltageRange = row;
+  r.VoltageRangeValue = static_cast<double>(VoltageRow(row).value);
   return 0;
 }
 
@@ -85,9 +107,10 @@ QString VoltageRangeCommand(const Ctx&, CInputElement& r, int element) {
 int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString text = comma >= 0 ? reply.mid(comma + 1) : reply;
-  bool external = false;
-  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
-  r.CurrentRangeValue = groups::ReplyFinite(text);
+  const int row = CurrentRowNamed(c.eq, text, r.Terminal, r.Element);
+  const double value = groups::ReplyFinite(text);
+  r.CurrentRange = row;
+  r.CurrentRangeValue = value;
   return 0;
 }
 
@@ -155,10 +178,42 @@ QString EnableCommand(const char* tmpl, const char* setName, const Ctx& c, CInpu
   return groups::FormatCommand(tmpl, {element, records::EnableListText(r.*List)});
 }
 
-QString JumpCommand(const char* tmpl, const char* indexError, const char* field, int row, bool voltage, int element) {
+// The position (from 1) of a range row in a list; 0 when it is not there.
+int PositionOf(const std::vector<RangeEntry>& list, int row) {
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k].row == row) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+// A jump is off or a range of the list the instrument's crest factor and
+// the element's module give (the sensor jump: the sensor ranges). A row of
+// the other crest factor's list, or a number from a file, is no range the
+// instrument would jump to: it is not sent, and the instrument keeps its
+// own jump, as the setup block does.
+enum class JumpList { Voltage, Direct, Sensor };
+QString JumpCommand(const Ctx& c, const char* tmpl, const char* indexError, const char* field, int row, JumpList kind,
+                    int element) {
   if (row == -1) return groups::FormatCommand(tmpl, {element, "OFF"});
+  const bool voltage = kind == JumpList::Voltage;
   if (!(voltage ? VoltageRowValid(row) : CurrentRowValid(row))) ThrowIndex(indexError, field, row);
+  const Lists lists = ListsOf(c.eq, element);
+  const std::vector<RangeEntry>& list = voltage                    ? lists.voltage
+                                        : kind == JumpList::Direct ? lists.direct
+                                                                   : lists.sensor;
+  if (PositionOf(list, row) == 0) ThrowIndex(indexError, field, row);
   return groups::FormatCommand(tmpl, {element, voltage ? VoltageRow(row).command : CurrentRow(row).command});
+}
+
+// A jump reply: "0" or "OFF" is off, any other a range of the element's
+// lists; a reply that names none fails the query and the jump stays.
+template <int J::*Field, int Kind>
+int ParseJump(const Ctx& c, J& r, int, const QString& reply) {
+  if (reply == QLatin1String("0") || reply == QLatin1String("OFF")) {
+    r.*Field = -1;
+  } else {
+    r.*Field = Kind < 0 ? VoltageRowNamed(c.eq, reply) : CurrentRowNamed(c.eq, reply, Kind, r.Element);
+  }
+  return 0;
 }
 
 int ParseLineFilter(const Ctx&, CInputElement& r, int, const QString& reply) {
@@ -260,16 +315,20 @@ const Setting<CInputElement> kVoltageEnable{.queryName = "QueryVoltageEnable",
                                                   ":INP:VOLT:CONF:ELEM%1d %s", "SetVoltageEnable", c, r, e);
                                             }};
 
-// A shared jump row with this model's set command (its range tables).
-Setting<J> WithCommand(Setting<J> row, QString (*command)(const Ctx&, J&, int)) {
+// A shared jump row with this model's reply reader and set command (its
+// range tables).
+Setting<J> WithCommand(Setting<J> row, int (*parse)(const Ctx&, J&, int, const QString&),
+                       QString (*command)(const Ctx&, J&, int)) {
+  row.parse = parse;
   row.command = command;
   return row;
 }
 
 const Setting<J> kVoltageJump = WithCommand(
-    records::inputelement::JumpSetting(records::inputelement::kVoltageJumpRow), [](const Ctx&, J& r, int e) {
-      return JumpCommand(":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", r.VoltageJump, true,
-                         e);
+    records::inputelement::JumpSetting(records::inputelement::kVoltageJumpRow), ParseJump<&J::VoltageJump, -1>,
+    [](const Ctx& c, J& r, int e) {
+      return JumpCommand(c, ":INP:VOLT:POJ:ELEM%1d %s", "SetVoltageJump Index Error", "VoltageJump", r.VoltageJump,
+                         JumpList::Voltage, e);
     });
 
 const Setting<CInputElement> kCurrentRange{
@@ -303,9 +362,10 @@ const Setting<CInputElement> kCurrentEnable{.queryName = "QueryCurrentEnable",
                                             }};
 
 const Setting<J> kCurrentJump = WithCommand(
-    records::inputelement::JumpSetting(records::inputelement::kCurrentJumpRow), [](const Ctx&, J& r, int e) {
-      return JumpCommand(":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", r.CurrentJump, false,
-                         e);
+    records::inputelement::JumpSetting(records::inputelement::kCurrentJumpRow), ParseJump<&J::CurrentJump, 0>,
+    [](const Ctx& c, J& r, int e) {
+      return JumpCommand(c, ":INP:CURR:POJ:ELEM%1d %s", "SetCurrentJump Index Error", "CurrentJump", r.CurrentJump,
+                         JumpList::Direct, e);
     });
 
 const Setting<CInputElement> kExSensorEnable{.queryName = "QueryExSensorEnable",
@@ -322,9 +382,10 @@ const Setting<CInputElement> kExSensorEnable{.queryName = "QueryExSensorEnable",
                                              }};
 
 const Setting<J> kExSensorJump = WithCommand(
-    records::inputelement::JumpSetting(records::inputelement::kExSensorJumpRow), [](const Ctx&, J& r, int e) {
-      return JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", r.ExSensorJump,
-                         false, e);
+    records::inputelement::JumpSetting(records::inputelement::kExSensorJumpRow), ParseJump<&J::ExSensorJump, 1>,
+    [](const Ctx& c, J& r, int e) {
+      return JumpCommand(c, ":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump",
+                         r.ExSensorJump, JumpList::Sensor, e);
     });
 
 const Setting<CInputElement> kCurrentSensorRatio{
@@ -550,12 +611,6 @@ std::size_t ElementRecord(int i) { return 976 + 296 * static_cast<std::size_t>(i
 constexpr std::size_t kExSensorDisplayWord = 74;
 constexpr int kFlagWords = 31;
 
-// The position (from 1) of a range row in a list; 0 when it is not there.
-int PositionOf(const std::vector<RangeEntry>& list, int row) {
-  for (std::size_t k = 0; k < list.size(); ++k)
-    if (list[k].row == row) return static_cast<int>(k) + 1;
-  return 0;
-}
 
 
 void WriteFlags(groups::BlockWriter& io, std::size_t at, const std::vector<RangeEntry>& list,
@@ -650,6 +705,15 @@ PE_QUERY(QuerySyncLevelCurrent, kLevelCurrent)
 #undef PE_QUERY
 #undef PE_SET
 
+int CInputElement::QueryVoltageJump(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<J&>(*this), kVoltageJump, Element);
+}
+int CInputElement::QueryCurrentJump(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<J&>(*this), kCurrentJump, Element);
+}
+int CInputElement::QueryExSensorJump(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), static_cast<J&>(*this), kExSensorJump, Element);
+}
 int CInputElement::SetVoltageJump(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), static_cast<J&>(*this), kVoltageJump, Element);
 }

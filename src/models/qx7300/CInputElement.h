@@ -87,9 +87,12 @@ class CInputElement : public records::InputJumpRecord {
   int SetVoltageRangeAuto(CEquipment& eq, int id);
   int QueryVoltageEnable(CEquipment& eq, int id);
   int SetVoltageEnable(CEquipment& eq, int id);
-  int QueryVoltageJump(CEquipment& eq, int id) { return records::inputelement::QueryVoltageJump(eq, id, *this); }
+  // The jump queries: "0" or "OFF" is off; a reply that names no range of
+  // the element's lists fails the query and the jump stays.
+  int QueryVoltageJump(CEquipment& eq, int id);
   // The jump steps of Save: "OFF" for -1, else the row's command value; a
-  // row outside the table throws "SetVoltageJump Index Error" before sending.
+  // row outside the element's list for the crest factor the instrument
+  // holds throws "SetVoltageJump Index Error" before sending.
   int SetVoltageJump(CEquipment& eq, int id);
   int QueryCurrentRange(CEquipment& eq, int id);
   int SetCurrentRange(CEquipment& eq, int id);
@@ -97,11 +100,11 @@ class CInputElement : public records::InputJumpRecord {
   int SetCurrentRangeAuto(CEquipment& eq, int id);
   int QueryCurrentEnable(CEquipment& eq, int id);
   int SetCurrentEnable(CEquipment& eq, int id);
-  int QueryCurrentJump(CEquipment& eq, int id) { return records::inputelement::QueryCurrentJump(eq, id, *this); }
+  int QueryCurrentJump(CEquipment& eq, int id);
   int SetCurrentJump(CEquipment& eq, int id);
   int QueryExSensorEnable(CEquipment& eq, int id);
   int SetExSensorEnable(CEquipment& eq, int id);
-  int QueryExSensorJump(CEquipment& eq, int id) { return records::inputelement::QueryExSensorJump(eq, id, *this); }
+  int QueryExSensorJump(CEquipment& eq, int id);
   int SetExSensorJump(CEquipment& eq, int id);
   int QueryCurrentSensorRatio(CEquipment& eq, int id);
   int SetCurrentSensorRatio(CEquipment& eq, int id, int unused = 0);

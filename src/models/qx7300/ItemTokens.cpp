@@ -24,6 +24,11 @@ QString FormatItemToken(int kind, int function, int element, int order, const Ca
   if (function < 0) return none;
   bool noElement = false;
   const QString token = GetFunctionToken(function, kind, &noElement, true, caps.options);
+  // An event's function 0 is none, as the setup block holds it; any other
+  // of no token (beyond the list, or an option the instrument lacks) has no
+  // text: sent as "NONE" it would clear the condition item the instrument
+  // holds.
+  if (token.isEmpty() && kind == kEventItemKind) return function == 0 ? none : QString();
   // Urange and Irange carry "NONE" as their token: they are never an item.
   if (token.isEmpty() || token == none) return none;
   if (noElement) return token;

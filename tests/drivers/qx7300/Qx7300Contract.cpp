@@ -1,6 +1,7 @@
 // The QX7300 family's driver in the contracts.
 #include "ContractDrivers.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "support/Qx7300RangeReplies.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const contract::Registration kQx7300Contract({
           inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.Reply(":RATE?", "1.00E+00");
           inst.Reply(":INP:CFAC?", "3");
+          ReplyQx7300Ranges(inst);
           inst.Reply(":HARM1:POIN?", "8192");
           inst.Reply(":HSP:COUN?", "INF");
           inst.Reply(":HSP:REC:FILE:PATH?", "\"\"");

@@ -8,6 +8,7 @@
 #include "framework/Profile.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/RangeTables.h"
+#include "support/Qx7300RangeReplies.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -21,6 +22,7 @@ class InputElementTest : public grouptest::GroupTest {
     GroupTest::SetUp();
     Identify("QX7306E");
     eq.OptionEX = 1;
+    ReplyQx7300Ranges(inst);
   }
   void Identify(const char* model) {
     eq.IdentReply = QStringLiteral("PELMORA,%1,91K000000,F2.41").arg(QLatin1String(model));
@@ -120,7 +122,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   inst.Reply(":INP:CURR:CONF:ELEM2?", "ALL");
   inst.Reply(":INP:VOLT:CONF:ELEM2?", "1.5E+00,3.0E+00");
   inst.Reply(":INP:VOLT:POJ:ELEM2?", "OFF");
-  inst.Reply(":INP:CURR:POJ:ELEM2?", "off");  // not the off word: looked up
+  inst.Reply(":INP:CURR:POJ:ELEM2?", "off");  // not the off word, and no range: the jump stays
   inst.Reply(":INP:CURR:RANG:ELEM2?", "EXT,50.0E-03");
   inst.Reply(":INP:VOLT:RANG:ELEM2?", "3.0E+00");
   inst.Reply(":INP:VOLT:AUTO:ELEM2?", "on");  // only "ON" and "1" are on
@@ -129,7 +131,8 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   e.QueryCurrentEnable(eq, id);
   e.QueryVoltageEnable(eq, id);
   e.QueryVoltageJump(eq, id);
-  e.QueryCurrentJump(eq, id);
+  e.CurrentJump = 3;
+  EXPECT_NE(Thrown([&] { e.QueryCurrentJump(eq, id); }), "");
   e.QueryCurrentRange(eq, id);
   e.QueryVoltageRange(eq, id);
   e.VoltageRangeAuto = 1;
@@ -139,7 +142,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   EXPECT_EQ(e.VoltageEnable, (QStringList{QStringLiteral("1.5E+00"), QStringLiteral("3.0E+00")}));
   EXPECT_EQ(e.VoltageJump, -1);
   bool external = false;
-  EXPECT_EQ(e.CurrentJump, eq.GetCurrentRangeByName(QStringLiteral("off"), &external, 0, 1));
+  EXPECT_EQ(e.CurrentJump, 3);
   EXPECT_EQ(e.CurrentRange, eq.GetCurrentRangeByName(QStringLiteral("50.0E-03"), &external, 1, 1));
   EXPECT_GT(e.CurrentRange, 0);
   EXPECT_DOUBLE_EQ(e.CurrentRangeValue, 0.05);
@@ -308,7 +311,6 @@ TEST_F(InputElementTest, SaveRunsTheBlocksOfItsPartByMask) {
 }
 
 TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
-  inst.ReplyMatching(":INP:(VOLT|CURR):RANG:.*\\?", "1.0E+00");
   inst.Reply(":INP:SYNC:ELEM2?", "NONE");
   inst.Reply(":MEAS:SAMP?", "AUTO");
   inst.ReplyToEveryQuery("OFF");  // the range sets read auto range back off
@@ -323,13 +325,14 @@ TEST_F(InputElementTest, AWholeSaveSendsTheAutoRangeStatesItWasGiven) {
   inst.ClearLog();
   e.VoltageRangeAuto = 1;
   e.Save(eq, id, 2, 0x80 | 0x40);
-  EXPECT_EQ(Sets(), (Commands{":INP:VOLT:RANG:ELEM2 1.5E+00", ":INP:VOLT:AUTO:ELEM2 OFF"}));
+  EXPECT_EQ(Sets(), (Commands{":INP:VOLT:RANG:ELEM2 15.0E+00", ":INP:VOLT:AUTO:ELEM2 OFF"}));
 }
 
 TEST_F(InputElementTest, ValuesWithoutAPlaceAreSkippedBySaveAndRefusedBySets) {
   inst.ReplyToEveryQuery("0");
   e.VoltageJump = 27;  // beyond the voltage table
   e.CurrentJump = 53;
+  e.ExSensorJump = -1;  // off: only the values above are without a place
   e.Terminal = 2;
   e.VoltageRange = 99;
   e.FreqFilter = 3;

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "GroupFixture.h"
+#include "support/Qx7300RangeReplies.h"
 #include "framework/Profile.h"
 #include "models/common/SetupBlock.h"
 #include "support/TestEnv.h"
@@ -20,6 +21,7 @@ class InputTest : public grouptest::GroupTest {
     eq.IdentReply = QStringLiteral("PELMORA,QX7306E,91K000000,F2.41");
     // The harmonics group's assignment is re-read with the dual harmonics.
     eq.OptionG6 = 1;
+    ReplyQx7300Ranges(inst);
   }
   Commands Sets() const {
     Commands sets;

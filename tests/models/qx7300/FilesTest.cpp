@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "GroupFixture.h"
+#include "support/Qx7300RangeReplies.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
@@ -89,6 +90,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0) return "1";
       if (cmd == ":DISP:NUM:NORM:VAL4:PAGE?") return "1";  // pages count from 1
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
+      if (auto range = Qx7300RangeReply(cmd)) return range;
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       return "0";
     });

@@ -13,6 +13,7 @@
 
 #include "GroupFixture.h"
 #include "instrument/ParamItem.h"
+#include "support/Qx7300RangeReplies.h"
 
 namespace paramstest {
 
@@ -29,9 +30,11 @@ class ParamsTest : public grouptest::GroupTest {
     eq.DeviceId = -1;
     GroupTest::TearDown();
   }
-  // Every query not scripted otherwise answers 0 (script first, then this).
+  // Every query not scripted otherwise answers 0 (script first, then this),
+  // but those that name a list entry or a range.
   void AnswerZero() {
     NumberLists();
+    ReplyQx7300Ranges(inst);
     inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GroupFixture.h"
+#include "support/Qx7300RangeReplies.h"
 #include "instrument/SettingRecords.h"
 
 namespace params_wiring_test {
@@ -28,6 +29,7 @@ class ParamsWiringTest : public grouptest::GroupTest {
       if (cmd == ":INP:WIR?") return wiring_;
       return std::nullopt;
     });
+    ReplyQx7300Ranges(inst);
     inst.ReplyToEveryQuery("0");
     inst.ReplyMatching(".*\\? \\d", "0");
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "GroupFixture.h"
+#include "support/Qx7300RangeReplies.h"
 #include "models/qx7300/RangeTables.h"
 
 namespace {
@@ -18,6 +19,7 @@ class RecordsTest : public grouptest::GroupTest {
     GroupTest::SetUp();
     eq.IdentReply = QStringLiteral("PELMORA,QX7306E,91K000000,F2.41");
     eq.DeviceId = id;
+    ReplyQx7300Ranges(inst);
   }
   void TearDown() override {
     eq.DeviceId = -1;
@@ -154,7 +156,7 @@ TEST_F(RecordsTest, SetRangeAllFieldsOnlyRereadsTheElement) {
 }
 
 TEST_F(RecordsTest, SetRangeStepsOnlyInsideTheElementsBounds) {
-  inst.ReplyMatching(":INP:VOLT:RANG:ELEM1\\?", "1.5E+00");
+  inst.Reply(":INP:VOLT:RANG:ELEM1?", "1.5E+00");
   inst.ReplyToEveryQuery("0");
   const int vmax = eq.GetVoltageRangeMax(0);
   const int vmin = eq.GetVoltageRangeMin(0);
