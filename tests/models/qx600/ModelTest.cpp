@@ -165,6 +165,7 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
   inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");  // a time/div is no position
+  inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");  // pages count from 1
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.Reply(":NUM:NORM:NUM?", "ALL");
   inst.Reply(":NUM:FORM?", "ASC");
