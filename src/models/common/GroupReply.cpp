@@ -114,6 +114,7 @@ int ReplyWholeInt(QStringView reply, int low, int high) {
 }
 
 int ReplyNumber(QStringView reply) {
+  if (reply.trimmed().isEmpty()) throw ReplyRangeError();
   return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 

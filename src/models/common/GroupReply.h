@@ -40,9 +40,9 @@ double ReplyRealIn(QStringView reply, double low, double high);
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
 // becomes a value that is stored, written to a file or sent back.
 double ReplyFinite(QStringView reply);
-// The leading integer of the reply (0 for an empty one): a text that
-// begins with no number, or a number beyond an int, throws
-// ReplyRangeError.
+// The leading integer of the reply: nothing (an empty or blank reply, or
+// an empty part of a list), a text that begins with no number, or a number
+// beyond an int throws ReplyRangeError. An empty reply is no 0.
 int ReplyNumber(QStringView reply);
 
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)

@@ -92,6 +92,15 @@ const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
                                      groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
                                                         QString::number(r.CrestFactor));
                                  },
+                             // 3 or 6: any other reply names no crest factor,
+                             // and the record keeps the one it held.
+                             .parse =
+                                 [](const Ctx&, CInput& r, int, const QString& reply) {
+                                   const int crest = groups::ReplyWholeInt(reply, 3, 6);
+                                   if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+                                   r.CrestFactor = crest;
+                                   return 0;
+                                 },
                              .after = AfterCrest};
 const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",
                                    .setName = "SetMiscIndependent",

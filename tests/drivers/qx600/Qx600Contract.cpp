@@ -25,8 +25,9 @@ const contract::Registration kQx600Contract({
         [](CEquipment& eq, ScriptedTransport& inst) {
           inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");
           inst.Reply(":RATE?", "100.0E-03");
-          // A wiring of the table, pages from 1, the orders the instrument
-          // holds after a reset.
+          // A crest factor and a wiring of the table, pages from 1, the
+          // orders the instrument holds after a reset.
+          inst.Reply(":INP:CFAC?", "3");
           inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           for (const char* format : {"VAL4", "VAL8", "VAL16", "MATR", "ALL"})
             inst.Reply(std::string(":DISP:NUM:NORM:") + format + ":PAGE?", "1");

@@ -66,6 +66,7 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"real beyond limits", [] { ReplyRealIn(u"5", 0, 1); }},
       {"text integer", [] { ReplyNumber(u"XYZZY"); }},
       {"integer beyond int", [] { ReplyNumber(u"99999999999"); }},
+      {"empty integer", [] { ReplyNumber(u" "); }},
       {"text switch", [] { ReplySwitch(u"MAYBE"); }},
       {"unknown token", [&] { ReplyTokenIn(u"MANUAL", tokens); }},
       {"NAN token", [&] { ReplyTokenIn(u"NAN", tokens); }},

@@ -201,6 +201,7 @@ TEST_F(GroupTest, AReplyThatNamesNothingFailsItsQueryAndTheRecordKeepsItsValue) 
     inst.Reply(":DISP:BAR:ORD?", "0,10");
     inst.Reply(":DISP:WAVE:MAPP:I2?", "1");
     inst.Reply(":INP:NULL?", "OFF");
+    inst.Reply(":INP:CFAC?", "3");
     inst.Reply(":INP:WIR?", "P1W2,P1W2,P1W2");
     inst.Reply(":INTEG:RTIM:STAR?", "2025,6,14,8,30,5");
     inst.Reply(":INTEG:RTIM:END?", "2025,6,14,9,0,0");
@@ -223,6 +224,8 @@ TEST_F(GroupTest, AReplyThatNamesNothingFailsItsQueryAndTheRecordKeepsItsValue) 
   const Row rows[] = {
       {":INP:NULL?", [&] { eq.Input.Null = 1; }, [&] { return eq.Input.QueryNull(eq, id, true); },
        [&] { return eq.Input.Null == 1; }},
+      {":INP:CFAC?", [&] { eq.Input.CrestFactor = 6; }, [&] { return eq.Input.QueryMiscCrestFactor(eq, id); },
+       [&] { return eq.Input.CrestFactor == 6; }},
       {":INP:WIR?",
        [&] {
          eq.Input.Wiring = 3;

@@ -16,6 +16,7 @@ TEST_F(InputTest, AOneElementInstrumentAsksAndSendsNeitherIndependenceNorWiring)
   eq.Input.Wiring = 2;
   eq.Input.ElementWiring = {1, 1, 0};
   inst.ReplyMatching(":INP:.*\\?.*", "0");
+  inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":INP:NULL?", "1");
   inst.Reply(":INP:CURR:TERM:ELEM1?", "dir");
   EXPECT_EQ(eq.Input.Load(eq, id), 0);

@@ -150,6 +150,7 @@ TEST_F(InitializeTest, AFailedStatusCommandIsReportedOnceAndAnswersOne) {
 TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   eq.ElementCount = 1;
   inst.ReplyMatching(":INP:.*\\?.*", "0");
+  inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":RATE?", "500.0E-03");
   inst.Reply(":COMM:HEAD?", "0");
   inst.Reply(":COMM:OVER?", "0");
