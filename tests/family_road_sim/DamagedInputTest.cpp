@@ -246,6 +246,48 @@ QStringList Spread(const QStringList& all, int count, int offset) {
   return out;
 }
 
+// Queries every garble meets on a profile, whatever the spread: replies a
+// driver reads by hand rather than through its groups' setting rows (a
+// switch, a number that names a page or a window, a list of integers, a
+// row of a table), each where a garbled reply could be read as a
+// fallback. Matched against the connect's queries; a pattern names a
+// header of the profile's family, by the start of the profile's name.
+struct Reached {
+  const char* profiles;  // the start of the profile names it holds for
+  const char* pattern;   // a regular expression on the whole query header
+};
+const Reached kAlwaysGarbled[] = {
+    {"QX600", ":INP:NULL\\?"},
+    {"QX600", ":INP:WIR\\?"},
+    {"QX600", ":INTEG:RTIM:STAR\\?"},
+    {"QX600", ":DISP:NUM:NORM:[A-Z0-9]+:PAGE\\?"},
+    {"QX600", ":DISP:WAVE:MAPP:U1\\?"},
+    {"QX600", ":NUM:LIST:ORD\\?"},
+    {"QX600", ":DISP:BAR:ORD\\?"},
+    {"QX1", ":CONF:MHOL:STAT\\?"},
+    {"QX1", ":CONF:LFIL\\?"},
+    {"QX1", ":CONF:CFAC\\?"},
+    {"QX1", ":CONF:AVER:TYPE\\?"},
+    {"QX1", ":CONF:VOLT:RANG\\?"},
+    {"QX1", ":CONF:CURR:RANG\\?"},
+    {"QX1", ":STOR:INT\\?"},
+    {"QX1", ":AOUT:IRT\\?"},
+    {"QX1", ":HARM:SYNC\\?"},
+};
+
+// The connect's queries that every garble meets on the profile `name`.
+QStringList AlwaysGarbled(const QByteArray& name, const QStringList& queries) {
+  QStringList out;
+  for (const Reached& r : kAlwaysGarbled) {
+    if (!name.startsWith(r.profiles)) continue;
+    const QRegularExpression header(QRegularExpression::anchoredPattern(QLatin1String(r.pattern)),
+                                    QRegularExpression::CaseInsensitiveOption);
+    for (const QString& q : queries)
+      if (header.match(q).hasMatch() && !out.contains(q)) out << q;
+  }
+  return out;
+}
+
 class DamagedInput : public testing::TestWithParam<Profile> {
  protected:
   void TearDown() override {
@@ -676,11 +718,15 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
     if (!value.isEmpty() && std::isalpha(static_cast<unsigned char>(value[0])) && !value.contains(','))
       choices << q;
   }
+  const QStringList always = AlwaysGarbled(GetParam().name, queries);
   for (const Garble& g : garbles) {
     QStringList asked = Spread(choices, 2, g.offset);
     if (!g.choicesOnly)
       for (const QString& q : Spread(queries, 2, g.offset))
         if (!asked.contains(q)) asked << q;
+    // No reply of these names a value: every garble, "99999" too.
+    for (const QString& q : always)
+      if (!asked.contains(q)) asked << q;
     for (const QString& query : asked) {
       // An empty option list is a valid reply: an instrument without options.
       if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;

@@ -114,6 +114,7 @@ int ReplyWholeInt(QStringView reply, int low, int high) {
 }
 
 int ReplyNumber(QStringView reply) {
+  if (reply.trimmed().isEmpty()) throw ReplyRangeError();
   return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
@@ -156,10 +157,20 @@ void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
 }
 
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
-  for (int* field : fields) *field = 0;
   const auto parts = reply.split(QLatin1Char(','));
-  auto it = fields.begin();
-  for (qsizetype k = 0; k < parts.size() && it != fields.end(); ++k, ++it) **it = fw::atoi(parts[k]);
+  std::vector<int> values(fields.size(), 0);
+  for (qsizetype k = 0; k < parts.size() && static_cast<std::size_t>(k) < values.size(); ++k)
+    values[static_cast<std::size_t>(k)] =
+        ReplyWholeInt(parts[k], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  std::size_t k = 0;
+  for (int* field : fields) *field = values[k++];
+}
+
+std::array<int, 3> ReplyTime(QStringView reply) {
+  if (reply.count(QLatin1Char(',')) != 2) throw ReplyRangeError();
+  int h = 0, m = 0, s = 0;
+  ReplyIntList(reply, {&h, &m, &s});
+  return {InRange(h, 0, 10000), InRange(m, 0, 59), InRange(s, 0, 59)};
 }
 
 int ReplyToken(QStringView reply, Tokens tokens) {

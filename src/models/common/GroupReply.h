@@ -5,6 +5,7 @@
 
 #include "base/CQxException.h"
 
+#include <array>
 #include <initializer_list>
 #include <span>
 
@@ -39,9 +40,9 @@ double ReplyRealIn(QStringView reply, double low, double high);
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
 // becomes a value that is stored, written to a file or sent back.
 double ReplyFinite(QStringView reply);
-// The leading integer of the reply (0 for an empty one): a text that
-// begins with no number, or a number beyond an int, throws
-// ReplyRangeError.
+// The leading integer of the reply: nothing (an empty or blank reply, or
+// an empty part of a list), a text that begins with no number, or a number
+// beyond an int throws ReplyRangeError. An empty reply is no 0.
 int ReplyNumber(QStringView reply);
 
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)
@@ -76,7 +77,9 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
 // The reply split at each ",": the k-th part read as a real (or integer)
 // into the k-th field; every field is 0 first, so missing parts read as 0;
 // extra parts are ignored. A real part that is no finite number (an empty
-// one too) throws ReplyRangeError before any field changes.
+// one too), or an integer part that is no whole integer ("NAN", "INF",
+// "1.5", a word, an empty part, one beyond an int), throws ReplyRangeError
+// before any field changes.
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard
@@ -100,6 +103,10 @@ int ReplyExactToken(QStringView reply, Tokens tokens);
 // entries (a list a group builds itself): a whole finite number within the
 // list; anything else names no entry and throws ReplyRangeError.
 int UnmatchedPosition(QStringView reply, int count);
+// "h,m,s": exactly three whole numbers, hours 0 to 10000, minutes and
+// seconds 0 to 59 (the limits a time is sent with); any other reply throws
+// ReplyRangeError.
+std::array<int, 3> ReplyTime(QStringView reply);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
 // "ON" or "1" give 1, "OFF" or "0" give 0 ("ON"/"OFF" case-blind); any

@@ -64,13 +64,16 @@ void Send(CEquipment& eq, int id, const char* command, const QString& argument) 
   qx410::Send(eq, id, QStringLiteral("%1 %2").arg(QLatin1String(command), argument));
 }
 
-// "h,m,s" into three fields.
+// "h,m,s" into three fields; a reply that is no such time fails the query
+// and the fields keep their values.
 void Triple(const QString& reply, int& a, int& b, int& c) {
-  const QStringList parts = reply.split(QLatin1Char(','));
-  a = parts.size() > 0 ? groups::ReplyInt(parts[0]) : 0;
-  b = parts.size() > 1 ? groups::ReplyInt(parts[1]) : 0;
-  c = parts.size() > 2 ? groups::ReplyInt(parts[2]) : 0;
+  const std::array<int, 3> time = groups::ReplyTime(reply);
+  a = time[0], b = time[1], c = time[2];
 }
+
+// A switch the instrument answers: "ON", "OFF", 1 or 0; any other reply
+// names no state and fails the query (the record keeps its state).
+int AskSwitch(CEquipment& eq, int id, const QString& query) { return groups::ReplySwitch(Ask(eq, id, query)); }
 
 int CrestBit(int crestFactor) { return crestFactor == 6 ? 2 : 1; }
 int SensorBit(int optionEX) { return optionEX == 1 ? 0x10 : optionEX == 2 ? 0x20 : 0; }
@@ -124,7 +127,7 @@ int CSetup::Load(CEquipment& eq, int id) {
     AverageOf = Position(kAverageOf, Ask(eq, id, QStringLiteral(":MATH:AVER?")));
     CrestFactorOf = Position(kCrestFactorOf, Ask(eq, id, QStringLiteral(":MATH:CFAC?")));
     MathType = Position(kMathTypes, Ask(eq, id, QStringLiteral(":MATH:TYPE?")));
-    MaxHold = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:MHOL:STAT?")));
+    MaxHold = AskSwitch(eq, id, QStringLiteral(":CONF:MHOL:STAT?"));
   });
 }
 
@@ -162,12 +165,15 @@ void CSetup::SetMaxHold(CEquipment& eq, int id) {
 
 int CAveraging::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClassName, "Load", [&] {
-    State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:AVER:STAT?")));
+    State = AskSwitch(eq, id, QStringLiteral(":CONF:AVER:STAT?"));
     // One reply for both: "<type>,<count>".
     const QString reply = Ask(eq, id, QStringLiteral(":CONF:AVER:TYPE?"));
     const qsizetype comma = reply.indexOf(QLatin1Char(','));
-    Type = comma < 0 ? 0 : Position(kAverageTypes, reply.left(comma));
-    Count = comma < 0 ? 0 : Position(kAverageCounts, reply.mid(comma + 1));
+    // Both words or neither: a reply without the pair names no type.
+    if (comma < 0) throw groups::ReplyRangeError();
+    const int type = Position(kAverageTypes, reply.left(comma));
+    Count = Position(kAverageCounts, reply.mid(comma + 1));
+    Type = type;
   });
 }
 
@@ -183,8 +189,8 @@ void CAveraging::SetTypeCount(CEquipment& eq, int id) {
 
 int CFilter::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClassName, "Load", [&] {
-    Line = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:LFIL?")));
-    Frequency = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:FILT?")));
+    Line = AskSwitch(eq, id, QStringLiteral(":CONF:LFIL?"));
+    Frequency = AskSwitch(eq, id, QStringLiteral(":CONF:FILT?"));
   });
 }
 
@@ -197,7 +203,7 @@ void CFilter::SetFrequency(CEquipment& eq, int id) {
 
 int CScaling::Load(CEqQX110& eq, int id) {
   return qx410::Guard(kClassName, "Load", [&] {
-    State = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:SCAL:STAT?")));
+    State = AskSwitch(eq, id, QStringLiteral(":CONF:SCAL:STAT?"));
     for (int e = 0; e < eq.GetElementLimit() && e < 3; ++e) {
       for (int kind = 0; kind < 3; ++kind) {
         const QString query = QString::asprintf(":CONF:SCAL:%s:ELEM%d?", kScalingKinds[kind], e + 1);
@@ -234,7 +240,7 @@ std::span<const FunctionRow> DisplayTable(const CDisplay& d) {
 }  // namespace
 
 void CDisplay::Query(CEqQX110& eq, int id) {
-  HarmonicMode = eq.IsHarmonicsEnable() ? groups::ReplyInt(Ask(eq, id, QStringLiteral(":HARM:STAT?"))) : 0;
+  HarmonicMode = eq.IsHarmonicsEnable() ? AskSwitch(eq, id, QStringLiteral(":HARM:STAT?")) : 0;
   const int m = ModeIndex();
   for (int area = 0; area < 3; ++area) {
     const int n = area + 1;
@@ -304,7 +310,7 @@ void CDisplay::SetResolution(CEquipment& eq, int id) {
 
 int CMemory::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClassName, "Load", [&] {
-    StoreState = groups::ReplyInt(Ask(eq, id, QStringLiteral(":STOR:STAT?")));
+    StoreState = AskSwitch(eq, id, QStringLiteral(":STOR:STAT?"));
     Triple(Ask(eq, id, QStringLiteral(":STOR:INT?")), Hour, Minute, Second);
   });
 }
@@ -329,14 +335,15 @@ int CHarmonics::Load(CEqQX110& eq, int id) {
                     QStringLiteral(":HARM:DISP:ORD? Error"));
     const QString pll = Ask(eq, id, QStringLiteral(":HARM:SYNC?"));
     const qsizetype comma = pll.indexOf(QLatin1Char(','));
-    PllSource = 0;
-    for (std::size_t k = 0; k < std::size(kHarmonic); ++k)
-      if (pll.left(comma < 0 ? pll.size() : comma) == QLatin1String(kHarmonic[k].token)) {
-        PllSource = static_cast<int>(k);
-        break;
-      }
+    // A source that is no function of the table names none: the query
+    // fails and the source stays.
+    int source = -1;
+    for (std::size_t k = 0; k < std::size(kHarmonic) && source < 0; ++k)
+      if (pll.left(comma < 0 ? pll.size() : comma) == QLatin1String(kHarmonic[k].token)) source = static_cast<int>(k);
+    if (source < 0) throw CQxException(QStringLiteral(":HARM:SYNC? Error"));
     PllElement =
         comma < 0 ? 0 : IndexOf(pll.mid(comma + 1), models::kMaxElementNumber, QStringLiteral(":HARM:SYNC? Error"));
+    PllSource = source;
     Thd = Position(kThdFormulas, Ask(eq, id, QStringLiteral(":HARM:THD?")));
   });
 }
@@ -410,7 +417,13 @@ void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
 
 int CUtility::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClassName, "Load",
-                      [&] { CrestFactor = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
+                      [&] {
+                        // 3 or 6: any other reply names no crest factor, and
+                        // the record keeps the one it held.
+                        const int crest = groups::ReplyWholeInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?")), 3, 6);
+                        if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+                        CrestFactor = crest;
+                      });
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {
@@ -435,40 +448,42 @@ int CRange::CurrentLowest(int crestFactor, int external, int optionEX) {
 
 void CRange::QueryCurrent(CEqQX110& eq, int id) {
   QString reply = Ask(eq, id, QStringLiteral(":CONF:CURR:RANG?"));
-  External = reply.contains(QLatin1String("EXT")) ? 1 : 0;
-  if (External != 0) {
+  const int external = reply.contains(QLatin1String("EXT")) ? 1 : 0;
+  if (external != 0) {
     const qsizetype at = reply.indexOf(QLatin1String("EXT,"));
     reply = at < 0 ? QString() : reply.mid(at + 4).trimmed();
   }
   const int crest = CrestBit(eq.GetCrestFactor());
   const int sensor = SensorBit(eq.OptionEX);
   const auto& table = CEqQX110::CurrentRangeTable();
-  CurrentRow = 0;
-  for (std::size_t k = 0; k < table.size(); ++k) {
+  int row = -1;
+  for (std::size_t k = 0; k < table.size() && row < 0; ++k) {
     const int kind = table[k].groupFlags;
     if (!(kind & crest)) continue;
-    if (External != 0 && (!(kind & 0xF0) || !(kind & sensor))) continue;
-    if (table[k].command == reply) {
-      CurrentRow = static_cast<int>(k);
-      break;
-    }
+    if (external != 0 && (!(kind & 0xF0) || !(kind & sensor))) continue;
+    if (!table[k].command.isEmpty() && table[k].command == reply) row = static_cast<int>(k);
   }
+  // A reply that is no range of the crest factor and input names none: the
+  // query fails and the range stays, rather than reading as the lowest.
+  if (row < 0) throw groups::ReplyRangeError();
+  External = external;
+  CurrentRow = row;
 }
 
 int CRange::Load(CEqQX110& eq, int id) {
   return qx410::Guard(kClassName, "Load", [&] {
-    CurrentAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?")));
+    CurrentAuto = AskSwitch(eq, id, QStringLiteral(":CONF:CURR:AUTO?"));
     QueryCurrent(eq, id);
-    VoltageAuto = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")));
+    VoltageAuto = AskSwitch(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"));
     const QString voltage = Ask(eq, id, QStringLiteral(":CONF:VOLT:RANG?"));
     const int crest = CrestBit(eq.GetCrestFactor());
     const auto& table = CEqQX110::VoltageRangeTable();
-    VoltageRow = 0;
-    for (std::size_t k = 0; k < table.size(); ++k)
-      if ((table[k].groupFlags & crest) && table[k].command == voltage) {
-        VoltageRow = static_cast<int>(k);
-        break;
-      }
+    int row = -1;
+    for (std::size_t k = 0; k < table.size() && row < 0; ++k)
+      if ((table[k].groupFlags & crest) && !table[k].command.isEmpty() && table[k].command == voltage)
+        row = static_cast<int>(k);
+    if (row < 0) throw groups::ReplyRangeError();
+    VoltageRow = row;
   });
 }
 
@@ -492,7 +507,7 @@ void CRange::SetCurrentRange(CEquipment& eq, int id) {
       CurrentRow >= 38 || table[CurrentRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetCurrentRange Index Error"), QStringLiteral("CurrentRange"),
                              QString::number(CurrentRow));
-  if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CURR:AUTO?"))) != 0) {
+  if (AskSwitch(eq, id, QStringLiteral(":CONF:CURR:AUTO?")) != 0) {
     CurrentAuto = 0;
     Send(eq, id, ":CONF:CURR:AUTO", QStringLiteral("OFF"));
   }
@@ -507,7 +522,7 @@ void CRange::SetVoltageRange(CEquipment& eq, int id) {
       table[VoltageRow].command.isEmpty())
     throw groups::ValueError(QStringLiteral("SetVoltageRange Index Error"), QStringLiteral("VoltageRange"),
                              QString::number(VoltageRow));
-  if (groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:VOLT:AUTO?"))) != 0) {
+  if (AskSwitch(eq, id, QStringLiteral(":CONF:VOLT:AUTO?")) != 0) {
     VoltageAuto = 0;
     Send(eq, id, ":CONF:VOLT:AUTO", QStringLiteral("OFF"));
   }

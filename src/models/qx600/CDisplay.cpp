@@ -43,6 +43,11 @@ constexpr Token kSources[3][8] = {{{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""
 
 int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 bool HasG5(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+// The pages of a numeric format: 9 for VAL4, VAL8, VAL16 and Matrix; 7 for
+// All with the harmonics option, 5 without it.
+int PageCount(const CEquipment& eq, int format) { return format < 4 ? 9 : HasG5(eq) ? 7 : 5; }
+// The windows of the wave display (SING to QUAD) a trace is mapped to.
+constexpr int kWaveWindows = 4;
 groups::Tokens NumFormats(const CEquipment& eq) {
   return HasG5(eq) ? groups::Tokens(kNumFormatsG5) : groups::Tokens(kNumFormats);
 }
@@ -98,11 +103,16 @@ const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                         groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
                                         groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
                                       },
+                                  // Both orders, each a whole number the bar can
+                                  // show; any other reply fails the query and
+                                  // the record keeps its orders.
                                   .parse =
                                       [](const Ctx&, CDisplay& r, int, const QString& reply) {
-                                        r.BarOrderFirst = 0;
-                                        r.BarOrderLast = 10;
-                                        groups::ReplyInts(reply, {&r.BarOrderFirst, &r.BarOrderLast});
+                                        int first = 0, last = 0;
+                                        groups::ReplyIntList(reply, {&first, &last});
+                                        if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
+                                        r.BarOrderFirst = groups::InRange(first, 0, 40);
+                                        r.BarOrderLast = groups::InRange(last, 10, 50);
                                         return 0;
                                       }};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
@@ -383,9 +393,11 @@ int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
 int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   const char* keyword = groups::TokenAt(NumFormats(eq), format);
   if (keyword == nullptr || *keyword == '\0' || format >= 5) return 0;
-  NumericPage =
-      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE?").arg(QLatin1String(keyword)),
-                                   QStringLiteral("QueryNumericPage::Error")));
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE?").arg(QLatin1String(keyword)),
+                                    QStringLiteral("QueryNumericPage::Error"));
+  // A reply that is no page of the format fails the query; the page stays.
+  NumericPage = groups::ParseReply(QStringLiteral("QueryNumericPage::Error"),
+                                   [&] { return groups::ReplyWholeInt(reply, 1, PageCount(eq, format)); });
   return 0;
 }
 
@@ -394,11 +406,8 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   if (keyword == nullptr || *keyword == '\0')
     groups::ThrowValue("SetNumericPage", QStringLiteral("MathNumericFormat"), QString::number(format));
   if (format >= 5) return 0;
-  // The pages of a format: 9 for VAL4, VAL8, VAL16 and Matrix; 7 for All
-  // with the harmonics option, 5 without it.
-  const int pages = format < 4 ? 9 : HasG5(eq) ? 7 : 5;
   // Pages count from 1: a 0 (a cut file's default) has no place.
-  groups::CheckInt("SetNumericPage", "MathNumericPage", NumericPage, 1, pages);
+  groups::CheckInt("SetNumericPage", "MathNumericPage", NumericPage, 1, PageCount(eq, format));
   groups::Send(eq, id, QStringLiteral(":DISP:NUM:NORM:%1:PAGE %2").arg(QLatin1String(keyword)).arg(NumericPage),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);
@@ -440,13 +449,19 @@ int CDisplay::Load(CEquipment& eq, int id) {
     groups::Query(c, *this, kGraticule);
     groups::Query(c, *this, kInterpolate);
     groups::Query(c, *this, kMapMode);
+    // Each trace shows in one of the four windows; a reply that names none
+    // fails the query and every trace keeps its window.
+    std::array<int, 6> mapping{};
     for (int t = 0; t < 6; ++t) {
-      WaveMapping[std::size_t(t)] = -1;
+      mapping[std::size_t(t)] = -1;
       if (t / 2 + 1 > Count(eq)) continue;
-      WaveMapping[std::size_t(t)] = groups::ReplyInt(
+      const QString reply =
           groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:MAPP:%1?").arg(QLatin1String(kWaveTraceTokens[t])),
-                      QStringLiteral("QueryWaveMapping::Error")));
+                      QStringLiteral("QueryWaveMapping::Error"));
+      mapping[std::size_t(t)] = groups::ParseReply(QStringLiteral("QueryWaveMapping::Error"),
+                                                   [&] { return groups::ReplyWholeInt(reply, 0, kWaveWindows - 1); });
     }
+    WaveMapping = mapping;
     const auto pair = [&](const char* u, const char* i, const char* error, Pair& p, int n) {
       p.U = groups::ReplyFinite(groups::Ask(eq, id, QString::asprintf(u, n), QString::fromLatin1(error)));
       p.I = groups::ReplyFinite(groups::Ask(eq, id, QString::asprintf(i, n), QString::fromLatin1(error)));

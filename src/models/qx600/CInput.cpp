@@ -19,9 +19,12 @@ using groups::Setting;
 int ElementCount(const CEquipment& eq) { return eq.GetElementNum(false); }
 bool Several(const CEquipment& eq) { return ElementCount(eq) >= 2; }
 
+// The instrument spells its NULL state one way: "OFF" or "ON" (or 0 and
+// 1); any other reply names no state and fails the query.
+constexpr groups::Token kNullStates[] = {{"OFF"}, {"ON"}};
+
 int ParseNull(const Ctx&, CInput& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  r.Null = groups::ReplyExactToken(reply.trimmed(), kNullStates);
   return 0;
 }
 
@@ -29,25 +32,30 @@ int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
   c.eq.CreateWiringTable();
   const QStringList table = CreateWiringTable(ElementCount(c.eq));
   const QString text = reply.trimmed();
-  r.Wiring = 0;
-  for (qsizetype k = 0; k < table.size(); ++k)
-    if (table[k].compare(text, Qt::CaseInsensitive) == 0) {
-      r.Wiring = static_cast<int>(k);
-      break;
-    }
+  // A reply that is no row of the wiring table (nothing, a word, a unit
+  // the instrument lacks) names no wiring: the query fails and the record
+  // keeps its wiring, rather than reading as the first row.
+  qsizetype row = -1;
+  for (qsizetype k = 0; k < table.size() && row < 0; ++k)
+    if (table[k].compare(text, Qt::CaseInsensitive) == 0) row = k;
+  if (row < 0) throw groups::ReplyRangeError();
+  // Every unit of a row of the table is known.
+  std::array<int, 3> elements{};
   const QStringList units = text.split(QLatin1Char(','));
   int unit = 0;
   for (int e = 0; e < 3;) {
     const QString token = unit < units.size() ? units[unit].trimmed().toUpper() : QString();
     if (token.isEmpty()) {
-      r.ElementWiring[std::size_t(e++)] = 0;
+      elements[std::size_t(e++)] = 0;
       continue;
     }
     const int code = WiringCode(token);
-    if (code < 0) return 1;  // an unknown unit ends the walk; the rest stays
-    for (int k = 0; k < WiringElements(code) && e < 3; ++k) r.ElementWiring[std::size_t(e++)] = code;
+    if (code < 0) throw groups::ReplyRangeError();
+    for (int k = 0; k < WiringElements(code) && e < 3; ++k) elements[std::size_t(e++)] = code;
     ++unit;
   }
+  r.Wiring = static_cast<int>(row);
+  r.ElementWiring = elements;
   return 0;
 }
 
@@ -83,6 +91,15 @@ const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
                                    if (r.CrestFactor != 3 && r.CrestFactor != 6)
                                      groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
                                                         QString::number(r.CrestFactor));
+                                 },
+                             // 3 or 6: any other reply names no crest factor,
+                             // and the record keeps the one it held.
+                             .parse =
+                                 [](const Ctx&, CInput& r, int, const QString& reply) {
+                                   const int crest = groups::ReplyWholeInt(reply, 3, 6);
+                                   if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+                                   r.CrestFactor = crest;
+                                   return 0;
                                  },
                              .after = AfterCrest};
 const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",

@@ -59,13 +59,21 @@ const Setting<CIntegrate> kTimer{
       groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second);
     }};
 
-// Six comma-separated integers; a missing field reads 0.
-void ReadPoint(const QString& reply, fw::SYSTEMTIME& t) {
-  int v[6] = {};
-  groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-  t = fw::SYSTEMTIME{};
-  t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
-  t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
+// Six comma-separated integers; a missing field reads 0. A part that is no
+// whole number, or a number no field of a date and time can hold (a year
+// beyond 9999, a month beyond 12, ...), is a garbled reply: the query
+// fails and the record keeps its time rather than a wrapped one.
+fw::SYSTEMTIME ReadPoint(const QString& reply) {
+  return groups::ParseReply(QStringLiteral("QueryRtime::Error"), [&] {
+    int v[6] = {};
+    groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
+    static constexpr int kHighest[6] = {9999, 12, 31, 23, 59, 59};
+    for (int k = 0; k < 6; ++k) groups::InRange(v[k], 0, kHighest[k]);
+    fw::SYSTEMTIME t{};
+    t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
+    t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
+    return t;
+  });
 }
 
 QString PointArgs(const fw::SYSTEMTIME& t) {
@@ -120,8 +128,10 @@ int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq
 
 int CIntegrate::QueryRtime(CEquipment& eq, int id) {
   const QString failure = QStringLiteral("QueryRtime::Error");
-  ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:STAR?"), failure), RealTimeStart);
-  ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:END?"), failure), RealTimeEnd);
+  const fw::SYSTEMTIME start = ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:STAR?"), failure));
+  const fw::SYSTEMTIME end = ReadPoint(groups::Ask(eq, id, QStringLiteral(":INTEG:RTIM:END?"), failure));
+  RealTimeStart = start;
+  RealTimeEnd = end;
   return 0;
 }
 

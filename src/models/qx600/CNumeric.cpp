@@ -153,8 +153,11 @@ int CNumeric::SetListNumber(CEquipment& eq, int id) {
 
 int CNumeric::QueryListOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return 0;
-  ListOrder =
-      groups::ReplyInt(groups::Ask(eq, id, QStringLiteral(":NUM:LIST:ORD?"), QStringLiteral("QueryListOrder::Error")));
+  const QString reply = groups::Ask(eq, id, QStringLiteral(":NUM:LIST:ORD?"), QStringLiteral("QueryListOrder::Error"));
+  // The highest order of the list, from 1 to the instrument's highest
+  // harmonic; any other reply fails the query and the order stays.
+  ListOrder = groups::ParseReply(QStringLiteral("QueryListOrder::Error"),
+                                 [&] { return groups::ReplyWholeInt(reply, 1, eq.GetMaxHarmonicOrder()); });
   return 0;
 }
 

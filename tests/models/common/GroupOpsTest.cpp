@@ -1,6 +1,7 @@
 // The reply forms and command formatting of the setting-group walkers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -65,6 +66,7 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"real beyond limits", [] { ReplyRealIn(u"5", 0, 1); }},
       {"text integer", [] { ReplyNumber(u"XYZZY"); }},
       {"integer beyond int", [] { ReplyNumber(u"99999999999"); }},
+      {"empty integer", [] { ReplyNumber(u" "); }},
       {"text switch", [] { ReplySwitch(u"MAYBE"); }},
       {"unknown token", [&] { ReplyTokenIn(u"MANUAL", tokens); }},
       {"NAN token", [&] { ReplyTokenIn(u"NAN", tokens); }},
@@ -92,6 +94,26 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
          double x = 1, y = 1;
          ReplyRealList(u"1,NAN", {&x, &y});
        }},
+      {"NAN in an integer list", [] {
+         int a = 1, b = 1;
+         ReplyIntList(u"2,NAN", {&a, &b});
+       }},
+      {"a word for an integer list", [] {
+         int a = 1, b = 1;
+         ReplyIntList(u"QZXW", {&a, &b});
+       }},
+      {"nothing for an integer list", [] {
+         int a = 1, b = 1;
+         ReplyIntList(u" ", {&a, &b});
+       }},
+      {"a real in an integer list", [] {
+         int a = 1, b = 1;
+         ReplyIntList(u"1.5,2", {&a, &b});
+       }},
+      {"an integer list part beyond int", [] {
+         int a = 1;
+         ReplyIntList(u"99999999999", {&a});
+       }},
   };
   for (const auto& g : garbled) EXPECT_THROW(g.read(), ReplyRangeError) << g.what;
 
@@ -108,6 +130,34 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   double x = 7, y = 7;
   EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
+  int a = 7, b = 7;
+  EXPECT_THROW(ReplyIntList(u"2,INF", {&a, &b}), ReplyRangeError);
+  EXPECT_EQ(a, 7) << "a refused integer list leaves every field";
+  ReplyIntList(u" 2 ,-3", {&a, &b});
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, -3);
+  ReplyIntList(u"4", {&a, &b});
+  EXPECT_EQ(b, 0) << "a missing part reads 0";
+}
+
+// A time "h,m,s" is three whole numbers within a time's limits, or no time.
+TEST(GroupReply, ATimeIsThreeWholeNumbersWithinTheirLimits) {
+  const struct {
+    const char* reply;
+    bool time;
+  } cases[] = {{"1,0,0", true},      {"10000,59,59", true}, {"0,0,0", true},        {"10001,0,0", false},
+               {"0,60,0", false},    {"0,0,60", false},     {"-1,0,0", false},      {"1,0", false},
+               {"1,0,0,0", false},   {"99999", false},      {"NAN,NAN,NAN", false}, {"INF,-INF,INF", false},
+               {"", false},          {" ", false},          {"QZXW", false},        {"1.5,0,0", false},
+               {"1,,0", false}};
+  for (const auto& c : cases) {
+    if (c.time) {
+      EXPECT_NO_THROW(ReplyTime(QString::fromLatin1(c.reply))) << c.reply;
+    } else {
+      EXPECT_THROW(ReplyTime(QString::fromLatin1(c.reply)), ReplyRangeError) << c.reply;
+    }
+  }
+  EXPECT_EQ(ReplyTime(u"12,34,56"), (std::array<int, 3>{12, 34, 56}));
 }
 
 // The readers that name a list entry or none: a reply that is no entry of

@@ -74,6 +74,79 @@ TEST_F(Qx110Groups, AReplyThatNamesNoEntryFailsTheLoadAndTheRecordKeepsItsValue)
   }
 }
 
+// The replies of switches, the crest factor, times and ranges: a reply
+// that names nothing (a word of no list, a number no field of its kind
+// holds, nothing, NAN, INF) fails its group's load, and the record keeps
+// what it held instead of a fallback the instrument never reported. One
+// row per query, each meeting every garble.
+TEST_F(Qx110Groups, AGarbledSwitchCrestFactorTimeOrRangeFailsTheLoadAndTheRecordKeepsItsValue) {
+  struct Row {
+    const char* query;
+    std::function<void()> set;   // values of the record held before
+    std::function<int()> load;   // the group's load
+    std::function<bool()> kept;  // the record still holds them
+  };
+  const Row rows[] = {
+      {":CONF:MHOL:STAT?", [&] { eq.Setup.MaxHold = 1; }, [&] { return eq.Setup.Load(eq, id); },
+       [&] { return eq.Setup.MaxHold == 1; }},
+      {":CONF:AVER:STAT?", [&] { eq.Averaging.State = 1; }, [&] { return eq.Averaging.Load(eq, id); },
+       [&] { return eq.Averaging.State == 1; }},
+      {":CONF:AVER:TYPE?", [&] { eq.Averaging.Type = 1, eq.Averaging.Count = 3; },
+       [&] { return eq.Averaging.Load(eq, id); },
+       [&] { return eq.Averaging.Type == 1 && eq.Averaging.Count == 3; }},
+      {":CONF:LFIL?", [&] { eq.Filter.Line = 1; }, [&] { return eq.Filter.Load(eq, id); },
+       [&] { return eq.Filter.Line == 1; }},
+      {":CONF:FILT?", [&] { eq.Filter.Frequency = 1; }, [&] { return eq.Filter.Load(eq, id); },
+       [&] { return eq.Filter.Frequency == 1; }},
+      {":CONF:SCAL:STAT?", [&] { eq.Scaling.State = 1; }, [&] { return eq.Scaling.Load(eq, id); },
+       [&] { return eq.Scaling.State == 1; }},
+      {":HARM:STAT?", [&] { eq.Display.HarmonicMode = 1; }, [&] { return eq.Display.Load(eq, id); },
+       [&] { return eq.Display.HarmonicMode == 1; }},
+      {":STOR:STAT?", [&] { eq.Memory.StoreState = 1; }, [&] { return eq.Memory.Load(eq, id); },
+       [&] { return eq.Memory.StoreState == 1; }},
+      {":STOR:INT?", [&] { eq.Memory.Hour = 5, eq.Memory.Minute = 6, eq.Memory.Second = 7; },
+       [&] { return eq.Memory.Load(eq, id); },
+       [&] { return eq.Memory.Hour == 5 && eq.Memory.Minute == 6 && eq.Memory.Second == 7; }},
+      {":AOUT:IRT?", [&] { eq.DAOutput.Hour = 8, eq.DAOutput.Minute = 9, eq.DAOutput.Second = 10; },
+       [&] { return eq.DAOutput.Load(eq, id); },
+       [&] { return eq.DAOutput.Hour == 8 && eq.DAOutput.Minute == 9 && eq.DAOutput.Second == 10; }},
+      {":HARM:SYNC?", [&] { eq.Harmonics.PllSource = 2; }, [&] { return eq.Harmonics.Load(eq, id); },
+       [&] { return eq.Harmonics.PllSource == 2; }},
+      {":CONF:CFAC?", [&] { eq.Utility.CrestFactor = 6; }, [&] { return eq.Utility.Load(eq, id); },
+       [&] { return eq.Utility.CrestFactor == 6; }},
+      {":CONF:CURR:AUTO?", [&] { eq.Range.CurrentAuto = 1; }, [&] { return eq.Range.Load(eq, id); },
+       [&] { return eq.Range.CurrentAuto == 1; }},
+      {":CONF:CURR:RANG?", [&] { eq.Range.CurrentRow = 9, eq.Range.External = 0; },
+       [&] { return eq.Range.Load(eq, id); },
+       [&] { return eq.Range.CurrentRow == 9 && eq.Range.External == 0; }},
+      {":CONF:VOLT:RANG?", [&] { eq.Range.VoltageRow = 3; }, [&] { return eq.Range.Load(eq, id); },
+       [&] { return eq.Range.VoltageRow == 3; }},
+  };
+  for (const char* garble : {"NAN", "INF", "", "QZXW", "99999", "4", "-1", "1.5", "NAN,NAN,NAN", "EXT,QZXW"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.query) + " answering \"" + garble + '"');
+      *state = Settings();
+      (*state)[row.query] = garble;
+      eq.Utility.CrestFactor = 3;
+      row.set();
+      EXPECT_NE(row.load(), 0) << "a reply that names nothing was read";
+      EXPECT_TRUE(row.kept()) << "the record lost the value it held";
+    }
+  }
+  // What the instrument answers is read.
+  *state = Settings();
+  (*state)[":CONF:CFAC?"] = "6";
+  (*state)[":STOR:INT?"] = "10000,59,59";
+  (*state)[":CONF:AVER:STAT?"] = "ON";
+  ASSERT_EQ(eq.Utility.Load(eq, id), 0);
+  EXPECT_EQ(eq.Utility.CrestFactor, 6);
+  ASSERT_EQ(eq.Memory.Load(eq, id), 0);
+  EXPECT_EQ(eq.Memory.Hour, 10000);
+  EXPECT_EQ(eq.Memory.Second, 59);
+  ASSERT_EQ(eq.Averaging.Load(eq, id), 0);
+  EXPECT_EQ(eq.Averaging.State, 1);
+}
+
 TEST_F(Qx110Groups, LoadReadsEveryGroupInOrderAndDecodesTheReplies) {
   ASSERT_EQ(eq.Load(), 0);
   const Commands sent = Sent();

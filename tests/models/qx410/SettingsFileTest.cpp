@@ -288,27 +288,47 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
     // A query answers the value its header was last set to (two-state
-    // words as 0 and 1, the rate without its unit), before that 0 (a D/A
-    // channel OFF, a display area V: a function is a word of its list; the
-    // rate the lowest of its list); a
-    // query of `unanswered` gets no reply.
+    // words as 0 and 1, the rate without its unit), before that what the
+    // instrument holds when it starts, spelled as it answers: its switches
+    // off, the first word of each list (the lowest rate), a D/A channel OFF,
+    // a time "h,m,s", the highest ranges of the crest factor it holds (a new
+    // crest factor moves the ranges to its own); a query of `unanswered`
+    // gets no reply.
     inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
       if (unanswered.count(cmd) != 0) return std::nullopt;
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
-        const auto it = set->find(cmd.substr(0, query));
+        const std::string header = cmd.substr(0, query);
+        const auto it = set->find(header);
         if (it != set->end()) return it->second;
-        if (cmd.rfind(":AOUT:CHAN", 0) == 0) return "OFF";
-        if (cmd.rfind(":DISP", 0) == 0 && cmd.find(":FUNC?") != std::string::npos) return "V";
-        if (cmd.rfind(":SAMP:RATE", 0) == 0) return "0.10E+00";
+        const bool six = set->count(":CONF:CFAC") != 0 && set->at(":CONF:CFAC") == "6";
+        static const std::map<std::string, std::string> kStarting = {
+            {":CONF:MODE", "RMS"},      {":CONF:WIR", "P1W2"},      {":SAMP:RATE", "0.10E+00"},
+            {":CONF:SYNC", "VOLT"},     {":MATH:TYPE", "EFF"},      {":MATH:ARIT", "ADD"},
+            {":MATH:CFAC", "V,1"},      {":MATH:AVER", "W,1"},      {":CONF:AVER:TYPE", "LIN,8"},
+            {":CONF:CFAC", "3"},        {":STOR:INT", "0,0,0"},     {":AOUT:IRT", "1,0,0"},
+            {":HARM:ELEM", "1"},        {":HARM:DISP:ORD", "1"},    {":HARM:SYNC", "V,1"},
+            {":HARM:THD", "IEC"},       {":DISP1:MODE", "VAL"},     {":DISP1:RES", "HIGH"}};
+        if (const auto start = kStarting.find(header); start != kStarting.end()) return start->second;
+        if (header == ":CONF:VOLT:RANG") return six ? "300.0E+00" : "600.0E+00";
+        if (header == ":CONF:CURR:RANG") return six ? "10.0E+00" : "20.000E+00";
+        if (header.rfind(":AOUT:CHAN", 0) == 0) return "OFF";
+        if (header.rfind(":DISP", 0) == 0 && header.find(":FUNC") != std::string::npos) return "V";
+        if (header.rfind(":DISP", 0) == 0 && header.find(":ELEM") != std::string::npos) return "1";
+        if (header.rfind(":CONF:SCAL:", 0) == 0 || header.rfind(":CONF:CURR:ESC:", 0) == 0) return "1.0000E+00";
         return "0";
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {
+        const std::string header = cmd.substr(0, blank);
         std::string value = cmd.substr(blank + 1);
-        if (cmd.rfind(":SAMP:RATE", 0) == 0 && !value.empty()) value.pop_back();
-        (*set)[cmd.substr(0, blank)] = value == "ON" ? "1" : value == "OFF" ? "0" : value;
+        if (header == ":SAMP:RATE" && !value.empty()) value.pop_back();
+        if (header == ":CONF:CFAC" && set->count(header) != 0 && set->at(header) != value) {
+          set->erase(":CONF:VOLT:RANG");
+          set->erase(":CONF:CURR:RANG");
+        }
+        (*set)[header] = value == "ON" ? "1" : value == "OFF" ? "0" : value;
       }
       return std::nullopt;
     });

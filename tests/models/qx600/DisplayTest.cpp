@@ -70,6 +70,8 @@ TEST_F(DisplayTest, ATwoElementInstrumentAsksForItsOwnTracesOnly) {
   inst.Reply(":DISP:VECT:IMAG?", "0.500");
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");
   inst.Reply(":DISP:NUM:NORM:FORM?", "ALL");
+  inst.Reply(":DISP:NUM:NORM:ALL:PAGE?", "1");
+  inst.Reply(":DISP:BAR:ORD?", "0,10");
   ASSERT_EQ(eq.Display.Load(eq, id), 0);
   EXPECT_EQ(eq.Display.WaveMapping[4], -1);
   EXPECT_EQ(eq.Display.WaveMapping[5], -1);
@@ -86,6 +88,7 @@ TEST_F(DisplayTest, AWholeSaveSendsTheWaveSettingsTwiceAndKeepsTheFilesPage) {
   inst.ReplyMatching(":DISP:.*\\?", "0");
   inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
   inst.Reply(":DISP:NUM:NORM:FORM?", "VAL8");
+  inst.Reply(":DISP:NUM:NORM:VAL8:PAGE?", "3");
   eq.Display.NumericFormat = 1;
   eq.Display.NumericPage = 3;
   EXPECT_EQ(eq.Display.Save(eq, id, 0, -1), 0);

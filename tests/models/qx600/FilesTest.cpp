@@ -53,7 +53,7 @@ class FilesTest : public qx600test::Qx600Test {
     QFile::remove(file);
     state = std::make_shared<std::string>("RES");
     auto held = std::make_shared<std::map<std::string, std::string>>();
-    inst.Handle([s = state, held](const std::string& cmd) -> std::optional<std::string> {
+    inst.Handle([this, s = state, held](const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":INTEG:STAT?") return *s;
       if (cmd == ":INTEG:RES") *s = "RES";
       if (cmd.find('?') == std::string::npos) {
@@ -66,8 +66,15 @@ class FilesTest : public qx600test::Qx600Test {
       // Trend traces and numeric pages count from 1 on the instrument.
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      // The crest factor, wiring and orders the instrument starts with,
+      // or what it was sent.
+      const std::string wiring = SinglePhaseWiring(eq.GetElementNum(false));
       for (const auto& [query, first] : {std::pair<const char*, const char*>{":RATE?", "100.0E-03"},
-                                         {":DISP:WAVE:TDIV?", "1.0E-03"}}) {
+                                         {":DISP:WAVE:TDIV?", "1.0E-03"},
+                                         {":INP:CFAC?", "3"},
+                                         {":INP:WIR?", wiring.c_str()},
+                                         {":DISP:BAR:ORD?", "0,10"},
+                                         {":NUM:LIST:ORD?", "50"}}) {
         if (cmd != query) continue;
         const auto at = held->find(cmd);
         return at != held->end() ? at->second : first;

@@ -2,6 +2,10 @@
 // masks, read-backs, option gates and the integration's refusal codes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string>
+
 #include "Qx600Fixture.h"
 
 namespace {
@@ -176,6 +180,108 @@ TEST_F(GroupTest, AStartTheInstrumentRejectsAnswersElevenAfterClearingItsErrors)
   inst.Reply(":STAT:ERR?", "846,\"Peak over\"");
   EXPECT_EQ(eq.Integrate.Start(eq, id), 11);
   EXPECT_EQ(From("*CLS"), (Commands{"*CLS", ":INTEG:STAR", ":STAT:ERR?", ":SYST:ECL", ":INTEG:STAT?"}));
+}
+
+// The replies a QX600 reads by hand: a reply that names nothing (no number,
+// no state, no row of the wiring table, a number no field of its kind can
+// hold) fails its query, and the record keeps what it held. One row per
+// query; each meets every garble.
+TEST_F(GroupTest, AReplyThatNamesNothingFailsItsQueryAndTheRecordKeepsItsValue) {
+  eq.ElementCount = 3;
+  eq.OptionG5 = true;
+  // What the instrument answers, the queries of the rows too: each row
+  // garbles its own query alone.
+  const auto answered = [&] {
+    inst.ReplyMatching(":DISP:.*\\?", "0");
+    inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
+    inst.Reply(":DISP:NUM:NORM:FORM?", "ALL");
+    inst.Reply(":DISP:NUM:NORM:ALL:PAGE?", "2");
+    inst.Reply(":DISP:NUM:NORM:VAL8:PAGE?", "3");
+    inst.Reply(":DISP:TREN:TDIV?", "0,0,3");
+    inst.Reply(":DISP:BAR:ORD?", "0,10");
+    inst.Reply(":DISP:WAVE:MAPP:I2?", "1");
+    inst.Reply(":INP:NULL?", "OFF");
+    inst.Reply(":INP:CFAC?", "3");
+    inst.Reply(":INP:WIR?", "P1W2,P1W2,P1W2");
+    inst.Reply(":INTEG:RTIM:STAR?", "2025,6,14,8,30,5");
+    inst.Reply(":INTEG:RTIM:END?", "2025,6,14,9,0,0");
+    inst.Reply(":NUM:LIST:ORD?", "50");
+  };
+  struct Row {
+    const char* query;
+    std::function<void()> set;   // a value of the record, held before
+    std::function<int()> read;   // nonzero or a throw: the query failed
+    std::function<bool()> kept;  // the record still holds it
+  };
+  const auto threw = [](const std::function<int()>& read) {
+    try {
+      return read();
+    } catch (const CQxException&) {
+      return -1;
+    }
+  };
+  const fw::SYSTEMTIME start{2025, 6, 0, 14, 8, 30, 5, 0};
+  const Row rows[] = {
+      {":INP:NULL?", [&] { eq.Input.Null = 1; }, [&] { return eq.Input.QueryNull(eq, id, true); },
+       [&] { return eq.Input.Null == 1; }},
+      {":INP:CFAC?", [&] { eq.Input.CrestFactor = 6; }, [&] { return eq.Input.QueryMiscCrestFactor(eq, id); },
+       [&] { return eq.Input.CrestFactor == 6; }},
+      {":INP:WIR?",
+       [&] {
+         eq.Input.Wiring = 3;
+         eq.Input.ElementWiring = {0, 2, 2};
+       },
+       [&] { return eq.Input.QueryWiring(eq, id); },
+       [&] { return eq.Input.Wiring == 3 && eq.Input.ElementWiring == std::array<int, 3>{0, 2, 2}; }},
+      {":INTEG:RTIM:STAR?", [&] { eq.Integrate.RealTimeStart = start; },
+       [&] { return eq.Integrate.QueryRtime(eq, id); },
+       [&] { return eq.Integrate.RealTimeStart.wYear == 2025 && eq.Integrate.RealTimeStart.wHour == 8; }},
+      {":DISP:NUM:NORM:VAL8:PAGE?", [&] { eq.Display.NumericPage = 4; },
+       [&] { return eq.Display.QueryNumericPage(eq, id, 1); }, [&] { return eq.Display.NumericPage == 4; }},
+      {":DISP:WAVE:MAPP:I2?", [&] { eq.Display.WaveMapping = {1, 2, 3, 2, 1, 0}; },
+       [&] { return eq.Display.Load(eq, id); },
+       [&] { return eq.Display.WaveMapping == std::array<int, 6>{1, 2, 3, 2, 1, 0}; }},
+      {":DISP:BAR:ORD?",
+       [&] {
+         eq.Display.BarOrderFirst = 5;
+         eq.Display.BarOrderLast = 25;
+       },
+       [&] { return eq.Display.Load(eq, id); },
+       [&] { return eq.Display.BarOrderFirst == 5 && eq.Display.BarOrderLast == 25; }},
+      {":NUM:LIST:ORD?", [&] { eq.Numeric.ListOrder = 40; }, [&] { return eq.Numeric.QueryListOrder(eq, id); },
+       [&] { return eq.Numeric.ListOrder == 40; }},
+  };
+  for (const char* garble : {"NAN", "INF", "", "QZXW", "99999", "1.5", "-1", "on", "NAN,NAN,NAN,NAN,NAN,NAN"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.query) + " answering \"" + garble + '"');
+      answered();
+      inst.Reply(row.query, garble);
+      row.set();
+      EXPECT_NE(threw(row.read), 0) << "a reply that names nothing was read";
+      EXPECT_TRUE(row.kept()) << "the record lost the value it held";
+    }
+  }
+  // What the instrument does answer is read.
+  answered();
+  inst.Reply(":INP:NULL?", "ON");
+  EXPECT_EQ(eq.Input.QueryNull(eq, id, true), 0);
+  EXPECT_EQ(eq.Input.Null, 1);
+  inst.Reply(":INTEG:RTIM:STAR?", "2024,12,31,23,59,59");
+  EXPECT_EQ(eq.Integrate.QueryRtime(eq, id), 0);
+  EXPECT_EQ(eq.Integrate.RealTimeStart.wYear, 2024);
+  EXPECT_EQ(eq.Integrate.RealTimeStart.wSecond, 59);
+  inst.Reply(":DISP:NUM:NORM:VAL8:PAGE?", "9");
+  EXPECT_EQ(eq.Display.QueryNumericPage(eq, id, 1), 0);
+  EXPECT_EQ(eq.Display.NumericPage, 9);
+  inst.Reply(":DISP:WAVE:MAPP:I2?", "3");
+  inst.Reply(":DISP:BAR:ORD?", "40,50");
+  inst.Reply(":NUM:LIST:ORD?", "1");
+  EXPECT_EQ(eq.Display.Load(eq, id), 0);
+  EXPECT_EQ(eq.Display.WaveMapping[3], 3);
+  EXPECT_EQ(eq.Display.BarOrderFirst, 40);
+  EXPECT_EQ(eq.Display.BarOrderLast, 50);
+  EXPECT_EQ(eq.Numeric.QueryListOrder(eq, id), 0);
+  EXPECT_EQ(eq.Numeric.ListOrder, 1);
 }
 
 }  // namespace

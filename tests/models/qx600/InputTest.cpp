@@ -16,6 +16,7 @@ TEST_F(InputTest, AOneElementInstrumentAsksAndSendsNeitherIndependenceNorWiring)
   eq.Input.Wiring = 2;
   eq.Input.ElementWiring = {1, 1, 0};
   inst.ReplyMatching(":INP:.*\\?.*", "0");
+  inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":INP:NULL?", "1");
   inst.Reply(":INP:CURR:TERM:ELEM1?", "dir");
   EXPECT_EQ(eq.Input.Load(eq, id), 0);
@@ -34,13 +35,19 @@ TEST_F(InputTest, AOneElementInstrumentAsksAndSendsNeitherIndependenceNorWiring)
 }
 
 TEST_F(InputTest, OnOffRepliesCompareExactlyAndKeywordRepliesWithoutCase) {
+  // A state spelled otherwise ("on") names none: the query fails and NULL
+  // keeps what it held.
   const struct {
     const char* reply;
     int null;
-  } cases[] = {{"1", 1}, {"ON", 1}, {"on", 0}, {"0", 0}, {"OFF", 0}};
+    bool read;
+  } cases[] = {{"1", 1, true}, {"on", 1, false}, {"OFF", 0, true}, {"on", 0, false}, {"ON", 1, true}, {"0", 0, true}};
   for (const auto& c : cases) {
     inst.Reply(":INP:NULL?", c.reply);
-    eq.Input.QueryNull(eq, id, true);
+    if (c.read)
+      eq.Input.QueryNull(eq, id, true);
+    else
+      EXPECT_EQ(Thrown([&] { eq.Input.QueryNull(eq, id, true); }), "QueryNull::Error") << c.reply;
     EXPECT_EQ(eq.Input.Null, c.null) << c.reply;
   }
   inst.Reply(":INP:CURR:TERM:ELEM2?", "sens");
@@ -66,12 +73,18 @@ TEST_F(InputTest, WiringRepliesGiveTheElementsTheirUnits) {
     EXPECT_EQ(eq.Input.Wiring, c.wiring);
     EXPECT_EQ(eq.Input.ElementWiring, c.units);
   }
-  // An unknown unit ends the walk; what it did not reach stays.
+  // A reply that is no row of the table (an unknown unit, units the
+  // elements do not fill) names no wiring: the query fails and the wiring
+  // stays whole.
   eq.ElementCount = 3;
-  eq.Input.ElementWiring = {4, 4, 4};
-  inst.Reply(":INP:WIR?", "P1W2,XXXX");
-  EXPECT_EQ(eq.Input.QueryWiring(eq, id), 1);
-  EXPECT_EQ(eq.Input.ElementWiring, (std::array<int, 3>{0, 4, 4}));
+  for (const char* reply : {"P1W2,XXXX", "P1W2,P1W3,P1W2", "P1W3"}) {
+    eq.Input.Wiring = 6;
+    eq.Input.ElementWiring = {4, 4, 4};
+    inst.Reply(":INP:WIR?", reply);
+    EXPECT_EQ(Thrown([&] { eq.Input.QueryWiring(eq, id); }), "QueryWiring::Error") << reply;
+    EXPECT_EQ(eq.Input.Wiring, 6) << reply;
+    EXPECT_EQ(eq.Input.ElementWiring, (std::array<int, 3>{4, 4, 4})) << reply;
+  }
   // A wiring index outside the element count's table is never sent.
   eq.ElementCount = 2;
   eq.Input.Wiring = 5;

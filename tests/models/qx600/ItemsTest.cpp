@@ -25,6 +25,7 @@ class ItemsTest : public qx600test::Qx600Test {
     AppServices::Get().SetConfig(&cfg);
     inst.ReplyToEveryQuery("NONE");
     inst.Reply(":NUM:LIST:NUM?", "ALL");
+    inst.Reply(":NUM:LIST:ORD?", "50");
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);

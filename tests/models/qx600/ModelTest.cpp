@@ -150,6 +150,7 @@ TEST_F(InitializeTest, AFailedStatusCommandIsReportedOnceAndAnswersOne) {
 TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   eq.ElementCount = 1;
   inst.ReplyMatching(":INP:.*\\?.*", "0");
+  inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":RATE?", "500.0E-03");
   inst.Reply(":COMM:HEAD?", "0");
   inst.Reply(":COMM:OVER?", "0");
@@ -165,6 +166,7 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
   inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");  // a time/div is no position
+  inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");  // pages count from 1
   inst.ReplyMatching(":NUM:.*", "NONE");
   inst.Reply(":NUM:NORM:NUM?", "ALL");
   inst.Reply(":NUM:FORM?", "ASC");

@@ -348,6 +348,11 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");
   inst.Reply(":DISP:WAVE:TDIV?", "10.0E-03");
+  // A crest factor, a page and orders the instrument holds.
+  inst.Reply(":INP:CFAC?", "3");
+  inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
+  inst.Reply(":DISP:BAR:ORD?", "0,10");
+  inst.Reply(":NUM:LIST:ORD?", "50");
   inst.ReplyMatching(":NUM:NORM:NUM\\?", "12");
   inst.Reply(":NUM:FORM?", "ASC");
   inst.Reply(":NUM:LIST:NUM?", "ALL");
