@@ -82,7 +82,9 @@ void CDAOutput::SetPreset(CEquipment& eq, int id) {
 
 void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
-  groups::ReplyInts(Ask(eq, id, QStringLiteral(":AOUT:IRT?")), {&IrHour, &IrMinute, &IrSecond});
+  const QString reply = Ask(eq, id, QStringLiteral(":AOUT:IRT?"));
+  groups::ParseReply(QStringLiteral(":AOUT:IRT? Error"),
+                     [&] { groups::ReplyWholeInts(reply, {&IrHour, &IrMinute, &IrSecond}); });
 }
 
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {

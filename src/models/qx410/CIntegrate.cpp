@@ -43,7 +43,8 @@ void CIntegrate::SetIntegMode(CEquipment& eq, int id) {
 
 void CIntegrate::QueryIntegTimer(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INTEG:TIM?"), QStringLiteral(":INTEG:MODE? Error"));
-  groups::ReplyInts(reply, {&TimerHour, &TimerMinute, &TimerSecond});
+  groups::ParseReply(QStringLiteral(":INTEG:MODE? Error"),
+                     [&] { groups::ReplyWholeInts(reply, {&TimerHour, &TimerMinute, &TimerSecond}); });
 }
 
 void CIntegrate::SetIntegTimer(CEquipment& eq, int id) {
