@@ -697,6 +697,7 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
     QStringList asked;
     if (g.where == Where::Integers) {
       for (auto it = anyInteger.cbegin(); it != anyInteger.cend(); ++it) asked << heldInteger.value(it.key(), it.value());
+      EXPECT_FALSE(asked.isEmpty()) << "the connect asked for no integer setting";
     } else {
       asked = Spread(choices, 2, g.offset);
       if (g.where == Where::ChoicesAndAll)

@@ -83,8 +83,10 @@ void CDAOutput::SetPreset(CEquipment& eq, int id) {
 void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
   const QString reply = Ask(eq, id, QStringLiteral(":AOUT:IRT?"));
-  groups::ParseReply(QStringLiteral(":AOUT:IRT? Error"),
-                     [&] { groups::ReplyWholeInts(reply, {&IrHour, &IrMinute, &IrSecond}); });
+  // A reply that begins with no whole number is no time: the query fails
+  // and the rated time stays.
+  if (groups::ReplyInts(reply, {&IrHour, &IrMinute, &IrSecond}) == 0)
+    throw CQxException(QStringLiteral(":AOUT:IRT? Error"));
 }
 
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {

@@ -410,7 +410,16 @@ void CDAOutput::SetChannel(CEqQX110& eq, int id, int row) {
 
 int CUtility::Load(CEquipment& eq, int id) {
   return qx410::Guard(kClassName, "Load",
-                      [&] { CrestFactor = groups::ReplyInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?"))); });
+                      [&] {
+                        // The crest factor is 3 or 6; any other reply fails the load and
+                        // the record keeps its own.
+                        const QString reply = Ask(eq, id, QStringLiteral(":CONF:CFAC?"));
+                        CrestFactor = groups::ParseReply(QStringLiteral(":CONF:CFAC? Error"), [&] {
+                          const int crest = groups::ReplyIntIn(reply, 3, 6);
+                          if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+                          return crest;
+                        });
+                      });
 }
 
 void CUtility::SetCrestFactor(CEquipment& eq, int id) {
