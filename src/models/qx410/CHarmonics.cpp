@@ -34,14 +34,12 @@ int CHarmonics::Save(CEquipment& eq, int id, int mask) {
 
 void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  const QString reply = Ask(eq, id, QStringLiteral(":HARM:ORD?"));
-  // A reply that is no pair of orders fails the query: the order stays.
-  Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
-            int lower = 0, upper = 0;
-            groups::ReplyWholeInts(reply, {&lower, &upper});
-            return groups::InRange(upper, 0, models::kMaxOrderNumber);
-          }) -
-          1;
+  Order = 0;
+  int lower = 0, upper = 0;
+  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2)
+    Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"),
+                               [&] { return groups::InRange(upper, 0, models::kMaxOrderNumber); }) -
+            1;
 }
 
 void CHarmonics::SetOrder(CEquipment& eq, int id) {
