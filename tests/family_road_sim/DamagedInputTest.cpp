@@ -694,39 +694,62 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   ASSERT_GT(queries.size(), 3) << "the connect's queries are not in the traffic log";
   ASSERT_NO_FATAL_FAILURE(Offline());
   Refused();
+  // Where a garble is planted: a spread of the choices and of all the
+  // queries, the choices only, or one integer setting of each group.
+  enum class Where { ChoicesAndAll, Choices, Integers };
   struct Garble {
     const char* name;
     const char* reply;
-    int offset;        // where in the queries its spread starts
-    bool choicesOnly;  // garbled only where a choice is asked
+    int offset;  // where in the queries its spread starts
+    Where where;
   };
   // A reply the program can read nothing from (an empty line reads as
   // one: the program trims what it reads). A number far beyond every list
   // names no entry of a choice (where a number is asked it may be a value).
-  const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1, false},
-                            {"INF", "INF,-INF,INF", 0, false},
-                            {"empty", " ", 2, false},
-                            {"a word of no list", "QZXW", 1, false},
-                            {"a number beyond", "99999", 0, true}};
+  // Nothing where a whole number is asked is no 0: an empty reply meets one
+  // integer setting (or list of them) of each group of commands.
+  const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1, Where::ChoicesAndAll},
+                            {"INF", "INF,-INF,INF", 0, Where::ChoicesAndAll},
+                            {"empty", " ", 2, Where::ChoicesAndAll},
+                            {"a word of no list", "QZXW", 1, Where::ChoicesAndAll},
+                            {"a number beyond", "99999", 0, Where::Choices},
+                            {"nothing for an integer", " ", 0, Where::Integers}};
   // The queries that ask for a choice (the instrument answers a word, as
   // ":AUX3:TYPE?" does): a reply that is no word of the list must not be
   // read as one of them. Each garble meets some of them and some of all.
+  // The integer settings: per group (the first node of the header) the
+  // first query the instrument answers with whole numbers, one it holds
+  // other than 0 where the group has one (a reply read as 0 then shows).
   const State held = ReadOut();
+  static const QRegularExpression wholeNumbers(QStringLiteral("^-?[0-9]+(,-?[0-9]+)*$"));
   QStringList choices;
+  QMap<QByteArray, QString> anyInteger, heldInteger;  // by group
   for (const QString& q : queries) {
-    const QByteArray value = held.value(q.toLatin1().mid(q.startsWith(QLatin1Char(':')) ? 1 : 0).chopped(1));
+    const QByteArray header = q.toLatin1().mid(q.startsWith(QLatin1Char(':')) ? 1 : 0).chopped(1);
+    const QByteArray value = held.value(header);
     if (!value.isEmpty() && std::isalpha(static_cast<unsigned char>(value[0])) && !value.contains(','))
       choices << q;
+    if (!wholeNumbers.match(QString::fromLatin1(value)).hasMatch()) continue;
+    const QByteArray group = header.left(header.indexOf(':'));
+    if (!anyInteger.contains(group)) anyInteger.insert(group, q);
+    const bool zero = std::all_of(value.begin(), value.end(), [](char c) { return c == '0' || c == ',' || c == '-'; });
+    if (!zero && !heldInteger.contains(group)) heldInteger.insert(group, q);
   }
   const QStringList always = AlwaysGarbled(GetParam().name, queries);
   for (const Garble& g : garbles) {
-    QStringList asked = Spread(choices, 2, g.offset);
-    if (!g.choicesOnly)
-      for (const QString& q : Spread(queries, 2, g.offset))
+    QStringList asked;
+    if (g.where == Where::Integers) {
+      for (auto it = anyInteger.cbegin(); it != anyInteger.cend(); ++it) asked << heldInteger.value(it.key(), it.value());
+      EXPECT_FALSE(asked.isEmpty()) << "the connect asked for no integer setting";
+    } else {
+      asked = Spread(choices, 2, g.offset);
+      if (g.where == Where::ChoicesAndAll)
+        for (const QString& q : Spread(queries, 2, g.offset))
+          if (!asked.contains(q)) asked << q;
+      // No reply of these names a value: every garble, "99999" too.
+      for (const QString& q : always)
         if (!asked.contains(q)) asked << q;
-    // No reply of these names a value: every garble, "99999" too.
-    for (const QString& q : always)
-      if (!asked.contains(q)) asked << q;
+    }
     for (const QString& query : asked) {
       // An empty option list is a valid reply: an instrument without options.
       if (query == QLatin1String("*OPT?") && std::strcmp(g.reply, " ") == 0) continue;

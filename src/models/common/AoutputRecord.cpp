@@ -22,6 +22,8 @@ const groups::Index<AoutputRecord> kChannels{.max = AoutputRecord::kChannelCount
 int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
   const int read = groups::ReplyInts(reply, {&hms[0], &hms[1], &hms[2]});
+  // A reply that begins with no whole number is no time: the query fails.
+  if (read == 0) throw groups::ReplyRangeError();
   fw::WORD* members[3] = {&r.IrTime.wHour, &r.IrTime.wMinute, &r.IrTime.wSecond};
   for (int k = 0; k < read; ++k) *members[k] = static_cast<fw::WORD>(groups::InRange(hms[k], 0, 0xFFFF));
   return read < 3 ? 1 : 0;

@@ -30,12 +30,14 @@ constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2, 0.25, 0.4,  0.5, 0.75,
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
 int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
-  // Fields that do not come keep the instrument's usual range 0 to 10.
-  r.BarOrderStart = 0;
-  r.BarOrderEnd = 10;
+  // Fields that do not come keep the instrument's usual range 0 to 10; a
+  // part that is no whole number (an empty reply too) fails the query with
+  // both orders as they were.
   const QStringList parts = reply.split(QLatin1Char(','));
-  if (!parts.isEmpty()) r.BarOrderStart = groups::ReplyInt(parts[0]);
-  if (parts.size() > 1) r.BarOrderEnd = groups::ReplyInt(parts[1]);
+  const int start = groups::ReplyNumber(parts.value(0));
+  const int end = parts.size() > 1 ? groups::ReplyNumber(parts[1]) : 10;
+  r.BarOrderStart = start;
+  r.BarOrderEnd = end;
   return 0;
 }
 

@@ -24,15 +24,15 @@ int InRange(long long value, int low, int high) {
 
 namespace {
 
-// The leading number of a reply: 0 for an empty reply (a missing part of
-// a list), ReplyRangeError for one that begins with no number (after
-// blanks).
-long long LeadingInteger(QStringView reply) {
+// The whole reply (after blanks) as a decimal integer: nothing, a text,
+// "NAN", "INF", "1.5" or "3X" is no integer a setting can hold
+// (ReplyRangeError). An empty reply is no 0.
+long long WholeInteger(QStringView reply) {
   const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) return 0;
+  if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
   const long long value = fw::strtoll(bytes.constData(), &end, 10);
-  if (end == bytes.constData()) throw ReplyRangeError();
+  if (end == bytes.constData() || *end != '\0') throw ReplyRangeError();
   return value;
 }
 
@@ -102,20 +102,12 @@ int ReplyExactToken(QStringView reply, Tokens tokens) {
   return ListPosition(reply, tokens);
 }
 
-int ReplyIntIn(QStringView reply, int low, int high) { return InRange(LeadingInteger(reply), low, high); }
+int ReplyIntIn(QStringView reply, int low, int high) { return InRange(WholeInteger(reply), low, high); }
 
-int ReplyWholeInt(QStringView reply, int low, int high) {
-  const QByteArray bytes = reply.trimmed().toLatin1();
-  if (bytes.isEmpty()) throw ReplyRangeError();
-  const char* end = nullptr;
-  const long long value = fw::strtoll(bytes.constData(), &end, 10);
-  if (end == bytes.constData() || *end != '\0') throw ReplyRangeError();
-  return InRange(value, low, high);
-}
+int ReplyWholeInt(QStringView reply, int low, int high) { return ReplyIntIn(reply, low, high); }
 
 int ReplyNumber(QStringView reply) {
-  if (reply.trimmed().isEmpty()) throw ReplyRangeError();
-  return InRange(LeadingInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  return InRange(WholeInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 double ReplyRealIn(QStringView reply, double low, double high) {
@@ -140,6 +132,10 @@ int ReplyInts(QStringView reply, std::span<int* const> fields) {
     const char* end = p;
     const long long v = fw::strtoll(p, &end, 10);
     if (end == p || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) break;
+    // The part must end with the number ("1.5" or "3X" is no integer).
+    const char* after = end;
+    while (*after == ' ' || *after == '\t') ++after;
+    if (*after != ',' && *after != '\0') break;
     *field = static_cast<int>(v);
     p = end;
     ++read;
@@ -156,12 +152,20 @@ void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
   for (double* field : fields) *field = values[k++];
 }
 
+void ReplyWholeInts(QStringView reply, std::initializer_list<int*> fields) {
+  const auto parts = reply.split(QLatin1Char(','));
+  if (parts.size() < static_cast<qsizetype>(fields.size())) throw ReplyRangeError();
+  std::vector<int> values;
+  for (qsizetype k = 0; k < static_cast<qsizetype>(fields.size()); ++k) values.push_back(ReplyNumber(parts[k]));
+  std::size_t k = 0;
+  for (int* field : fields) *field = values[k++];
+}
+
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
   const auto parts = reply.split(QLatin1Char(','));
   std::vector<int> values(fields.size(), 0);
   for (qsizetype k = 0; k < parts.size() && static_cast<std::size_t>(k) < values.size(); ++k)
-    values[static_cast<std::size_t>(k)] =
-        ReplyWholeInt(parts[k], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    values[static_cast<std::size_t>(k)] = ReplyNumber(parts[k]);
   std::size_t k = 0;
   for (int* field : fields) *field = values[k++];
 }
@@ -169,7 +173,7 @@ void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
 std::array<int, 3> ReplyTime(QStringView reply) {
   if (reply.count(QLatin1Char(',')) != 2) throw ReplyRangeError();
   int h = 0, m = 0, s = 0;
-  ReplyIntList(reply, {&h, &m, &s});
+  ReplyWholeInts(reply, {&h, &m, &s});
   return {InRange(h, 0, 10000), InRange(m, 0, 59), InRange(s, 0, 59)};
 }
 

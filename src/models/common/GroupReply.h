@@ -22,13 +22,13 @@ class ReplyRangeError : public CQxException {
   ReplyRangeError();
 };
 
-// The leading decimal integer of the reply (0 when none), which must lie in
-// [low, high]; throws ReplyRangeError otherwise.
-int ReplyIntIn(QStringView reply, int low, int high);
 // The whole reply (after blanks) as a decimal integer in [low, high]:
 // nothing, a text, "NAN", "INF", "1.5", "3X" or a number beyond the limits
-// throws ReplyRangeError (the settings whose reply is one integer and
-// nothing else, where an empty reply is no 0).
+// throws ReplyRangeError. An empty reply is no 0: the record keeps its
+// value.
+int ReplyIntIn(QStringView reply, int low, int high);
+// The same reader, by the name the settings whose reply is one integer
+// and nothing else have used.
 int ReplyWholeInt(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
@@ -40,9 +40,8 @@ double ReplyRealIn(QStringView reply, double low, double high);
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
 // becomes a value that is stored, written to a file or sent back.
 double ReplyFinite(QStringView reply);
-// The leading integer of the reply: nothing (an empty or blank reply, or
-// an empty part of a list), a text that begins with no number, or a number
-// beyond an int throws ReplyRangeError. An empty reply is no 0.
+// The whole reply as an integer of any int: nothing, a text, "NAN",
+// "INF", "1.5" or a number beyond an int throws ReplyRangeError.
 int ReplyNumber(QStringView reply);
 
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)
@@ -74,12 +73,17 @@ int ReplyInts(QStringView reply, std::span<int* const> fields);
 inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
   return ReplyInts(reply, std::span<int* const>(fields.begin(), fields.size()));
 }
+// "%d,%d,..." with every field its part, each a whole integer: a reply
+// with fewer parts, or a part that is no whole integer (an empty one too),
+// throws ReplyRangeError before any field changes; extra parts are
+// ignored. The reader of lists whose every part is a setting (a time's
+// hours, minutes and seconds).
+void ReplyWholeInts(QStringView reply, std::initializer_list<int*> fields);
 // The reply split at each ",": the k-th part read as a real (or integer)
 // into the k-th field; every field is 0 first, so missing parts read as 0;
-// extra parts are ignored. A real part that is no finite number (an empty
-// one too), or an integer part that is no whole integer ("NAN", "INF",
-// "1.5", a word, an empty part, one beyond an int), throws ReplyRangeError
-// before any field changes.
+// extra parts are ignored. A part that is no finite real (no whole integer,
+// ReplyNumber) throws ReplyRangeError before any field changes; an empty
+// part is no 0.
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
 void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
 // The position of the first token equal to the whole reply without regard

@@ -43,7 +43,9 @@ void ForEach(int number, int max, R&& one) {
 // ---- Condition ----------------------------------------------------------
 
 int ParseCondition(const Ctx&, E& r, int entry, const QString& reply) {
-  MeasureEvent& ev = r.Events[static_cast<std::size_t>(entry)];
+  // Read into a copy: a garbled operand fails the query with the whole
+  // expression as it was.
+  MeasureEvent ev = r.Events[static_cast<std::size_t>(entry)];
   ev.ConditionEvent.fill(0);
   ev.ConditionLogic.fill(kLogicEnd);
   const QStringList parts = reply.split(QLatin1Char(','));
@@ -66,6 +68,8 @@ int ParseCondition(const Ctx&, E& r, int entry, const QString& reply) {
       }
     }
   }
+  r.Events[static_cast<std::size_t>(entry)].ConditionEvent = ev.ConditionEvent;
+  r.Events[static_cast<std::size_t>(entry)].ConditionLogic = ev.ConditionLogic;
   return 0;
 }
 

@@ -28,7 +28,7 @@ int CountOutside(int type, int count) {
 }
 
 int ParseAveCount(const Ctx&, A& r, int, const QString& reply) {
-  r.AveCount = groups::ReplyInt(reply);
+  r.AveCount = groups::ReplyNumber(reply);
   if (const int lowest = CountOutside(r.AveType, r.AveCount)) r.AveCount = lowest;
   return 0;
 }
@@ -113,8 +113,15 @@ int QueryAverageState(CEquipment& eq, int id, A& r, bool throwOnFailure) {
   if (throwOnFailure) return groups::Query(Ctx(eq, id), r, rows::kAveState);
   QString reply;
   const int result = eq.Query(id, QString::fromLatin1(rows::kAveState.query), reply);
-  r.AveState = groups::ReplyInt(reply);
-  return result;
+  if (result != 0) return result;
+  // Without a throw a garbled reply is a failed query all the same: the
+  // state stays as it was and the caller sees the failure.
+  try {
+    r.AveState = groups::ReplyIntIn(reply, 0, 1);
+  } catch (const groups::ReplyRangeError&) {
+    return 1;
+  }
+  return 0;
 }
 
 int SetAverageState(CEquipment& eq, int id, A& r) { return groups::Set(Ctx(eq, id), r, rows::kAveState); }

@@ -81,7 +81,7 @@ const Setting<NR> kHspeedItem{.queryName = "QueryHspeedItem",
 int ParseListNumber(const Ctx&, NR& r, int, const QString& reply) {
   r.ListNumber = reply.trimmed().compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0
                      ? 0
-                     : groups::ReplyInt(reply);
+                     : groups::ReplyIntIn(reply, 0, NR::kListItems);
   return 0;
 }
 

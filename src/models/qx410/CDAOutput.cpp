@@ -82,7 +82,11 @@ void CDAOutput::SetPreset(CEquipment& eq, int id) {
 
 void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
-  groups::ReplyInts(Ask(eq, id, QStringLiteral(":AOUT:IRT?")), {&IrHour, &IrMinute, &IrSecond});
+  const QString reply = Ask(eq, id, QStringLiteral(":AOUT:IRT?"));
+  // A reply that begins with no whole number is no time: the query fails
+  // and the rated time stays.
+  if (groups::ReplyInts(reply, {&IrHour, &IrMinute, &IrSecond}) == 0)
+    throw CQxException(QStringLiteral(":AOUT:IRT? Error"));
 }
 
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {

@@ -43,7 +43,10 @@ void CIntegrate::SetIntegMode(CEquipment& eq, int id) {
 
 void CIntegrate::QueryIntegTimer(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INTEG:TIM?"), QStringLiteral(":INTEG:MODE? Error"));
-  groups::ReplyInts(reply, {&TimerHour, &TimerMinute, &TimerSecond});
+  // A reply that begins with no whole number is no time: the query fails
+  // and the timer stays (the parts after the last number read keep theirs).
+  if (groups::ReplyInts(reply, {&TimerHour, &TimerMinute, &TimerSecond}) == 0)
+    throw CQxException(QStringLiteral(":INTEG:MODE? Error"));
 }
 
 void CIntegrate::SetIntegTimer(CEquipment& eq, int id) {

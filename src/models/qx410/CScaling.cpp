@@ -158,7 +158,11 @@ void CDisplay::SetMeasureMode(CEquipment& eq, int id) {
 }
 
 void CDisplay::QueryResolution(CEquipment& eq, int id) {
-  Resolution = Ask(eq, id, QStringLiteral(":SYST:RES?")).trimmed() == QLatin1String("5") ? 0 : 1;
+  // Five digits or four; any other reply fails the query and the
+  // resolution stays.
+  const QString reply = Ask(eq, id, QStringLiteral(":SYST:RES?"));
+  const int digits = groups::ParseReply(QStringLiteral(":SYST:RES? Error"), [&] { return groups::ReplyIntIn(reply, 4, 5); });
+  Resolution = digits == 5 ? 0 : 1;
 }
 
 void CDisplay::SetResolution(CEquipment& eq, int id) {

@@ -149,7 +149,7 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
   try {
     return groups::Query(Ctx(eq, id), *this, kNull);
   } catch (const CQxException&) {
-    Null = 0;
+    // A failed read is no state: the NULL state stays as it was.
     return 1;
   }
 }

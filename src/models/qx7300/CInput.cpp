@@ -316,6 +316,8 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
   QString reply;
   const int status = eq.Query(id, QStringLiteral(":INP:NULL:STAT?"), reply);
   if (status != 0 && throwOnError) groups::Throw("QueryNull", "::Error");
+  // No reply is no state: the NULL state stays as it was.
+  if (status != 0) return status;
   Null = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
   return status;
 }

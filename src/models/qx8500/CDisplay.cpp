@@ -178,8 +178,13 @@ const Setting<CDisplay> kBarFormat{
     .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
     .gate = Harm};
 int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
-  r.BarOrder = {0, 10};
-  groups::ReplyInts(reply, {&r.BarOrder[0], &r.BarOrder[1]});
+  // A last order that does not come is the instrument's usual 10; a part
+  // that is no whole number (an empty reply too) fails the query with both
+  // orders as they were.
+  const QStringList parts = reply.split(QLatin1Char(','));
+  const int first = groups::ReplyNumber(parts.value(0));
+  const int last = parts.size() > 1 ? groups::ReplyNumber(parts[1]) : 10;
+  r.BarOrder = {first, last};
   return 0;
 }
 const Setting<CDisplay> kBarOrder{

@@ -115,7 +115,8 @@ int CInput::QueryNull(CEquipment& eq, int id, bool raise) {
   if (raise) return groups::Query(Ctx(eq, id), *this, kNull);
   QString reply;
   const int result = eq.Query(id, QStringLiteral(":INP:NULL?"), reply);
-  ParseNull(Ctx(eq, id), *this, 0, reply);
+  // No reply is no state: the NULL state stays as it was.
+  if (result == 0) ParseNull(Ctx(eq, id), *this, 0, reply);
   return result;
 }
 

@@ -106,6 +106,16 @@ int QueryToken(CEquipment& eq, int id, const QString& command, const char* name,
   return 0;
 }
 
+// An integer setting: a reply that is no whole number in [low, high]
+// (nothing, a text, "NAN", "1.5") fails the query; the field keeps its
+// value.
+int QueryInt(CEquipment& eq, int id, const QString& command, const char* name, int low, int high, int& field) {
+  const QString error = Text(name, "::Error");
+  const QString reply = groups::Ask(eq, id, command, error);
+  field = groups::ParseReply(error, [&] { return groups::ReplyIntIn(reply, low, high); });
+  return 0;
+}
+
 // Item 1..max, or 0 for every item; nothing without harmonics where gated.
 template <class One>
 int ForItems(const char* name, int item, int max, One&& one) {
@@ -352,9 +362,9 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int window, int format) {
   if (format == kFormatSingle || format == kFormatDual) return 0;
   const QString token =
       TokenOf("QueryNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
-  Windows[static_cast<std::size_t>(window - 1)].MathNumericPage = groups::ReplyInt(groups::Ask(
-      eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), QStringLiteral("QueryNumericPage::Error")));
-  return 0;
+  // The instrument's pages are 1 to 999.
+  return QueryInt(eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), "QueryNumericPage", 1, 999,
+                  Windows[static_cast<std::size_t>(window - 1)].MathNumericPage);
 }
 
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int window, int format) {
@@ -399,9 +409,8 @@ int CDisplay::SetTrendFormat(CEquipment& eq, int id, int page) {
 
 int CDisplay::QueryTrendNumeric(CEquipment& eq, int id, int window) {
   CheckRange("QueryTrendNumeric", window, 2);
-  Windows[static_cast<std::size_t>(window - 1)].TrendValue = groups::ReplyInt(
-      groups::Ask(eq, id, Cmd(":DISP:TREN:VAL%1d?", {window}), QStringLiteral("QueryTrendNumeric::Error")));
-  return 0;
+  return QueryInt(eq, id, Cmd(":DISP:TREN:VAL%1d?", {window}), "QueryTrendNumeric", 0, 1,
+                  Windows[static_cast<std::size_t>(window - 1)].TrendValue);
 }
 
 int CDisplay::SetTrendNumeric(CEquipment& eq, int id, int window) {
@@ -468,8 +477,8 @@ int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int page, int item) {
 int CDisplay::QueryTrendTrace(CEquipment& eq, int id, int page, int item) {
   CheckRange("QueryTrendTrace", page, 4);
   return ForItems("QueryTrendTrace", item, 16, [&](int n) {
-    Pages[static_cast<std::size_t>(page - 1)].TrendItemTrace[static_cast<std::size_t>(n - 1)] = groups::ReplyInt(
-        groups::Ask(eq, id, Cmd(":DISP:TREN%d:T%d?", {page, n}), QStringLiteral("QueryTrendTrace::Error")));
+    QueryInt(eq, id, Cmd(":DISP:TREN%d:T%d?", {page, n}), "QueryTrendTrace", 0, 1,
+             Pages[static_cast<std::size_t>(page - 1)].TrendItemTrace[static_cast<std::size_t>(n - 1)]);
   });
 }
 
@@ -495,12 +504,16 @@ int CDisplay::QueryBarOrder(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("QueryBarOrder", page, 4);
   auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
-  order = {0, 10};
-  const QStringList parts =
-      groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), QStringLiteral("QueryBarOrder::Error"))
-          .split(QLatin1Char(','));
-  order[0] = groups::ReplyInt(parts.value(0));
-  if (parts.size() > 1) order[1] = groups::ReplyInt(parts[1]);
+  const QString error = QStringLiteral("QueryBarOrder::Error");
+  const QString reply = groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), error);
+  // Orders the instrument can show (a last one that does not come is the
+  // usual 10), or the query fails and the page keeps its orders.
+  order = groups::ParseReply(error, [&] {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    const std::array<int, 2> read{groups::ReplyIntIn(parts.value(0), 0, eq.GetBarOrderMax()),
+                                  parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, eq.GetBarOrderMax()) : 10};
+    return read;
+  });
   return 0;
 }
 
@@ -571,9 +584,8 @@ int CDisplay::SetVectorFormat(CEquipment& eq, int id, int page) {
 int CDisplay::QueryVectorNumeric(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("QueryVectorNumeric", page, 4);
-  Pages[static_cast<std::size_t>(page - 1)].VectorNumeric = groups::ReplyInt(
-      groups::Ask(eq, id, Cmd(":DISP:VECT%1d:NUM?", {page}), QStringLiteral("QueryVectorNumeric::Error")));
-  return 0;
+  return QueryInt(eq, id, Cmd(":DISP:VECT%1d:NUM?", {page}), "QueryVectorNumeric", 0, 1,
+                  Pages[static_cast<std::size_t>(page - 1)].VectorNumeric);
 }
 
 int CDisplay::SetVectorNumeric(CEquipment& eq, int id, int page) {
@@ -626,11 +638,12 @@ int CDisplay::QueryWaveItem(CEquipment& eq, int id, int page) {
   CheckRange("QueryWaveItem", page, 4);
   auto& traces = Pages[static_cast<std::size_t>(page - 1)].WaveTrace;
   for (std::size_t row = 0; row < std::size(kTraces); ++row) {
-    traces[row] = -1;
     const Trace& t = kTraces[row];
-    if (!Present(eq, t.needs) || t.elements > eq.GetElementNum(false)) continue;
-    traces[row] = groups::ReplyInt(
-        groups::Ask(eq, id, Cmd(":DISP:WAVE%d:%s?", {page, t.token}), QStringLiteral("QueryWaveItem::Error")));
+    if (!Present(eq, t.needs) || t.elements > eq.GetElementNum(false)) {
+      traces[row] = -1;
+      continue;
+    }
+    QueryInt(eq, id, Cmd(":DISP:WAVE%d:%s?", {page, t.token}), "QueryWaveItem", 0, 1, traces[row]);
   }
   return 0;
 }
@@ -668,9 +681,7 @@ int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
-  WaveSValue = groups::ReplyInt(
-      groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), QStringLiteral("QueryWaveScaleValue::Error")));
-  return 0;
+  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), "QueryWaveScaleValue", 0, 1, WaveSValue);
 }
 
 int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
@@ -680,9 +691,7 @@ int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
-  WaveLabel = groups::ReplyInt(
-      groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), QStringLiteral("QueryWaveTraceLabel::Error")));
-  return 0;
+  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), "QueryWaveTraceLabel", 0, 1, WaveLabel);
 }
 
 int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {

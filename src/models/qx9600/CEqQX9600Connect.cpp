@@ -159,7 +159,11 @@ void CEqQX9600::ReadIdentification() {
 void CEqQX9600::QueryModuleCode(int slot) {
   const QString reply =
       groups::Ask(*this, DeviceId, QStringLiteral(":INP:MODU? %1").arg(slot + 1), QStringLiteral("QueryModule::Error"));
-  if (slot >= 0 && slot < kMaxElements) Input.Element[static_cast<std::size_t>(slot)].Module = groups::ReplyInt(reply);
+  // A module code is a whole number: a garbled reply fails the connect
+  // rather than naming a module the element lacks.
+  if (slot >= 0 && slot < kMaxElements)
+    Input.Element[static_cast<std::size_t>(slot)].Module =
+        groups::ParseReply(QStringLiteral("QueryModule::Error"), [&] { return groups::ReplyNumber(reply); });
 }
 
 void CEqQX9600::SetStatusRegisters() {

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 #include "base/CQxException.h"
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
@@ -48,6 +50,13 @@ void CheckRange(int index, int max, const char* name) {
 }
 
 std::size_t Slot(int number) { return static_cast<std::size_t>(number - 1); }
+
+// Whether NULL is in effect on an input: 0 or 1; any other reply fails the
+// query and the condition stays as it was.
+int NullCondition(CEquipment& eq, int id, const QString& command, const char* error) {
+  const QString reply = Ask(eq, id, command, error);
+  return groups::ParseReply(QString::fromLatin1(error), [&] { return groups::ReplyIntIn(reply, 0, 1); });
+}
 
 // The model's wiring combinations of its element count.
 QStringList WiringTableOf(const CEquipment& eq) {
@@ -213,6 +222,8 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnFailure) {
   QString reply;
   const int result = eq.Query(id, QStringLiteral(":INP:NULL:STAT?"), reply);
   if (result != 0 && throwOnFailure) FailOperation("QueryNull", "::Error");
+  // No reply is no state: the NULL state stays as it was.
+  if (result != 0) return result;
   Null = ExactSwitch(reply);
   return result;
 }
@@ -344,7 +355,7 @@ int CInput::QueryNullConditionSpeed(CEquipment& eq, int id, int motor) {
   CheckRange(motor, 4, "QueryNullConditionSpeed");
   if (!MotorPresent(eq, motor)) return 0;
   NullConditionSpeed[Slot(motor)] =
-      groups::ReplyInt(Ask(eq, id, Cmd(":INP:NULL:COND:SPE%d?", {motor}), "QueryNullConditionSpeed::Error"));
+      NullCondition(eq, id, Cmd(":INP:NULL:COND:SPE%d?", {motor}), "QueryNullConditionSpeed::Error");
   return 0;
 }
 
@@ -353,7 +364,7 @@ int CInput::QueryNullConditionTorque(CEquipment& eq, int id, int motor) {
   CheckRange(motor, 4, "QueryNullConditionTorque");
   if (!MotorPresent(eq, motor)) return 0;
   NullConditionTorque[Slot(motor)] =
-      groups::ReplyInt(Ask(eq, id, Cmd(":INP:NULL:COND:TORQ%d?", {motor}), "QueryNullConditionTorque::Error"));
+      NullCondition(eq, id, Cmd(":INP:NULL:COND:TORQ%d?", {motor}), "QueryNullConditionTorque::Error");
   return 0;
 }
 
@@ -361,27 +372,31 @@ int CInput::QueryNullConditionAux(CEquipment& eq, int id, int channel) {
   CheckRange(channel, 8, "QueryNullConditionAux");
   if (!AuxPresent(eq, channel)) return 0;
   NullConditionAux[Slot(channel)] =
-      groups::ReplyInt(Ask(eq, id, Cmd(":INP:NULL:COND:AUX%d?", {channel}), "QueryNullConditionAux::Error"));
+      NullCondition(eq, id, Cmd(":INP:NULL:COND:AUX%d?", {channel}), "QueryNullConditionAux::Error");
   return 0;
 }
 
 int CInput::QueryNullConditionVoltage(CEquipment& eq, int id, int element) {
   CheckRange(element, std::min(eq.GetElementNum(false), kElements), "QueryNullConditionVoltage");
   NullConditionVoltage[Slot(element)] =
-      groups::ReplyInt(Ask(eq, id, Cmd(":INP:NULL:COND:U%d?", {element}), "QueryNullConditionVoltage::Error"));
+      NullCondition(eq, id, Cmd(":INP:NULL:COND:U%d?", {element}), "QueryNullConditionVoltage::Error");
   return 0;
 }
 
 int CInput::QueryNullConditionCurrent(CEquipment& eq, int id, int element) {
   CheckRange(element, std::min(eq.GetElementNum(false), kElements), "QueryNullConditionCurrent");
   NullConditionCurrent[Slot(element)] =
-      groups::ReplyInt(Ask(eq, id, Cmd(":INP:NULL:COND:I%d?", {element}), "QueryNullConditionCurrent::Error"));
+      NullCondition(eq, id, Cmd(":INP:NULL:COND:I%d?", {element}), "QueryNullConditionCurrent::Error");
   return 0;
 }
 
 // The instrument's error text for this query is the current target's.
 int CInput::QueryPeakOver(CEquipment& eq, int id) {
-  PeakOver = groups::ReplyInt(Ask(eq, id, QStringLiteral(":INP:POV?"), "QueryNullTargetCurrent::Error"));
+  const char* error = "QueryNullTargetCurrent::Error";
+  const QString reply = Ask(eq, id, QStringLiteral(":INP:POV?"), error);
+  // Peak-over information is a set of flags: a whole number, never below 0.
+  PeakOver = groups::ParseReply(QString::fromLatin1(error),
+                                [&] { return groups::ReplyIntIn(reply, 0, std::numeric_limits<int>::max()); });
   return 0;
 }
 

@@ -199,7 +199,10 @@ const std::set<double>& CInputElement::LevelChoices() {
 
 int CInputElement::QueryModule(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryModule::Element Num Error");
-  Module = groups::ReplyInt(Ask(eq, id, Cmd(":INP:MODU? %d", {Element}), "QueryModule::Error"));
+  const char* error = "QueryModule::Error";
+  const QString reply = Ask(eq, id, Cmd(":INP:MODU? %d", {Element}), error);
+  // A module code is a whole number; a garbled reply keeps the module known.
+  Module = groups::ParseReply(QString::fromLatin1(error), [&] { return groups::ReplyNumber(reply); });
   return 0;
 }
 

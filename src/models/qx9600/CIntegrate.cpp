@@ -65,13 +65,17 @@ void CheckElement(const CEquipment& eq, const char* name, int index) {
 }
 
 // The reply's comma-separated numbers into the words; a missing field is 0.
-void ReadWords(const QString& reply, std::initializer_list<fw::WORD*> words) {
+// A part that is no whole number a word holds (nothing, a text, "NAN", a
+// number that would wrap) fails the query with `error`, every word kept.
+void ReadWords(const QString& reply, std::initializer_list<fw::WORD*> words, const QString& error) {
   const QStringList parts = reply.split(QLatin1Char(','));
-  qsizetype k = 0;
-  for (fw::WORD* w : words) {
-    *w = static_cast<fw::WORD>(k < parts.size() ? groups::ReplyInt(parts[k]) : 0);
-    ++k;
-  }
+  std::vector<fw::WORD> values;
+  groups::ParseReply(error, [&] {
+    for (qsizetype k = 0; k < static_cast<qsizetype>(words.size()); ++k)
+      values.push_back(static_cast<fw::WORD>(k < parts.size() ? groups::ReplyIntIn(parts[k], 0, 0xFFFF) : 0));
+  });
+  std::size_t k = 0;
+  for (fw::WORD* w : words) *w = values[k++];
 }
 
 // Seconds of a local calendar time, or none when the calendar has no such
@@ -211,8 +215,9 @@ int CIntegrate::QueryRtime(CEquipment& eq, int id, int index) {
   const char* const commands[] = {":INTEG:RTIM%d:STAR?", ":INTEG:RTIM%d:END?"};
   for (int k = 0; k < 2; ++k) {
     fw::SYSTEMTIME& t = window[static_cast<std::size_t>(k)];
-    ReadWords(groups::Ask(eq, id, groups::FormatCommand(commands[k], {index}), QStringLiteral("QueryRtime::Error")),
-              {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond});
+    const QString error = QStringLiteral("QueryRtime::Error");
+    ReadWords(groups::Ask(eq, id, groups::FormatCommand(commands[k], {index}), error),
+              {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond}, error);
   }
   return 0;
 }
@@ -235,8 +240,9 @@ int CIntegrate::SetRtime(CEquipment& eq, int id, int index) {
 int CIntegrate::QueryTimer(CEquipment& eq, int id, int index) {
   CheckElement(eq, "QueryTimer", index);
   fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
-  ReadWords(groups::Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {index}), QStringLiteral("QueryTimer::Error")),
-            {&t.wHour, &t.wMinute, &t.wSecond});
+  const QString error = QStringLiteral("QueryTimer::Error");
+  ReadWords(groups::Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {index}), error),
+            {&t.wHour, &t.wMinute, &t.wSecond}, error);
   return 0;
 }
 

@@ -21,6 +21,7 @@ const contract::Registration kQx410Contract({
         [](CEquipment& , ScriptedTransport& inst) {
           inst.Reply(":MATH?", "EFF");
           inst.Reply(":INP:CFAC?", "3");
+          inst.Reply(":SYST:RES?", "5");
         },
     .groupLaysOutDisplayItems = true,
 });

@@ -33,6 +33,8 @@ const contract::Registration kQx9600Contract({
           inst.Reply(":UPD:RATE?", "50.0E-03");
           inst.Reply(":UPD:AUTO:TIM?", "1");
           inst.Reply(":INP:CFAC?", "3");
+          // The numeric pages are 1 to 999.
+          inst.ReplyMatching(":DISP:NUM\\d:NORM:\\w+:PAGE\\?", "1");
         },
     .groupLaysOutDisplayItems = false,
 });

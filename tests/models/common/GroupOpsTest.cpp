@@ -160,6 +160,104 @@ TEST(GroupReply, ATimeIsThreeWholeNumbersWithinTheirLimits) {
   EXPECT_EQ(ReplyTime(u"12,34,56"), (std::array<int, 3>{12, 34, 56}));
 }
 
+// The readers of numbers, each over the same replies: a reply that is no
+// value of the field (nothing, "NAN", "INF", a text, a fraction where a
+// whole number is asked) is refused, never read as 0; the lists refuse it
+// in any part before a field changes. One row per reply, one column per
+// reader (kRefused: the query fails and the record keeps its value).
+TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
+  constexpr double kRefused = -1e300;
+  const struct {
+    const char* reply;
+    double intIn;     // ReplyIntIn / ReplyWholeInt, 0 to 10
+    double number;    // ReplyNumber
+    double intList;   // ReplyIntList, as the first of two parts
+    double wholeInts; // ReplyWholeInts, as the first of two parts
+    double finite;    // ReplyFinite
+    double realIn;    // ReplyRealIn, 0 to 10
+    double realList;  // ReplyRealList, as the first of two parts
+  } cases[] = {
+      {"", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {" ", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {"NAN", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {"INF", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {"-INF", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {"abc", kRefused, kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},
+      {"1.5", kRefused, kRefused, kRefused, kRefused, 1.5, 1.5, 1.5},
+      {"3X", kRefused, kRefused, kRefused, kRefused, 3, 3, 3},
+      {" 3 ", 3, 3, 3, 3, 3, 3, 3},
+      {"7", 7, 7, 7, 7, 7, 7, 7},
+      {"+7", 7, 7, 7, 7, 7, 7, 7},
+      {"-2", kRefused, -2, -2, -2, -2, kRefused, -2},
+      {"11", kRefused, 11, 11, 11, 11, kRefused, 11},
+      {"99999999999", kRefused, kRefused, kRefused, kRefused, 99999999999.0, kRefused, 99999999999.0},
+  };
+  const auto judge = [](const char* reply, const char* reader, double expected, const std::function<double()>& read) {
+    if (expected == kRefused) {
+      EXPECT_THROW(read(), ReplyRangeError) << reader << " \"" << reply << '"';
+    } else {
+      double got = kRefused;
+      EXPECT_NO_THROW(got = read()) << reader << " \"" << reply << '"';
+      EXPECT_EQ(got, expected) << reader << " \"" << reply << '"';
+    }
+  };
+  for (const auto& c : cases) {
+    const QString reply = QString::fromLatin1(c.reply);
+    const QString list = reply + QStringLiteral(",2");
+    judge(c.reply, "ReplyIntIn", c.intIn, [&] { return ReplyIntIn(reply, 0, 10); });
+    judge(c.reply, "ReplyWholeInt", c.intIn, [&] { return ReplyWholeInt(reply, 0, 10); });
+    judge(c.reply, "ReplyNumber", c.number, [&] { return ReplyNumber(reply); });
+    judge(c.reply, "ReplyFinite", c.finite, [&] { return ReplyFinite(reply); });
+    judge(c.reply, "ReplyRealIn", c.realIn, [&] { return ReplyRealIn(reply, 0, 10); });
+    // A refused list leaves both fields as they were.
+    const auto intList = [&](void (*read)(QStringView, std::initializer_list<int*>)) {
+      return [&, read] {
+        int a = 9, b = 9;
+        try {
+          read(list, {&a, &b});
+        } catch (...) {
+          EXPECT_EQ(a, 9);
+          EXPECT_EQ(b, 9);
+          throw;
+        }
+        EXPECT_EQ(b, 2);
+        return double(a);
+      };
+    };
+    judge(c.reply, "ReplyIntList", c.intList, intList(&ReplyIntList));
+    // The reader that counts what it read stops before such a part.
+    int a = 9, b = 9;
+    EXPECT_EQ(ReplyInts(list, {&a, &b}), c.intList == kRefused ? 0 : 2) << "ReplyInts \"" << c.reply << '"';
+    EXPECT_EQ(a, c.intList == kRefused ? 9 : int(c.intList)) << "ReplyInts \"" << c.reply << '"';
+    judge(c.reply, "ReplyWholeInts", c.wholeInts, intList(&ReplyWholeInts));
+    judge(c.reply, "ReplyRealList", c.realList, [&] {
+      double x = 9, y = 9;
+      try {
+        ReplyRealList(list, {&x, &y});
+      } catch (...) {
+        EXPECT_EQ(x, 9.0);
+        EXPECT_EQ(y, 9.0);
+        throw;
+      }
+      EXPECT_EQ(y, 2.0);
+      return x;
+    });
+  }
+  // A missing part of a list reads as 0; a list whose every part is a
+  // setting refuses it, and an empty part anywhere.
+  int a = 9, b = 9;
+  ReplyIntList(u"4", {&a, &b});
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 0);
+  a = b = 9;
+  for (const char16_t* reply : {u"4", u"4,", u",4", u"4,,5"})
+    EXPECT_THROW(ReplyWholeInts(reply, {&a, &b}), ReplyRangeError) << QString::fromUtf16(reply).toStdString();
+  EXPECT_EQ(a, 9);
+  EXPECT_THROW(ReplyIntList(u"4,", {&a, &b}), ReplyRangeError);
+  ReplyWholeInts(u"1,2,3", {&a, &b});
+  EXPECT_EQ(b, 2) << "extra parts are ignored";
+}
+
 // The readers that name a list entry or none: a reply that is no entry of
 // the list (a word of no list, a number beyond it, nothing, NAN, INF) is
 // refused, never read as the first entry. One row per reply, one column per

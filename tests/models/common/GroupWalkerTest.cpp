@@ -93,6 +93,61 @@ TEST_F(GroupWalker, AChoiceWordOutsideItsTokensFailsTheQueryThroughAnyHook) {
 }
 
 
+// An integer field's reply that is no whole number fails the query and the
+// record keeps every value: a plain integer, a 0/1 state, and the parts of
+// a list of two orders.
+TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberFailsTheQuery) {
+  struct IntRec {
+    int Count = 5;
+    int Flag = 1;
+    int Low = 5;
+    int High = 6;
+    bool operator==(const IntRec&) const = default;
+  };
+  const Setting<IntRec> count{.queryName = "QueryCount",
+                              .query = ":COUN?",
+                              .fields = {IntField<IntRec>(Member<&IntRec::Count>, "Count")}};
+  const Setting<IntRec> flag{.queryName = "QueryFlag",
+                             .query = ":FLAG?",
+                             .fields = {SwitchField<IntRec>(Member<&IntRec::Flag>, "Flag")}};
+  const Setting<IntRec> orders{.queryName = "QueryOrder",
+                               .query = ":ORD?",
+                               .fields = {IntField<IntRec>(Member<&IntRec::Low>, "Low"),
+                                          IntField<IntRec>(Member<&IntRec::High>, "High")},
+                               .form = Form::List};
+  const struct {
+    const Setting<IntRec>* setting;
+    const char* reply;
+    IntRec want;  // the record after; the default one: the query failed
+  } cases[] = {
+      {&count, "", {}},        {&count, " ", {}},        {&count, "NAN", {}},     {&count, "INF", {}},
+      {&count, "1.5", {}},     {&count, "abc", {}},      {&count, " 3 ", {.Count = 3}},
+      {&count, "-40", {.Count = -40}},
+      {&flag, "", {}},         {&flag, "1.5", {}},       {&flag, "NAN", {}},      {&flag, "0", {.Flag = 0}},
+      {&orders, "", {}},       {&orders, "1,", {}},      {&orders, ",7", {}},     {&orders, "1,NAN", {}},
+      {&orders, "1,2.5", {}},  {&orders, "abc,7", {}},
+      {&orders, "1,7", {.Low = 1, .High = 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting->query) + " answered \"" + c.reply + '"');
+    ScriptedTransport instrument;
+    instrument.Reply(c.setting->query, c.reply);
+    CEquipment model;
+    model.DeviceId = instrument.Open();
+    ASSERT_GE(model.DeviceId, 0);
+    IntRec r;
+    std::string error;
+    try {
+      Query(Ctx(model, model.DeviceId), r, *c.setting);
+    } catch (const CQxException& e) {
+      error = e.message.toStdString();
+    }
+    EXPECT_EQ(error, c.want == IntRec{} ? std::string(c.setting->queryName) + "::Error" : std::string());
+    EXPECT_TRUE(r == c.want) << "Count " << r.Count << " Flag " << r.Flag << " Low " << r.Low << " High " << r.High;
+    model.DeviceId = -1;
+  }
+}
+
 // ---- Every hook of a setting row ---------------------------------------------
 
 struct HookRec {

@@ -76,7 +76,8 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("golden410")) + QStringLiteral("/settings.ini");
     // The integration's state; a query answers the value its header was last set
-    // to (two-state words as 0 and 1), 0 before that.
+    // to (two-state words as 0 and 1), 0 before that (the resolution, which is
+    // 5 or 4 digits, 5).
     inst.Handle([this, set = std::make_shared<std::map<std::string, std::string>>()](
                     const std::string& cmd) -> std::optional<std::string> {
       if (cmd == ":INTEG:STAT?") return integration;
@@ -84,7 +85,8 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
-        return it == set->end() ? "0" : it->second;
+        if (it != set->end()) return it->second;
+        return cmd == ":SYST:RES?" ? "5" : "0";
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {

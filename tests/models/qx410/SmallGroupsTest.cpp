@@ -311,6 +311,7 @@ TEST_F(Qx423, ALoadWhoseRepliesAllComeAnswersZero) {
   // The settings whose 0 would name nothing answer a value of theirs.
   inst.Reply(":MATH?", "EFF");
   inst.Reply(":INP:CFAC?", "3");
+  inst.Reply(":SYST:RES?", "5");  // five digits or four
   EXPECT_EQ(eq.Load(), 0);
 }
 

@@ -45,6 +45,11 @@ TEST_F(InterfaceAnswers, AFailedStateReadThrowsOnlyWhenAsked) {
   inst.NoReplyTo(1);
   CEquipment& base = eq;
   EXPECT_NO_THROW(base.QueryNullAverageState(1, 0));
+  // Either way the state stays as it was: no reply is no state.
+  eq.Input.Null = 1;
+  inst.NoReplyTo(1);
+  EXPECT_NO_THROW(base.QueryNullAverageState(2, 0));
+  EXPECT_EQ(eq.Input.Null, 1);
   inst.NoReplyTo(1);
   EXPECT_EQ(Thrown([&] { base.QueryNullAverageState(1, 1); }), "QueryAverageState::Error");
 }

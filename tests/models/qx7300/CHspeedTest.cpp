@@ -88,10 +88,10 @@ TEST_F(HspeedTest, LoadQueriesInItsOrderWithTheItemsSaveSends) {
 }
 
 TEST_F(HspeedTest, RepliesOfTheirOwn) {
-  // "INF" and "OFF" are compared exactly; anything else is read as a number
-  // the setting takes, or is garbled: the query fails and the count stays
-  // (-1).
-  const std::pair<const char*, int> counts[] = {{"INF", 0},  {"inf", -1},      {"250", 250}, {"5.0E+03", 5},
+  // "INF" and "OFF" are compared exactly; anything else is read as a whole
+  // number the setting takes, or is garbled: the query fails and the count
+  // stays (-1). A real is no count ("5.0E+03" is not 5).
+  const std::pair<const char*, int> counts[] = {{"INF", 0},  {"inf", -1},      {"250", 250}, {"5.0E+03", -1},
                                                 {"", -1},    {"NAN", -1},      {"0", -1},    {"-7", -1},
                                                 {"abc", -1}, {"999999999", -1}};
   for (const auto& [reply, count] : counts) {

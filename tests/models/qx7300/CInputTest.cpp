@@ -260,9 +260,12 @@ TEST_F(InputTest, NullSettings) {
   EXPECT_EQ(g.QueryNullTargetSpeed(eq, id), 0);
   EXPECT_TRUE(Sent().empty());
 
-  // A failed state query throws only when asked to.
+  // A failed state query throws only when asked to; either way the state
+  // stays as it was (no reply is no state).
+  g.Null = 1;
   inst.NoReplyTo(1);
   EXPECT_NE(g.QueryNull(eq, id, false), 0);
+  EXPECT_EQ(g.Null, 1);
   inst.NoReplyTo(1);
   ExpectThrows([&] { g.QueryNull(eq, id, true); }, "QueryNull::Error");
 }

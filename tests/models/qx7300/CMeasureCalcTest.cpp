@@ -151,6 +151,13 @@ TEST_F(MeasureCalcTest, TheAveragingStateCanBeReadWithoutThrowing) {
   inst.NoReplyTo(1);
   g.AveState = 1;
   EXPECT_NE(g.QueryAverageState(eq, id, false), 0);
+  EXPECT_EQ(g.AveState, 1) << "no reply is no state: it stays as it was";
+  // A garbled reply is a failure all the same.
+  inst.Reply(":MEAS:AVER:STAT?", "");
+  EXPECT_NE(g.QueryAverageState(eq, id, false), 0);
+  EXPECT_EQ(g.AveState, 1);
+  inst.Reply(":MEAS:AVER:STAT?", "0");
+  EXPECT_EQ(g.QueryAverageState(eq, id, false), 0);
   EXPECT_EQ(g.AveState, 0);
   inst.NoReplyTo(1);
   EXPECT_EQ(Thrown([&] { g.QueryAverageState(eq, id, true); }), "QueryAverageState::Error");

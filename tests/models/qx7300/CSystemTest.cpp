@@ -29,7 +29,6 @@ TEST_F(SystemTest, ClockRepliesGiveDateAndTime) {
       {"\"24/05/31\"", "\"13:45:07\"", 2024, 5, 31, 13, 45, 7},
       {"24/05/31", "13:45:07", 2024, 5, 31, 13, 45, 7},  // quotes are optional
       {"\"7\"", "\"9\"", 2007, 0, 0, 9, 0, 0},             // no separator: the first field only
-      {"", "", 2000, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     inst.Reply(":SYST:DATE?", c.date);
@@ -44,6 +43,16 @@ TEST_F(SystemTest, ClockRepliesGiveDateAndTime) {
                                 t.wMilliseconds}),
               (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second, 0, 0}))
         << c.date << " " << c.time;
+  }
+  // An empty part is no 0: the clock's query fails.
+  for (const char* date : {"", "\"24//31\""}) {
+    inst.Reply(":SYST:DATE?", date);
+    try {
+      g.QuerySystemTime(eq, id);
+      ADD_FAILURE() << date;
+    } catch (const CQxException& e) {
+      EXPECT_EQ(e.message, QStringLiteral("QuerySystemTime::Error")) << date;
+    }
   }
 }
 

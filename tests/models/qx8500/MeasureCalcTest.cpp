@@ -376,9 +376,16 @@ TEST_F(MeasureCalcTest, TheModelsSlotsReachTheGroup) {
   // Only the flag's low byte makes a failed re-read the slot's logged
   // failure.
   const auto failures = [] { return testlog::Count(QStringLiteral("QueryAverageState::Error")); };
+  eq.Measure.AveState = 1;
+  eq.Input.Null = 1;
   inst.NoReplyTo(1);
   eq.QueryNullAverageState(1, 0x100);
   EXPECT_EQ(failures(), 0);
+  inst.NoReplyTo(1);
+  eq.QueryNullAverageState(2, 0);
+  // No reply is no state: both stay as they were.
+  EXPECT_EQ(eq.Measure.AveState, 1);
+  EXPECT_EQ(eq.Input.Null, 1);
   inst.NoReplyTo(1);
   eq.QueryNullAverageState(1, 1);
   EXPECT_EQ(failures(), 1);

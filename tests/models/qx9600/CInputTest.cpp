@@ -149,7 +149,7 @@ TEST_F(InputTest, NullRepliesAreExact) {
   g.Null = 1;
   inst.NoReplyTo(1);
   EXPECT_NE(g.QueryNull(eq, id, false), 0);
-  EXPECT_EQ(g.Null, 0);
+  EXPECT_EQ(g.Null, 1) << "no reply is no state: it stays as it was";
   inst.NoReplyTo(1);
   EXPECT_EQ(Thrown([&] { g.QueryNull(eq, id, true); }), "QueryNull::Error");
   inst.NoReplyTo(1);

@@ -62,7 +62,9 @@ class GroupTest : public ::testing::Test {
       {R"(:DISP:WAVE:TDIV\?)", "10.0E-06"}, {R"(:MOT\d:(SPE|TORQ):RANG\?)", "1.0E+00"},
       {R"(:AUX\d:RANG\?)", "1.0E+00"},     {R"(:HARM:CONF:ELEM\d\?)", "1"},
       {R"(:HARM\d:POIN\?)", "8192"},       {R"(:UPD:RATE\?)", "50.0E-03"},
-      {R"(:UPD:AUTO:TIM\?)", "1"},          {R"(:INP:CFAC\?)", "3"}};
+      {R"(:UPD:AUTO:TIM\?)", "1"},          {R"(:INP:CFAC\?)", "3"},
+      // Integers whose range holds no 0: the numeric pages are 1 to 999.
+      {R"(:DISP:NUM\d:NORM:\w+:PAGE\?)", "1"}};
   // What the instrument answers to a query of kChoices or the wiring query:
   // the list's first entry, for a script whose other queries answer a
   // plain value. An instrument never answers a number or a word its list

@@ -255,19 +255,23 @@ TEST_F(QX9600InterfaceCommands, ErrorQueueRateNullAveragingAndSyncRole) {
 
 // A failed state query counts as a failure only when the low byte of the
 // caller's flag says so: then the operation logs it; nothing escapes either
-// way, and the state takes what came (nothing: 0).
+// way, and the state keeps its value (no reply is no 0).
 TEST_F(QX9600InterfaceCommands, AFailedStateQueryIsAFailureOnlyWhenTheFlagAsks) {
   const struct {
     int flag;
     int logged;
   } cases[] = {{0, 0}, {0x100, 0}, {1, 1}};
-  for (const auto& c : cases) {
-    eq.MeasureCalc.AveState = 1;
-    const int before = testlog::Count(QStringLiteral("QueryNullAverageState"));
-    inst.NoReplyTo(1);
-    EXPECT_NO_THROW(eq.QueryNullAverageState(1, c.flag)) << c.flag;
-    EXPECT_EQ(testlog::Count(QStringLiteral("QueryNullAverageState")) - before, c.logged) << c.flag;
-    EXPECT_EQ(eq.MeasureCalc.AveState, c.logged ? 1 : 0) << c.flag;
+  // Type 1 re-reads the averaging state, type 2 the NULL state.
+  for (const int type : {1, 2}) {
+    for (const auto& c : cases) {
+      eq.MeasureCalc.AveState = 1;
+      eq.Input.Null = 1;
+      const int before = testlog::Count(QStringLiteral("QueryNullAverageState"));
+      inst.NoReplyTo(1);
+      EXPECT_NO_THROW(eq.QueryNullAverageState(type, c.flag)) << type << ' ' << c.flag;
+      EXPECT_EQ(testlog::Count(QStringLiteral("QueryNullAverageState")) - before, c.logged) << type << ' ' << c.flag;
+      EXPECT_EQ(type == 1 ? eq.MeasureCalc.AveState : eq.Input.Null, 1) << type << ' ' << c.flag;
+    }
   }
 }
 
