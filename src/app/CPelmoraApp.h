@@ -222,6 +222,8 @@ class CPelmoraApp : public CAppInterface {
   // Takes a new block when its sender signalled one (the main frame's
   // poller calls this every second) and applies its log level.
   void ReadShareParameter() override;
+  ShareWait WaitShareParameter(fw::DWORD ms) override;
+  void WakeShareParameterWait() override;
   // A value of the block copy by section and key; false when no row has
   // them. Any thread.
   bool GetShareParameter(const QString& section, const QString& key, int& value);
@@ -298,6 +300,9 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<fw::NamedSemaphore> ShareParamSend;
   std::unique_ptr<fw::NamedSemaphore> ShareParamRecv;
   bool ShareOwner = false;
+  // Set by WakeShareParameterWait with its signal: the wait it ends takes
+  // no block.
+  std::atomic<bool> shareWaitWoken_{false};
   long long ShareProcessId = 0;
   unsigned char ShareParameter[kShareParameterSize] = {};
 

@@ -175,6 +175,18 @@ class CAppInterface {
   // One poll of the block (the main window's poller, once a second): a
   // block another process handed back is taken and its log level applied.
   virtual void ReadShareParameter() {}
+  // The poller's wait: up to ms for a block another process hands back,
+  // taken and applied as ReadShareParameter does. Taken: a block came (or
+  // WakeShareParameterWait ended the wait); TimedOut: none came;
+  // NothingToWaitOn: this process does not publish the block.
+  enum class ShareWait { NothingToWaitOn, Taken, TimedOut };
+  virtual ShareWait WaitShareParameter(fw::DWORD ms) {
+    (void)ms;
+    return ShareWait::NothingToWaitOn;
+  }
+  // Ends a WaitShareParameter in progress at once without taking a block
+  // (the poller is being stopped).
+  virtual void WakeShareParameterWait() {}
 
  protected:
   // Becomes the application object of the run; the destructor gives the

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include <chrono>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -225,9 +226,22 @@ void CMainFrame::createShareParameter() {
   CAppInterface* app = CAppInterface::Get();
   if (!app || !app->CreateShareParameter()) return;
   sharePoller_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ShareParameter"));
+  // The poller waits for the sender's signal itself, up to a second at a
+  // time, rather than looking for it briefly and then sleeping a second: one
+  // wake-up a second instead of two, and a block handed back is taken as soon
+  // as it is signalled. A stop ends the wait at once (StopShareParameterPoller).
   sharePoller_->Start([](fw::WorkerControl& control) {
     while (!control.StopRequested()) {
-      if (CAppInterface* a = CAppInterface::Get()) a->ReadShareParameter();
+      CAppInterface* a = CAppInterface::Get();
+      const auto start = std::chrono::steady_clock::now();
+      const CAppInterface::ShareWait waited =
+          a ? a->WaitShareParameter(kSharePollMs) : CAppInterface::ShareWait::NothingToWaitOn;
+      if (waited == CAppInterface::ShareWait::Taken) continue;
+      // Nothing to wait on, or a wait that failed at once: the pass keeps
+      // its pace by the clock.
+      if (waited == CAppInterface::ShareWait::TimedOut &&
+          std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSharePollMs / 2))
+        continue;
       if (control.SleepOrStop(kSharePollMs)) break;
     }
   });
@@ -237,6 +251,8 @@ bool CMainFrame::IsShareParameterPolling() const { return sharePoller_ && shareP
 
 void CMainFrame::StopShareParameterPoller() {
   if (!sharePoller_) return;
+  sharePoller_->RequestStop();
+  if (CAppInterface* app = CAppInterface::Get()) app->WakeShareParameterWait();
   // A poller that does not end in time is left to end on its own.
   if (!sharePoller_->Stop(kSharePollerStopMs))
     LogMainFrame("OnClose", QStringLiteral("ShareParameter"), QStringLiteral("Thread Stop Timeout"), LogWarning);
