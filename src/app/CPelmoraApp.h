@@ -219,8 +219,9 @@ class CPelmoraApp : public CAppInterface {
   // live process publishes it or it cannot be made. A block left by a
   // publisher that died is taken over.
   bool CreateShareParameter() override;
-  // Takes a new block when its sender signalled one (the main frame's
-  // poller calls this every second) and applies its log level.
+  // Takes a new block when its sender signalled one within 50 ms and
+  // applies its log level; the main frame's poller waits for the signal
+  // with WaitShareParameter.
   void ReadShareParameter() override;
   ShareWait WaitShareParameter(fw::DWORD ms) override;
   void WakeShareParameterWait() override;

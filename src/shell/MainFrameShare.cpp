@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QWidget>
 
-#include <chrono>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -30,7 +29,8 @@ constexpr const char* kTargetNames[] = {"Numeric", "NumericList", "NumericMatrix
                                         "Bar",     "Vector",      "Wave",          "All"};
 // How long a maximised view gets to repaint before it is captured.
 constexpr fw::UINT kRepaintWaitMs = 1000;
-// The poller's pass and how long a close waits for it.
+// The poller's pass when it has no signal to wait on, and how long a close
+// waits for it.
 constexpr fw::DWORD kSharePollMs = 1000;
 constexpr fw::DWORD kSharePollerStopMs = 2000;
 // (17, 986) "Saved in the %s." and (17, 959) "Save failed.".
@@ -226,22 +226,17 @@ void CMainFrame::createShareParameter() {
   CAppInterface* app = CAppInterface::Get();
   if (!app || !app->CreateShareParameter()) return;
   sharePoller_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ShareParameter"));
-  // The poller waits for the sender's signal itself, up to a second at a
-  // time, rather than looking for it briefly and then sleeping a second: one
-  // wake-up a second instead of two, and a block handed back is taken as soon
-  // as it is signalled. A stop ends the wait at once (StopShareParameterPoller).
+  // The poller sleeps on the sender's signal itself rather than looking for
+  // it briefly once a second: it wakes only when a block is handed back
+  // (taken at once, where a pass took it within a second) or when a stop
+  // ends the wait (StopShareParameterPoller).
   sharePoller_->Start([](fw::WorkerControl& control) {
     while (!control.StopRequested()) {
       CAppInterface* a = CAppInterface::Get();
-      const auto start = std::chrono::steady_clock::now();
       const CAppInterface::ShareWait waited =
-          a ? a->WaitShareParameter(kSharePollMs) : CAppInterface::ShareWait::NothingToWaitOn;
+          a ? a->WaitShareParameter(fw::INFINITE) : CAppInterface::ShareWait::NothingToWaitOn;
       if (waited == CAppInterface::ShareWait::Taken) continue;
-      // Nothing to wait on, or a wait that failed at once: the pass keeps
-      // its pace by the clock.
-      if (waited == CAppInterface::ShareWait::TimedOut &&
-          std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSharePollMs / 2))
-        continue;
+      // Nothing to wait on, or a wait that failed: a pass a second.
       if (control.SleepOrStop(kSharePollMs)) break;
     }
   });
