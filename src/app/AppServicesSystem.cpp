@@ -52,6 +52,7 @@ const ShareParameterRow kShareParameterRows[] = {
 };
 
 constexpr int kShareLock = 13;                      // LockTable element of the block copy
+constexpr fw::DWORD kShareParameterWaitMs = 50;     // one poll's wait for the sender's signal
 constexpr fw::DWORD kFailedAutoRangeJoinMs = 2000;  // a failed auto-range thread leaving its loop
 
 QString AddressText(std::uint32_t a) {
@@ -401,6 +402,9 @@ bool CPelmoraApp::CreateShareParameter() {
       view[offset + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
     offset += row.width;
   }
+  // A wake left by a poller stopped before it waited again belongs to no
+  // wait now: the first poll takes this block.
+  shareWaitWoken_ = false;
   ShareParamSend->Set();
   return true;
 }
@@ -412,9 +416,12 @@ void CPelmoraApp::releaseShareParameter() {
   ShareOwner = false;
 }
 
-void CPelmoraApp::ReadShareParameter() {
-  if (!ShareBlock || !ShareBlock->IsOpen() || !ShareParamSend || !ShareParamRecv) return;
-  if (!ShareParamSend->Wait(50)) return;
+void CPelmoraApp::ReadShareParameter() { WaitShareParameter(kShareParameterWaitMs); }
+
+CAppInterface::ShareWait CPelmoraApp::WaitShareParameter(fw::DWORD ms) {
+  if (!ShareBlock || !ShareBlock->IsOpen() || !ShareParamSend || !ShareParamRecv) return ShareWait::NothingToWaitOn;
+  if (!ShareParamSend->Wait(ms)) return ShareWait::TimedOut;
+  if (shareWaitWoken_.exchange(false)) return ShareWait::Taken;
   unsigned char block[kShareParameterSize];
   std::memcpy(block, ShareBlock->Data(), sizeof block);
   ShareParamRecv->Set();
@@ -424,6 +431,13 @@ void CPelmoraApp::ReadShareParameter() {
   }
   int level = 0;
   if (GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("LogLevel"), level)) SetAppLogLevel(level);
+  return ShareWait::Taken;
+}
+
+void CPelmoraApp::WakeShareParameterWait() {
+  if (!ShareParamSend) return;
+  shareWaitWoken_ = true;
+  ShareParamSend->Set();
 }
 
 bool CPelmoraApp::GetShareParameter(const QString& section, const QString& key, int& value) {

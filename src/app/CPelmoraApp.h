@@ -219,9 +219,12 @@ class CPelmoraApp : public CAppInterface {
   // live process publishes it or it cannot be made. A block left by a
   // publisher that died is taken over.
   bool CreateShareParameter() override;
-  // Takes a new block when its sender signalled one (the main frame's
-  // poller calls this every second) and applies its log level.
+  // Takes a new block when its sender signalled one within 50 ms and
+  // applies its log level; the main frame's poller waits for the signal
+  // with WaitShareParameter.
   void ReadShareParameter() override;
+  ShareWait WaitShareParameter(fw::DWORD ms) override;
+  void WakeShareParameterWait() override;
   // A value of the block copy by section and key; false when no row has
   // them. Any thread.
   bool GetShareParameter(const QString& section, const QString& key, int& value);
@@ -298,6 +301,9 @@ class CPelmoraApp : public CAppInterface {
   std::unique_ptr<fw::NamedSemaphore> ShareParamSend;
   std::unique_ptr<fw::NamedSemaphore> ShareParamRecv;
   bool ShareOwner = false;
+  // Set by WakeShareParameterWait with its signal: the wait it ends takes
+  // no block.
+  std::atomic<bool> shareWaitWoken_{false};
   long long ShareProcessId = 0;
   unsigned char ShareParameter[kShareParameterSize] = {};
 

@@ -172,9 +172,22 @@ class CAppInterface {
   // at its creation); true when this process publishes it, and only then is
   // the block polled.
   virtual bool CreateShareParameter() { return false; }
-  // One poll of the block (the main window's poller, once a second): a
-  // block another process handed back is taken and its log level applied.
+  // One poll of the block: a block another process handed back (signalled
+  // within 50 ms) is taken and its log level applied.
   virtual void ReadShareParameter() {}
+  // The main window's poller's wait: up to ms (INFINITE: until a block
+  // comes or the wait is woken) for a block another process hands back,
+  // taken and applied as ReadShareParameter does. Taken: a block came (or
+  // WakeShareParameterWait ended the wait); TimedOut: none came, or the
+  // wait failed; NothingToWaitOn: this process does not publish the block.
+  enum class ShareWait { NothingToWaitOn, Taken, TimedOut };
+  virtual ShareWait WaitShareParameter(fw::DWORD ms) {
+    (void)ms;
+    return ShareWait::NothingToWaitOn;
+  }
+  // Ends a WaitShareParameter in progress at once without taking a block
+  // (the poller is being stopped).
+  virtual void WakeShareParameterWait() {}
 
  protected:
   // Becomes the application object of the run; the destructor gives the

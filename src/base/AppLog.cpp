@@ -252,6 +252,11 @@ int GetAppLogLevel() { return g_level.load(); }
 
 bool IsAppLogEnabled() { return g_enabled.load(); }
 
+bool AppLogPasses(LogLevel level) {
+  const int configured = g_level.load(std::memory_order_relaxed);
+  return configured < 5 && configured >= level && g_enabled.load(std::memory_order_relaxed);
+}
+
 QString CurrentAppLogPath() {
   try {
     fw::SingleLock lock(LogLock());

@@ -40,6 +40,11 @@ void InitAppLog(int level, const QString& folder, const QString& prefix = QStrin
 void SetAppLogLevel(int level);
 int GetAppLogLevel();
 bool IsAppLogEnabled();
+// Whether an entry of `level` would be written now: code that builds an
+// entry's text on every update asks first, so a filtered entry costs
+// nothing. (Warnings and errors a cancelled wait demotes are written as
+// debug entries; ask for those with their own level, as WriteAppLog does.)
+bool AppLogPasses(LogLevel level);
 // The path of the open log file, or empty.
 QString CurrentAppLogPath();
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/Event.h"
 #include "framework/Folders.h"
 #include "framework/IpcLog.h"
 
@@ -197,6 +198,15 @@ void NamedSemaphore::Reset() {
 
 bool NamedSemaphore::Wait(DWORD ms) {
   if (!sem_) return false;
+  if (ms == INFINITE) {
+    int rc;
+    do {
+      rc = ::sem_wait(asSem(sem_));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return false;
+    Reset();
+    return true;
+  }
   timespec until{};
   ::clock_gettime(CLOCK_MONOTONIC, &until);
   until.tv_sec += static_cast<time_t>(ms / 1000);

@@ -73,7 +73,8 @@ class NamedSemaphore {
   void Set();
   // Not signalled any more.
   void Reset();
-  // True when it was signalled within ms (consumed).
+  // True when it was signalled within ms (consumed); INFINITE waits until
+  // it is signalled.
   bool Wait(DWORD ms);
   // The system's name of `name` for this user ("/pelmora.<uid>.<folder>.name").
   static QString SystemName(const QString& name);

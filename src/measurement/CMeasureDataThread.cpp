@@ -177,9 +177,13 @@ void CMeasureDataThread::ProcessBatch(std::deque<CMeasureMessage> batch) {
                           app ? app->CpuCheckEnabled.load() : true, app ? app->CpuLoadAccepted.load() : true,
                           firstCpuAdjust_);
     frame.SetIntervals(d);
-    LogDataThread(QStringLiteral("Run"), QStringLiteral("Message Size = "), QString::asprintf("%d", n), LogDebug);
-    LogDataThread(QStringLiteral("Run"), QStringLiteral("Display Rate ---> "),
-                  QString::asprintf("Trend = %u, Numeric = %u, Other = %u", d.Trend, d.Numeric, d.Other[0]), LogDebug);
+    // Every batch passes here: the debug texts are made only when written.
+    if (AppLogPasses(LogDebug)) {
+      LogDataThread(QStringLiteral("Run"), QStringLiteral("Message Size = "), QString::asprintf("%d", n), LogDebug);
+      LogDataThread(QStringLiteral("Run"), QStringLiteral("Display Rate ---> "),
+                    QString::asprintf("Trend = %u, Numeric = %u, Other = %u", d.Trend, d.Numeric, d.Other[0]),
+                    LogDebug);
+    }
   }
   for (const CMeasureMessage& m : batch) {
     switch (static_cast<fw::UINT>(m.code)) {

@@ -226,8 +226,9 @@ int CMeasureThread::takeDataNumber(CEquipment& eq, int index, const CMeasureData
     eq.UpdateCounter = dataNumber;
   }
   eq.UpdateCounter2 = NextDataNumber(eq.UpdateCounter2.load());
-  log(QStringLiteral("getPrimeData"), QString::asprintf("#(%d:%d)getPrimeData", index, dataNumber), QString(),
-      LogDebug);
+  if (AppLogPasses(LogDebug))
+    log(QStringLiteral("getPrimeData"), QString::asprintf("#(%d:%d)getPrimeData", index, dataNumber), QString(),
+        LogDebug);
   return dataNumber;
 }
 

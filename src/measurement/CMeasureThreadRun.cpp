@@ -275,11 +275,14 @@ void CMeasureThread::checkMeasureWarning(int count, fw::DWORD previousTime, fw::
   if (!config || config->Settings.IsAdmin == 0) return;
   MeasureFrame& frame = MeasureFrame::Get();
   const unsigned limit = updateInterval_ + static_cast<unsigned>(config->Settings.MeasureWarningRange);
-  log(QStringLiteral("checkMeasureWarning"),
-      QString::asprintf("SampleCount[%d] UpdateRateRange[%u] ElapsTime[%u]", count, limit, now - previousTime),
-      QString(), LogDebug);
-  log(QStringLiteral("checkMeasureWarning"), QString::asprintf("MaskCount[%d]", frame.WarningMaskCount.load()),
-      QString(), LogDebug);
+  // Every update passes here: the debug texts are made only when written.
+  if (AppLogPasses(LogDebug)) {
+    log(QStringLiteral("checkMeasureWarning"),
+        QString::asprintf("SampleCount[%d] UpdateRateRange[%u] ElapsTime[%u]", count, limit, now - previousTime),
+        QString(), LogDebug);
+    log(QStringLiteral("checkMeasureWarning"), QString::asprintf("MaskCount[%d]", frame.WarningMaskCount.load()),
+        QString(), LogDebug);
+  }
   if (frame.WarningMaskCount.load() == 0 && !(previousTime != 0 && now - previousTime >= limit)) return;
   log(QStringLiteral("checkMeasureWarning"), QStringLiteral("### Measure Warning ###"), QString(), LogDebug);
   ++*warnings;

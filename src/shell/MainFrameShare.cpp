@@ -29,7 +29,8 @@ constexpr const char* kTargetNames[] = {"Numeric", "NumericList", "NumericMatrix
                                         "Bar",     "Vector",      "Wave",          "All"};
 // How long a maximised view gets to repaint before it is captured.
 constexpr fw::UINT kRepaintWaitMs = 1000;
-// The poller's pass and how long a close waits for it.
+// The poller's pass when it has no signal to wait on, and how long a close
+// waits for it.
 constexpr fw::DWORD kSharePollMs = 1000;
 constexpr fw::DWORD kSharePollerStopMs = 2000;
 // (17, 986) "Saved in the %s." and (17, 959) "Save failed.".
@@ -225,9 +226,17 @@ void CMainFrame::createShareParameter() {
   CAppInterface* app = CAppInterface::Get();
   if (!app || !app->CreateShareParameter()) return;
   sharePoller_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ShareParameter"));
+  // The poller sleeps on the sender's signal itself rather than looking for
+  // it briefly once a second: it wakes only when a block is handed back
+  // (taken at once, where a pass took it within a second) or when a stop
+  // ends the wait (StopShareParameterPoller).
   sharePoller_->Start([](fw::WorkerControl& control) {
     while (!control.StopRequested()) {
-      if (CAppInterface* a = CAppInterface::Get()) a->ReadShareParameter();
+      CAppInterface* a = CAppInterface::Get();
+      const CAppInterface::ShareWait waited =
+          a ? a->WaitShareParameter(fw::INFINITE) : CAppInterface::ShareWait::NothingToWaitOn;
+      if (waited == CAppInterface::ShareWait::Taken) continue;
+      // Nothing to wait on, or a wait that failed: a pass a second.
       if (control.SleepOrStop(kSharePollMs)) break;
     }
   });
@@ -237,6 +246,8 @@ bool CMainFrame::IsShareParameterPolling() const { return sharePoller_ && shareP
 
 void CMainFrame::StopShareParameterPoller() {
   if (!sharePoller_) return;
+  sharePoller_->RequestStop();
+  if (CAppInterface* app = CAppInterface::Get()) app->WakeShareParameterWait();
   // A poller that does not end in time is left to end on its own.
   if (!sharePoller_->Stop(kSharePollerStopMs))
     LogMainFrame("OnClose", QStringLiteral("ShareParameter"), QStringLiteral("Thread Stop Timeout"), LogWarning);

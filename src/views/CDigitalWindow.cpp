@@ -31,6 +31,10 @@ bool CDigitalWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* pare
 }
 
 void CDigitalWindow::SetDisplayText(const QString& value, fw::BYTE first, fw::BYTE second) {
+  // The measure bar sets its readouts again with every range notice while
+  // a measurement runs; a readout that shows the same already is left as
+  // it is, so that neither it nor the box under it repaints.
+  if (value == text && first == mark1 && second == mark2) return;
   text = value;
   mark1 = first;
   mark2 = second;

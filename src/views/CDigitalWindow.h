@@ -32,7 +32,8 @@ class CDigitalWindow : public fw::Wnd {
   bool Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id,
               const QString& text = QString()) override;
 
-  // Stores the text and marks and repaints the whole window.
+  // Stores the text and marks and repaints the whole window when either
+  // differs from what it shows.
   void SetDisplayText(const QString& text, fw::BYTE mark1, fw::BYTE mark2);
 
   fw::Wnd* parentWnd = nullptr;

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <future>
+
 #include "StartupTestSupport.h"
 #include "base/AppLog.h"
 #include "framework/SharedBlock.h"
@@ -73,6 +75,43 @@ TEST(ShareParameter, WithoutALogLevelSettingTheLogKeepsItsLevel) {
   int value = 0;
   ASSERT_TRUE(app.GetShareParameter(QStringLiteral("SYSTEM"), QStringLiteral("LogLevel"), value));
   EXPECT_EQ(value, 3);
+}
+
+// The poller waits for the sender's signal a second at a time; a stop ends
+// that wait at once and takes no block, and a block signalled during a
+// wait is taken then.
+TEST(ShareParameter, AStopEndsThePollersWaitWithoutTakingABlock) {
+  writeSettings({"[SYSTEM]", "LogLevel=4"});
+  AppState::Get().SetSettingsFilePath(settingsPath());
+  CPelmoraApp app;
+  ASSERT_TRUE(app.CreateShareParameter());
+  app.ReadShareParameter();
+  ASSERT_EQ(GetAppLogLevel(), 4);
+  fw::SharedBlock peer;
+  ASSERT_TRUE(peer.Open(kBlock, 80));
+  peer.Data()[0] = 1;  // written, not signalled
+
+  auto timedWait = [&app](fw::DWORD ms) {
+    QElapsedTimer clock;
+    clock.start();
+    const CAppInterface::ShareWait result = app.WaitShareParameter(ms);
+    return std::make_pair(result, clock.elapsed());
+  };
+  auto woken = std::async(std::launch::async, timedWait, fw::DWORD{30000});
+  app.WakeShareParameterWait();
+  const auto [wakeResult, wakeMs] = woken.get();
+  EXPECT_EQ(wakeResult, CAppInterface::ShareWait::Taken);
+  EXPECT_LT(wakeMs, 15000) << "the stop waited for the whole wait";
+  EXPECT_EQ(GetAppLogLevel(), 4) << "a stop took the block";
+
+  fw::NamedSemaphore send;
+  ASSERT_TRUE(send.Open(QStringLiteral("ShareParamSend")));
+  auto handedBack = std::async(std::launch::async, timedWait, fw::DWORD{30000});
+  send.Set();
+  const auto [takeResult, takeMs] = handedBack.get();
+  EXPECT_EQ(takeResult, CAppInterface::ShareWait::Taken);
+  EXPECT_LT(takeMs, 15000);
+  EXPECT_EQ(GetAppLogLevel(), 1);
 }
 
 TEST(ShareParameter, AnotherProcessHandsBackLogLevelZeroAndTheProgramTakesIt) {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -64,6 +65,12 @@ TEST_F(AppLogTest, LevelFilterAndEntryFormat) {
     SCOPED_TRACE(c.configured);
     QDir(folder_).removeRecursively();
     InitAppLog(c.configured, folder_);
+    // What the per-update code asks before it makes an entry's text must
+    // agree with what the filter writes.
+    for (int level = 0; level < 5; ++level)
+      EXPECT_EQ(AppLogPasses(static_cast<LogLevel>(level)),
+                std::find(c.written.begin(), c.written.end(), level) != c.written.end())
+          << "level " << level;
     for (int level = 0; level < 5; ++level)
       WriteAppLog(QStringLiteral("SN1"), QStringLiteral("CIniFileMap"), QStringLiteral("Load"),
                   QStringLiteral("Create File Error"), QString(), static_cast<LogLevel>(level));

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "framework/Event.h"
 #include "framework/Folders.h"
 #include "framework/SharedBlock.h"
 #include "support/WaitUntil.h"
@@ -98,6 +99,14 @@ TEST(NamedSemaphore, SignalledOnceHoweverOftenSetAndPrivateToTheSession) {
   });
   EXPECT_TRUE(b.Wait(10000));
   setter.join();
+  // And a wait without a bound (the shared parameter poller's).
+  std::thread later([&a, waiter] {
+    testwait::Until([&] { return testwait::Asleep(waiter); });
+    a.Set();
+  });
+  EXPECT_TRUE(b.Wait(fw::INFINITE));
+  later.join();
+  EXPECT_FALSE(b.Wait(0)) << "the unbounded wait took the signal";
   a.Set();
   b.Reset();
   EXPECT_FALSE(b.Wait(0));

@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 
 #include <set>
 
+#include "framework/ui/UiTestSupport.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Wnd.h"
 #include "views/CDigitalWindow.h"
@@ -118,6 +120,43 @@ TEST(CDigitalWindow, CharactersAndMarksWithoutAnEntryDrawNothingAndTakeNoRoom) {
   for (const Case& c : cases) {
     r.window.SetDisplayText(QString::fromLatin1(c.text), 0, static_cast<fw::BYTE>(c.mark2));
     EXPECT_EQ(r.Picture(), Expected(c.want)) << c.text << " mark " << c.mark2;
+  }
+}
+
+// The measure bar sets its readouts again with every range notice, mostly
+// to what they show already: what the screen shows after each setting must
+// be the readout of that text and mark, whichever part changed.
+TEST(CDigitalWindow, TheScreenShowsTheLastTextAndMarkSet) {
+  Host host;
+  Readout r(host, Canvas());
+  const int W = Canvas().width(), digit = Bitmap(177).width();
+  const auto onScreen = [&] {
+    uitest::deliverPosted();
+    QWidget* w = r.window.GetWidget();
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_TRUE(uitest::pumpUntil([&] { return r.window.GetWidget()->isVisible(); }));
+  struct Step {
+    const char* text;
+    int mark2;
+    std::vector<std::pair<int, int>> want;
+  };
+  const int mA = Bitmap(299).width(), mark1 = Bitmap(301).width();
+  const Step steps[] = {
+      {"5", 3, {{299, W - mA}, {182, W - mA - digit}}},
+      {"5", 3, {{299, W - mA}, {182, W - mA - digit}}},  // the same again
+      {"5", 1, {{301, W - mark1}, {182, W - mark1 - digit}}},  // only the mark
+      {"7", 1, {{301, W - mark1}, {184, W - mark1 - digit}}},  // only the text
+      {"", 0, {}},
+  };
+  for (const Step& step : steps) {
+    r.window.SetDisplayText(QString::fromLatin1(step.text), 0, static_cast<fw::BYTE>(step.mark2));
+    EXPECT_EQ(onScreen(), Expected(step.want)) << step.text << " mark " << step.mark2;
   }
 }
 
