@@ -22,6 +22,7 @@
 #include "framework/UiConstants.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx410/CEqQX110.h"
+#include "support/RangeReplies.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -84,7 +85,8 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
       const std::size_t query = cmd.find('?');
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
-        return it == set->end() ? "0" : it->second;
+        if (it != set->end()) return it->second;
+        return RangeReply(cmd).value_or("0");
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {

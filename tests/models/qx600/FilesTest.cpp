@@ -66,6 +66,7 @@ class FilesTest : public qx600test::Qx600Test {
       // Trend traces and numeric pages count from 1 on the instrument.
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      if (auto range = RangeReply(cmd)) return range;
       for (const auto& [query, first] : {std::pair<const char*, const char*>{":RATE?", "100.0E-03"},
                                          {":DISP:WAVE:TDIV?", "1.0E-03"}}) {
         if (cmd != query) continue;
