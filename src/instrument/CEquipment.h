@@ -660,6 +660,9 @@ class CEquipment {
   virtual int GetCurrentRangeMax(bool external, int element) const;
   virtual int GetCurrentRangeMin(bool external, int element) const;
   virtual int GetCurrentRangeByValue(float value, bool* external, int flag, int element) const;
+  // The ByName look-ups read a range reply: the row the text names, -1 when
+  // it names no range of the group the instrument holds now (a word, "NAN",
+  // nothing, a number of no range). No other row stands in for it.
   virtual int GetCurrentRangeByName(const QString& token, bool* external, int kind, int element) const;
   virtual int GetVoltageRangeMax(int element) const;
   virtual int GetVoltageRangeMin(int element) const;

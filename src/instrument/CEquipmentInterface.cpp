@@ -396,8 +396,8 @@ int CEquipment::Disconnect() { return EqDisconnect(true); }
 int CEquipment::GetCurrentRangeMax(bool, int) const { return -1; }
 int CEquipment::GetCurrentRangeMin(bool, int) const { return 0; }
 int CEquipment::GetCurrentRangeByValue(float, bool*, int, int) const { return 0; }
-int CEquipment::GetCurrentRangeByName(const QString&, bool*, int, int) const { return 0; }
+int CEquipment::GetCurrentRangeByName(const QString&, bool*, int, int) const { return -1; }
 int CEquipment::GetVoltageRangeMax(int) const { return -1; }
 int CEquipment::GetVoltageRangeMin(int) const { return 0; }
 int CEquipment::GetVoltageRangeByValue(float) const { return 0; }
-int CEquipment::GetVoltageRangeByName(const QString&) const { return 0; }
+int CEquipment::GetVoltageRangeByName(const QString&) const { return -1; }

@@ -9,6 +9,7 @@
 #include <regex>
 #include <utility>
 
+#include "support/RangeReplies.h"
 #include "brimlink/AddressText.h"
 #include "brimlink/Transport.h"
 #include "brimlink/TransportRegistry.h"
@@ -207,6 +208,7 @@ const char* const kTextQueries = R"(.*(:UNIT|:NAME|:EXPR|:LAB|:EVEN\d+:[FT]LAB)\
 
 void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  ReplyRanges(*this);
   ReplyMatching(".*\\?", reply);
 }
 
@@ -216,6 +218,7 @@ bool ScriptedTransport::AsksForText(const std::string& command) {
 
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  ReplyRanges(*this);
   ReplyMatching(".*", reply);
 }
 

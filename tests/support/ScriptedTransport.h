@@ -58,7 +58,8 @@ class ScriptedTransport {
   // Every query no earlier line answers, as an instrument answers it: one
   // that asks for a text (a unit, name, label or expression: "...:UNIT?",
   // "...:NAME?", "...:LAB?", an event's "...:TLAB?" and "...:FLAB?",
-  // "...:EXPR?") with the empty quoted text, any other with `reply`.
+  // "...:EXPR?") with the empty quoted text, a range query with a range
+  // (support/RangeReplies.h), any other with `reply`.
   void ReplyToEveryQuery(const std::string& reply);
   // As ReplyToEveryQuery, but any other command too is answered `reply`.
   void ReplyToEveryCommand(const std::string& reply);

@@ -17,6 +17,11 @@ int ReplyInt(QStringView reply) { return fw::atoi(reply); }
 
 ReplyRangeError::ReplyRangeError() : CQxException(QStringLiteral("Reply Out Of Range")) {}
 
+int ReplyRangeRow(int row) {
+  if (row < 0) throw ReplyRangeError();
+  return row;
+}
+
 int InRange(long long value, int low, int high) {
   if (value < low || value > high) throw ReplyRangeError();
   return static_cast<int>(value);

@@ -32,6 +32,9 @@ int ReplyIntIn(QStringView reply, int low, int high);
 int ReplyWholeInt(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
+// The row a range look-up found for a reply: -1 (the reply names no range)
+// throws ReplyRangeError, so the record keeps its range.
+int ReplyRangeRow(int row);
 // The leading real of the reply, which must be finite and lie in [low,
 // high]; throws ReplyRangeError otherwise (nothing, "NAN", "INF", a number
 // beyond the field's limits, a text that begins with no number).

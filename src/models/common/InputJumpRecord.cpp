@@ -32,16 +32,17 @@ bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
 // an element outside 1 to 6 throws "X::Element Num Error" before sending.
 constexpr groups::Index<J> kElement{.max = 6, .all = false, .element = true};
 
-// Jumps: "0" and "OFF" (exactly) are off; anything else is looked up.
+// Jumps: "0" and "OFF" (exactly) are off; anything else must name a range
+// of the element, else the query fails and the jump stays.
 template <int J::*Field, int Kind>
 int ParseJump(const Ctx& c, J& r, int, const QString& reply) {
   if (reply == QLatin1String("0") || reply == QLatin1String("OFF")) {
     r.*Field = -1;
   } else if (Kind < 0) {
-    r.*Field = c.eq.GetVoltageRangeByName(reply);
+    r.*Field = groups::ReplyRangeRow(c.eq.GetVoltageRangeByName(reply));
   } else {
     bool external = false;
-    r.*Field = c.eq.GetCurrentRangeByName(reply, &external, Kind, r.Element - 1);
+    r.*Field = groups::ReplyRangeRow(c.eq.GetCurrentRangeByName(reply, &external, Kind, r.Element - 1));
   }
   return 0;
 }

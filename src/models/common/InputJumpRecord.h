@@ -28,7 +28,8 @@ struct InputJumpRecord {
 };
 
 // The jump queries: a reply "0" or "OFF" (exactly) is -1, any other reply is
-// the row the equipment's range look-up gives for it. The external-sensor
+// the row the equipment's range look-up gives for it; a reply that names no
+// range fails the query and the jump stays. The external-sensor
 // jump needs the EX option (nothing sent without it). Failures throw
 // "QueryVoltageJump Error", "QueryCurrentJump Error", "QueryExSensorJump Error".
 namespace inputelement {

@@ -121,7 +121,7 @@ void CInput::SetExSensorConfig(CEquipment& eq, int id) {
 
 void CInput::QueryVoltageJump(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:VOLT:POJ?"));
-  VoltageJump = Off(reply) ? -1 : eq.GetVoltageRangeByName(reply);
+  VoltageJump = Off(reply) ? -1 : groups::ReplyRangeRow(eq.GetVoltageRangeByName(reply));
 }
 
 void CInput::SetVoltageJump(CEquipment& eq, int id) {
@@ -135,7 +135,7 @@ void CInput::SetVoltageJump(CEquipment& eq, int id) {
 void CInput::QueryCurrentJump(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:POJ?"));
   bool external = false;
-  CurrentJump = Off(reply) ? -1 : eq.GetCurrentRangeByName(reply, &external, 0, 0);
+  CurrentJump = Off(reply) ? -1 : groups::ReplyRangeRow(eq.GetCurrentRangeByName(reply, &external, 0, 0));
 }
 
 void CInput::SetCurrentJump(CEquipment& eq, int id) {
@@ -150,7 +150,7 @@ void CInput::QueryExSensorJump(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return;
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:EXTS:POJ?"));
   bool external = false;
-  ExSensorJump = Off(reply) ? -1 : eq.GetCurrentRangeByName(reply, &external, 1, 0);
+  ExSensorJump = Off(reply) ? -1 : groups::ReplyRangeRow(eq.GetCurrentRangeByName(reply, &external, 1, 0));
 }
 
 void CInput::SetExSensorJump(CEquipment& eq, int id) {

@@ -64,7 +64,7 @@ void CRange::SetCurrentAuto(CEquipment& eq, int id) {
 void CRange::QueryCurrentRange(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INP:CURR:RANG?")).trimmed();
   bool external = false;
-  CurrentRange = eq.GetCurrentRangeByName(reply, &external, 9, 0);
+  CurrentRange = groups::ReplyRangeRow(eq.GetCurrentRangeByName(reply, &external, 9, 0));
   CurrentExternal = reply.contains(QLatin1String("EXT")) ? 1 : 0;
 }
 
@@ -100,7 +100,7 @@ void CRange::SetVoltageAuto(CEquipment& eq, int id) {
 }
 
 void CRange::QueryVoltageRange(CEquipment& eq, int id) {
-  VoltageRange = eq.GetVoltageRangeByName(Ask(eq, id, QStringLiteral(":INP:VOLT:RANG?")).trimmed());
+  VoltageRange = groups::ReplyRangeRow(eq.GetVoltageRangeByName(Ask(eq, id, QStringLiteral(":INP:VOLT:RANG?")).trimmed()));
 }
 
 void CRange::SetVoltageRange(CEquipment& eq, int id) {
@@ -150,7 +150,7 @@ int CRange::QueryCurrentAutoRange(CEquipment& eq, int id) {
   QueryCurrentRange(eq, id);
   const QString reply = AskQuietly(eq, id, QStringLiteral(":INP:CURR:MRANG?")).trimmed();
   bool external = false;
-  CurrentRange = eq.GetCurrentRangeByName(reply, &external, CurrentExternal, 0);
+  CurrentRange = groups::ReplyRangeRow(eq.GetCurrentRangeByName(reply, &external, CurrentExternal, 0));
   return 0;
 }
 
@@ -158,7 +158,8 @@ int CRange::QueryVoltageAutoRange(CEquipment& eq, int id) {
   eq.SuppressCommLog = true;
   QueryVoltageAuto(eq, id);
   if (VoltageAuto == 0) return 2;
-  VoltageRange = eq.GetVoltageRangeByName(AskQuietly(eq, id, QStringLiteral(":INP:VOLT:MRANG?")).trimmed());
+  VoltageRange =
+      groups::ReplyRangeRow(eq.GetVoltageRangeByName(AskQuietly(eq, id, QStringLiteral(":INP:VOLT:MRANG?")).trimmed()));
   return 0;
 }
 

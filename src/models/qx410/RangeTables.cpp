@@ -1,6 +1,7 @@
 #include "models/qx410/RangeTables.h"
 
 #include "models/common/NumericText.h"
+#include "models/common/RangeLookup.h"
 
 namespace qx410 {
 namespace {
@@ -22,9 +23,8 @@ RangeEntry Row(int row, const char* label, const char* token, const char* number
 
 constexpr int V = 4, A = 1, MA = 3, MV = 6;
 
-bool Named(const RangeEntry& r, const QString& text) {
-  return r.command == text || CompareNumericText(r.command, text) == 0;
-}
+// "NAN" orders neither below nor above any range: it names none.
+bool Named(const RangeEntry& r, const QString& text) { return models::RangeTextMatches(text, r.command); }
 
 // The allowed rows of one group: the walk of the maximum (stopping after
 // the first run) or of the minimum (over the whole table).
@@ -216,7 +216,7 @@ int CurrentRangeByName(const RangeSelect& s, const QString& text, bool* external
   const auto table = CurrentRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if (CurrentCandidate(s, table[k], ext) && Named(table[k], token)) return static_cast<int>(k);
-  return 0;
+  return -1;
 }
 
 int VoltageRangeByValue(const RangeSelect& s, float value) {
@@ -230,7 +230,7 @@ int VoltageRangeByName(const RangeSelect& s, const QString& text) {
   const auto table = VoltageRangeTable();
   for (std::size_t k = 0; k < table.size(); ++k)
     if (VoltageCandidate(s, table[k]) && Named(table[k], text)) return static_cast<int>(k);
-  return 0;
+  return -1;
 }
 
 void RangeNameLists(int modelBit, int optionEX, QList<QStringList>& voltage, QList<QList<QStringList>>& current,

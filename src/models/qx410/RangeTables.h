@@ -68,7 +68,8 @@ int VoltageRangeMin(const RangeSelect& s);
 bool VoltageRowTaken(const RangeSelect& s, int row);
 bool CurrentRowTaken(const RangeSelect& s, int row, bool external);
 
-// The row of a range value or token (AUTO rows are never found); 0 when none.
+// The row of a range value or token (AUTO rows are never found); 0 when no
+// value, -1 when no token names one.
 int CurrentRangeByValue(const RangeSelect& s, float value, bool external);
 // kind 9: the text may name a sensor range as "EXT" + separator + token,
 // which sets *external; any other kind sets *external to kind != 0.

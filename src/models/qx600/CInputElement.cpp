@@ -33,8 +33,9 @@ int SyncBlock(const CEquipment& eq) {
 }
 
 int ParseVoltage(const Ctx& c, CInputElement& r, int, const QString& reply) {
-  r.VoltageRange = c.eq.GetVoltageRangeByName(reply.trimmed());
+  const int row = groups::ReplyRangeRow(c.eq.GetVoltageRangeByName(reply.trimmed()));
   r.VoltageRangeValue = groups::ReplyFinite(reply);
+  r.VoltageRange = row;
   return 0;
 }
 
@@ -42,8 +43,9 @@ int ParseCurrent(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString text = (comma >= 0 ? reply.mid(comma + 1) : reply).trimmed();
   bool external = false;
-  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
+  const int row = groups::ReplyRangeRow(c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1));
   r.CurrentRangeValue = groups::ReplyFinite(text);
+  r.CurrentRange = row;
   return 0;
 }
 

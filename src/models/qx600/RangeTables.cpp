@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/common/NumericText.h"
+#include "models/common/RangeLookup.h"
 
 namespace qx600 {
 
@@ -82,13 +83,14 @@ int Bound(const std::vector<RangeEntry>& table, int group, bool last) {
 
 // Equal as texts, or both numbers of equal value ("1.0E+00" and "1"); a
 // text that is no number never matches a range by number.
+// "NAN" reads as a number no comparison orders: it names no range.
 bool SameToken(const QString& token, const QString& text) {
   if (token == text) return true;
   bool a = false;
   bool b = false;
   token.toDouble(&a);
   text.trimmed().toDouble(&b);
-  return a && b && CompareNumericText(token, text.trimmed()) == 0;
+  return a && b && models::RangeTextMatches(text.trimmed(), token);
 }
 
 }  // namespace
@@ -161,7 +163,7 @@ int GetCurrentRangeByName(int crestFactor, QString name, int kind, int* external
     if (external == 1 ? !(high && (r.groupFlags & kGroupSensor)) : high) continue;
     if (SameToken(r.command, name)) return r.row;
   }
-  return 0;
+  return -1;
 }
 
 int GetVoltageRangeMax(int crestFactor) { return Bound(VoltageRangeTable(), CrestBit(crestFactor), true); }
@@ -178,7 +180,7 @@ int GetVoltageRangeByName(int crestFactor, const QString& name) {
   const int group = CrestBit(crestFactor);
   for (const RangeEntry& r : VoltageRangeTable())
     if (r.groupFlags == group && SameToken(r.command, name)) return r.row;
-  return 0;
+  return -1;
 }
 
 }  // namespace qx600

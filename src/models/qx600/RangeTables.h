@@ -34,7 +34,8 @@ int GetCurrentRangeMax(int crestFactor, bool external, bool optionEX);
 int GetCurrentRangeMin(int crestFactor, bool external, bool optionEX);
 int GetCurrentRangeByValue(int crestFactor, float value, bool external);
 // Kind 9 reads the sensor case from the text ("EXT,100.0E-03"); another
-// kind is written to *externalOut as it is.
+// kind is written to *externalOut as it is. The ByName look-ups answer -1
+// for a text that names no range.
 int GetCurrentRangeByName(int crestFactor, QString name, int kind, int* externalOut);
 int GetVoltageRangeMax(int crestFactor);
 int GetVoltageRangeMin(int crestFactor);

@@ -257,7 +257,7 @@ int GetCurrentRangeByName(int crestFactor, int module, QString range, int* senso
   }
   if (sensorOut) *sensorOut = sensor;
   const int crest = CrestBitExact(crestFactor);
-  if (crest == 0) return 0;
+  if (crest == 0) return -1;
   const int flags = InputGroup(module, sensor) | crest;
   const auto& table = CurrentRangeTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -265,7 +265,7 @@ int GetCurrentRangeByName(int crestFactor, int module, QString range, int* senso
       return static_cast<int>(i);
     }
   }
-  return 0;
+  return -1;
 }
 
 int GetVoltageRangeMax(int crestFactor) {
@@ -295,7 +295,7 @@ int GetVoltageRangeByName(int crestFactor, QString range) {
     }
     if (models::RangeTextMatches(range, r.command)) return static_cast<int>(i);
   }
-  return 0;
+  return -1;
 }
 
 }  // namespace qx7300

@@ -45,7 +45,7 @@ int GetCurrentRangeByValue(int crestFactor, int module, float value, int* sensor
                            int sensorFlag);
 
 // The first row of the group whose command value reads as the same number as
-// the text, or failing that equals it exactly; 0 when none. Kind 9 takes the
+// the text, or failing that equals it exactly; -1 when none. Kind 9 takes the
 // sensor flag from the text: a text containing "EXT" is a sensor range and is
 // cut to what follows "EXT" and one separator ("EXT,1.00E+00" names
 // "1.00E+00"). Any other kind is the sensor flag itself (0 direct, 1 sensor).
@@ -53,6 +53,7 @@ int GetCurrentRangeByName(int crestFactor, int module, QString range, int* senso
 
 // The voltage lookups: rows of crest factor 3 (flags 0x01) or otherwise 6
 // for Max and Min; crest factor 3 or 6 exactly for ByValue and ByName.
+// ByName answers -1 for a text that names no range of the group.
 int GetVoltageRangeMax(int crestFactor);
 int GetVoltageRangeMin(int crestFactor);
 int GetVoltageRangeByValue(int crestFactor, float value);

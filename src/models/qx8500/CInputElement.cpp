@@ -27,8 +27,9 @@ constexpr groups::Index<CInputElement> kElement{.max = 4, .all = false, .element
 
 int ParseVoltageRange(const Ctx& c, CInputElement& r, int, const QString& reply) {
   const QString text = reply.trimmed();
-  r.VoltageRange = c.eq.GetVoltageRangeByName(text);
+  const int row = groups::ReplyRangeRow(c.eq.GetVoltageRangeByName(text));
   r.VoltageRangeValue = groups::ReplyFinite(text);
+  r.VoltageRange = row;
   return 0;
 }
 
@@ -37,8 +38,9 @@ int ParseCurrentRange(const Ctx& c, CInputElement& r, int, const QString& reply)
   const qsizetype comma = text.indexOf(QLatin1Char(','));
   if (comma >= 0) text = text.mid(comma + 1);
   bool external = false;
-  r.CurrentRange = c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1);
+  const int row = groups::ReplyRangeRow(c.eq.GetCurrentRangeByName(text, &external, r.Terminal, r.Element - 1));
   r.CurrentRangeValue = groups::ReplyFinite(text);
+  r.CurrentRange = row;
   return 0;
 }
 

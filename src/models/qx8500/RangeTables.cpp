@@ -168,7 +168,7 @@ int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString 
     const RangeEntry& e = t[std::size_t(row)];
     if (e.groupFlags == group && models::RangeTextMatches(name, e.command)) return row;
   }
-  return 0;
+  return -1;
 }
 
 int GetVoltageRangeMax(int crestFactor) {
@@ -192,7 +192,7 @@ int GetVoltageRangeByName(int crestFactor, const QString& name) {
     const RangeEntry& e = t[std::size_t(row)];
     if (e.groupFlags == group && models::RangeTextMatches(name, e.command)) return row;
   }
-  return 0;
+  return -1;
 }
 
 void VoltageRangeList(int crestFactor, std::vector<RangeEntry>& rows, std::vector<int>& indexes) {

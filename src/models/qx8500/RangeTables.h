@@ -52,7 +52,7 @@ int GetCurrentRangeByValue(int crestFactor, const ElementInput& element, float v
 // The first row of the group whose token names the text as a number or as
 // text; kind 9 reads the sensor case from the text ("EXT,5.0E+00"), kind 1
 // asks for the sensor rows, another kind for the direct ones. Writes the
-// case to *externalOut (may be null). 0 when none.
+// case to *externalOut (may be null). -1 when none.
 int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString name, int kind,
                           bool* externalOut = nullptr);
 

@@ -298,8 +298,9 @@ int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {
 int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryVoltageRange::Element Num Error");
   const QString reply = Ask(eq, id, Cmd(":INP:VOLT:RANG:ELEM%1d?", {Element}), "QueryVoltageRange::Error");
-  VoltageRange = eq.GetVoltageRangeByName(reply);
-  VoltageRangeValue = static_cast<double>(VoltageRow(VoltageRange).value);
+  const int row = groups::ReplyRangeRow(eq.GetVoltageRangeByName(reply));
+  VoltageRange = row;
+  VoltageRangeValue = static_cast<double>(VoltageRow(row).value);
   return 0;
 }
 
@@ -320,11 +321,11 @@ int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, Cmd(":INP:CURR:RANG:ELEM%1d?", {Element}), "QueryCurrentRange::Error");
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString text = comma >= 0 ? reply.mid(comma + 1) : reply;
-  CurrentRange = 0;
-  CurrentRangeValue = 0.0;
   bool external = false;
-  CurrentRange = eq.GetCurrentRangeByName(text, &external, Terminal, Element - 1);
-  CurrentRangeValue = groups::ReplyFinite(text);
+  const int row = groups::ReplyRangeRow(eq.GetCurrentRangeByName(text, &external, Terminal, Element - 1));
+  const double value = groups::ReplyFinite(text);
+  CurrentRange = row;
+  CurrentRangeValue = value;
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "framework/Numbers.h"
+#include "models/common/RangeLookup.h"
 
 namespace qx9600 {
 
@@ -70,9 +71,8 @@ const RangeEntry& TableRowAt(const std::vector<RangeEntry>& table, int row) {
   return table[static_cast<std::size_t>(row >= 0 && row < last ? row : last)];
 }
 
-bool SameToken(const RangeEntry& row, const QString& token) {
-  return row.command == token || fw::atof(row.command) == fw::atof(token);
-}
+// "NAN" equals no number: it names no range.
+bool SameToken(const RangeEntry& row, const QString& token) { return models::RangeTextMatches(token, row.command); }
 
 // The lookups over the rows of one group (module bit and exact flags).
 template <class Match>
@@ -328,10 +328,12 @@ int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString 
     external = kind;
   }
   if (externalOut != nullptr) *externalOut = external;
-  const float value = static_cast<float>(fw::atof(token));
-  return Find(
-      CurrentRangeTable(), ModuleBit(element.moduleCode), CurrentGroup(element, crestFactor, external),
-      [&token](const RangeEntry& r) { return SameToken(r, token); }, value);
+  // A name is a range of the group or none: no nearby range stands in.
+  const int group = CurrentGroup(element, crestFactor, external);
+  const int moduleBit = ModuleBit(element.moduleCode);
+  for (const RangeEntry& r : CurrentRangeTable())
+    if (r.groupFlags == group && (r.enableMask & moduleBit) != 0 && SameToken(r, token)) return r.row;
+  return -1;
 }
 
 int GetCurrentRangeMax(int crestFactor, bool secondGroup, bool optionEX) {
@@ -359,7 +361,7 @@ int GetVoltageRangeByValue(int crestFactor, float value) {
 int GetVoltageRangeByName(int crestFactor, const QString& token) {
   for (const RangeEntry& r : VoltageRangeTable())
     if (r.groupFlags == CrestBit(crestFactor) && r.groupFlags != 0 && SameToken(r, token)) return r.row;
-  return 0;
+  return -1;
 }
 
 }  // namespace qx9600

@@ -54,8 +54,8 @@ int GetCurrentRangeByValue(int crestFactor, const ElementInput& element, float v
                            int* externalOut = nullptr);
 // The row of a command token: kind 9 reads the sensor case from the text
 // ("EXT,50.0E-03" is the external-sensor range 50.0E-03), any other kind is
-// the sensor case itself. The token equal as a number or as text, else the
-// first larger value, else the group's last row; 0 when none.
+// the sensor case itself. The row whose token is equal as a number or as
+// text; -1 when the token names no range of the group.
 int GetCurrentRangeByName(int crestFactor, const ElementInput& element, QString token, int kind,
                           int* externalOut = nullptr);
 // The highest and lowest row of the 30 A group, or of the 5 A group with
@@ -67,6 +67,6 @@ int GetCurrentRangeMin(int crestFactor, bool secondGroup, bool optionEX);
 int GetVoltageRangeMax(int crestFactor);
 int GetVoltageRangeMin(int crestFactor);
 int GetVoltageRangeByValue(int crestFactor, float value);          // exact value, else 0
-int GetVoltageRangeByName(int crestFactor, const QString& token);  // AUTO excluded; else 0
+int GetVoltageRangeByName(int crestFactor, const QString& token);  // AUTO excluded; else -1
 
 }  // namespace qx9600

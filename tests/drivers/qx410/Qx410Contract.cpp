@@ -1,6 +1,7 @@
 // The QX410 family's driver in the contracts.
 #include "ContractDrivers.h"
 #include "models/qx410/CEqQX410.h"
+#include "support/RangeReplies.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const contract::Registration kQx410Contract({
     .spellLists =
         [](CEquipment& , ScriptedTransport& inst) {
           inst.Reply(":MATH?", "EFF");
+          ReplyRanges(inst);
           inst.Reply(":INP:CFAC?", "3");
           inst.Reply(":SYST:RES?", "5");
         },

@@ -26,6 +26,7 @@ const contract::Registration kQx8500Contract({
           inst.Reply(":DISP:WAVE:TDIV?", "1.0E-03");
           inst.Reply(":INP:WIR?", SinglePhaseWiring(eq.GetElementNum(false)));
           inst.Reply(":RATE?", "50.0E-03");
+          inst.Reply(":INP:CFAC?", "3");
         },
     .groupLaysOutDisplayItems = false,
 });

@@ -22,6 +22,7 @@
 #include "framework/UiConstants.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx410/CEqQX110.h"
+#include "support/RangeReplies.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
@@ -86,7 +87,8 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
       if (query != std::string::npos) {
         const auto it = set->find(cmd.substr(0, query));
         if (it != set->end()) return it->second;
-        return cmd == ":SYST:RES?" ? "5" : "0";
+        if (cmd == ":SYST:RES?") return "5";
+        return RangeReply(cmd).value_or("0");
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {

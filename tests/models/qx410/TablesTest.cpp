@@ -66,7 +66,7 @@ TEST(Qx410Ranges, NamesAndValuesFindOnlyTheirGroup) {
   EXPECT_TRUE(external);
   EXPECT_EQ(qx410::CurrentRangeByName(Select(qx410::kBitQX410, 3, 2), "5", &external, 9), 9);
   EXPECT_FALSE(external);
-  EXPECT_EQ(qx410::CurrentRangeByName(Select(qx410::kBitQX410, 3), "AUTO", &external, 0), 0);
+  EXPECT_EQ(qx410::CurrentRangeByName(Select(qx410::kBitQX410, 3), "AUTO", &external, 0), -1);  // names no range
   EXPECT_EQ(qx410::VoltageRangeByValue(Select(qx410::kBitQX410, 6), 600.0f), 0);
   EXPECT_EQ(qx410::VoltageRangeByValue(Select(qx410::kBitQX410, 6), 75.0f), 10);
   EXPECT_EQ(qx410::VoltageRangeByName(Select(qx410::kBitQX410, 3), "150"), 3);

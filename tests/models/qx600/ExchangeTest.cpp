@@ -51,6 +51,7 @@ TEST_F(ExchangeTest, WaveAndScalingRecords) {
 }
 
 TEST_F(ExchangeTest, RangeStepsStayInsideTheCrestFactorsGroup) {
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?", "0");
   inst.Reply(":INP:CURR:TERM:ELEM1?", "DIR");
   auto& el = eq.Input.Elements[0];

@@ -66,6 +66,7 @@ class FilesTest : public qx600test::Qx600Test {
       // Trend traces and numeric pages count from 1 on the instrument.
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      if (auto range = RangeReply(cmd)) return range;
       // The crest factor, wiring and orders the instrument starts with,
       // or what it was sent.
       const std::string wiring = SinglePhaseWiring(eq.GetElementNum(false));

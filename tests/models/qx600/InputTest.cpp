@@ -15,6 +15,7 @@ TEST_F(InputTest, AOneElementInstrumentAsksAndSendsNeitherIndependenceNorWiring)
   eq.ElementCount = 1;
   eq.Input.Wiring = 2;
   eq.Input.ElementWiring = {1, 1, 0};
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":INP:NULL?", "1");
@@ -156,6 +157,7 @@ TEST_F(InputTest, RangeSaveKeepsTheCallersAutoRangeAndTheSensorRatioItsBounds) {
 
 TEST_F(InputTest, ACrestFactorChangeRereadsEveryElementsRanges) {
   eq.ElementCount = 2;
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":INP:CFAC?", "6");
   eq.Input.CrestFactor = 6;

@@ -149,6 +149,7 @@ TEST_F(InitializeTest, AFailedStatusCommandIsReportedOnceAndAnswersOne) {
 
 TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   eq.ElementCount = 1;
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":INP:CFAC?", "3");
   inst.Reply(":RATE?", "500.0E-03");
@@ -175,7 +176,7 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   // A name, unit or expression is answered as the instrument does: quoted.
   inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
     if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
-    return std::nullopt;
+    return RangeReply(cmd);
   });
   ASSERT_EQ(eq.Load(), 0);
   // The groups in order: each one's first question.

@@ -76,6 +76,7 @@ TEST_F(PanelsTest, WiringOffersTheSigmaUnitOfTheElementCount) {
 
 TEST_F(PanelsTest, WiringSetSendsANewWiringAndStillAppliesIndependenceToTheSameOne) {
   WireOneAndThree(eq);
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":INP:WIR?", "P3W3,P1W2");
   inst.Reply(":INP:IND?", "1");
@@ -103,6 +104,7 @@ TEST_F(PanelsTest, WiringSetSendsANewWiringAndStillAppliesIndependenceToTheSameO
 }
 
 TEST_F(PanelsTest, RangeSetSendsAFixedRangeUnderAutoButNotWhileTheRecordTurnsAutoOn) {
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   auto& e1 = eq.Input.Elements[0];
   e1.CurrentRange = 3;
@@ -138,6 +140,7 @@ TEST_F(PanelsTest, RangeSetSendsAFixedRangeUnderAutoButNotWhileTheRecordTurnsAut
 
 TEST_F(PanelsTest, RangeAndSourceChangesRereadTheWholeWiringUnit) {
   WireOneAndThree(eq);
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   RangeParam r;
   r.Mask = 0x40;
@@ -334,6 +337,7 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   eq.ElementCount = 1;
   eq.Numeric.NormalNumber = 12;
   for (int i = 0; i < 12; ++i) eq.Numeric.NormalItems[std::size_t(i)] = {i, 0, 0};
+  ReplyRanges(inst);
   inst.ReplyMatching(":INP:.*\\?.*", "0");
   inst.Reply(":RATE?", "500.0E-03");
   inst.ReplyMatching(":COMM:.*\\?", "0");
@@ -361,7 +365,7 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   // A name, unit or expression is answered as the instrument does: quoted.
   inst.Handle([](const std::string& cmd) -> std::optional<std::string> {
     if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
-    return std::nullopt;
+    return RangeReply(cmd);
   });
   UtilityParam r;
   r.Mask = 0x4;

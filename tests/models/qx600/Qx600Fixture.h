@@ -15,6 +15,7 @@
 #include "framework/Messages.h"
 #include "models/qx600/CEqQX600.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RangeReplies.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
 

@@ -50,7 +50,7 @@ TEST(Qx600Ranges, LookupsFollowTheCrestFactorAndSensorGroups) {
   EXPECT_EQ(eq.GetVoltageRangeMax(0), 16);
   EXPECT_EQ(eq.GetVoltageRangeMin(0), 9);
   EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("500")), 16);
-  EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("AUTO")), 0);
+  EXPECT_EQ(eq.GetVoltageRangeByName(QStringLiteral("AUTO")), -1);  // names no range
   eq.Input.CrestFactor = 3;
   eq.OptionEX = 1;
   EXPECT_EQ(eq.GetCurrentRangeMax(true, 0), 15);
@@ -64,7 +64,7 @@ TEST(Qx600Ranges, LookupsFollowTheCrestFactorAndSensorGroups) {
   EXPECT_EQ(eq.GetCurrentRangeByValue(0.3f, &external, 1, 0), 0);
   EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("EXT 100.0E-03"), &external, 9, 0), 9);
   EXPECT_TRUE(external);
-  EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("AUTO"), &external, 0, 0), 0);
+  EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("AUTO"), &external, 0, 0), -1);
   EXPECT_EQ(eq.GetCurrentRangeByName(QStringLiteral("2.0E+00"), &external, 0, 0), 2);
   EXPECT_FALSE(external);
 }

@@ -54,9 +54,9 @@ TEST(RangeTables, CurrentByNameReadsNumbersAndTheExtPrefix) {
       {3, 50, "5.00E+00", 0, 2, 0},
       {6, 50, "2.5", 0, 28, 0},
       {3, 50, "50.0E-03", 1, 17, 1},       // kind 1: sensor rows
-      {3, 50, "AUTO", 0, 0, 0},            // AUTO rows never match
-      {3, 50, "7.0E+00", 0, 0, 0},         // no such range
-      {4, 50, "5.0E+00", 0, 0, 0},         // crest factor neither 3 nor 6
+      {3, 50, "AUTO", 0, -1, 0},           // AUTO rows never match
+      {3, 50, "7.0E+00", 0, -1, 0},        // no such range
+      {4, 50, "5.0E+00", 0, -1, 0},        // crest factor neither 3 nor 6
   };
   for (const Case& c : cases) {
     int sensor = -5;
@@ -89,9 +89,9 @@ TEST(RangeTables, VoltageByNameSkipsAutoRows) {
   EXPECT_EQ(GetVoltageRangeByName(6, QStringLiteral("1.5")), 14);
   EXPECT_EQ(GetVoltageRangeByName(3, QStringLiteral("1.0000E+03")), 11);
   EXPECT_EQ(GetVoltageRangeByName(6, QStringLiteral("500.00E+00")), 24);
-  EXPECT_EQ(GetVoltageRangeByName(3, QStringLiteral("AUTO")), 0);
-  EXPECT_EQ(GetVoltageRangeByName(6, QStringLiteral("AUTO")), 0);
-  EXPECT_EQ(GetVoltageRangeByName(4, QStringLiteral("1.5")), 0);
+  EXPECT_EQ(GetVoltageRangeByName(3, QStringLiteral("AUTO")), -1);
+  EXPECT_EQ(GetVoltageRangeByName(6, QStringLiteral("AUTO")), -1);
+  EXPECT_EQ(GetVoltageRangeByName(4, QStringLiteral("1.5")), -1);
 }
 
 TEST(RangeTables, HighestAndLowestRangeOfTheGroup) {

@@ -15,6 +15,7 @@
 #include "base/CQxException.h"
 #include "framework/Messages.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "support/RangeReplies.h"
 #include "support/MainWindowRecorder.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
@@ -33,7 +34,8 @@ class GroupTest : public ::testing::Test {
       {":DISP:WAVE:TDIV?", "500.0E-06"},
       {":MOT:SPE:RANG?", "1.0E+00"},
       {":MOT:TORQ:RANG?", "1.0E+00"},
-      {":INP:WIR?", "P1W2,P1W2,P1W2,P1W2"}};
+      {":INP:WIR?", "P1W2,P1W2,P1W2,P1W2"},
+      {":INP:CFAC?", "3"}};
   void SetUp() override {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
@@ -59,6 +61,7 @@ class GroupTest : public ::testing::Test {
   // instrument never answers a number or a word its list lacks. Nothing
   // for any other command.
   static std::optional<std::string> ChoiceReply(const std::string& cmd) {
+    if (auto range = RangeReply(cmd)) return range;
     for (const auto& [query, reply] : kChoiceReplies)
       if (cmd == query) return std::string(reply);
     return std::nullopt;
@@ -72,6 +75,7 @@ class GroupTest : public ::testing::Test {
       pattern.insert(pattern.size() - 1, "\\");  // the query's "?"
       inst.ReplyMatching(pattern, entry);
     }
+    ReplyRanges(inst);
     inst.ReplyToEveryQuery(reply);
   }
   // What a call throws ("" when nothing).

@@ -74,6 +74,8 @@ TEST_F(InputTest, ALostElementReplyFailsTheGroupsLoad) {
   eq.ElementCount = 4;
   inst.ReplyToEveryQuery("0");
   inst.Reply(":INP:WIR?", "P1W2,P1W2,P1W2,P1W2");
+  // The ranges are read at the crest factor the instrument answers.
+  inst.Reply(":INP:CFAC?", "3");
   for (int e = 1; e <= 4; ++e) inst.Reply(":INP:MODU? " + std::to_string(e), "30");
   ASSERT_EQ(g.Load(eq, id), 0);
   const Commands whole = Sent();
@@ -173,8 +175,12 @@ TEST_F(InputTest, CurrentRangesReadAndSendTheSensorForm) {
   inst.ClearLog();
   EXPECT_EQ(e1.SetCurrentRange(eq, id), 0);
   EXPECT_EQ(Sent().front(), ":INP:CURR:RANG:ELEM1 EXT,50.0E-03");
+  // The direct 50 mA range is the low current module's; the instrument
+  // answers the range it took.
   e1.Terminal = 0;
+  e1.Module = qx8500::kModule2A;
   e1.CurrentRange = 18;
+  inst.Reply(":INP:CURR:RANG:ELEM1?", "50.0E-03");
   inst.ClearLog();
   e1.SetCurrentRange(eq, id);
   EXPECT_EQ(Sent().front(), ":INP:CURR:RANG:ELEM1 50.0E-03");

@@ -94,7 +94,7 @@ TEST(Qx8500RangeTables, LookupsFollowCrestModuleAndTerminal) {
   bool external = false;
   EXPECT_EQ(qx8500::GetCurrentRangeByName(3, thirty, "EXT,5.0E+00", 9, &external), 24);
   EXPECT_TRUE(external);
-  EXPECT_EQ(qx8500::GetCurrentRangeByName(3, thirty, "EXT,5.0E+00", 0, &external), 0);
+  EXPECT_EQ(qx8500::GetCurrentRangeByName(3, thirty, "EXT,5.0E+00", 0, &external), -1);  // no direct range
   EXPECT_FALSE(external);
   EXPECT_EQ(qx8500::GetCurrentRangeByName(3, twoAmp, "2.0E+00", 0), 16);
   EXPECT_EQ(qx8500::GetCurrentRangeByName(3, thirty, "2.0E+00", 0), 2);
@@ -103,7 +103,7 @@ TEST(Qx8500RangeTables, LookupsFollowCrestModuleAndTerminal) {
   EXPECT_EQ(qx8500::GetCurrentRangeByValue(6, twoAmp, 0.003f, false), 0);
 
   EXPECT_EQ(qx8500::GetVoltageRangeByName(3, "1000"), 7);
-  EXPECT_EQ(qx8500::GetVoltageRangeByName(6, "1000"), 0);
+  EXPECT_EQ(qx8500::GetVoltageRangeByName(6, "1000"), -1);  // no range at crest factor 6
   EXPECT_EQ(qx8500::GetVoltageRangeByValue(6, 7.5f), 9);
   EXPECT_EQ(qx8500::GetVoltageRangeByValue(3, 7.5f), 0);
   EXPECT_EQ(qx8500::GetVoltageRangeMax(3), 7);

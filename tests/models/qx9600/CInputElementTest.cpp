@@ -145,6 +145,7 @@ TEST_F(InputElementTest, ALevelSentWithMoreDecimalsSurvivesTheReadBackWhenPositi
 
 TEST_F(InputElementTest, CurrentRangeFormFollowsModuleAndTerminal) {
   AnswerEveryQuery("0");
+  AnswerCurrentRangesAsTheElementsStand();
   const std::string token = qx9600::CurrentRow(3).command.toStdString();
   struct Case {
     int module;
@@ -176,9 +177,12 @@ TEST_F(InputElementTest, CurrentRangeReplyIsLookedUpByTheTerminal) {
   el.QueryCurrentRange(eq, id);
   EXPECT_EQ(el.CurrentRange, ext100);
   EXPECT_DOUBLE_EQ(el.CurrentRangeValue, 0.1);
+  // On the direct terminal the mode word is not used: the direct rows hold
+  // no 100 mA, so the query fails and the element keeps its range.
   el.Terminal = 0;
-  el.QueryCurrentRange(eq, id);
-  EXPECT_NE(el.CurrentRange, ext100);  // the mode word is not used: direct rows
+  EXPECT_NE(Thrown([&] { el.QueryCurrentRange(eq, id); }), "");
+  EXPECT_EQ(el.CurrentRange, ext100);
+  EXPECT_DOUBLE_EQ(el.CurrentRangeValue, 0.1);
 }
 
 TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
@@ -256,6 +260,7 @@ TEST_F(InputElementTest, TheSeventhElementsJumpsAreAsked) {
 TEST_F(InputElementTest, SensorTypeMatchesTokenAndResistance) {
   el.Module = qx9600::kModuleCS;
   AnswerEveryQuery("0");
+  AnswerCurrentRangesAsTheElementsStand();
   struct Case {
     const char* preset;
     const char* resistance;
@@ -350,6 +355,7 @@ TEST_F(InputElementTest, SaveOfEverythingSendsTheBlocksInOrderForA30AModule) {
 
 TEST_F(InputElementTest, SaveOfEverythingOnTheCurrentSensorModuleSendsItsSensorType) {
   AnswerEveryQuery("0");
+  AnswerCurrentRangesAsTheElementsStand();
   inst.Reply(":INP:CURR:CT:PRES:ELEM1?", "CUST");
   inst.Reply(":INP:CURR:CT:RES:ELEM1?", "10.0E+00");
   el.Module = qx9600::kModuleCS;
@@ -457,6 +463,7 @@ TEST_F(InputElementTest, ARangeRowFromAFileWithoutPlaceIsSkipped) {
 }
 
 TEST_F(InputElementTest, LoadStopsAtTheFirstFailureAndReportsOnce) {
+  ReplyRanges(inst);
   inst.ReplyMatching(".*\\?.*", "0");
   inst.NoReplyTo(2);  // the terminal
   EXPECT_EQ(el.Load(eq, id), 1);

@@ -190,6 +190,7 @@ TEST_F(InputTest, OptionGatesAndRangesOfMotorsAndAuxChannels) {
 TEST_F(InputTest, LoadGoesOnAfterAFailingElement) {
   eq.ElementNum = 2;
   eq.CreateWiringTable();
+  ReplyRanges(inst);
   inst.ReplyMatching(".*\\?.*", "0");
   inst.Reply(":INP:WIR?", "P1W2,P1W2");
   inst.Reply(":INP:CFAC?", "3");

@@ -21,6 +21,8 @@
 #include "framework/Messages.h"
 #include "instrument/ParamItem.h"
 #include "models/qx9600/CEqQX9600.h"
+#include "models/qx9600/RangeTables.h"
+#include "support/RangeReplies.h"
 #include "support/MainWindowRecorder.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
@@ -71,6 +73,7 @@ class GroupTest : public ::testing::Test {
   // lacks. Nothing for any other command.
   static std::optional<std::string> ChoiceReply(const std::string& cmd, int elements) {
     if (cmd == ":INP:WIR?") return SinglePhaseWiring(elements);
+    if (auto range = RangeReply(cmd)) return range;
     for (const auto& [pattern, reply] : kChoices)
       if (std::regex_match(cmd, std::regex(pattern))) return std::string(reply);
     return std::nullopt;
@@ -81,7 +84,27 @@ class GroupTest : public ::testing::Test {
   void AnswerEveryQuery(const std::string& reply) {
     inst.ReplyMatching(R"(:INP:WIR\?)", SinglePhaseWiring(eq.ElementNum));
     for (const auto& [pattern, entry] : kChoices) inst.ReplyMatching(pattern, entry);
+    ReplyRanges(inst);
     inst.ReplyToEveryQuery(reply);
+  }
+  // The current range queries answered as the instrument holds each element
+  // now: the first range of its module, terminal and sensor type (a
+  // current-sensor module's sensor ranges hold no 1 A, so the common range
+  // reply names none of them).
+  void AnswerCurrentRangesAsTheElementsStand() {
+    inst.Handle([this](const std::string& cmd) -> std::optional<std::string> {
+      static const std::regex query(R"(:INP:CURR:RANG:ELEM(\d)\?)");
+      std::smatch m;
+      if (!std::regex_match(cmd, m, query)) return std::nullopt;
+      const int element = std::stoi(m[1].str()) - 1;
+      const int terminal = eq.Input.Element[std::size_t(element)].Terminal;
+      for (const RangeEntry& row : qx9600::CurrentRangeTable()) {
+        bool external = false;
+        if (eq.GetCurrentRangeByName(row.command, &external, terminal, element) >= 0)
+          return row.command.toStdString();
+      }
+      return std::nullopt;
+    });
   }
   // What a call throws ("" when nothing).
   template <class F>

@@ -17,6 +17,7 @@ class PartnersTest : public qx9600test::GroupTest {
     eq.Input.Wiring = static_cast<int>(eq.WiringTable().indexOf(QStringLiteral("P3W4,P1W2")));
     ASSERT_GE(eq.Input.Wiring, 0);
     AnswerEveryQuery("0");
+    AnswerCurrentRangesAsTheElementsStand();
   }
 };
 

@@ -50,7 +50,7 @@ TEST(Qx9600RangeTables, VoltageLookupsStayInTheCrestFactorsGroup) {
   EXPECT_EQ(VoltageRow(qx9600::GetVoltageRangeMax(6)).label, "500V");
   EXPECT_EQ(VoltageRow(qx9600::GetVoltageRangeMax(3)).label, "1000V");
   EXPECT_EQ(VoltageRow(qx9600::GetVoltageRangeMin(6)).label, "0.75V");
-  EXPECT_EQ(qx9600::GetVoltageRangeByName(3, QStringLiteral("AUTO")), 0);
+  EXPECT_EQ(qx9600::GetVoltageRangeByName(3, QStringLiteral("AUTO")), -1);  // names no range
   EXPECT_EQ(VoltageRow(qx9600::GetVoltageRangeByName(6, QStringLiteral("15.0E+00"))).label, "15V");
   EXPECT_EQ(qx9600::GetVoltageRangeByValue(3, 1000.0f), 11);
   EXPECT_EQ(qx9600::GetVoltageRangeByValue(3, 2.0f), 0);  // no such range: the first row
