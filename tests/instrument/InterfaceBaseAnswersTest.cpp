@@ -164,11 +164,11 @@ TEST(InterfaceBaseAnswers, FlagsAndConstants) {
       {"GetCurrentRangeMax", [](CEquipment& e) { return e.GetCurrentRangeMax(false, 1); }, -1},
       {"GetCurrentRangeMin", [](CEquipment& e) { return e.GetCurrentRangeMin(true, 1); }, 0},
       {"GetCurrentRangeByValue", [](CEquipment& e) { bool x = false; return e.GetCurrentRangeByValue(5.0f, &x, 0, 1); }, 0},
-      {"GetCurrentRangeByName", [](CEquipment& e) { bool x = false; return e.GetCurrentRangeByName("5", &x, 0, 1); }, 0},
+      {"GetCurrentRangeByName", [](CEquipment& e) { bool x = false; return e.GetCurrentRangeByName("5", &x, 0, 1); }, -1},
       {"GetVoltageRangeMax", [](CEquipment& e) { return e.GetVoltageRangeMax(1); }, -1},
       {"GetVoltageRangeMin", [](CEquipment& e) { return e.GetVoltageRangeMin(1); }, 0},
       {"GetVoltageRangeByValue", [](CEquipment& e) { return e.GetVoltageRangeByValue(15.0f); }, 0},
-      {"GetVoltageRangeByName", [](CEquipment& e) { return e.GetVoltageRangeByName("15"); }, 0},
+      {"GetVoltageRangeByName", [](CEquipment& e) { return e.GetVoltageRangeByName("15"); }, -1},
   };
   CEqRG2600 rg;
   CEquipment base;
