@@ -34,12 +34,15 @@ int CHarmonics::Save(CEquipment& eq, int id, int mask) {
 
 void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  Order = 0;
-  int lower = 0, upper = 0;
-  if (groups::ReplyInts(Ask(eq, id, QStringLiteral(":HARM:ORD?")), {&lower, &upper}) == 2)
-    Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"),
-                               [&] { return groups::InRange(upper, 0, models::kMaxOrderNumber); }) -
-            1;
+  // Both orders must come: a reply short of the highest names no order,
+  // and the record keeps the one it held.
+  const QString reply = Ask(eq, id, QStringLiteral(":HARM:ORD?"));
+  Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
+            int lower = 0, upper = 0;
+            groups::ReplyWholeInts(reply, {&lower, &upper});
+            return groups::InRange(upper, 0, models::kMaxOrderNumber);
+          }) -
+          1;
 }
 
 void CHarmonics::SetOrder(CEquipment& eq, int id) {

@@ -29,9 +29,10 @@ TEST_F(Qx422, HarmonicsOrderAndPllSource) {
   inst.Reply(":HARM:ORD?", "1,50");
   eq.Harmonics.QueryOrder(eq, id);
   EXPECT_EQ(eq.Harmonics.Order, 49);
+  // A reply short of the highest order names none: the record keeps 49.
   inst.Reply(":HARM:ORD?", "7");
-  eq.Harmonics.QueryOrder(eq, id);
-  EXPECT_EQ(eq.Harmonics.Order, 0);
+  EXPECT_NE(Thrown([&] { eq.Harmonics.QueryOrder(eq, id); }), "");
+  EXPECT_EQ(eq.Harmonics.Order, 49);
   inst.Reply(":HARM:PLLS?", "I3");
   eq.Harmonics.QueryPllSource(eq, id);
   EXPECT_EQ(eq.Harmonics.PllSource, 3);
@@ -62,6 +63,7 @@ TEST_F(Qx422, AReplyThatNamesNoEntryFailsAndTheRecordKeepsItsValue) {
       {":HARM:PLLS?", [&] { eq.Harmonics.QueryPllSource(eq, id); }, [&]() -> int& { return eq.Harmonics.PllSource; },
        3},
       {":HARM:THD?", [&] { eq.Harmonics.QueryThd(eq, id); }, [&]() -> int& { return eq.Harmonics.Thd; }, 1},
+      {":HARM:ORD?", [&] { eq.Harmonics.QueryOrder(eq, id); }, [&]() -> int& { return eq.Harmonics.Order; }, 49},
   };
   for (const auto& c : cases) {
     for (const char* reply : {"QZXW", "99999", "-1", "NAN", ""}) {
