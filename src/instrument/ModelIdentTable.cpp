@@ -15,8 +15,3 @@ const char* GetModelKindName(int kind) {
 }
 
 bool modelkind::IsModel(int kind) { return FindModelKind(kind) != nullptr; }
-
-bool modelkind::IsOfFamily(int kind, ModelFamily family) {
-  const ModelKindRow* row = FindModelKind(kind);
-  return row != nullptr && row->Family == family;
-}

@@ -1,5 +1,5 @@
 // The kind table: one row per program kind, and the answers the windows and
-// the engine take from it agree with the kinds' named questions.
+// the engine take from it agree across the kinds of a family.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -66,39 +66,48 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
   EXPECT_FALSE(AddModelKind(again, {}));
 }
 
-// The family questions answer from the kind's row: the same kinds as
-// ever for the program's rows, and an added row's family for its kind.
-TEST(ModelKindTable, FamilyQuestionsAnswerFromTheRow) {
+// Each kind's row names the driver family it belongs to (what the tests
+// that must cover every family go by), and an added row's family goes with
+// its row.
+TEST(ModelKindTable, EachRowNamesItsFamily) {
   using namespace modelkind;
-  struct Question {
-    const char* name;
-    bool (*ask)(int);
+  using F = ModelFamily;
+  struct Family {
+    F family;
     std::set<int> kinds;
   };
-  const Question questions[] = {
-      {"settings-only", IsSettingsOnly, {QX110, QX130}},
-      {"QX410", IsQX410Family, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}},
-      {"QX410 E", IsQX410EFamily, {QX410E, QX410EH, QX422E, QX423E}},
-      {"QX600", IsQX600Family, {QX600, QX600E}},
-      {"QX7300", IsQX7300Family, {QX7300, QX7300E, QX7300R}},
-      {"QX8500", IsQX8500Family, {QX8500, QX8500E}},
-      {"analyzer but QX410", IsQX600QX7300QX8500OrQX9600,
-       {QX600, QX600E, QX7300, QX7300E, QX7300R, QX8500, QX8500E, QX9600}},
+  const Family families[] = {
+      {F::SettingsOnly, {QX110, QX130}},
+      {F::QX410, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}},
+      {F::QX600, {QX600, QX600E}},
+      {F::QX7300, {QX7300, QX7300E, QX7300R}},
+      {F::QX8500, {QX8500, QX8500E}},
+      {F::PowerScope, {RG2600}},
+      {F::QX9600, {QX9600}},
   };
   ModelKindRow added;
   added.Kind = None + 3;
   added.Name = "QX044";
-  added.Family = ModelFamily::QX410;
+  added.Family = F::QX410;
   ASSERT_TRUE(AddModelKind(added, {}));
-  for (const Question& q : questions) {
-    SCOPED_TRACE(q.name);
-    for (int kind = -1; kind <= None + 4; ++kind) {
-      const bool added410 = kind == added.Kind && q.ask == IsQX410Family;
-      EXPECT_EQ(q.kinds.count(kind) == 1 || added410, q.ask(kind)) << kind;
+  for (int kind = -1; kind <= None + 4; ++kind) {
+    SCOPED_TRACE(kind);
+    const ModelKindRow* row = FindModelKind(kind);
+    int named = 0;
+    for (const Family& f : families) {
+      const bool in = f.kinds.count(kind) == 1 || (kind == added.Kind && f.family == F::QX410);
+      named += in ? 1 : 0;
+      if (in) {
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(f.family, row->Family);
+      }
     }
+    // The families divide the models: every row is in one, no number
+    // without a row is in any.
+    EXPECT_EQ(row != nullptr ? 1 : 0, named);
   }
   ClearAddedModelKinds();
-  EXPECT_FALSE(IsQX410Family(added.Kind));
+  EXPECT_EQ(nullptr, FindModelKind(added.Kind));
 }
 
 // A kind offers the panels its driver registered, nothing for a number no

@@ -156,7 +156,6 @@ class SixthFamily : public ::testing::Test {
 TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   // The kind is a model of the program's now, sized by its row.
   ASSERT_TRUE(modelkind::IsModel(CEqQX300::kKind));
-  EXPECT_TRUE(modelkind::IsMeasuringAnalyzer(CEqQX300::kKind));
   EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::kKind)));
   EXPECT_TRUE(HasModelDriver(CEqQX300::kKind));
   EXPECT_TRUE(IsIdentifiableKind(CEqQX300::kKind));

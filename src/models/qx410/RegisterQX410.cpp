@@ -10,6 +10,7 @@
 #include "models/common/ModelRegistry.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx410/CalculatorMenus.h"
+#include "models/qx410/Editions.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
@@ -78,15 +79,15 @@ ModelAbilities Abilities(int kind) {
                   .waveTrigger = true},
       .sync = {.detailOnPanel = false,
                .detailInTree = false,
-               .detailLocksSource = IsQX410EFamily(kind),
+               .detailLocksSource = qx410::IsQX410EFamily(kind),
                .commonSource = true},
       .integration = {.wpTypeAndQMode = IntegrationColumn::None,
                       .compactLayout = true,
                       .lockedUnderAutoRate = false,
                       .realTimeModes = false},
       .update = {.ownPanel = false,
-                 .timeout = IsQX410EFamily(kind),
-                 .syncSource = IsQX410EFamily(kind),
+                 .timeout = qx410::IsQX410EFamily(kind),
+                 .syncSource = qx410::IsQX410EFamily(kind),
                  .syncGroup = false,
                  .autoRateStatusWords = false},
       .harmonics = {.fftPoints1 = false,
@@ -109,14 +110,14 @@ ModelAbilities Abilities(int kind) {
       .equipment = {.elementPanelPicture = kind == QX410E ? 440 : -1,
                     .numberedMeasureElements = false,
                     .numberedTargetElements = false,
-                    .versionCheckOnConnect = IsQX410EFamily(kind),
+                    .versionCheckOnConnect = qx410::IsQX410EFamily(kind),
                     .ownUpdateStatusBits = true,
                     .inputModulesInFile = false,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
-                    .splitWiring = IsQX422OrQX423(kind),
+                    .splitWiring = qx410::IsQX422OrQX423(kind),
                     .repairedSettingsFlag = false,
-                    .missesReadingsAtFastestRate = IsQX422OrQX423FirstEdition(kind)},
+                    .missesReadingsAtFastestRate = qx410::IsQX422OrQX423FirstEdition(kind)},
   };
 }
 

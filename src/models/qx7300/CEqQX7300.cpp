@@ -2,6 +2,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/FunctionLists.h"
 
 namespace {
@@ -102,14 +103,14 @@ void CEqQX7300::QueryNullAverageState(int type, int flag) {
   if ((type == 0 || type == 2) && Rereads.nullState) Rereads.nullState(*this, DeviceId, flag);
 }
 
-bool CEqQX7300::IsLittleEndianEnable() { return modelkind::IsQX7300R(GetEquipmentKind()); }
+bool CEqQX7300::IsLittleEndianEnable() { return qx7300::IsQX7300R(GetEquipmentKind()); }
 
 bool CEqQX7300::IsMotorFunctionName(const QString& name) const {
   return qx7300::IsMotorFunctionName(name);
 }
 
 bool CEqQX7300::IsUpdateRateAuto() const {
-  return modelkind::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto;
+  return qx7300::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto;
 }
 
 int CEqQX7300::GetListItemColumn(int index) const {
@@ -161,7 +162,7 @@ int CEqQX7300::GetTraceValue(int element) const {
 }
 
 int CEqQX7300::GetUpdateRateClass() const {
-  if (modelkind::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto) return 1;
+  if (qx7300::IsQX7300ER(GetEquipmentKind()) && Rate.UpdateRate == kUpdateRateAuto) return 1;
   const int index = Rate.UpdateRate;
   if (index >= 0 && index < 9 && kUpdateRates[index] < 1.0) return 1;
   return 2;

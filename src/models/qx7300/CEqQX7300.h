@@ -34,6 +34,7 @@
 #include "models/qx7300/CRate.h"
 #include "models/qx7300/CSystem.h"
 #include "models/qx7300/CWave.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/ItemTokens.h"
 
 // The range configuration of one element: restriction switch (no operation
@@ -179,7 +180,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsOption93() const override { return FlagAD != 0; }  // the AD firmware
   bool IsEmulationMode() const override { return FlagEM != 0; }
   bool IsLittleEndianEnable() override;
-  bool IsNotKindQX7300R() const override { return !modelkind::IsQX7300R(GetEquipmentKind()); }
+  bool IsNotKindQX7300R() const override { return !qx7300::IsQX7300R(GetEquipmentKind()); }
   bool IsMotorHarmonicsEnable() const override { return IsMotorEnable() && IsHarmonicsEnable(); }
   bool IsMotorFunctionName(const QString& name) const override;
   bool IsUpdateRateAuto() const override;

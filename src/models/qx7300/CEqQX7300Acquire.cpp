@@ -23,6 +23,7 @@
 #include "models/common/IntegrationStatus.h"
 #include "models/common/SpecialValues.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/RangeTables.h"
 
 namespace {
@@ -133,7 +134,7 @@ PrimePositions OwnPrimePositions(const CEqQX7300& eq, int* words) {
   if (aux) p.aux = {b + 2, b + 5};
   const int g = aux ? b + 6 : 43;
   for (int e = 0; e < kElements; ++e) p.states[static_cast<std::size_t>(e)] = g + e;
-  *words = modelkind::IsQX7300ER(eq.GetEquipmentKind()) ? g + 11 : g + 6;
+  *words = qx7300::IsQX7300ER(eq.GetEquipmentKind()) ? g + 11 : g + 6;
   return p;
 }
 
@@ -297,7 +298,7 @@ int CEqQX7300::SetWaveByteOrder() {
 int CEqQX7300::SetNumericByteOrder() {
   // Only the QX7300R takes a numeric byte order; the others always send
   // most significant byte first.
-  if (!modelkind::IsQX7300R(GetEquipmentKind())) return 0;
+  if (!qx7300::IsQX7300R(GetEquipmentKind())) return 0;
   return Guard("SetNumericByteOrder", [&] {
     Send(*this, DeviceId, IsLittleEndianEnable() ? QStringLiteral(":NUM:BYT LSBF") : QStringLiteral(":NUM:BYT MSBF"),
          "SetNumericByteOrder Error");

@@ -5,6 +5,7 @@
 #include "framework/Profile.h"
 #include "models/common/TextFill.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ double CEqQX7300::FirmwareVersion(const QString& firmware) {
 }
 
 double CEqQX7300::MinimumFirmwareVersion(int kind) const {
-  return FirmwareVersion(modelkind::IsQX7300R(kind) ? QStringLiteral("F0.71") : QStringLiteral("F2.33"));
+  return FirmwareVersion(qx7300::IsQX7300R(kind) ? QStringLiteral("F0.71") : QStringLiteral("F2.33"));
 }
 
 bool CEqQX7300::CheckEquipmentVersion(const QString& firmware, const QString& unchanged, int kind) {
@@ -53,7 +54,7 @@ bool CEqQX7300::CheckEquipmentVersion(const QString& firmware, const QString& un
   FlagAD = firmware.contains(QLatin1String("AD")) ? 1 : 0;
   FlagEM = firmware.contains(QLatin1String("EM")) ? 1 : 0;
   // The compatibility command mode stops only the QX7300E and QX7300R.
-  if (!modelkind::IsQX7300ER(kind) || FlagEM == 0) return true;
+  if (!qx7300::IsQX7300ER(kind) || FlagEM == 0) return true;
   QString series;
   ConvertEquipmentName(unchanged, series);
   Refuse(GetLangText(kTextGroup, series == QLatin1String("QX7300") ? kTextQX7300Mode : kTextOtherMode));

@@ -7,6 +7,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/StatusFilters.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE
 
 int CEqQX7300::IdentifiedKind() {
   for (const ModelIdentRow& row : ModelIdentTable) {
-    if (!modelkind::IsQX7300Family(row.ModelKind)) continue;
+    if (!qx7300::IsQX7300Family(row.ModelKind)) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementCount = row.Elements;
       return row.ModelKind;
@@ -39,7 +40,7 @@ void CEqQX7300::ReadOptions(int kind) {
        {&OptionG5, &OptionG6, &OptionG7, &OptionB5, &OptionDT, &OptionFQ, &OptionDA, &OptionV1, &OptionC2, &OptionCC,
         &OptionEX, &OptionEC, &OptionAUX, &OptionHS, &OptionMTR, &OptionPD, &FlagAD, &FlagEM})
     *flag = 0;
-  const bool edition = modelkind::IsQX7300ER(kind);
+  const bool edition = qx7300::IsQX7300ER(kind);
   if (has("G5")) OptionG5 = 1;
   if (has("G6")) OptionG5 = OptionG6 = 1;
   if (has("G7")) OptionG7 = 1;
@@ -129,7 +130,7 @@ int CEqQX7300::Initialize(int flag) {
     SetStatusRegisters();
     StopIntegration();
     SetHold(0);
-    Input.KindQX7300ER = modelkind::IsQX7300ER(GetEquipmentKind()) ? 1 : 0;
+    Input.KindQX7300ER = qx7300::IsQX7300ER(GetEquipmentKind()) ? 1 : 0;
     LeaveHighSpeedDisplay();
     IntegrateGroup record;
     record.Mask = 0x200;

@@ -6,6 +6,7 @@
 #include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/Wiring.h"
 
@@ -138,7 +139,7 @@ using GroupContext = Context<HarmGroupParam>;
 using GroupRow = HarmRow<HarmGroupParam>;
 constexpr std::uint64_t kAssignmentFields = 0xFC;  // fields 2 to 7
 
-bool IsER(const GroupContext& c) { return modelkind::IsQX7300ER(c.eq.GetEquipmentKind()); }
+bool IsER(const GroupContext& c) { return qx7300::IsQX7300ER(c.eq.GetEquipmentKind()); }
 // Element E + 1 exists on the instrument.
 template <int E>
 bool ElementExists(const GroupContext& c) {

@@ -13,6 +13,7 @@
 #include "models/common/ParamChoice.h"
 #include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/NumericSetupLayout.h"
 #include "models/qx7300/ParamsFill.h"
 #include "models/qx7300/Wiring.h"
@@ -380,7 +381,7 @@ constexpr int kRateGroup = -2;  // a row of the rate group's own Save
 
 // The rate list depends on the edition: "Auto" only where it exists; the
 // automatic rate is its last choice.
-QStringList OwnRates(const CEqQX7300& eq) { return RateTexts(modelkind::IsQX7300ER(eq.GetEquipmentKind())); }
+QStringList OwnRates(const CEqQX7300& eq) { return RateTexts(qx7300::IsQX7300ER(eq.GetEquipmentKind())); }
 int PresentRate(const CEqQX7300& eq) { return eq.Rate.UpdateRateAutoOnOff != 0 ? kAutoRateIndex : eq.Rate.UpdateRate; }
 
 const panel::Pair<RateContext>& UpdateRateRows() {
@@ -507,7 +508,7 @@ int CEqQX7300::SetSyncSrcParam(SyncSrcParam* r, int element, int, int) {
 
 int CEqQX7300::GetUtilityParam(UtilityParam* r, int, int, int) {
   r->Available = -1 & ~FieldBit(panel::utility::Math);
-  r->CF6AEnabled = modelkind::IsQX7300ER(GetEquipmentKind()) ? 1 : 0;
+  r->CF6AEnabled = qx7300::IsQX7300ER(GetEquipmentKind()) ? 1 : 0;
   if (Has(r->Mask, panel::utility::CrestFactor)) {
     r->CrestFactor.kind = 2;
     r->CrestFactor.Clear();

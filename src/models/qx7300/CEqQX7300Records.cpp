@@ -16,6 +16,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/ValueFormat.h"
 
@@ -72,7 +73,7 @@ int Guarded(const char* method, groups::Post post, const std::function<int()>& b
 
 double CEqQX7300::UpdateRateSeconds(int index) const {
   if (index >= 0 && index < static_cast<int>(kRateSeconds.size())) return kRateSeconds[static_cast<std::size_t>(index)];
-  return index == 9 && modelkind::IsQX7300ER(GetEquipmentKind()) ? kAutoRateSeconds : 0.0;
+  return index == 9 && qx7300::IsQX7300ER(GetEquipmentKind()) ? kAutoRateSeconds : 0.0;
 }
 
 // ---- Setup ------------------------------------------------------------------
@@ -125,7 +126,7 @@ int CEqQX7300::GetSetup(SetupGroup* r) {
       r->UpdateRate = Rate.UpdateRate;
       r->UpdateRateSec = static_cast<float>(UpdateRateSeconds(Rate.UpdateRate));
       r->AutoTimeoutSec =
-          modelkind::IsQX7300ER(GetEquipmentKind()) ? ValueAt(kAutoTimeoutSeconds, Rate.UpdateRateTimeout) : 0.0f;
+          qx7300::IsQX7300ER(GetEquipmentKind()) ? ValueAt(kAutoTimeoutSeconds, Rate.UpdateRateTimeout) : 0.0f;
     }
     if (m & 0x8) r->SyncSrc = Input.Elements[static_cast<std::size_t>(DirectElement(element) - 1)].Synchronize;
     if (m & 0x100) r->MaxHold = MeasureCalc.MaxHold;

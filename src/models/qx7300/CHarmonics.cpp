@@ -6,6 +6,7 @@
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 
 namespace qx7300 {
 
@@ -56,7 +57,7 @@ const groups::Token kFftTokens[] = {{"8192"}, {"1024"}};
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 bool HasDual(const CEquipment& eq) { return eq.IsDualHarmonicsEnable(); }
-bool HasFft(const CEquipment& eq) { return modelkind::IsQX7300ER(eq.GetEquipmentKind()) && eq.IsHarmonicsEnable(); }
+bool HasFft(const CEquipment& eq) { return qx7300::IsQX7300ER(eq.GetEquipmentKind()) && eq.IsHarmonicsEnable(); }
 
 int Elements(const CEquipment& eq) { return eq.GetElementNum(false); }
 

@@ -17,6 +17,7 @@
 #include "models/common/SpecialValues.h"
 #include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 #include "models/qx7300/RangeTables.h"
 
 namespace qx7300 {
@@ -44,7 +45,7 @@ const groups::Token kFreqFilterATokens[] = {{"OFF", "OFF"},
 constexpr int kFreqFilterAHertz[] = {0, 100, 200, 400, 800, 1600, 3200, 6400, 12800, 25600};
 
 bool HasEX(const CEquipment& eq) { return eq.IsOptionEX(); }
-bool IsER(const CEquipment& eq) { return modelkind::IsQX7300ER(eq.GetEquipmentKind()); }
+bool IsER(const CEquipment& eq) { return qx7300::IsQX7300ER(eq.GetEquipmentKind()); }
 
 // Every command carries the entry's element, passed as the walker's index:
 // an element outside 1 to 6 throws "X::Element Num Error" before sending.

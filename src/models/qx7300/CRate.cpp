@@ -5,6 +5,7 @@
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/Editions.h"
 
 namespace qx7300 {
 
@@ -26,7 +27,7 @@ constexpr int kRateCodes[] = {9, 10, 11, 13, 14, 15, 18, 20, 21, -1};
 const groups::Token kTimeoutTokens[] = {{"1", "1s"}, {"5", "5s"}, {"10", "10s"}, {"20", "20s"}};
 constexpr int kTimeoutCodes[] = {20, 100, 200, 400};  // seconds x 20
 
-bool HasAuto(const CEquipment& eq) { return modelkind::IsQX7300ER(eq.GetEquipmentKind()); }
+bool HasAuto(const CEquipment& eq) { return qx7300::IsQX7300ER(eq.GetEquipmentKind()); }
 
 // The rates this kind takes: "AUTO" only on the QX7300E and QX7300R.
 groups::Tokens RateTokens(const CEquipment& eq) { return groups::Tokens(kRateTokens).first(HasAuto(eq) ? 10 : 9); }
