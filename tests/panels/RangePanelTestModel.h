@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/CConfigData.h"
+#include "instrument/ModelKinds.h"
 #include "support/FakeEquipment.h"
 
 namespace rangetest {
@@ -112,7 +113,7 @@ class RangeModel : public FakeEquipment {
   std::shared_ptr<QStringList> sets = std::make_shared<QStringList>();
   int gets = 0;
 
-  bool IsQX9600() const { return kind == 17; }
+  bool IsQX9600() const { return kind == modelkind::QX9600; }
   std::vector<RangeEntry> DirectRows(int index) const {
     if (index < 0 || index >= static_cast<int>(elements.size())) return {};
     const int m = elements[static_cast<std::size_t>(index)].module;
