@@ -14,13 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,15 +33,15 @@
 #include "brimlink/brimlink.h"
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
+#include "framework/ui/Button.h"
+#include "framework/ui/UiTestSupport.h"
+#include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
-#include "framework/ui/Button.h"
-#include "instrument/CEquipment.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CParameterTreeView.h"
-#include "framework/ui/UiTestSupport.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CMeasureEquipment.h"
 #include "shell/CMainFrame.h"
@@ -168,7 +167,8 @@ std::vector<std::string> OnePerFamily() {
   std::vector<std::string> out;
   std::set<ModelFamily> seen;
   for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::severalInstruments))
-    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind); row && seen.insert(row->Family).second)
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind);
+        row && seen.insert(row->Family).second)
       out.emplace_back(n.profile);
   return out;
 }
@@ -198,7 +198,8 @@ std::vector<Several> Scenarios() {
     const int count = int(families.size());
     std::string every;
     for (const std::string& f : families) every += (every.empty() ? "" : ",") + f;
-    out.push_back({(count < int(std::size(kCount)) ? kCount[count] : std::to_string(count)) + "Families", every, count});
+    out.push_back(
+        {(count < int(std::size(kCount)) ? kCount[count] : std::to_string(count)) + "Families", every, count});
   }
   return out;
 }
@@ -591,9 +592,9 @@ INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments, testing::ValuesIn(Scenarios()
 // the road takes two families at least.
 TEST(SeveralInstrumentsProfiles, CoverEveryFamily) {
   EXPECT_GE(OnePerFamily().size(), 2u) << "the road measures two families together";
-  const auto measures = [](int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; };
-  EXPECT_EQ(simprofiles::Uncovered(&simprofiles::Needs::severalInstruments, measures,
-                                   {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::severalInstruments, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 

@@ -361,8 +361,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, UnknownSettingsLists, testing::ValuesIn(Profi
 // Every family whose driver answers for its models is in the suite, or its
 // test folder says why not.
 TEST(UnknownSettingsListsProfiles, CoverEveryFamily) {
-  EXPECT_EQ(simprofiles::Uncovered(&simprofiles::Needs::unknownSettingsLists, HasModelAbilities,
-                                   {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::unknownSettingsLists, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 

@@ -10,7 +10,8 @@
 // taken with the common spelling. The declarations also carry each
 // family's rows of the suites that take profiles of their own (the
 // settings-file values, the wave view's time per division, the
-// several-instruments road, the lists of unknown settings): a profile is in
+// several-instruments road, the lists of unknown settings, the numeric
+// sheet, the range tree, the matrix): a profile is in
 // such a suite when its declaration puts it there, and a family none of
 // whose profiles is says why on one of them.
 
@@ -79,6 +80,40 @@ struct Needs {
   // setting panels have lists (the D/A outputs, the user functions, ...)
   // and its range panel steps.
   Taking unknownSettingsLists;
+  // The numeric sheet's rows on a simulated instrument (tests/views_sim):
+  // whether the suite takes the profile, the range queries of element n
+  // ("%d"; empty: the model shows no range items), or why the family is
+  // left out.
+  struct NumericSheet {
+    bool taken = false;
+    const char* voltageRange = "";
+    const char* currentRange = "";
+    const char* leftOut = nullptr;
+  } numericSheet;
+  // The range panel's rows in the setting tree (tests/panels_sim): whether
+  // the suite takes the profile, the tree column of the ranges (0: the
+  // common one, 1: element 1), the range queries, the measuring-mode
+  // queries of a model with mode choices (null: none), or why the family
+  // is left out.
+  struct RangeTree {
+    bool taken = false;
+    int element = 1;
+    const char* voltageQuery = nullptr;
+    const char* currentQuery = nullptr;
+    const char* voltageModeQuery = nullptr;
+    const char* currentModeQuery = nullptr;
+    const char* leftOut = nullptr;
+  } rangeTree;
+  // The numeric matrix's sum columns (tests/views_sim): whether the suite
+  // takes the profile, the wiring sent before the connection (empty: the
+  // start wiring) and the elements of its first unit as the matrix names
+  // them, or why the family is left out.
+  struct Matrix {
+    bool taken = false;
+    const char* wiring = "";
+    const char* unit = "";
+    const char* leftOut = nullptr;
+  } matrix;
 };
 
 // A test parameter's name.
@@ -151,6 +186,10 @@ inline std::vector<std::string> Stale() {
   }
   return out;
 }
+
+// Whether a kind's driver answers that it measures (a measuring model has
+// the measure views): the families the suites over the views concern.
+inline bool Measures(int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; }
 
 // The served profiles whose declaration puts them in the suite `part`
 // names (a member with `taken`), in the simulator's order.

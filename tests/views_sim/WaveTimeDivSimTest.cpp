@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, WaveTimeDiv, ::testing::ValuesIn(Profiles()),
 // rows there.
 TEST(WaveTimeDivProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
-  const auto measures = [](int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; };
-  EXPECT_EQ(simprofiles::Uncovered(&simprofiles::Needs::waveTimeDiv, measures,
-                                   {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::waveTimeDiv, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 

@@ -1,7 +1,5 @@
-// The QX600's simulator profiles in the suites that run over profiles (the
-// panel sweep, the family road, the settings-file values, the wave view's
-// time per division, the several-instruments road, the unknown settings'
-// lists).
+// The QX600's simulator profiles in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
@@ -11,7 +9,12 @@ const simprofiles::Registration kQx600Profiles{
      .fileValues = {"QX603", ":INP:SCAL:PT:ELEM1?", "NAN"},
      .waveTimeDiv = {.taken = true},
      .severalInstruments = {.taken = true},
-     .unknownSettingsLists = {.taken = true}},
+     .unknownSettingsLists = {.taken = true},
+     .numericSheet = {.taken = true,
+                      .voltageRange = ":INP:VOLT:RANG:ELEM%d?",
+                      .currentRange = ":INP:CURR:RANG:ELEM%d?"},
+     .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"},
+     .matrix = {.taken = true, .unit = "1,2,3"}},
     {.profile = "QX600E",
      .leftOut = "the program identifies no QX600E by itself (no identification row names its kind), so the connect "
                 "pane cannot open one"},

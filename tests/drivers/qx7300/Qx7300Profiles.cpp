@@ -1,7 +1,5 @@
-// The QX7300 family's simulator profiles in the suites that run over profiles (the
-// panel sweep, the family road, the settings-file values, the wave view's
-// time per division, the several-instruments road, the unknown settings'
-// lists).
+// The QX7300 family's simulator profiles in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
@@ -14,8 +12,15 @@ const simprofiles::Registration kQx7300Profiles{
     {.profile = "QX7300",
      .fileValues = {"QX7304", ":INP:NULL:COND:U4?", "XYZZY"},
      .severalInstruments = {.taken = true},
-     .unknownSettingsLists = {.taken = true}},
-    {.profile = "QX7300E", .leftOut = kQx7300Edition, .waveTimeDiv = {.taken = true}},
+     .unknownSettingsLists = {.taken = true},
+     .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"}},
+    {.profile = "QX7300E",
+     .leftOut = kQx7300Edition,
+     .waveTimeDiv = {.taken = true},
+     .numericSheet = {.taken = true,
+                      .voltageRange = ":INP:VOLT:RANG:ELEM%d?",
+                      .currentRange = ":INP:CURR:RANG:ELEM%d?"},
+     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
     {.profile = "QX7300R", .leftOut = kQx7300Edition},
 };
 

@@ -1,7 +1,5 @@
-// The QX9600's simulator profile in the suites that run over profiles (the
-// panel sweep, the family road, the settings-file values, the wave view's
-// time per division, the several-instruments road, the unknown settings'
-// lists).
+// The QX9600's simulator profile in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
@@ -12,7 +10,10 @@ const simprofiles::Registration kQx9600Profiles{
      .fileValues = {"QX9604", ":AUX3:TYPE?", "XYZZY"},
      .waveTimeDiv = {.taken = true},
      .severalInstruments = {.taken = true},
-     .unknownSettingsLists = {.taken = true}},
+     .unknownSettingsLists = {.taken = true},
+     .numericSheet = {.taken = true},
+     .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"},
+     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
 };
 
 }  // namespace
