@@ -100,8 +100,6 @@ struct MatrixFamily {
   const char* unit;
 };
 
-void PrintTo(const MatrixFamily& f, std::ostream* os) { *os << f.name; }
-
 // The profiles the families' test folders put in the suite
 // (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
 std::vector<MatrixFamily> TakenFamilies() {

@@ -28,8 +28,6 @@ struct Family {
   const char* currentRange;
 };
 
-void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
-
 // The profiles the families' test folders put in the suite
 // (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
 std::vector<Family> Families() {
