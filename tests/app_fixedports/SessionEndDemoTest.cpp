@@ -14,11 +14,15 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -28,10 +32,12 @@
 #include "SimHarness.h"
 #include "StartupTestSupport.h"
 #include "app/SessionEnd.h"
+#include "base/AppInterface.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureRecorder.h"
@@ -40,7 +46,9 @@
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
 #include "shell/DemoPackage.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 
 namespace session_end_demo_test_names {
 
@@ -60,7 +68,31 @@ struct Family {
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
 
-const Family kFamilies[] = {{"QX7300", 5}, {"QX9600", 8}, {"QX8500", 6}, {"QX600", 4}, {"QX410", 0}};
+// The demo's models (by the demo entry's model index) that the whole-window
+// suites take (tests/drivers/<folder>/<Folder>Profiles.cpp), the first of
+// each family.
+std::vector<Family> Families() {
+  std::vector<Family> out;
+  std::set<ModelFamily> seen;
+  const std::vector<simprofiles::Needs> taken = simprofiles::Taken();
+  for (int index = 0; index < CAppInterface::kSimulatorModelCount; ++index) {
+    const char* name = CAppInterface::SimulatorModelName(index);
+    const auto it = std::find_if(taken.begin(), taken.end(),
+                                 [&](const simprofiles::Needs& n) { return std::string_view(n.profile) == name; });
+    if (it == taken.end()) continue;
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(name)->kind); row && seen.insert(row->Family).second)
+      out.push_back({name, index});
+  }
+  return out;
+}
+
+// The QX7300's demo model, for the tests of one family.
+Family Qx7300() {
+  for (const Family& f : Families())
+    if (std::string_view(f.name) == "QX7300") return f;
+  ADD_FAILURE() << "the demo has no QX7300";
+  return {"QX7300", 0};
+}
 
 QString DemoFolder() {
   CConfigData probe;
@@ -243,11 +275,22 @@ TEST_P(SessionEndWhileMeasuring, StopsTheRunClosesItsRecordingWholeAndSavesBefor
   EXPECT_EQ(ini("SYSTEM", "Simulator"), QStringLiteral("PelmoraEfree"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SessionEndWhileMeasuring, testing::ValuesIn(kFamilies),
+INSTANTIATE_TEST_SUITE_P(Families, SessionEndWhileMeasuring, testing::ValuesIn(Families()),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
+// Every measuring family the whole-window suites take has a demo model
+// here, or is named with why not.
+TEST(SessionEndWhileMeasuringFamilies, CoverEveryFamily) {
+  std::vector<int> kinds;
+  for (const Family& f : Families()) kinds.push_back(sim::FindProfile(f.name)->kind);
+  EXPECT_EQ(familycoverage::Missing(
+                kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"},
+                        {ModelFamily::SettingsOnly, "the settings-only models measure nothing"}}),
+            std::vector<std::string>{});
+}
+
 TEST_F(SessionEndDemo, WhileConnectedSavesAndDisconnectsBeforeTheWindowGoes) {
-  ASSERT_NO_FATAL_FAILURE(Start(kFamilies[0]));
+  ASSERT_NO_FATAL_FAILURE(Start(Qx7300()));
   ASSERT_NO_FATAL_FAILURE(Connect());
 
   EXPECT_EQ(EndBySignal(), 0);
@@ -261,7 +304,7 @@ TEST_F(SessionEndDemo, WhileConnectedSavesAndDisconnectsBeforeTheWindowGoes) {
 // the connect up instead of waiting out the retries, and the program ends
 // with nothing left connected.
 TEST_F(SessionEndDemo, WhileConnectingGivesTheConnectUpAndEnds) {
-  ASSERT_NO_FATAL_FAILURE(Start(kFamilies[0]));
+  ASSERT_NO_FATAL_FAILURE(Start(Qx7300()));
   simtest::Client control;
   ASSERT_TRUE(control.connectAndLogin(kDemoPort));
   // A query of the QX7300's load goes unanswered.

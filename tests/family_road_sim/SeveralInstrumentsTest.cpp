@@ -2,7 +2,8 @@
 // README gives: a new connection takes one instrument, and "Same Condition
 // as Last Execution" connects the instruments that the last-condition file
 // (PelmoraEfree_Last.ini beside the application settings) names, here
-// simulated instruments on ports of their own (two QX7300, and four of two
+// simulated instruments on ports of their own (two of one model, one of
+// each family the families' test folders put on the road, and four of two
 // families), written as an operator writes the file. All connect with the
 // one online click and are measured together: every measure view shows
 // each instrument's values, readable as with one instrument; the setting
@@ -13,17 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "SimHarness.h"
 #include "StartupTestSupport.h"
@@ -32,12 +34,14 @@
 #include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/UiTestSupport.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CParameterTreeView.h"
-#include "framework/ui/UiTestSupport.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CMeasureEquipment.h"
 #include "shell/CMainFrame.h"
@@ -45,6 +49,7 @@
 #include "shell/ModeBars.h"
 #include "sim/DemoSignal.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureBar.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
@@ -69,8 +74,9 @@ struct Found {
   QString model, serial;
   QString identified;  // the model its identification names ("QX7304")
   QString options;     // as it answers them ("G5,DA")
-  // A QX9600's input modules, as its [EQINPUTn] section holds them:
-  // "Module<k>" and "ModuleSerial<k>" values.
+  // The input modules of a model whose settings file names them (a
+  // QX9600), as its [EQINPUTn] section holds them: "Module<k>" and
+  // "ModuleSerial<k>" values.
   std::vector<std::pair<QString, QString>> modules;
 };
 
@@ -93,8 +99,8 @@ Found Identify(int port) {
     f.kind = CEquipment::GetEquipmentKind(model, f.model);
     f.identified = model;
     if (scratch.QueryOption(f.options) != 0) f.kind = -1;
-    // A QX9600 names its module count last ("QX9604").
-    if (f.identified.startsWith(QStringLiteral("QX960")))
+    // Such a model names its module count last ("QX9604").
+    if (f.kind >= 0 && AbilitiesOf(f.kind).equipment.inputModulesInFile)
       for (int k = 1; k <= f.identified.right(1).toInt(); ++k) {
         QString module, serial;
         if (scratch.Query(id, QStringLiteral(":INP:MODU? %1").arg(k), module) != 0 ||
@@ -115,11 +121,18 @@ Found Identify(int port) {
 std::vector<double> g_levels;
 double Level(int instrument) { return g_levels.at(std::size_t(instrument)); }
 
-// The numbers in a shown text ("  101.23 V", "U1 = 101.2V").
+// The numbers in a shown text ("  101.23 V", "U1 = 101.2V", "0.6200k"), a
+// prefix written against the digits (k, M, m) taken as the view means it.
 std::vector<double> NumbersIn(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("[-+]?[0-9]+(\\.[0-9]*)?([Ee][-+]?[0-9]+)?"));
+  static const QRegularExpression number(
+      QStringLiteral("([-+]?[0-9]+(\\.[0-9]*)?([Ee][-+]?[0-9]+)?)([kMm](?![A-Za-z]))?"));
   std::vector<double> out;
-  for (auto it = number.globalMatch(text); it.hasNext();) out.push_back(it.next().captured(0).toDouble());
+  for (auto it = number.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString prefix = m.captured(4);
+    const double scale = prefix == u"k" ? 1e3 : prefix == u"M" ? 1e6 : prefix == u"m" ? 1e-3 : 1.0;
+    out.push_back(m.captured(1).toDouble() * scale);
+  }
   return out;
 }
 bool Near(double shown, double level, double share = 2e-3) { return std::fabs(shown - level) <= level * share; }
@@ -141,11 +154,55 @@ double WavePeak(double level) {
 }
 
 struct Several {
-  const char* name;
-  const char* eq;  // the simulator's profiles, in registry order
+  std::string name;
+  std::string eq;  // the simulator's profiles, in registry order
   int count;
 };
 void PrintTo(const Several& c, std::ostream* os) { *os << c.name; }
+
+// The profiles the families' test folders put on the road
+// (tests/drivers/<folder>/<Folder>Profiles.cpp), the first of each family,
+// in the simulator's order.
+std::vector<std::string> OnePerFamily() {
+  std::vector<std::string> out;
+  std::set<ModelFamily> seen;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::severalInstruments))
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind);
+        row && seen.insert(row->Family).second)
+      out.emplace_back(n.profile);
+  return out;
+}
+
+// The road's runs: two instruments of the first profile; two families, one
+// whose settings file names its input modules (its records hold them) and
+// one whose file does not, where the families give both; the two twice; and,
+// where more families are on the road, one instrument of each.
+std::vector<Several> Scenarios() {
+  const std::vector<std::string> families = OnePerFamily();
+  if (families.size() < 2) return {};  // SeveralInstrumentsProfiles.CoverEveryFamily says why
+  const auto modules = [](const std::string& profile) {
+    return AbilitiesOf(sim::FindProfile(QByteArray::fromStdString(profile))->kind).equipment.inputModulesInFile.value;
+  };
+  std::string second = families[1];
+  for (const std::string& f : families)
+    if (modules(f) != modules(families[0])) {
+      second = f;
+      break;
+    }
+  const std::string two = families[0] + "," + second;
+  std::vector<Several> out = {{"Two" + families[0], families[0] + "," + families[0], 2},
+                              {"TwoFamilies", two, 2},
+                              {"FourOfTwoFamilies", two + "," + two, 4}};
+  if (families.size() > 2) {
+    static const char* const kCount[] = {"", "", "", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
+    const int count = int(families.size());
+    std::string every;
+    for (const std::string& f : families) every += (every.empty() ? "" : ",") + f;
+    out.push_back(
+        {(count < int(std::size(kCount)) ? kCount[count] : std::to_string(count)) + "Families", every, count});
+  }
+  return out;
+}
 
 // The numeric sheet's rows, each "No.|Function|Element|Order|Data|...".
 QStringList SheetRows(CAssistantMeasureNumeric& view) {
@@ -312,7 +369,7 @@ class SeveralInstruments : public testing::TestWithParam<Several> {
     deliverPosted();
     QDir().mkpath(QString::fromLocal8Bit(folder));
     const QString file = QDir(QString::fromLocal8Bit(folder))
-                             .filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam().name), step));
+                             .filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(GetParam().name), step));
     EXPECT_TRUE(frame_->GetWidget()->grab().save(file)) << file.toStdString();
   }
 
@@ -325,7 +382,7 @@ class SeveralInstruments : public testing::TestWithParam<Several> {
 
 TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredTogether) {
   const int count = GetParam().count;
-  ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QString::fromLatin1(GetParam().eq), QStringLiteral("/PORT:0")}))
+  ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QString::fromStdString(GetParam().eq), QStringLiteral("/PORT:0")}))
       << sim_.errors().toStdString();
   ASSERT_GT(sim_.simPort(count - 1), 0) << "every instrument on a port of its own";
 
@@ -469,7 +526,7 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
       << "the sheet's cells do not change:\n" << first.join(u'\n').toStdString();
   const QStringList rows = SheetRows(*numeric);
   const std::vector<NumericViewItem>& items = numeric->Items();
-  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9.]+(E[-+]?[0-9]+)?$"));
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9.]+(E[-+]?[0-9]+)?[kMm]?$"));
   for (int i = 0; i < count; ++i) {
     int values = 0;
     for (int r = 0; r < rows.size() && r < int(items.size()); ++r)
@@ -528,10 +585,17 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
   EXPECT_EQ(numericKey("LineCount"), QStringLiteral("100000"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments,
-                         testing::Values(Several{"TwoQX7300", "QX7300,QX7300", 2},
-                                         Several{"TwoFamilies", "QX7300,QX9600", 2},
-                                         Several{"FourOfTwoFamilies", "QX7300,QX9600,QX7300,QX9600", 4}),
-                         [](const testing::TestParamInfo<Several>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments, testing::ValuesIn(Scenarios()),
+                         [](const testing::TestParamInfo<Several>& info) { return info.param.name; });
+
+// Every measuring family is on the road, or its test folder says why not;
+// the road takes two families at least.
+TEST(SeveralInstrumentsProfiles, CoverEveryFamily) {
+  EXPECT_GE(OnePerFamily().size(), 2u) << "the road measures two families together";
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::severalInstruments, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace several_instruments_test

@@ -38,6 +38,7 @@
 #include "panes/WindowReplyWait.h"
 #include "shell/CMainFrame.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 
 namespace unknown_lists_test {
 
@@ -343,11 +344,27 @@ TEST_P(UnknownSettingsLists, EveryListCellShowsNotReadAndAPressInAListChangesNot
                                  << CommandsInLog(log_, from).join(QLatin1Char('|')).toStdString();
 }
 
-// Every family whose setting panels have a list (the D/A outputs, the user
-// functions, the harmonic groups, the motor and auxiliary inputs); of the
-// QX410 family a model with D/A outputs.
-INSTANTIATE_TEST_SUITE_P(Profiles, UnknownSettingsLists,
-                         testing::Values("QX7300", "QX9600", "QX8500", "QX600", "QX423EOPT"),
+// The profiles the families' test folders put in the suite
+// (tests/drivers/<folder>/<Folder>Profiles.cpp): of every family a model
+// whose setting panels have a list (the D/A outputs, the user functions,
+// the harmonic groups, the motor and auxiliary inputs).
+std::vector<const char*> Profiles() {
+  std::vector<const char*> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::unknownSettingsLists))
+    out.push_back(n.profile);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, UnknownSettingsLists, testing::ValuesIn(Profiles()),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every family whose driver answers for its models is in the suite, or its
+// test folder says why not.
+TEST(UnknownSettingsListsProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::unknownSettingsLists, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace unknown_lists_test

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "SimHarness.h"
@@ -19,6 +20,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ListCtrl.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/CParameterTreeView.h"
@@ -29,6 +31,7 @@
 #include "panes/CAssistantFile.h"
 #include "shell/CMainFrame.h"
 #include "shell/CModeToolBar.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CMeasureViewBase.h"
 
 namespace main_window_on_sim_test_names {
@@ -415,6 +418,20 @@ struct Family {
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.model; }
 
+// The first profile of every family the whole-window suites take
+// (tests/drivers/<folder>/<Folder>Profiles.cpp) but the QX7300's, whose
+// road is the one above.
+std::vector<Family> OtherFamilies() {
+  std::set<ModelFamily> seen = {FindModelKind(modelkind::QX7300)->Family};
+  std::vector<Family> out;
+  for (const simprofiles::Needs& n : simprofiles::Taken()) {
+    const int kind = sim::FindProfile(n.profile)->kind;
+    if (const ModelKindRow* row = FindModelKind(kind); row && seen.insert(row->Family).second)
+      out.push_back({n.profile, kind});
+  }
+  return out;
+}
+
 class SettingTreeAfterALoad : public MainWindowOnSim, public testing::WithParamInterface<Family> {};
 
 }  // namespace
@@ -452,9 +469,7 @@ TEST_P(SettingTreeAfterALoad, IsWholeWithTheFilesValues) {
       << before.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, SettingTreeAfterALoad,
-                         testing::Values(Family{"QX9600", 17}, Family{"QX8500", 8}, Family{"QX600", 6},
-                                         Family{"QX410", 2}, Family{"QX110", 0}),
+INSTANTIATE_TEST_SUITE_P(Families, SettingTreeAfterALoad, testing::ValuesIn(OtherFamilies()),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.model); });
 
 }  // namespace main_window_on_sim_test_names

@@ -26,9 +26,9 @@
 #include "StartupTestSupport.h"
 #include "base/LangText.h"
 #include "brimlink/brimlink.h"
+#include "core/ViewManager.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/ListCtrl.h"
-#include "core/ViewManager.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
@@ -39,6 +39,7 @@
 #include "shell/CMainFrame.h"
 #include "support/DialogLayout.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 
 namespace text_fit_on_sim_test {
 
@@ -47,9 +48,6 @@ using namespace startuptest;
 namespace {
 
 constexpr int kOnlineButton = 1023;  // the connect pane's online button
-
-const char* const kFitProfiles[] = {"QX7300", "QX9600", "QX8500", "QX600", "QX410",
-                                    "QX410HC", "QX422", "QX423", "QX110", "QX130"};
 
 // The cells of the setting tree that its columns cut: a value within its
 // value column (the tree draws a value from its cell's inset to 2 pixels
@@ -297,7 +295,7 @@ TEST_P(TextFitOnSim, EveryTextFitsItsControlInBothLanguages) {
   deliverPosted();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, TextFitOnSim, testing::ValuesIn(kFitProfiles),
+INSTANTIATE_TEST_SUITE_P(Profiles, TextFitOnSim, testing::ValuesIn(simprofiles::TakenNames()),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

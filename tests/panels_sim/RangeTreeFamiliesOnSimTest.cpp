@@ -16,16 +16,15 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CSettingRange.h"
-#include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
 #include "panels/SettingKey.h"
+#include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
+#include "support/SimProfileNeeds.h"
 
 namespace range_tree_families_on_sim_test {
 
@@ -46,19 +45,19 @@ struct Family {
   const char* currentModeQuery = nullptr;
 };
 
-const Family kFamilies[] = {
-    {"QX410", modelkind::QX410, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
-    {"QX410HC", modelkind::QX410HC, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
-    {"QX422", modelkind::QX422, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
-    {"QX423", modelkind::QX423, 0, ":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:MODE?", ":INP:MODE?"},
-    // The QX110 offers every panel; the QX130 offers none.
-    {"QX110", modelkind::QX110, 1, ":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"},
-    {"QX7300", modelkind::QX7300, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
-    {"QX8500", modelkind::QX8500, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", ":INP:VOLT:MODE:ELEM1?",
-     ":INP:CURR:MODE:ELEM1?"},
-    {"QX600", modelkind::QX600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
-    {"QX9600", modelkind::QX9600, 1, ":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"},
-};
+void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
+
+// The profiles the families' test folders put in the suite
+// (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
+std::vector<Family> Families() {
+  std::vector<Family> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::rangeTree)) {
+    const simprofiles::Needs::RangeTree& r = n.rangeTree;
+    out.push_back({n.profile, sim::FindProfile(n.profile)->kind, r.element, r.voltageQuery, r.currentQuery,
+                   r.voltageModeQuery, r.currentModeQuery});
+  }
+  return out;
+}
 
 // The range a label names ("600V", "15 V", "200mA", "1.5 kV"), in volts or
 // amperes; none for a text that names no range.
@@ -74,10 +73,7 @@ class RangeTreeFamilies : public SimRunWorld, public ::testing::WithParamInterfa
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX410Driver();
-    RegisterQX600Driver();
-    RegisterQX8500Driver();
-    RegisterQX9600Driver();
+    RegisterModelDrivers();
     panelkit::SetPanelHostCalls({[] { return false; }, {}, {}, {}});
     RegisterSettingRange();
     RegisterParameterTreeView(&tree);
@@ -212,8 +208,17 @@ TEST_P(RangeTreeFamilies, MeasuringModesChosenInThePanelOrTheTreeReachTheInstrum
   EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(kFamilies),
+INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(Families()),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// Every registered family is in the suite, or its test folder says why not.
+TEST(RangeTreeFamiliesProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::rangeTree, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace
 

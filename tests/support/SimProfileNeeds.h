@@ -8,7 +8,12 @@
 // (tests/drivers/<folder>/<Folder>Profiles.cpp: the command set's spelling,
 // or why the suites leave the profile out). A profile nothing declares is
 // taken with the common spelling. The declarations also carry each
-// family's rows of the settings-file values suite.
+// family's rows of the suites that take profiles of their own (the
+// settings-file values, the wave view's time per division, the
+// several-instruments road, the lists of unknown settings, the numeric
+// sheet, the range tree, the matrix): a profile is in
+// such a suite when its declaration puts it there, and a family none of
+// whose profiles is says why on one of them.
 
 #include <initializer_list>
 #include <ostream>
@@ -17,7 +22,9 @@
 #include <vector>
 
 #include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 #include "sim/ModelProfile.h"
+#include "support/FamilyCoverage.h"
 
 namespace simprofiles {
 
@@ -47,6 +54,66 @@ struct Needs {
     const char* query = nullptr;
     const char* garbled = nullptr;
   } fileValues;
+  // The wave view's time per division (tests/views_sim): whether the suite
+  // takes the profile, the options the simulator starts it with, and, for a
+  // model whose view labels a tenth of the observation time, the
+  // observation time (ms) the instrument is set to before the connect and
+  // the text expected (0 and "": the view labels the display's time per
+  // division); or why the family is left out.
+  struct WaveTimeDiv {
+    bool taken = false;
+    const char* options = "";
+    int observationMs = 0;
+    const char* shown = "";
+    const char* leftOut = nullptr;
+  } waveTimeDiv;
+  // A suite that takes the profiles declared for it: whether it takes this
+  // one, or why the family is left out of it.
+  struct Taking {
+    bool taken = false;
+    const char* leftOut = nullptr;
+  };
+  // The several-instruments road (tests/family_road_sim): the profile is
+  // measured together with others, every view read per instrument.
+  Taking severalInstruments;
+  // The lists of unknown settings (tests/family_road_sim): the profile's
+  // setting panels have lists (the D/A outputs, the user functions, ...)
+  // and its range panel steps.
+  Taking unknownSettingsLists;
+  // The numeric sheet's rows on a simulated instrument (tests/views_sim):
+  // whether the suite takes the profile, the range queries of element n
+  // ("%d"; empty: the model shows no range items), or why the family is
+  // left out.
+  struct NumericSheet {
+    bool taken = false;
+    const char* voltageRange = "";
+    const char* currentRange = "";
+    const char* leftOut = nullptr;
+  } numericSheet;
+  // The range panel's rows in the setting tree (tests/panels_sim): whether
+  // the suite takes the profile, the tree column of the ranges (0: the
+  // common one, 1: element 1), the range queries, the measuring-mode
+  // queries of a model with mode choices (null: none), or why the family
+  // is left out.
+  struct RangeTree {
+    bool taken = false;
+    int element = 1;
+    const char* voltageQuery = nullptr;
+    const char* currentQuery = nullptr;
+    const char* voltageModeQuery = nullptr;
+    const char* currentModeQuery = nullptr;
+    const char* leftOut = nullptr;
+  } rangeTree;
+  // The numeric matrix's sum columns (tests/views_sim): whether the suite
+  // takes the profile, the wiring sent before the connection (empty: the
+  // start wiring) and the elements of its first unit as the matrix names
+  // them, or why the family is left out.
+  struct Matrix {
+    bool taken = false;
+    const char* wiring = "";
+    const char* unit = "";
+    const char* leftOut = nullptr;
+  } matrix;
 };
 
 // A test parameter's name.
@@ -118,6 +185,44 @@ inline std::vector<std::string> Stale() {
     if (!p || p->name != n.profile || !Served(*p)) out.emplace_back(n.profile);
   }
   return out;
+}
+
+// Whether a kind's driver answers that it measures (a measuring model has
+// the measure views): the families the suites over the views concern.
+inline bool Measures(int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; }
+
+// The served profiles whose declaration puts them in the suite `part`
+// names (a member with `taken`), in the simulator's order.
+template <class Part>
+std::vector<Needs> TakenBy(Part Needs::*part) {
+  std::vector<Needs> out;
+  for (const Needs& n : OfDrivers())
+    if ((n.*part).taken) out.push_back(n);
+  return out;
+}
+
+// The families of the kind table that a suite over the profiles `part`
+// takes does not cover: of the families `concerned` picks (by any of their
+// kinds), those none of whose profiles the suite takes and whose
+// declarations do not say why they are left out (or `leftOut` does not
+// name); empty when the suite covers every family it concerns.
+template <class Part, class Concerned>
+std::vector<std::string> Uncovered(Part Needs::*part, Concerned concerned,
+                                   std::vector<familycoverage::LeftOut> leftOut = {}) {
+  std::vector<int> kinds;
+  for (const Needs& n : TakenBy(part)) kinds.push_back(sim::FindProfile(n.profile)->kind);
+  for (const Needs& n : Declared())
+    if (const sim::ModelProfile* p = sim::FindProfile(n.profile); p && (n.*part).leftOut)
+      if (const ModelKindRow* row = FindModelKind(p->kind)) leftOut.push_back({row->Family, (n.*part).leftOut});
+  // A family that no kind of `concerned` belongs to is covered by nothing
+  // to test.
+  for (const ModelKindRow& row : ModelKindRows()) {
+    bool any = false;
+    for (const ModelKindRow& other : ModelKindRows())
+      if (other.Family == row.Family && concerned(other.Kind)) any = true;
+    if (!any) leftOut.push_back({row.Family, "not concerned"});
+  }
+  return familycoverage::Missing(kinds, leftOut);
 }
 
 }  // namespace simprofiles

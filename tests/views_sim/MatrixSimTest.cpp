@@ -12,11 +12,10 @@
 
 #include "BarMatrixSimWorld.h"
 #include "instrument/CEquipment.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
 #include "support/DialogLayout.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 
 namespace {
@@ -101,13 +100,14 @@ struct MatrixFamily {
   const char* unit;
 };
 
-const MatrixFamily kMatrixFamilies[] = {
-    {"QX423", modelkind::QX423, "", "1,2"},
-    {"QX600", modelkind::QX600, "", "1,2,3"},
-    {"QX8500", modelkind::QX8500, "", "1,2,3"},
-    {"QX7300E", modelkind::QX7300E, ":INP:WIR P3W4,P1W2", "1,2,3"},
-    {"QX9600", modelkind::QX9600, ":INP:WIR P3W4,P1W2", "1,2,3"},
-};
+// The profiles the families' test folders put in the suite
+// (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
+std::vector<MatrixFamily> TakenFamilies() {
+  std::vector<MatrixFamily> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::matrix))
+    out.push_back({n.profile, sim::FindProfile(n.profile)->kind, n.matrix.wiring, n.matrix.unit});
+  return out;
+}
 
 // A shown number ("11.180k", "33.54 "), with the half step of its last digit.
 std::optional<std::pair<double, double>> ShownNumber(const QString& text) {
@@ -125,10 +125,7 @@ class MatrixFamilies : public BarMatrixSimWorld, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     BarMatrixSimWorld::SetUp();
-    RegisterQX410Driver();
-    RegisterQX600Driver();
-    RegisterQX8500Driver();
-    RegisterQX9600Driver();
+    RegisterModelDrivers();
   }
   // The family's instrument connected and measured, its matrix showing the
   // last update.
@@ -233,7 +230,16 @@ TEST_P(MatrixFamilies, EveryTitleAndValueShowsWholeInNarrowPanesInBothLanguages)
   v->SendMessage(fw::WM_LANGUAGE_CHANGED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MatrixFamilies, ::testing::ValuesIn(kMatrixFamilies),
+INSTANTIATE_TEST_SUITE_P(Families, MatrixFamilies, ::testing::ValuesIn(TakenFamilies()),
                          [](const ::testing::TestParamInfo<MatrixFamily>& info) {
                            return std::string(info.param.name);
                          });
+
+// Every measuring family is in the suite, or its test folder says why not.
+TEST(MatrixFamiliesProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::matrix, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}

@@ -11,10 +11,9 @@
 #include "BarMatrixSimWorld.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureNumeric.h"
 
 namespace {
@@ -29,16 +28,15 @@ struct Family {
   const char* currentRange;
 };
 
-const Family kFamilies[] = {
-    {"QX410", modelkind::QX410, "", ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX410HC", modelkind::QX410HC, "", ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX422", modelkind::QX422, "", ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX423", modelkind::QX423, "", ":INP:VOLT:RANG?", ":INP:CURR:RANG?"},
-    {"QX7300E", modelkind::QX7300E, "", ":INP:VOLT:RANG:ELEM%d?", ":INP:CURR:RANG:ELEM%d?"},
-    {"QX8500", modelkind::QX8500, "", ":INP:VOLT:RANG:ELEM%d?", ":INP:CURR:RANG:ELEM%d?"},
-    {"QX600", modelkind::QX600, "", ":INP:VOLT:RANG:ELEM%d?", ":INP:CURR:RANG:ELEM%d?"},
-    {"QX9600", modelkind::QX9600, "", "", ""},
-};
+// The profiles the families' test folders put in the suite
+// (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
+std::vector<Family> Families() {
+  std::vector<Family> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::numericSheet))
+    out.push_back(
+        {n.profile, sim::FindProfile(n.profile)->kind, "", n.numericSheet.voltageRange, n.numericSheet.currentRange});
+  return out;
+}
 
 // A shown value as a number: the digits, then an SI prefix letter or a
 // blank; with the half step of its last digit. None when it is no number.
@@ -66,10 +64,7 @@ class NumericSheetFamilies : public BarMatrixSimWorld, public ::testing::WithPar
  protected:
   void SetUp() override {
     BarMatrixSimWorld::SetUp();
-    RegisterQX410Driver();
-    RegisterQX600Driver();
-    RegisterQX8500Driver();
-    RegisterQX9600Driver();
+    RegisterModelDrivers();
   }
   // Runs until the view has painted a snapshot, stops, and leaves the
   // newest snapshot in `snapshot` and the rows showing it.
@@ -148,7 +143,16 @@ TEST_P(NumericSheetFamilies, EachRowShowsItsValueAndTheRangeRowsTheInstrumentsRa
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, NumericSheetFamilies, ::testing::ValuesIn(kFamilies),
+INSTANTIATE_TEST_SUITE_P(Families, NumericSheetFamilies, ::testing::ValuesIn(Families()),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// Every measuring family is in the suite, or its test folder says why not.
+TEST(NumericSheetFamiliesProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::numericSheet, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace

@@ -7,50 +7,23 @@
 #include "SimRunWorld.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
 #include "support/FakeApp.h"
+#include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureWave.h"
 
 namespace wave_time_div_sim {
 
-struct Profile {
-  const char* name;  // the simulator's profile, and the instance's name
-  int kind;
-  const char* options;
-  // The QX410 family: the observation time (ms) the instrument is set to
-  // before the program connects; 0: a family that shows its display's
-  // time per division.
-  int observationMs;
-  const char* shown;  // the QX410 family: the text expected
-};
+// The profiles the families' test folders put in the suite
+// (tests/drivers/<folder>/<Folder>Profiles.cpp), in the simulator's order.
+std::vector<simprofiles::Needs> Profiles() { return simprofiles::TakenBy(&simprofiles::Needs::waveTimeDiv); }
 
-const Profile kProfiles[] = {
-    {"QX410", modelkind::QX410, "G5", 370, "37 msec/div"},
-    {"QX410HC", modelkind::QX410HC, "G5", 500, "50 msec/div"},
-    {"QX422", modelkind::QX422, "G5", 10, "1 msec/div"},
-    {"QX423", modelkind::QX423, "EX1,G5,DA4", 120, "12 msec/div"},
-    {"QX410E", modelkind::QX410E, "G5", 370, "37 msec/div"},
-    {"QX410EH", modelkind::QX410EH, "G5", 250, "25 msec/div"},
-    {"QX422E", modelkind::QX422E, "G5", 80, "8 msec/div"},
-    {"QX423E", modelkind::QX423E, "EX2,G5,DA12", 490, "49 msec/div"},
-    {"QX7300E", modelkind::QX7300E, "", 0, ""},
-    {"QX600", modelkind::QX600, "", 0, ""},
-    {"QX8500", modelkind::QX8500, "", 0, ""},
-    {"QX9600", modelkind::QX9600, "", 0, ""},
-};
-void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
-
-class WaveTimeDiv : public SimRunWorld, public ::testing::WithParamInterface<Profile> {
+class WaveTimeDiv : public SimRunWorld, public ::testing::WithParamInterface<simprofiles::Needs> {
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX410Driver();
-    RegisterQX600Driver();
-    RegisterQX8500Driver();
-    RegisterQX9600Driver();
+    RegisterModelDrivers();
   }
   void TearDown() override {
     host.DestroyWindow();
@@ -62,9 +35,9 @@ class WaveTimeDiv : public SimRunWorld, public ::testing::WithParamInterface<Pro
 };
 
 TEST_P(WaveTimeDiv, TheViewLabelsTheTimePerDivisionTheInstrumentsSettingsGive) {
-  const Profile& p = GetParam();
-  modelKind = p.kind;
-  QStringList args = {QStringLiteral("/EQ:") + QLatin1String(p.name), QStringLiteral("/PORT:0")};
+  const simprofiles::Needs::WaveTimeDiv& p = GetParam().waveTimeDiv;
+  modelKind = sim::FindProfile(GetParam().profile)->kind;
+  QStringList args = {QStringLiteral("/EQ:") + QLatin1String(GetParam().profile), QStringLiteral("/PORT:0")};
   if (*p.options) args << QStringLiteral("/OPT:") + QLatin1String(p.options);
   QList<QByteArray> first;
   if (p.observationMs > 0) first << ":WAV:OBS " + QByteArray::number(p.observationMs);
@@ -99,7 +72,20 @@ TEST_P(WaveTimeDiv, TheViewLabelsTheTimePerDivisionTheInstrumentsSettingsGive) {
       << expected.toStdString() << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, WaveTimeDiv, ::testing::ValuesIn(kProfiles),
-                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, WaveTimeDiv, ::testing::ValuesIn(Profiles()),
+                         [](const ::testing::TestParamInfo<simprofiles::Needs>& info) {
+                           return std::string(info.param.profile);
+                         });
+
+// Every family whose models measure (and so have a wave view) is in the
+// suite, or its test folder says why not: a family added later gets its
+// rows there.
+TEST(WaveTimeDivProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::waveTimeDiv, simprofiles::Measures,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace wave_time_div_sim

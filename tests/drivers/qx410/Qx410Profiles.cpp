@@ -1,7 +1,11 @@
-// The QX410 family's simulator profiles in the whole-window suites (the
-// panel sweep, the family road): no model of the family has a wave view,
-// and the QX110 and QX130 speak a command set of their own
-// (":CONF:VOLT:RANG", ":SAMP:RATE 1.00E+00S").
+// The QX410 family's simulator profiles in the suites that run over
+// profiles. In the whole-window suites (the panel sweep, the family road)
+// no model of the family has a wave view (its profiles have no harmonics
+// option, G5), and the QX110 and
+// QX130 speak a command set of their own (":CONF:VOLT:RANG",
+// ":SAMP:RATE 1.00E+00S"). With the G5 option every model's wave view
+// labels a tenth of the observation time per division; the QX423EOPT is the
+// family's model whose setting panels have lists.
 #include "support/SimProfileNeeds.h"
 
 namespace {
@@ -13,17 +17,72 @@ constexpr const char* kEveryOption =
     "a profile with every option of its series, for the suites over the options (tests/models/qx410, the unknown "
     "settings lists); its model is swept in its plain profile";
 
+constexpr const char* kNotOnTheRoad =
+    "the several-instruments road reads each instrument's voltage range of element 1 (\":INP:VOLT:RANG:ELEM1?\"), "
+    "which the family's models answer without an element, and its waveform, which the family's profiles give none "
+    "of (no harmonics option, G5)";
+
 const simprofiles::Registration kQx410Profiles{
-    {.profile = "QX410E", .leftOut = kQx410Edition},
-    {.profile = "QX410EH", .leftOut = kQx410Edition},
-    {.profile = "QX422E", .leftOut = kQx410Edition},
-    {.profile = "QX423E", .leftOut = kQx410Edition},
-    {.profile = "QX423EOPT", .leftOut = kEveryOption},
-    {.profile = "QX133OPT", .leftOut = kEveryOption},
-    {.profile = "QX410", .waveTimeBase = nullptr, .fileValues = {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"}},
-    {.profile = "QX410HC", .waveTimeBase = nullptr},
-    {.profile = "QX422", .waveTimeBase = nullptr},
-    {.profile = "QX423", .waveTimeBase = nullptr},
+    {.profile = "QX410E",
+     .leftOut = kQx410Edition,
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 370, .shown = "37 msec/div"}},
+    {.profile = "QX410EH",
+     .leftOut = kQx410Edition,
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 250, .shown = "25 msec/div"}},
+    {.profile = "QX422E",
+     .leftOut = kQx410Edition,
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 80, .shown = "8 msec/div"}},
+    {.profile = "QX423E",
+     .leftOut = kQx410Edition,
+     .waveTimeDiv = {.taken = true, .options = "EX2,G5,DA12", .observationMs = 490, .shown = "49 msec/div"}},
+    {.profile = "QX423EOPT", .leftOut = kEveryOption, .unknownSettingsLists = {.taken = true}},
+    {.profile = "QX133OPT",
+     .leftOut = kEveryOption,
+     .unknownSettingsLists = {.leftOut = "the settings-only models' setting panels show no list, not even with every "
+                                         "option of the series"}},
+    {.profile = "QX410",
+     .waveTimeBase = nullptr,
+     .fileValues = {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"},
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 370, .shown = "37 msec/div"},
+     .severalInstruments = {.leftOut = kNotOnTheRoad},
+     .numericSheet = {.taken = true, .voltageRange = ":INP:VOLT:RANG?", .currentRange = ":INP:CURR:RANG?"},
+     .rangeTree = {.taken = true,
+                   .element = 0,
+                   .voltageQuery = ":INP:VOLT:RANG?",
+                   .currentQuery = ":INP:CURR:RANG?",
+                   .voltageModeQuery = ":INP:MODE?",
+                   .currentModeQuery = ":INP:MODE?"}},
+    {.profile = "QX410HC",
+     .waveTimeBase = nullptr,
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 500, .shown = "50 msec/div"},
+     .numericSheet = {.taken = true, .voltageRange = ":INP:VOLT:RANG?", .currentRange = ":INP:CURR:RANG?"},
+     .rangeTree = {.taken = true,
+                   .element = 0,
+                   .voltageQuery = ":INP:VOLT:RANG?",
+                   .currentQuery = ":INP:CURR:RANG?",
+                   .voltageModeQuery = ":INP:MODE?",
+                   .currentModeQuery = ":INP:MODE?"}},
+    {.profile = "QX422",
+     .waveTimeBase = nullptr,
+     .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 10, .shown = "1 msec/div"},
+     .numericSheet = {.taken = true, .voltageRange = ":INP:VOLT:RANG?", .currentRange = ":INP:CURR:RANG?"},
+     .rangeTree = {.taken = true,
+                   .element = 0,
+                   .voltageQuery = ":INP:VOLT:RANG?",
+                   .currentQuery = ":INP:CURR:RANG?",
+                   .voltageModeQuery = ":INP:MODE?",
+                   .currentModeQuery = ":INP:MODE?"}},
+    {.profile = "QX423",
+     .waveTimeBase = nullptr,
+     .waveTimeDiv = {.taken = true, .options = "EX1,G5,DA4", .observationMs = 120, .shown = "12 msec/div"},
+     .numericSheet = {.taken = true, .voltageRange = ":INP:VOLT:RANG?", .currentRange = ":INP:CURR:RANG?"},
+     .rangeTree = {.taken = true,
+                   .element = 0,
+                   .voltageQuery = ":INP:VOLT:RANG?",
+                   .currentQuery = ":INP:CURR:RANG?",
+                   .voltageModeQuery = ":INP:MODE?",
+                   .currentModeQuery = ":INP:MODE?"},
+     .matrix = {.taken = true, .unit = "1,2"}},
     {.profile = "QX110",
      .rate = ":SAMP:RATE",
      .input = ":CONF",
@@ -31,7 +90,9 @@ const simprofiles::Registration kQx410Profiles{
      .oneSecond = " 1.00E+00S",
      .halfSecond = " 0.50E+00S",
      .waveTimeBase = nullptr,
-     .fileValues = {"QX110", ":MATH:CFAC?", "XYZZY"}},
+     .fileValues = {"QX110", ":MATH:CFAC?", "XYZZY"},
+     // The QX110 offers every panel; the QX130 offers none.
+     .rangeTree = {.taken = true, .voltageQuery = ":CONF:VOLT:RANG?", .currentQuery = ":CONF:CURR:RANG?"}},
     {.profile = "QX130",
      .rate = ":SAMP:RATE",
      .input = ":CONF",

@@ -1,5 +1,5 @@
-// The QX7300 family's simulator profiles in the whole-window suites (the
-// panel sweep, the family road).
+// The QX7300 family's simulator profiles in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
@@ -9,8 +9,18 @@ constexpr const char* kQx7300Edition =
     "editions' own answers are tested with the driver (tests/models/qx7300)";
 
 const simprofiles::Registration kQx7300Profiles{
-    {.profile = "QX7300", .fileValues = {"QX7304", ":INP:NULL:COND:U4?", "XYZZY"}},
-    {.profile = "QX7300E", .leftOut = kQx7300Edition},
+    {.profile = "QX7300",
+     .fileValues = {"QX7304", ":INP:NULL:COND:U4?", "XYZZY"},
+     .severalInstruments = {.taken = true},
+     .unknownSettingsLists = {.taken = true},
+     .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"}},
+    {.profile = "QX7300E",
+     .leftOut = kQx7300Edition,
+     .waveTimeDiv = {.taken = true},
+     .numericSheet = {.taken = true,
+                      .voltageRange = ":INP:VOLT:RANG:ELEM%d?",
+                      .currentRange = ":INP:CURR:RANG:ELEM%d?"},
+     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
     {.profile = "QX7300R", .leftOut = kQx7300Edition},
 };
 

@@ -1,11 +1,24 @@
-// The QX8500 family's simulator profiles in the whole-window suites (the
-// panel sweep, the family road).
+// The QX8500 family's simulator profiles in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
 
 const simprofiles::Registration kQx8500Profiles{
-    {.profile = "QX8500", .fileValues = {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"}},
+    {.profile = "QX8500",
+     .fileValues = {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"},
+     .waveTimeDiv = {.taken = true},
+     .severalInstruments = {.taken = true},
+     .unknownSettingsLists = {.taken = true},
+     .numericSheet = {.taken = true,
+                      .voltageRange = ":INP:VOLT:RANG:ELEM%d?",
+                      .currentRange = ":INP:CURR:RANG:ELEM%d?"},
+     .rangeTree = {.taken = true,
+                   .voltageQuery = ":INP:VOLT:RANG:ELEM1?",
+                   .currentQuery = ":INP:CURR:RANG:ELEM1?",
+                   .voltageModeQuery = ":INP:VOLT:MODE:ELEM1?",
+                   .currentModeQuery = ":INP:CURR:MODE:ELEM1?"},
+     .matrix = {.taken = true, .unit = "1,2,3"}},
     {.profile = "QX8500E",
      .leftOut = "the whole-window suites take the family in its first edition (QX8500), each run takes minutes; the "
                 "E edition's own answers are tested with the driver (tests/models/qx8500)"},

@@ -1,11 +1,19 @@
-// The QX9600's simulator profile in the whole-window suites (the panel
-// sweep, the family road).
+// The QX9600's simulator profile in the suites that run
+// over profiles (tests/support/SimProfileNeeds.h).
 #include "support/SimProfileNeeds.h"
 
 namespace {
 
 const simprofiles::Registration kQx9600Profiles{
-    {.profile = "QX9600", .rate = ":UPD:RATE", .fileValues = {"QX9604", ":AUX3:TYPE?", "XYZZY"}},
+    {.profile = "QX9600",
+     .rate = ":UPD:RATE",
+     .fileValues = {"QX9604", ":AUX3:TYPE?", "XYZZY"},
+     .waveTimeDiv = {.taken = true},
+     .severalInstruments = {.taken = true},
+     .unknownSettingsLists = {.taken = true},
+     .numericSheet = {.taken = true},
+     .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"},
+     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
 };
 
 }  // namespace
