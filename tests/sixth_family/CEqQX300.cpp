@@ -16,7 +16,10 @@
 #include "models/common/StatusFilters.h"
 
 
-const int CEqQX300::kKind = std::max(ModelKindLimit(), int(modelkind::None) + 1);
+int CEqQX300::Kind() {
+  static const int kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);
+  return kind;
+}
 
 namespace qx300 {
 

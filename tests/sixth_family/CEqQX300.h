@@ -41,8 +41,10 @@ class CEqQX300 : public CEquipment {
  public:
   static constexpr const char* kClassName = "CEqQX300";
   // The first number the kind table leaves free (none of the program's rows
-  // names it), taken when the program starts.
-  static const int kKind;
+  // names it), taken on the first call: computed while the program's
+  // globals are still being set up, the table would not be filled yet and
+  // the number would be one of the program's own kinds.
+  static int Kind();
 
   int Initialize(int flag) override;
   int Load() override;

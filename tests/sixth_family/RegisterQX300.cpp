@@ -78,9 +78,9 @@ const ModelAbilities kAbilities = {
 
 bool RegisterQX300Driver() {
   // The "*IDN?" model code, the name, the kind and the element count.
-  static const ModelIdentRow kIdentification[] = {{"QX301", "QX301", CEqQX300::kKind, 1}};
+  static const ModelIdentRow kIdentification[] = {{"QX301", "QX301", CEqQX300::Kind(), 1}};
   ModelKindRow row;
-  row.Kind = CEqQX300::kKind;
+  row.Kind = CEqQX300::Kind();
   row.Name = "QX300";
   row.Family = ModelFamily::Added;
   row.FilterIndex = -1;  // no box of its own in the search windows' filter
@@ -92,9 +92,9 @@ bool RegisterQX300Driver() {
   const int* p = kQX300Pictures;
   row.Pictures = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
   if (!AddModelKind(row, kIdentification)) return false;
-  RegisterModelAbilities(CEqQX300::kKind, kAbilities);
+  RegisterModelAbilities(CEqQX300::Kind(), kAbilities);
   // The panels it offers: its two.
-  RegisterPanelOffer(CEqQX300::kKind, Panels(SettingKey::UpdateRate, SettingKey::Averag));
-  return RegisterModelDriver(CEqQX300::kKind,
+  RegisterPanelOffer(CEqQX300::Kind(), Panels(SettingKey::UpdateRate, SettingKey::Averag));
+  return RegisterModelDriver(CEqQX300::Kind(),
                              [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX300>(); });
 }

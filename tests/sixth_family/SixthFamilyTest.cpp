@@ -143,7 +143,7 @@ class SixthFamily : public ::testing::Test {
     ClearModelDrivers();
     CEquipment::SetModelFactory(nullptr);
     ClearAddedModelKinds();
-    const int added[] = {CEqQX300::kKind};
+    const int added[] = {CEqQX300::Kind()};
     ClearModelAbilities(added);
   }
 
@@ -155,14 +155,14 @@ class SixthFamily : public ::testing::Test {
 
 TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   // The kind is a model of the program's now, sized by its row.
-  ASSERT_TRUE(modelkind::IsModel(CEqQX300::kKind));
-  EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::kKind)));
-  EXPECT_TRUE(HasModelDriver(CEqQX300::kKind));
-  EXPECT_TRUE(IsIdentifiableKind(CEqQX300::kKind));
+  ASSERT_TRUE(modelkind::IsModel(CEqQX300::Kind()));
+  EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::Kind())));
+  EXPECT_TRUE(HasModelDriver(CEqQX300::Kind()));
+  EXPECT_TRUE(IsIdentifiableKind(CEqQX300::Kind()));
   // What it can do is its own driver's answer.
-  ASSERT_TRUE(HasModelAbilities(CEqQX300::kKind));
-  EXPECT_TRUE(AbilitiesOf(CEqQX300::kKind).views.measures);
-  EXPECT_FALSE(AbilitiesOf(CEqQX300::kKind).views.vectors);
+  ASSERT_TRUE(HasModelAbilities(CEqQX300::Kind()));
+  EXPECT_TRUE(AbilitiesOf(CEqQX300::Kind()).views.measures);
+  EXPECT_FALSE(AbilitiesOf(CEqQX300::Kind()).views.vectors);
 
   // Found: the manual search of the instrument's address identifies it.
   ManualSearchParams params;
@@ -173,7 +173,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   CEquipment scratch;
   ASSERT_TRUE(scratch.SearchEquipmentManual(found, 1, params, 0));
   ASSERT_EQ(1u, found.size());
-  EXPECT_EQ(CEqQX300::kKind, found[0].ModelKind);
+  EXPECT_EQ(CEqQX300::Kind(), found[0].ModelKind);
   EXPECT_EQ(QStringLiteral("QX301"), found[0].Model);
   EXPECT_EQ(QStringLiteral("SIX0001"), found[0].Serial);
 
@@ -186,7 +186,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   auto* model = dynamic_cast<CEqQX300*>(entry.Equipment);
   ASSERT_NE(nullptr, model);
   EXPECT_TRUE(model->Connected);
-  EXPECT_EQ(CEqQX300::kKind, model->GetEquipmentKind());
+  EXPECT_EQ(CEqQX300::Kind(), model->GetEquipmentKind());
   EXPECT_EQ(1, model->Rate.UpdateRate);    // 500 ms
   EXPECT_EQ(1, model->Averaging.Type);     // linear
   EXPECT_EQ(2, model->Averaging.Count);    // 8
@@ -214,7 +214,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
 
   // Drawn: the windows ask its row for its pictures, and the connect pane
   // draws it with its own.
-  EXPECT_EQ(kQX300Pictures[0], ModelPictureId(CEqQX300::kKind));
+  EXPECT_EQ(kQX300Pictures[0], ModelPictureId(CEqQX300::Kind()));
   fw::Wnd parent;
   parent.Create(0, fw::RECT{0, 0, 700, 600}, nullptr, 0, QStringLiteral("pane"));
   CConnectGraph graph;
@@ -285,18 +285,18 @@ TEST_F(SixthFamily, AReplyLostAnywhereInTheConnectFailsIt) {
 // The kind table is sized by its rows: a family's kind is refused a second
 // time and None is no kind to add; without its row a kind gets no driver.
 TEST_F(SixthFamily, KindsAreTheRowsOfTheTable) {
-  EXPECT_EQ(CEqQX300::kKind + 1, ModelKindLimit());
+  EXPECT_EQ(CEqQX300::Kind() + 1, ModelKindLimit());
   ModelKindRow again;
-  again.Kind = CEqQX300::kKind;
+  again.Kind = CEqQX300::Kind();
   EXPECT_FALSE(AddModelKind(again, {}));
   ModelKindRow none;
   none.Kind = modelkind::None;
   EXPECT_FALSE(AddModelKind(none, {}));
-  EXPECT_FALSE(RegisterModelDriver(CEqQX300::kKind + 1, [](int) { return std::make_unique<CEqQX300>(); }));
-  EXPECT_EQ(nullptr, CreateModelObject(CEqQX300::kKind + 1));
-  ASSERT_NE(nullptr, CreateModelObject(CEqQX300::kKind));
+  EXPECT_FALSE(RegisterModelDriver(CEqQX300::Kind() + 1, [](int) { return std::make_unique<CEqQX300>(); }));
+  EXPECT_EQ(nullptr, CreateModelObject(CEqQX300::Kind() + 1));
+  ASSERT_NE(nullptr, CreateModelObject(CEqQX300::Kind()));
   ClearAddedModelKinds();
-  EXPECT_FALSE(modelkind::IsModel(CEqQX300::kKind));
+  EXPECT_FALSE(modelkind::IsModel(CEqQX300::Kind()));
   EXPECT_EQ(int(modelkind::None), ModelKindLimit());
 }
 
