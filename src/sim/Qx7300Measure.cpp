@@ -83,7 +83,8 @@ Parse LimitValue() {
     const QByteArray op = cmd.args[0].trimmed().toUpper();
     bool ok = false;
     const double v = cmd.args[1].trimmed().toDouble(&ok);
-    if (!kComparisons.contains(op) || !ok || !std::isfinite(v)) return false;
+    // The limit within 9999.0E+09 either way.
+    if (!kComparisons.contains(op) || !ok || !std::isfinite(v) || std::fabs(v) > 9.999e12) return false;
     *reply = op + ',' + QByteArray::number(v, 'E', 4);
     return true;
   };

@@ -1,5 +1,7 @@
 #include "sim/Qx9600Settings.h"
 
+#include <cmath>
+
 #include "sim/Instrument.h"
 #include "sim/Numbers.h"
 #include "sim/Qx9600Model.h"
@@ -32,17 +34,24 @@ constexpr double kScaleLow = 0.0001, kScaleHigh = 99999.9999;  // motor scalings
 constexpr double kLinearALow = 0.001, kLinearHigh = 1.0e6;      // linear scale A; B within +-high
 constexpr double kTorqueNumber = 10000.0;                        // torque pulse range and rating points
 constexpr values::Limit kRatingFrequency{1.0, 1.0e8};
+constexpr double kCalcPoint = 1.0e12;     // the linear scales' calculation points, either way
+constexpr double kAuxLinear = 1.0e6;      // an auxiliary input's linear scale A and B, either way
+constexpr double kAuxPulseRange = 1.0e7;  // an auxiliary input's pulse range, either way
+constexpr double kDaRate = 9.999e12;      // a D/A channel's rated values, either way
+constexpr double kEventLimit = 9.9999e12; // an event's limits, either way
+constexpr double kTriggerLevel = 100.0;   // the trigger level in percent, either way
 Parse text(int length = 64) { return Plain(values::Text(length)); }
 Parse integer(qint64 min, qint64 max) { return Plain(values::Integers(1, min, max)); }
 
-// A pair "token,number": an operand and its limit.
-Parse tokenAndReal(Tokens list) {
-  return [list](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+// A pair "token,number": an operand and its limit, a finite number within
+// bound either way.
+Parse tokenAndReal(Tokens list, double bound) {
+  return [list, bound](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     double v = 0;
     bool ok = false;
     if (cmd.args.size() != 2 || !list.contains(cmd.args[0].trimmed().toUpper())) return false;
     v = cmd.args[1].trimmed().toDouble(&ok);
-    if (!ok) return false;
+    if (!ok || !std::isfinite(v) || v < -bound || v > bound) return false;
     *reply = cmd.args[0].trimmed().toUpper() + ',' + values::FormatReal(kReal, v);
     return true;
   };
@@ -115,7 +124,8 @@ void dAOutput(Table& t) {
   t.plain("AOUT:NORM:IRT", "0,0,0", Plain(values::Time()), da);
   t.indexed("AOUT:NORM:CHAN#", 2, twenty, "NONE", Item(), da);
   t.indexed("AOUT:NORM:MODE#", 2, twenty, "FIX", tokens({"FIX", "MAN"}), da);
-  t.indexed("AOUT:NORM:RATE#", 2, twenty, "0.000E+00,0.000E+00", Plain(values::Reals(2, "%.3E")), da);
+  t.indexed("AOUT:NORM:RATE#", 2, twenty, "0.000E+00,0.000E+00", Plain(values::Reals(2, "%.3E", -kDaRate, kDaRate)),
+            da);
 }
 
 // ---- Numeric data output ----
@@ -147,7 +157,7 @@ void update(Table& t) {
   t.plain("UPD:MODE", "CONST", tokens({"CONST", "TRIG"}));
   t.plain("UPD:METH", "SSP", tokens({"SSP", "DF"}));
   t.plain("UPD:RESP", "FAST", tokens({"FAST", "MID", "SLOW", "VSL"}));
-  t.plain("UPD:TRIG:LEV", "0.0000E+00", real());
+  t.plain("UPD:TRIG:LEV", "0.0000E+00", realIn(-kTriggerLevel, kTriggerLevel));
   t.plain("UPD:TRIG:MODE", "AUTO", tokens({"AUTO", "NORM"}));
   t.plain("UPD:TRIG:SLOP", "RISE", tokens({"RISE", "FALL", "BOTH"}));
   t.plain("UPD:TRIG:SOUR", "U1", TokensOf([](const Model& m) { return m.signalTokens() << "EXT"; }));
@@ -207,14 +217,15 @@ void aux(Table& t) {
   t.indexed("AUX#:SCAL", 0, eight, "1.0000", Plain(values::Reals(1, "%.4f", -99999.9999, 99999.9999)), kAux);
   t.indexed("AUX#:AUTO", 0, eight, "0", boolean(), kAux);
   t.indexed("AUX#:RANG", 0, eight, "1.0E+00", tokens({"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"}), kAux);
-  t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", real(), kAux);
-  t.indexed("AUX#:LSC:BVAL", 0, eight, "0.0000E+00", real(), kAux);
+  t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", realIn(-kAuxLinear, kAuxLinear), kAux);
+  t.indexed("AUX#:LSC:BVAL", 0, eight, "0.0000E+00", realIn(-kAuxLinear, kAuxLinear), kAux);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
-    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, eight, "0.0000E+00", real(), kAux);
+    t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, eight, "0.0000E+00", realIn(-kCalcPoint, kCalcPoint), kAux);
   t.indexed("AUX#:FILT:LINE", 0, eight, "OFF", tokens({"OFF", "100.0E+00", "500.0E+00", "1.0E+03"}), kAux);
   t.indexed("AUX#:TYPE", 0, eight, "ANAL", tokens({"ANAL", "PULS"}), kAux);
   t.indexed("AUX#:FILT:NOIS", 0, eight, "OFF", tokens({"OFF", "10.0E+03", "100.0E+03", "1.00E+06"}), kAux);
-  t.indexed("AUX#:PRAN", 0, eight, "0.0000E+00,0.0000E+00", Plain(values::Reals(2, kReal)), kAux);
+  t.indexed("AUX#:PRAN", 0, eight, "0.0000E+00,0.0000E+00",
+            Plain(values::Reals(2, kReal, -kAuxPulseRange, kAuxPulseRange)), kAux);
 }
 
 // ---- Cursors ----
@@ -523,7 +534,7 @@ void measure(Table& t) {
   t.indexed("MEAS:EVEN#:EXPR:TYPE", 1, eight, "RANG", tokens({"RANG", "COND"}));
   t.indexed("MEAS:EVEN#:EXPR:COND", 1, eight, "1", eventCondition());
   t.indexed("MEAS:EVEN#:EXPR:ITEM", 1, eight, "NONE", Item());
-  t.paged("MEAS:EVEN#:EXPR:LIM#", 1, 8, 3, FixedCount(2), "OFF,0.0000E+00", tokenAndReal(kOperands));
+  t.paged("MEAS:EVEN#:EXPR:LIM#", 1, 8, 3, FixedCount(2), "OFF,0.0000E+00", tokenAndReal(kOperands, kEventLimit));
   t.indexed("MEAS:EVEN#:EXPR:INV", 1, eight, "0", boolean());
   Setting str;
   str.pattern = "MEAS:EVEN#:EXPR:STR";
@@ -567,7 +578,8 @@ void motors(Table& t) {
           Plain(values::Reals(2, kReal, -pulseBound, pulseBound)));
     motor(s + ":LSC:AVAL", "1.0000E+00", realIn(kLinearALow, kLinearHigh));
     motor(s + ":LSC:BVAL", "0.0000E+00", realIn(-kLinearHigh, kLinearHigh));
-    for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"}) motor(s + ":LSC:CALC:" + point, "1.0000E+00", real());
+    for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
+      motor(s + ":LSC:CALC:" + point, "1.0000E+00", realIn(-kCalcPoint, kCalcPoint));
   }
   motor("SPE:PULS", "60", integer(1, 9999));
   // A rating point: its torque, then its frequency.

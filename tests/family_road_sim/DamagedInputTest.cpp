@@ -21,6 +21,9 @@
 // The garbled replies are tried on a spread of the connect's queries; with
 // PE_DAMAGED_ALL set, on every one of them. Cases that fail by a fault still
 // being mended are listed at the top (PE_DAMAGED_KNOWN counts them too).
+// With PE_DAMAGED_STATE set, every case prints what the instrument holds
+// after it against before: "unchanged", or each setting that moved, told as
+// the file's value or as a stray (a "STATE" line per case).
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -204,6 +207,43 @@ QStringList Strays(const State& before, const State& after, const State& file = 
       out << QString::fromLatin1(h + ' ' + b + " -> " + a);
   }
   return out;
+}
+
+// With PE_DAMAGED_STATE set, one line on what a case left in the
+// instrument: "unchanged", else every setting that moved, as the file's
+// value (the file's own or the number planted in it, as Strays allows it)
+// or as a stray ("HEADER before -> after").
+bool ShowsState() {
+  const char* show = std::getenv("PE_DAMAGED_STATE");
+  return show && *show;
+}
+
+void ShowState(const QByteArray& profile, const char* test, const std::string& what, const State& before,
+               const State& after, const State& file = {}, const QByteArray& planted = {}) {
+  if (!ShowsState()) return;
+  const QStringList strays = Strays(before, after, file, planted);
+  QStringList taken;
+  QSet<QByteArray> headers;
+  for (auto it = after.cbegin(); it != after.cend(); ++it) headers.insert(it.key());
+  QList<QByteArray> sorted = headers.values();
+  std::sort(sorted.begin(), sorted.end());
+  for (const QByteArray& h : sorted) {
+    const QByteArray b = before.value(h, "<none>"), a = after.value(h);
+    if (a == b || !Compared(h, a) || !Compared(h, b)) continue;
+    const QString line = QString::fromLatin1(h + ' ' + b + " -> " + a);
+    if (!strays.contains(line)) taken << line;
+  }
+  QString text;
+  if (taken.isEmpty() && strays.isEmpty()) text = QStringLiteral("unchanged");
+  if (!taken.isEmpty())
+    text += QStringLiteral("file's values %1 [%2]").arg(taken.size()).arg(taken.join(QStringLiteral("; ")));
+  if (!strays.isEmpty())
+    text += QStringLiteral("%1STRAYS %2 [%3]")
+                .arg(taken.isEmpty() ? QString() : QStringLiteral(" "))
+                .arg(strays.size())
+                .arg(strays.join(QStringLiteral("; ")));
+  std::printf("STATE %s %s \"%s\": %s\n", profile.constData(), test, what.c_str(), text.toLatin1().constData());
+  std::fflush(stdout);
 }
 
 std::string Listed(const QStringList& lines) {
@@ -657,7 +697,9 @@ TEST_P(DamagedInput, DamagedFilesSendNothingRefusedAndFailWithOneMessage) {
       const QStringList messages = Messages(boxes);
       EXPECT_EQ(Refused().toStdString(), "") << "the instrument was sent what it must refuse";
       // Only the file's valid values or the instrument's own.
-      const QStringList strays = d.stateChecked ? Strays(before, ReadOut(), fileState, d.planted) : QStringList();
+      const State after = d.stateChecked || ShowsState() ? ReadOut() : State();
+      ShowState(GetParam().name, "files", d.name, before, after, fileState, d.planted);
+      const QStringList strays = d.stateChecked ? Strays(before, after, fileState, d.planted) : QStringList();
       EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what neither it nor the file held:\n" << Listed(strays);
       EXPECT_FALSE(CommFailureAmong(messages)) << "a bad value was reported as a communication failure";
       // A file the instrument can take whole (a crest factor it has, with
@@ -777,7 +819,11 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
         // giving back of the instrument's communication settings among it,
         // may still be on its way to the instrument.)
         QStringList strays;
-        pumpUntil([&] { return (strays = Strays(before, ReadOut())).isEmpty(); }, 10000);
+        State after;
+        pumpUntil([&] { return (strays = Strays(before, after = ReadOut())).isEmpty(); }, 10000);
+        ShowState(GetParam().name, "garbled", std::string(g.name) + " to " + query.toStdString() +
+                                                  (online ? " (online)" : " (connect failed)"),
+                  before, after);
         EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what it did not hold before:\n" << Listed(strays);
         Refused();
       });
@@ -842,7 +888,10 @@ TEST_P(DamagedInput, TheBatchModeEndsAsTheInstrumentTookTheFile) {
           << "the batch program did not run: " << run.ended.toStdString() << "\n" << run.stderrText.toStdString();
       const QString last = batchtest::stepOf(run.lastLine);
       EXPECT_EQ(Refused().toStdString(), "") << "the batch mode sent what the instrument must refuse";
-      const QStringList strays = d.stateChecked ? Strays(before, ReadOut(), fileState, d.planted) : QStringList();
+      const State after = d.stateChecked || ShowsState() ? ReadOut() : State();
+      ShowState(GetParam().name, "batch", d.name + (" (exit " + std::to_string(run.exitCode) + ")"), before, after,
+                fileState, d.planted);
+      const QStringList strays = d.stateChecked ? Strays(before, after, fileState, d.planted) : QStringList();
       EXPECT_TRUE(strays.isEmpty()) << "the instrument holds what neither it nor the file held:\n" << Listed(strays);
       if (d.contents == good) {
         EXPECT_EQ(run.exitCode, 0);

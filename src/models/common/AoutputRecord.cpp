@@ -2,6 +2,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 
 namespace records {
@@ -71,12 +72,21 @@ const Setting<AoutputRecord> kRate{.queryName = "QueryRate",
                                    .setName = "SetRate",
                                    .query = ":AOUT:NORM:RATE%d?",
                                    .set = ":AOUT:NORM:RATE%d %1.3e,%1.3e",
-                                   .fields = {groups::RealField<AoutputRecord>([](AoutputRecord& r, int k) -> double& {
-                                                return r.Channels[k].RateMax;
-                                              }),
-                                              groups::RealField<AoutputRecord>([](AoutputRecord& r, int k) -> double& {
-                                                return r.Channels[k].RateMin;
-                                              })},
+                                   // Held to the instrument's range when sent.
+                                   .fields = {groups::LimitedSend(groups::RealField<AoutputRecord>(
+                                                                      [](AoutputRecord& r, int k) -> double& {
+                                                                        return r.Channels[k].RateMax;
+                                                                      },
+                                                                      "RateMax"),
+                                                                  -models::limits::kDaRateBound,
+                                                                  models::limits::kDaRateBound),
+                                              groups::LimitedSend(groups::RealField<AoutputRecord>(
+                                                                      [](AoutputRecord& r, int k) -> double& {
+                                                                        return r.Channels[k].RateMin;
+                                                                      },
+                                                                      "RateMin"),
+                                                                  -models::limits::kDaRateBound,
+                                                                  models::limits::kDaRateBound)},
                                    .form = groups::Form::List,
                                    .index = kChannels,
                                    .gate = HasDA};

@@ -132,6 +132,11 @@ std::vector<QString> LimitCommands(const Ctx&, E& r, int index) {
     if (token == nullptr)
       groups::ThrowValue("SetEventExpressionLimit", QStringLiteral("Event%1ConditionOperand%2").arg(index).arg(limit),
                          QString::number(operand));
+    // A limit beyond the instrument's range (from a file or another
+    // instrument) has no place there: neither limit is sent.
+    groups::CheckReal("SetEventExpressionLimit",
+                      QStringLiteral("Event%1ConditionLimit%2").arg(index).arg(limit).toLatin1().constData(),
+                      ev.ConditionLimit[static_cast<std::size_t>(limit - 1)], -r.LimitBound, r.LimitBound);
     commands.push_back(
         groups::FormatCommand(":MEAS:EVEN%d:EXPR:LIM%d %s,%.4e",
                               {index, limit, token, ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]}));

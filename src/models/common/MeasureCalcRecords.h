@@ -61,6 +61,9 @@ struct MeasureEvent {
 struct EventsRecord {
   static constexpr int kEventCount = 8;
   std::array<MeasureEvent, kEventCount> Events{};
+  // The range of a limit of a range test on the instrument, either way
+  // (the QX9600 takes up to 9.9999E+12).
+  double LimitBound = 9999.0e9;
 };
 
 struct UserFunction {

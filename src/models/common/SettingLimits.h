@@ -27,4 +27,13 @@ inline constexpr double kLevelPercentHigh = 100.0;
 inline constexpr double kPcParamLow = static_cast<double>(0.0001f);
 inline constexpr double kPcParamHigh = 9.9999;
 
+// The calculation points of a linear scale (motor and AUX inputs):
+// -1.0E+12 to 1.0E+12.
+inline constexpr double kCalcPointLow = -1.0e12;
+inline constexpr double kCalcPointHigh = 1.0e12;
+
+// The rated values of a D/A channel: within 9.999E+12 either way (the
+// QX8500 takes them to 9.999E+30).
+inline constexpr double kDaRateBound = 9.999e12;
+
 }  // namespace models::limits

@@ -11,6 +11,8 @@ using groups::Ctx;
 using groups::Setting;
 using records::AoutputRecord;
 
+constexpr double kRateBound = 9.999e30;  // the rated values, either way
+
 // Only the exact "NONE" empties a channel; any other text goes to the codec.
 int ParseChanel(const Ctx& c, AoutputRecord& r, int entry, const QString& reply) {
   AoutputRecord::Channel& ch = r.Channels[static_cast<std::size_t>(entry)];
@@ -63,6 +65,8 @@ const Setting<AoutputRecord>& Rate() {
   static const Setting<AoutputRecord> s = [] {
     Setting<AoutputRecord> own = records::aoutput::RateSetting();
     own.readBack = ReadBackAll<records::aoutput::RateSetting>;
+    // The QX8500 takes rated values up to 9.999E+30 either way.
+    for (auto& field : own.fields) field = groups::LimitedSend(field, -kRateBound, kRateBound);
     return own;
   }();
   return s;

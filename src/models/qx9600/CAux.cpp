@@ -128,6 +128,10 @@ const Setting<CAux> kCalculate = [] {
                         RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Calculate[0]; }));
   s.commands = [](const Ctx&, CAux& r, int index) {
     std::vector<QString> out;
+    // A point beyond the instrument's range: none of the four is sent.
+    for (std::size_t k = 0; k < std::size(kPoints); ++k)
+      groups::CheckReal("SetCalculate", "Calculate", At(r, index - 1).Calculate[k], models::limits::kCalcPointLow,
+                        models::limits::kCalcPointHigh);
     for (std::size_t k = 0; k < std::size(kPoints); ++k)
       out.push_back(groups::FormatCommand(":AUX%d:LSC:CALC:%s %e", {index, kPoints[k], At(r, index - 1).Calculate[k]}));
     return out;

@@ -42,6 +42,9 @@ class CMeasureCalc : public records::MeasureCalcRecord {
  public:
   static constexpr const char* kClassName = "CEqQX9600::CMeasureCalc";
 
+  // The QX9600 takes an event's limits up to 9.9999E+12 either way.
+  CMeasureCalc() { LimitBound = 9.9999e12; }
+
   // The choice lists as last built (the stored efficiency positions point
   // into them). Rebuilt aside and swapped in under the group's lock, so a
   // panel reading a copy never sees half a list.

@@ -380,6 +380,11 @@ int SetPoint(CEquipment& eq, int id, CMotor& r, int motor, int point, bool torqu
   if (motor > eq.GetMotorNum()) return 0;
   if (motor < 1 || point < 1 || point > 4) groups::Throw(name, "::Parameter Error");
   const auto& values = torque ? MotorAt(r, motor).TorqueLscaleCalculate : MotorAt(r, motor).SpeedLscaleCalculate;
+  // A point beyond the instrument's range (from a file or a panel) is
+  // refused before it is sent.
+  groups::CheckReal(name, torque ? "TorqueLscaleCalculate" : "SpeedLscaleCalculate",
+                    values[static_cast<std::size_t>(point - 1)], models::limits::kCalcPointLow,
+                    models::limits::kCalcPointHigh);
   groups::Send(eq, id,
                groups::FormatCommand(torque ? ":MOT%1d:TORQ:LSC:CALC:%s %e" : ":MOT%1d:SPE:LSC:CALC:%s %e",
                                      {motor, kPointTokens[point - 1], values[static_cast<std::size_t>(point - 1)]}),

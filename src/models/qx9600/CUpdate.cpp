@@ -5,6 +5,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
 
 namespace qx9600 {
@@ -100,7 +101,11 @@ const Setting<CUpdate> kLevel{.queryName = "QueryWaveTriggerLevel",
                               .setName = "SetWaveTriggerLevel",
                               .query = ":UPD:TRIG:LEV?",
                               .set = ":UPD:TRIG:LEV %f",
-                              .fields = {groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLavel>)}};
+                              // In percent of the range: held to it when sent.
+                              .fields = {groups::LimitedSend(
+                                  groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLavel>,
+                                                             "WaveTriggerLavel"),
+                                  models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
 const Setting<CUpdate> kTriggerMode = [] {
   Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
                               groups::Member<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
