@@ -8,11 +8,14 @@
 //     from the minimal server,
 // and prints every figure as a share of the limit measured right before and
 // after it (median of the rounds), the blocks also as a share of the minimal
-// server's rate. Only 127.0.0.1 is used; it takes about 15 s. Run from the
+// server's rate, and the processor time the serving process took per
+// operation (all its threads), QXSim's set against the minimal server's in
+// the same round. Only 127.0.0.1 is used; it takes about 15 s. Run from the
 // build folder:
 //   build/bench/bench_loopback_limit [rounds]
 // QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -226,8 +229,28 @@ bool BlockRoundTrip(int id, const std::string& command, std::vector<char>& buffe
   return pos == length + 1 && buffer[std::size_t(length) - 1] == char((length - 1) & 0xff);
 }
 
-// Operations per second of op over one slice.
-double Rate(const std::function<bool()>& op) {
+// Processor time of every thread of process pid so far, in nanoseconds.
+double ProcessorNs(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  double ns = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    if (FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
+      unsigned long long run = 0;
+      if (std::fscanf(f, "%llu", &run) == 1) ns += double(run);
+      std::fclose(f);
+    }
+  }
+  ::closedir(d);
+  return ns;
+}
+
+// Operations per second of op over one slice; *serverUs: the processor time
+// of process server per operation, in microseconds.
+double Rate(const std::function<bool()>& op, pid_t server = 0, double* serverUs = nullptr) {
+  const double serverBefore = server > 0 ? ProcessorNs(server) : 0;
   const auto start = Clock::now();
   const auto stop = start + std::chrono::milliseconds(kSliceMs);
   long count = 0;
@@ -238,7 +261,9 @@ double Rate(const std::function<bool()>& op) {
     }
     ++count;
   } while (Clock::now() < stop);
-  return double(count) / std::chrono::duration<double>(Clock::now() - start).count();
+  const double rate = double(count) / std::chrono::duration<double>(Clock::now() - start).count();
+  if (serverUs) *serverUs = (ProcessorNs(server) - serverBefore) / 1000 / double(count);
+  return rate;
 }
 
 double Median(std::vector<double> v) {
@@ -281,15 +306,19 @@ int main(int argc, char** argv) {
     std::function<bool()> op;
     double bytes;  // per operation, for blocks
     std::vector<double> rates;
+    pid_t server = 0;              // the process that serves it
+    std::vector<double> serverUs;  // its processor time per operation
   };
   std::vector<Figure> figures = {
-      {"loopback ping-pong (limit)", [&] { return limit.RoundTrip(); }, 0, {}},
-      {"brimlink -> QXSim", [&] { return QueryRoundTrip(simId); }, 0, {}},
-      {"brimlink -> minimal server", [&] { return QueryRoundTrip(minId); }, 0, {}},
-      {"64 KiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block64k, buffer); }, 65536, {}},
-      {"64 KiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block64k, buffer); }, 65536, {}},
-      {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, {}},
-      {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {}},
+      {"loopback ping-pong (limit)", [&] { return limit.RoundTrip(); }, 0, {}, servers.pid(), {}},
+      {"brimlink -> QXSim", [&] { return QueryRoundTrip(simId); }, 0, {}, sim.pid(), {}},
+      {"brimlink -> minimal server", [&] { return QueryRoundTrip(minId); }, 0, {}, servers.pid(), {}},
+      {"64 KiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block64k, buffer); }, 65536, {}, sim.pid(), {}},
+      {"64 KiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block64k, buffer); }, 65536, {},
+       servers.pid(), {}},
+      {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, {}, sim.pid(), {}},
+      {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {},
+       servers.pid(), {}},
   };
   // Each placement gets its own rounds, with the limit measured in it: a
   // share of the limit is only meaningful when both were measured with the
@@ -300,7 +329,10 @@ int main(int argc, char** argv) {
     bench::Placed placedSim(placement, sim.pid());
     if (!placedServers.ok() || !placedSim.ok())
       std::fprintf(stderr, "%s: could not pin both ends; figures are unpinned\n", placement.name);
-    for (Figure& f : figures) f.rates.clear();
+    for (Figure& f : figures) {
+      f.rates.clear();
+      f.serverUs.clear();
+    }
     std::printf("\n[%s: this program on processor %d, the servers on %d]\n", placement.name, placement.ownCpu,
                 placement.peerCpu);
     for (Figure& f : figures) Rate(f.op);  // warm-up
@@ -312,9 +344,11 @@ int main(int argc, char** argv) {
     figures[0].rates.push_back(before);
     for (int r = 0; r < rounds; ++r) {
       for (std::size_t i = 1; i < figures.size(); ++i) {
-        const double rate = Rate(figures[i].op);
+        double serverUs = 0;
+        const double rate = Rate(figures[i].op, figures[i].server, &serverUs);
         const double after = Rate(figures[0].op);
         figures[i].rates.push_back(rate);
+        figures[i].serverUs.push_back(serverUs);
         figures[0].rates.push_back(after);
         shares[i].push_back(rate / ((before + after) / 2));
         before = after;
@@ -323,7 +357,8 @@ int main(int argc, char** argv) {
     shares[0].assign(1, 1.0);
 
     std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
-    std::printf("%-32s %12s %10s %10s %12s\n", "figure", "per second", "MB/s", "of limit", "of minimal");
+    std::printf("%-32s %12s %10s %10s %12s %14s\n", "figure", "per second", "MB/s", "of limit", "of minimal",
+                "server us/op");
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const Figure& f = figures[i];
       const double rate = Median(f.rates);
@@ -338,9 +373,19 @@ int main(int argc, char** argv) {
         std::vector<double> s;
         for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
         std::printf(" %11.1f%%", Median(s) * 100);
+      } else {
+        std::printf(" %12s", "");
       }
+      if (!f.serverUs.empty()) std::printf(" %14.2f", Median(f.serverUs));
       std::printf("\n");
     }
+    // What serving a query costs QXSim against the minimal server, each
+    // round's pair: the same client, the same placement, a moment apart.
+    std::vector<double> cost;
+    for (int r = 0; r < rounds; ++r)
+      cost.push_back(figures[1].serverUs[std::size_t(r)] / figures[2].serverUs[std::size_t(r)]);
+    std::printf("QXSim's processor time a query [%s]: %.2f us, the minimal server's %.2f us: %.2f times\n",
+                placement.name, Median(figures[1].serverUs), Median(figures[2].serverUs), Median(cost));
     const double simShare = Median(shares[1]) * 100;
     std::printf("brimlink -> QXSim [%s]: %.1f%% of the limit, target >= 90%%: %s\n", placement.name, simShare,
                 simShare >= 90 ? "met" : "NOT MET");

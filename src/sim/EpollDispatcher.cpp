@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -173,7 +176,29 @@ void EpollDispatcher::disconnectNotify(const QMetaMethod&) {
   recheckListeners_ = true;
 }
 
-void EpollDispatcher::addReadAhead(int fd, Reader* reader) { readers_[fd] = reader; }
+void EpollDispatcher::addReadAhead(int fd, Reader* reader) {
+  readers_[fd] = reader;
+  // Blocking, so that a read ahead may wait for the request, but only once
+  // the timeout is set: without it a read that waits could wait for ever.
+  timeval timeout{0, suseconds_t(kReadAheadWaitNs / 1000)};
+  socklen_t size = sizeof timeout;
+  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0 ||
+      ::getsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, &size) != 0 || (timeout.tv_sec == 0 && timeout.tv_usec == 0))
+    return;
+  readWaitNs_ = std::max(readWaitNs_, qint64(timeout.tv_sec) * 1000000000 + qint64(timeout.tv_usec) * 1000);
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+int EpollDispatcher::readFlags(int fd) const { return fd == waitFd_ ? 0 : MSG_DONTWAIT; }
+
+bool EpollDispatcher::timerDueWithin(qint64 ns) const {
+  if (timers_.empty()) return false;
+  qint64 due = timers_.front().due;
+  for (const Timer& t : timers_) due = qMin(due, t.due);
+  // Timers are kept in whole milliseconds: one more for the part of the
+  // current one already gone.
+  return due - nowMs() <= ns / 1000000 + 1;
+}
 
 void EpollDispatcher::removeReadAhead(int fd) {
   readers_.erase(fd);
@@ -206,17 +231,21 @@ bool EpollDispatcher::readAhead() {
     --pause_;
     return false;
   }
-  if (aheadRounds_ >= kReadAheadRounds || nowNs() - lastWaitNs_ >= kReadAheadSpanNs) return false;
+  const qint64 since = nowNs() - lastWaitNs_;
+  if (aheadRounds_ >= kReadAheadRounds || since >= kReadAheadSpanNs) return false;
   ++aheadRounds_;
   missed_ = false;
-  if (!fire(fd, &Watch::read)) return false;
+  if (!timerDueWithin(readWaitNs_)) waitFd_ = fd;
+  const bool fired = fire(fd, &Watch::read);
+  waitFd_ = -1;
+  if (!fired) return false;
   if (!missed_) {
     nextPause_ = 0;
     return true;
   }
-  // A single miss is the client that was not switched to at the reply; a
-  // run of them is one on another processor, which is never ready this
-  // soon.
+  // A miss is a client that sent nothing within the read's timeout; one
+  // that misses again and again is one that asks now and then, and epoll
+  // hears it as well.
   pause_ = nextPause_;
   nextPause_ = std::clamp(nextPause_ * 2, 1, kMaxReadAheadPause);
   return false;

@@ -31,20 +31,28 @@ class EpollDispatcher : public QAbstractEventDispatcher {
 
   // Reading ahead. A connection that answers a client's request at once is
   // asked again for its next one right after the reply, without a round
-  // through epoll: a client on the same processor has usually sent it by
-  // then, and epoll would only report what the read finds anyway. That is
-  // one system call of three per round trip.
+  // through epoll, and the read waits for it: the client's own send and recv
+  // and this read and the reply's send are then the whole round trip, where
+  // epoll's wait would be one system call more.
   //
   // Only while one such socket is open in the loop (addReadAhead): with two,
   // reading one ahead could take its input before the other's that came
   // first, and epoll reports ready sockets in the order they became ready.
   // Its reader arms it (armReadAhead) each time it took input and can take
-  // more; the loop then calls it once before asking epoll. A read that
-  // finds nothing (readAheadMissed) costs the call it meant to save, so
-  // after misses in a row the loop waits on epoll alone for a while (1, 2,
-  // 4 ... kMaxReadAheadPause rounds), and it asks epoll at least every
-  // kReadAheadRounds rounds or kReadAheadSpanNs, so that new connections,
-  // timer descriptors and wake-ups wait no longer than that.
+  // more; the loop then calls it once before asking epoll.
+  //
+  // addReadAhead makes the socket blocking with a receive timeout of
+  // kReadAheadWaitNs, which the kernel keeps in whole ticks of its clock (1
+  // to 4 ms; readWaitNs() as it keeps it). The reader reads with
+  // readFlags(fd), which lets only a read ahead wait, and passes
+  // MSG_DONTWAIT to everything else it does on the socket. A read ahead does
+  // not wait when a timer of the loop falls due within its timeout, and the
+  // loop asks epoll at least every kReadAheadRounds rounds or
+  // kReadAheadSpanNs, so that timers are not held and new connections, timer
+  // descriptors and wake-ups wait at most that span and one read's timeout.
+  // A read that finds nothing in its time (readAheadMissed: a client busy or
+  // idle between requests) costs a call, so after misses in a row the loop
+  // waits on epoll alone for a while (1, 2, 4 ... kMaxReadAheadPause rounds).
   //
   // While its read notifier is enabled, the loop calls the reader directly
   // for the socket's input, from epoll as when reading ahead, in the place
@@ -60,10 +68,15 @@ class EpollDispatcher : public QAbstractEventDispatcher {
   static constexpr int kReadAheadRounds = 32;
   static constexpr qint64 kReadAheadSpanNs = 500'000;
   static constexpr int kMaxReadAheadPause = 64;
+  static constexpr qint64 kReadAheadWaitNs = 1'000'000;
   void addReadAhead(int fd, Reader* reader);
   void removeReadAhead(int fd);
   void armReadAhead(int fd);
   void readAheadMissed();
+  // The flags for the reader's read of fd: 0 where the loop lets it wait,
+  // MSG_DONTWAIT otherwise.
+  int readFlags(int fd) const;
+  qint64 readWaitNs() const { return readWaitNs_; }
 
  protected:
   void connectNotify(const QMetaMethod& signal) override;
@@ -86,6 +99,7 @@ class EpollDispatcher : public QAbstractEventDispatcher {
 
   void updateWatch(int fd);
   int waitMs() const;
+  bool timerDueWithin(qint64 ns) const;
   bool activateTimers();
   bool fire(int fd, QSocketNotifier* Watch::*which);
   bool readAhead();
@@ -102,6 +116,8 @@ class EpollDispatcher : public QAbstractEventDispatcher {
   std::vector<Timer> timers_;
   std::unordered_map<int, Reader*> readers_;  // sockets that may be read ahead
   int armedFd_ = -1;               // the one to read before the next wait
+  int waitFd_ = -1;                // the one whose read ahead may wait now
+  qint64 readWaitNs_ = 0;          // the longest receive timeout a read ahead waits
   bool missed_ = false;            // the last read ahead found nothing
   int aheadRounds_ = 0;            // reads ahead since epoll was last asked
   qint64 lastWaitNs_ = 0;          // when epoll was last asked

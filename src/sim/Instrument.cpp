@@ -25,6 +25,49 @@ bool isNumber(const QByteArray& text) {
   return ok;
 }
 
+// A command's parameters as ScpiCommand::argText() gives them, appended to
+// *out: every letter in upper case (upper), or character data in upper case
+// and strings and numbers as sent. The settings path passes here for every
+// command of a load: into an array kept for the next command, where
+// argText() and toUpper() made two new ones and a copy of the command.
+enum class ArgCase { AllUpper, CharacterDataUpper };
+
+void appendUpper(QByteArray* out, const char* text, qsizetype n) {
+  const qsizetype at = out->size();
+  out->append(text, n);
+  char* p = out->data() + at;
+  for (qsizetype i = 0; i < n; ++i)
+    if (p[i] >= 'a' && p[i] <= 'z') p[i] = char(p[i] - 'a' + 'A');
+}
+
+void appendArgText(const ScpiCommand& cmd, ArgCase mode, QByteArray* out) {
+  const bool allUpper = mode == ArgCase::AllUpper;
+  for (qsizetype i = 0; i < cmd.args.size(); ++i) {
+    if (i) out->append(',');
+    const QByteArray& a = cmd.args[i];
+    if (cmd.argIsString.value(i)) {
+      out->append('"');
+      qsizetype from = 0;
+      for (qsizetype q; (q = a.indexOf('"', from)) >= 0; from = q + 1) {
+        if (allUpper)
+          appendUpper(out, a.constData() + from, q + 1 - from);
+        else
+          out->append(a.constData() + from, q + 1 - from);
+        out->append('"');
+      }
+      if (allUpper)
+        appendUpper(out, a.constData() + from, a.size() - from);
+      else
+        out->append(a.constData() + from, a.size() - from);
+      out->append('"');
+    } else if (allUpper || !isNumber(a)) {
+      appendUpper(out, a.constData(), a.size());
+    } else {
+      out->append(a);
+    }
+  }
+}
+
 // The pieces the common command tables are written in.
 void bad(CommandContext& c) { c.error(-224, "Illegal parameter value"); }
 
@@ -304,8 +347,11 @@ void Instrument::executeStore(CommandContext& ctx) {
   }
   if (cmd.query) {
     if (!cmd.args.isEmpty()) {
-      const QByteArray withArgs = cmd.key + ' ' + cmd.argText().toUpper();
-      if (store_.contains(withArgs)) return ctx.reply(store_.value(withArgs));
+      QByteArray& withArgs = storeText_;
+      withArgs.resize(0);
+      withArgs.append(cmd.key).append(' ');
+      appendArgText(cmd, ArgCase::AllUpper, &withArgs);
+      if (const auto it = store_.constFind(withArgs); it != store_.cend()) return ctx.reply(*it);
       if (profile_->defaults.contains(withArgs)) return ctx.reply(profile_->defaults.value(withArgs));
     }
     if (store_.contains(cmd.key)) return ctx.reply(store_.value(cmd.key));
@@ -314,11 +360,11 @@ void Instrument::executeStore(CommandContext& ctx) {
   }
   if (cmd.args.isEmpty()) return;  // an action ("STOP"): nothing to remember
   // Character data come back in upper case, strings and numbers as sent.
-  ScpiCommand normal = cmd;
-  for (qsizetype i = 0; i < normal.args.size(); ++i)
-    if (!normal.argIsString[i] && !isNumber(normal.args[i])) normal.args[i] = normal.args[i].toUpper();
-  const QByteArray value = normal.argText();
+  QByteArray& value = storeText_;
+  value.resize(0);
+  appendArgText(cmd, ArgCase::CharacterDataUpper, &value);
   const auto old = store_.constFind(cmd.key);
+  if (old != store_.cend() && *old == value) return;  // the value it holds: nothing changes
   const qint64 oldBytes = old == store_.cend() ? 0 : cmd.key.size() + old->size();
   const qint64 bytes = storeBytes_ - oldBytes + cmd.key.size() + value.size();
   // Bounded: a client inventing headers cannot grow the instrument without

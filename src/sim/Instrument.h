@@ -217,6 +217,7 @@ class Instrument : public QObject {
 
   QHash<QByteArray, QByteArray> store_;
   qint64 storeBytes_ = 0;
+  QByteArray storeText_;  // a setting's value or key with parameters, its memory kept
   // ":SIMulator:REPLy": replies fixed for queries (by header key), each with
   // the number of queries it still answers (-1: every one).
   struct FixedReply {

@@ -445,18 +445,29 @@ Parse OffOrNumber(const char* fmt, double min, double max) {
   };
 }
 
-int RangePosition(const QList<QByteArray>& rows, const QByteArray& value) {
-  const QByteArray v = value.trimmed().toUpper();
-  for (int i = 0; i < rows.size(); ++i)
-    if (v == rows[i] || SameNumber(v, rows[i])) return i;
+namespace {
+
+// The first row that is word or the same number as word. Word is read as a
+// number once, not again for every row: a range is set at every element of
+// a settings file's load, and the range lists are long.
+int FirstSame(const QList<QByteArray>& rows, const QByteArray& word) {
+  double x = 0;
+  const bool number = toReal(word, &x);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (word == rows[i]) return int(i);
+    double y = 0;
+    if (number && toReal(rows[i], &y) && std::fabs(x - y) <= 1e-9 * qMax(std::fabs(x), std::fabs(y))) return int(i);
+  }
   return -1;
 }
 
-int RowOf(const QList<QByteArray>& rows, const QByteArray& word) {
-  for (qsizetype i = 0; i < rows.size(); ++i)
-    if (word == rows[i] || SameNumber(word, rows[i])) return int(i);
-  return -1;
+}  // namespace
+
+int RangePosition(const QList<QByteArray>& rows, const QByteArray& value) {
+  return FirstSame(rows, value.trimmed().toUpper());
 }
+
+int RowOf(const QList<QByteArray>& rows, const QByteArray& word) { return FirstSame(rows, word); }
 
 Parse AllOrCount(qint64 max) {
   const Parse number = IntValue(1, max);

@@ -117,7 +117,9 @@ void Session::close(const char* why) {
 void Session::onReadable() {
   if (state_ == State::Closed || state_ == State::Closing) return;
   char chunk[kReadChunk];
-  const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+  // Read ahead by QXSim's loop, the read may wait a moment for the client's
+  // next request (the socket is blocking then; see EpollDispatcher).
+  const ssize_t n = ::recv(fd_, chunk, sizeof chunk, loop_ ? loop_->readFlags(fd_) : MSG_DONTWAIT);
   if (n < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
       if (loop_) loop_->readAheadMissed();
@@ -368,7 +370,7 @@ void Session::sendLine(const QByteArray& line) {
 
 void Session::flush() {
   while (!out_.isEmpty() && state_ != State::Closed) {
-    const ssize_t n = ::send(fd_, out_.data(), size_t(out_.size()), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd_, out_.data(), size_t(out_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       out_.consume(n);
       continue;

@@ -210,6 +210,42 @@ TEST(SimEventLoop, TwoSocketsAreReadInTheOrderTheirInputCame) {
   });
 }
 
+// A read ahead may wait for the client's next request, and only a moment:
+// a client that goes quiet after its reply does not hold the loop, and
+// another socket's input is still taken.
+TEST(SimEventLoop, AReadAheadWaitsForTheNextRequestOnlyAMoment) {
+  Pair quiet, other;
+  std::atomic<int> reads{0}, waitingReads{0};
+  std::atomic<bool> otherRead{false};
+  Reader quietReader;  // outlives the loop
+  ReadAheadLoop l;
+  quietReader.onReadable = [&] {
+    const int flags = l.loop->readFlags(quiet.fd[0]);
+    if (flags == 0) ++waitingReads;
+    char c;
+    if (::recv(quiet.fd[0], &c, 1, flags) != 1) return l.loop->readAheadMissed();
+    ++reads;
+    l.loop->armReadAhead(quiet.fd[0]);  // answered and ready for more
+  };
+  l.inLoop([&] {
+    new QSocketNotifier(quiet.fd[0], QSocketNotifier::Read, l.context);
+    l.loop->addReadAhead(quiet.fd[0], &quietReader);
+    auto* otherReader = new QSocketNotifier(other.fd[0], QSocketNotifier::Read, l.context);
+    QObject::connect(otherReader, &QSocketNotifier::activated, l.context, [&] {
+      char c;
+      if (::recv(other.fd[0], &c, 1, MSG_DONTWAIT) == 1) otherRead = true;
+    });
+  });
+  for (int k = 1; k <= 5; ++k) {
+    ASSERT_EQ(::write(quiet.fd[1], "r", 1), 1);
+    ASSERT_TRUE(WaitFor([&] { return reads >= k; }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return waitingReads >= 1; })) << "no read ahead was let wait";
+  ASSERT_EQ(::write(other.fd[1], "o", 1), 1);
+  EXPECT_TRUE(WaitFor([&] { return otherRead.load(); })) << "the quiet socket's read held the loop";
+  l.inLoop([&] { l.loop->removeReadAhead(quiet.fd[0]); });
+}
+
 // The loop tells when it wakes and is about to sleep only to those who
 // listen, and tells them from the moment they do until they stop.
 TEST(SimEventLoop, TellsItsListenersWhenItWakesAndSleeps) {
