@@ -204,11 +204,34 @@ void ScriptedTransport::ReplyMatching(const std::string& pattern, const std::str
 namespace {
 // The queries that ask for a text, which an instrument answers quoted.
 const char* const kTextQueries = R"(.*(:UNIT|:NAME|:EXPR|:LAB|:EVEN\d+:[FT]LAB)\?)";
+
+// The queries an instrument answers with a time "h,m,s" (a timer, a rated
+// time), a point in time "y,mo,d,h,mi,s" (a real-time window's ends) or a
+// colour "r,g,b": a bare number is none of these, and the query that reads
+// one fails.
+const char* const kTimeQueries = R"(:INTEG:TIM\d*\?|:AOUT(:NORM)?:IRT\?)";
+const char* const kPointQueries = R"(:INTEG:RTIM\d*:(STAR|END)\?)";
+const char* const kColourQueries = R"(:SYST:LCD:COL:GRAP:(BACK|GRAT|CURS|[UI]\d)\?)";
+
 }  // namespace
+
+std::optional<std::string> ScriptedTransport::ZeroShapeReply(const std::string& command) {
+  if (std::regex_match(command, std::regex(kTimeQueries))) return std::string("0,0,0");
+  if (std::regex_match(command, std::regex(kPointQueries))) return std::string("0,0,0,0,0,0");
+  if (std::regex_match(command, std::regex(kColourQueries))) return std::string("0,0,0");
+  return std::nullopt;
+}
+
+void ScriptedTransport::ReplyZeroShapes() {
+  ReplyMatching(kTimeQueries, "0,0,0");
+  ReplyMatching(kPointQueries, "0,0,0,0,0,0");
+  ReplyMatching(kColourQueries, "0,0,0");
+}
 
 void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
   ReplyRanges(*this);
+  ReplyZeroShapes();
   ReplyMatching(".*\\?", reply);
 }
 
@@ -219,6 +242,7 @@ bool ScriptedTransport::AsksForText(const std::string& command) {
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
   ReplyRanges(*this);
+  ReplyZeroShapes();
   ReplyMatching(".*", reply);
 }
 

@@ -59,8 +59,15 @@ class ScriptedTransport {
   // that asks for a text (a unit, name, label or expression: "...:UNIT?",
   // "...:NAME?", "...:LAB?", an event's "...:TLAB?" and "...:FLAB?",
   // "...:EXPR?") with the empty quoted text, a range query with a range
-  // (support/RangeReplies.h), any other with `reply`.
+  // (support/RangeReplies.h), a time, point-in-time or colour query with
+  // zeros of its shape ("0,0,0", "0,0,0,0,0,0"), any other with `reply`.
   void ReplyToEveryQuery(const std::string& reply);
+  // The time, point-in-time and colour queries answered with zeros of their
+  // shape: install before a catch-all of a script's own.
+  void ReplyZeroShapes();
+  // For a script's handler: the zeros of a time, point-in-time or colour
+  // query, nothing for any other command.
+  static std::optional<std::string> ZeroShapeReply(const std::string& command);
   // As ReplyToEveryQuery, but any other command too is answered `reply`.
   void ReplyToEveryCommand(const std::string& reply);
   // True for a query that asks for a text (a unit, name, label or

@@ -20,14 +20,14 @@ bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
 
 const groups::Index<AoutputRecord> kChannels{.max = AoutputRecord::kChannelCount};
 
+// "h,m,s" within a time's limits, or the query fails and the rated time
+// stays whole.
 int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
-  int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
-  const int read = groups::ReplyInts(reply, {&hms[0], &hms[1], &hms[2]});
-  // A reply that begins with no whole number is no time: the query fails.
-  if (read == 0) throw groups::ReplyRangeError();
-  fw::WORD* members[3] = {&r.IrTime.wHour, &r.IrTime.wMinute, &r.IrTime.wSecond};
-  for (int k = 0; k < read; ++k) *members[k] = static_cast<fw::WORD>(groups::InRange(hms[k], 0, 0xFFFF));
-  return read < 3 ? 1 : 0;
+  const std::array<int, 3> hms = groups::ReplyTime(reply);
+  r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
+  r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
+  r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
+  return 0;
 }
 
 QString IrTimeCommand(const Ctx&, AoutputRecord& r, int) {
@@ -106,9 +106,9 @@ void AoutputIniFields(IO& io, AoutputRecord& r) {
   }
   if constexpr (IO::kReading) {
     inifields::ReadJournal::Note(r.IrTime);
-    r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
-    r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
-    r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
+    r.IrTime.wHour = groups::TimeWord(hms[0]);
+    r.IrTime.wMinute = groups::TimeWord(hms[1]);
+    r.IrTime.wSecond = groups::TimeWord(hms[2]);
   }
   for (int k = 0; k < AoutputRecord::kChannelCount; ++k) {
     AoutputRecord::Channel& ch = r.Channels[static_cast<std::size_t>(k)];

@@ -16,6 +16,7 @@
 #include "framework/WinTypes.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/GroupOps.h"
 #include "models/common/ItemCodec.h"
 
 namespace models::exchange {
@@ -46,7 +47,7 @@ inline std::array<int, 12> RealTimeFields(const fw::SYSTEMTIME& s, const fw::SYS
           e.wYear, e.wMonth, e.wDay, e.wHour, e.wMinute, e.wSecond};
 }
 inline void RealTimeFromFields(const std::array<int, 12>& t, fw::SYSTEMTIME& s, fw::SYSTEMTIME& e) {
-  const auto w = [](int v) { return fw::WORD(v); };
+  const auto w = [](int v) { return groups::TimeWord(v); };
   s = fw::SYSTEMTIME{w(t[0]), w(t[1]), 0, w(t[2]), w(t[3]), w(t[4]), w(t[5]), 0};
   e = fw::SYSTEMTIME{w(t[6]), w(t[7]), 0, w(t[8]), w(t[9]), w(t[10]), w(t[11]), 0};
 }

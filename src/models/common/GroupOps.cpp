@@ -36,6 +36,10 @@ void CheckTime(const char* name, const char* field, long long hour, long long mi
     ThrowValue(name, QString::fromLatin1(field), QStringLiteral("%1,%2,%3").arg(hour).arg(minute).arg(second));
 }
 
+fw::WORD TimeWord(long long value) {
+  return value >= 0 && value <= 0xFFFF ? static_cast<fw::WORD>(value) : fw::WORD{0xFFFF};
+}
+
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t) {
   if (t.wYear > 9999 || t.wMonth > 12 || t.wDay > 31 || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59)
     ThrowValue(name, QString::fromLatin1(field),

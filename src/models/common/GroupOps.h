@@ -85,6 +85,11 @@ void CheckTime(const char* name, const char* field, long long hour, long long mi
 // time): year to 9999, month to 12, day to 31, hour to 23, minute and
 // second to 59, none below 0.
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t);
+// A number for a 16-bit word of a time or a point in time (from a settings
+// file or another instrument's record): one no word holds is not cut down
+// to one that might pass (70000 is no year 4464) but becomes the word's
+// highest, a value every limit of a time refuses before it is sent.
+fw::WORD TimeWord(long long value);
 
 // The model's item-token codec, which item fields use: a model object that
 // has one implements this beside CEquipment.
@@ -227,7 +232,7 @@ typename MemberPointer<decltype(M)>::Value& Member(R& r, int) {
 }
 
 // A setting's parse hook that reads the on/off member M exactly
-// (ReplyExactOnOff).
+// (ReplyExactOnOff: a reply that names no state fails the query).
 template <auto M, Around A>
 int ParseExactOnOff(const Ctx&, typename MemberPointer<decltype(M)>::Record& r, int, const QString& reply) {
   r.*M = ReplyExactOnOff(reply, A);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -182,6 +183,27 @@ std::array<int, 3> ReplyTime(QStringView reply) {
   return {InRange(h, 0, 10000), InRange(m, 0, 59), InRange(s, 0, 59)};
 }
 
+void ReplyIntsWithin(QStringView reply, std::span<const IntLimits> limits, std::span<int> values) {
+  const auto parts = reply.split(QLatin1Char(','));
+  if (static_cast<std::size_t>(parts.size()) != limits.size() || values.size() != limits.size())
+    throw ReplyRangeError();
+  std::vector<int> read;
+  for (std::size_t k = 0; k < limits.size(); ++k)
+    read.push_back(ReplyIntIn(parts[static_cast<qsizetype>(k)], limits[k].low, limits[k].high));
+  std::copy(read.begin(), read.end(), values.begin());
+}
+
+fw::SYSTEMTIME ReplyDateTime(QStringView reply) {
+  static constexpr IntLimits kLimits[6] = {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}};
+  int v[6] = {};
+  ReplyIntsWithin(reply, kLimits, v);
+  fw::SYSTEMTIME t{};
+  t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
+  t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]),
+  t.wSecond = static_cast<fw::WORD>(v[5]);
+  return t;
+}
+
 int ReplyToken(QStringView reply, Tokens tokens) {
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     if (!Blank(tokens[k]) && reply.compare(QLatin1String(tokens[k].token), Qt::CaseInsensitive) == 0)
@@ -223,7 +245,9 @@ int ReplyOnOff(QStringView reply) {
 
 int ReplyExactOnOff(QStringView reply, Around around) {
   const QStringView text = around == Around::Trimmed ? reply.trimmed() : reply;
-  return text == QLatin1String("ON") || text == QLatin1String("1") ? 1 : 0;
+  if (text == QLatin1String("ON") || text == QLatin1String("1")) return 1;
+  if (text == QLatin1String("OFF") || text == QLatin1String("0")) return 0;
+  throw ReplyRangeError();
 }
 
 QString UnquoteReply(QStringView reply) {

@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringView>
 
-#include "base/CQxException.h"
-
 #include <array>
 #include <initializer_list>
 #include <span>
+
+#include "base/CQxException.h"
+#include "framework/WinTypes.h"
 
 // How the setting groups read the instrument's replies. The plain readers
 // have their fallbacks; the checked ones refuse a reply that is no value
@@ -114,6 +115,20 @@ int UnmatchedPosition(QStringView reply, int count);
 // seconds 0 to 59 (the limits a time is sent with); any other reply throws
 // ReplyRangeError.
 std::array<int, 3> ReplyTime(QStringView reply);
+// The limits of one whole number of a reply list.
+struct IntLimits {
+  int low;
+  int high;
+};
+// "a,b,...": exactly one whole number per entry of `limits`, each within its
+// own into `values` (as long as `limits`); a part missing or over, a part
+// that is no whole number (nothing, a text, "NAN", "1.5") or one beyond its
+// limits throws ReplyRangeError before `values` changes.
+void ReplyIntsWithin(QStringView reply, std::span<const IntLimits> limits, std::span<int> values);
+// "y,mo,d,h,mi,s": exactly six whole numbers, year 0 to 9999, month 0 to
+// 12, day 0 to 31, hour 0 to 23, minute and second 0 to 59 (the limits a
+// point in time is sent with); any other reply throws ReplyRangeError.
+fw::SYSTEMTIME ReplyDateTime(QStringView reply);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
 // "ON" or "1" give 1, "OFF" or "0" give 0 ("ON"/"OFF" case-blind); any
@@ -122,8 +137,9 @@ int ReplyOnOff(QStringView reply);
 int ReplySwitch(QStringView reply);
 // White space around a reply: part of what is compared, or dropped first.
 enum class Around { Kept, Trimmed };
-// "ON" or "1" exactly give 1, anything else ("on", "On") 0: the switches
-// whose replies the instrument spells one way only.
+// "ON" or "1" exactly give 1, "OFF" or "0" exactly give 0: the switches
+// whose replies the instrument spells one way only. Any other reply ("on",
+// "MAYBE", "2", nothing) names no state and throws ReplyRangeError.
 int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one; a missing closing quote ends the text at the reply's

@@ -107,19 +107,11 @@ void CheckElement(const CEquipment& eq, const char* name, int element) {
 using groups::Ask;
 using groups::Send;
 
-// A reply number kept in a 16-bit field; one the field cannot hold fails
-// the query (name + "::Error") rather than wrapping.
-fw::WORD ReplyWord(int value, const char* name) {
-  if (value < 0 || value > 0xFFFF) groups::Throw(name, "::Error");
-  return static_cast<fw::WORD>(value);
-}
-
-// "y,m,d,h,m,s": missing fields read as 0.
-void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t, const char* name) {
-  int v[6] = {};
-  groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-  fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
-  for (int k = 0; k < 6; ++k) *words[k] = ReplyWord(v[k], name);
+// "y,m,d,h,m,s": six whole numbers within a point in time's limits; any
+// other reply fails the query (name + "::Error").
+fw::SYSTEMTIME ParseDateTime(const QString& reply, const char* name) {
+  return groups::ParseReply(QString::fromLatin1(name) + QStringLiteral("::Error"),
+                            [&] { return groups::ReplyDateTime(reply); });
 }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
@@ -279,9 +271,7 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   auto word = [&io](const inifields::Key& key, fw::WORD& value) {
     int v = value;
     io.Int(key, v, 0);
-    // A number no word holds is not cut down to one that might pass: it
-    // stays a value every limit of the instrument refuses.
-    if constexpr (IO::kReading) value = v >= 0 && v <= 0xFFFF ? static_cast<fw::WORD>(v) : fw::WORD{0xFFFF};
+    if constexpr (IO::kReading) value = groups::TimeWord(v);
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);
@@ -364,10 +354,13 @@ int SetMode(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Set(Ctx
 int QueryRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryRtime", element);
   const auto k = static_cast<std::size_t>(element - 1);
-  ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR?", {element}), "QueryRtime::Error"),
-                r.RealTimeStart[k], "QueryRtime");
-  ParseDateTime(Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END?", {element}), "QueryRtime::Error"),
-                r.RealTimeEnd[k], "QueryRtime");
+  // Both are read before either is kept: a garbled end leaves the start too.
+  const fw::SYSTEMTIME start = ParseDateTime(
+      Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:STAR?", {element}), "QueryRtime::Error"), "QueryRtime");
+  const fw::SYSTEMTIME end = ParseDateTime(
+      Ask(eq, id, groups::FormatCommand(":INTEG:RTIM%d:END?", {element}), "QueryRtime::Error"), "QueryRtime");
+  r.RealTimeStart[k] = start;
+  r.RealTimeEnd[k] = end;
   return 0;
 }
 
@@ -386,13 +379,14 @@ int SetRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
 
 int QueryTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryTimer", element);
-  int v[3] = {};
-  groups::ReplyIntList(Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error"),
-                       {&v[0], &v[1], &v[2]});
+  // "h,m,s" within a time's limits, or the query fails and the timer stays.
+  const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error");
+  const std::array<int, 3> v =
+      groups::ParseReply(QStringLiteral("QueryTimer::Error"), [&] { return groups::ReplyTime(reply); });
   IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
-  timer.Hour = ReplyWord(v[0], "QueryTimer");
-  timer.Minute = ReplyWord(v[1], "QueryTimer");
-  timer.Second = ReplyWord(v[2], "QueryTimer");
+  timer.Hour = static_cast<fw::WORD>(v[0]);
+  timer.Minute = static_cast<fw::WORD>(v[1]);
+  timer.Second = static_cast<fw::WORD>(v[2]);
   return 0;
 }
 

@@ -83,10 +83,11 @@ void CDAOutput::SetPreset(CEquipment& eq, int id) {
 void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
   const QString reply = Ask(eq, id, QStringLiteral(":AOUT:IRT?"));
-  // A reply that begins with no whole number is no time: the query fails
-  // and the rated time stays.
-  if (groups::ReplyInts(reply, {&IrHour, &IrMinute, &IrSecond}) == 0)
-    throw CQxException(QStringLiteral(":AOUT:IRT? Error"));
+  // A reply that is no time within a time's limits fails the query and the
+  // rated time stays whole.
+  const std::array<int, 3> time =
+      groups::ParseReply(QStringLiteral(":AOUT:IRT? Error"), [&] { return groups::ReplyTime(reply); });
+  IrHour = time[0], IrMinute = time[1], IrSecond = time[2];
 }
 
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {

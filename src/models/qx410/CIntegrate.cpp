@@ -43,10 +43,11 @@ void CIntegrate::SetIntegMode(CEquipment& eq, int id) {
 
 void CIntegrate::QueryIntegTimer(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":INTEG:TIM?"), QStringLiteral(":INTEG:MODE? Error"));
-  // A reply that begins with no whole number is no time: the query fails
-  // and the timer stays (the parts after the last number read keep theirs).
-  if (groups::ReplyInts(reply, {&TimerHour, &TimerMinute, &TimerSecond}) == 0)
-    throw CQxException(QStringLiteral(":INTEG:MODE? Error"));
+  // A reply that is no time within a time's limits fails the query and the
+  // timer stays whole.
+  const std::array<int, 3> time =
+      groups::ParseReply(QStringLiteral(":INTEG:MODE? Error"), [&] { return groups::ReplyTime(reply); });
+  TimerHour = time[0], TimerMinute = time[1], TimerSecond = time[2];
 }
 
 void CIntegrate::SetIntegTimer(CEquipment& eq, int id) {

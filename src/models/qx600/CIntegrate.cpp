@@ -46,6 +46,13 @@ const Setting<CIntegrate> kQMode{
     .query = ":INTEG:QMOD?",
     .set = ":INTEG:QMOD %s",
     .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::QMode>, kQModes, "QMode")}};
+// "h,m,s" within a time's limits, or the query fails and the timer stays.
+int ParseTimer(const groups::Ctx&, CIntegrate& r, int, const QString& reply) {
+  const std::array<int, 3> t = groups::ReplyTime(reply);
+  r.Timers = {t[0], t[1], t[2]};
+  return 0;
+}
+
 const Setting<CIntegrate> kTimer{
     .queryName = "QueryTimer",
     .setName = "SetTimer",
@@ -55,25 +62,15 @@ const Setting<CIntegrate> kTimer{
                groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Minute; }),
                groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Second; })},
     .form = groups::Form::List,
-    .check = [](const groups::Ctx&, CIntegrate& r, int) {
-      groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second);
-    }};
+    .check = [](const groups::Ctx&, CIntegrate& r,
+                int) { groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second); },
+    .parse = ParseTimer};
 
-// Six comma-separated integers; a missing field reads 0. A part that is no
-// whole number, or a number no field of a date and time can hold (a year
-// beyond 9999, a month beyond 12, ...), is a garbled reply: the query
-// fails and the record keeps its time rather than a wrapped one.
+// Six comma-separated whole numbers within a point in time's limits (a
+// year to 9999, a month to 12, ...); any other reply is garbled: the query
+// fails and the record keeps its time rather than a cut or wrapped one.
 fw::SYSTEMTIME ReadPoint(const QString& reply) {
-  return groups::ParseReply(QStringLiteral("QueryRtime::Error"), [&] {
-    int v[6] = {};
-    groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-    static constexpr int kHighest[6] = {9999, 12, 31, 23, 59, 59};
-    for (int k = 0; k < 6; ++k) groups::InRange(v[k], 0, kHighest[k]);
-    fw::SYSTEMTIME t{};
-    t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
-    t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
-    return t;
-  });
+  return groups::ParseReply(QStringLiteral("QueryRtime::Error"), [&] { return groups::ReplyDateTime(reply); });
 }
 
 QString PointArgs(const fw::SYSTEMTIME& t) {
@@ -100,8 +97,8 @@ void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
     static constexpr const char* kKeys[] = {"RTimeYear", "RTimeMonth",  "RTimeDay",
                                             "RTimeHour", "RTimeMinute", "RTimeSecond"};
     for (int f = 0; f < 6; ++f) io.Int(inifields::Key(kKeys[f], k), v[f], 0);
-    t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
-    t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
+    t.wYear = groups::TimeWord(v[0]), t.wMonth = groups::TimeWord(v[1]), t.wDay = groups::TimeWord(v[2]);
+    t.wHour = groups::TimeWord(v[3]), t.wMinute = groups::TimeWord(v[4]), t.wSecond = groups::TimeWord(v[5]);
   }
   if (reading) r.Timers = CIntegrate::Timer{};
   io.Int("TimerHour", r.Timers.Hour, 0);

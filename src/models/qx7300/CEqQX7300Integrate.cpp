@@ -116,21 +116,21 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
   const bool realTimeMode = g.Mode == 2 || g.Mode == 3;
   for (int e : elements) {
     if (!integ::Has(r, integ::kTimer)) break;
-    g.Timers[integ::At(e)] = {static_cast<std::uint16_t>(v.Hours(e)), static_cast<std::uint16_t>(v.Minutes(e)),
-                              static_cast<std::uint16_t>(v.Seconds(e))};
+    g.Timers[integ::At(e)] = {groups::TimeWord(v.Hours(e)), groups::TimeWord(v.Minutes(e)),
+                              groups::TimeWord(v.Seconds(e))};
     result = integ::SetTimer(eq, id, g, e);
   }
   if (integ::Has(r, integ::kTimer)) CopyTimer(g, r, elements.front(), true);
   if (integ::Has(r, integ::kRatedTime) && eq.IsDAOutputEnable()) {
-    eq.Aoutput.IrTime.wHour = static_cast<fw::WORD>(r.DARatedHour);
-    eq.Aoutput.IrTime.wMinute = static_cast<fw::WORD>(r.DARatedMinute);
-    eq.Aoutput.IrTime.wSecond = static_cast<fw::WORD>(r.DARatedSecond);
+    eq.Aoutput.IrTime.wHour = groups::TimeWord(r.DARatedHour);
+    eq.Aoutput.IrTime.wMinute = groups::TimeWord(r.DARatedMinute);
+    eq.Aoutput.IrTime.wSecond = groups::TimeWord(r.DARatedSecond);
     result = records::aoutput::SetIRTime(eq, id, eq.Aoutput);
   }
   if (integ::Has(r, integ::kRealTime) && realTimeMode) {
     for (int e : elements) {
       const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
-      for (std::size_t i = 0; i < words.size(); ++i) *words[i] = static_cast<fw::WORD>(v.RealTime(e)[i]);
+      for (std::size_t i = 0; i < words.size(); ++i) *words[i] = groups::TimeWord(v.RealTime(e)[i]);
       result = integ::SetRtime(eq, id, g, e);
     }
     CopyRealTime(g, r, elements.front(), true);

@@ -318,7 +318,13 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnError) {
   if (status != 0 && throwOnError) groups::Throw("QueryNull", "::Error");
   // No reply is no state: the NULL state stays as it was.
   if (status != 0) return status;
-  Null = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
+  // A reply that names no state leaves the state as it was.
+  try {
+    Null = groups::ReplyExactOnOff(reply, groups::Around::Kept);
+  } catch (const groups::ReplyRangeError&) {
+    if (throwOnError) groups::Throw("QueryNull", "::Error");
+    return 1;
+  }
   return status;
 }
 

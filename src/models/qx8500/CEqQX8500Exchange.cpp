@@ -372,7 +372,7 @@ int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
   if (r == nullptr) return 0;
   return Exchange("SetIntegrate", [&] {
     const int id = DeviceId;
-    const auto w = [](int v) { return fw::WORD(v); };
+    const auto w = [](int v) { return groups::TimeWord(v); };
     int result = 0;
     if (integ::Has(*r, integ::kMode)) {
       Integrate.Mode = r->Mode;

@@ -36,10 +36,10 @@ void AfterIndependent(const Ctx& c, CInput& r, int) {
     EachElement(c.eq, r, [&](CInputElement& e) { e.RereadAll(c.eq, c.id); });
 }
 
-// Exact replies: "ON" and "1" switch NULL on, anything else off.
+// Exact replies: "ON" and "1" switch NULL on, "OFF" and "0" off; any other
+// reply fails the query and NULL stays.
 int ParseNull(const Ctx&, CInput& r, int, const QString& reply) {
-  const QString t = reply.trimmed();
-  r.Null = t == QLatin1String("ON") || t == QLatin1String("1") ? 1 : 0;
+  r.Null = groups::ReplyExactOnOff(reply, groups::Around::Trimmed);
   return 0;
 }
 
@@ -115,8 +115,14 @@ int CInput::QueryNull(CEquipment& eq, int id, bool raise) {
   if (raise) return groups::Query(Ctx(eq, id), *this, kNull);
   QString reply;
   const int result = eq.Query(id, QStringLiteral(":INP:NULL?"), reply);
-  // No reply is no state: the NULL state stays as it was.
-  if (result == 0) ParseNull(Ctx(eq, id), *this, 0, reply);
+  // No reply, or one that names no state, is no state: the NULL state stays
+  // as it was.
+  if (result != 0) return result;
+  try {
+    ParseNull(Ctx(eq, id), *this, 0, reply);
+  } catch (const groups::ReplyRangeError&) {
+    return 1;
+  }
   return result;
 }
 

@@ -35,14 +35,9 @@ qint64 CalendarTime(const fw::SYSTEMTIME& t) {
   return d.isValid() ? d.toSecsSinceEpoch() : 0;
 }
 
-// Six comma fields into a record; a missing field is 0.
-void ReadDateTime(const QString& reply, fw::SYSTEMTIME& t) {
-  int f[6] = {};
-  groups::ReplyIntList(reply, {&f[0], &f[1], &f[2], &f[3], &f[4], &f[5]});
-  t = fw::SYSTEMTIME{};
-  t.wYear = fw::WORD(f[0]), t.wMonth = fw::WORD(f[1]), t.wDay = fw::WORD(f[2]);
-  t.wHour = fw::WORD(f[3]), t.wMinute = fw::WORD(f[4]), t.wSecond = fw::WORD(f[5]);
-}
+// Six whole numbers within a point in time's limits into a record; any
+// other reply fails the query and the record keeps its time.
+void ReadDateTime(const QString& reply, fw::SYSTEMTIME& t) { t = groups::ReplyDateTime(reply); }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
   return QString::asprintf("%d,%d,%d,%d,%d,%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
@@ -56,9 +51,9 @@ int ParseEnd(const Ctx&, CIntegrate& r, int, const QString& reply) {
   ReadDateTime(reply, r.RtimeEnd);
   return 0;
 }
+// "h,m,s" within a time's limits, or the query fails and the timer stays.
 int ParseTimer(const Ctx&, CIntegrate& r, int, const QString& reply) {
-  int f[3] = {};
-  groups::ReplyIntList(reply, {&f[0], &f[1], &f[2]});
+  const std::array<int, 3> f = groups::ReplyTime(reply);
   r.TimerHour = fw::WORD(f[0]), r.TimerMinute = fw::WORD(f[1]), r.TimerSecond = fw::WORD(f[2]);
   return 0;
 }
@@ -110,7 +105,7 @@ void IntegrateIniFields(IO& io, CIntegrate& r) {
     for (int f = 0; f < 6; ++f) {
       int v = *fields[f];
       io.Int(Key(names[f], k), v, 0);
-      if constexpr (IO::kReading) *fields[f] = fw::WORD(v);
+      if constexpr (IO::kReading) *fields[f] = groups::TimeWord(v);
     }
   }
   fw::WORD* timer[] = {&r.TimerHour, &r.TimerMinute, &r.TimerSecond};
@@ -118,7 +113,7 @@ void IntegrateIniFields(IO& io, CIntegrate& r) {
   for (int f = 0; f < 3; ++f) {
     int v = *timer[f];
     io.Int(timerKeys[f], v, 0);
-    if constexpr (IO::kReading) *timer[f] = fw::WORD(v);
+    if constexpr (IO::kReading) *timer[f] = groups::TimeWord(v);
   }
   io.Int("State", r.State, 0);
 }
@@ -130,8 +125,15 @@ int CIntegrate::SetAutoCal(CEquipment& eq, int id) { return models::autocal::Set
 int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
 int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMode); }
 int CIntegrate::QueryRtime(CEquipment& eq, int id) {
-  groups::Query(Ctx(eq, id), *this, kRtimeStart);
-  return groups::Query(Ctx(eq, id), *this, kRtimeEnd);
+  // A failed end leaves the start as it was too: the window stays whole.
+  const fw::SYSTEMTIME start = RtimeStart;
+  try {
+    groups::Query(Ctx(eq, id), *this, kRtimeStart);
+    return groups::Query(Ctx(eq, id), *this, kRtimeEnd);
+  } catch (const CQxException&) {
+    RtimeStart = start;
+    throw;
+  }
 }
 int CIntegrate::SetRtime(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kRtime); }
 int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTimer); }

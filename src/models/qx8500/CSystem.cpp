@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 
@@ -49,11 +51,20 @@ QString TextOf(int color) {
 }
 
 // A clock reply's three numbers, its quotes dropped; a missing part is 0.
-void ClockParts(QString reply, QChar separator, int out[3]) {
+// A part that is no whole number within its field's limits (`high`) fails
+// the query rather than wrapping into a clock.
+void ClockParts(QString reply, QChar separator, const int (&high)[3], int out[3]) {
   reply.remove(QLatin1Char('"'));
   const QStringList parts = reply.split(separator);
-  for (int k = 0; k < 3; ++k) out[k] = k < parts.size() ? groups::ReplyInt(parts[k]) : 0;
+  groups::ParseReply(QStringLiteral("QuerySystemTime::Error"), [&] {
+    for (int k = 0; k < 3; ++k) out[k] = k < parts.size() ? groups::ReplyIntIn(parts[k], 0, high[k]) : 0;
+  });
 }
+
+// The instrument writes a two-digit year; a four-digit one is taken as it
+// is, to 9999.
+constexpr int kDateHigh[3] = {9999, 12, 31};
+constexpr int kTimeHigh[3] = {23, 59, 60};
 
 template <class IO>
 void SystemIniFields(IO& io, CSystem& r) {
@@ -78,14 +89,21 @@ int CSystem::SetLcdColorGraphMode(CEquipment& eq, int id) { return groups::Set(C
 
 int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
   const int count = ColorCount(eq.GetElementNum(false));
+  auto read = GraphColor;
   for (int i = 0; i < count; ++i) {
     QString reply;
     if (eq.Query(id, QStringLiteral(":SYST:LCD:COL:GRAP:%1?").arg(QLatin1String(kColorNames[i])), reply) != 0)
       groups::Throw("QueryLcdColorGraphColor", "::Error");
+    // "r,g,b", each 0 to 255, or the query fails: a component beyond is no
+    // colour, and cutting it to 8 bits would name one the instrument never
+    // showed. Every colour is read before any is kept.
+    static constexpr groups::IntLimits kComponent[3] = {{0, 255}, {0, 255}, {0, 255}};
     int rgb[3] = {0, 0, 0};
-    groups::ReplyIntList(reply, {&rgb[0], &rgb[1], &rgb[2]});
-    GraphColor[std::size_t(i)] = (rgb[0] & 0xff) | (rgb[1] & 0xff) << 8 | (rgb[2] & 0xff) << 16;
+    groups::ParseReply(QStringLiteral("QueryLcdColorGraphColor::Error"),
+                       [&] { groups::ReplyIntsWithin(reply, kComponent, rgb); });
+    read[std::size_t(i)] = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
   }
+  std::copy(read.begin(), read.begin() + count, GraphColor.begin());
   return 0;
 }
 
@@ -111,14 +129,13 @@ int CSystem::QuerySystemTime(CEquipment& eq, int id) {
   QString reply;
   if (eq.Query(id, QStringLiteral(":SYST:DATE?"), reply) != 0) groups::Throw("QuerySystemTime", "::Error");
   int ymd[3];
-  ClockParts(reply, QLatin1Char('/'), ymd);
-  // The instrument writes a two-digit year; a four-digit one is taken as it is.
+  ClockParts(reply, QLatin1Char('/'), kDateHigh, ymd);
   SystemTime.wYear = static_cast<fw::WORD>(ymd[0] < 100 ? ymd[0] + 2000 : ymd[0]);
   SystemTime.wMonth = static_cast<fw::WORD>(ymd[1]);
   SystemTime.wDay = static_cast<fw::WORD>(ymd[2]);
   if (eq.Query(id, QStringLiteral(":SYST:TIME?"), reply) != 0) groups::Throw("QuerySystemTime", "::Error");
   int hms[3];
-  ClockParts(reply, QLatin1Char(':'), hms);
+  ClockParts(reply, QLatin1Char(':'), kTimeHigh, hms);
   SystemTime.wHour = static_cast<fw::WORD>(hms[0]);
   SystemTime.wMinute = static_cast<fw::WORD>(hms[1]);
   SystemTime.wSecond = static_cast<fw::WORD>(hms[2]);

@@ -90,12 +90,12 @@ const Setting<CAux> kPulseRange = [] {
   return s;
 }();
 
-// Auto range: only the instrument's own "ON" and "1" are on.
+// Auto range: only the instrument's own "ON"/"1" and "OFF"/"0" name a state.
 const Setting<CAux> kAuto = [] {
   Setting<CAux> s = Row("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
                         groups::OnOffField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Auto; }));
   s.parse = [](const Ctx&, CAux& r, int entry, const QString& reply) {
-    At(r, entry).Auto = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
+    At(r, entry).Auto = groups::ReplyExactOnOff(reply, groups::Around::Kept);
     return 0;
   };
   // The range follows the auto state; an input left on a fixed range gets

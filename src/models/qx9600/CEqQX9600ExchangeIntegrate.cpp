@@ -124,24 +124,24 @@ int CEqQX9600::SetIntegrate(IntegrateGroup* record) {
     if (integ::Has(r, integ::kTimer)) {
       for (int e : elements) {
         fw::SYSTEMTIME& t = g.Timer[integ::At(e)];
-        t.wHour = static_cast<fw::WORD>(v.Hours(e));
-        t.wMinute = static_cast<fw::WORD>(v.Minutes(e));
-        t.wSecond = static_cast<fw::WORD>(v.Seconds(e));
+        t.wHour = groups::TimeWord(v.Hours(e));
+        t.wMinute = groups::TimeWord(v.Minutes(e));
+        t.wSecond = groups::TimeWord(v.Seconds(e));
         result = g.SetTimer(*this, id, e);
       }
       CopyTimer(g, r, elements.front(), true);
     }
     if (integ::Has(r, integ::kRatedTime) && IsDAOutputEnable()) {
-      Aoutput.IrTime.wHour = static_cast<fw::WORD>(r.DARatedHour);
-      Aoutput.IrTime.wMinute = static_cast<fw::WORD>(r.DARatedMinute);
-      Aoutput.IrTime.wSecond = static_cast<fw::WORD>(r.DARatedSecond);
+      Aoutput.IrTime.wHour = groups::TimeWord(r.DARatedHour);
+      Aoutput.IrTime.wMinute = groups::TimeWord(r.DARatedMinute);
+      Aoutput.IrTime.wSecond = groups::TimeWord(r.DARatedSecond);
       result = Aoutput.SetIRTime(*this, id);
     }
     // Real-time windows mean something only in the real-time modes.
     if (integ::Has(r, integ::kRealTime) && (g.AutoMode == 2 || g.AutoMode == 3)) {
       for (int e : elements) {
         const std::array<fw::WORD*, 12> words = RealTimeWords(g, e);
-        for (std::size_t i = 0; i < words.size(); ++i) *words[i] = static_cast<fw::WORD>(v.RealTime(e)[i]);
+        for (std::size_t i = 0; i < words.size(); ++i) *words[i] = groups::TimeWord(v.RealTime(e)[i]);
         result = g.SetRtime(*this, id, e);
       }
       CopyRealTime(g, r, elements.front(), true);

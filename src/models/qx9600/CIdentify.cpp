@@ -34,8 +34,10 @@ int CSystem::QueryElementModule(CEquipment& eq, int id, int slot) {
 int CACQuisition::QueryAcqStreamStatus(CEquipment& eq, int id) {
   if (!eq.IsOption102()) return 0;
   const QString reply = Ask(eq, id, QStringLiteral(":ACQ:STR:STAT?"), "QueryAcqStreamStatus");
-  // Only the instrument's own spellings count as on.
-  StreamStatus = reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0;
+  // Only the instrument's own spellings name a state; any other reply fails
+  // the query and the status stays.
+  StreamStatus = groups::ParseReply(QStringLiteral("QueryAcqStreamStatus::Error"),
+                                    [&] { return groups::ReplyExactOnOff(reply, groups::Around::Kept); });
   return 0;
 }
 

@@ -33,9 +33,13 @@ const groups::Token kLineFilterTypes[] = {{"BUTT", "Butterworth"}, {"BESS", "Bes
 constexpr const char* kWiringTokens[] = {"P1W2", "P1W3", "P3W3", "P3W4", "V3A3"};
 constexpr int kWiringUnitSize[] = {1, 2, 2, 3, 3};
 
-// "OFF" or "0" is off, "ON" or "1" on, as the instrument writes them;
-// anything else is off.
-int ExactSwitch(const QString& reply) { return reply == QLatin1String("ON") || reply == QLatin1String("1") ? 1 : 0; }
+// "OFF" or "0" is off, "ON" or "1" on, as the instrument writes them; any
+// other reply names no state and fails the query with `failure` (the switch
+// stays).
+int ExactSwitch(const QString& reply, const char* failure) {
+  return groups::ParseReply(QString::fromLatin1(failure),
+                            [&] { return groups::ReplyExactOnOff(reply, groups::Around::Kept); });
+}
 
 // Motors 1 and 2 need the first motor option, 3 and 4 both.
 bool MotorPresent(const CEquipment& eq, int motor) {
@@ -224,7 +228,16 @@ int CInput::QueryNull(CEquipment& eq, int id, bool throwOnFailure) {
   if (result != 0 && throwOnFailure) FailOperation("QueryNull", "::Error");
   // No reply is no state: the NULL state stays as it was.
   if (result != 0) return result;
-  Null = ExactSwitch(reply);
+  if (!throwOnFailure) {
+    // A reply that names no state leaves the state as it was.
+    try {
+      Null = groups::ReplyExactOnOff(reply, groups::Around::Kept);
+    } catch (const groups::ReplyRangeError&) {
+      return 1;
+    }
+    return result;
+  }
+  Null = ExactSwitch(reply, "QueryNull::Error");
   return result;
 }
 
@@ -431,7 +444,8 @@ int CInput::SetMtrConfig(CEquipment& eq, int id, int pair) {
 }
 
 int CInput::QueryLineFilterAdvanced(CEquipment& eq, int id) {
-  LineFilterAdvance = ExactSwitch(Ask(eq, id, QStringLiteral(":INP:FILT:LINE:ADV?"), "QueryLineFilterAdvanced::Error"));
+  LineFilterAdvance = ExactSwitch(Ask(eq, id, QStringLiteral(":INP:FILT:LINE:ADV?"), "QueryLineFilterAdvanced::Error"),
+                                  "QueryLineFilterAdvanced::Error");
   return 0;
 }
 
@@ -466,7 +480,8 @@ int CInput::SetLineFilterType(CEquipment& eq, int id) {
 }
 
 int CInput::QueryFreqFilterAdvanced(CEquipment& eq, int id) {
-  FreqFilterAdvance = ExactSwitch(Ask(eq, id, QStringLiteral(":INP:FILT:FREQ:ADV?"), "QueryFreqFilterAdvanced::Error"));
+  FreqFilterAdvance = ExactSwitch(Ask(eq, id, QStringLiteral(":INP:FILT:FREQ:ADV?"), "QueryFreqFilterAdvanced::Error"),
+                                  "QueryFreqFilterAdvanced::Error");
   return 0;
 }
 

@@ -51,6 +51,14 @@ QString OnOffToken(const char* setName, const char* field, int value) {
   return value == 1 ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
+// A switch the instrument spells "ON"/"OFF" (or 1/0) exactly; a reply that
+// names no state fails the query with `failure` and the switch stays.
+int AskExactOnOff(CEquipment& eq, int id, const QString& command, const char* failure) {
+  const QString text = QString::fromLatin1(failure);
+  const QString reply = Ask(eq, id, command, failure);
+  return groups::ParseReply(text, [&] { return groups::ReplyExactOnOff(reply, groups::Around::Kept); });
+}
+
 // A real the instrument reported; a reply that is no finite number has no
 // place in a sorted choice list, so the query fails.
 double FiniteReal(const QString& reply, const char* failure) {
@@ -235,8 +243,7 @@ int CInputElement::SetTerminal(CEquipment& eq, int id) {
 
 int CInputElement::QueryVoltageRangeAuto(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryVoltageRangeAuto::Element Num Error");
-  VoltageRangeAuto = groups::ReplyExactOnOff(
-      Ask(eq, id, Cmd(":INP:VOLT:AUTO:ELEM%1d?", {Element}), "QueryVoltageRangeAuto::Error"), groups::Around::Kept);
+  VoltageRangeAuto = AskExactOnOff(eq, id, Cmd(":INP:VOLT:AUTO:ELEM%1d?", {Element}), "QueryVoltageRangeAuto::Error");
   return 0;
 }
 
@@ -248,8 +255,7 @@ int CInputElement::SetVoltageRangeAuto(CEquipment& eq, int id) {
 
 int CInputElement::QueryCurrentRangeAuto(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryCurrentRangeAuto::Element Num Error");
-  CurrentRangeAuto = groups::ReplyExactOnOff(
-      Ask(eq, id, Cmd(":INP:CURR:AUTO:ELEM%1d?", {Element}), "QueryCurrentRangeAuto::Error"), groups::Around::Kept);
+  CurrentRangeAuto = AskExactOnOff(eq, id, Cmd(":INP:CURR:AUTO:ELEM%1d?", {Element}), "QueryCurrentRangeAuto::Error");
   return 0;
 }
 
@@ -600,8 +606,7 @@ int CInputElement::QueryLevelCurrentFreq2(CEquipment& eq, int id) {
 
 int CInputElement::QueryAAFilter(CEquipment& eq, int id) {
   CheckSeven(Element, "QueryLineFilter::Element Num Error");
-  AAFilter = groups::ReplyExactOnOff(Ask(eq, id, Cmd(":INP:FILT:LINE:AAF:ELEM%1d?", {Element}), "QueryAAFilter::Error"),
-                                     groups::Around::Kept);
+  AAFilter = AskExactOnOff(eq, id, Cmd(":INP:FILT:LINE:AAF:ELEM%1d?", {Element}), "QueryAAFilter::Error");
   return 0;
 }
 
@@ -683,9 +688,8 @@ int CInputElement::SetSynchronize(CEquipment& eq, int id) {
 
 int CInputElement::QuerySyncRectifierVoltage(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierVoltage::Element Num Error");
-  VoltageSyncSource = groups::ReplyExactOnOff(
-      Ask(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error"),
-      groups::Around::Kept);
+  VoltageSyncSource =
+      AskExactOnOff(eq, id, Cmd(":INP:SYNC:RECT:VOLT:ELEM%1d?", {Element}), "QuerySyncRectifierVoltage::Error");
   return 0;
 }
 int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
@@ -697,9 +701,8 @@ int CInputElement::SetSyncRectifierVoltage(CEquipment& eq, int id) {
 }
 int CInputElement::QuerySyncRectifierCurrent(CEquipment& eq, int id) {
   CheckSeven(Element, "QuerySyncRectifierCurrent::Element Num Error");
-  CurrentSyncSource = groups::ReplyExactOnOff(
-      Ask(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error"),
-      groups::Around::Kept);
+  CurrentSyncSource =
+      AskExactOnOff(eq, id, Cmd(":INP:SYNC:RECT:CURR:ELEM%1d?", {Element}), "QuerySyncRectifierCurrent::Error");
   return 0;
 }
 int CInputElement::SetSyncRectifierCurrent(CEquipment& eq, int id) {
@@ -719,9 +722,8 @@ int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
   if (eq.GetEquipmentKind() != kExtRectifierKind) return 0;
   CheckSeven(Element, "QuerySyncRectifierExtSensor::Element Num Error");
   if (!eq.IsOptionEX()) return 0;
-  SensorSyncSource = groups::ReplyExactOnOff(
-      Ask(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error"),
-      groups::Around::Kept);
+  SensorSyncSource =
+      AskExactOnOff(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d?", {Element}), "QuerySyncRectifierExtSensor::Error");
   return 0;
 }
 int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) {

@@ -64,20 +64,6 @@ void CheckElement(const CEquipment& eq, const char* name, int index) {
   if (index < 1 || index > Elements(eq)) groups::Throw(name, "::Element Num Error");
 }
 
-// The reply's comma-separated numbers into the words; a missing field is 0.
-// A part that is no whole number a word holds (nothing, a text, "NAN", a
-// number that would wrap) fails the query with `error`, every word kept.
-void ReadWords(const QString& reply, std::initializer_list<fw::WORD*> words, const QString& error) {
-  const QStringList parts = reply.split(QLatin1Char(','));
-  std::vector<fw::WORD> values;
-  groups::ParseReply(error, [&] {
-    for (qsizetype k = 0; k < static_cast<qsizetype>(words.size()); ++k)
-      values.push_back(static_cast<fw::WORD>(k < parts.size() ? groups::ReplyIntIn(parts[k], 0, 0xFFFF) : 0));
-  });
-  std::size_t k = 0;
-  for (fw::WORD* w : words) *w = values[k++];
-}
-
 // Seconds of a local calendar time, or none when the calendar has no such
 // date (month 13, 31 February, a time before 1970). A year before 1900 is
 // time 0.
@@ -213,12 +199,16 @@ int CIntegrate::QueryRtime(CEquipment& eq, int id, int index) {
   CheckElement(eq, "QueryRtime", index);
   auto& window = RTime[static_cast<std::size_t>(index - 1)];
   const char* const commands[] = {":INTEG:RTIM%d:STAR?", ":INTEG:RTIM%d:END?"};
-  for (int k = 0; k < 2; ++k) {
-    fw::SYSTEMTIME& t = window[static_cast<std::size_t>(k)];
-    const QString error = QStringLiteral("QueryRtime::Error");
-    ReadWords(groups::Ask(eq, id, groups::FormatCommand(commands[k], {index}), error),
-              {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond}, error);
+  // Six whole numbers within a point in time's limits each, both read
+  // before either is kept: a garbled reply leaves the window whole.
+  const QString error = QStringLiteral("QueryRtime::Error");
+  std::array<fw::SYSTEMTIME, 2> read{};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const QString reply = groups::Ask(eq, id, groups::FormatCommand(commands[k], {index}), error);
+    read[k] = groups::ParseReply(error, [&] { return groups::ReplyDateTime(reply); });
   }
+  window[0] = read[0];
+  window[1] = read[1];
   return 0;
 }
 
@@ -241,8 +231,11 @@ int CIntegrate::QueryTimer(CEquipment& eq, int id, int index) {
   CheckElement(eq, "QueryTimer", index);
   fw::SYSTEMTIME& t = Timer[static_cast<std::size_t>(index - 1)];
   const QString error = QStringLiteral("QueryTimer::Error");
-  ReadWords(groups::Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {index}), error),
-            {&t.wHour, &t.wMinute, &t.wSecond}, error);
+  const QString reply = groups::Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {index}), error);
+  // "h,m,s" within a time's limits, or the query fails and the timer stays.
+  const std::array<int, 3> v = groups::ParseReply(error, [&] { return groups::ReplyTime(reply); });
+  t.wHour = static_cast<fw::WORD>(v[0]), t.wMinute = static_cast<fw::WORD>(v[1]),
+  t.wSecond = static_cast<fw::WORD>(v[2]);
   return 0;
 }
 

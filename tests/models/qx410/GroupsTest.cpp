@@ -153,11 +153,12 @@ TEST_F(Qx410, IntegrationRepliesOutsideTheListsFailTheirQuery) {
   eq.Integrate.State = 2;
   EXPECT_THROW(eq.Integrate.QueryIntegState(eq, id), CQxException);
   EXPECT_EQ(eq.Integrate.State, 2);
+  // A time short of its seconds is no time: the timer stays whole.
   inst.Reply(":INTEG:TIM?", "3,4");
-  eq.Integrate.TimerSecond = 9;
-  eq.Integrate.QueryIntegTimer(eq, id);
-  EXPECT_EQ(eq.Integrate.TimerHour, 3);
-  EXPECT_EQ(eq.Integrate.TimerMinute, 4);
+  eq.Integrate.TimerHour = 7, eq.Integrate.TimerMinute = 8, eq.Integrate.TimerSecond = 9;
+  EXPECT_THROW(eq.Integrate.QueryIntegTimer(eq, id), CQxException);
+  EXPECT_EQ(eq.Integrate.TimerHour, 7);
+  EXPECT_EQ(eq.Integrate.TimerMinute, 8);
   EXPECT_EQ(eq.Integrate.TimerSecond, 9);
 }
 

@@ -80,6 +80,7 @@ class FilesTest : public qx600test::Qx600Test {
         const auto at = held->find(cmd);
         return at != held->end() ? at->second : first;
       }
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       return "0";
     });
   }

@@ -114,7 +114,7 @@ TEST_F(GroupTest, IntegrationSaveFollowsTheMaskOrder) {
   EXPECT_EQ(eq.Integrate.Mode, 3);
   inst.ClearLog();
   inst.Reply(":INTEG:RTIM:STAR?", "2021,2,3,4,5,6");
-  inst.Reply(":INTEG:RTIM:END?", "2021,2,4");
+  inst.Reply(":INTEG:RTIM:END?", "2021,2,4,0,0,0");
   eq.Integrate.RealTimeStart = {2021, 2, 0, 3, 4, 5, 6, 0};
   eq.Integrate.RealTimeEnd = {2021, 2, 0, 4, 0, 0, 0, 0};
   EXPECT_EQ(eq.Integrate.Save(eq, id, 0x20), 0);

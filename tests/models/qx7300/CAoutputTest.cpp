@@ -78,11 +78,11 @@ TEST_F(AoutputTest, LoadQueriesTimeThenChannelAfterChannel) {
 }
 
 TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
-  g.IrTime.wSecond = 59;
-  inst.Reply(":AOUT:NORM:IRT?", "2,5");
-  EXPECT_EQ(ao::QueryIRTime(eq, id, g), 1);  // short "%d,%d,%d": those read are kept
-  EXPECT_EQ(g.IrTime.wHour, 2);
-  EXPECT_EQ(g.IrTime.wMinute, 5);
+  g.IrTime.wHour = 1, g.IrTime.wMinute = 30, g.IrTime.wSecond = 59;
+  inst.Reply(":AOUT:NORM:IRT?", "2,5");  // short of its seconds: no time, the time stays whole
+  EXPECT_FALSE(Thrown([&] { ao::QueryIRTime(eq, id, g); }).empty());
+  EXPECT_EQ(g.IrTime.wHour, 1);
+  EXPECT_EQ(g.IrTime.wMinute, 30);
   EXPECT_EQ(g.IrTime.wSecond, 59);
 
   g.Channels[2].Mode = 1;

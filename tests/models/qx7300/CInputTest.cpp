@@ -234,6 +234,7 @@ TEST_F(InputTest, NullSettings) {
   eq.ElementCount = 3;
   eq.OptionAUX = 1;
   inst.ReplyToEveryQuery("HOLD");
+  inst.Reply(":INP:NULL:STAT?", "OFF");
   g.NullTargetVoltage = {2, 0, 0, 0, 0, 0};
   g.SetNullTargetVoltage(eq, id, 0);
   EXPECT_EQ(Sent(), (Commands{":INP:NULL:TARG:UALL OFF"}));  // element 1's target, no read-back
@@ -246,7 +247,7 @@ TEST_F(InputTest, NullSettings) {
   EXPECT_EQ(Sets(), (Commands{":INP:NULL:TARG:UALL OFF", ":INP:NULL:TARG:I3 HOLD", ":INP:NULL:TARG:AUX2 ON",
                               ":INP:NULL:STAT ON"}));
   EXPECT_EQ(g.NullTargetAux[1], 1);  // read back
-  EXPECT_EQ(g.Null, 0);              // "HOLD" is neither "ON" nor "1"
+  EXPECT_EQ(g.Null, 0);              // read back: the instrument answers "OFF"
 
   inst.ClearLog();
   ExpectThrows([&] { g.SetNullTargetVoltage(eq, id, 4); }, "SetNullTargetVoltage::Parameter Error");

@@ -91,6 +91,7 @@ class FilesTest : public grouptest::GroupTest {
       if (cmd == ":DISP:NUM:NORM:VAL4:PAGE?") return "1";  // pages count from 1
       if (auto ratio = HeldRatioReply(cmd)) return ratio;
       if (auto range = Qx7300RangeReply(cmd)) return range;
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       return "0";
     });

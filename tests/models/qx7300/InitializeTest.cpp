@@ -132,7 +132,7 @@ TEST_F(InitializeTest, IntegrationAtRestIsLeftAlone) {
 
 TEST_F(InitializeTest, IndependentIntegrationStopsThenResetsEachElementAlone) {
   Identify("MAKER,QX7303,S1,F2.40", "");
-  inst.ReplyMatching(":INTEG:(RTIM\\d:(STAR|END)|TIM\\d)\\?", "0,0,0");
+  inst.ReplyZeroShapes();
   Integration({"STAR", "RES", "STAR"}, true);
   ASSERT_EQ(model.Initialize(1), 0);
   EXPECT_EQ(IntegrationCommands(), (Commands{":INTEG:STOP 1", ":INTEG:STOP 3", ":INTEG:RES 1", ":INTEG:RES 3",

@@ -30,6 +30,7 @@ class ExchangeTest : public qx8500test::GroupTest {
       if (q != std::string::npos) {
         const auto it = s->find(cmd.substr(0, q));
         if (it != s->end()) return it->second;
+        if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
         return ChoiceReply(cmd).value_or("0");
       }
       const std::size_t space = cmd.find(' ');

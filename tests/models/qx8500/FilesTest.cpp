@@ -51,6 +51,7 @@ class FilesTest : public qx8500test::GroupTest {
       if (cmd.rfind(":CURS:TREN:TRAC", 0) == 0 || cmd.find(":PAGE?") != std::string::npos) return "1";
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       if (auto entry = ChoiceReply(cmd)) return entry;
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       return "0";
     });
   }

@@ -89,16 +89,24 @@ TEST_F(InputTest, ALostElementReplyFailsTheGroupsLoad) {
   }
 }
 
+// -1: the reply names no state, the query fails and NULL stays.
 TEST_F(InputTest, ExactOnOffReplies) {
   const struct {
     const char* reply;
     int value;
-  } cases[] = {{"ON", 1}, {"1", 1}, {"on", 0}, {"OFF", 0}, {"x", 0}};
+  } cases[] = {{"ON", 1}, {"1", 1}, {"on", -1}, {"OFF", 0}, {"0", 0}, {"x", -1}, {"", -1}};
   for (const auto& c : cases) {
     inst.Reply(":INP:NULL?", c.reply);
     inst.Reply(":INP:FILT:FREQ:ELEM1?", c.reply);
-    g.QueryNull(eq, id, true);
-    EXPECT_EQ(g.Null, c.value) << c.reply;
+    g.Null = 1 - g.Null;
+    const int held = g.Null;
+    if (c.value < 0) {
+      EXPECT_NE(Thrown([&] { g.QueryNull(eq, id, true); }), "") << c.reply;
+      EXPECT_EQ(g.Null, held) << c.reply;
+    } else {
+      g.QueryNull(eq, id, true);
+      EXPECT_EQ(g.Null, c.value) << c.reply;
+    }
   }
 }
 

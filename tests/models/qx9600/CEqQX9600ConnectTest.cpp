@@ -151,7 +151,7 @@ class InitializeTest : public qx9600test::GroupTest {
     inst.Reply(":DISP:CONF?", "NUM");
     inst.Reply("*ESR?", "0");
     inst.Reply(":ACQ:STR:STAT?", "OFF");
-    inst.ReplyMatching(":INTEG:(RTIM\\d:(STAR|END)|TIM\\d)\\?", "0,0,0");
+    inst.ReplyZeroShapes();
     Integration({"RES"});
   }
   void Identify(const std::string& idn, const std::string& options) {
@@ -392,6 +392,7 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 0);
@@ -415,6 +416,7 @@ TEST_F(InitializeTest, ALostReplyEndsTheLoadAtItsGroupAsAFailure) {
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 1);

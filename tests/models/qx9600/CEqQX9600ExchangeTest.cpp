@@ -89,7 +89,7 @@ TEST_F(ExchangeTest, RealTimeWindowsAreSentOnlyInTheRealTimeModes) {
 }
 
 TEST_F(ExchangeTest, TheIndependentSwitchReadsBackTheWindowsAndTimersOfTheElementsItKeeps) {
-  inst.ReplyMatching(":INTEG:(RTIM\\d:(STAR|END)|TIM\\d)\\?", "0,0,0");
+  inst.ReplyZeroShapes();
   for (int independent : {0, 1}) {
     inst.ClearLog();
     inst.Reply(":INTEG:IND?", std::to_string(independent));

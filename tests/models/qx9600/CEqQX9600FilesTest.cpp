@@ -86,6 +86,7 @@ class FilesTest : public qx9600test::GroupTest {
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
       if (auto entry = ChoiceReply(cmd, model.ElementNum)) return entry;
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       return std::string("0");
     });
   }

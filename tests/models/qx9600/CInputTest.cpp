@@ -136,15 +136,23 @@ TEST_F(InputTest, AWiringFromAFileWithoutPlaceIsSkipped) {
 }
 
 TEST_F(InputTest, NullRepliesAreExact) {
+  // -1: the reply names no state, the query fails and NULL stays.
   struct Case {
     const char* reply;
     int null;
-  } const cases[] = {{"1", 1}, {"ON", 1}, {"on", 0}, {"0", 0}};
+  } const cases[] = {{"1", 1}, {"ON", 1}, {"on", -1}, {"0", 0}, {"OFF", 0}, {"MAYBE", -1}, {"", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":INP:NULL:STAT?", c.reply);
-    EXPECT_EQ(g.QueryNull(eq, id, true), 0);
-    EXPECT_EQ(g.Null, c.null);
+    g.Null = 1 - g.Null;
+    const int held = g.Null;
+    if (c.null < 0) {
+      EXPECT_EQ(Thrown([&] { g.QueryNull(eq, id, true); }), "QueryNull::Error");
+      EXPECT_EQ(g.Null, held);
+    } else {
+      EXPECT_EQ(g.QueryNull(eq, id, true), 0);
+      EXPECT_EQ(g.Null, c.null);
+    }
   }
   g.Null = 1;
   inst.NoReplyTo(1);
