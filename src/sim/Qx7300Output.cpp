@@ -30,9 +30,9 @@ Parse ItemWithoutOrder(const QList<QByteArray>& functions) {
 
 // A numeric item as the instrument keeps it: its three words (function,
 // element, order), so an order on a function that has none ("URMS,1,TOT")
-// is answered without it ("URMS,1"), as the setup blocks show it. A
-// function behind an option the instrument lacks is refused, and in strict
-// mode so is a token that names no function.
+// is answered without it ("URMS,1"), as the setup blocks show it. In strict
+// mode a function behind an option the instrument lacks, or a token that
+// names no function, is refused.
 Parse NumericItem() {
   const Parse item = ItemValue();
   return [item](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
@@ -40,7 +40,7 @@ Parse NumericItem() {
     const QByteArray function = reply->split(',').value(0);
     if (function == "NONE") return true;
     switch (blocks::functionOffered(m, function)) {
-      case blocks::FunctionKnown::OptionMissing: return false;
+      case blocks::FunctionKnown::OptionMissing:
       case blocks::FunctionKnown::Unknown: return !m.instrument.strict();
       case blocks::FunctionKnown::Offered: break;
     }

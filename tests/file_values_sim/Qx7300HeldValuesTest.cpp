@@ -391,10 +391,13 @@ TEST_P(Qx7300HeldValues, AnItemOfAFunctionTheInstrumentHasNotIsNotSent) {
     return reply.trimmed().toStdString();
   };
 
+  // `refused`: the value is refused before anything is sent (a load skips
+  // it); the high-speed rows of a missing option are left unsent without.
   struct Case {
     const char* query;
     int function;
     std::function<void(int)> send;
+    bool refused = true;
   };
   const auto normal = [&](int f) {
     numeric.NormalItems[0] = {f, 0, 0};
@@ -424,14 +427,15 @@ TEST_P(Qx7300HeldValues, AnItemOfAFunctionTheInstrumentHasNotIsNotSent) {
   if (highSpeed) {
     const int fastRows = static_cast<int>(qx7300::FunctionList(records::numeric::kHspeedKind).size());
     cases.push_back({":NUM:HSP:ITEM1?", fastRows, fast});
-    if (!eq_->IsMotorEnable()) cases.push_back({":NUM:HSP:ITEM1?", 3, fast});  // Speed
-    if (!eq_->IsAuxEnable()) cases.push_back({":NUM:HSP:ITEM1?", 6, fast});    // Aux1
+    if (!eq_->IsMotorEnable()) cases.push_back({":NUM:HSP:ITEM1?", 3, fast, false});  // Speed
+    if (!eq_->IsAuxEnable()) cases.push_back({":NUM:HSP:ITEM1?", 6, fast, false});    // Aux1
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.query) + " function " + std::to_string(c.function));
     const std::string before = held(c.query);
     ASSERT_NE(before, "NONE") << "the instrument holds no item, which hides the fault";
-    EXPECT_TRUE(Throws([&] { c.send(c.function); })) << "an item the instrument has not was sent";
+    const bool threw = Throws([&] { c.send(c.function); });
+    if (c.refused) EXPECT_TRUE(threw) << "an item the instrument has not was not refused";
     EXPECT_EQ(Errors(), "0") << "the instrument was sent an item it refuses";
     EXPECT_EQ(held(c.query), before) << "the instrument's item was cleared";
   }
@@ -445,26 +449,34 @@ TEST_P(Qx7300HeldValues, AFilesHighSpeedItemTheInstrumentHasNotStaysOut) {
   Tell(*eq_, QStringLiteral(":NUM:HSP:ITEM1 P,1"));
   ASSERT_EQ(eq_->Load(), 0);
   const QString file = testenv::root() + QStringLiteral("/fast.cfg");
-  std::vector<int> functions = {static_cast<int>(qx7300::FunctionList(records::numeric::kHspeedKind).size()), 99};
-  if (!eq_->IsMotorEnable()) functions.push_back(3);
-  for (const int function : functions) {
+  // The rows beyond the list are values the load skips; a motor row without
+  // the option is left unsent.
+  struct Planted {
+    int function;
+    bool skipped;
+  };
+  std::vector<Planted> planted = {{static_cast<int>(qx7300::FunctionList(records::numeric::kHspeedKind).size()), true},
+                                  {99, true}};
+  if (!eq_->IsMotorEnable()) planted.push_back({3, false});
+  for (const auto& [function, skipped] : planted) {
     SCOPED_TRACE(function);
     ASSERT_TRUE(eq_->EquipmentToFile(0, file));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = f.readAll().split('\n');
     f.close();
-    bool planted = false;
+    bool done = false;
     for (QByteArray& line : lines) {
-      if (planted || !line.startsWith("HspeedFunction")) continue;
+      if (done || !line.startsWith("HspeedFunction")) continue;
       line = line.left(line.indexOf('=') + 1) + QByteArray::number(function);
-      planted = true;
+      done = true;
     }
-    ASSERT_TRUE(planted);
+    ASSERT_TRUE(done);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(lines.join('\n'));
     f.close();
-    EXPECT_FALSE(eq_->FileToEquipment(0, 0, file, false, 0)) << "a load that left an item out answered success";
+    const bool loaded = eq_->FileToEquipment(0, 0, file, false, 0);
+    if (skipped) EXPECT_FALSE(loaded) << "a load that left an item out answered success";
     EXPECT_EQ(Errors(), "0") << "the instrument was sent an item it refuses\n" << SimSays();
     QString reply;
     eq_->Query(eq_->DeviceId, QStringLiteral(":NUM:HSP:ITEM1?"), reply);

@@ -225,22 +225,15 @@ int OrderBit(int order, bool sigma) {
 
 // Item `item` for trend trace `trace` with the measure-side trace's element
 // and order; an element outside the elements and sigma groups becomes 0.
-// The trend and list items are the program's own, set up from its views:
-// an item this instrument has no text for (a view made with another
-// instrument's functions) goes out as no item rather than failing the
-// connect.
-Item OwnItem(const CEqQX7300& eq, int kind, const Item& item, bool withOrder) {
-  if (item.function < 0) return item;
-  return eq.FormatItemToken(kind, item.function, item.element, withOrder ? item.order : -1).isEmpty() ? Item{} : item;
-}
-
 int SetTrendItem(CEqQX7300& eq, int item, int trace, int function) {
   CConfigData* cfg = Config();
   const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
   const int element = trend ? eq.GetElementIndexByCount(trend->Element[trace]) : 0;
   eq.Numeric.NormalItems.at(std::size_t(item - 1)) =
-      OwnItem(eq, records::numeric::kNormalKind,
-              Item{function, eq.IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0}, true);
+      records::numeric::ProgramItem(
+          groups::Ctx(eq, eq.DeviceId),
+          Item{function, eq.IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0},
+          records::numeric::kNormalKind, true);
   return eq.Numeric.SetNumericItem(eq, eq.DeviceId, item);
 }
 
@@ -399,7 +392,7 @@ int CEqQX7300::InitializeSetting(int preset) {
     if (harmonics) result = records::numeric::SetListOrder(*this, DeviceId, Numeric);
     const std::vector<Item> items = BoundedListItems("InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = OwnItem(*this, records::numeric::kListKind, items[i], false);
+      Numeric.ListItems[i] = records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       if (harmonics) result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());
@@ -443,7 +436,7 @@ int CEqQX7300::SetNumericListParam() {
     const std::vector<Item> items = BoundedListItems("SetNumericListParam");
     result = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = OwnItem(*this, records::numeric::kListKind, items[i], false);
+      Numeric.ListItems[i] = records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());

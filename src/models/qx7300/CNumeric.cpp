@@ -67,6 +67,15 @@ std::size_t NormalItemOffset(int n) {
   return kAreas[4].offset;
 }
 
+// Whether the instrument has item function `function` of list `kind`. The
+// high-speed list names its motor and AUX rows whatever the options; the
+// instrument takes them only with the option.
+bool Offered(const CEqQX7300& model, int kind, int function) {
+  if (model.FormatItemToken(kind, function, 0, -1).isEmpty()) return false;
+  return kind != records::numeric::kHspeedKind ||
+         IsAvailable(FunctionList(kind)[static_cast<std::size_t>(function)].options, model.FunctionOptions());
+}
+
 // The elements an item names in the block: six, then the three sum groups.
 constexpr int kItemElements = 9;
 
@@ -87,7 +96,7 @@ void NumericBlockFields(IO& io, CNumeric& r, int maxOrder, const CEqQX7300* mode
   auto item = [&](std::size_t at, Item& it, int kind) {
     int function = it.function + 1;
     if constexpr (!IO::kReading) {
-      if (it.function < -1 || (it.function >= 0 && model->FormatItemToken(kind, it.function, 0, -1).isEmpty())) {
+      if (it.function < -1 || (it.function >= 0 && !Offered(*model, kind, it.function))) {
         groups::LogSkipped(NR::kClassName, "SaveSetup",
                            groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
                                               QStringLiteral("ItemFunction"), QString::number(it.function)));

@@ -34,10 +34,6 @@ QString FormatItemToken(int kind, int function, int element, int order, const Ca
   if (token.isEmpty()) return kind == kEventItemKind && function == 0 ? none : QString();
   // Urange and Irange carry "NONE" as their token: they are never an item.
   if (token == none) return none;
-  // The high-speed list names its motor and AUX rows whatever the options;
-  // the instrument takes them only with the option.
-  if (kind == 1 && !IsAvailable(FunctionList(1)[static_cast<std::size_t>(function)].options, caps.options))
-    return QString();
   if (noElement) return token;
   const QString elementText = models::FormatElementField(element, caps.elementCount);
   if (order < 0) return token + QLatin1Char(',') + elementText;
