@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 
 #include <fcntl.h>
@@ -225,6 +226,13 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   std::unique_ptr<ConnectWatch> watch = sink ? std::make_unique<ConnectWatch>(sink) : nullptr;
   std::unique_ptr<ReplyWaitWatchScope> watching = std::make_unique<ReplyWaitWatchScope>(watch.get());
   const ConnectingScope connecting;
+  // A connect that uses the instruments' own settings gives the numeric
+  // view the first instrument's default items (its InitializeSetting). When
+  // the connect fails no instrument is left to hold them: the view gets
+  // back what the operator had before the attempt, and so does the
+  // last-condition file written on the way out.
+  const NumericViewSetting numericView = cfg->MeasureViews.Numeric;
+  const std::map<int, int> numericItemMap = cfg->NumericItemMap;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [&](int i, CEquipment& model) {
     const ExchangeWatch exchanges;
     model.SetStatusClear();
@@ -285,6 +293,8 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   progress.reset();  // an exception left it standing
   watching.reset();
   if (!ok) {
+    cfg->MeasureViews.Numeric = numericView;
+    cfg->NumericItemMap = numericItemMap;
     if (mode == ModeLastCondition && cfg->LastIniExists()) {
       // The last-condition file named the instruments of this connect and
       // is what the operator will mend and use again: the instruments that

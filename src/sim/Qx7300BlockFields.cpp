@@ -238,6 +238,31 @@ QByteArray decodeItem(const Model& m, ItemCodes item) {
   return text;
 }
 
+const QList<QByteArray>& listFunctionTokens() {
+  static const QList<QByteArray> tokens = {"U",  "I",  "P",  "S",  "Q",  "LAMB", "PHI",  "PHIU", "PHII",
+                                           "Z",  "RS", "XS", "RP", "XP", "UHDF", "IHDF", "PHDF"};
+  return tokens;
+}
+
+const QList<QByteArray>& highSpeedFunctionTokens() {
+  static const QList<QByteArray> tokens = {"U", "I", "P", "SPE", "TORQ", "PM", "AUX1", "AUX2"};
+  return tokens;
+}
+
+FunctionKnown functionOffered(const Model& m, const QByteArray& token) {
+  const int code = int(functionTokens().indexOf(token));
+  if (token.isEmpty() || code <= 0) return FunctionKnown::Unknown;
+  const bool harmonics = m.harmonics();
+  bool offered = true;
+  if ((code >= 75 && code <= 108) || code == 143) offered = harmonics;
+  else if (code == 144) offered = m.option("G6");
+  else if (code >= 109 && code <= 117) offered = m.option("DT");
+  else if (code >= 118 && code <= 122) offered = m.option("MTR");
+  else if (code == 123 || code == 124) offered = m.option("MTR") && harmonics;
+  else if (code == 125 || code == 126) offered = m.option("AUX");
+  return offered ? FunctionKnown::Offered : FunctionKnown::OptionMissing;
+}
+
 bool takeItem(Model& m, const QByteArray& name, int index, ItemCodes item) {
   const QByteArray reply = decodeItem(m, item);
   const bool named = item.function == 0 || reply != "NONE";

@@ -77,6 +77,15 @@ ItemCodes encodeItem(const QByteArray& reply);
 // The reply for codes written into a block; anything the instrument does
 // not have reads "NONE".
 QByteArray decodeItem(const Model& m, ItemCodes item);
+// The function tokens of the numeric list items and of the high-speed
+// items, in their block codes' order (code - 1).
+const QList<QByteArray>& listFunctionTokens();
+const QList<QByteArray>& highSpeedFunctionTokens();
+// Whether the instrument has the numeric item function `token`: no such
+// function, one behind an option it lacks (harmonics, delta, motor, AUX),
+// or one it offers.
+enum class FunctionKnown { Unknown, OptionMissing, Offered };
+FunctionKnown functionOffered(const Model& m, const QByteArray& token);
 // Takes the item codes into the item setting name at index. Codes that name
 // no item the instrument has (a function of no code, an element or order it
 // lacks) are refused in strict mode and leave the setting, as the item

@@ -35,8 +35,10 @@ void outputItem(Projection& p, int offset, const QByteArray& name, int index, QL
               reply = "NONE";
           }
         }
-        // Codes of no channel item leave the channel in strict mode.
-        if (function != 0 && reply == "NONE" && m.instrument.strict()) return false;
+        // Codes of no channel item, or of one the instrument takes by
+        // command only with an option it lacks, leave the channel in
+        // strict mode.
+        if (m.instrument.strict() && function != 0 && (reply == "NONE" || !m.takes(name, reply))) return false;
         m.setValue(name, index, reply);
         return true;
       },
@@ -60,13 +62,11 @@ void AddOutput(Projection& p) {
   p.setting(0x9b64, Kind::I16, "NUM:NORM:NUM", 0, "1000", allOrCount(1000));
   p.setting(0xa784, Kind::I16, "NUM:LIST:NUM", 0, "64", allOrCount(64), kHarmonics);
   p.setting(0xa788, Kind::I16, "NUM:LIST:ORD", 0, "100", integer(), kHarmonics);
-  const QList<QByteArray> listFunctions = {"U", "I",  "P",  "S",  "Q",  "LAMB", "PHI",  "PHIU", "PHII",
-                                           "Z", "RS", "XS", "RP", "XP", "UHDF", "IHDF", "PHDF"};
-  for (int k = 0; k < 64; ++k) outputItem(p, 0xa78c + 4 * k, "NUM:LIST:ITEM#", k + 1, listFunctions, kHarmonics);
+  for (int k = 0; k < 64; ++k)
+    outputItem(p, 0xa78c + 4 * k, "NUM:LIST:ITEM#", k + 1, listFunctionTokens(), kHarmonics);
   const Gate hs = option("HS");
   p.setting(0xba00, Kind::I16, "NUM:HSP:NUM", 0, "30", integer(), hs);
-  const QList<QByteArray> hsFunctions = {"U", "I", "P", "SPE", "TORQ", "PM", "AUX1", "AUX2"};
-  for (int k = 0; k < 30; ++k) outputItem(p, 0xba08 + 4 * k, "NUM:HSP:ITEM#", k + 1, hsFunctions, hs);
+  for (int k = 0; k < 30; ++k) outputItem(p, 0xba08 + 4 * k, "NUM:HSP:ITEM#", k + 1, highSpeedFunctionTokens(), hs);
 
   p.setting(0xa8a4, Kind::I16, "WAV:TRAC", 0, "U1", positions(blockTraces()));
   p.setting(0xa8a6, Kind::I16, "WAV:FORM", 0, "ASC", positions({"ASC", "FLO"}));

@@ -12,29 +12,39 @@ constexpr int kNormalItems = 1000;
 constexpr int kHighSpeedItems = 30;
 constexpr int kListItems = 64;
 
-// An item without harmonic order ("URMS,1"); motor and AUX functions only
-// with their options.
-Parse ItemWithoutOrder() {
+// An item without harmonic order ("URMS,1") of its own list's functions
+// (the strict instrument refuses any other token); motor and AUX functions
+// only with their options.
+Parse ItemWithoutOrder(const QList<QByteArray>& functions) {
   const Parse item = ItemValue();
-  return [item](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+  return [item, functions](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() > 2 || !item(m, cmd, reply)) return false;
     const QByteArray function = reply->split(',').value(0);
+    if (function == "NONE") return true;
+    if (m.instrument.strict() && !functions.contains(function)) return false;
     if (function.contains("AUX") && !m.option("AUX")) return false;
-    if ((function.contains("SPE") || function.contains("TORQ")) && !m.option("MTR")) return false;
+    if ((function.contains("SPE") || function.contains("TORQ") || function == "PM") && !m.option("MTR")) return false;
     return true;
   };
 }
 
 // A numeric item as the instrument keeps it: its three words (function,
 // element, order), so an order on a function that has none ("URMS,1,TOT")
-// is answered without it ("URMS,1"), as the setup blocks show it. A token
-// the blocks have no code for is kept as it came.
+// is answered without it ("URMS,1"), as the setup blocks show it. In strict
+// mode a function behind an option the instrument lacks, or a token that
+// names no function, is refused.
 Parse NumericItem() {
   const Parse item = ItemValue();
   return [item](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (!item(m, cmd, reply)) return false;
+    const QByteArray function = reply->split(',').value(0);
+    if (function == "NONE") return true;
+    switch (blocks::functionOffered(m, function)) {
+      case blocks::FunctionKnown::OptionMissing:
+      case blocks::FunctionKnown::Unknown: return !m.instrument.strict();
+      case blocks::FunctionKnown::Offered: break;
+    }
     const blocks::ItemCodes codes = blocks::encodeItem(*reply);
-    if (codes.function <= 0) return true;
     const QByteArray kept = blocks::decodeItem(m, codes);
     if (kept != "NONE") *reply = kept;
     return true;
@@ -59,10 +69,10 @@ void numeric(Model& m) {
   AddPlain(m, "NUM:NORM:NUM", QByteArray::number(kNormalItems), CountOrAll(kNormalItems));
   AddIndexed(m, "NUM:NORM:ITEM#", 2, FixedCount(kNormalItems), "NONE", NumericItem());
   AddPlain(m, "NUM:HSP:NUM", QByteArray::number(kHighSpeedItems), IntValue(0, kHighSpeedItems), hs);
-  AddIndexed(m, "NUM:HSP:ITEM#", 2, FixedCount(kHighSpeedItems), "NONE", ItemWithoutOrder(), hs);
+  AddIndexed(m, "NUM:HSP:ITEM#", 2, FixedCount(kHighSpeedItems), "NONE", ItemWithoutOrder(blocks::highSpeedFunctionTokens()), hs);
   AddPlain(m, "NUM:LIST:NUM", QByteArray::number(kListItems), CountOrAll(kListItems), harmonics);
   AddPlain(m, "NUM:LIST:ORD", "100", IntValue(1, 500), harmonics);
-  AddIndexed(m, "NUM:LIST:ITEM#", 2, FixedCount(kListItems), "NONE", ItemWithoutOrder(), harmonics);
+  AddIndexed(m, "NUM:LIST:ITEM#", 2, FixedCount(kListItems), "NONE", ItemWithoutOrder(blocks::listFunctionTokens()), harmonics);
 }
 
 // Waveform traces: the elements' voltages and currents, the motor signals

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -25,7 +26,9 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/MeasureCalcRecords.h"
 #include "models/common/RangeLookup.h"
+#include "models/common/NumericRecord.h"
 #include "models/qx7300/CEqQX7300.h"
+#include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "support/FakeApp.h"
@@ -355,6 +358,129 @@ TEST_P(Qx7300HeldValues, AJumpOfNoRangeOfTheElementAndAnEventItemOfNoTokenAreNot
         << "an item of no token was sent";
     EXPECT_EQ(Errors(), "0");
     EXPECT_EQ(held(":MEAS:EVEN1:EXPR:ITEM?"), item) << "the instrument's item was cleared";
+  }
+}
+
+// The position of the function whose command token is `token` in the
+// numeric items' list.
+int NormalFunction(const char* token) {
+  const auto& rows = qx7300::FunctionList(records::numeric::kNormalKind);
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (rows[k].token == QLatin1String(token)) return static_cast<int>(k);
+  ADD_FAILURE() << "no function " << token;
+  return -1;
+}
+
+// By command: a numeric, list or high-speed item whose function lies beyond
+// its list, below no item, or behind an option the instrument lacks is not
+// sent (as "NONE" it would clear the item); the instrument keeps its own.
+TEST_P(Qx7300HeldValues, AnItemOfAFunctionTheInstrumentHasNotIsNotSent) {
+  auto* model = dynamic_cast<CEqQX7300*>(eq_.get());
+  ASSERT_TRUE(model);
+  qx7300::CNumeric& numeric = model->Numeric;
+  const bool harmonics = eq_->IsHarmonicsEnable(), highSpeed = eq_->IsHighSpeedEnable();
+  Tell(*eq_, QStringLiteral(":NUM:NORM:ITEM1 URMS,1"));
+  if (harmonics) Tell(*eq_, QStringLiteral(":NUM:LIST:ITEM1 I,1"));
+  if (highSpeed) Tell(*eq_, QStringLiteral(":NUM:HSP:ITEM1 P,1"));
+  ASSERT_EQ(eq_->Load(), 0);
+  ASSERT_EQ(Errors(), "0");
+  const int id = eq_->DeviceId;
+  const auto held = [&](const char* query) {
+    QString reply;
+    eq_->Query(id, QString::fromLatin1(query), reply);
+    return reply.trimmed().toStdString();
+  };
+
+  // `refused`: the value is refused before anything is sent (a load skips
+  // it); the high-speed rows of a missing option are left unsent without.
+  struct Case {
+    const char* query;
+    int function;
+    std::function<void(int)> send;
+    bool refused = true;
+  };
+  const auto normal = [&](int f) {
+    numeric.NormalItems[0] = {f, 0, 0};
+    numeric.SetNumericItem(*eq_, id, 1);
+  };
+  const auto list = [&](int f) {
+    numeric.ListItems[0] = {f, 0, -1};
+    numeric.SetListItem(*eq_, id, 1);
+  };
+  const auto fast = [&](int f) {
+    numeric.HspeedItems[0] = {f, 0, -1};
+    records::numeric::SetHspeedItem(*eq_, id, numeric, 1);
+  };
+  const int normalRows = static_cast<int>(qx7300::FunctionList(records::numeric::kNormalKind).size());
+  std::vector<Case> cases = {{":NUM:NORM:ITEM1?", normalRows, normal},
+                             {":NUM:NORM:ITEM1?", 99999, normal},
+                             {":NUM:NORM:ITEM1?", -7, normal}};
+  if (!eq_->IsMotorEnable()) cases.push_back({":NUM:NORM:ITEM1?", NormalFunction("SPE"), normal});
+  if (!eq_->IsAuxEnable()) cases.push_back({":NUM:NORM:ITEM1?", NormalFunction("AUX1"), normal});
+  if (!eq_->IsDeltaEnable()) cases.push_back({":NUM:NORM:ITEM1?", NormalFunction("DU1"), normal});
+  if (!harmonics) cases.push_back({":NUM:NORM:ITEM1?", NormalFunction("UTHD"), normal});
+  if (harmonics) {
+    const int listRows = static_cast<int>(qx7300::FunctionList(records::numeric::kListKind).size());
+    cases.push_back({":NUM:LIST:ITEM1?", listRows, list});
+    cases.push_back({":NUM:LIST:ITEM1?", -7, list});
+  }
+  if (highSpeed) {
+    const int fastRows = static_cast<int>(qx7300::FunctionList(records::numeric::kHspeedKind).size());
+    cases.push_back({":NUM:HSP:ITEM1?", fastRows, fast});
+    if (!eq_->IsMotorEnable()) cases.push_back({":NUM:HSP:ITEM1?", 3, fast, false});  // Speed
+    if (!eq_->IsAuxEnable()) cases.push_back({":NUM:HSP:ITEM1?", 6, fast, false});    // Aux1
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query) + " function " + std::to_string(c.function));
+    const std::string before = held(c.query);
+    ASSERT_NE(before, "NONE") << "the instrument holds no item, which hides the fault";
+    const bool threw = Throws([&] { c.send(c.function); });
+    if (c.refused) EXPECT_TRUE(threw) << "an item the instrument has not was not refused";
+    EXPECT_EQ(Errors(), "0") << "the instrument was sent an item it refuses";
+    EXPECT_EQ(held(c.query), before) << "the instrument's item was cleared";
+  }
+}
+
+// From a settings file (through the setup block where the model takes one):
+// a high-speed item beyond its list or behind an option the instrument
+// lacks is skipped, and the instrument keeps its own.
+TEST_P(Qx7300HeldValues, AFilesHighSpeedItemTheInstrumentHasNotStaysOut) {
+  if (!eq_->IsHighSpeedEnable()) GTEST_SKIP() << "no high-speed items";
+  Tell(*eq_, QStringLiteral(":NUM:HSP:ITEM1 P,1"));
+  ASSERT_EQ(eq_->Load(), 0);
+  const QString file = testenv::root() + QStringLiteral("/fast.cfg");
+  // The rows beyond the list are values the load skips; a motor row without
+  // the option is left unsent.
+  struct Planted {
+    int function;
+    bool skipped;
+  };
+  std::vector<Planted> planted = {{static_cast<int>(qx7300::FunctionList(records::numeric::kHspeedKind).size()), true},
+                                  {99, true}};
+  if (!eq_->IsMotorEnable()) planted.push_back({3, false});
+  for (const auto& [function, skipped] : planted) {
+    SCOPED_TRACE(function);
+    ASSERT_TRUE(eq_->EquipmentToFile(0, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    bool done = false;
+    for (QByteArray& line : lines) {
+      if (done || !line.startsWith("HspeedFunction")) continue;
+      line = line.left(line.indexOf('=') + 1) + QByteArray::number(function);
+      done = true;
+    }
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join('\n'));
+    f.close();
+    const bool loaded = eq_->FileToEquipment(0, 0, file, false, 0);
+    if (skipped) EXPECT_FALSE(loaded) << "a load that left an item out answered success";
+    EXPECT_EQ(Errors(), "0") << "the instrument was sent an item it refuses\n" << SimSays();
+    QString reply;
+    eq_->Query(eq_->DeviceId, QStringLiteral(":NUM:HSP:ITEM1?"), reply);
+    EXPECT_EQ(reply.trimmed(), QStringLiteral("P,1"));
   }
 }
 

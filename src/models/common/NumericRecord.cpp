@@ -148,6 +148,11 @@ namespace numeric {
 
 bool IsNone(const Item& item) { return item.function < 0 && item.element < 0 && item.order < 0; }
 
+Item ProgramItem(const Ctx& c, const Item& item, int kind, bool withOrder) {
+  if (IsNone(item) || c.items == nullptr) return item;
+  return c.items->FormatItem(kind, item.function, item.element, withOrder ? item.order : -1).isEmpty() ? Item{} : item;
+}
+
 Item ParseItem(const Ctx& c, const QString& reply, int kind, bool harmonicOnly) {
   if (c.items == nullptr) return Item{};
   return c.items->ParseItem(reply, kind, harmonicOnly);

@@ -78,6 +78,11 @@ models::ItemCode ParseItem(const groups::Ctx& c, const QString& reply, int kind,
 // cannot express throws setName + "::Parameter Error" (a value error).
 QString ItemText(const groups::Ctx& c, const char* setName, const models::ItemCode& item, int kind, bool withOrder);
 bool IsNone(const models::ItemCode& item);
+// The items the program sets up for itself from its views (trend items,
+// numeric-list items): one this instrument has no text for (a view made
+// with another instrument's functions) goes out as no item, rather than as
+// a value that fails the connect.
+models::ItemCode ProgramItem(const groups::Ctx& c, const models::ItemCode& item, int kind, bool withOrder);
 int QueryFormat(CEquipment& eq, int id, NumericRecord& r);
 int SetFormat(CEquipment& eq, int id, NumericRecord& r);
 // The instrument's count is not kept: the item limit is sent instead, so

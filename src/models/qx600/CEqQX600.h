@@ -330,6 +330,9 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
  private:
   void ReadIdentity();
   int SetNormalItem(int n, const models::ItemCode& item);
+  // An item the program sets up for itself (list kind `list`), or no item
+  // when this instrument has no text for it.
+  models::ItemCode OwnItem(const models::ItemCode& item, int list = qx600::kFunctionList);
   int TrendElement(int element) const;
   void SetStatusRegisters(bool readBack);
 

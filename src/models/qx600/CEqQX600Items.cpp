@@ -14,6 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/NumericRecord.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
 #include "models/common/TrendItems.h"
@@ -62,6 +63,10 @@ int FirstTrendItem(const CEquipment& eq) { return eq.TrendItemFirst > 0 ? eq.Tre
 
 }  // namespace
 
+models::ItemCode CEqQX600::OwnItem(const models::ItemCode& item, int list) {
+  return records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), item, list, true);
+}
+
 int CEqQX600::SetNormalItem(int n, const models::ItemCode& item) {
   Numeric.NormalItems.at(std::size_t(n - 1)) = item;
   return Numeric.SetNumericItem(*this, DeviceId, n);
@@ -89,17 +94,17 @@ int CEqQX600::InitializeSetting(int preset) {
     for (int t = 0; t < kTrendTraces; ++t) {
       Progress("Trend Item");
       const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
-      result = SetNormalItem(n++, Item{trend ? trend->Function[t] : 0, trend ? TrendElement(trend->Element[t]) : 0,
-                                       trend ? trend->Order[t] : 0});
+      result = SetNormalItem(n++, OwnItem(Item{trend ? trend->Function[t] : 0,
+                                               trend ? TrendElement(trend->Element[t]) : 0, trend ? trend->Order[t] : 0}));
     }
     TimeItemNumber = n;
     if (const int time = qx600::FunctionRowByToken(GetTimeFunctionName()); time >= 0)
-      result = SetNormalItem(n++, Item{time, 0, 0});
+      result = SetNormalItem(n++, OwnItem(Item{time, 0, 0}));
     VectorItemStart = n;
     for (int e = 0; e < ElementCount; ++e)
       for (const char* token : kFundamentals) {
         const int row = qx600::FunctionRowByToken(QLatin1String(token));
-        result = SetNormalItem(n++, Item{row < 0 ? 0 : row, e, kFirstHarmonic});
+        result = SetNormalItem(n++, OwnItem(Item{row < 0 ? 0 : row, e, kFirstHarmonic}));
       }
     VectorItemEnd = n;
     Progress("Numeric List Item");
@@ -110,7 +115,7 @@ int CEqQX600::InitializeSetting(int preset) {
     if (harmonics) result = Numeric.SetListOrder(*this, DeviceId);
     const std::vector<Item> items = MeasureListItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] = OwnItem(items[i], qx600::kHarmonicList);
       if (harmonics) result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());
@@ -131,7 +136,8 @@ int CEqQX600::ResetTrendParam(int trace, int function, int element, int order) {
 int CEqQX600::TrendToNumeric(int equipment) {
   return models::TrendToNumeric(
       *this, kClassName, equipment, kTrendTraces, [&](int t, int function, const TrendViewSetting& trend) {
-        return SetNormalItem(FirstTrendItem(*this) + t, Item{function, TrendElement(trend.Element[t]), trend.Order[t]});
+        return SetNormalItem(FirstTrendItem(*this) + t,
+                             OwnItem(Item{function, TrendElement(trend.Element[t]), trend.Order[t]}));
       });
 }
 
@@ -149,7 +155,7 @@ int CEqQX600::SetNumericListParam() {
   const int failed = groups::Guard(kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const std::vector<Item> items = MeasureListItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] = OwnItem(items[i], qx600::kHarmonicList);
       result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());

@@ -74,7 +74,11 @@ models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly
 }
 
 QString FormatItemToken(int list, int function, int element, int order, const ItemContext& c) {
-  if (function < 0) return QStringLiteral("NONE");
+  // -1 is no item. A function below it, beyond its list or behind an
+  // option the instrument lacks (a number from a file) names no item this
+  // instrument has: no text, where "NONE" would clear the item it holds.
+  if (function == -1) return QStringLiteral("NONE");
+  if (function < 0) return QString();
   QString token;
   bool withElement = true;
   switch (list) {
@@ -98,8 +102,9 @@ QString FormatItemToken(int list, int function, int element, int order, const It
     }
     default: break;
   }
+  if (token.isEmpty()) return QString();
   // Urange and Irange carry "NONE" as their token: they are never an item.
-  if (token.isEmpty() || token == QLatin1String("NONE")) return QStringLiteral("NONE");
+  if (token == QLatin1String("NONE")) return QStringLiteral("NONE");
   if (!withElement) return token;
   const QString elementText =
       element >= c.elementCount ? QStringLiteral("SIGMA") : QString::number(element + 1);

@@ -13,6 +13,7 @@
 #include "core/CConfigData.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
@@ -229,7 +230,10 @@ int SetTrendItem(CEqQX7300& eq, int item, int trace, int function) {
   const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
   const int element = trend ? eq.GetElementIndexByCount(trend->Element[trace]) : 0;
   eq.Numeric.NormalItems.at(std::size_t(item - 1)) =
-      Item{function, eq.IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0};
+      records::numeric::ProgramItem(
+          groups::Ctx(eq, eq.DeviceId),
+          Item{function, eq.IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0},
+          records::numeric::kNormalKind, true);
   return eq.Numeric.SetNumericItem(eq, eq.DeviceId, item);
 }
 
@@ -388,7 +392,7 @@ int CEqQX7300::InitializeSetting(int preset) {
     if (harmonics) result = records::numeric::SetListOrder(*this, DeviceId, Numeric);
     const std::vector<Item> items = BoundedListItems("InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] = records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       if (harmonics) result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());
@@ -432,7 +436,7 @@ int CEqQX7300::SetNumericListParam() {
     const std::vector<Item> items = BoundedListItems("SetNumericListParam");
     result = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] = records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       result = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
     }
     Numeric.ListNumber = int(items.size());

@@ -67,6 +67,15 @@ std::size_t NormalItemOffset(int n) {
   return kAreas[4].offset;
 }
 
+// Whether the instrument has item function `function` of list `kind`. The
+// high-speed list names its motor and AUX rows whatever the options; the
+// instrument takes them only with the option.
+bool Offered(const CEqQX7300& model, int kind, int function) {
+  if (model.FormatItemToken(kind, function, 0, -1).isEmpty()) return false;
+  return kind != records::numeric::kHspeedKind ||
+         IsAvailable(FunctionList(kind)[static_cast<std::size_t>(function)].options, model.FunctionOptions());
+}
+
 // The elements an item names in the block: six, then the three sum groups.
 constexpr int kItemElements = 9;
 
@@ -77,17 +86,23 @@ constexpr int kItemElements = 9;
 // keeps the instrument's own. Without the harmonics option the list's
 // count and order are no settings of the instrument (their words read 0):
 // they go back as they came (`maxOrder` 0).
+// `model` names the items the instrument has (writing only).
 template <class IO>
-void NumericBlockFields(IO& io, CNumeric& r, int maxOrder) {
+void NumericBlockFields(IO& io, CNumeric& r, int maxOrder, const CEqQX7300* model) {
   // An item whose function or element has no place in the instrument's
-  // lists (from a file) stays out: both words keep the instrument's own.
-  auto item = [&io](std::size_t at, Item& it) {
+  // lists (from a file: a function beyond the item's own list, or behind
+  // an option the instrument lacks) stays out: both words keep the
+  // instrument's own.
+  auto item = [&](std::size_t at, Item& it, int kind) {
     int function = it.function + 1;
     if constexpr (!IO::kReading) {
-      const auto functions = static_cast<double>(FunctionList(0).size());
-      if (!groups::BlockTakes(NR::kClassName, "ItemFunction", it.function, -1, functions - 1) ||
-          (it.function >= 0 &&
-           !groups::BlockTakes(NR::kClassName, "ItemElement", it.element, 0, kItemElements - 1)))
+      if (it.function < -1 || (it.function >= 0 && !Offered(*model, kind, it.function))) {
+        groups::LogSkipped(NR::kClassName, "SaveSetup",
+                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                              QStringLiteral("ItemFunction"), QString::number(it.function)));
+        return;
+      }
+      if (it.function >= 0 && !groups::BlockTakes(NR::kClassName, "ItemElement", it.element, 0, kItemElements - 1))
         return;
     }
     io.I16(at, function);
@@ -103,11 +118,11 @@ void NumericBlockFields(IO& io, CNumeric& r, int maxOrder) {
   };
   // The data format: ASCII or FLOAT.
   count(12928, "Format", r.Format, 0, 1);
-  for (std::size_t k = 0; k < NR::kHspeedItems; ++k) item(47624 + 4 * k, r.HspeedItems[k]);
+  for (std::size_t k = 0; k < NR::kHspeedItems; ++k) item(47624 + 4 * k, r.HspeedItems[k], records::numeric::kHspeedKind);
   count(47616, "HspeedNumber", r.HspeedNumber, 0, NR::kHspeedItems);
   count(42884, "ListNumber", r.ListNumber, 0, NR::kListItems, maxOrder > 0);
   count(42888, "ListOrder", r.ListOrder, 1, maxOrder, maxOrder > 0);
-  for (std::size_t k = 0; k < NR::kListItems; ++k) item(42892 + 4 * k, r.ListItems[k]);
+  for (std::size_t k = 0; k < NR::kListItems; ++k) item(42892 + 4 * k, r.ListItems[k], kListKind);
   count(39780, "NormalNumber", r.NormalNumber, 0, NR::kNormalItems);
 }
 
@@ -211,14 +226,15 @@ int CNumeric::Save(CEquipment& eq, int id, int) {
 
 int CNumeric::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   groups::BlockWriter io(block);
-  NumericBlockFields(io, *this, eq.IsHarmonicsEnable() ? eq.GetMaxHarmonicOrder() : 0);
+  NumericBlockFields(io, *this, eq.IsHarmonicsEnable() ? eq.GetMaxHarmonicOrder() : 0,
+                     &dynamic_cast<const CEqQX7300&>(eq));
   return 0;
 }
 
 int CNumeric::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) {
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   groups::BlockReader io(block);
-  NumericBlockFields(io, *this, eq.GetMaxHarmonicOrder());
+  NumericBlockFields(io, *this, eq.GetMaxHarmonicOrder(), nullptr);
   for (int n = 1; n <= eq.GetNumNormItemLimit(); ++n) {
     const std::size_t at = NormalItemOffset(n);
     const int code = io.Word16(at);

@@ -21,16 +21,19 @@ models::ItemCode ParseItemToken(QString reply, int kind, bool harmonicOnly,
 
 QString FormatItemToken(int kind, int function, int element, int order, const Capabilities& caps) {
   const QString none = QStringLiteral("NONE");
-  if (function < 0) return none;
+  // -1 is no item; a function below it (a number from a file) is none the
+  // instrument knows.
+  if (function == -1) return none;
+  if (function < 0) return QString();
   bool noElement = false;
   const QString token = GetFunctionToken(function, kind, &noElement, true, caps.options);
-  // An event's function 0 is none, as the setup block holds it; any other
-  // of no token (beyond the list, or an option the instrument lacks) has no
-  // text: sent as "NONE" it would clear the condition item the instrument
-  // holds.
-  if (token.isEmpty() && kind == kEventItemKind) return function == 0 ? none : QString();
+  // An event's function 0 is none, as the setup block holds it. Any other
+  // function of no token (beyond its list, or behind an option the
+  // instrument lacks) has no text, whatever the list: sent as "NONE" it
+  // would clear the item the instrument holds.
+  if (token.isEmpty()) return kind == kEventItemKind && function == 0 ? none : QString();
   // Urange and Irange carry "NONE" as their token: they are never an item.
-  if (token.isEmpty() || token == none) return none;
+  if (token == none) return none;
   if (noElement) return token;
   const QString elementText = models::FormatElementField(element, caps.elementCount);
   if (order < 0) return token + QLatin1Char(',') + elementText;

@@ -27,9 +27,9 @@ models::ItemCode ParseItemToken(QString reply, int kind, bool harmonicOnly,
 // The list kind of the events' condition items.
 inline constexpr int kEventItemKind = 5;
 
-// The item text of a set command: "NONE" for a function below 0, an empty
-// or unavailable token (but for an event's item other than function 0, none
-// there: no text); the token alone for a function without an element;
+// The item text of a set command: "NONE" for function -1 (and an event's
+// function 0); no text for a function below -1, beyond its list or behind
+// an option the instrument lacks; the token alone for a function without an element;
 // token and element for an order below 0; else token, element and order
 // ("TOT", "DC" or the harmonic order). An order beyond the order list (above
 // the highest harmonic order + 1) is not an item the instrument can take:

@@ -18,6 +18,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/FunctionTable.h"
@@ -136,8 +137,10 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
     CEquipment* shown = MeasureEquipment();
 
     int n = GetNumNormItemNum();
+    // Every item from here on is the program's own.
     const auto put = [&](const Item& item) {
-      Numeric.NumericItem[std::size_t(n - 1)] = item;
+      Numeric.NumericItem[std::size_t(n - 1)] =
+          records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), item, records::numeric::kNormalKind, true);
       result = Numeric.SetNumericItem(*this, DeviceId, n);
       ++n;
     };
@@ -183,7 +186,8 @@ CEqQX8500::ListSends CEqQX8500::RefillList(bool send, const char* method) {
     items.resize(std::size_t(CNumeric::kListItems));
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    Numeric.ListItem[i] = items[i];
+    Numeric.ListItem[i] =
+        records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
     if (send) sent.lastItem = Numeric.SetListItem(*this, DeviceId, int(i) + 1);
   }
   Numeric.ListNumber = int(items.size());
@@ -212,7 +216,9 @@ int CEqQX8500::TrendToNumeric(int equipmentIndex) {
                                   int element = GetElementIndexByCount(trend.Element[t]);
                                   if (!IsElementValid(element, true)) element = 0;
                                   const int n = GetNumNormItemNum() + t;
-                                  Numeric.NumericItem[std::size_t(n - 1)] = Item{function, element, trend.Order[t]};
+                                  Numeric.NumericItem[std::size_t(n - 1)] = records::numeric::ProgramItem(
+                                      groups::Ctx(*this, DeviceId), Item{function, element, trend.Order[t]},
+                                      records::numeric::kNormalKind, true);
                                   return Numeric.SetNumericItem(*this, DeviceId, n);
                                 });
 }

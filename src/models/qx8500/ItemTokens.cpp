@@ -217,19 +217,24 @@ models::ItemCode ParseItemToken(const QString& text, int list, bool harmonicOnly
 
 QString FormatItemToken(int list, int function, int element, int order, const ItemContext& context) {
   const QString none = QStringLiteral("NONE");
-  if (function < 0) return none;
+  // -1 is no item. A function below it, beyond its list or behind an
+  // option the instrument lacks (a number from a file), and an order beyond
+  // the order list, name no item this instrument has: no text, where
+  // "NONE" would clear the item the instrument holds.
+  if (function == -1) return none;
+  if (function < 0) return QString();
   bool noElement = false;
   const QString token = GetFunctionToken(function, list, context.options, &noElement);
+  if (token.isEmpty()) return QString();
   // Urange and Irange carry "NONE" as their token: they are never an item.
-  if (token.isEmpty() || token == none) return none;
+  if (token == none) return none;
   if (noElement) return token;
   const QString elementText = element == context.elementCount ? QStringLiteral("SIGMA")
                               : element > context.elementCount ? QStringLiteral("SIGMB")
                                                                : QString::number(element + 1);
   if (order < 0 || list == kCycleItems) return token + QLatin1Char(',') + elementText;
-  // An order beyond the order list names a harmonic the instrument does not have.
   const QString orderText = models::FormatOrderField(order, context.maxHarmonicOrder);
-  if (orderText.isEmpty()) return none;
+  if (orderText.isEmpty()) return QString();
   return token + QLatin1Char(',') + elementText + QLatin1Char(',') + orderText;
 }
 

@@ -13,6 +13,7 @@
 #include "core/ViewSettings.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/common/GroupOps.h"
+#include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/FunctionTable.h"
@@ -66,8 +67,10 @@ int CEqQX9600::SetTrendItem(int item, int trace, int function) {
   CConfigData* cfg = AppServices::Get().Config();
   const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
   const int element = trend ? GetElementIndexByCount(trend->Element[trace]) : 0;
-  Numeric.NormalItems.at(static_cast<std::size_t>(item - 1)) =
-      Item{function, IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0};
+  Numeric.NormalItems.at(static_cast<std::size_t>(item - 1)) = records::numeric::ProgramItem(
+      groups::Ctx(*this, DeviceId),
+      Item{function, IsElementValid(element, true) != 0 ? element : 0, trend ? trend->Order[trace] : 0},
+      records::numeric::kNormalKind, true);
   return Numeric.SetNumericItem(*this, DeviceId, item);
 }
 
@@ -103,7 +106,8 @@ int CEqQX9600::InitializeSetting(int flag) {
     if (harmonics) result = records::numeric::SetListOrder(*this, id, Numeric);
     const std::vector<Item> items = ListViewItems(cfg, "InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] =
+          records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       if (harmonics) result = Numeric.SetListItem(*this, id, static_cast<int>(i) + 1);
     }
     Numeric.ListNumber = static_cast<int>(items.size());
@@ -143,7 +147,8 @@ int CEqQX9600::SetNumericListParam() {
   const int failed = groups::Guard(CEqQX9600::kClassName, "SetNumericListParam", groups::Post::No, [&] {
     const std::vector<Item> items = ListViewItems(AppServices::Get().Config(), "SetNumericListParam");
     for (std::size_t i = 0; i < items.size(); ++i) {
-      Numeric.ListItems[i] = items[i];
+      Numeric.ListItems[i] =
+          records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
       result = Numeric.SetListItem(*this, DeviceId, static_cast<int>(i) + 1);
     }
     Numeric.ListNumber = static_cast<int>(items.size());

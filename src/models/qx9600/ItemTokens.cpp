@@ -243,17 +243,20 @@ models::ItemCode ParseItemToken(QString text, int kind, bool harmonicsOnly, cons
 }
 
 QString FormatItemToken(int kind, int function, int element, int order, const ItemContext& context) {
-  const QString none = QStringLiteral("NONE");
-  if (function < 0) return none;
+  // -1 is no item. A function below it, beyond its list or behind an
+  // option the instrument lacks (a number from a file), and an order beyond
+  // the order list ("Total", "DC", "1" .. the highest harmonic order), name
+  // no item this instrument has: no text, where "NONE" would clear the item
+  // the instrument holds.
+  if (function == -1) return QStringLiteral("NONE");
+  if (function < 0) return QString();
   bool noElement = false;
   const QString token = SplitNumber(GetFunctionToken(function, kind, context.options, &noElement));
-  if (token.isEmpty()) return none;
+  if (token.isEmpty()) return QString();
   if (noElement) return token;
   const QString elementText = models::FormatElementField(element, context.elementCount);
   if (order < 0) return token + QLatin1Char(',') + elementText;
-  // The order list is "Total", "DC", "1" .. the highest harmonic order; an
-  // order beyond it names no harmonic this instrument has.
-  if (order > context.maxHarmonicOrder + 1) return none;
+  if (order > context.maxHarmonicOrder + 1) return QString();
   const QString orderText = order == 0 ? QStringLiteral("TOT") : order == 1 ? QStringLiteral("DC") : QString::number(order - 1);
   return token + QLatin1Char(',') + elementText + QLatin1Char(',') + orderText;
 }

@@ -61,10 +61,10 @@ QString GetFunctionToken(int function, int kind, const ItemOptions& options, boo
 // order turns a basic function of list 0 into its harmonic row.
 models::ItemCode ParseItemToken(QString text, int kind, bool harmonicsOnly, const ItemContext& context);
 
-// The item text of a triple: "NONE" for no function, a token no allowed
-// row carries, or an order beyond the order list (a harmonic the
-// instrument does not have); the token alone for a function without an
-// element; token and element for an order below 0; else token, element
+// The item text of a triple: "NONE" for function -1; no text for a
+// function below it, one no allowed row carries, or an order beyond the
+// order list (a harmonic the instrument does not have); the token alone
+// for a function without an element; token and element for an order below 0; else token, element
 // and order ("TOT", "DC", "1" ...).
 QString FormatItemToken(int kind, int function, int element, int order, const ItemContext& context);
 

@@ -141,11 +141,11 @@ TEST(Qx600Items, CodecReadsAndWritesItemTexts) {
   EXPECT_EQ(qx600::FormatItemToken(0, 33, 0, 0, c), QStringLiteral("ETA2"));
   EXPECT_EQ(qx600::FormatItemToken(0, -1, 0, 0, c), QStringLiteral("NONE"));
   EXPECT_EQ(qx600::FormatItemToken(0, 66, 0, -1, c), QStringLiteral("NONE"));  // Urange is never an item
-  EXPECT_EQ(qx600::FormatItemToken(0, 99, 0, -1, c), QStringLiteral("NONE"));
-  // A harmonic row without G5, a delta row without DT: no token.
+  EXPECT_EQ(qx600::FormatItemToken(0, 99, 0, -1, c), QString());
+  // A harmonic row without G5, a delta row without DT: no token, no text.
   c.harmonics = false;
-  EXPECT_EQ(qx600::FormatItemToken(0, 42, 0, 4, c), QStringLiteral("NONE"));
-  EXPECT_EQ(qx600::FormatItemToken(0, 62, 0, -1, c), QStringLiteral("NONE"));
+  EXPECT_EQ(qx600::FormatItemToken(0, 42, 0, 4, c), QString());
+  EXPECT_EQ(qx600::FormatItemToken(0, 62, 0, -1, c), QString());
   EXPECT_EQ(qx600::ParseItemToken(QStringLiteral("UK,1,3"), 0, false, c).function, -1);
 }
 

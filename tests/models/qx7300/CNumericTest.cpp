@@ -229,6 +229,7 @@ TEST_F(NumericTest, SettingsFileKeysDefaultsAndTheOldVersionsCount) {
 TEST_F(NumericTest, SetupBlockFieldsAndTheNumericItemAreas) {
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
   g.Format = 1, g.NormalNumber = 200, g.HspeedNumber = 12, g.ListNumber = 13, g.ListOrder = 27182 % 500;
+  eq.OptionMTR = 1;  // the first high-speed item is the torque
   g.HspeedItems[0] = {4, 1, 0};
   g.ListItems[63] = {2, 5, 3};
   g.NormalItems[0] = {5, 1, 1};  // never written

@@ -59,9 +59,10 @@ TEST(ItemTokens, FormatsItemsForSetCommands) {
       {67, 0, 1, All(), "UK,1,DC"},
       {67, 0, 6, All(), "UK,1,5"},
       {110, 0, 0, motor, "SPE"},           // no element field
-      {110, 0, 0, {}, "NONE"},             // option missing
+      {110, 0, 0, {}, ""},                 // option missing: no text
       {-1, 0, 0, {}, "NONE"},
-      {121, 0, 0, All(), "NONE"},          // beyond the list
+      {-7, 0, 0, {}, ""},                  // below no item
+      {121, 0, 0, All(), ""},              // beyond the list
       {119, 6, -1, All(), "NONE"},         // Urange is never an item
       {67, 0, 501, All(), "UK,1,500"},
       {67, 0, 502, All(), ""},             // beyond the order list

@@ -232,10 +232,10 @@ TEST(Qx8500ItemTokens, ParseAndFormatOverTheFiveLists) {
   EXPECT_EQ(qx8500::FormatItemToken(0, 49, 5, 2, four), "U,SIGMB,1");
   EXPECT_EQ(qx8500::FormatItemToken(1, 1, 0, 5, four), "U,1");
   EXPECT_EQ(qx8500::FormatItemToken(0, 25, 0, -1, four), "ETA1");
-  EXPECT_EQ(qx8500::FormatItemToken(0, 84, 0, 0, four), "NONE");  // motor row without the option
-  EXPECT_EQ(qx8500::FormatItemToken(0, 91, 0, 0, four), "NONE");
+  EXPECT_EQ(qx8500::FormatItemToken(0, 84, 0, 0, four), QString());  // motor row without the option
+  EXPECT_EQ(qx8500::FormatItemToken(0, 91, 0, 0, four), QString());
   EXPECT_EQ(qx8500::FormatItemToken(0, 89, 4, -1, four), "NONE");  // Urange is never an item
-  EXPECT_EQ(qx8500::FormatItemToken(0, 0, 0, 102, four), "NONE");  // beyond order 100
+  EXPECT_EQ(qx8500::FormatItemToken(0, 0, 0, 102, four), QString());  // beyond order 100
   EXPECT_EQ(qx8500::FormatItemToken(0, 0, 0, 101, four), "U,1,100");
   EXPECT_EQ(qx8500::FormatItemToken(0, -1, 0, 0, four), "NONE");
 }
@@ -251,7 +251,7 @@ TEST(Qx8500ItemTokens, DaPositionsCountOnlyTheRowsTheOptionsAllow) {
   EXPECT_EQ(qx8500::FindFunctionByToken("DELTA1", 4, false, bare.options), -1);
   EXPECT_EQ(qx8500::FormatItemToken(4, 7, 1, 0, bare), "FU,2,TOT");
   EXPECT_EQ(qx8500::FormatItemToken(4, 81, 0, 0, all), "F20");
-  EXPECT_EQ(qx8500::FormatItemToken(4, 81, 0, 0, bare), "NONE");
+  EXPECT_EQ(qx8500::FormatItemToken(4, 81, 0, 0, bare), QString());
   EXPECT_EQ(qx8500::ParseItemToken("PHIU,1,TOT", 4, true, all), (models::ItemCode{7, 0, 0}));
 }
 

@@ -98,7 +98,7 @@ TEST(CEqQX9600, ItemCodecFollowsTheOptionsAndElementCount) {
   eq.OptG5 = eq.OptDualHarmonics = true;
   eq.ElementNum = 4;
   EXPECT_EQ(eq.ParseItem(QStringLiteral("UK,SIGMA,DC"), 0, false), (models::ItemCode{76, 4, 1}));
-  EXPECT_EQ(eq.FormatItem(0, 124, -1, 0), "NONE");
+  EXPECT_EQ(eq.FormatItem(0, 124, -1, 0), QString());
   eq.OptMotor = true;
   EXPECT_EQ(eq.FormatItem(0, 124, -1, 0), "SPE,2");
   QString options;

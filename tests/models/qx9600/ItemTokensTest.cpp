@@ -50,7 +50,7 @@ TEST(Qx9600ItemTokens, ParsesItemTextsIntoTriples) {
 
 TEST(Qx9600ItemTokens, FormatsTriplesAsTheInstrumentWritesThem) {
   EXPECT_EQ(qx9600::FormatItemToken(0, 124, -1, 0, Context(7, true)), "SPE,2");
-  EXPECT_EQ(qx9600::FormatItemToken(0, 124, -1, 0, Context(7, false)), "NONE");
+  EXPECT_EQ(qx9600::FormatItemToken(0, 124, -1, 0, Context(7, false)), QString());
   EXPECT_EQ(qx9600::FormatItemToken(0, 0, 4, -1, Context(4)), "URMS,SIGMA");
   EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 0, Context(7)), "UK,1,TOT");
   EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 1, Context(7)), "UK,1,DC");
@@ -60,11 +60,11 @@ TEST(Qx9600ItemTokens, FormatsTriplesAsTheInstrumentWritesThem) {
   EXPECT_EQ(qx9600::FormatItemToken(0, 0, 8, -1, Context(7)), "URMS,SIGMB");
 }
 
-TEST(Qx9600ItemTokens, OrderBeyondTheOrderListFormatsAsNone) {
-  EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 502, Context(7)), "NONE");
+TEST(Qx9600ItemTokens, OrderBeyondTheOrderListHasNoText) {
+  EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 502, Context(7)), QString());
   ItemContext low = Context(7);
   low.maxHarmonicOrder = 50;
-  EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 52, low), "NONE");
+  EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 52, low), QString());
   EXPECT_EQ(qx9600::FormatItemToken(0, 76, 0, 51, low), "UK,1,50");
 }
 
