@@ -320,6 +320,12 @@ TEST(ListCtrlAdditions, TheScreenAfterAChangeShowsWhatAWholePaintShows) {
   const std::vector<Step> steps = {
       {"two values changed", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("1.2345"), v.owner.texts[{7, 2}] = QStringLiteral("-0.5"); }, 2},
       {"a shorter value", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("9"); }, 1},
+      {"cells apart in several rows and columns",
+       [](ValueList& v) {
+         for (const auto& [row, column] : {std::pair{0, 0}, {1, 2}, {3, 1}, {5, 0}, {6, 2}})
+           v.owner.texts[{row, column}] = QStringLiteral("-12.5E+03");
+       },
+       5},
       {"a cell's colour changed", [](ValueList& v) { v.owner.redRow = 4; }, 1},
       {"nothing changed", [](ValueList&) {}, 0},
   };
