@@ -251,7 +251,13 @@ void CAssistantMeasureTrend::OnSize(fw::UINT type, int cx, int cy) {
 fw::LRESULT CAssistantMeasureTrend::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
     case fw::WM_QUERY_MEASURE_START: return onQueryMeasureStart(static_cast<int>(lParam));
-    case fw::WM_TREND_UPDATE: updateGraphAll(-1, true, false); return 1;
+    case fw::WM_TREND_UPDATE: {
+      // A measured update: the trend's paints share the window's next pass
+      // with the other views'.
+      const fw::PaintsInNextPass sharedPass;
+      updateGraphAll(-1, true, false);
+      return 1;
+    }
     case fw::WM_RELOAD_SETTINGS: return onReloadSettings(wParam, lParam);
     case fw::WM_PRIVATE_6058:
     case fw::WM_PRIVATE_6059: return 1;

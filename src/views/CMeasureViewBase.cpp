@@ -121,6 +121,9 @@ bool CMeasureViewBase::HasUpdateThreads() const {
 void CMeasureViewBase::PostToView(fw::HWND view, std::function<void(CMeasureViewBase&)> fn) {
   if (!view || !fn) return;
   RunOnUiThread([view, fn = std::move(fn)] {
+    // The views' updates of one measurement arrive together: their paints
+    // share the window's next paint pass.
+    const fw::PaintsInNextPass sharedPass;
     if (auto* v = dynamic_cast<CMeasureViewBase*>(fw::Wnd::FromHandle(view))) fn(*v);
   });
 }
@@ -260,7 +263,13 @@ fw::LRESULT CMeasureViewBase::WindowProc(fw::UINT message, fw::WPARAM wParam, fw
       if (wParam != 0 || lParam != 0) return 1;
       RedrawNow();
       return 1;
-    case fw::WM_VIEW_UPDATE:
+    case fw::WM_VIEW_UPDATE: {
+      // A measured update, posted to the views together: their paints
+      // share the window's next pass.
+      const fw::PaintsInNextPass sharedPass;
+      RedrawNow();
+      return 1;
+    }
     case fw::WM_VIEW_REFRESH: RedrawNow(); return 1;
     case fw::WM_VIEW_STORE_LAYOUT:
     case fw::WM_VIEW_LOAD_LAYOUT:

@@ -124,7 +124,14 @@ void DC::applyState() {
   else
     m_painter->setClipRegion(QRegion(), Qt::NoClip);
   m_painter->translate(m_state.viewportOrg.x, m_state.viewportOrg.y);
-  m_painter->setFont(m_state.font.IsCreated() ? m_state.font.qfont() : DialogFont());
+  setPainterFont(m_state.font.IsCreated() ? m_state.font.qfont() : DialogFont());
+}
+
+void DC::setPainterFont(const QFont& font) {
+  // Each font set on the painter is a font of its own to Qt, which looks up
+  // its glyph engine again at the next text: a list's cells and a restored
+  // state set the same font over and over.
+  if (m_painter->font() != font) m_painter->setFont(font);
 }
 
 Pen* DC::SelectObject(Pen* pen) {
@@ -150,7 +157,7 @@ Font* DC::SelectObject(Font* font) {
   if (font) {
     m_state.font = *font;
     m_state.fontPtr = font;
-    if (m_painter) m_painter->setFont(font->qfont());
+    if (m_painter) setPainterFont(font->qfont());
   }
   return old;
 }

@@ -227,6 +227,7 @@ class DC {
     QRegion clip;  // device coordinates
   };
 
+  void setPainterFont(const QFont& font);
   void applyState();
   void plot(int x, int y, COLORREF color);
   // A 1-pixel pen line from a to b, end excluded; pattern position carried

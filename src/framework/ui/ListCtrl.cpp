@@ -140,7 +140,8 @@ class ListWidget : public RowAreaWidget<ListCtrl> {
   // UpdateWindow: what changed, and what was asked for before, painted now.
   void paintNow() {
     if (applyPosted_) applyContents();
-    if (!asked_.isEmpty()) viewport()->repaint(asked_);
+    // The area asked for is marked for the next pass already.
+    if (!asked_.isEmpty() && !PaintsInNextPass::Active()) viewport()->repaint(asked_);
   }
 
   QHeaderView* header() const { return header_; }

@@ -60,8 +60,21 @@ class RowAreaWidget : public WndWidget<QAbstractScrollArea> {
     } else {
       control_->paintRows(&picture_);
     }
+    // The area being painted is often a handful of changed cells. Under a
+    // clip of several rectangles the picture would be blended line by line
+    // through the painter's span functions, which hand a large picture to
+    // Qt's thread pool (two threads woken for every paint); each rectangle
+    // under a clip of its own is a plain copy of its lines.
     QPainter p(viewport());
-    p.drawImage(0, 0, picture_);
+    const QRegion& area = e->region();
+    if (area.rectCount() <= 1) {
+      p.drawImage(0, 0, picture_);
+      return;
+    }
+    for (const QRect& r : area) {
+      p.setClipRect(r);
+      p.drawImage(r.topLeft(), picture_, r);
+    }
   }
   void mousePressEvent(QMouseEvent* e) override { control_->defaultMouse(e); }
   void mouseReleaseEvent(QMouseEvent* e) override { control_->defaultMouse(e); }

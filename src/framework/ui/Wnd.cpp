@@ -596,9 +596,19 @@ void Wnd::InvalidateRect(const RECT* rect, bool) {
     target->update();
 }
 
+namespace {
+int g_paintsInNextPass = 0;  // user-interface thread only
+}  // namespace
+
+PaintsInNextPass::PaintsInNextPass() { ++g_paintsInNextPass; }
+PaintsInNextPass::~PaintsInNextPass() { --g_paintsInNextPass; }
+bool PaintsInNextPass::Active() { return g_paintsInNextPass > 0; }
+
 void Wnd::UpdateWindow() {
   if (!widget_ || !widget_->isVisible()) return;
   if (UpdateContentsNow()) return;
+  // What is invalid is marked already; the pass Qt has asked for paints it.
+  if (PaintsInNextPass::Active()) return;
   QWidget* target = ContentsSurface(widget_);
   if (!target) target = widget_;
   target->repaint();

@@ -158,7 +158,8 @@ class Wnd : public MessageTarget {
   void SetRedraw(bool redraw = true);
   void Invalidate(bool erase = true);
   void InvalidateRect(const RECT* rect, bool erase = true);
-  // Paints pending invalid areas now.
+  // Paints pending invalid areas now (in a PaintsInNextPass scope: in the
+  // next paint pass).
   void UpdateWindow();
   // Invalidates (the whole window) and with RDW_UPDATENOW paints at once.
   bool RedrawWindow(const RECT* rect = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
@@ -364,6 +365,21 @@ class WaitCursor {
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// For a scope on the user-interface thread: UpdateWindow (and RedrawWindow
+// with RDW_UPDATENOW) leaves what it would paint at once to the window's
+// next paint pass, which follows as soon as the work at hand is done. The
+// views showing one measured update each paint now; in such a scope they
+// share one pass over the window and one flush to the screen instead of a
+// pass each. Nested scopes count.
+class PaintsInNextPass {
+ public:
+  PaintsInNextPass();
+  ~PaintsInNextPass();
+  PaintsInNextPass(const PaintsInNextPass&) = delete;
+  PaintsInNextPass& operator=(const PaintsInNextPass&) = delete;
+  static bool Active();
 };
 
 // Message beep for rejected input.

@@ -320,6 +320,12 @@ TEST(ListCtrlAdditions, TheScreenAfterAChangeShowsWhatAWholePaintShows) {
   const std::vector<Step> steps = {
       {"two values changed", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("1.2345"), v.owner.texts[{7, 2}] = QStringLiteral("-0.5"); }, 2},
       {"a shorter value", [](ValueList& v) { v.owner.texts[{2, 1}] = QStringLiteral("9"); }, 1},
+      {"cells apart in several rows and columns",
+       [](ValueList& v) {
+         for (const auto& [row, column] : {std::pair{0, 0}, {1, 2}, {3, 1}, {5, 0}, {6, 2}})
+           v.owner.texts[{row, column}] = QStringLiteral("-12.5E+03");
+       },
+       5},
       {"a cell's colour changed", [](ValueList& v) { v.owner.redRow = 4; }, 1},
       {"nothing changed", [](ValueList&) {}, 0},
   };
@@ -334,6 +340,42 @@ TEST(ListCtrlAdditions, TheScreenAfterAChangeShowsWhatAWholePaintShows) {
     fresh.owner.redRow = shown.owner.redRow;
     EXPECT_TRUE(now == fresh.picture());
   }
+}
+
+// A measured update asks for its paint in a PaintsInNextPass scope, where
+// UpdateWindow leaves the changed cells to the window's next paint pass
+// (shared with the other views'): after that pass the screen must show what
+// a list painting everything anew shows.
+TEST(ListCtrlAdditions, CellsLeftToTheNextPaintPassReachTheScreen) {
+  ValueList shown;
+  shown.owner.ShowWindow(fw::SW_SHOW);
+  QWidget& viewport = shown.viewportOf(shown.list);
+  ASSERT_TRUE(pumpUntil([&] { return shown.list.GetLastPaintCellCount() > 0; }));
+  const auto onScreen = [&] {
+    QWidget* top = viewport.window();
+    const QPoint at = viewport.mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), viewport.width(), viewport.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = onScreen();
+  {
+    const fw::PaintsInNextPass sharedPass;
+    shown.owner.texts[{1, 1}] = QStringLiteral("3.1416");
+    shown.owner.texts[{4, 2}] = QStringLiteral("-7.25");
+    shown.list.Invalidate();
+    shown.list.UpdateWindow();
+    shown.owner.redRow = 6;
+    shown.list.RedrawWindow();
+  }
+  deliverPosted();
+  const QImage now = onScreen();
+  ValueList fresh;
+  fresh.owner.texts = shown.owner.texts;
+  fresh.owner.redRow = shown.owner.redRow;
+  EXPECT_FALSE(now == before);
+  EXPECT_TRUE(now == fresh.picture());
 }
 
 TEST(DateTimeCtrl, ShowsDatesWithCenturyAndTimesAndKeepsTheRange) {
