@@ -204,10 +204,14 @@ void ScriptedTransport::ReplyMatching(const std::string& pattern, const std::str
 namespace {
 // The queries that ask for a text, which an instrument answers quoted.
 const char* const kTextQueries = R"(.*(:UNIT|:NAME|:EXPR|:LAB|:EVEN\d+:[FT]LAB)\?)";
+// The settings whose values count from 1 (a trend cursor's trace, a
+// motor's poles and speed pulses), which an instrument never answers 0.
+const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?)";
 }  // namespace
 
 void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
   ReplyRanges(*this);
   ReplyMatching(".*\\?", reply);
 }
@@ -216,8 +220,13 @@ bool ScriptedTransport::AsksForText(const std::string& command) {
   return std::regex_match(command, std::regex(kTextQueries));
 }
 
+bool ScriptedTransport::CountsFromOne(const std::string& command) {
+  return std::regex_match(command, std::regex(kFromOneQueries));
+}
+
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
   ReplyRanges(*this);
   ReplyMatching(".*", reply);
 }

@@ -85,6 +85,11 @@ void CheckTime(const char* name, const char* field, long long hour, long long mi
 // time): year to 9999, month to 12, day to 31, hour to 23, minute and
 // second to 59, none below 0.
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t);
+// The reply of such a point, "y,mo,d,h,mi,s": each part a whole number
+// within the limits above (parts the reply leaves out read 0); any other
+// reply throws ReplyRangeError, so the query fails and the record keeps
+// its time instead of a wrapped one.
+fw::SYSTEMTIME ReplyDateTime(QStringView reply);
 
 // The model's item-token codec, which item fields use: a model object that
 // has one implements this beside CEquipment.

@@ -107,19 +107,11 @@ void CheckElement(const CEquipment& eq, const char* name, int element) {
 using groups::Ask;
 using groups::Send;
 
-// A reply number kept in a 16-bit field; one the field cannot hold fails
-// the query (name + "::Error") rather than wrapping.
-fw::WORD ReplyWord(int value, const char* name) {
-  if (value < 0 || value > 0xFFFF) groups::Throw(name, "::Error");
-  return static_cast<fw::WORD>(value);
-}
-
-// "y,m,d,h,m,s": missing fields read as 0.
+// "y,m,d,h,m,s": missing fields read as 0; a point the instrument cannot
+// hold fails the query (name + "::Error") and the record keeps its own.
 void ParseDateTime(const QString& reply, fw::SYSTEMTIME& t, const char* name) {
-  int v[6] = {};
-  groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-  fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
-  for (int k = 0; k < 6; ++k) *words[k] = ReplyWord(v[k], name);
+  t = groups::ParseReply(QString::fromLatin1(name) + QStringLiteral("::Error"),
+                         [&] { return groups::ReplyDateTime(reply); });
 }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
@@ -386,13 +378,14 @@ int SetRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
 
 int QueryTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryTimer", element);
-  int v[3] = {};
-  groups::ReplyIntList(Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error"),
-                       {&v[0], &v[1], &v[2]});
+  const QString reply = Ask(eq, id, groups::FormatCommand(":INTEG:TIM%d?", {element}), "QueryTimer::Error");
+  const std::array<int, 3> v = groups::ParseReply(QStringLiteral("QueryTimer::Error"), [&] {
+    return groups::ReplyTime(reply, groups::MissingPart::Zero);
+  });
   IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(element - 1)];
-  timer.Hour = ReplyWord(v[0], "QueryTimer");
-  timer.Minute = ReplyWord(v[1], "QueryTimer");
-  timer.Second = ReplyWord(v[2], "QueryTimer");
+  timer.Hour = fw::WORD(v[0]);
+  timer.Minute = fw::WORD(v[1]);
+  timer.Second = fw::WORD(v[2]);
   return 0;
 }
 

@@ -64,16 +64,7 @@ const Setting<CIntegrate> kTimer{
 // beyond 9999, a month beyond 12, ...), is a garbled reply: the query
 // fails and the record keeps its time rather than a wrapped one.
 fw::SYSTEMTIME ReadPoint(const QString& reply) {
-  return groups::ParseReply(QStringLiteral("QueryRtime::Error"), [&] {
-    int v[6] = {};
-    groups::ReplyIntList(reply, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
-    static constexpr int kHighest[6] = {9999, 12, 31, 23, 59, 59};
-    for (int k = 0; k < 6; ++k) groups::InRange(v[k], 0, kHighest[k]);
-    fw::SYSTEMTIME t{};
-    t.wYear = fw::WORD(v[0]), t.wMonth = fw::WORD(v[1]), t.wDay = fw::WORD(v[2]);
-    t.wHour = fw::WORD(v[3]), t.wMinute = fw::WORD(v[4]), t.wSecond = fw::WORD(v[5]);
-    return t;
-  });
+  return groups::ParseReply(QStringLiteral("QueryRtime::Error"), [&] { return groups::ReplyDateTime(reply); });
 }
 
 QString PointArgs(const fw::SYSTEMTIME& t) {

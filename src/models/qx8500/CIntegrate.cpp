@@ -35,14 +35,9 @@ qint64 CalendarTime(const fw::SYSTEMTIME& t) {
   return d.isValid() ? d.toSecsSinceEpoch() : 0;
 }
 
-// Six comma fields into a record; a missing field is 0.
-void ReadDateTime(const QString& reply, fw::SYSTEMTIME& t) {
-  int f[6] = {};
-  groups::ReplyIntList(reply, {&f[0], &f[1], &f[2], &f[3], &f[4], &f[5]});
-  t = fw::SYSTEMTIME{};
-  t.wYear = fw::WORD(f[0]), t.wMonth = fw::WORD(f[1]), t.wDay = fw::WORD(f[2]);
-  t.wHour = fw::WORD(f[3]), t.wMinute = fw::WORD(f[4]), t.wSecond = fw::WORD(f[5]);
-}
+// Six comma fields into a record; a missing field is 0, a point the
+// instrument cannot hold fails the query.
+void ReadDateTime(const QString& reply, fw::SYSTEMTIME& t) { t = groups::ReplyDateTime(reply); }
 
 QString DateTimeArgs(const fw::SYSTEMTIME& t) {
   return QString::asprintf("%d,%d,%d,%d,%d,%d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
@@ -57,8 +52,7 @@ int ParseEnd(const Ctx&, CIntegrate& r, int, const QString& reply) {
   return 0;
 }
 int ParseTimer(const Ctx&, CIntegrate& r, int, const QString& reply) {
-  int f[3] = {};
-  groups::ReplyIntList(reply, {&f[0], &f[1], &f[2]});
+  const std::array<int, 3> f = groups::ReplyTime(reply, groups::MissingPart::Zero);
   r.TimerHour = fw::WORD(f[0]), r.TimerMinute = fw::WORD(f[1]), r.TimerSecond = fw::WORD(f[2]);
   return 0;
 }

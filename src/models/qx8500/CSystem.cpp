@@ -82,9 +82,13 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
     QString reply;
     if (eq.Query(id, QStringLiteral(":SYST:LCD:COL:GRAP:%1?").arg(QLatin1String(kColorNames[i])), reply) != 0)
       groups::Throw("QueryLcdColorGraphColor", "::Error");
+    // Each part a level of 0 to 255; any other reply fails the query and
+    // the colour stays.
     int rgb[3] = {0, 0, 0};
-    groups::ReplyIntList(reply, {&rgb[0], &rgb[1], &rgb[2]});
-    GraphColor[std::size_t(i)] = (rgb[0] & 0xff) | (rgb[1] & 0xff) << 8 | (rgb[2] & 0xff) << 16;
+    groups::ParseReply(QStringLiteral("QueryLcdColorGraphColor::Error"), [&] {
+      groups::ReplyIntList(reply, {{&rgb[0], 0, 255}, {&rgb[1], 0, 255}, {&rgb[2], 0, 255}});
+    });
+    GraphColor[std::size_t(i)] = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
   }
   return 0;
 }
