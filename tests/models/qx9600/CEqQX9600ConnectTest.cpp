@@ -392,6 +392,7 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
       if (cmd == ":DISP:CONF?") return std::string("NUM");
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
+      if (ScriptedTransport::CountsFromOne(cmd)) return std::string("1");
       return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 0);
