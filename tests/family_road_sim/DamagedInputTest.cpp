@@ -94,7 +94,35 @@ struct ExpectedFailure {
 };
 // clang-format off
 const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
-    {"", "", "", ""},  // no case (a row without a fault is skipped): none is open
+    {"QX7300", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX7300", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX7300E", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX7300E", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX7300R", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX7300R", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX7300R", "garbled", "an integer above its range to :MOT:POLE?", "the command path's pole reader takes any number"},
+    {"QX7300R", "garbled", "an integer below its range to :MOT:POLE?", "the command path's pole reader takes any number"},
+    {"QX7300R", "garbled", "an integer above its range to :NUM:HSP:NUM?", "the high-speed item count is held to its limit only when sent"},
+    {"QX7300R", "garbled", "an integer below its range to :NUM:HSP:NUM?", "the high-speed item count is held to its limit only when sent"},
+    {"QX7300R", "garbled", "an integer above its range to :WAV:STAR?", "a trace point is held to the trace's last point only when sent"},
+    {"QX7300R", "garbled", "an integer below its range to :WAV:STAR?", "a trace point is held to the trace's last point only when sent"},
+    {"QX8500", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX8500", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX8500", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX8500", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX8500E", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX8500E", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
+    {"QX8500E", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX8500E", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX600", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX600", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX9600", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX9600", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
+    {"QX9600", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX9600", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
+    {"QX423EOPT", "garbled", "an integer above its range to :AOUT:IRT?", "the rated time's reader takes any number"},
+    {"QX423EOPT", "garbled", "an integer below its range to :AOUT:IRT?", "the rated time's reader takes any number"},
+    {"QX423EOPT", "garbled", "an integer above its range to :WAV:OBS?", "the observation time's reader takes any number"},
 };
 // clang-format on
 
@@ -749,13 +777,17 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
   // one: the program trims what it reads). A number far beyond every list
   // names no entry of a choice (where a number is asked it may be a value).
   // Nothing where a whole number is asked is no 0: an empty reply meets one
-  // integer setting (or list of them) of each group of commands.
+  // integer setting (or list of them) of each group of commands. So does a
+  // whole number beyond what the setting can hold, above and below: kept,
+  // it would be saved and sent back.
   const Garble garbles[] = {{"NaN", "NAN,NAN,NAN", 1, Where::ChoicesAndAll},
                             {"INF", "INF,-INF,INF", 0, Where::ChoicesAndAll},
                             {"empty", " ", 2, Where::ChoicesAndAll},
                             {"a word of no list", "QZXW", 1, Where::ChoicesAndAll},
                             {"a number beyond", "99999", 0, Where::Choices},
-                            {"nothing for an integer", " ", 0, Where::Integers}};
+                            {"nothing for an integer", " ", 0, Where::Integers},
+                            {"an integer above its range", "99999", 0, Where::Integers},
+                            {"an integer below its range", "-7", 0, Where::Integers}};
   // The queries that ask for a choice (the instrument answers a word, as
   // ":AUX3:TYPE?" does): a reply that is no word of the list must not be
   // read as one of them. Each garble meets some of them and some of all.

@@ -213,6 +213,9 @@ const char* const kTimeQueries = R"(:INTEG:TIM\d*\?|:AOUT(:NORM)?:IRT\?)";
 const char* const kPointQueries = R"(:INTEG:RTIM\d*:(STAR|END)\?)";
 const char* const kColourQueries = R"(:SYST:LCD:COL:GRAP:(BACK|GRAT|CURS|[UI]\d)\?)";
 
+// The settings whose values count from 1 (a trend cursor's trace, a
+// motor's poles and speed pulses), which an instrument never answers 0.
+const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?)";
 }  // namespace
 
 std::optional<std::string> ScriptedTransport::ZeroShapeReply(const std::string& command) {
@@ -230,6 +233,7 @@ void ScriptedTransport::ReplyZeroShapes() {
 
 void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
   ReplyRanges(*this);
   ReplyZeroShapes();
   ReplyMatching(".*\\?", reply);
@@ -239,8 +243,13 @@ bool ScriptedTransport::AsksForText(const std::string& command) {
   return std::regex_match(command, std::regex(kTextQueries));
 }
 
+bool ScriptedTransport::CountsFromOne(const std::string& command) {
+  return std::regex_match(command, std::regex(kFromOneQueries));
+}
+
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
+  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
   ReplyRanges(*this);
   ReplyZeroShapes();
   ReplyMatching(".*", reply);

@@ -60,7 +60,9 @@ class ScriptedTransport {
   // "...:NAME?", "...:LAB?", an event's "...:TLAB?" and "...:FLAB?",
   // "...:EXPR?") with the empty quoted text, a range query with a range
   // (support/RangeReplies.h), a time, point-in-time or colour query with
-  // zeros of its shape ("0,0,0", "0,0,0,0,0,0"), any other with `reply`.
+  // zeros of its shape ("0,0,0", "0,0,0,0,0,0"), a setting that counts
+  // from 1 (a trend cursor's trace, a motor's poles and speed pulses) with
+  // 1 where `reply` is 0, any other with `reply`.
   void ReplyToEveryQuery(const std::string& reply);
   // The time, point-in-time and colour queries answered with zeros of their
   // shape: install before a catch-all of a script's own.
@@ -73,6 +75,9 @@ class ScriptedTransport {
   // True for a query that asks for a text (a unit, name, label or
   // expression), which an instrument answers quoted.
   static bool AsksForText(const std::string& command);
+  // True for a query of a setting that counts from 1, which
+  // an instrument never answers 0.
+  static bool CountsFromOne(const std::string& command);
   // A reply text (a line end is added) or nullopt to leave it to the table.
   void Handle(std::function<std::optional<std::string>(const std::string&)> handler);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "base/AppLog.h"
@@ -51,6 +52,7 @@ void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t)
                    .arg(t.wMinute)
                    .arg(t.wSecond));
 }
+
 
 namespace {
 
@@ -289,12 +291,28 @@ double CheckedReal(const FieldView& f, QStringView reply) {
   return ReplyRealIn(reply, limited ? f.low : -HUGE_VAL, limited ? f.high : HUGE_VAL);
 }
 
+// The limits a reply of the field is held to: its own, or any value of
+// its type where it has none or only a set is held to them.
+bool ReplyLimited(const FieldView& f) { return f.limited && !f.sendOnly; }
+int LowInt(const FieldView& f) {
+  return ReplyLimited(f) ? models::TruncInt(f.low) : std::numeric_limits<int>::min();
+}
+int HighInt(const FieldView& f) {
+  return ReplyLimited(f) ? models::TruncInt(f.high) : std::numeric_limits<int>::max();
+}
+
+// An integer of a reply: a whole number within the field's limits, or the
+// reply is refused (ReplyRangeError), as for a real: a number the
+// instrument cannot hold is no setting it reported, and kept it would be
+// saved to a file or sent back.
+int CheckedInt(const FieldView& f, QStringView reply) { return ReplyIntIn(reply, LowInt(f), HighInt(f)); }
+
 // A reply that names no number, switch state or token of its field is
 // garbled: ReplyRangeError, so the query fails instead of storing a
 // fallback the instrument never reported.
 int ParseValue(const Ctx& c, void* r, const FieldView& f, int entry, const QString& reply) {
   switch (f.kind) {
-    case FieldKinds::Int: f.i(r, entry) = ReplyNumber(reply); break;
+    case FieldKinds::Int: f.i(r, entry) = CheckedInt(f, reply); break;
     case FieldKinds::Real: f.d(r, entry) = CheckedReal(f, reply); break;
     case FieldKinds::OnOff: f.i(r, entry) = ReplySwitch(reply); break;
     case FieldKinds::Choice: f.i(r, entry) = ReplyTokenIn(reply, f.tokens); break;
@@ -327,6 +345,10 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
       for (int& v : values) targets.push_back(&v);
       const int read = ReplyInts(reply, targets);
       if (read == 0 && !values.empty()) throw ReplyRangeError();  // no number at all: garbled
+      for (int k = 0; k < read; ++k) {
+        const FieldView f = s.field(static_cast<std::size_t>(k));
+        InRange(values[static_cast<std::size_t>(k)], LowInt(f), HighInt(f));
+      }
       for (int k = 0; k < read; ++k) s.field(static_cast<std::size_t>(k)).i(r, entry) = values[static_cast<std::size_t>(k)];
       return read < static_cast<int>(s.fieldCount) ? 1 : 0;
     }
@@ -345,7 +367,7 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
         if (part.isNull()) continue;
         switch (f.kind) {
           case FieldKinds::Real: reals[k] = CheckedReal(f, part); break;
-          case FieldKinds::Int: ints[k] = ReplyNumber(part); break;
+          case FieldKinds::Int: ints[k] = CheckedInt(f, part); break;
           case FieldKinds::OnOff: ints[k] = ReplySwitch(part); break;
           case FieldKinds::Choice: ints[k] = ReplyTokenIn(part, f.tokens); break;
           case FieldKinds::NumericChoice: ints[k] = ReplyTokenIn(part, f.tokens, true); break;

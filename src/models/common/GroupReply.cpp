@@ -110,8 +110,6 @@ int ReplyExactToken(QStringView reply, Tokens tokens) {
 
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(WholeInteger(reply), low, high); }
 
-int ReplyWholeInt(QStringView reply, int low, int high) { return ReplyIntIn(reply, low, high); }
-
 int ReplyNumber(QStringView reply) {
   return InRange(WholeInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
@@ -158,45 +156,30 @@ void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
   for (double* field : fields) *field = values[k++];
 }
 
-void ReplyWholeInts(QStringView reply, std::initializer_list<int*> fields) {
-  const auto parts = reply.split(QLatin1Char(','));
-  if (parts.size() < static_cast<qsizetype>(fields.size())) throw ReplyRangeError();
-  std::vector<int> values;
-  for (qsizetype k = 0; k < static_cast<qsizetype>(fields.size()); ++k) values.push_back(ReplyNumber(parts[k]));
+void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing) {
+  const auto texts = reply.split(QLatin1Char(','));
+  if (missing == MissingPart::Refused && texts.size() < static_cast<qsizetype>(parts.size())) throw ReplyRangeError();
+  std::vector<int> values(parts.size(), 0);
   std::size_t k = 0;
-  for (int* field : fields) *field = values[k++];
+  for (const IntPart& part : parts) {
+    if (static_cast<qsizetype>(k) < texts.size()) values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
+    ++k;
+  }
+  k = 0;
+  for (const IntPart& part : parts) *part.field = values[k++];
 }
 
-void ReplyIntList(QStringView reply, std::initializer_list<int*> fields) {
-  const auto parts = reply.split(QLatin1Char(','));
-  std::vector<int> values(fields.size(), 0);
-  for (qsizetype k = 0; k < parts.size() && static_cast<std::size_t>(k) < values.size(); ++k)
-    values[static_cast<std::size_t>(k)] = ReplyNumber(parts[k]);
-  std::size_t k = 0;
-  for (int* field : fields) *field = values[k++];
-}
-
-std::array<int, 3> ReplyTime(QStringView reply) {
-  if (reply.count(QLatin1Char(',')) != 2) throw ReplyRangeError();
+std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing) {
+  if (missing == MissingPart::Refused && reply.count(QLatin1Char(',')) != 2) throw ReplyRangeError();
   int h = 0, m = 0, s = 0;
-  ReplyWholeInts(reply, {&h, &m, &s});
-  return {InRange(h, 0, 10000), InRange(m, 0, 59), InRange(s, 0, 59)};
-}
-
-void ReplyIntsWithin(QStringView reply, std::span<const IntLimits> limits, std::span<int> values) {
-  const auto parts = reply.split(QLatin1Char(','));
-  if (static_cast<std::size_t>(parts.size()) != limits.size() || values.size() != limits.size())
-    throw ReplyRangeError();
-  std::vector<int> read;
-  for (std::size_t k = 0; k < limits.size(); ++k)
-    read.push_back(ReplyIntIn(parts[static_cast<qsizetype>(k)], limits[k].low, limits[k].high));
-  std::copy(read.begin(), read.end(), values.begin());
+  ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}}, missing);
+  return {h, m, s};
 }
 
 fw::SYSTEMTIME ReplyDateTime(QStringView reply) {
-  static constexpr IntLimits kLimits[6] = {{0, 9999}, {0, 12}, {0, 31}, {0, 23}, {0, 59}, {0, 59}};
   int v[6] = {};
-  ReplyIntsWithin(reply, kLimits, v);
+  ReplyIntList(reply, {{&v[0], 0, 9999}, {&v[1], 0, 12}, {&v[2], 0, 31}, {&v[3], 0, 23}, {&v[4], 0, 59}, {&v[5], 0, 59}},
+               MissingPart::Refused);
   fw::SYSTEMTIME t{};
   t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
   t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]),

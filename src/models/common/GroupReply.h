@@ -3,12 +3,13 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
-#include <initializer_list>
-#include <span>
-
 #include "base/CQxException.h"
 #include "framework/WinTypes.h"
+
+#include <array>
+#include <initializer_list>
+#include <limits>
+#include <span>
 
 // How the setting groups read the instrument's replies. The plain readers
 // have their fallbacks; the checked ones refuse a reply that is no value
@@ -28,9 +29,6 @@ class ReplyRangeError : public CQxException {
 // throws ReplyRangeError. An empty reply is no 0: the record keeps its
 // value.
 int ReplyIntIn(QStringView reply, int low, int high);
-// The same reader, by the name the settings whose reply is one integer
-// and nothing else have used.
-int ReplyWholeInt(QStringView reply, int low, int high);
 // Checks a number already read against [low, high] (ReplyRangeError).
 int InRange(long long value, int low, int high);
 // The row a range look-up found for a reply: -1 (the reply names no range)
@@ -77,19 +75,29 @@ int ReplyInts(QStringView reply, std::span<int* const> fields);
 inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
   return ReplyInts(reply, std::span<int* const>(fields.begin(), fields.size()));
 }
-// "%d,%d,..." with every field its part, each a whole integer: a reply
-// with fewer parts, or a part that is no whole integer (an empty one too),
-// throws ReplyRangeError before any field changes; extra parts are
-// ignored. The reader of lists whose every part is a setting (a time's
-// hours, minutes and seconds).
-void ReplyWholeInts(QStringView reply, std::initializer_list<int*> fields);
-// The reply split at each ",": the k-th part read as a real (or integer)
-// into the k-th field; every field is 0 first, so missing parts read as 0;
-// extra parts are ignored. A part that is no finite real (no whole integer,
-// ReplyNumber) throws ReplyRangeError before any field changes; an empty
-// part is no 0.
+// The reply split at each ",": the k-th part read as a real into the k-th
+// field; every field is 0 first, so missing parts read as 0; extra parts
+// are ignored. A part that is no finite real throws ReplyRangeError before
+// any field changes; an empty part is no 0.
 void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
-void ReplyIntList(QStringView reply, std::initializer_list<int*> fields);
+// One part of an integer list: the field it is read into and the values
+// the field can hold (any int unless given).
+struct IntPart {
+  IntPart(int* field) : field(field) {}  // NOLINT: a plain field converts
+  IntPart(int* field, int low, int high) : field(field), low(low), high(high) {}
+  int* field;
+  int low = std::numeric_limits<int>::min();
+  int high = std::numeric_limits<int>::max();
+};
+// What a part the reply lacks is: 0 (lists whose tail the instrument may
+// leave out), or a reply that names no value (lists whose every part is a
+// setting, a time's hours, minutes and seconds).
+enum class MissingPart { Zero, Refused };
+// "%d,%d,...": the k-th part read into the k-th field, each a whole
+// integer within its field's limits (IntIn). A part that is none (an empty
+// one too), or a missing part where `missing` refuses it, throws
+// ReplyRangeError before any field changes; extra parts are ignored.
+void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Zero);
 // The position of the first token equal to the whole reply without regard
 // to case. A reply no token matches names a position only as a whole
 // finite integer within the list; any other reply (nothing, "NAN", "INF",
@@ -111,23 +119,15 @@ int ReplyExactToken(QStringView reply, Tokens tokens);
 // entries (a list a group builds itself): a whole finite number within the
 // list; anything else names no entry and throws ReplyRangeError.
 int UnmatchedPosition(QStringView reply, int count);
-// "h,m,s": exactly three whole numbers, hours 0 to 10000, minutes and
-// seconds 0 to 59 (the limits a time is sent with); any other reply throws
-// ReplyRangeError.
-std::array<int, 3> ReplyTime(QStringView reply);
-// The limits of one whole number of a reply list.
-struct IntLimits {
-  int low;
-  int high;
-};
-// "a,b,...": exactly one whole number per entry of `limits`, each within its
-// own into `values` (as long as `limits`); a part missing or over, a part
-// that is no whole number (nothing, a text, "NAN", "1.5") or one beyond its
-// limits throws ReplyRangeError before `values` changes.
-void ReplyIntsWithin(QStringView reply, std::span<const IntLimits> limits, std::span<int> values);
+// "h,m,s": three whole numbers, hours 0 to 10000, minutes and seconds 0 to
+// 59 (the limits a time is sent with); any other reply throws
+// ReplyRangeError. By default exactly three; with MissingPart::Zero the
+// parts the reply leaves out read 0.
+std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPart::Refused);
 // "y,mo,d,h,mi,s": exactly six whole numbers, year 0 to 9999, month 0 to
 // 12, day 0 to 31, hour 0 to 23, minute and second 0 to 59 (the limits a
-// point in time is sent with); any other reply throws ReplyRangeError.
+// point in time is sent with); any other reply throws ReplyRangeError, so
+// the query fails and the record keeps its time instead of a wrapped one.
 fw::SYSTEMTIME ReplyDateTime(QStringView reply);
 // "ON" or "1" (case-blind) give 1, anything else 0.
 int ReplyOnOff(QStringView reply);
@@ -137,9 +137,8 @@ int ReplyOnOff(QStringView reply);
 int ReplySwitch(QStringView reply);
 // White space around a reply: part of what is compared, or dropped first.
 enum class Around { Kept, Trimmed };
-// "ON" or "1" exactly give 1, "OFF" or "0" exactly give 0: the switches
-// whose replies the instrument spells one way only. Any other reply ("on",
-// "MAYBE", "2", nothing) names no state and throws ReplyRangeError.
+// "ON" or "1" exactly give 1, anything else ("on", "On") 0: the switches
+// whose replies the instrument spells one way only.
 int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one; a missing closing quote ends the text at the reply's

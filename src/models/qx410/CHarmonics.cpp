@@ -39,8 +39,8 @@ void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:ORD?"));
   Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
             int lower = 0, upper = 0;
-            groups::ReplyWholeInts(reply, {&lower, &upper});
-            return groups::InRange(upper, 0, models::kMaxOrderNumber);
+            groups::ReplyIntList(reply, {&lower, {&upper, 0, models::kMaxOrderNumber}}, groups::MissingPart::Refused);
+            return upper;
           }) -
           1;
 }
@@ -131,7 +131,7 @@ void CUtility::QueryCrestFactor(CEquipment& eq, int id) {
   // "A6", 3 or 6: any other reply names no crest factor, and the record
   // keeps the one it held.
   const bool expand = reply == QLatin1String("A6");
-  const int crest = expand ? 6 : groups::ReplyWholeInt(reply, 3, 6);
+  const int crest = expand ? 6 : groups::ReplyIntIn(reply, 3, 6);
   if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
   ExpandMode = expand;
   CrestFactor = crest;

@@ -63,7 +63,7 @@ void CNumeric::SetNormalNumber(CEquipment& eq, int id) {
 
 void CNumeric::QueryListNumber(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  ListCount = ClampList(groups::ReplyWholeInt(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?")), 0, kListItems));
+  ListCount = ClampList(groups::ReplyIntIn(Ask(eq, id, QStringLiteral(":NUM:LIST:NUM?")), 0, kListItems));
 }
 
 void CNumeric::SetListNumber(CEquipment& eq, int id) {

@@ -27,7 +27,7 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   WriteAppLog(QString(), QStringLiteral("CWave"), QStringLiteral("QueryObserve"), QStringLiteral("Value"), reply,
               LogDebug);
   // A time in milliseconds: a whole number, never a word or a fraction.
-  Observe = groups::ReplyWholeInt(reply, 0, std::numeric_limits<int>::max());
+  Observe = groups::ReplyIntIn(reply, 0, std::numeric_limits<int>::max());
   LogStep("CWave", "QueryObserve", "End");
 }
 

@@ -420,7 +420,7 @@ int CUtility::Load(CEquipment& eq, int id) {
                       [&] {
                         // 3 or 6: any other reply names no crest factor, and
                         // the record keeps the one it held.
-                        const int crest = groups::ReplyWholeInt(Ask(eq, id, QStringLiteral(":CONF:CFAC?")), 3, 6);
+                        const int crest = groups::ReplyIntIn(Ask(eq, id, QStringLiteral(":CONF:CFAC?")), 3, 6);
                         if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
                         CrestFactor = crest;
                       });

@@ -108,11 +108,9 @@ const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                   // the record keeps its orders.
                                   .parse =
                                       [](const Ctx&, CDisplay& r, int, const QString& reply) {
-                                        int first = 0, last = 0;
-                                        groups::ReplyIntList(reply, {&first, &last});
                                         if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
-                                        r.BarOrderFirst = groups::InRange(first, 0, 40);
-                                        r.BarOrderLast = groups::InRange(last, 10, 50);
+                                        groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}},
+                                                             groups::MissingPart::Refused);
                                         return 0;
                                       }};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
@@ -397,7 +395,7 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
                                     QStringLiteral("QueryNumericPage::Error"));
   // A reply that is no page of the format fails the query; the page stays.
   NumericPage = groups::ParseReply(QStringLiteral("QueryNumericPage::Error"),
-                                   [&] { return groups::ReplyWholeInt(reply, 1, PageCount(eq, format)); });
+                                   [&] { return groups::ReplyIntIn(reply, 1, PageCount(eq, format)); });
   return 0;
 }
 
@@ -459,7 +457,7 @@ int CDisplay::Load(CEquipment& eq, int id) {
           groups::Ask(eq, id, QStringLiteral(":DISP:WAVE:MAPP:%1?").arg(QLatin1String(kWaveTraceTokens[t])),
                       QStringLiteral("QueryWaveMapping::Error"));
       mapping[std::size_t(t)] = groups::ParseReply(QStringLiteral("QueryWaveMapping::Error"),
-                                                   [&] { return groups::ReplyWholeInt(reply, 0, kWaveWindows - 1); });
+                                                   [&] { return groups::ReplyIntIn(reply, 0, kWaveWindows - 1); });
     }
     WaveMapping = mapping;
     const auto pair = [&](const char* u, const char* i, const char* error, Pair& p, int n) {

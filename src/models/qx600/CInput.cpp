@@ -96,7 +96,7 @@ const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
                              // and the record keeps the one it held.
                              .parse =
                                  [](const Ctx&, CInput& r, int, const QString& reply) {
-                                   const int crest = groups::ReplyWholeInt(reply, 3, 6);
+                                   const int crest = groups::ReplyIntIn(reply, 3, 6);
                                    if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
                                    r.CrestFactor = crest;
                                    return 0;

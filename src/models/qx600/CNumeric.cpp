@@ -157,7 +157,7 @@ int CNumeric::QueryListOrder(CEquipment& eq, int id) {
   // The highest order of the list, from 1 to the instrument's highest
   // harmonic; any other reply fails the query and the order stays.
   ListOrder = groups::ParseReply(QStringLiteral("QueryListOrder::Error"),
-                                 [&] { return groups::ReplyWholeInt(reply, 1, eq.GetMaxHarmonicOrder()); });
+                                 [&] { return groups::ReplyIntIn(reply, 1, eq.GetMaxHarmonicOrder()); });
   return 0;
 }
 

@@ -97,10 +97,10 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
     // "r,g,b", each 0 to 255, or the query fails: a component beyond is no
     // colour, and cutting it to 8 bits would name one the instrument never
     // showed. Every colour is read before any is kept.
-    static constexpr groups::IntLimits kComponent[3] = {{0, 255}, {0, 255}, {0, 255}};
     int rgb[3] = {0, 0, 0};
-    groups::ParseReply(QStringLiteral("QueryLcdColorGraphColor::Error"),
-                       [&] { groups::ReplyIntsWithin(reply, kComponent, rgb); });
+    groups::ParseReply(QStringLiteral("QueryLcdColorGraphColor::Error"), [&] {
+      groups::ReplyIntList(reply, {{&rgb[0], 0, 255}, {&rgb[1], 0, 255}, {&rgb[2], 0, 255}}, groups::MissingPart::Refused);
+    });
     read[std::size_t(i)] = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
   }
   std::copy(read.begin(), read.begin() + count, GraphColor.begin());

@@ -15,6 +15,8 @@ namespace qx9600 {
 namespace {
 
 constexpr int kPllEntries = 16;
+// The highest harmonic order the instrument takes or reports.
+constexpr int kHighestOrder = 500;
 // The position of "EXT" in a seven-element list.
 constexpr int kSevenElementExt = 14;
 
@@ -113,8 +115,12 @@ int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
       groups::Ask(eq, id, groups::FormatCommand(":HARM%1d:ORD?", {group}), QStringLiteral("QueryOrder::Error"));
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("1,100");
+  // Orders the instrument can hold (0 to 500), or the query fails and the
+  // record keeps its orders.
   int low = 0, high = 0;
-  groups::ReplyIntList(reply, {&low, &high});
+  groups::ParseReply(QStringLiteral("QueryOrder::Error"), [&] {
+    groups::ReplyIntList(reply, {{&low, 0, kHighestOrder}, {&high, 0, kHighestOrder}});
+  });
   Pick(group, Order00, Order10) = low;
   Pick(group, Order01, Order11) = high;
   if (!fixed) {
@@ -129,8 +135,8 @@ int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
   CheckGroup("SetOrder", group);
   // The instrument's orders are 0 to 500, the first not above the last.
   const int low = Pick(group, Order00, Order10), high = Pick(group, Order01, Order11);
-  groups::CheckInt("SetOrder", "Order1", low, 0, 500);
-  groups::CheckInt("SetOrder", "Order2", high, low, 500);
+  groups::CheckInt("SetOrder", "Order1", low, 0, kHighestOrder);
+  groups::CheckInt("SetOrder", "Order2", high, low, kHighestOrder);
   groups::Send(eq, id,
                groups::FormatCommand(":HARM%1d:ORD %d,%d",
                                      {group, Pick(group, Order00, Order10), Pick(group, Order01, Order11)}),

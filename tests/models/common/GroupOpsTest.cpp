@@ -169,10 +169,10 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
   constexpr double kRefused = -1e300;
   const struct {
     const char* reply;
-    double intIn;     // ReplyIntIn / ReplyWholeInt, 0 to 10
+    double intIn;     // ReplyIntIn, 0 to 10
     double number;    // ReplyNumber
     double intList;   // ReplyIntList, as the first of two parts
-    double wholeInts; // ReplyWholeInts, as the first of two parts
+    double wholeInts; // ReplyIntList, every part required, as the first of two
     double finite;    // ReplyFinite
     double realIn;    // ReplyRealIn, 0 to 10
     double realList;  // ReplyRealList, as the first of two parts
@@ -205,16 +205,15 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
     const QString reply = QString::fromLatin1(c.reply);
     const QString list = reply + QStringLiteral(",2");
     judge(c.reply, "ReplyIntIn", c.intIn, [&] { return ReplyIntIn(reply, 0, 10); });
-    judge(c.reply, "ReplyWholeInt", c.intIn, [&] { return ReplyWholeInt(reply, 0, 10); });
     judge(c.reply, "ReplyNumber", c.number, [&] { return ReplyNumber(reply); });
     judge(c.reply, "ReplyFinite", c.finite, [&] { return ReplyFinite(reply); });
     judge(c.reply, "ReplyRealIn", c.realIn, [&] { return ReplyRealIn(reply, 0, 10); });
     // A refused list leaves both fields as they were.
-    const auto intList = [&](void (*read)(QStringView, std::initializer_list<int*>)) {
-      return [&, read] {
+    const auto intList = [&](MissingPart missing) {
+      return [&, missing] {
         int a = 9, b = 9;
         try {
-          read(list, {&a, &b});
+          ReplyIntList(list, {&a, &b}, missing);
         } catch (...) {
           EXPECT_EQ(a, 9);
           EXPECT_EQ(b, 9);
@@ -224,12 +223,12 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
         return double(a);
       };
     };
-    judge(c.reply, "ReplyIntList", c.intList, intList(&ReplyIntList));
+    judge(c.reply, "ReplyIntList", c.intList, intList(MissingPart::Zero));
     // The reader that counts what it read stops before such a part.
     int a = 9, b = 9;
     EXPECT_EQ(ReplyInts(list, {&a, &b}), c.intList == kRefused ? 0 : 2) << "ReplyInts \"" << c.reply << '"';
     EXPECT_EQ(a, c.intList == kRefused ? 9 : int(c.intList)) << "ReplyInts \"" << c.reply << '"';
-    judge(c.reply, "ReplyWholeInts", c.wholeInts, intList(&ReplyWholeInts));
+    judge(c.reply, "ReplyIntList every part", c.wholeInts, intList(MissingPart::Refused));
     judge(c.reply, "ReplyRealList", c.realList, [&] {
       double x = 9, y = 9;
       try {
@@ -251,11 +250,36 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
   EXPECT_EQ(b, 0);
   a = b = 9;
   for (const char16_t* reply : {u"4", u"4,", u",4", u"4,,5"})
-    EXPECT_THROW(ReplyWholeInts(reply, {&a, &b}), ReplyRangeError) << QString::fromUtf16(reply).toStdString();
+    EXPECT_THROW(ReplyIntList(reply, {&a, &b}, MissingPart::Refused), ReplyRangeError)
+        << QString::fromUtf16(reply).toStdString();
   EXPECT_EQ(a, 9);
   EXPECT_THROW(ReplyIntList(u"4,", {&a, &b}), ReplyRangeError);
-  ReplyWholeInts(u"1,2,3", {&a, &b});
+  ReplyIntList(u"1,2,3", {&a, &b}, MissingPart::Refused);
   EXPECT_EQ(b, 2) << "extra parts are ignored";
+}
+
+// A part of an integer list is held to its field's limits: a number beyond
+// them refuses the whole reply before any field changes.
+TEST(GroupReply, AnIntegerListHoldsEachPartToItsFieldsLimits) {
+  const struct {
+    const char* reply;
+    bool taken;
+  } cases[] = {{"0,10", true}, {"40,50", true}, {"41,50", false}, {"0,51", false},
+               {"-1,10", false}, {"0,9", false}, {"99999,10", false}, {"0,-7", false}};
+  for (const auto& c : cases) {
+    int first = 5, last = 20;
+    const auto read = [&] {
+      ReplyIntList(QString::fromLatin1(c.reply), {{&first, 0, 40}, {&last, 10, 50}}, MissingPart::Refused);
+    };
+    if (c.taken) {
+      EXPECT_NO_THROW(read()) << c.reply;
+      EXPECT_EQ(QStringLiteral("%1,%2").arg(first).arg(last), QString::fromLatin1(c.reply));
+    } else {
+      EXPECT_THROW(read(), ReplyRangeError) << c.reply;
+      EXPECT_EQ(first, 5) << c.reply;
+      EXPECT_EQ(last, 20) << c.reply;
+    }
+  }
 }
 
 // The readers that name a list entry or none: a reply that is no entry of

@@ -93,13 +93,17 @@ TEST_F(GroupWalker, AChoiceWordOutsideItsTokensFailsTheQueryThroughAnyHook) {
 }
 
 
-// An integer field's reply that is no whole number fails the query and the
-// record keeps every value: a plain integer, a 0/1 state, and the parts of
-// a list of two orders.
-TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberFailsTheQuery) {
+// An integer field's reply that is no whole number, or a number beyond the
+// field's limits, fails the query and the record keeps every value: a
+// plain integer, a 0/1 state, a limited order, and the parts of lists of
+// two orders (each part held to its own field's limits, in every reply
+// form). A field held to its limits only when sent takes what the
+// instrument reports.
+TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberOrBeyondItsLimitsFailsTheQuery) {
   struct IntRec {
     int Count = 5;
     int Flag = 1;
+    int Order = 5;
     int Low = 5;
     int High = 6;
     bool operator==(const IntRec&) const = default;
@@ -115,6 +119,21 @@ TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberFailsTheQuery) {
                                .fields = {IntField<IntRec>(Member<&IntRec::Low>, "Low"),
                                           IntField<IntRec>(Member<&IntRec::High>, "High")},
                                .form = Form::List};
+  const Setting<IntRec> order{.queryName = "QueryOrder",
+                              .query = ":ORD:ONE?",
+                              .fields = {Limited(IntField<IntRec>(Member<&IntRec::Order>, "Order"), 1, 50)}};
+  const Setting<IntRec> sentOrder{.queryName = "QuerySentOrder",
+                                  .query = ":ORD:SENT?",
+                                  .fields = {LimitedSend(IntField<IntRec>(Member<&IntRec::Order>, "Order"), 1, 50)}};
+  const auto limitedPair = [](const char* query, Form form) {
+    return Setting<IntRec>{.queryName = "QueryBar",
+                           .query = query,
+                           .fields = {Limited(IntField<IntRec>(Member<&IntRec::Low>, "Low"), 0, 40),
+                                      Limited(IntField<IntRec>(Member<&IntRec::High>, "High"), 10, 50)},
+                           .form = form};
+  };
+  const Setting<IntRec> barList = limitedPair(":BAR:LIST?", Form::List);
+  const Setting<IntRec> barInts = limitedPair(":BAR:INTS?", Form::Ints);
   const struct {
     const Setting<IntRec>* setting;
     const char* reply;
@@ -127,6 +146,14 @@ TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberFailsTheQuery) {
       {&orders, "", {}},       {&orders, "1,", {}},      {&orders, ",7", {}},     {&orders, "1,NAN", {}},
       {&orders, "1,2.5", {}},  {&orders, "abc,7", {}},
       {&orders, "1,7", {.Low = 1, .High = 7}},
+      {&flag, "2", {}},        {&flag, "-1", {}},        {&flag, "99999", {}},
+      {&order, "0", {}},       {&order, "51", {}},       {&order, "-7", {}},      {&order, "99999", {}},
+      {&order, "1", {.Order = 1}},                       {&order, "50", {.Order = 50}},
+      {&sentOrder, "99999", {.Order = 99999}},
+      {&barList, "41,50", {}}, {&barList, "0,51", {}},   {&barList, "-7,10", {}}, {&barList, "0,99999", {}},
+      {&barList, "40,10", {.Low = 40, .High = 10}},
+      {&barInts, "41,50", {}}, {&barInts, "0,9", {}},    {&barInts, "99999,-7", {}},
+      {&barInts, "0,50", {.Low = 0, .High = 50}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.setting->query) + " answered \"" + c.reply + '"');
@@ -143,7 +170,8 @@ TEST(GroupWalkerIntegers, AReplyThatIsNoWholeNumberFailsTheQuery) {
       error = e.message.toStdString();
     }
     EXPECT_EQ(error, c.want == IntRec{} ? std::string(c.setting->queryName) + "::Error" : std::string());
-    EXPECT_TRUE(r == c.want) << "Count " << r.Count << " Flag " << r.Flag << " Low " << r.Low << " High " << r.High;
+    EXPECT_TRUE(r == c.want) << "Count " << r.Count << " Flag " << r.Flag << " Order " << r.Order << " Low " << r.Low
+                             << " High " << r.High;
     model.DeviceId = -1;
   }
 }

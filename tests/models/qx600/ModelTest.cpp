@@ -163,6 +163,7 @@ TEST_F(Qx600Test, LoadRunsTheGroupsInOrderAndStopsAtTheFirstFailure) {
   inst.Reply(":INTEG:TIM?", "0,0,0");
   inst.Reply(":INTEG:WPTY?", "CHAR");
   inst.Reply(":INTEG:QMOD?", "RMS");
+  inst.ReplyMatching(":CURS:TREN:TRAC.*", "1");  // traces count from 1
   inst.ReplyMatching(":CURS:.*", "0");
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");

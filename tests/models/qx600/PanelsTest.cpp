@@ -348,6 +348,7 @@ TEST_F(PanelsTest, UtilityInitializeReloadsAndGivesTheNumericItemsBack) {
   inst.Reply(":INTEG:WPTY?", "CHAR");
   inst.Reply(":INTEG:QMOD?", "RMS");
   inst.ReplyMatching(":INTEG:.*\\?", "0");
+  inst.ReplyMatching(":CURS:TREN:TRAC.*", "1");  // traces count from 1
   inst.ReplyMatching(":CURS:.*", "0");
   inst.ReplyMatching(":MEAS:.*", "0");
   inst.ReplyMatching(":DISP:.*", "0");

@@ -62,6 +62,7 @@ class LoadTest : public grouptest::GroupTest {
       if (cmd.size() > 6 && cmd.compare(cmd.size() - 6, 6, ":PAGE?") == 0) return std::string("1");
       if (cmd == ":INP:CFAC?") return std::string("3");
       if (cmd == ":INP:WIR?") return SinglePhaseWiring(4);
+      if (ScriptedTransport::CountsFromOne(cmd)) return std::string("1");
       if (auto range = Qx7300RangeReply(cmd)) return range;
       return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });

@@ -393,6 +393,7 @@ TEST_F(InitializeTest, LoadStepsTheProgressThroughEveryGroupInOrder) {
       if (ScriptedTransport::AsksForText(cmd)) return std::string("\"\"");
       if (cmd == ":UPD:RATE?") return std::string("500.0E-03");
       if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
+      if (ScriptedTransport::CountsFromOne(cmd)) return std::string("1");
       return ChoiceReply(cmd, eq.ElementNum).value_or("0");
     });
     EXPECT_EQ(eq.Load(), 0);
