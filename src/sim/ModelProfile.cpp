@@ -58,6 +58,12 @@ QList<ModelProfile> build() {
     p.install = &InstallQx7300;
     all.append(p);
   }
+  // A QX7300 with every option the family has: beside the standard ones the
+  // high-speed data capturing (HS) and the external current sensor (EX), so
+  // that every optional group answers.
+  p = make("QX7300OPT", 7, "QX730%d", 1, 6, 4, "F2.41", "G6,DT,FQ,DA,MTR,AUX,HS,EX");
+  p.install = &InstallQx7300;
+  all.append(p);
 
   p = make("QX8500", 8, "53130%d", 1, 4, 4, "F6.11AD", "G5,DT,FQ,DA");
   p.display = "QX850%d";
@@ -71,6 +77,15 @@ QList<ModelProfile> build() {
   p.install = &InstallQx8500;
   addSet(p, "QX8500", "53130%d", 4);
   all.append(p);
+  // A QX8500 with every option the family has: the dual harmonics (G6,
+  // which holds everything G5 does), the motor, the flicker and the cycle
+  // by cycle measurement.
+  p = make("QX8500OPT", 8, "53130%d", 1, 4, 4, "F6.11AD", "G6,DT,FQ,DA,MTR,FL,CC");
+  p.display = "QX850%d";
+  p.networkLogin = true;
+  p.moduleCode = 30;
+  p.install = &InstallQx8500;
+  all.append(p);
 
   p = make("QX9600", 17, "QX9600", 1, 7, 4, "F2.10", "G7,DA20,MTR1,CC");
   p.display = "QX960%d";
@@ -83,8 +98,28 @@ QList<ModelProfile> build() {
   addSet(p, "QX7300", "QX730%d", 6);
   p.install = &InstallQx9600;
   all.append(p);
+  // A QX9600 with every option: the second motor (MTR2) and the data
+  // streaming (DS) beside the standard ones.
+  p = make("QX9600OPT", 17, "QX9600", 1, 7, 4, "F2.10", "G7,DA20,MTR1,MTR2,CC,DS");
+  p.display = "QX960%d";
+  p.moduleCode = 531901;
+  p.moduleSlots = 7;
+  p.moduleSerials = true;
+  addSet(p, "QX8500E", "QX850%dE", 4);
+  addSet(p, "QX8500", "53130%d", 4);
+  addSet(p, "QX7300E", "QX730%dE", 6);
+  addSet(p, "QX7300", "QX730%d", 6);
+  p.install = &InstallQx9600;
+  all.append(p);
 
   p = make("QX600", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ");
+  p.display = "QX60%d";
+  p.moduleCode = 40;
+  p.install = &InstallQx600;
+  all.append(p);
+  // A QX600 with every option: the external current sensor (EX1) beside the
+  // standard ones.
+  p = make("QX600OPT", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ,EX1");
   p.display = "QX60%d";
   p.moduleCode = 40;
   p.install = &InstallQx600;

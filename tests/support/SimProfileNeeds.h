@@ -116,6 +116,13 @@ struct Needs {
   } matrix;
 };
 
+// Why the whole-window suites leave out a profile that has every option of
+// its family: its model is swept in its plain profile, and the suites over
+// the options (the damaged input, the strict numbers) take it by itself.
+inline constexpr const char* kEveryOptionOfTheFamily =
+    "a profile with every option of its family, for the suites over the options (the damaged input, the strict "
+    "numbers); its model is swept in its plain profile";
+
 // A test parameter's name.
 inline void PrintTo(const Needs& n, std::ostream* os) { *os << n.profile; }
 

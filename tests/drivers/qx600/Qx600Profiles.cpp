@@ -18,6 +18,7 @@ const simprofiles::Registration kQx600Profiles{
     {.profile = "QX600E",
      .leftOut = "the program identifies no QX600E by itself (no identification row names its kind), so the connect "
                 "pane cannot open one"},
+    {.profile = "QX600OPT", .leftOut = simprofiles::kEveryOptionOfTheFamily},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ const simprofiles::Registration kQx7300Profiles{
                       .currentRange = ":INP:CURR:RANG:ELEM%d?"},
      .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
     {.profile = "QX7300R", .leftOut = kQx7300Edition},
+    {.profile = "QX7300OPT", .leftOut = simprofiles::kEveryOptionOfTheFamily},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ const simprofiles::Registration kQx8500Profiles{
     {.profile = "QX8500E",
      .leftOut = "the whole-window suites take the family in its first edition (QX8500), each run takes minutes; the "
                 "E edition's own answers are tested with the driver (tests/models/qx8500)"},
+    {.profile = "QX8500OPT", .leftOut = simprofiles::kEveryOptionOfTheFamily},
 };
 
 }  // namespace

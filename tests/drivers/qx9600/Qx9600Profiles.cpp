@@ -14,6 +14,7 @@ const simprofiles::Registration kQx9600Profiles{
      .numericSheet = {.taken = true},
      .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"},
      .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
+    {.profile = "QX9600OPT", .leftOut = simprofiles::kEveryOptionOfTheFamily},
 };
 
 }  // namespace
