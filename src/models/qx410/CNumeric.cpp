@@ -148,6 +148,7 @@ void CNumeric::SetListItem(CEquipment& eq, int id, int n) {
   const QString text = item.function == kListPF || item.function == kListPhi
                            ? QStringLiteral("NONE")
                            : Model(eq).FormatItemToken(kListKind, item.function, item.element, -1);
+  if (text.isEmpty()) ThrowIndex(QStringLiteral("SetListItem"), "ListItem", QString::number(n));
   groups::Send(eq, id, QString::asprintf(":NUM:LIST:ITEM%d ", n) + text, QStringLiteral(":NUM:LIST:ITEM Error"));
   QueryListItem(eq, id, n);
 }

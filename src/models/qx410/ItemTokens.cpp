@@ -118,7 +118,10 @@ bool TakesNoOrder(int function, int kind) {
 QString FormatItemToken(int kind, int function, int element, int order, int maxOrder) {
   bool noElement = false;
   const QString token = ItemFunctionToken(function, kind, &noElement);
-  if (token.isEmpty()) return QStringLiteral("NONE");
+  // -1 is "no item", which the instrument names NONE; a function beyond
+  // the list names nothing, and sent as NONE it would wipe the item the
+  // instrument holds: no text, which a set refuses before sending.
+  if (token.isEmpty()) return function == -1 ? QStringLiteral("NONE") : QString();
   if (noElement) return token;
   const QString elementText = element >= 3 ? QStringLiteral("SIGMA") : QString::number(element + 1);
   if (order < 0 || token == QLatin1String("LAMB") || token == QLatin1String("PHI") || TakesNoOrder(function, kind))

@@ -114,7 +114,7 @@ TEST(Qx410Items, FormatsAndParsesItemTexts) {
     const char* text;
   } formats[] = {{32, 17, 0, 3, "LAMB,1"},     {32, 1, 3, -1, "URMS,SIGMA"}, {32, -1, 0, 0, "NONE"},
                  {32, 35, 2, 0, "UK,3,TOT"}, {32, 35, 0, 50, "UK,1,50"},    {32, 35, 0, 51, ""},
-                 {32, 27, 0, 0, "MATH"},       {32, 14, 0, 0, "P,1"},       {3, 15, 0, 0, "MATH"},         {3, 0, 1, -1, "U,2"}};
+                 {32, 27, 0, 0, "MATH"},       {32, 14, 0, 0, "P,1"},       {32, 999, 0, 0, ""},  {32, -2, 0, 0, ""},       {3, 15, 0, 0, "MATH"},         {3, 0, 1, -1, "U,2"}};
   for (const auto& f : formats)
     EXPECT_EQ(qx410::FormatItemToken(f.kind, f.function, f.element, f.order), QString(f.text)) << f.text;
 
