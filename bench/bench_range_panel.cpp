@@ -28,6 +28,7 @@
 #include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
 #include "panels/SettingKey.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -172,5 +173,9 @@ int main(int argc, char** argv) {
   for (CEqQX7300* m : models) m->EqDisconnect(false);
   simProcess.kill();
   simProcess.waitForFinished(5000);
-  return commands == 0 ? 0 : 1;
+  // A command meanwhile means the refresh asked the instruments: the
+  // figure then times the traffic, not the tree.
+  if (commands != 0) return 1;
+  const double ratio = directMs > 0 ? panelMs / directMs : 0.0;
+  return bench::ReportFigure("range panel over direct writes", ratio, directMs, "at most 2", ratio <= 2.0);
 }
