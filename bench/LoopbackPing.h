@@ -211,13 +211,16 @@ class PingServer {
   int serveCpu_ = -1;
 };
 
-// The limit in placement `p`, in round trips per second: this program on
-// p.ownCpu, the ping-pong child on p.peerCpu, as the figure set against it
-// runs. -1 when it could not measure.
-inline double LimitPerSecond(const PingServer& server, const Placement& p, int count = 5000) {
+// The limit in placement `p`, in round trips per second over `count` in a
+// row (as the figures set against it count theirs): this program on
+// p.ownCpu, the ping-pong child on p.peerCpu. -1 when it could not measure.
+inline double LimitPerSecond(const PingServer& server, const Placement& p, int count = 20000) {
   Placed placed(p, server.pid());
-  const double ms = server.MedianRoundTripMs(count);
-  return ms > 0 ? 1000.0 / ms : -1;
+  PingPong ping(server.port());
+  const std::vector<double> ms = PingServer::RoundTripsMs(ping, count);
+  double total = 0;
+  for (const double m : ms) total += m;
+  return ms.size() == std::size_t(count) && total > 0 ? 1000.0 * double(count) / total : -1;
 }
 
 // `rate` (round trips per second, measured in placement `p`) against the
