@@ -93,6 +93,7 @@ class InProcessSim {
     QMetaObject::invokeMethod(
         anchor_,
         [&] {
+          threadId_ = pid_t(::gettid());
           server_ = new sim::SimServer(anchor_);
           if (!trafficLog.isEmpty() && !server_->trafficLog().openFile(trafficLog)) return;
           ok = server_->start(options.server, &error);
@@ -112,12 +113,15 @@ class InProcessSim {
     delete anchor_;
   }
   int port(int i) const { return ports_.value(i); }
+  // The thread that serves the instruments (Placement.h).
+  pid_t threadId() const { return threadId_; }
 
  private:
   QThread thread_;
   QObject* anchor_ = nullptr;
   sim::SimServer* server_ = nullptr;
   QList<int> ports_;
+  pid_t threadId_ = 0;
 };
 
 // QXSim's update ticks on this machine's CLOCK_MONOTONIC (steady_clock):
@@ -558,32 +562,39 @@ int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const>
     std::fprintf(stderr, "cannot reach the simulated instruments\n");
     return 1;
   }
-  QElapsedTimer timer;
-
-  std::vector<double> copies;
-  for (int r = 0; r < kRepeats; ++r) {
-    if (!pair.resetTarget()) {
-      std::fprintf(stderr, "the target did not reload\n");
-      return 1;
-    }
-    timer.restart();
-    pair.source.CopyData(Pair::kTarget, -1);
-    copies.push_back(double(timer.nsecsElapsed()));
-  }
-  // The median copy against the median reference, as the loads are timed.
-  const double copy = Median(copies);
   if (commands == 0) {
-    std::printf("CopyData(-1): %.2f ms and no command: no group was applied, no ratio\n", copy / 1e6);
+    std::printf("CopyData(-1): no command: no group was applied, no ratio\n");
     return 0;
   }
-  // The reference: as many consecutive exchanges of one stored-setting
-  // query, as the groups send them, in the same run.
-  const QString query = QStringLiteral(":INP:CFAC?");
-  const double reference = ConsecutiveReference(pair.target, query, commands, kRepeats);
-  const double ratio = copy / reference;
-  std::printf("CopyData(-1): %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f (target <= 1.5)\n", commands, copy / 1e6,
-              commands, qPrintable(query), reference / 1e6, ratio);
-  return ReportTarget("copy", ratio <= 1.5);
+  QElapsedTimer timer;
+  bool met = true, reloaded = true;
+  // Both ends in every placement, each copy against its own reference.
+  ForEachPlacementOfThread(sim.threadId(), [&](const Placement& p) {
+    std::vector<double> copies;
+    for (int r = 0; r < kRepeats && reloaded; ++r) {
+      reloaded = pair.resetTarget();
+      timer.restart();
+      pair.source.CopyData(Pair::kTarget, -1);
+      copies.push_back(double(timer.nsecsElapsed()));
+    }
+    if (!reloaded) return;
+    // The median copy against the median reference, as the loads are
+    // timed: as many consecutive exchanges of one stored-setting query, as
+    // the groups send them.
+    const double copy = Median(copies);
+    const QString query = QStringLiteral(":INP:CFAC?");
+    const double reference = ConsecutiveReference(pair.target, query, commands, kRepeats);
+    const double ratio = copy / reference;
+    std::printf("CopyData(-1) [%s]: %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f, target <= 1.5: %s\n", p.name,
+                commands, copy / 1e6, commands, qPrintable(query), reference / 1e6, ratio,
+                ratio <= 1.5 ? "met" : "NOT MET");
+    met = met && ratio <= 1.5;
+  });
+  if (!reloaded) {
+    std::fprintf(stderr, "the target did not reload\n");
+    return 1;
+  }
+  return ReportTarget("copy in every placement", met);
 }
 
 }  // namespace bench

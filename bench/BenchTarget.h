@@ -15,4 +15,12 @@ inline int ReportTarget(const char* what, bool met) {
   return 0;
 }
 
+// One figure beside the reference it was set against and its target, then
+// "target met" or "target NOT MET": `what` names the figure (and its
+// placement, where it has one), `target` says the target in words.
+inline int ReportFigure(const char* what, double figure, double reference, const char* target, bool met) {
+  std::printf("%s: figure %.3g, reference %.3g, target %s\n", what, figure, reference, target);
+  return ReportTarget(what, met);
+}
+
 }  // namespace bench

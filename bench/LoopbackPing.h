@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "BenchTarget.h"
+#include "Placement.h"
 
 namespace bench {
 
@@ -206,5 +210,26 @@ class PingServer {
   std::uint16_t port_ = 0;
   int serveCpu_ = -1;
 };
+
+// The limit in placement `p`, in round trips per second over `count` in a
+// row (as the figures set against it count theirs): this program on
+// p.ownCpu, the ping-pong child on p.peerCpu. -1 when it could not measure.
+inline double LimitPerSecond(const PingServer& server, const Placement& p, int count = 20000) {
+  Placed placed(p, server.pid());
+  PingPong ping(server.port());
+  const std::vector<double> ms = PingServer::RoundTripsMs(ping, count);
+  double total = 0;
+  for (const double m : ms) total += m;
+  return ms.size() == std::size_t(count) && total > 0 ? 1000.0 * double(count) / total : -1;
+}
+
+// `rate` (round trips per second, measured in placement `p`) against the
+// limit of the same placement: at the limit, the server's side costs what
+// the ping-pong's does. Target: at least 90 % of it.
+inline void ReportAgainstLimit(const char* what, double rate, double limit, const Placement& p) {
+  const std::string line = std::string(what) + " over the loopback limit [" + p.name + "]";
+  const double share = limit > 0 && rate > 0 ? rate / limit : 0;
+  ReportFigure(line.c_str(), share, limit, "at least 0.9", share >= 0.9);
+}
 
 }  // namespace bench

@@ -115,4 +115,19 @@ inline void ForEachPlacement(pid_t peer, const std::function<void(const Placemen
   }
 }
 
+// The same where the other end is a thread of this process (a simulator
+// served in process): this process's threads on p.ownCpu, thread
+// `peerThread` on p.peerCpu.
+inline void ForEachPlacementOfThread(pid_t peerThread, const std::function<void(const Placement&)>& measure) {
+  for (const Placement& p : Placements()) {
+    Placed placed(p, 0);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(p.peerCpu, &set);
+    if (!placed.ok() || peerThread <= 0 || ::sched_setaffinity(peerThread, sizeof set, &set) != 0)
+      std::fprintf(stderr, "%s: could not pin both ends; figures are unpinned\n", p.name);
+    measure(p);
+  }
+}
+
 }  // namespace bench

@@ -21,6 +21,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CDialogBatchCopy.h"
 #include "BenchTarget.h"
+#include "Placement.h"
 
 namespace {
 
@@ -90,32 +91,43 @@ int main(int argc, char** argv) {
   }
   AppServices::Get().SetConfig(&cfg);
 
-  qint64 reference = -1, dialog = -1;
-  for (int r = 0; r < kRepeats; ++r) {
-    if (!ResetTarget(*target)) return 1;
-    QElapsedTimer timer;
-    timer.start();
-    source->CopyData(1, -1);
-    const qint64 t = timer.nsecsElapsed();
-    if (reference < 0 || t < reference) reference = t;
+  // The dialog's copy against the plain copy, both in every placement of
+  // this program and QXSim (the dialog's worker threads start pinned with
+  // this one).
+  bool measured = true, met = true;
+  bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
+    qint64 reference = -1, dialog = -1;
+    for (int r = 0; r < kRepeats && measured; ++r) {
+      if (!ResetTarget(*target)) {
+        measured = false;
+        break;
+      }
+      QElapsedTimer timer;
+      timer.start();
+      source->CopyData(1, -1);
+      const qint64 t = timer.nsecsElapsed();
+      if (reference < 0 || t < reference) reference = t;
 
-    if (!ResetTarget(*target)) return 1;
-    const qint64 d = DialogCopy();
-    if (d < 0) {
-      std::fprintf(stderr, "the dialog's copy failed or did not end\n");
-      return 1;
+      const qint64 d = ResetTarget(*target) ? DialogCopy() : -1;
+      if (d < 0) {
+        std::fprintf(stderr, "the dialog's copy failed or did not end\n");
+        measured = false;
+        break;
+      }
+      if (dialog < 0 || d < dialog) dialog = d;
     }
-    if (dialog < 0 || d < dialog) dialog = d;
-  }
+    if (!measured) return;
+    const double ratio = double(dialog) / double(reference);
+    std::printf("[%s] CopyData(-1): %.2f ms; batch copy dialog, 22 groups: %.2f ms; ratio %.2f, target <= 1.3: %s\n",
+                p.name, double(reference) / 1e6, double(dialog) / 1e6, ratio, ratio <= 1.3 ? "met" : "NOT MET");
+    met = met && ratio <= 1.3;
+  });
   AppServices::Get().SetConfig(nullptr);
   cfg.EquipmentRegistry.clear();  // the objects are this program's
   source->EqDisconnect(false);
   target->EqDisconnect(false);
   sim.kill();
   sim.waitForFinished(5000);
-
-  const double ratio = double(dialog) / double(reference);
-  std::printf("CopyData(-1): %.2f ms; batch copy dialog, 22 groups: %.2f ms; ratio %.2f (target <= 1.3)\n",
-              double(reference) / 1e6, double(dialog) / 1e6, ratio);
-  return bench::ReportTarget("batch copy dialog", ratio <= 1.3);
+  if (!measured) return 1;
+  return bench::ReportTarget("batch copy dialog in every placement", met);
 }

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchRuns.h"
+#include "LoopbackPing.h"
 #include "Placement.h"
 #include "brimlink/brimlink.h"
 #include "base/AppLog.h"
@@ -79,6 +81,12 @@ BENCHMARK(PrimitiveRoundTrip)->MinTime(2.0)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The loopback limit's partner, forked before any thread starts.
+  bench::PingServer ping;
+  if (!ping.ok()) {
+    std::fprintf(stderr, "cannot start the ping-pong partner\n");
+    return 1;
+  }
   QCoreApplication app(argc, argv);
   const char* binEnv = std::getenv("PE_BIN_DIR");
   const QString bin = (binEnv && *binEnv) ? QString::fromLocal8Bit(binEnv)
@@ -103,13 +111,17 @@ int main(int argc, char** argv) {
   }
   g_simPort = std::atoi(out.constData() + at + 17);
   benchmark::Initialize(&argc, argv);
-  bench::ForEachPlacement(pid_t(sim.processId()), [](const bench::Placement& p) {
+  bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
+    const double limit = bench::LimitPerSecond(ping, p);
+    std::printf("loopback limit (ping-pong, same placement): %.0f round trips per second\n", limit);
     std::fflush(stdout);
     // A reporter of its own per run: the library's default one reports a
     // second run to nobody.
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::KeptRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    bench::ReportAgainstLimit(R"("*IDN?" through the library)", runs.Counter("LibraryRoundTrip", "round_trips_per_second"), limit, p);
+    bench::ReportAgainstLimit(R"("*IDN?" through CEquipment::Query)", runs.Counter("PrimitiveRoundTrip", "round_trips_per_second"), limit, p);
   });
   benchmark::Shutdown();
   sim.terminate();

@@ -208,6 +208,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   double worst = 0;
+  // In every placement of this program's thread and the simulator's, as
+  // the other benchmarks that talk to it (the passes themselves send
+  // nothing, as checked above).
+  bench::ForEachPlacementOfThread(sim.threadId(), [&](const bench::Placement& placement) {
   for (const bool listB : {false, true}) {
     reg.presentAs(listB ? 4 : 1, listB ? modelkind::QX9600 : modelkind::QX7300E);
     DisplayParam own;
@@ -223,8 +227,10 @@ int main(int argc, char** argv) {
     }
     const double ratio = straight > 0 ? double(panel) / double(straight) : 0;
     worst = std::max(worst, ratio);
-    std::printf("list %c: %zu rows, panel %.2f ms, straight %.2f ms, ratio %.2f (target <= 2)\n", listB ? 'B' : 'A',
-                rows.size(), double(panel) / 1e6, double(straight) / 1e6, ratio);
+    std::printf("[%s] list %c: %zu rows, panel %.2f ms, straight %.2f ms, ratio %.2f, target <= 2: %s\n",
+                placement.name, listB ? 'B' : 'A', rows.size(), double(panel) / 1e6, double(straight) / 1e6, ratio,
+                ratio <= 2.0 ? "met" : "NOT MET");
   }
-  return bench::ReportTarget("display tree", worst <= 2.0);
+  });
+  return bench::ReportTarget("display tree in every placement", worst <= 2.0);
 }

@@ -25,6 +25,7 @@
 #include "framework/ui/Wnd.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "views/CGraphWindow.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -198,5 +199,9 @@ int main(int argc, char** argv) {
                 trendStats.median / alone.median);
   AppServices::Get().SetConfig(nullptr);
   config.EquipmentRegistry.clear();
-  return 0;
+  // The QX7300's fastest update interval: a redraw must fit in it.
+  bench::ReportFigure("trend view redraw, 95th percentile ms", trendStats.p95, alone.median, "under 50 ms",
+                      trendStats.p95 < 50.0);
+  return bench::ReportFigure("wave view redraw, 95th percentile ms", waveStats.p95, alone.median, "under 50 ms",
+                             waveStats.p95 < 50.0);
 }

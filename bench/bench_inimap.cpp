@@ -8,8 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRuns.h"
+#include "BenchTarget.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <string>
 
 namespace {
 
@@ -71,4 +76,25 @@ void BM_NaivePerKeyProfileWriteSettings(benchmark::State& state) {
 BENCHMARK(BM_IniMapWriteSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NaivePerKeyProfileWriteSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::KeptRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
+  benchmark::Shutdown();
+  // Against the naive per-key writes of the same run: a new file and a file
+  // that already holds every key.
+  bool met = true, measured = false;
+  for (const char* arg : {"/0", "/1"}) {
+    const double map = runs.RealTime(std::string("BM_IniMapWriteSettings") + arg);
+    const double naive = runs.RealTime(std::string("BM_NaivePerKeyProfileWriteSettings") + arg);
+    if (map < 0 || naive <= 0) continue;
+    measured = true;
+    const std::string what = std::string("CIniFileMap over one profile write per key, ") +
+                             (arg[1] == '0' ? "new file" : "existing file");
+    const bool ok = map / naive <= 0.1;
+    bench::ReportFigure(what.c_str(), map / naive, naive, "at most 0.1", ok);
+    met = met && ok;
+  }
+  if (!measured) return 1;
+  return bench::ReportTarget("CIniFileMap in both cases", met);
+}

@@ -76,6 +76,7 @@
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
 #include "models/qx7300/RegisterQX7300.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -598,6 +599,7 @@ int main(int argc, char** argv) {
     std::printf("instrument %d: last update %d, %lld updates missed by the counter word, %lld read twice\n", k + 1,
                 newest.primeNo, gaps.missed[std::size_t(k)], gaps.repeated[std::size_t(k)]);
   }
+  long long missed = -1, simWindow = 0;
   if (reported > 0 && firstIndex >= 0) {
     // The simulator's updates around the engine's reads: before the first
     // read (the set-up commands and the preliminary wait), from the first
@@ -615,6 +617,8 @@ int main(int argc, char** argv) {
         firstIndex > 0 ? " [first read placed from a later snapshot]" : "");
     std::printf("simulator minus engine updates from the first read to the last: %lld missed (target 0)\n",
                 window - reported);
+    missed = window - reported;
+    simWindow = window;
   }
   const auto sinceStart = [&](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(t - start).count();
@@ -683,5 +687,7 @@ int main(int argc, char** argv) {
   AppServices::Get().SetConfig(nullptr);
   sim.terminate();
   sim.waitForFinished(5000);
-  return 0;
+  if (missed < 0) return 1;
+  return bench::ReportFigure("updates missed from the first read to the last", double(missed), double(simWindow),
+                             "0 (reference: the simulator's updates)", missed == 0);
 }

@@ -13,6 +13,9 @@
 // means is printed beside it).
 #include <benchmark/benchmark.h>
 
+#include "BenchRuns.h"
+#include "BenchTarget.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -264,7 +267,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::KeptRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
-  return 0;
+  const double ratio = runs.Counter("BM_MotorAuxTreeBuildAndRefresh", "ratio_panel_to_direct");
+  if (ratio < 0) return 1;
+  return bench::ReportFigure("Motor/AUX branch, panel over direct writes", ratio,
+                             runs.Counter("BM_MotorAuxTreeBuildAndRefresh", "ms_per_pass_direct"), "at most 2",
+                             ratio <= 2.0);
 }

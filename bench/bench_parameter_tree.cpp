@@ -9,6 +9,9 @@
 // 1.5.
 #include <benchmark/benchmark.h>
 
+#include "BenchRuns.h"
+#include "BenchTarget.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -134,7 +137,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::KeptRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
-  return 0;
+  const double ratio = runs.Counter("BM_ParameterTreeUpdateAndFade", "ratio_2000_to_50");
+  if (ratio < 0) return 1;
+  return bench::ReportFigure("parameter tree, 2,000 rows over 50", ratio,
+                             runs.Counter("BM_ParameterTreeUpdateAndFade", "us_per_pass_50"), "at most 1.5",
+                             ratio <= 1.5);
 }

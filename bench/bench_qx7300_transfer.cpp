@@ -29,6 +29,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "BenchTarget.h"
+#include "Placement.h"
 
 namespace {
 
@@ -109,29 +110,35 @@ int main(int argc, char** argv) {
   // command path, as an instrument that cannot give its block would.
   auto blockFails = [&] { eq->Set(eq->DeviceId, QStringLiteral(":SIM:FAUL TRUNC,1")); };
 
-  const double loadBlock = BestMs([&] { eq->Load(); });
-  const double loadCommands = BestMs([&] {
-    blockFails();
-    eq->Load();
-  });
-  const double fileBlock = BestMs([&] { eq->FileToEquipment(0, 0, file, false, 0); });
-  const double fileCommands = BestMs([&] {
-    blockFails();
-    eq->FileToEquipment(0, 0, file, false, 0);
-  });
-  const double toFile = BestMs([&] { eq->EquipmentToFile(0, file); });
-
+  // Each path against the command path, both in every placement of this
+  // program and QXSim.
   bool met = true;
-  auto report = [&](const char* name, double block, double commands) {
-    const double ratio = block / commands;
-    std::printf("%s: block %.1f ms, commands %.1f ms, block / commands %.3f (targets: < 200 ms, <= 0.2)\n", name, block,
-                commands, ratio);
-    met = met && block < 200 && ratio <= 0.2;
-  };
-  report("Load", loadBlock, loadCommands);
-  report("FileToEquipment", fileBlock, fileCommands);
-  std::printf("EquipmentToFile: %.1f ms, %.3f of the block Load (target: < 100 ms)\n", toFile, toFile / loadBlock);
-  met = met && toFile < 100;
+  bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
+    const double loadBlock = BestMs([&] { eq->Load(); });
+    const double loadCommands = BestMs([&] {
+      blockFails();
+      eq->Load();
+    });
+    const double fileBlock = BestMs([&] { eq->FileToEquipment(0, 0, file, false, 0); });
+    const double fileCommands = BestMs([&] {
+      blockFails();
+      eq->FileToEquipment(0, 0, file, false, 0);
+    });
+    const double toFile = BestMs([&] { eq->EquipmentToFile(0, file); });
+
+    auto report = [&](const char* name, double block, double commands) {
+      const double ratio = block / commands;
+      const bool ok = block < 200 && ratio <= 0.2;
+      std::printf("[%s] %s: block %.1f ms, commands %.1f ms, block / commands %.3f (targets: < 200 ms, <= 0.2): %s\n",
+                  p.name, name, block, commands, ratio, ok ? "met" : "NOT MET");
+      met = met && ok;
+    };
+    report("Load", loadBlock, loadCommands);
+    report("FileToEquipment", fileBlock, fileCommands);
+    std::printf("[%s] EquipmentToFile: %.1f ms, %.3f of the block Load (target: < 100 ms): %s\n", p.name, toFile,
+                toFile / loadBlock, toFile < 100 ? "met" : "NOT MET");
+    met = met && toFile < 100;
+  });
 
   cfg.ClearEquipments();
   AppServices::Get().SetConfig(nullptr);

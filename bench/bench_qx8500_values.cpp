@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "models/qx8500/CEqQX8500.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
   std::printf("GetValueText: %.1f ns per value, printf reference %.1f ns: ratio %.2f (target at most 3) [%lld]\n",
               double(texts) / (kFunctions * kValues), double(printed) / (kFunctions * kValues), ratio,
               static_cast<long long>(sink % 10));
-  return 0;
+  return bench::ReportFigure("GetValueText over printf", ratio, double(printed) / (kFunctions * kValues), "at most 3",
+                             ratio <= 3.0);
 }

@@ -28,6 +28,8 @@
 #include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
 #include "panels/SettingKey.h"
+#include "BenchTarget.h"
+#include "Placement.h"
 
 namespace {
 
@@ -105,6 +107,11 @@ int main(int argc, char** argv) {
   AppServices::Get().SetActiveSettingTarget([] { return std::pair<int, int>(1, 1); });
   RegisterSettingRange();
 
+  // In every placement of this program and QXSim, as the other benchmarks
+  // that talk to it (the refresh itself must send nothing: counted below).
+  bool met = true;
+  int commandsAll = 0;
+  bench::ForEachPlacement(pid_t(simProcess.processId()), [&](const bench::Placement& placement) {
   double panelMs = -1, directMs = -1;
   int commands = -1;
   std::size_t rowCount = 0, filled = 0;
@@ -163,14 +170,22 @@ int main(int argc, char** argv) {
       if (directMs < 0 || ms < directMs) directMs = ms;
     }
   }
+  std::printf("[%s]\n", placement.name);
   std::printf("rows: %zu, cells with a text in the last run: %zu\n", rowCount, filled);
   std::printf("range panel tree build + LoadAllElementData: %.2f ms\n", panelMs);
   std::printf("the same cells written straight into the tree: %.2f ms\n", directMs);
-  std::printf("ratio: %.2f (target: at most 2)\n", directMs > 0 ? panelMs / directMs : 0.0);
+  const double ratio = directMs > 0 ? panelMs / directMs : 0.0;
+  std::printf("ratio: %.2f, target at most 2: %s\n", ratio, ratio <= 2.0 ? "met" : "NOT MET");
   std::printf("commands in the traffic log meanwhile: %d\n", commands);
+  met = met && ratio <= 2.0;
+  commandsAll += commands;
+  });
   AppServices::Get().SetConfig(nullptr);
   for (CEqQX7300* m : models) m->EqDisconnect(false);
   simProcess.kill();
   simProcess.waitForFinished(5000);
-  return commands == 0 ? 0 : 1;
+  // A command meanwhile means the refresh asked the instruments: the
+  // figure then times the traffic, not the tree.
+  if (commandsAll != 0) return 1;
+  return bench::ReportTarget("range panel over direct writes in every placement", met);
 }

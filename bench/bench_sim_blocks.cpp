@@ -24,6 +24,7 @@
 #include "sim/ModelProfile.h"
 #include "sim/OutBuffer.h"
 #include "sim/ScpiParser.h"
+#include "BenchTarget.h"
 
 // Every malloc of the process, counted (glibc's own underneath).
 extern "C" void* __libc_malloc(size_t);
@@ -71,7 +72,8 @@ double ThreadCpuUs() {
   return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
-void Measure(Runner& r, const char* name, const QByteArray& command, int blocks) {
+// Allocations per block, printed with the block's figures.
+double Measure(Runner& r, const char* name, const QByteArray& command, int blocks) {
   const QList<sim::ScpiCommand> cmds = sim::ParseMessage(command);
   for (int i = 0; i < 50; ++i) r.run(command);  // warm-up: caches and buffers
   std::vector<double> us, cpu;
@@ -95,6 +97,7 @@ void Measure(Runner& r, const char* name, const QByteArray& command, int blocks)
   std::sort(cpu.begin(), cpu.end());
   std::printf("%-34s %8lld bytes %10.1f %10.1f %10.1f %12.1f\n", name, static_cast<long long>(bytes), us[us.size() / 2],
               us[std::min(us.size() - 1, us.size() * 95 / 100)], cpu[cpu.size() / 2], mallocs);
+  return mallocs;
 }
 
 }  // namespace
@@ -128,9 +131,14 @@ int main(int argc, char** argv) {
     Measure(r, argv[2], argv[2], blocks);
     return 0;
   }
-  Measure(r, "prime 1046015 (measure mode)", ":NUM:PRIM? 1046015", blocks);
-  Measure(r, "prime 2097151 (with list values)", ":NUM:PRIM? 2097151", blocks / 10);
-  Measure(r, "normal values", ":NUM:NORM:VAL?", blocks);
-  Measure(r, "list values", ":NUM:LIST:VAL?", blocks / 10);
-  return 0;
+  // A block allocates for its command and its framing, never per value: the
+  // smallest block holds 1000 values, so a hundred allocations are a
+  // handful per block however the values grow.
+  const double prime = Measure(r, "prime 1046015 (measure mode)", ":NUM:PRIM? 1046015", blocks);
+  const double primeList = Measure(r, "prime 2097151 (with list values)", ":NUM:PRIM? 2097151", blocks / 10);
+  const double normal = Measure(r, "normal values", ":NUM:NORM:VAL?", blocks);
+  const double list = Measure(r, "list values", ":NUM:LIST:VAL?", blocks / 10);
+  const double most = std::max({prime, primeList, normal, list});
+  return bench::ReportFigure("allocations per block, the most of the four", most, 1000, "at most 100 (1000 values)",
+                             most <= 100);
 }

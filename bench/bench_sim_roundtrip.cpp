@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchRuns.h"
+#include "LoopbackPing.h"
 #include "Placement.h"
 
 namespace {
@@ -117,6 +119,12 @@ BENCHMARK(BM_Block64k)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The loopback limit's partner, forked before any thread starts.
+  bench::PingServer ping;
+  if (!ping.ok()) {
+    std::fprintf(stderr, "cannot start the ping-pong partner\n");
+    return 1;
+  }
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   const char* binEnv = std::getenv("PE_BIN_DIR");
@@ -136,13 +144,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
     return 1;
   }
-  bench::ForEachPlacement(pid_t(sim.processId()), [](const bench::Placement& p) {
+  bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
+    const double limit = bench::LimitPerSecond(ping, p);
+    std::printf("loopback limit (ping-pong, same placement): %.0f round trips per second\n", limit);
     std::fflush(stdout);
     // A reporter of its own per run: the library's default one reports a
     // second run to nobody.
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::KeptRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    bench::ReportAgainstLimit(R"("*IDN?", plain client)", runs.Counter("BM_IdentificationQuery", "round_trips_per_s"), limit, p);
+    bench::ReportAgainstLimit(R"(":STAT:EESR?", plain client)", runs.Counter("BM_StatusQuery", "round_trips_per_s"), limit, p);
   });
   benchmark::Shutdown();
   sim.terminate();

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
+
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -202,5 +204,7 @@ int main(int argc, char** argv) {
               Median(ratios));
   std::system(("rm -rf '" + config + "'").c_str());
   XCloseDisplay(display);
-  return 0;
+  const double ratio = Median(progTime) / Median(refTime);
+  return bench::ReportFigure("start to the demo dialog over one Qt dialog", ratio, Median(refTime), "at most 2",
+                             ratio <= 2.0);
 }

@@ -11,6 +11,9 @@
 // machine.
 #include <benchmark/benchmark.h>
 
+#include "BenchRuns.h"
+#include "BenchTarget.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -169,7 +172,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::KeptRuns runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
-  return 0;
+  const double ms = runs.Counter("BM_TreeViewPage", "ms_per_page");
+  if (ms < 0) return 1;
+  std::printf("ratio_to_reference %.2f\n", runs.Counter("BM_TreeViewPage", "ratio_to_reference"));
+  return bench::ReportFigure("tree view, ms per page", ms, runs.Counter("BM_TreeViewPage", "reference_ms_per_page"), "at most 30 ms",
+                             ms <= 30.0);
 }

@@ -100,6 +100,7 @@
 #include "views/CMeasureNumlistHead.h"
 #include "views/CMeasureNumlistItem.h"
 #include "views/CMeasureViewBase.h"
+#include "BenchTarget.h"
 
 namespace {
 
@@ -524,6 +525,7 @@ int main(int argc, char** argv) {
                 Percentile(v, 0.95) / floor);
   };
   tickRow("store", toStore);
+  const double storeRatio = toStore.empty() || backToBack <= 0 ? -1 : Percentile(toStore, 0.5) / backToBack;
   for (int slot = 0; slot < kTimedViews; ++slot) {
     if (slot == ModeViewWave) continue;
     std::vector<double> v;
@@ -532,6 +534,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\narrival to paint:\n");
   std::printf("%-13s %10s %10s %16s %14s\n", "view", "median ms", "p95 ms", "shown/arrived", "p95/interval");
+  double worstP95 = 0;  // the slowest view's 95th percentile, arrival to paint
   for (int slot = 0; slot < kTimedViews; ++slot) {
     const std::vector<double>& v = timing.latencyMs[std::size_t(slot)];
     const long long arrived = slot == ModeViewWave ? timing.waveSets : snapshots;
@@ -540,6 +543,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const double p95 = Percentile(v, 0.95);
+    worstP95 = std::max(worstP95, p95);
     std::printf("%-13s %10.2f %10.2f %9zu/%-6lld %14.2f\n", kViewNames[slot], Percentile(v, 0.5), p95, v.size(),
                 arrived, interval > 0 ? p95 / interval : 0.0);
   }
@@ -549,5 +553,10 @@ int main(int argc, char** argv) {
   AppServices::Get().SetConfig(nullptr);
   sim.terminate();
   sim.waitForFinished(5000);
-  return 0;
+  if (storeRatio < 0 || interval <= 0) return 1;
+  const std::string place = " [" + (placedSim ? placementName.toStdString() : std::string("unpinned")) + "]";
+  bench::ReportFigure(("tick to store, median over back to back" + place).c_str(), storeRatio, backToBack,
+                      "at most 20", storeRatio <= 20.0);
+  return bench::ReportFigure(("slowest view, p95 arrival to paint over the update interval" + place).c_str(),
+                             worstP95 / interval, interval, "under 1", worstP95 < interval);
 }
