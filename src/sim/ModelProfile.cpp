@@ -1,5 +1,8 @@
 #include "sim/ModelProfile.h"
 
+#include <algorithm>
+
+
 #include "sim/Qx7300.h"
 #include "sim/Qx8500.h"
 // The QX410 family.
@@ -41,6 +44,15 @@ void addSet(ModelProfile& p, const char* name, const char* model, int maxDigit =
   p.commandSets.append({QByteArray(name), {QByteArray(model), maxDigit}});
 }
 
+// The profile `plain` of `all` again as `name`, with `options`: the same
+// instrument with every option of its family.
+ModelProfile EveryOption(const QList<ModelProfile>& all, const char* plain, const char* name, const char* options) {
+  ModelProfile p = *std::find_if(all.begin(), all.end(), [&](const ModelProfile& q) { return q.name == plain; });
+  p.name = name;
+  p.options = options;
+  return p;
+}
+
 QList<ModelProfile> build() {
   QList<ModelProfile> all;
   const char* k7300Options = "G6,DT,FQ,DA,MTR,AUX";
@@ -61,9 +73,7 @@ QList<ModelProfile> build() {
   // A QX7300 with every option the family has: beside the standard ones the
   // high-speed data capturing (HS) and the external current sensor (EX), so
   // that every optional group answers.
-  p = make("QX7300OPT", 7, "QX730%d", 1, 6, 4, "F2.41", "G6,DT,FQ,DA,MTR,AUX,HS,EX");
-  p.install = &InstallQx7300;
-  all.append(p);
+  all.append(EveryOption(all, "QX7300", "QX7300OPT", "G6,DT,FQ,DA,MTR,AUX,HS,EX"));
 
   p = make("QX8500", 8, "53130%d", 1, 4, 4, "F6.11AD", "G5,DT,FQ,DA");
   p.display = "QX850%d";
@@ -80,12 +90,7 @@ QList<ModelProfile> build() {
   // A QX8500 with every option the family has: the dual harmonics (G6,
   // which holds everything G5 does), the motor, the flicker and the cycle
   // by cycle measurement.
-  p = make("QX8500OPT", 8, "53130%d", 1, 4, 4, "F6.11AD", "G6,DT,FQ,DA,MTR,FL,CC");
-  p.display = "QX850%d";
-  p.networkLogin = true;
-  p.moduleCode = 30;
-  p.install = &InstallQx8500;
-  all.append(p);
+  all.append(EveryOption(all, "QX8500", "QX8500OPT", "G6,DT,FQ,DA,MTR,FL,CC"));
 
   p = make("QX9600", 17, "QX9600", 1, 7, 4, "F2.10", "G7,DA20,MTR1,CC");
   p.display = "QX960%d";
@@ -100,17 +105,7 @@ QList<ModelProfile> build() {
   all.append(p);
   // A QX9600 with every option: the second motor (MTR2) and the data
   // streaming (DS) beside the standard ones.
-  p = make("QX9600OPT", 17, "QX9600", 1, 7, 4, "F2.10", "G7,DA20,MTR1,MTR2,CC,DS");
-  p.display = "QX960%d";
-  p.moduleCode = 531901;
-  p.moduleSlots = 7;
-  p.moduleSerials = true;
-  addSet(p, "QX8500E", "QX850%dE", 4);
-  addSet(p, "QX8500", "53130%d", 4);
-  addSet(p, "QX7300E", "QX730%dE", 6);
-  addSet(p, "QX7300", "QX730%d", 6);
-  p.install = &InstallQx9600;
-  all.append(p);
+  all.append(EveryOption(all, "QX9600", "QX9600OPT", "G7,DA20,MTR1,MTR2,CC,DS"));
 
   p = make("QX600", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ");
   p.display = "QX60%d";
@@ -119,11 +114,7 @@ QList<ModelProfile> build() {
   all.append(p);
   // A QX600 with every option: the external current sensor (EX1) beside the
   // standard ones.
-  p = make("QX600OPT", 6, "53120%d", 1, 3, 3, "F1.30", "G5,DT,FQ,EX1");
-  p.display = "QX60%d";
-  p.moduleCode = 40;
-  p.install = &InstallQx600;
-  all.append(p);
+  all.append(EveryOption(all, "QX600", "QX600OPT", "G5,DT,FQ,EX1"));
   p = make("QX600E", 13, "QX600E", 1, 3, 3, "F1.30", "G5,DT,FQ");
   p.moduleCode = 40;
   p.install = &InstallQx600;
