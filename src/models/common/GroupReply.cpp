@@ -158,7 +158,9 @@ void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
 
 void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing) {
   const auto texts = reply.split(QLatin1Char(','));
-  if (missing == MissingPart::Refused && texts.size() < static_cast<qsizetype>(parts.size())) throw ReplyRangeError();
+  const auto count = static_cast<qsizetype>(parts.size());
+  if (missing != MissingPart::Zero && texts.size() < count) throw ReplyRangeError();
+  if (missing == MissingPart::Exact && texts.size() != count) throw ReplyRangeError();
   std::vector<int> values(parts.size(), 0);
   std::size_t k = 0;
   for (const IntPart& part : parts) {
@@ -170,16 +172,16 @@ void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, Missi
 }
 
 std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing) {
-  if (missing == MissingPart::Refused && reply.count(QLatin1Char(',')) != 2) throw ReplyRangeError();
   int h = 0, m = 0, s = 0;
-  ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}}, missing);
+  ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}},
+               missing == MissingPart::Refused ? MissingPart::Exact : missing);
   return {h, m, s};
 }
 
 fw::SYSTEMTIME ReplyDateTime(QStringView reply) {
   int v[6] = {};
   ReplyIntList(reply, {{&v[0], 0, 9999}, {&v[1], 0, 12}, {&v[2], 0, 31}, {&v[3], 0, 23}, {&v[4], 0, 59}, {&v[5], 0, 59}},
-               MissingPart::Refused);
+               MissingPart::Exact);
   fw::SYSTEMTIME t{};
   t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
   t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]),

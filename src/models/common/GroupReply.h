@@ -91,12 +91,14 @@ struct IntPart {
 };
 // What a part the reply lacks is: 0 (lists whose tail the instrument may
 // leave out), or a reply that names no value (lists whose every part is a
-// setting, a time's hours, minutes and seconds).
-enum class MissingPart { Zero, Refused };
+// setting, a time's hours, minutes and seconds); `Exact` refuses an extra
+// part too (a point in time, a colour: a seventh number is no such value).
+enum class MissingPart { Zero, Refused, Exact };
 // "%d,%d,...": the k-th part read into the k-th field, each a whole
 // integer within its field's limits (IntIn). A part that is none (an empty
 // one too), or a missing part where `missing` refuses it, throws
-// ReplyRangeError before any field changes; extra parts are ignored.
+// ReplyRangeError before any field changes; extra parts are ignored unless
+// `missing` is Exact.
 void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Zero);
 // The position of the first token equal to the whole reply without regard
 // to case. A reply no token matches names a position only as a whole

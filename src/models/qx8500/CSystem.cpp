@@ -99,7 +99,7 @@ int CSystem::QueryLcdColorGraphColor(CEquipment& eq, int id) {
     // showed. Every colour is read before any is kept.
     int rgb[3] = {0, 0, 0};
     groups::ParseReply(QStringLiteral("QueryLcdColorGraphColor::Error"), [&] {
-      groups::ReplyIntList(reply, {{&rgb[0], 0, 255}, {&rgb[1], 0, 255}, {&rgb[2], 0, 255}}, groups::MissingPart::Refused);
+      groups::ReplyIntList(reply, {{&rgb[0], 0, 255}, {&rgb[1], 0, 255}, {&rgb[2], 0, 255}}, groups::MissingPart::Exact);
     });
     read[std::size_t(i)] = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
   }

@@ -125,7 +125,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   inst.Reply(":INP:CURR:POJ:ELEM2?", "off");  // not the off word, and no range: the jump stays
   inst.Reply(":INP:CURR:RANG:ELEM2?", "EXT,50.0E-03");
   inst.Reply(":INP:VOLT:RANG:ELEM2?", "3.0E+00");
-  inst.Reply(":INP:VOLT:AUTO:ELEM2?", "on");  // only "ON" and "1" are on
+  inst.Reply(":INP:VOLT:AUTO:ELEM2?", "on");  // no state: only "ON", "1", "OFF" and "0" name one
   e.CurrentEnable = {QStringLiteral("5.0E+00")};
   e.Terminal = 1;
   e.QueryCurrentEnable(eq, id);
@@ -136,7 +136,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   e.QueryCurrentRange(eq, id);
   e.QueryVoltageRange(eq, id);
   e.VoltageRangeAuto = 1;
-  e.QueryVoltageRangeAuto(eq, id);
+  EXPECT_NE(Thrown([&] { e.QueryVoltageRangeAuto(eq, id); }), "");
 
   EXPECT_TRUE(e.CurrentEnable.isEmpty());
   EXPECT_EQ(e.VoltageEnable, (QStringList{QStringLiteral("1.5E+00"), QStringLiteral("3.0E+00")}));
@@ -148,7 +148,7 @@ TEST_F(InputElementTest, RangeAndJumpReplies) {
   EXPECT_DOUBLE_EQ(e.CurrentRangeValue, 0.05);
   EXPECT_EQ(e.VoltageRange, eq.GetVoltageRangeByName(QStringLiteral("3.0E+00")));
   EXPECT_DOUBLE_EQ(e.VoltageRangeValue, 3.0);
-  EXPECT_EQ(e.VoltageRangeAuto, 0);
+  EXPECT_EQ(e.VoltageRangeAuto, 1);  // the query failed: the switch stays
 
   // The configurations go back in the form they came.
   inst.ClearLog();

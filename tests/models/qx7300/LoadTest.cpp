@@ -63,6 +63,7 @@ class LoadTest : public grouptest::GroupTest {
       if (cmd == ":INP:CFAC?") return std::string("3");
       if (cmd == ":INP:WIR?") return SinglePhaseWiring(4);
       if (ScriptedTransport::CountsFromOne(cmd)) return std::string("1");
+      if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       if (auto range = Qx7300RangeReply(cmd)) return range;
       return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });

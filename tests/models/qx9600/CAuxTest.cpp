@@ -69,7 +69,8 @@ TEST_F(AuxTest, RepliesToFields) {
   } const cases[] = {
       {":AUX2:AUTO?", "ON", &CEqQX9600::CAux::Channel::Auto, 1},
       {":AUX2:AUTO?", "1", &CEqQX9600::CAux::Channel::Auto, 1},
-      {":AUX2:AUTO?", "on", &CEqQX9600::CAux::Channel::Auto, 0},
+      // A switch reply of no state (-1) fails the load too.
+      {":AUX2:AUTO?", "on", &CEqQX9600::CAux::Channel::Auto, -1},
       {":AUX2:AUTO?", "OFF", &CEqQX9600::CAux::Channel::Auto, 0},
       {":AUX2:RANG?", "10.0e+00", &CEqQX9600::CAux::Channel::Range, 3},
       // A range of no entry (-1) fails the load; the record keeps its range.
@@ -83,6 +84,7 @@ TEST_F(AuxTest, RepliesToFields) {
                                                     {":AUX2:RANG?", "1.0E+00"},
                                                     {":AUX2:TYPE?", "ANAL"},
                                                     {":AUX2:FILT:NOIS?", "OFF"}};
+  inst.ReplyMatching(":AUX\\d:AUTO\\?", "OFF");
   inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
   inst.ReplyMatching(":AUX\\d:TYPE\\?", "ANAL");
   inst.ReplyMatching(":AUX\\d:FILT:(LINE|NOIS)\\?", "OFF");
@@ -172,6 +174,7 @@ TEST_F(AuxTest, SetTypeNamesItsFailureByHowManyInputs) {
 // Rows from a damaged file and texts with control characters are skipped
 // with a warning; the rest of the Save goes on and nothing is reported.
 TEST_F(AuxTest, ValuesWithoutPlaceAreSkipped) {
+  inst.ReplyMatching(":AUX\\d:AUTO\\?", "OFF");
   inst.ReplyMatching(":AUX\\d:RANG\\?", "1.0E+00");
   inst.ReplyToEveryQuery("OFF");
   g.Channels[0].Name = QStringLiteral("bad\nname");

@@ -191,23 +191,26 @@ TEST_F(InputElementTest, RepliesMatchExactlyOrCaseBlindAsEachSettingSays) {
     int module;
     int terminal;
     int autoRange;
-  } const cases[] = {{"sens", qx9600::kModuleCS, 0, 0},
-                     {"sens", qx9600::kModule30A, 1, 0},
-                     // A terminal of no entry of the module's list (-1)
-                     // fails the query; the record keeps its terminal.
-                     {"PROB", qx9600::kModule30A, -1, 0},
+  } const cases[] = {{"sens", qx9600::kModuleCS, 0, -1},
+                     {"sens", qx9600::kModule30A, 1, -1},
+                     // A terminal of no entry of the module's list, or a
+                     // switch reply of no state (-1), fails the query; the
+                     // record keeps its value.
+                     {"PROB", qx9600::kModule30A, -1, -1},
                      {"1", qx9600::kModule30A, 1, 1},
-                     {"ON", qx9600::kModule30A, -1, 1}};
+                     {"ON", qx9600::kModule30A, -1, 1},
+                     {"0", qx9600::kModule30A, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":INP:CURR:TERM:ELEM1?", c.reply);
     inst.Reply(":INP:CURR:AUTO:ELEM1?", c.reply);
     el.Module = c.module;
     el.Terminal = 7;
+    el.CurrentRangeAuto = 5;
     EXPECT_EQ(Thrown([&] { el.QueryTerminal(eq, id); }).empty(), c.terminal >= 0);
-    el.QueryCurrentRangeAuto(eq, id);
+    EXPECT_EQ(Thrown([&] { el.QueryCurrentRangeAuto(eq, id); }).empty(), c.autoRange >= 0);
     EXPECT_EQ(el.Terminal, c.terminal >= 0 ? c.terminal : 7);
-    EXPECT_EQ(el.CurrentRangeAuto, c.autoRange);
+    EXPECT_EQ(el.CurrentRangeAuto, c.autoRange >= 0 ? c.autoRange : 5);
   }
   inst.Reply(":INP:CURR:CONF:ELEM1?", "ALL");
   el.QueryCurrentEnable(eq, id);

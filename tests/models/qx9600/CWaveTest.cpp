@@ -138,7 +138,7 @@ TEST_F(IdentifyTest, StatusRepliesAndTheirGates) {
   struct Case {
     const char* reply;
     int status;
-  } const cases[] = {{"ON", 1}, {"1", 1}, {"on", 0}, {"OFF", 0}, {"2", 0}};
+  } const cases[] = {{"ON", 1}, {"OFF", 0}, {"1", 1}, {"on", -1}, {"0", 0}, {"2", -1}};  // -1: no state
   eq.ACQuisition.StreamStatus = 5;
   EXPECT_EQ(eq.ACQuisition.QueryAcqStreamStatus(eq, id), 0);  // no "DS": left as it was
   EXPECT_EQ(eq.ACQuisition.StreamStatus, 5);
@@ -146,8 +146,14 @@ TEST_F(IdentifyTest, StatusRepliesAndTheirGates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     inst.Reply(":ACQ:STR:STAT?", c.reply);
-    eq.ACQuisition.QueryAcqStreamStatus(eq, id);
-    EXPECT_EQ(eq.ACQuisition.StreamStatus, c.status);
+    const int before = eq.ACQuisition.StreamStatus;
+    if (c.status < 0) {
+      EXPECT_EQ(Thrown([&] { eq.ACQuisition.QueryAcqStreamStatus(eq, id); }), "QueryAcqStreamStatus::Error");
+      EXPECT_EQ(eq.ACQuisition.StreamStatus, before);
+    } else {
+      eq.ACQuisition.QueryAcqStreamStatus(eq, id);
+      EXPECT_EQ(eq.ACQuisition.StreamStatus, c.status);
+    }
   }
   EXPECT_EQ(Thrown([&] { eq.ACQuisition.QueryAcqStreamStatus(eq, -1); }), "QueryAcqStreamStatus::Error");
 }
