@@ -9,6 +9,7 @@
 #include "core/IniFields.h"
 #include "framework/Numbers.h"
 #include "models/common/GroupReply.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/RangeTables.h"
 
@@ -22,7 +23,7 @@ int LongestObserveMs() {
   double longest = 0.0;
   for (const bool eEdition : {false, true})
     for (const char* rate : UpdateRates(eEdition)) longest = std::max(longest, fw::atof(rate));
-  return static_cast<int>(std::llround(longest * 1000.0));
+  return models::TruncInt(std::round(longest * 1000.0));
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   // keeps its time.
   double lowest = 0.0;
   eq.GetUpdateRateRange(&lowest, nullptr, nullptr);
-  Observe = groups::ReplyIntIn(reply, static_cast<int>(std::llround(lowest)), LongestObserveMs());
+  Observe = groups::ReplyIntIn(reply, models::TruncInt(std::round(lowest)), LongestObserveMs());
   LogStep("CWave", "QueryObserve", "End");
 }
 
