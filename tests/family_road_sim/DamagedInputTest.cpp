@@ -19,12 +19,10 @@
 //   stays online), and a cancelled wait is none either.
 // One instance per profile of the simulator (--gtest_filter='*DamagedInput*QX600*').
 // The garbled replies are tried on a spread of the connect's queries; with
-// PE_DAMAGED_ALL set, on every one of them. Cases that fail by a fault still
-// being mended are listed at the top (PE_DAMAGED_KNOWN counts them too).
+// PE_DAMAGED_ALL set, on every one of them.
 // With PE_DAMAGED_STATE set, every case prints what the instrument holds
 // after it against before: "unchanged", or each setting that moved, told as
 // the file's value or as a stray (a "STATE" line per case).
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -77,66 +75,6 @@ namespace damaged_input_test {
 using namespace startuptest;
 
 namespace {
-
-// ---- TEMPORARY: expected failures until the drivers' fixes are merged ----
-//
-// Cases that fail on this branch by a fault of a driver that is being
-// mended beside this suite, per profile, with the fault they show. A listed
-// case still runs whole: its failures are printed as "EXPECTED FAILURE"
-// lines instead of counting, and one that passes prints that its row can
-// go. With PE_DAMAGED_KNOWN set they count as any other. This table is to
-// be empty once the fixes are in; nothing else skips a case.
-struct ExpectedFailure {
-  const char* profile;  // the instance ("QX7300")
-  const char* test;     // "files", "garbled", "batch"
-  const char* what;     // the case's name; a trailing "*" matches its start
-  const char* fault;
-};
-// clang-format off
-const ExpectedFailure kExpectedFailuresUntilFixesMerge[] = {
-    {"QX7300", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX7300", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX7300E", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX7300E", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX7300R", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX7300R", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX7300R", "garbled", "an integer above its range to :MOT:POLE?", "the command path's pole reader takes any number"},
-    {"QX7300R", "garbled", "an integer below its range to :MOT:POLE?", "the command path's pole reader takes any number"},
-    {"QX7300R", "garbled", "an integer above its range to :NUM:HSP:NUM?", "the high-speed item count is held to its limit only when sent"},
-    {"QX7300R", "garbled", "an integer below its range to :NUM:HSP:NUM?", "the high-speed item count is held to its limit only when sent"},
-    {"QX7300R", "garbled", "an integer above its range to :WAV:STAR?", "a trace point is held to the trace's last point only when sent"},
-    {"QX7300R", "garbled", "an integer below its range to :WAV:STAR?", "a trace point is held to the trace's last point only when sent"},
-    {"QX8500", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX8500", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX8500", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX8500", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX8500E", "garbled", "an integer above its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX8500E", "garbled", "an integer below its range to :DISP:BAR:ORD?", "the bar orders' own reader takes any number"},
-    {"QX8500E", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX8500E", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX600", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX600", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX9600", "garbled", "an integer above its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX9600", "garbled", "an integer below its range to :NUM:LIST:ORD?", "a list order is held to the highest harmonic only when sent"},
-    {"QX9600", "garbled", "an integer above its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX9600", "garbled", "an integer below its range to :WAV:END?", "a trace point is held to the trace's last point only when sent"},
-    {"QX423EOPT", "garbled", "an integer above its range to :AOUT:IRT?", "the rated time's reader takes any number"},
-    {"QX423EOPT", "garbled", "an integer below its range to :AOUT:IRT?", "the rated time's reader takes any number"},
-    {"QX423EOPT", "garbled", "an integer above its range to :WAV:OBS?", "the observation time's reader takes any number"},
-};
-// clang-format on
-
-const ExpectedFailure* ExpectedFailureOf(const QByteArray& profile, const char* test, const std::string& what) {
-  const char* all = std::getenv("PE_DAMAGED_KNOWN");
-  if (all && *all) return nullptr;
-  for (const ExpectedFailure& e : kExpectedFailuresUntilFixesMerge) {
-    if (!*e.fault || profile != e.profile || std::strcmp(e.test, test) != 0) continue;
-    const std::string w = e.what;
-    if (w == what || (!w.empty() && w.back() == '*' && what.compare(0, w.size() - 1, w, 0, w.size() - 1) == 0))
-      return &e;
-  }
-  return nullptr;
-}
 
 constexpr int kOnline = 1023;  // the connect pane's online button
 constexpr int kWaitCancel = 1737;  // the wait dialog's Cancel
@@ -507,25 +445,10 @@ class DamagedInput : public testing::TestWithParam<Profile> {
                                  << Listed(moved);
   }
 
-  // Runs one case of `test`; a case listed in the expected failures runs
-  // with its failures printed, not counted.
+  // Runs one case of `test`, its name on every failure.
   void RunCase(const char* test, const std::string& what, const std::function<void()>& body) {
-    SCOPED_TRACE(what);
-    const ExpectedFailure* expected = ExpectedFailureOf(GetParam().name, test, what);
-    if (!expected) return body();
-    testing::TestPartResultArray failures;
-    {
-      const testing::ScopedFakeTestPartResultReporter intercept(
-          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      body();
-    }
-    if (failures.size() == 0)
-      std::printf("EXPECTED FAILURE PASSES NOW %s %s \"%s\" (%s): its row can go\n", GetParam().name.constData(), test,
-                  what.c_str(), expected->fault);
-    for (int k = 0; k < failures.size(); ++k)
-      std::printf("EXPECTED FAILURE %s %s \"%s\" (%s):\n%s\n", GetParam().name.constData(), test, what.c_str(),
-                  expected->fault, failures.GetTestPartResult(k).message());
-    std::fflush(stdout);
+    SCOPED_TRACE(std::string(test) + ": " + what);
+    body();
   }
 
   // The instance's own network address: the tests of one profile may run at
@@ -786,7 +709,7 @@ TEST_P(DamagedInput, GarbledRepliesToTheConnectAreNeverKeptNorSentBack) {
                             {"a word of no list", "QZXW", 1, Where::ChoicesAndAll},
                             {"a number beyond", "99999", 0, Where::Choices},
                             {"nothing for an integer", " ", 0, Where::Integers},
-                            {"an integer above its range", "99999", 0, Where::Integers},
+                            {"an integer above its range", "9999999", 0, Where::Integers},
                             {"an integer below its range", "-7", 0, Where::Integers}};
   // The queries that ask for a choice (the instrument answers a word, as
   // ":AUX3:TYPE?" does): a reply that is no word of the list must not be

@@ -214,8 +214,21 @@ const char* const kPointQueries = R"(:INTEG:RTIM\d*:(STAR|END)\?)";
 const char* const kColourQueries = R"(:SYST:LCD:COL:GRAP:(BACK|GRAT|CURS|[UI]\d)\?)";
 
 // The settings whose values count from 1 (a trend cursor's trace, a
-// motor's poles and speed pulses), which an instrument never answers 0.
-const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?)";
+// motor's poles and speed pulses, the highest order of the numeric list),
+// which an instrument never answers 0.
+const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?|:NUM:LIST:ORD\?)";
+
+// The lowest values of the settings that cannot be 0: those that count
+// from 1, the observation time (10 ms at the shortest), the crest factor
+// (3 or 6) and a current sensor's ratio.
+struct Lowest {
+  const char* pattern;
+  const char* reply;
+};
+const Lowest kLowestValues[] = {{kFromOneQueries, "1"},
+                                {R"(:WAV:OBS\?)", "10"},
+                                {R"(:INP:CFAC\?)", "3"},
+                                {R"(:INP:CURR:SRAT:ELEM\d+\?)", "1.0000"}};
 }  // namespace
 
 std::optional<std::string> ScriptedTransport::ZeroShapeReply(const std::string& command) {
@@ -233,7 +246,8 @@ void ScriptedTransport::ReplyZeroShapes() {
 
 void ScriptedTransport::ReplyToEveryQuery(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
-  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
+  if (reply == "0")
+    for (const Lowest& l : kLowestValues) ReplyMatching(l.pattern, l.reply);
   ReplyRanges(*this);
   ReplyZeroShapes();
   ReplyMatching(".*\\?", reply);
@@ -243,13 +257,20 @@ bool ScriptedTransport::AsksForText(const std::string& command) {
   return std::regex_match(command, std::regex(kTextQueries));
 }
 
+std::optional<std::string> ScriptedTransport::LowestReply(const std::string& command) {
+  for (const Lowest& l : kLowestValues)
+    if (std::regex_match(command, std::regex(l.pattern))) return std::string(l.reply);
+  return std::nullopt;
+}
+
 bool ScriptedTransport::CountsFromOne(const std::string& command) {
   return std::regex_match(command, std::regex(kFromOneQueries));
 }
 
 void ScriptedTransport::ReplyToEveryCommand(const std::string& reply) {
   ReplyMatching(kTextQueries, "\"\"");
-  if (reply == "0") ReplyMatching(kFromOneQueries, "1");
+  if (reply == "0")
+    for (const Lowest& l : kLowestValues) ReplyMatching(l.pattern, l.reply);
   ReplyRanges(*this);
   ReplyZeroShapes();
   ReplyMatching(".*", reply);

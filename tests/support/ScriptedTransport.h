@@ -61,8 +61,9 @@ class ScriptedTransport {
   // "...:EXPR?") with the empty quoted text, a range query with a range
   // (support/RangeReplies.h), a time, point-in-time or colour query with
   // zeros of its shape ("0,0,0", "0,0,0,0,0,0"), a setting that counts
-  // from 1 (a trend cursor's trace, a motor's poles and speed pulses) with
-  // 1 where `reply` is 0, any other with `reply`.
+  // from 1 (a trend cursor's trace, a motor's poles and speed pulses, the
+  // numeric list's highest order) and one that cannot be 0 with its lowest
+  // value (LowestReply) where `reply` is 0, any other with `reply`.
   void ReplyToEveryQuery(const std::string& reply);
   // The time, point-in-time and colour queries answered with zeros of their
   // shape: install before a catch-all of a script's own.
@@ -78,6 +79,10 @@ class ScriptedTransport {
   // True for a query of a setting that counts from 1, which
   // an instrument never answers 0.
   static bool CountsFromOne(const std::string& command);
+  // For a script's handler that answers 0: the lowest value of a setting
+  // that cannot be 0 (one that counts from 1, an observation time, a crest
+  // factor, a sensor ratio), nothing for any other command.
+  static std::optional<std::string> LowestReply(const std::string& command);
   // A reply text (a line end is added) or nullopt to leave it to the table.
   void Handle(std::function<std::optional<std::string>(const std::string&)> handler);
 

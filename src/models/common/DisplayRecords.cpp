@@ -29,15 +29,10 @@ constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2, 0.25, 0.4,  0.5, 0.75,
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
-int ParseBarOrder(const Ctx&, BarOrderRecord& r, int, const QString& reply) {
-  // Fields that do not come keep the instrument's usual range 0 to 10; a
-  // part that is no whole number (an empty reply too) fails the query with
-  // both orders as they were.
-  const QStringList parts = reply.split(QLatin1Char(','));
-  const int start = groups::ReplyNumber(parts.value(0));
-  const int end = parts.size() > 1 ? groups::ReplyNumber(parts[1]) : 10;
-  r.BarOrderStart = start;
-  r.BarOrderEnd = end;
+int ParseBarOrder(const Ctx& c, BarOrderRecord& r, int, const QString& reply) {
+  const std::array<int, 2> orders = ReplyBarOrders(reply, c.eq.GetBarOrderMax());
+  r.BarOrderStart = orders[0];
+  r.BarOrderEnd = orders[1];
   return 0;
 }
 
@@ -60,6 +55,13 @@ const Setting<BarOrderRecord> kBarOrder{
     .gate = HasHarmonics,
     .check = CheckBarOrder,
     .parse = ParseBarOrder};
+
+std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {
+  const QStringList parts = reply.split(QLatin1Char(','));
+  const int first = groups::ReplyIntIn(parts.value(0), 0, highest);
+  const int last = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, highest) : 10;
+  return {first, last};
+}
 
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <span>
+
+#include <QString>
 
 class CEquipment;
 
@@ -24,6 +27,12 @@ namespace display {
 // reply's first and second numbers where they come. Gated by the harmonics
 // option (nothing sent, 0 without it); throws "QueryBarOrder::Error".
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r);
+
+// The bar graph's first and last orders of a reply "first,last" (a last
+// order that does not come is the usual 10): each a whole number from 0 to
+// `highest`, or the reply is refused (groups::ReplyRangeError) and the
+// query that read it fails with both orders as they were.
+std::array<int, 2> ReplyBarOrders(const QString& reply, int highest);
 // Its row (query, set ":DISP:BAR:ORD %d,%d", the harmonics gate), which a
 // model's display Save walks.
 extern const groups::Setting<BarOrderRecord> kBarOrder;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "base/AppLog.h"
@@ -411,15 +412,81 @@ void CheckChoiceWords(const SettingView& s, const QString& reply) {
   }
 }
 
+// The values of an entry's fields, to be put back when a reply is refused
+// after it was read.
+class SavedEntry {
+ public:
+  SavedEntry(void* r, const SettingView& s, int entry) : r_(r), s_(s), entry_(entry) {
+    for (std::size_t k = 0; k < s.fieldCount; ++k) {
+      const FieldView f = s.field(k);
+      Value v;
+      switch (f.kind) {
+        case FieldKinds::Real: v.d = f.d(r, entry); break;
+        case FieldKinds::Text: v.s = f.s(r, entry); break;
+        case FieldKinds::Item: {
+          const ItemRef item = f.item(r, entry);
+          v.function = item.function, v.element = item.element, v.order = item.order;
+          break;
+        }
+        default: v.i = f.i(r, entry); break;
+      }
+      values_.push_back(std::move(v));
+    }
+  }
+  void Restore() const {
+    for (std::size_t k = 0; k < s_.fieldCount; ++k) {
+      const FieldView f = s_.field(k);
+      const Value& v = values_[k];
+      switch (f.kind) {
+        case FieldKinds::Real: f.d(r_, entry_) = v.d; break;
+        case FieldKinds::Text: f.s(r_, entry_) = v.s; break;
+        case FieldKinds::Item: {
+          const ItemRef item = f.item(r_, entry_);
+          item.function = v.function, item.element = v.element, item.order = v.order;
+          break;
+        }
+        default: f.i(r_, entry_) = v.i; break;
+      }
+    }
+  }
+
+ private:
+  struct Value {
+    int i = 0;
+    double d = 0;
+    QString s;
+    int function = 0, element = 0, order = 0;
+  };
+  void* r_;
+  const SettingView& s_;
+  int entry_;
+  std::vector<Value> values_;
+};
+
 // Parse, then the kept values of the entry's pairs follow their live ones
-// unless the setting holds them.
-int Store(const Ctx& c, void* r, const SettingView& s, int entry, const QString& reply) {
+// unless the setting holds them. A value the setting's own check refuses
+// (a list order beyond the highest harmonic, a trace point beyond the
+// trace) is none the instrument can hold: the query fails and the entry
+// keeps what it held, as for a number beyond a field's limits. `index` is
+// the one the check takes (the entry's index, 0 where unindexed).
+int Store(const Ctx& c, void* r, const SettingView& s, int entry, int index, const QString& reply) {
   int result = 0;
+  std::optional<SavedEntry> saved;
+  if (s.hasCheck) saved.emplace(r, s, entry);
   try {
     if (s.hasParse) CheckChoiceWords(s, reply);
     result = Parse(c, r, s, entry, reply);
   } catch (const ReplyRangeError&) {
+    if (saved) saved->Restore();
     Throw(s.queryName, s.queryError);  // a number no field can hold: the query failed
+  }
+  if (saved) {
+    try {
+      s.access->check(s.typed, c, r, index);
+    } catch (const ValueError&) {
+      saved->Restore();
+      Throw(s.queryName, s.queryError);
+    }
   }
   if (s.liveOnly == nullptr || !s.liveOnly(c.eq)) {
     for (std::size_t k = 0; k < s.fieldCount; ++k) {
@@ -495,7 +562,7 @@ int Query(const Ctx& c, void* r, const SettingView& s, int index) {
     const QString command = indexed ? FormatCommand(s.query, {IndexArg(s, i)}) : QString::fromLatin1(s.query);
     QString reply;
     if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
-    result = Store(c, r, s, indexed ? i - 1 : 0, reply);
+    result = Store(c, r, s, indexed ? i - 1 : 0, indexed ? i : 0, reply);
   };
   if (!indexed) {
     one(0);
@@ -505,7 +572,7 @@ int Query(const Ctx& c, void* r, const SettingView& s, int index) {
     const QStringList parts = reply.split(QLatin1Char(','));
     const int entries = s.max > 0 ? s.max : max;
     for (qsizetype k = 0; k < parts.size() && k < entries; ++k)
-      result = Store(c, r, s, static_cast<int>(k), parts[k]);
+      result = Store(c, r, s, static_cast<int>(k), static_cast<int>(k) + 1, parts[k]);
   } else if (index == 0) {
     for (int i = 1; i <= max; ++i) one(i);
   } else {

@@ -1,16 +1,32 @@
 #include "models/qx410/CWave.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "base/AppLog.h"
 #include "instrument/CEquipment.h"
 #include "models/common/GroupOps.h"
 #include "core/IniFields.h"
+#include "framework/Numbers.h"
 #include "models/common/GroupReply.h"
+#include "models/common/SpecialValues.h"
 #include "models/qx410/GroupFrame.h"
+#include "models/qx410/RangeTables.h"
 
 namespace qx410 {
+
+namespace {
+
+// The longest observation time any instrument of the family holds: its
+// longest update period, in milliseconds.
+int LongestObserveMs() {
+  double longest = 0.0;
+  for (const bool eEdition : {false, true})
+    for (const char* rate : UpdateRates(eEdition)) longest = std::max(longest, fw::atof(rate));
+  return models::TruncInt(std::round(longest * 1000.0));
+}
+
+}  // namespace
 
 int CWave::Load(CEquipment& eq, int id) {
   return Guard(kClassName, "Load", [&] { QueryObserve(eq, id); });
@@ -26,8 +42,13 @@ void CWave::QueryObserve(CEquipment& eq, int id) {
   const QString reply = Ask(eq, id, QStringLiteral(":WAV:OBS?"));
   WriteAppLog(QString(), QStringLiteral("CWave"), QStringLiteral("QueryObserve"), QStringLiteral("Value"), reply,
               LogDebug);
-  // A time in milliseconds: a whole number, never a word or a fraction.
-  Observe = groups::ReplyIntIn(reply, 0, std::numeric_limits<int>::max());
+  // A time in milliseconds: a whole number from the shortest observation
+  // time up to the longest update period, never a word or a fraction. Any
+  // other is no time the instrument holds: the query fails and the record
+  // keeps its time.
+  double lowest = 0.0;
+  eq.GetUpdateRateRange(&lowest, nullptr, nullptr);
+  Observe = groups::ReplyIntIn(reply, models::TruncInt(std::round(lowest)), LongestObserveMs());
   LogStep("CWave", "QueryObserve", "End");
 }
 

@@ -108,7 +108,9 @@ groups::Field<CMotor> Text(const char* name) {
 }
 template <int CMotor::*F>
 groups::Field<CMotor> LimitedInt(const char* name, Limits l) {
-  return groups::LimitedSend(Int<F>(name), l.low, l.high);
+  // A whole number beyond the limits is no setting the instrument holds:
+  // a reply of one fails the query, as a set of one is refused.
+  return groups::Limited(Int<F>(name), l.low, l.high);
 }
 template <double CMotor::*F>
 groups::Field<CMotor> LimitedReal(const char* name, Limits l) {

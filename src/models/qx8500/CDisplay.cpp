@@ -7,6 +7,7 @@
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayRecords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx8500/GroupFrame.h"
@@ -170,6 +171,9 @@ QString ModeCommand(const Ctx&, CDisplay& r, int) {
 const Setting<CDisplay> kMode{
     .queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?", .parse = ParseMode, .command = ModeCommand};
 
+// The instrument's bar orders are 0 to 100.
+constexpr int kHighestBarOrder = 100;
+
 const Setting<CDisplay> kBarFormat{
     .queryName = "QueryBarFormat",
     .setName = "SetBarFormat",
@@ -178,13 +182,7 @@ const Setting<CDisplay> kBarFormat{
     .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
     .gate = Harm};
 int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
-  // A last order that does not come is the instrument's usual 10; a part
-  // that is no whole number (an empty reply too) fails the query with both
-  // orders as they were.
-  const QStringList parts = reply.split(QLatin1Char(','));
-  const int first = groups::ReplyNumber(parts.value(0));
-  const int last = parts.size() > 1 ? groups::ReplyNumber(parts[1]) : 10;
-  r.BarOrder = {first, last};
+  r.BarOrder = records::display::ReplyBarOrders(reply, kHighestBarOrder);
   return 0;
 }
 const Setting<CDisplay> kBarOrder{
@@ -192,11 +190,11 @@ const Setting<CDisplay> kBarOrder{
     .setName = "SetBarOrder",
     .query = ":DISP:BAR:ORD?",
     .set = ":DISP:BAR:ORD %d,%d",
-    // The instrument's bar orders are 0 to 100.
-    .fields = {groups::Limited(groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"), 0, 100),
+    .fields = {groups::Limited(groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"), 0,
+                               kHighestBarOrder),
                groups::Limited(
                    groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2"), 0,
-                   100)},
+                   kHighestBarOrder)},
     .gate = Harm,
     .parse = ParseBarOrder};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",

@@ -214,6 +214,15 @@ Setting<HookRec> WithoutQuery(Setting<HookRec> s) {
   return s;
 }
 
+// Checks that refuse a value above 10: of A, and of the entry of an index
+// (1 to 3; any other index is refused whatever the value).
+void AtMostTen(const Ctx&, HookRec& r, int) {
+  if (r.A > 10) ThrowValue("SetA", QStringLiteral("A"), QString::number(r.A));
+}
+void EntryAtMostTen(const Ctx&, HookRec& r, int index) {
+  if (index < 1 || index > 3 || HookV(r, index - 1) > 10) ThrowValue("SetV", QStringLiteral("V"), QString::number(index));
+}
+
 struct HookCase {
   const char* hook;
   Setting<HookRec> setting;
@@ -254,6 +263,16 @@ TEST_F(GroupWalker, EveryHookOfASettingRowDoesItsPart) {
       {"sendName", OneA({.sendName = "SendPair"}), true, 0, false, {}, {}, {}, "SendPair::SendData Error"},
       {"check", OneA({.check = [](const Ctx&, HookRec&, int) { ThrowValue("SetA", QStringLiteral("A"), QStringLiteral("9")); }}),
        true, 0, true, {}, {}, {}, "SetA::Parameter Error"},
+      // A reply the check refuses is no value the instrument holds: the
+      // query fails and the entry, its kept value too, stays as it was.
+      {"check on a reply", paired({.check = AtMostTen}), false, 0, true, {{":A?", "11"}}, {":A?"}, {},
+       "QueryA::Error"},
+      {"check on a reply it takes", paired({.check = AtMostTen}), false, 0, true, {{":A?", "10"}}, {":A?"},
+       {.A = 10, .KeptA = 10}, ""},
+      {"check on an entry's reply", ThreeV({.check = EntryAtMostTen}), false, 0, true,
+       {{":V1?", "4"}, {":V2?", "11"}, {":V3?", "6"}}, {":V1?", ":V2?"}, {.V = {4, 0, 0}}, "QueryV::Error"},
+      {"check on queryAll", ThreeV({.queryAll = ":V?", .check = EntryAtMostTen}), false, 0, true,
+       {{":V?", "4,10,11"}}, {":V?"}, {.V = {4, 10, 0}}, "QueryV::Error"},
       {"parse", OneA({.parse = [](const Ctx&, HookRec& r, int, const QString& reply) {
                         r.A = static_cast<int>(reply.size());
                         return 0;

@@ -24,14 +24,14 @@ TEST_F(Qx423E, AutoUpdateRateRereadsItsSettingsAndTheObservation) {
   inst.Reply(":RATE?", "AUTO");
   inst.Reply(":RATE:AUTO:TIM?", "5");
   inst.Reply(":RATE:AUTO:SYNC?", "i2");
-  inst.Reply(":WAV:OBS?", "1");
+  inst.Reply(":WAV:OBS?", "20");
   eq.Setup.UpdateRate = 8;
   eq.Setup.SetUpdateRate(eq, id);
   EXPECT_EQ(Sent(), (Commands{":RATE AUTO", ":RATE?", ":RATE:AUTO:TIM?", ":RATE:AUTO:SYNC?", ":WAV:OBS?"}));
   EXPECT_TRUE(eq.UpdateRateAutoFlag);
   EXPECT_EQ(eq.Setup.UpdateRateAutoTimeout, 1);
   EXPECT_EQ(eq.Setup.UpdateRateSync, 3);
-  EXPECT_EQ(eq.Wave.Observe, 1);
+  EXPECT_EQ(eq.Wave.Observe, 20);
 }
 
 TEST_F(Qx410, NonEModelsReadRatesOfTheirOwnListAndSkipAutoSettings) {

@@ -88,7 +88,8 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
         const auto it = set->find(cmd.substr(0, query));
         if (it != set->end()) return it->second;
         if (cmd == ":SYST:RES?") return "5";
-        return RangeReply(cmd).value_or("0");
+        if (auto range = RangeReply(cmd)) return range;
+        return ScriptedTransport::LowestReply(cmd).value_or("0");
       }
       const std::size_t blank = cmd.find(' ');
       if (blank != std::string::npos) {

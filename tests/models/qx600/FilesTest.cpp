@@ -81,6 +81,7 @@ class FilesTest : public qx600test::Qx600Test {
         return at != held->end() ? at->second : first;
       }
       if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
+      if (auto lowest = ScriptedTransport::LowestReply(cmd)) return lowest;
       return "0";
     });
   }

@@ -91,7 +91,7 @@ TEST_F(NumericTest, SaveSendsEverySettingButTheItemsWhateverTheMask) {
   const auto order = std::find(sent.begin(), sent.end(), ":NUM:LIST:ORD 50");
   ASSERT_NE(order, sent.end());
   EXPECT_EQ(*(order + 1), ":NUM:LIST:ORD?");
-  EXPECT_EQ(g.ListOrder, 0);  // as read back
+  EXPECT_EQ(g.ListOrder, 1);  // as read back
   EXPECT_EQ(inst.Count(":NUM:NORM:NUM?"), 0);
 }
 

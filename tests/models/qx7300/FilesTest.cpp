@@ -93,6 +93,7 @@ class FilesTest : public grouptest::GroupTest {
       if (auto range = Qx7300RangeReply(cmd)) return range;
       if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
+      if (auto lowest = ScriptedTransport::LowestReply(cmd)) return lowest;
       return "0";
     });
   }

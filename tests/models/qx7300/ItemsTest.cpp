@@ -57,6 +57,7 @@ class ItemsTest : public grouptest::GroupTest {
         return m[2] == "?" ? std::optional<std::string>(items[m[1]]) : std::nullopt;
       }
       if (cmd.size() > 100 || cmd.find('?') == std::string::npos) return std::nullopt;
+      if (auto lowest = ScriptedTransport::LowestReply(cmd)) return lowest;
       return "0";
     });
   }

@@ -52,6 +52,7 @@ class FilesTest : public qx8500test::GroupTest {
       if (ScriptedTransport::AsksForText(cmd)) return "\"\"";
       if (auto entry = ChoiceReply(cmd)) return entry;
       if (auto shape = ScriptedTransport::ZeroShapeReply(cmd)) return shape;
+      if (auto lowest = ScriptedTransport::LowestReply(cmd)) return lowest;
       return "0";
     });
   }
