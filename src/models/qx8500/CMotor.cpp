@@ -71,8 +71,8 @@ const Setting<CMotor> kPmScaling =
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
-                                    // The instrument takes 1 to 99 poles.
-                                    groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
+                                    // The instrument takes and reports 1 to 99 poles.
+                                    groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
 const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .setName = "SetSpeedAuto",
                                  .query = ":MOT:SPE:AUTO?",
@@ -89,8 +89,8 @@ const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .form = groups::Form::List,
                                        .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
-                                          // The instrument takes 1 to 9999 pulses per turn.
-                                          groups::LimitedSend(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
+                                          // The instrument takes and reports 1 to 9999 pulses per turn.
+                                          groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
 const Setting<CMotor> kSpeedRange =
     Plain("QuerySpeedRange", "SetSpeedRange", ":MOT:SPE:RANG?", ":MOT:SPE:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
