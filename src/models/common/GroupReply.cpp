@@ -224,10 +224,6 @@ int ReplySwitch(QStringView reply) {
   return UnmatchedPosition(reply, 2);
 }
 
-int ReplyOnOff(QStringView reply) {
-  return reply.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 || reply == QLatin1String("1") ? 1 : 0;
-}
-
 int ReplyExactOnOff(QStringView reply, Around around) {
   const QStringView text = around == Around::Trimmed ? reply.trimmed() : reply;
   if (text == QLatin1String("ON") || text == QLatin1String("1")) return 1;

@@ -131,8 +131,6 @@ std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPar
 // point in time is sent with); any other reply throws ReplyRangeError, so
 // the query fails and the record keeps its time instead of a wrapped one.
 fw::SYSTEMTIME ReplyDateTime(QStringView reply);
-// "ON" or "1" (case-blind) give 1, anything else 0.
-int ReplyOnOff(QStringView reply);
 // "ON" or "1" give 1, "OFF" or "0" give 0 ("ON"/"OFF" case-blind); any
 // other reply (a word, another number, "NAN", "INF", nothing) throws
 // ReplyRangeError.

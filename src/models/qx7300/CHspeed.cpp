@@ -208,8 +208,8 @@ const Setting<CHspeed> kColumnItem{
 constexpr blockfield::Limits kPageLimits{1, 999};
 const Setting<CHspeed> kPage =
     Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-          groups::LimitedSend(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
-                              kPageLimits.high));
+          groups::Limited(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
+                          kPageLimits.high));
 
 const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
                                         groups::SwitchField<CHspeed>(groups::Member<&CHspeed::ExtSync>, "ExtSync"));

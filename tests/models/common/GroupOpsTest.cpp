@@ -41,11 +41,6 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
   EXPECT_THROW(ReplyToken(u"MANUAL", tokens), ReplyRangeError);
   EXPECT_EQ(ReplyNumericToken(u"0.1", tokens), 2);
 
-  EXPECT_EQ(ReplyOnOff(u"ON"), 1);
-  EXPECT_EQ(ReplyOnOff(u"1"), 1);
-  EXPECT_EQ(ReplyOnOff(u"OFF"), 0);
-  EXPECT_EQ(ReplyOnOff(u"2"), 0);
-
   EXPECT_EQ(UnquoteReply(u"\"na\"\"me\""), QStringLiteral("na\"me"));
   EXPECT_EQ(UnquoteReply(u" \"\" "), QString());
   EXPECT_EQ(UnquoteReply(u"\""), QString());

@@ -25,6 +25,7 @@ class HspeedTest : public grouptest::GroupTest {
     // a test answers its other queries.
     inst.Reply(":HSP:REC:FILE:PATH?", "\"\"");
     inst.Reply(":HSP:COUN?", "INF");
+    inst.Reply(":HSP:DISP:PAGE?", "1");  // pages count from 1
   }
   Commands Sets() const {
     Commands sets;
@@ -99,6 +100,15 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
     g.Count = -1;
     EXPECT_EQ(Thrown([&] { g.QueryCount(eq, id); }).empty(), count >= 0) << reply;
     EXPECT_EQ(g.Count, count) << reply;
+  }
+  // A page is 1 to 999 as the instrument shows it; a reply beyond is
+  // garbled and the page stays.
+  const std::pair<const char*, int> pages[] = {{"999", 999}, {"1", 1}, {"0", -1}, {"1000", -1}};
+  for (const auto& [reply, page] : pages) {
+    inst.Reply(":HSP:DISP:PAGE?", reply);
+    g.Page = -1;
+    EXPECT_EQ(Thrown([&] { g.QueryDisplayPage(eq, id); }).empty(), page >= 0) << reply;
+    EXPECT_EQ(g.Page, page) << reply;
   }
   // Any other word is garbled: the query fails and the filter stays.
   const std::pair<const char*, double> filters[] = {{"OFF", 0.0}, {"off", -1.0}, {"5.0E+03", 5000.0}, {"", -1.0}};
