@@ -11,7 +11,8 @@
 // family's rows of the suites that take profiles of their own (the
 // settings-file values, the wave view's time per division, the
 // several-instruments road, the lists of unknown settings, the numeric
-// sheet, the range tree, the matrix): a profile is in
+// sheet, the range tree, the matrix, the strict numbers, the range
+// replies, the items of no text): a profile is in
 // such a suite when its declaration puts it there, and a family none of
 // whose profiles is says why on one of them.
 
@@ -54,6 +55,37 @@ struct Needs {
     const char* query = nullptr;
     const char* garbled = nullptr;
   } fileValues;
+  // The strict numbers (tests/file_values_sim/RealLimitsTest.cpp): the
+  // model the suite starts (an /EQ: name with its element count), the
+  // options its limited settings need, and a choice query of the connect's
+  // load that a garbled reply must fail; no model: no row, and then why the
+  // family is left out.
+  struct RealLimits {
+    const char* model = nullptr;
+    const char* options = "";
+    const char* choiceQuery = nullptr;
+    const char* leftOut = nullptr;
+  } realLimits;
+  // The range replies (tests/file_values_sim/RangeRepliesTest.cpp): the
+  // model the suite starts and the range and jump queries of its connect's
+  // load; no model: no row, and then why the family is left out.
+  struct RangeReplies {
+    const char* model = nullptr;
+    std::vector<const char*> queries;
+    const char* leftOut = nullptr;
+  } rangeReplies;
+  // The items of no text (tests/file_values_sim/ItemsOfNoTextTest.cpp): the
+  // model the suite starts and its options (harmonics, for the list items);
+  // no model: no row, and then why the family is left out.
+  struct ItemsOfNoText {
+    const char* model = nullptr;
+    const char* options = "";
+    const char* leftOut = nullptr;
+  } itemsOfNoText;
+  // What a recording of the profile's model ends with after its last
+  // record: the setup image its driver keeps (true), or nothing (the
+  // session's end in demo mode, tests/app_fixedports).
+  bool recordingSetupImage = false;
   // The wave view's time per division (tests/views_sim): whether the suite
   // takes the profile, the options the simulator starts it with, and, for a
   // model whose view labels a tenth of the observation time, the
@@ -198,13 +230,37 @@ inline std::vector<std::string> Stale() {
 // the measure views): the families the suites over the views concern.
 inline bool Measures(int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; }
 
+// Whether a suite's row takes its profile: its `taken`, or, for a row that
+// names the model the suite starts, that it names one.
+template <class Row>
+bool Takes(const Row& row) {
+  if constexpr (requires { row.taken; })
+    return row.taken;
+  else
+    return row.model != nullptr;
+}
+
 // The served profiles whose declaration puts them in the suite `part`
-// names (a member with `taken`), in the simulator's order.
+// names, in the simulator's order.
 template <class Part>
 std::vector<Needs> TakenBy(Part Needs::*part) {
   std::vector<Needs> out;
   for (const Needs& n : OfDrivers())
-    if ((n.*part).taken) out.push_back(n);
+    if (Takes(n.*part)) out.push_back(n);
+  return out;
+}
+
+// The families of the kind table no kind of which `concerned` picks: a
+// suite has nothing of theirs to test.
+template <class Concerned>
+std::vector<familycoverage::LeftOut> NotConcerned(Concerned concerned) {
+  std::vector<familycoverage::LeftOut> out;
+  for (const ModelKindRow& row : ModelKindRows()) {
+    bool any = false;
+    for (const ModelKindRow& other : ModelKindRows())
+      if (other.Family == row.Family && concerned(other.Kind)) any = true;
+    if (!any) out.push_back({row.Family, "not concerned"});
+  }
   return out;
 }
 
@@ -221,14 +277,7 @@ std::vector<std::string> Uncovered(Part Needs::*part, Concerned concerned,
   for (const Needs& n : Declared())
     if (const sim::ModelProfile* p = sim::FindProfile(n.profile); p && (n.*part).leftOut)
       if (const ModelKindRow* row = FindModelKind(p->kind)) leftOut.push_back({row->Family, (n.*part).leftOut});
-  // A family that no kind of `concerned` belongs to is covered by nothing
-  // to test.
-  for (const ModelKindRow& row : ModelKindRows()) {
-    bool any = false;
-    for (const ModelKindRow& other : ModelKindRows())
-      if (other.Family == row.Family && concerned(other.Kind)) any = true;
-    if (!any) leftOut.push_back({row.Family, "not concerned"});
-  }
+  for (const familycoverage::LeftOut& l : NotConcerned(concerned)) leftOut.push_back(l);
   return familycoverage::Missing(kinds, leftOut);
 }
 

@@ -7,6 +7,9 @@ namespace {
 const simprofiles::Registration kQx600Profiles{
     {.profile = "QX600",
      .fileValues = {"QX603", ":INP:SCAL:PT:ELEM1?", "NAN"},
+     .realLimits = {.model = "QX603", .options = "G5,DT,FQ", .choiceQuery = ":MEAS:SFOR?"},
+     .rangeReplies = {.model = "QX603", .queries = {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"}},
+     .itemsOfNoText = {.model = "QX603", .options = "G5"},
      .waveTimeDiv = {.taken = true},
      .severalInstruments = {.taken = true},
      .unknownSettingsLists = {.taken = true},

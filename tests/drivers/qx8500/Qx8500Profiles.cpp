@@ -7,6 +7,9 @@ namespace {
 const simprofiles::Registration kQx8500Profiles{
     {.profile = "QX8500",
      .fileValues = {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"},
+     .realLimits = {.model = "QX8504", .options = "G5,DT,FQ,DA,MTR", .choiceQuery = ":MEAS:AVER:TYPE?"},
+     .rangeReplies = {.model = "QX8504", .queries = {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"}},
+     .itemsOfNoText = {.model = "QX8504", .options = "G6"},
      .waveTimeDiv = {.taken = true},
      .severalInstruments = {.taken = true},
      .unknownSettingsLists = {.taken = true},
