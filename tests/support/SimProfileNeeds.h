@@ -169,6 +169,26 @@ struct Registration {
   Registration(std::initializer_list<Needs> needs) { Declared().insert(Declared().end(), needs); }
 };
 
+// A family the simulator serves no profile of (one that measures nothing
+// and is tested on the tests' own scripted instrument): the name of one of
+// its kind rows, and why the suites over the simulator's profiles leave it
+// out.
+struct WithoutProfile {
+  const char* kind = nullptr;
+  const char* why = nullptr;
+};
+
+inline std::vector<WithoutProfile>& DeclaredWithoutProfile() {
+  static std::vector<WithoutProfile> declared;
+  return declared;
+}
+
+// Such a family's folder says so with one of these at file level (in its
+// tests/drivers/<folder>/<Folder>Profiles.cpp).
+struct NoProfileRegistration {
+  explicit NoProfileRegistration(WithoutProfile family) { DeclaredWithoutProfile().push_back(family); }
+};
+
 inline const Needs* Find(std::string_view profile) {
   for (const Needs& n : Declared())
     if (profile == n.profile) return &n;
@@ -216,14 +236,31 @@ inline std::vector<int> TakenKinds() {
 }
 
 // The declarations that name no served simulator profile (a profile
-// renamed or gone): empty when every declaration holds.
+// renamed or gone), and those of a family without profiles that name no
+// kind row: empty when every declaration holds.
 inline std::vector<std::string> Stale() {
   std::vector<std::string> out;
   for (const Needs& n : Declared()) {
     const sim::ModelProfile* p = sim::FindProfile(n.profile);
     if (!p || p->name != n.profile || !Served(*p)) out.emplace_back(n.profile);
   }
+  for (const WithoutProfile& w : DeclaredWithoutProfile()) {
+    bool named = false;
+    for (const ModelKindRow& row : ModelKindRows()) named = named || (w.kind && std::string_view(row.Name) == w.kind);
+    if (!named || !w.why) out.emplace_back(w.kind ? w.kind : "(no kind)");
+  }
   return out;
+}
+
+// The families of the kind table that a suite over the simulator's profiles
+// taking `kinds` does not cover: familycoverage::Missing, with the families
+// without profiles left out for the reason their folders give.
+inline std::vector<std::string> Missing(const std::vector<int>& kinds,
+                                        std::vector<familycoverage::LeftOut> leftOut = {}) {
+  for (const WithoutProfile& w : DeclaredWithoutProfile())
+    for (const ModelKindRow& row : ModelKindRows())
+      if (w.kind && w.why && std::string_view(row.Name) == w.kind) leftOut.push_back({row.Family, w.why});
+  return familycoverage::Missing(kinds, leftOut);
 }
 
 // Whether a kind's driver answers that it measures (a measuring model has
@@ -278,7 +315,7 @@ std::vector<std::string> Uncovered(Part Needs::*part, Concerned concerned,
     if (const sim::ModelProfile* p = sim::FindProfile(n.profile); p && (n.*part).leftOut)
       if (const ModelKindRow* row = FindModelKind(p->kind)) leftOut.push_back({row->Family, (n.*part).leftOut});
   for (const familycoverage::LeftOut& l : NotConcerned(concerned)) leftOut.push_back(l);
-  return familycoverage::Missing(kinds, leftOut);
+  return simprofiles::Missing(kinds, leftOut);
 }
 
 }  // namespace simprofiles
