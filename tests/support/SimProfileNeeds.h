@@ -12,7 +12,8 @@
 // settings-file values, the wave view's time per division, the
 // several-instruments road, the lists of unknown settings, the numeric
 // sheet, the range tree, the matrix, the strict numbers, the range
-// replies, the items of no text): a profile is in
+// replies, the items of no text, the copy between instruments, the D/A
+// output panel): a profile is in
 // such a suite when its declaration puts it there, and a family none of
 // whose profiles is says why on one of them.
 
@@ -20,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "instrument/ModelAbilities.h"
@@ -146,6 +148,29 @@ struct Needs {
     const char* unit = "";
     const char* leftOut = nullptr;
   } matrix;
+  // The copy between two instruments of the profile through the batch copy
+  // dialog (tests/panels_sim/CopyBetweenTest.cpp): whether the suite takes
+  // the profile, the settings the source is given before the connection
+  // (each the family's own command and its query), whether the model copies
+  // at all (false: it says it copies nothing); or why the family is left
+  // out.
+  struct CopyBetween {
+    bool taken = false;
+    std::vector<std::pair<const char*, const char*>> changes;
+    bool copies = true;
+    const char* leftOut = nullptr;
+  } copyBetween;
+  // The D/A output panel on a simulated instrument
+  // (tests/panels_sim/DAOutputOnSimTest.cpp): whether the suite takes the
+  // profile, the options that give it its D/A outputs, and what channel 1
+  // holds once given the first function of the list; or why the family is
+  // left out.
+  struct DAOutput {
+    bool taken = false;
+    const char* options = "";
+    const char* firstItem = "";
+    const char* leftOut = nullptr;
+  } daOutput;
 };
 
 // Why the whole-window suites leave out a profile that has every option of

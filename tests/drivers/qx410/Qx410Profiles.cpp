@@ -56,7 +56,10 @@ const simprofiles::Registration kQx410Profiles{
                    .voltageQuery = ":INP:VOLT:RANG?",
                    .currentQuery = ":INP:CURR:RANG?",
                    .voltageModeQuery = ":INP:MODE?",
-                   .currentModeQuery = ":INP:MODE?"}},
+                   .currentModeQuery = ":INP:MODE?"},
+     .copyBetween = {.taken = true,
+                     .changes = {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}, {":INP:SYNC CURR", ":INP:SYNC?"}}},
+     .daOutput = {.taken = true, .options = "DA4", .firstItem = "U,1"}},
     {.profile = "QX410HC",
      .waveTimeBase = nullptr,
      .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 500, .shown = "50 msec/div"},
@@ -101,7 +104,11 @@ const simprofiles::Registration kQx410Profiles{
      .rangeReplies = {.model = "QX110", .queries = {":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"}},
      .itemsOfNoText = {.leftOut = "the settings-only models have no numeric items"},
      // The QX110 offers every panel; the QX130 offers none.
-     .rangeTree = {.taken = true, .voltageQuery = ":CONF:VOLT:RANG?", .currentQuery = ":CONF:CURR:RANG?"}},
+     .rangeTree = {.taken = true, .voltageQuery = ":CONF:VOLT:RANG?", .currentQuery = ":CONF:CURR:RANG?"},
+     // The settings-only models have no copy of their own: it says so.
+     .copyBetween = {.taken = true, .changes = {{":CONF:AVER:STAT 1", ":CONF:AVER:STAT?"}}, .copies = false},
+     .daOutput = {.leftOut = "the settings-only models show no D/A output panel (their model enables the range panel "
+                             "alone)"}},
     {.profile = "QX130",
      .rate = ":SAMP:RATE",
      .input = ":CONF",

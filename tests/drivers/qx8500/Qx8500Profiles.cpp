@@ -21,7 +21,9 @@ const simprofiles::Registration kQx8500Profiles{
                    .currentQuery = ":INP:CURR:RANG:ELEM1?",
                    .voltageModeQuery = ":INP:VOLT:MODE:ELEM1?",
                    .currentModeQuery = ":INP:CURR:MODE:ELEM1?"},
-     .matrix = {.taken = true, .unit = "1,2,3"}},
+     .matrix = {.taken = true, .unit = "1,2,3"},
+     .copyBetween = {.taken = true, .changes = {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}}},
+     .daOutput = {.taken = true, .options = "DA", .firstItem = "U,1"}},
     {.profile = "QX8500E",
      .leftOut = "the whole-window suites take the family in its first edition (QX8500), each run takes minutes; the "
                 "E edition's own answers are tested with the driver (tests/models/qx8500)"},

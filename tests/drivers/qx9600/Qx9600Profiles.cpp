@@ -18,7 +18,9 @@ const simprofiles::Registration kQx9600Profiles{
      .unknownSettingsLists = {.taken = true},
      .numericSheet = {.taken = true},
      .rangeTree = {.taken = true, .voltageQuery = ":INP:VOLT:RANG:ELEM1?", .currentQuery = ":INP:CURR:RANG:ELEM1?"},
-     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"}},
+     .matrix = {.taken = true, .wiring = ":INP:WIR P3W4,P1W2", .unit = "1,2,3"},
+     .copyBetween = {.taken = true, .changes = {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}}},
+     .daOutput = {.taken = true, .options = "DA20", .firstItem = "URMS,1"}},
     {.profile = "QX9600OPT", .leftOut = simprofiles::kEveryOptionOfTheFamily},
 };
 
