@@ -67,15 +67,17 @@ inline constexpr ModelIdentRow ModelIdentTable[] = {
 // clang-format on
 
 // A row with no text would be found in every reply (an unknown instrument
-// taken for that row's kind); every row names a kind.
-constexpr bool EveryIdentRowNamesAModel() {
-  for (const ModelIdentRow& row : ModelIdentTable)
+// taken for that row's kind); every row names a kind (a program family's
+// kinds above None included).
+template <class Rows>
+constexpr bool EveryIdentRowNamesAModel(const Rows& rows) {
+  for (const ModelIdentRow& row : rows)
     if (row.Identification == nullptr || row.Identification[0] == '\0' || row.DisplayName == nullptr ||
-        row.DisplayName[0] == '\0' || row.ModelKind < 0 || row.ModelKind >= modelkind::None || row.Elements < 0)
+        row.DisplayName[0] == '\0' || row.ModelKind < 0 || row.ModelKind == modelkind::None || row.Elements < 0)
       return false;
   return true;
 }
-static_assert(EveryIdentRowNamesAModel());
+static_assert(EveryIdentRowNamesAModel(ModelIdentTable));
 
 struct EmulationModelRow {
   const char* Token;

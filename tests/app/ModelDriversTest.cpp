@@ -28,7 +28,8 @@
 #include "support/TestLog.h"
 
 // The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX8500, the QX9600
-// and the power scope get their model objects, every other kind none.
+// and the power scope get their model objects, a kind of a family added later its own driver's, and a number
+// no kind row names none.
 TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly) {
   ClearModelDrivers();
   RegisterModelDrivers();
@@ -55,7 +56,7 @@ TEST(ModelDrivers, TheProgramRegistersEveryBuiltModelFamilyAndThePowerScopeOnly)
     } else if (kind == RG2600) {
       EXPECT_NE(dynamic_cast<CEqRG2600*>(eq.get()), nullptr);
     } else {
-      EXPECT_EQ(eq, nullptr);
+      EXPECT_EQ(eq != nullptr, kind > None && FindModelKind(kind) != nullptr);
     }
   }
   ClearModelDrivers();
@@ -75,8 +76,10 @@ TEST(ModelDrivers, EveryDrivenKindAnswersWhatItCanDo) {
 }
 
 // The panels each kind is offered, as its driver registers them: a mask of
-// kinds per panel (bit n: kind n); the settings-only models (QX110, QX130)
-// are offered every panel and their model object decides.
+// kinds per panel (bit n: kind n, up to None); the settings-only models
+// (QX110, QX130) are offered every panel and their model object decides.
+// A number no row names is offered none (the kinds of a family added
+// later are its own tests').
 TEST(ModelDrivers, EachDriverRegistersThePanelsItsKindsAreOffered) {
   RegisterModelDrivers();
   const std::pair<SettingKey, unsigned> offers[] = {
@@ -92,8 +95,9 @@ TEST(ModelDrivers, EachDriverRegistersThePanelsItsKindsAreOffered) {
   ASSERT_EQ(std::size(offers), std::size_t(kSettingKeyCount));
   for (const auto& [key, kinds] : offers) {
     for (int kind = -1; kind <= ModelKindLimit(); ++kind) {
+      if (kind > modelkind::None && FindModelKind(kind)) continue;
       SCOPED_TRACE(testing::Message() << "panel " << int(key) << ", kind " << kind);
-      const bool offered = kind == 0 || kind == 1 || (kind >= 0 && kind < 19 && ((kinds >> kind) & 1u));
+      const bool offered = kind == 0 || kind == 1 || (kind >= 0 && kind < modelkind::None && ((kinds >> kind) & 1u));
       EXPECT_EQ(offered, ModelOffersPanel(kind, int(key)));
     }
   }

@@ -64,6 +64,9 @@ constexpr int kLoopNotEnded = 99;
 struct Family {
   const char* name;  // the simulator's model
   int model;         // the demo package's model index
+  // Its recording ends with the setup image its driver keeps (as its test
+  // folder declares).
+  bool setupImage;
 };
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
@@ -81,7 +84,7 @@ std::vector<Family> Families() {
                                  [&](const simprofiles::Needs& n) { return std::string_view(n.profile) == name; });
     if (it == taken.end()) continue;
     if (const ModelKindRow* row = FindModelKind(sim::FindProfile(name)->kind); row && seen.insert(row->Family).second)
-      out.push_back({name, index});
+      out.push_back({name, index, it->recordingSetupImage});
   }
   return out;
 }
@@ -91,7 +94,7 @@ Family Qx7300() {
   for (const Family& f : Families())
     if (std::string_view(f.name) == "QX7300") return f;
   ADD_FAILURE() << "the demo has no QX7300";
-  return {"QX7300", 0};
+  return {"QX7300", 0, false};
 }
 
 QString DemoFolder() {
@@ -267,8 +270,7 @@ TEST_P(SessionEndWhileMeasuring, StopsTheRunClosesItsRecordingWholeAndSavesBefor
   QByteArray rest;
   const std::vector<recordfile::Record> records = recordfile::Read(Recording(), &rest);
   EXPECT_FALSE(records.empty());
-  const bool image = std::string(GetParam().name) == "QX7300";
-  EXPECT_EQ(rest.size(), image ? MeasureRecorder::kSetupImageBytes : 0);
+  EXPECT_EQ(rest.size(), GetParam().setupImage ? MeasureRecorder::kSetupImageBytes : 0);
   const QStringList errors = ErrorsAfterTheSessionEnd();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(appLog().trimmed().endsWith(QStringLiteral("Pelmora\tStop")));
@@ -278,15 +280,14 @@ TEST_P(SessionEndWhileMeasuring, StopsTheRunClosesItsRecordingWholeAndSavesBefor
 INSTANTIATE_TEST_SUITE_P(Families, SessionEndWhileMeasuring, testing::ValuesIn(Families()),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
-// Every measuring family the whole-window suites take has a demo model
-// here, or is named with why not.
+// Every family that measures has a demo model here (one the whole-window
+// suites take), or is named with why not.
 TEST(SessionEndWhileMeasuringFamilies, CoverEveryFamily) {
   std::vector<int> kinds;
   for (const Family& f : Families()) kinds.push_back(sim::FindProfile(f.name)->kind);
-  EXPECT_EQ(familycoverage::Missing(
-                kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"},
-                        {ModelFamily::SettingsOnly, "the settings-only models measure nothing"}}),
-            std::vector<std::string>{});
+  std::vector<familycoverage::LeftOut> leftOut = simprofiles::NotConcerned(simprofiles::Measures);
+  leftOut.push_back({ModelFamily::PowerScope, "the power scope answers the model interface as the base does"});
+  EXPECT_EQ(simprofiles::Missing(kinds, leftOut), std::vector<std::string>{});
 }
 
 TEST_F(SessionEndDemo, WhileConnectedSavesAndDisconnectsBeforeTheWindowGoes) {

@@ -168,6 +168,7 @@ TEST_P(PairContract, DurationsHaveOneLimitAndALongerOneIsNeverSent) {
   IntegrationParam r;
   r.Mask = -1;
   ASSERT_EQ(eq->GetIntegrationParam(&r, 1, 0, 0), 0);
+  if (r.Available == 0) GTEST_SKIP() << "the model has no integration panel";
   struct Duration {
     int field;
     ParamItem* item;
@@ -293,6 +294,10 @@ TEST_P(PairContract, ValuesTheInstrumentCannotHoldAreNeverSent) {
 // and every item go out once.
 TEST_P(PairContract, InitializingSendsTheCountAndEachItemOnce) {
   Echo();
+  UtilityParam offered;
+  offered.Mask = -1;
+  eq->GetUtilityParam(&offered, 0, 0, 0);
+  if (offered.Available == 0) GTEST_SKIP() << "the model has no utility panel";
   for (const bool group : {false, true}) {
     SCOPED_TRACE(group ? "the settings group" : "the panel's pair");
     // Connected: the program's items made once.

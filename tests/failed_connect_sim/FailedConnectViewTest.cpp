@@ -3,15 +3,19 @@
 // registered instrument does not answer) no instrument is left to hold
 // them: the numeric view shows what it showed before the attempt, and the
 // last-condition file keeps the operator's view. One instance per family
-// whose driver makes those default items, against a strict QXSim.
+// whose driver makes those default items (one that measures), on the first
+// of its profiles the whole-window suites take, against a strict QXSim.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTcpServer>
 
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
@@ -20,14 +24,12 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
 #include "measurement/MeasureFrame.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx7300/RegisterQX7300.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -43,7 +45,18 @@ struct Profile {
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX7304", 7}, {"QX9604", 17}, {"QX8504", 8}, {"QX603", 6}, {"QX410", 2}};
+// The first profile of each measuring family that the whole-window suites
+// take (tests/drivers/<folder>/<Folder>Profiles.cpp).
+std::vector<Profile> Profiles() {
+  std::vector<Profile> out;
+  std::set<ModelFamily> seen;
+  for (const simprofiles::Needs& n : simprofiles::Taken()) {
+    const int kind = sim::FindProfile(n.profile)->kind;
+    const ModelKindRow* row = FindModelKind(kind);
+    if (row && simprofiles::Measures(kind) && seen.insert(row->Family).second) out.push_back({n.profile, kind});
+  }
+  return out;
+}
 
 // A loopback port nobody listens on.
 int DeadPort() {
@@ -77,11 +90,7 @@ class FailedConnectView : public ::testing::TestWithParam<Profile> {
   void SetUp() override {
     testlog::Start(LogWarning);
     ClearModelDrivers();
-    RegisterQX7300Driver();
-    RegisterQX9600Driver();
-    RegisterQX8500Driver();
-    RegisterQX600Driver();
-    RegisterQX410Driver();
+    RegisterDriverFolders();
     cfg_.InitFolders(QDir(testenv::makeDir(QStringLiteral("program"))).filePath(QStringLiteral("PelmoraEfree")));
     AppServices::Get().SetConfig(&cfg_);
     AppState::Get().SetSettingsFilePath(cfg_.SettingsFilePath);
@@ -148,8 +157,17 @@ TEST_P(FailedConnectView, TheNumericViewShowsWhatItShowedBeforeTheAttempt) {
   EXPECT_EQ(view.EndOrder, operatorView.EndOrder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FailedConnectView, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Families, FailedConnectView, ::testing::ValuesIn(Profiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every family that measures is here, or is named with why not.
+TEST(FailedConnectViewFamilies, CoverEveryFamily) {
+  std::vector<int> kinds;
+  for (const Profile& p : Profiles()) kinds.push_back(p.kind);
+  std::vector<familycoverage::LeftOut> leftOut = simprofiles::NotConcerned(simprofiles::Measures);
+  leftOut.push_back({ModelFamily::PowerScope, "the power scope answers the model interface as the base does"});
+  EXPECT_EQ(simprofiles::Missing(kinds, leftOut), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace failed_connect_view_test

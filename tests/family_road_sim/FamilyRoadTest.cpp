@@ -884,7 +884,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(simprofiles::Ta
 // is left out: a family added later takes the road from its first profile.
 TEST(FamilyRoadProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
-  EXPECT_EQ(familycoverage::Missing(simprofiles::TakenKinds(),
+  EXPECT_EQ(simprofiles::Missing(simprofiles::TakenKinds(),
                                     {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }

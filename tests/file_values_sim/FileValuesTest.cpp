@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
@@ -23,11 +24,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelKindTable.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx7300/RegisterQX7300.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
 #include "models/common/SetupBlock.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
@@ -140,11 +136,7 @@ class FileValues : public ::testing::TestWithParam<Profile> {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    RegisterQX7300Driver();
-    RegisterQX9600Driver();
-    RegisterQX8500Driver();
-    RegisterQX600Driver();
-    RegisterQX410Driver();
+    RegisterDriverFolders();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
@@ -384,7 +376,7 @@ TEST(FileValuesProfiles, CoverEveryFamily) {
     ASSERT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
     kinds.push_back(p.kind());
   }
-  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }
 

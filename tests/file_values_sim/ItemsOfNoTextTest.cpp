@@ -2,26 +2,31 @@
 // instrument has (beyond its list or below no item: a number from a file or
 // another instrument's record) is not sent, on every family that keeps the
 // program's items: "NONE" in its place would clear the item the instrument
-// holds. Judged on what QXSim in strict mode holds afterwards.
+// holds. Judged on what QXSim in strict mode holds afterwards, on the models
+// the families' test folders declare (tests/drivers/<folder>/<Folder>Profiles.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKindTable.h"
 #include "instrument/SettingRecordsGroups.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx7300/RegisterQX7300.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -30,37 +35,42 @@ namespace items_of_no_text_test {
 namespace {
 
 struct Profile {
-  const char* name;     // the simulator's /EQ: name
+  const char* name;     // the simulator's /EQ: name, the model's shown name
   const char* options;  // its /OPT: list (harmonics, for the list items)
-  int kind;
+  // The program's kind of the model (its identification row); -1: none.
+  int kind() const {
+    for (const ModelIdentRow& row : ModelIdentRows())
+      if (std::string_view(row.DisplayName) == name) return row.ModelKind;
+    return -1;
+  }
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX7304", "G5", 7},
-                             {"QX9604", "G6", 17},
-                             {"QX8504", "G6", 8},
-                             {"QX603", "G5", 6}};
+// The models the families' test folders declare for the suite.
+std::vector<Profile> Profiles() {
+  std::vector<Profile> out;
+  for (const simprofiles::Needs& n : simprofiles::Declared())
+    if (n.itemsOfNoText.model) out.push_back({n.itemsOfNoText.model, n.itemsOfNoText.options});
+  return out;
+}
 
 class ItemsOfNoText : public ::testing::TestWithParam<Profile> {
  protected:
   void SetUp() override {
     testlog::Start();
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    RegisterQX7300Driver();
-    RegisterQX9600Driver();
-    RegisterQX8500Driver();
-    RegisterQX600Driver();
+    RegisterDriverFolders();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name),
                             QStringLiteral("/OPT:") + QLatin1String(GetParam().options), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
-    eq_ = CreateModelObject(GetParam().kind);
-    ASSERT_TRUE(eq_);
-    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind, sim_.simPort(0)), false), 0);
+    eq_ = CreateModelObject(GetParam().kind());
+    ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     cfg_.EquipmentRegistry[0].Equipment = eq_.get();
     cfg_.EquipmentRegistry[0].Enable = true;
-    cfg_.EquipmentRegistry[0].EqID = GetParam().kind;
+    cfg_.EquipmentRegistry[0].EqID = GetParam().kind();
     cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
     AppServices::Get().SetConfig(&cfg_);
   }
@@ -112,8 +122,20 @@ TEST_P(ItemsOfNoText, AreNotSentAndTheInstrumentKeepsItsItems) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ItemsOfNoText, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Families, ItemsOfNoText, ::testing::ValuesIn(Profiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every family with a driver is in the suite, or its test folder says why
+// not.
+TEST(ItemsOfNoTextProfiles, CoverEveryFamily) {
+  RegisterDriverFolders();
+  for (const Profile& p : Profiles()) EXPECT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::itemsOfNoText, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+  ClearModelDrivers();
+}
 
 }  // namespace
 }  // namespace items_of_no_text_test

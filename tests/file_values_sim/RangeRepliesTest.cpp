@@ -1,5 +1,6 @@
 // Range and jump replies that name no range, on every family against QXSim
-// in strict mode: a word of no list, "NAN", "INF", nothing, or a number that
+// in strict mode (the models the families' test folders declare,
+// tests/drivers/<folder>/<Folder>Profiles.cpp): a word of no list, "NAN", "INF", nothing, or a number that
 // is no range of the element fails the query (the load fails), and the
 // record keeps the ranges the instrument holds; a settings file saved
 // afterwards is the one saved before.
@@ -14,19 +15,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelKindTable.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx7300/RegisterQX7300.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/ModelAbilities.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -45,15 +45,13 @@ struct Profile {
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-// The QX7300 reads its ranges at the connect from its setup block; its range
-// queries have their own test with the held values.
-const Profile kProfiles[] = {
-    {"QX9604",
-     {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?", ":INP:VOLT:POJ:ELEM1?", ":INP:CURR:POJ:ELEM1?"}},
-    {"QX8504", {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"}},
-    {"QX603", {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"}},
-    {"QX410", {":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:VOLT:POJ?", ":INP:CURR:POJ?"}},
-};
+// The models the families' test folders declare for the suite.
+std::vector<Profile> Profiles() {
+  std::vector<Profile> out;
+  for (const simprofiles::Needs& n : simprofiles::Declared())
+    if (n.rangeReplies.model) out.push_back({n.rangeReplies.model, n.rangeReplies.queries});
+  return out;
+}
 
 // Replies that name no range: a word of no list, numbers no comparison
 // orders, nothing (a blank: an empty text clears the simulator's reply), a
@@ -71,16 +69,12 @@ class RangeReplies : public ::testing::TestWithParam<Profile> {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    RegisterQX7300Driver();
-    RegisterQX9600Driver();
-    RegisterQX8500Driver();
-    RegisterQX600Driver();
-    RegisterQX410Driver();
+    RegisterDriverFolders();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
     eq_ = CreateModelObject(GetParam().kind());
-    ASSERT_TRUE(eq_);
+    ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
     ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     ASSERT_EQ(eq_->Load(), 0);
@@ -135,8 +129,20 @@ TEST_P(RangeReplies, AReplyThatNamesNoRangeFailsTheLoadAndTheRecordKeepsItsRange
   EXPECT_EQ(testsim::Unknown(*eq_), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, RangeReplies, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Families, RangeReplies, ::testing::ValuesIn(Profiles()),
                          [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+// Every family with a driver is in the suite, or its test folder says why
+// not: a family added later gets its model there (its range queries).
+TEST(RangeRepliesProfiles, CoverEveryFamily) {
+  RegisterDriverFolders();
+  for (const Profile& p : Profiles()) EXPECT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::rangeReplies, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+  ClearModelDrivers();
+}
 
 }  // namespace
 }  // namespace range_replies_test

@@ -1,10 +1,11 @@
 // The numbers with limits that are reals (or counts) of the motor inputs and
 // the corrected power, and the ranges that depend on the crest factor, sent
-// through the QX9600, QX8500 and QX600 drivers to QXSim in strict mode with
-// every option these settings need: whether from a settings file or from a
-// panel, a value outside the instrument's limits never goes out, and what
-// the instrument holds afterwards (read back from it) is either the file's
-// valid value or its own.
+// through the drivers of the families whose test folders declare a model for
+// it (tests/drivers/<folder>/<Folder>Profiles.cpp) to QXSim in strict mode
+// with every option these settings need: whether from a settings file or
+// from a panel, a value outside the instrument's limits never goes out, and
+// what the instrument holds afterwards (read back from it) is either the
+// file's valid value or its own.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,7 +16,11 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
@@ -23,12 +28,13 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/SettingRecords.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -38,13 +44,25 @@ namespace real_limits_test {
 namespace {
 
 struct Profile {
-  const char* name;     // the simulator's /EQ: name
-  const char* options;  // its /OPT: (every option the rows need)
-  int kind;
+  const char* name;         // the simulator's /EQ: name, the model's shown name
+  const char* options;      // its /OPT: (every option the rows need)
+  const char* choiceQuery;  // a choice query of the connect's load
+  // The program's kind of the model (its identification row); -1: none.
+  int kind() const {
+    for (const ModelIdentRow& row : ModelIdentRows())
+      if (std::string_view(row.DisplayName) == name) return row.ModelKind;
+    return -1;
+  }
 };
 void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
-const Profile kProfiles[] = {{"QX9604", "G7,DA20,MTR1,CC", 17}, {"QX8504", "G5,DT,FQ,DA,MTR", 8}, {"QX603", "G5,DT,FQ", 6}};
+// The models the families' test folders declare for the suite.
+std::vector<Profile> Profiles() {
+  std::vector<Profile> out;
+  for (const simprofiles::Needs& n : simprofiles::Declared())
+    if (n.realLimits.model) out.push_back({n.realLimits.model, n.realLimits.options, n.realLimits.choiceQuery});
+  return out;
+}
 
 // The commands the simulator refused since its start, as it reports them.
 QStringList Refused(testsim::SimProcess& sim) {
@@ -97,21 +115,19 @@ class RealLimits : public ::testing::TestWithParam<Profile> {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
-    RegisterQX9600Driver();
-    RegisterQX8500Driver();
-    RegisterQX600Driver();
+    RegisterDriverFolders();
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name),
                             QStringLiteral("/OPT:") + QLatin1String(GetParam().options), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
-    eq_ = CreateModelObject(GetParam().kind);
-    ASSERT_TRUE(eq_);
-    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind, sim_.simPort(0)), false), 0);
+    eq_ = CreateModelObject(GetParam().kind());
+    ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     ASSERT_EQ(eq_->Load(), 0) << Troubles();
     cfg_.EquipmentRegistry[0].Equipment = eq_.get();
     cfg_.EquipmentRegistry[0].Enable = true;
-    cfg_.EquipmentRegistry[0].EqID = GetParam().kind;
+    cfg_.EquipmentRegistry[0].EqID = GetParam().kind();
     cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
     AppServices::Get().SetConfig(&cfg_);
     file_ = testenv::root() + QStringLiteral("/settings.cfg");
@@ -153,11 +169,14 @@ class RealLimits : public ::testing::TestWithParam<Profile> {
   QString file_;
 };
 
+// The models whose files and measure panel hold the corrected power.
+constexpr const char* kCorrectedPower = "QX9604 QX8504";
+
 // A number of a settings file that the instrument takes only within its
 // limits: a value outside is refused before sending (the instrument keeps
 // its own, the load fails with its one message), the limit itself arrives.
 struct Limit {
-  const char* profiles;  // the profiles whose files hold the key
+  const char* profiles;  // the models whose files hold the key
   const char* section;   // the group section, "EQMOTOR" for "[EQMOTOR1]"
   const char* key;       // a pattern of the key's name
   const char* query;     // the instrument's query of the setting
@@ -167,8 +186,8 @@ struct Limit {
 };
 const Limit kLimits[] = {
     // The corrected power's P1 and P2: 0.0001 to 9.9999.
-    {"QX9604 QX8504", "EQMEASURE", "^PcParam1$", ":MEAS:PC:P1?", 0, "99999999999", "9.9999"},
-    {"QX9604 QX8504", "EQMEASURE", "^PcParam2$", ":MEAS:PC:P2?", 0, "-7.28e+07", "0.0001"},
+    {kCorrectedPower, "EQMEASURE", "^PcParam1$", ":MEAS:PC:P1?", 0, "99999999999", "9.9999"},
+    {kCorrectedPower, "EQMEASURE", "^PcParam2$", ":MEAS:PC:P2?", 0, "-7.28e+07", "0.0001"},
     // The QX9600's motor scalings: 0.0001 to 99999.9999.
     {"QX9604", "EQMOTOR", "^PmScaling1$", ":MOT1:PM:SCAL?", 0, "99999999999", "99999.9999"},
     {"QX9604", "EQMOTOR", "^SpeedScaling1$", ":MOT1:SPE:SCAL?", 0, "12600409.1954", "0.0001"},
@@ -225,7 +244,7 @@ TEST_P(RealLimits, ANumberOutsideItsLimitsIsNotSentFromAFileAndItsLimitIs) {
 // instrument does not take: the panel's set refuses it (answers 1) and
 // sends nothing; the instrument keeps its own.
 TEST_P(RealLimits, APanelNeverSendsANumberOutsideItsLimits) {
-  if (!Applies("QX9604 QX8504")) GTEST_SKIP() << "no corrected-power panel row";
+  if (!Applies(kCorrectedPower)) GTEST_SKIP() << "no corrected-power panel row";
   for (const double hostile : {-7.28e+07, 1.0e11, 0.0, std::nan("")}) {
     SCOPED_TRACE(hostile);
     const double before = Held(":MEAS:PC:P1?", 0);
@@ -291,7 +310,8 @@ TEST_P(RealLimits, RangesAreCheckedAgainstTheCrestFactorTheInstrumentHolds) {
 // connect's load fails with the query's logged error, and the setting is
 // never taken as the list's first entry.
 TEST_P(RealLimits, AGarbledChoiceReplyFailsTheLoad) {
-  const char* query = Applies("QX9604") ? ":AUX3:TYPE?" : Applies("QX8504") ? ":MEAS:AVER:TYPE?" : ":MEAS:SFOR?";
+  const char* query = GetParam().choiceQuery;
+  ASSERT_NE(query, nullptr) << "the family's declaration names no choice query";
   for (const char* garbled : {"NAN", "INF", " ", "-inf"}) {
     SCOPED_TRACE(std::string(query) + " answered \"" + garbled + "\"");
     QString reply;
@@ -311,8 +331,22 @@ TEST_P(RealLimits, AGarbledChoiceReplyFailsTheLoad) {
   EXPECT_EQ(eq_->Load(), 0) << Troubles();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, RealLimits, ::testing::ValuesIn(kProfiles),
+INSTANTIATE_TEST_SUITE_P(Profiles, RealLimits, ::testing::ValuesIn(Profiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every family with a driver is in the suite, or its test folder says why
+// not: a family added later gets its model there (the options its limited
+// settings need, a choice query of its load).
+TEST(RealLimitsProfiles, CoverEveryFamily) {
+  RegisterDriverFolders();
+  for (const Profile& p : Profiles()) EXPECT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
+  EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::realLimits, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+  ClearModelDrivers();
+}
 
 }  // namespace
 

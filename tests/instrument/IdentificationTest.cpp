@@ -36,6 +36,18 @@ TEST(Identification, EveryRowOfTheTableIsRecognised) {
 
 // A reply no row names is no model: neither the first kind nor an added
 // family's row without a text (which would be found in every reply).
+// The identification table's build-time check: a row names a model, a
+// family's kinds above None too; no text, no name or None is refused (a row
+// without text would match every reply).
+constexpr ModelIdentRow kLaterFamily[] = {{"QX201", "QX201", modelkind::None + 1, 1}};
+static_assert(EveryIdentRowNamesAModel(kLaterFamily));
+constexpr ModelIdentRow kNoModel[][1] = {{{"QX201", "QX201", modelkind::None, 1}},
+                                         {{"", "QX201", modelkind::QX600, 1}},
+                                         {{"QX201", "", modelkind::QX600, 1}},
+                                         {{"QX201", "QX201", -1, 1}}};
+static_assert(!EveryIdentRowNamesAModel(kNoModel[0]) && !EveryIdentRowNamesAModel(kNoModel[1]) &&
+              !EveryIdentRowNamesAModel(kNoModel[2]) && !EveryIdentRowNamesAModel(kNoModel[3]));
+
 TEST(Identification, AnUnknownInstrumentIsNoKind) {
   ModelKindRow added;
   added.Kind = modelkind::None + 1;

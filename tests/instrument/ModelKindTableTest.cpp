@@ -59,7 +59,11 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
     EXPECT_TRUE(named) << row->BatchCopyName;
   }
   EXPECT_EQ(std::size_t(kModelFilterBoxes), boxes.size());
-  EXPECT_EQ(int(modelkind::None), ModelKindLimit());
+  // Tables by kind are sized past every row (a family after the program's
+  // first ones has kinds above None).
+  EXPECT_GE(ModelKindLimit(), int(modelkind::None));
+  for (const ModelKindRow& row : ModelKindRows()) EXPECT_LT(row.Kind, ModelKindLimit()) << row.Name;
+  EXPECT_EQ(nullptr, FindModelKind(ModelKindLimit()));
   // A program kind cannot be added again.
   ModelKindRow again;
   again.Kind = modelkind::QX600;
@@ -86,13 +90,19 @@ TEST(ModelKindTable, EachRowNamesItsFamily) {
       {F::QX9600, {QX9600}},
   };
   ModelKindRow added;
-  added.Kind = None + 3;
+  added.Kind = ModelKindLimit() + 2;
   added.Name = "QX044";
   added.Family = F::QX410;
   ASSERT_TRUE(AddModelKind(added, {}));
-  for (int kind = -1; kind <= None + 4; ++kind) {
+  for (int kind = -1; kind <= added.Kind + 1; ++kind) {
     SCOPED_TRACE(kind);
     const ModelKindRow* row = FindModelKind(kind);
+    if (row && kind > None && kind != added.Kind) {
+      // A program family after these (above None): a family of its own,
+      // whose rows its driver's tests name.
+      for (const Family& f : families) EXPECT_NE(f.family, row->Family) << row->Name;
+      continue;
+    }
     int named = 0;
     for (const Family& f : families) {
       const bool in = f.kinds.count(kind) == 1 || (kind == added.Kind && f.family == F::QX410);

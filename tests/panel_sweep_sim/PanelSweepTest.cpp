@@ -1033,7 +1033,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::Ta
 // one is left out: a family added later is swept from its first profile.
 TEST(PanelSweepProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
-  EXPECT_EQ(familycoverage::Missing(simprofiles::TakenKinds(),
+  EXPECT_EQ(simprofiles::Missing(simprofiles::TakenKinds(),
                                     {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
             std::vector<std::string>{});
 }

@@ -4,7 +4,8 @@
 // query the program asks at a load as the first does (where the two agreed
 // before the copy, they still agree; what the source changed arrived), the
 // simulator (strict: it refuses what the instrument would) heard nothing it
-// refused, and the dialog's log says what happened.
+// refused, and the dialog's log says what happened. On the profiles the
+// families' test folders declare for it (tests/drivers/<folder>/<Folder>Profiles.cpp).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,16 +14,19 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SimRunWorld.h"
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "framework/ui/Button.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx600/RegisterQX600.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/CDialogBatchCopy.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
+#include "support/SimProfileNeeds.h"
 #include "framework/ui/UiTestSupport.h"
 
 namespace copy_between_test {
@@ -42,14 +46,16 @@ struct Family {
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.name; }
 
-const Family kFamilies[] = {
-    {"QX410", 2, {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}, {":INP:SYNC CURR", ":INP:SYNC?"}}},
-    {"QX600", 6, {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}, {":MEAS:DM:MODE MEAN", ":MEAS:DM:MODE?"}}},
-    {"QX7300", 7, {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}, {":MEAS:DM:MODE MEAN", ":MEAS:DM:MODE?"}}},
-    {"QX8500", 8, {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}}},
-    {"QX9600", 17, {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}}},
-    {"QX110", 0, {{":CONF:AVER:STAT 1", ":CONF:AVER:STAT?"}}, false},
-};
+// The profiles the families' test folders declare for the suite.
+std::vector<Family> Families() {
+  std::vector<Family> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::copyBetween)) {
+    Family f{n.profile, sim::FindProfile(n.profile)->kind, {}, n.copyBetween.copies};
+    for (const auto& [command, query] : n.copyBetween.changes) f.changes.emplace_back(command, query);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
 
 // Query messages whose answers are measured data, time, identity or the
 // connection's own state rather than a setting the copy carries.
@@ -65,10 +71,7 @@ class CopyBetween : public SimRunWorld, public testing::WithParamInterface<Famil
  protected:
   void SetUp() override {
     SimRunWorld::SetUp();
-    RegisterQX9600Driver();
-    RegisterQX410Driver();
-    RegisterQX600Driver();
-    RegisterQX8500Driver();
+    RegisterDriverFolders();
     traffic = QDir(testenv::makeDir(QStringLiteral("traffic"))).filePath(QStringLiteral("traffic.log"));
     QFile::remove(traffic);
   }
@@ -207,8 +210,16 @@ TEST_P(CopyBetween, EveryOfferedGroupArrivesAndNothingElseChanges) {
                                      << ", target now " << answers.second.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, CopyBetween, testing::ValuesIn(kFamilies),
+INSTANTIATE_TEST_SUITE_P(Families, CopyBetween, testing::ValuesIn(Families()),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// Every family with a driver is here, or its test folder says why not.
+TEST(CopyBetweenProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::copyBetween, HasModelAbilities,
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace
 

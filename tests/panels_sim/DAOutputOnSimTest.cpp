@@ -8,8 +8,11 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "SimRunWorld.h"
+#include "app/ModelDriverList.h"
 #include "base/AppServices.h"
 #include "controls/CListComboEx.h"
 #include "framework/ui/UiTestSupport.h"
@@ -18,11 +21,10 @@
 #include "panels/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
-#include "models/qx410/RegisterQX410.h"
-#include "models/qx8500/RegisterQX8500.h"
-#include "models/qx9600/RegisterQX9600.h"
+#include "instrument/ModelKindTable.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
+#include "support/SimProfileNeeds.h"
 
 namespace da_output_on_sim_test {
 
@@ -176,31 +178,29 @@ TEST_F(DAOutputOnSim, ATreeEditInTheThirdsColumnReachesOnlyItAndALoadReadsItBack
   EXPECT_FALSE(panel->QueryLeave());
 }
 
-// Every model family with D/A outputs, its channel 1 given no item before
-// the program connects.
+// Every model family with D/A outputs (on the profiles the families' test
+// folders declare for it), its channel 1 given no item before the program
+// connects.
 struct DaFamily {
-  const char* name;
-  const char* eq;
+  const char* name;  // the simulator's profile
   const char* options;
   int kind;
   const char* firstItem;  // what channel 1 holds once given the first function of the list
 };
 void PrintTo(const DaFamily& f, std::ostream* os) { *os << f.name; }
 
-const DaFamily kDaFamilies[] = {
-    {"QX7300", "QX7304", "G6,DA", modelkind::QX7300, "URMS,1"},
-    {"QX9600", "QX9600", "DA20", modelkind::QX9600, "URMS,1"},
-    {"QX8500", "QX8500", "DA", modelkind::QX8500, "U,1"},
-    {"QX410", "QX410", "DA4", modelkind::QX410, "U,1"},
-};
+std::vector<DaFamily> DaFamilies() {
+  std::vector<DaFamily> out;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::daOutput))
+    out.push_back({n.profile, n.daOutput.options, sim::FindProfile(n.profile)->kind, n.daOutput.firstItem});
+  return out;
+}
 
 class DAOutputFamilies : public DAOutputOnSim, public ::testing::WithParamInterface<DaFamily> {
  protected:
   void SetUp() override {
     DAOutputOnSim::SetUp();
-    RegisterQX410Driver();
-    RegisterQX8500Driver();
-    RegisterQX9600Driver();
+    RegisterDriverFolders();
   }
 };
 
@@ -210,7 +210,7 @@ class DAOutputFamilies : public DAOutputOnSim, public ::testing::WithParamInterf
 TEST_P(DAOutputFamilies, AFunctionChosenFromNoneGoesOutWithTheFirstElement) {
   const DaFamily& f = GetParam();
   modelKind = f.kind;
-  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.eq),
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(f.name),
                                QStringLiteral("/OPT:") + QLatin1String(f.options), QStringLiteral("/PORT:0"),
                                QStringLiteral("/LOG:") + traffic},
                               1, "500.0E-03", {":AOUT:NORM:CHAN1 NONE"}))
@@ -230,8 +230,18 @@ TEST_P(DAOutputFamilies, AFunctionChosenFromNoneGoesOutWithTheFirstElement) {
   EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFamily, DAOutputFamilies, ::testing::ValuesIn(kDaFamilies),
+INSTANTIATE_TEST_SUITE_P(EveryFamily, DAOutputFamilies, ::testing::ValuesIn(DaFamilies()),
                          [](const ::testing::TestParamInfo<DaFamily>& info) { return std::string(info.param.name); });
+
+// Every family some kind of which is offered the D/A output panel is here,
+// or its test folder says why not.
+TEST(DAOutputProfiles, CoverEveryFamily) {
+  EXPECT_EQ(simprofiles::Uncovered(
+                &simprofiles::Needs::daOutput,
+                [](int kind) { return ModelOffersPanel(kind, int(SettingKey::DAOutput)); },
+                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+            std::vector<std::string>{});
+}
 
 }  // namespace
 

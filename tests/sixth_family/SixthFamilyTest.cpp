@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -297,7 +298,8 @@ TEST_F(SixthFamily, KindsAreTheRowsOfTheTable) {
   ASSERT_NE(nullptr, CreateModelObject(CEqQX300::Kind()));
   ClearAddedModelKinds();
   EXPECT_FALSE(modelkind::IsModel(CEqQX300::Kind()));
-  EXPECT_EQ(int(modelkind::None), ModelKindLimit());
+  // Its kind is again the first the table leaves free.
+  EXPECT_EQ(std::max(ModelKindLimit(), int(modelkind::None) + 1), CEqQX300::Kind());
 }
 
 }  // namespace sixth_family_test

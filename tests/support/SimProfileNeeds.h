@@ -11,7 +11,9 @@
 // family's rows of the suites that take profiles of their own (the
 // settings-file values, the wave view's time per division, the
 // several-instruments road, the lists of unknown settings, the numeric
-// sheet, the range tree, the matrix): a profile is in
+// sheet, the range tree, the matrix, the strict numbers, the range
+// replies, the items of no text, the copy between instruments, the D/A
+// output panel): a profile is in
 // such a suite when its declaration puts it there, and a family none of
 // whose profiles is says why on one of them.
 
@@ -19,6 +21,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "instrument/ModelAbilities.h"
@@ -54,6 +57,37 @@ struct Needs {
     const char* query = nullptr;
     const char* garbled = nullptr;
   } fileValues;
+  // The strict numbers (tests/file_values_sim/RealLimitsTest.cpp): the
+  // model the suite starts (an /EQ: name with its element count), the
+  // options its limited settings need, and a choice query of the connect's
+  // load that a garbled reply must fail; no model: no row, and then why the
+  // family is left out.
+  struct RealLimits {
+    const char* model = nullptr;
+    const char* options = "";
+    const char* choiceQuery = nullptr;
+    const char* leftOut = nullptr;
+  } realLimits;
+  // The range replies (tests/file_values_sim/RangeRepliesTest.cpp): the
+  // model the suite starts and the range and jump queries of its connect's
+  // load; no model: no row, and then why the family is left out.
+  struct RangeReplies {
+    const char* model = nullptr;
+    std::vector<const char*> queries;
+    const char* leftOut = nullptr;
+  } rangeReplies;
+  // The items of no text (tests/file_values_sim/ItemsOfNoTextTest.cpp): the
+  // model the suite starts and its options (harmonics, for the list items);
+  // no model: no row, and then why the family is left out.
+  struct ItemsOfNoText {
+    const char* model = nullptr;
+    const char* options = "";
+    const char* leftOut = nullptr;
+  } itemsOfNoText;
+  // What a recording of the profile's model ends with after its last
+  // record: the setup image its driver keeps (true), or nothing (the
+  // session's end in demo mode, tests/app_fixedports).
+  bool recordingSetupImage = false;
   // The wave view's time per division (tests/views_sim): whether the suite
   // takes the profile, the options the simulator starts it with, and, for a
   // model whose view labels a tenth of the observation time, the
@@ -114,6 +148,29 @@ struct Needs {
     const char* unit = "";
     const char* leftOut = nullptr;
   } matrix;
+  // The copy between two instruments of the profile through the batch copy
+  // dialog (tests/panels_sim/CopyBetweenTest.cpp): whether the suite takes
+  // the profile, the settings the source is given before the connection
+  // (each the family's own command and its query), whether the model copies
+  // at all (false: it says it copies nothing); or why the family is left
+  // out.
+  struct CopyBetween {
+    bool taken = false;
+    std::vector<std::pair<const char*, const char*>> changes;
+    bool copies = true;
+    const char* leftOut = nullptr;
+  } copyBetween;
+  // The D/A output panel on a simulated instrument
+  // (tests/panels_sim/DAOutputOnSimTest.cpp): whether the suite takes the
+  // profile, the options that give it its D/A outputs, and what channel 1
+  // holds once given the first function of the list; or why the family is
+  // left out.
+  struct DAOutput {
+    bool taken = false;
+    const char* options = "";
+    const char* firstItem = "";
+    const char* leftOut = nullptr;
+  } daOutput;
 };
 
 // Why the whole-window suites leave out a profile that has every option of
@@ -135,6 +192,26 @@ inline std::vector<Needs>& Declared() {
 // A family's folder declares its profiles with one of these at file level.
 struct Registration {
   Registration(std::initializer_list<Needs> needs) { Declared().insert(Declared().end(), needs); }
+};
+
+// A family the simulator serves no profile of (one that measures nothing
+// and is tested on the tests' own scripted instrument): the name of one of
+// its kind rows, and why the suites over the simulator's profiles leave it
+// out.
+struct WithoutProfile {
+  const char* kind = nullptr;
+  const char* why = nullptr;
+};
+
+inline std::vector<WithoutProfile>& DeclaredWithoutProfile() {
+  static std::vector<WithoutProfile> declared;
+  return declared;
+}
+
+// Such a family's folder says so with one of these at file level (in its
+// tests/drivers/<folder>/<Folder>Profiles.cpp).
+struct NoProfileRegistration {
+  explicit NoProfileRegistration(WithoutProfile family) { DeclaredWithoutProfile().push_back(family); }
 };
 
 inline const Needs* Find(std::string_view profile) {
@@ -184,27 +261,68 @@ inline std::vector<int> TakenKinds() {
 }
 
 // The declarations that name no served simulator profile (a profile
-// renamed or gone): empty when every declaration holds.
+// renamed or gone), and those of a family without profiles that name no
+// kind row: empty when every declaration holds.
 inline std::vector<std::string> Stale() {
   std::vector<std::string> out;
   for (const Needs& n : Declared()) {
     const sim::ModelProfile* p = sim::FindProfile(n.profile);
     if (!p || p->name != n.profile || !Served(*p)) out.emplace_back(n.profile);
   }
+  for (const WithoutProfile& w : DeclaredWithoutProfile()) {
+    bool named = false;
+    for (const ModelKindRow& row : ModelKindRows()) named = named || (w.kind && std::string_view(row.Name) == w.kind);
+    if (!named || !w.why) out.emplace_back(w.kind ? w.kind : "(no kind)");
+  }
   return out;
+}
+
+// The families of the kind table that a suite over the simulator's profiles
+// taking `kinds` does not cover: familycoverage::Missing, with the families
+// without profiles left out for the reason their folders give.
+inline std::vector<std::string> Missing(const std::vector<int>& kinds,
+                                        std::vector<familycoverage::LeftOut> leftOut = {}) {
+  for (const WithoutProfile& w : DeclaredWithoutProfile())
+    for (const ModelKindRow& row : ModelKindRows())
+      if (w.kind && w.why && std::string_view(row.Name) == w.kind) leftOut.push_back({row.Family, w.why});
+  return familycoverage::Missing(kinds, leftOut);
 }
 
 // Whether a kind's driver answers that it measures (a measuring model has
 // the measure views): the families the suites over the views concern.
 inline bool Measures(int kind) { return HasModelAbilities(kind) && AbilitiesOf(kind).views.measures; }
 
+// Whether a suite's row takes its profile: its `taken`, or, for a row that
+// names the model the suite starts, that it names one.
+template <class Row>
+bool Takes(const Row& row) {
+  if constexpr (requires { row.taken; })
+    return row.taken;
+  else
+    return row.model != nullptr;
+}
+
 // The served profiles whose declaration puts them in the suite `part`
-// names (a member with `taken`), in the simulator's order.
+// names, in the simulator's order.
 template <class Part>
 std::vector<Needs> TakenBy(Part Needs::*part) {
   std::vector<Needs> out;
   for (const Needs& n : OfDrivers())
-    if ((n.*part).taken) out.push_back(n);
+    if (Takes(n.*part)) out.push_back(n);
+  return out;
+}
+
+// The families of the kind table no kind of which `concerned` picks: a
+// suite has nothing of theirs to test.
+template <class Concerned>
+std::vector<familycoverage::LeftOut> NotConcerned(Concerned concerned) {
+  std::vector<familycoverage::LeftOut> out;
+  for (const ModelKindRow& row : ModelKindRows()) {
+    bool any = false;
+    for (const ModelKindRow& other : ModelKindRows())
+      if (other.Family == row.Family && concerned(other.Kind)) any = true;
+    if (!any) out.push_back({row.Family, "not concerned"});
+  }
   return out;
 }
 
@@ -221,15 +339,8 @@ std::vector<std::string> Uncovered(Part Needs::*part, Concerned concerned,
   for (const Needs& n : Declared())
     if (const sim::ModelProfile* p = sim::FindProfile(n.profile); p && (n.*part).leftOut)
       if (const ModelKindRow* row = FindModelKind(p->kind)) leftOut.push_back({row->Family, (n.*part).leftOut});
-  // A family that no kind of `concerned` belongs to is covered by nothing
-  // to test.
-  for (const ModelKindRow& row : ModelKindRows()) {
-    bool any = false;
-    for (const ModelKindRow& other : ModelKindRows())
-      if (other.Family == row.Family && concerned(other.Kind)) any = true;
-    if (!any) leftOut.push_back({row.Family, "not concerned"});
-  }
-  return familycoverage::Missing(kinds, leftOut);
+  for (const familycoverage::LeftOut& l : NotConcerned(concerned)) leftOut.push_back(l);
+  return simprofiles::Missing(kinds, leftOut);
 }
 
 }  // namespace simprofiles

@@ -43,6 +43,11 @@ const simprofiles::Registration kQx410Profiles{
     {.profile = "QX410",
      .waveTimeBase = nullptr,
      .fileValues = {"QX410", ":INP:SCAL:VT:ELEM1?", "NAN"},
+     .realLimits = {.leftOut = "the QX410 family has neither motor inputs nor the corrected power, and its crest "
+                               "factor is a setting of the harmonics group, not of the input group beside the ranges"},
+     .rangeReplies = {.model = "QX410",
+                      .queries = {":INP:VOLT:RANG?", ":INP:CURR:RANG?", ":INP:VOLT:POJ?", ":INP:CURR:POJ?"}},
+     .itemsOfNoText = {.model = "QX410"},
      .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 370, .shown = "37 msec/div"},
      .severalInstruments = {.leftOut = kNotOnTheRoad},
      .numericSheet = {.taken = true, .voltageRange = ":INP:VOLT:RANG?", .currentRange = ":INP:CURR:RANG?"},
@@ -51,7 +56,10 @@ const simprofiles::Registration kQx410Profiles{
                    .voltageQuery = ":INP:VOLT:RANG?",
                    .currentQuery = ":INP:CURR:RANG?",
                    .voltageModeQuery = ":INP:MODE?",
-                   .currentModeQuery = ":INP:MODE?"}},
+                   .currentModeQuery = ":INP:MODE?"},
+     .copyBetween = {.taken = true,
+                     .changes = {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}, {":INP:SYNC CURR", ":INP:SYNC?"}}},
+     .daOutput = {.taken = true, .options = "DA4", .firstItem = "U,1"}},
     {.profile = "QX410HC",
      .waveTimeBase = nullptr,
      .waveTimeDiv = {.taken = true, .options = "G5", .observationMs = 500, .shown = "50 msec/div"},
@@ -91,8 +99,16 @@ const simprofiles::Registration kQx410Profiles{
      .halfSecond = " 0.50E+00S",
      .waveTimeBase = nullptr,
      .fileValues = {"QX110", ":MATH:CFAC?", "XYZZY"},
+     .realLimits = {.leftOut = "the settings-only models have neither motor inputs nor the corrected power, and their "
+                               "crest factor is a utility setting, not one of the input group beside the ranges"},
+     .rangeReplies = {.model = "QX110", .queries = {":CONF:VOLT:RANG?", ":CONF:CURR:RANG?"}},
+     .itemsOfNoText = {.leftOut = "the settings-only models have no numeric items"},
      // The QX110 offers every panel; the QX130 offers none.
-     .rangeTree = {.taken = true, .voltageQuery = ":CONF:VOLT:RANG?", .currentQuery = ":CONF:CURR:RANG?"}},
+     .rangeTree = {.taken = true, .voltageQuery = ":CONF:VOLT:RANG?", .currentQuery = ":CONF:CURR:RANG?"},
+     // The settings-only models have no copy of their own: it says so.
+     .copyBetween = {.taken = true, .changes = {{":CONF:AVER:STAT 1", ":CONF:AVER:STAT?"}}, .copies = false},
+     .daOutput = {.leftOut = "the settings-only models show no D/A output panel (their model enables the range panel "
+                             "alone)"}},
     {.profile = "QX130",
      .rate = ":SAMP:RATE",
      .input = ":CONF",

@@ -7,6 +7,9 @@ namespace {
 const simprofiles::Registration kQx8500Profiles{
     {.profile = "QX8500",
      .fileValues = {"QX8504", ":INP:SCAL:PT:ELEM1?", "NAN"},
+     .realLimits = {.model = "QX8504", .options = "G5,DT,FQ,DA,MTR", .choiceQuery = ":MEAS:AVER:TYPE?"},
+     .rangeReplies = {.model = "QX8504", .queries = {":INP:VOLT:RANG:ELEM1?", ":INP:CURR:RANG:ELEM1?"}},
+     .itemsOfNoText = {.model = "QX8504", .options = "G6"},
      .waveTimeDiv = {.taken = true},
      .severalInstruments = {.taken = true},
      .unknownSettingsLists = {.taken = true},
@@ -18,7 +21,9 @@ const simprofiles::Registration kQx8500Profiles{
                    .currentQuery = ":INP:CURR:RANG:ELEM1?",
                    .voltageModeQuery = ":INP:VOLT:MODE:ELEM1?",
                    .currentModeQuery = ":INP:CURR:MODE:ELEM1?"},
-     .matrix = {.taken = true, .unit = "1,2,3"}},
+     .matrix = {.taken = true, .unit = "1,2,3"},
+     .copyBetween = {.taken = true, .changes = {{":MEAS:AVER:STAT 1", ":MEAS:AVER:STAT?"}}},
+     .daOutput = {.taken = true, .options = "DA", .firstItem = "U,1"}},
     {.profile = "QX8500E",
      .leftOut = "the whole-window suites take the family in its first edition (QX8500), each run takes minutes; the "
                 "E edition's own answers are tested with the driver (tests/models/qx8500)"},
