@@ -106,6 +106,22 @@ class Placed {
   bool ok_ = false;
 };
 
+// The placement $PE_BENCH_PLACEMENT names ("one core" or "two cores") for a
+// benchmark that runs as a whole in one placement; false when it is unset
+// or names none this machine has (then it says so on stderr, and nothing
+// is to be pinned).
+inline bool PlacementFromEnvironment(Placement* out) {
+  const char* name = std::getenv("PE_BENCH_PLACEMENT");
+  if (!name || !*name) return false;
+  for (const Placement& p : Placements())
+    if (std::string(name) == p.name) {
+      *out = p;
+      return true;
+    }
+  std::fprintf(stderr, "no placement \"%s\" on this machine; nothing is pinned\n", name);
+  return false;
+}
+
 // Runs `measure` once per placement with this process and `peer` pinned.
 inline void ForEachPlacement(pid_t peer, const std::function<void(const Placement&)>& measure) {
   for (const Placement& p : Placements()) {

@@ -30,7 +30,11 @@
 // faults), and the processor time the machine's host took meanwhile.
 //
 // The figure that counts is a 10-minute run on an idle machine (target: no
-// update missed); a shorter run takes a duration in seconds.
+// update missed); a shorter run takes a duration in seconds. The reference,
+// the simulator's own update count, is taken in the same run. Unpinned, the
+// scheduler places the program and QXSim as it would for the operator;
+// PE_BENCH_PLACEMENT="one core" runs both on one processor (each waits for
+// the other's work), "two cores" each on a processor of its own.
 //
 //   build/bench/bench_measure_run [seconds]     (default 600)
 #include <QCoreApplication>
@@ -50,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,6 +63,7 @@
 #include <unistd.h>
 
 #include "BenchSim.h"
+#include "Placement.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -450,6 +456,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start the simulator\n");
     return 1;
   }
+  // $PE_BENCH_PLACEMENT ("one core" or "two cores") pins the program (every
+  // thread it starts) and QXSim for the whole run (Placement.h); unset, the
+  // scheduler places both, as on the operator's machine.
+  std::unique_ptr<bench::Placed> placed;
+  bench::Placement placement{};
+  if (bench::PlacementFromEnvironment(&placement)) {
+    placed = std::make_unique<bench::Placed>(placement, pid_t(sim.processId()));
+    std::printf("[%s: the program on processor %d, QXSim on %d]\n", placement.name, placement.ownCpu,
+                placement.peerCpu);
+  }
+  const std::string place = " [" + std::string(placed ? placement.name : "unpinned") + "]";
   QTemporaryDir dir;
   const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
   QDir().mkpath(logFolder);
@@ -688,6 +705,7 @@ int main(int argc, char** argv) {
   sim.terminate();
   sim.waitForFinished(5000);
   if (missed < 0) return 1;
-  return bench::ReportFigure("updates missed from the first read to the last", double(missed), double(simWindow),
+  return bench::ReportFigure(("updates missed from the first read to the last" + place).c_str(), double(missed),
+                             double(simWindow),
                              "0 (reference: the simulator's updates)", missed == 0);
 }

@@ -1,8 +1,8 @@
 // How close the whole-instrument Load of a QX600 comes to the bare round
 // trips it is made of: the Load of a QX603 with options G5, DT and EX1
-// against QXSim is timed and divided by its number of exchanges times the
-// round trip of ":RATE?" measured in the same run through the same library
-// path. Target: at most 1.5. Run from the build folder:
+// against QXSim is timed against as many consecutive exchanges of
+// ":COMM:HEAD?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder:
 // bench/bench_qx600_load.
 #include <QCoreApplication>
 

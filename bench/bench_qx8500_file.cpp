@@ -1,8 +1,8 @@
 // How close taking a settings file comes to the bare round trips it is made
 // of: FileToEquipment of a QX8504 with options G6, DA, CC, FL and MTR
-// against QXSim is timed and divided by its number of commands times the
-// round trip of ":RATE?" measured in the same run through the same library
-// path. Target: at most 1.5. Run from the build folder:
+// against QXSim is timed against as many consecutive exchanges of
+// ":COMM:HEAD?", run alternately with it through the same library path.
+// Target: at most 1.5. Run from the build folder:
 // bench/bench_qx8500_file.
 #include <QCoreApplication>
 #include <QProcess>

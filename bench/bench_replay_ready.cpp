@@ -2,8 +2,10 @@
 // start of the process to its "READY" line, with /DATA: naming a QX7300
 // recording of prime blocks of the largest layout, a wave set every five
 // updates and the setup image, and its ".ini". Reference, measured in the
-// same run: QXSim ready without a recording. Target: under 1 s.
-// Run from the build folder: bench/bench_replay_ready.
+// same run: QXSim ready without a recording. Target: under 1 s. Both are
+// timed in each placement (Placement.h): this program and QXSim on one
+// processor, and each on one of its own, QXSim pinned from its first
+// instruction. Run from the build folder: bench/bench_replay_ready.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,8 +14,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sched.h>
+
 #include <cstdio>
+#include <string>
+
 #include "BenchTarget.h"
+#include "Placement.h"
 
 namespace {
 
@@ -56,9 +63,16 @@ bool WriteRecording(const QString& path) {
   return f.error() == QFile::NoError;
 }
 
-// Milliseconds from the start to "READY"; -1 when it does not come.
-double Ready(const QString& program, const QStringList& args) {
+// Milliseconds from the start to "READY" of QXSim on processor `cpu`; -1
+// when it does not come.
+double Ready(const QString& program, const QStringList& args, int cpu) {
   QProcess p;
+  p.setChildProcessModifier([cpu] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    ::sched_setaffinity(0, sizeof set, &set);
+  });
   QElapsedTimer timer;
   timer.start();
   p.start(program, args);
@@ -88,21 +102,30 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QStringList plain = {QStringLiteral("/EQ:QX7300E"), QStringLiteral("/PORT:0")};
-  double worst = 0, best = -1, reference = -1;
-  for (int r = 0; r < kRuns; ++r) {
-    const double ms = Ready(program, plain + QStringList{QStringLiteral("/DATA:") + data});
-    const double ref = Ready(program, plain);
-    if (ms < 0 || ref < 0) {
-      std::printf("FAILED: QXSim did not become ready\n");
-      return 1;
-    }
-    worst = qMax(worst, ms);
-    best = best < 0 ? ms : qMin(best, ms);
-    reference = reference < 0 ? ref : qMin(reference, ref);
-  }
   std::printf("recording: %.1f MB\n", double(QFile(data).size()) / (1 << 20));
-  std::printf("ready with the recording:    best %8.1f ms, worst %8.1f ms (%d runs)\n", best, worst, kRuns);
-  std::printf("ready without a recording:   best %8.1f ms\n", reference);
-  std::printf("ratio (best):                %8.2f\n", best / reference);
-  return bench::ReportTarget("under 1 s", worst < 1000.0);
+  bool met = true;
+  for (const bench::Placement& p : bench::Placements()) {
+    bench::Placed placed(p, 0);
+    if (!placed.ok()) std::fprintf(stderr, "%s: could not pin this program; figures are unpinned\n", p.name);
+    double worst = 0, best = -1, reference = -1;
+    for (int r = 0; r < kRuns; ++r) {
+      const double ms = Ready(program, plain + QStringList{QStringLiteral("/DATA:") + data}, p.peerCpu);
+      const double ref = Ready(program, plain, p.peerCpu);
+      if (ms < 0 || ref < 0) {
+        std::printf("FAILED: QXSim did not become ready\n");
+        return 1;
+      }
+      worst = qMax(worst, ms);
+      best = best < 0 ? ms : qMin(best, ms);
+      reference = reference < 0 ? ref : qMin(reference, ref);
+    }
+    std::printf("[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
+    std::printf("ready with the recording:    best %8.1f ms, worst %8.1f ms (%d runs)\n", best, worst, kRuns);
+    std::printf("ready without a recording:   best %8.1f ms\n", reference);
+    std::printf("ratio (best):                %8.2f\n", best / reference);
+    const std::string what = std::string("ready on the recording, worst ms [") + p.name + "]";
+    bench::ReportFigure(what.c_str(), worst, reference, "under 1 s", worst < 1000.0);
+    met = met && worst < 1000.0;
+  }
+  return bench::ReportTarget("ready under 1 s in every placement", met);
 }

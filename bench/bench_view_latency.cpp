@@ -204,16 +204,12 @@ int main(int argc, char** argv) {
   // and the floor's partner for the whole run (Placement.h), so that the
   // ratios to the floor compare ends placed alike; unset, none is pinned.
   std::unique_ptr<bench::Placed> placedSim, placedFloor;
-  const QByteArray placementName = qgetenv("PE_BENCH_PLACEMENT");
-  if (!placementName.isEmpty()) {
-    for (const bench::Placement& p : bench::Placements())
-      if (placementName == p.name) {
-        placedSim = std::make_unique<bench::Placed>(p, pid_t(sim.processId()));
-        placedFloor = std::make_unique<bench::Placed>(p, ping.pid());
-        std::printf("[%s: the program on processor %d, QXSim and the floor's partner on %d]\n", p.name, p.ownCpu,
-                    p.peerCpu);
-      }
-    if (!placedSim) std::fprintf(stderr, "no placement \"%s\" on this machine; nothing is pinned\n", placementName.constData());
+  bench::Placement placement{};
+  if (bench::PlacementFromEnvironment(&placement)) {
+    placedSim = std::make_unique<bench::Placed>(placement, pid_t(sim.processId()));
+    placedFloor = std::make_unique<bench::Placed>(placement, ping.pid());
+    std::printf("[%s: the program on processor %d, QXSim and the floor's partner on %d]\n", placement.name,
+                placement.ownCpu, placement.peerCpu);
   }
   QTemporaryDir dir;
   const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
@@ -554,7 +550,7 @@ int main(int argc, char** argv) {
   sim.terminate();
   sim.waitForFinished(5000);
   if (storeRatio < 0 || interval <= 0) return 1;
-  const std::string place = " [" + (placedSim ? placementName.toStdString() : std::string("unpinned")) + "]";
+  const std::string place = " [" + (placedSim ? std::string(placement.name) : std::string("unpinned")) + "]";
   bench::ReportFigure(("tick to store, median over back to back" + place).c_str(), storeRatio, backToBack,
                       "at most 20", storeRatio <= 20.0);
   return bench::ReportFigure(("slowest view, p95 arrival to paint over the update interval" + place).c_str(),

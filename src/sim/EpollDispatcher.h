@@ -65,8 +65,13 @@ class EpollDispatcher : public QAbstractEventDispatcher {
    protected:
     ~Reader() = default;
   };
-  static constexpr int kReadAheadRounds = 32;
-  static constexpr qint64 kReadAheadSpanNs = 500'000;
+  // Each ask is a system call the one session's round trip does without:
+  // asked every 0.5 ms, one round trip in fourteen made one more on one
+  // processor; every 2 ms, one in about ninety. A new
+  // connection or a wake-up waits at most about as long as a quiet
+  // client's read ahead may hold the loop (the kernel's tick, 1 to 4 ms).
+  static constexpr int kReadAheadRounds = 256;
+  static constexpr qint64 kReadAheadSpanNs = 2'000'000;
   static constexpr int kMaxReadAheadPause = 64;
   static constexpr qint64 kReadAheadWaitNs = 1'000'000;
   void addReadAhead(int fd, Reader* reader);
