@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "framework/Messages.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/PanelHost.h"
 
 CDetailChildDlg::CDetailChildDlg(int templateId, int place) : fw::Dialog(templateId, nullptr), place_(place) {}
 
@@ -139,14 +139,7 @@ bool CDetailChildDlg::OnMouseWheel(fw::UINT, short delta, fw::POINT) {
   OnScrollBy(0, (delta > 0 ? -1 : 1) * steps * lineStep_);
   UpdateWindow();
   // Panels that draw their own lists repaint after a scroll.
-  if (host_) {
-    for (int place : {kPlaceSetting, kPlaceFavorites})
-      for (PanelEntry& e : host_->PageEntries(place))
-        if (e.panel && (e.settingKey == kSettingUDefFunction || e.settingKey == kSettingUDefEvent ||
-                        e.settingKey == kSettingDAOutput || e.settingKey == kSettingMotor ||
-                        e.settingKey == kSettingAux))
-          e.panel->Invalidate(true);
-  }
+  if (host_) host_->RepaintOwnDrawnPanels();
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/ui/Dialog.h"
 
-class CDetailParameterMain;
+class PanelHost;
 class QScrollBar;
 
 // A page of the setting window: a child dialog that stacks panels and
@@ -19,7 +19,7 @@ class CDetailChildDlg : public fw::Dialog {
   ~CDetailChildDlg() override;
 
   virtual int GetDialogId() = 0;
-  virtual void SetMain(CDetailParameterMain* host) { host_ = host; }
+  virtual void SetMain(PanelHost* host) { host_ = host; }
   // Restacks the panels; keepPosition 1 scrolls back to where it was.
   virtual void UpdateLayout(fw::WPARAM wParam, int keepPosition);
   virtual void ScrollTo(int position);
@@ -50,7 +50,7 @@ class CDetailChildDlg : public fw::Dialog {
   void restack();
   void updateBar();
 
-  CDetailParameterMain* host_ = nullptr;
+  PanelHost* host_ = nullptr;
   int place_ = 0;
   fw::RECT content_{};
   int contentHeight_ = 0;

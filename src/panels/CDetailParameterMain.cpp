@@ -68,6 +68,11 @@ CDetailParameterMain* GetDetailParameterMain() {
   return g_parameterMain.load() ? g_parameterMain.load() : fallback;
 }
 
+// The panel base, the pages and the panel kit reach the host of the run by
+// its interface.
+[[maybe_unused]] const bool g_hostSourceSet =
+    (SetPanelHostSource([]() -> PanelHost* { return GetDetailParameterMain(); }), true);
+
 CDetailParameterMain::CDetailParameterMain(fw::Wnd* parent) : fw::Dialog(kTemplateId, parent) {
   BindControl(kTabAreaId, tabArea_);
   tabs_.SetHost(this);
@@ -508,6 +513,39 @@ void CDetailParameterMain::OnLButtonDown(fw::UINT flags, fw::POINT point) {
 
 void CDetailParameterMain::hidePoppedPage() {
   if (tabs_.GetWidget() && tabs_.PoppedPage() >= 0) tabs_.ShowPage(-1);
+}
+
+// A panel's title strip pages through its page: the panel after it (next)
+// or the one before it is scrolled to the top.
+void CDetailParameterMain::ScrollToNeighbour(CSettingBase* panel, int place, bool next) {
+  CDetailChildDlg* page = Page(place);
+  std::vector<PanelEntry>& entries = PageEntries(place);
+  int sum = 0;
+  size_t index = 0;
+  for (; index < entries.size() && entries[index].panel.get() != panel; ++index) sum += entries[index].curHeight;
+  if (index == entries.size() || !page) return;
+  fw::RECT r;
+  panel->GetWindowRect(&r);
+  page->ScreenToClient(&r);
+  const int top = r.top;
+  if (next) {
+    if (index + 1 == entries.size()) return;
+    page->PostMessage(fw::WM_PANEL_SCROLL_TO, 0, sum + entries[index].curHeight - top);
+  } else {
+    if (index == 0) return;
+    const int back = sum - top - entries[index - 1].curHeight;
+    page->PostMessage(fw::WM_PANEL_SCROLL_BACK, 0, back < 0 ? 0 : back);
+  }
+}
+
+// Panels that draw their own lists repaint after a scroll.
+void CDetailParameterMain::RepaintOwnDrawnPanels() {
+  for (int place : {kPlaceSetting, kPlaceFavorites})
+    for (PanelEntry& e : PageEntries(place))
+      if (e.panel && (e.settingKey == kSettingUDefFunction || e.settingKey == kSettingUDefEvent ||
+                      e.settingKey == kSettingDAOutput || e.settingKey == kSettingMotor ||
+                      e.settingKey == kSettingAux))
+        e.panel->Invalidate(true);
 }
 
 // ---- Favourites ------------------------------------------------------------------

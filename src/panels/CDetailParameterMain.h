@@ -16,6 +16,7 @@
 #include "framework/ui/Static.h"
 #include "panels/CSettingBase.h"
 #include "panels/CSettingView.h"
+#include "panels/PanelHost.h"
 #include "panels/ParameterTree.h"
 #include "panels/SettingDialogTable.h"
 
@@ -58,6 +59,7 @@ class CDetailParameterMain : public fw::Dialog,
                              public ISettingTabHost,
                              public ISettingViewHost,
                              public ParameterTreeHost,
+                             public PanelHost,
                              public SettingHostCalls,
                              public SettingWheelRouter {
  public:
@@ -79,7 +81,7 @@ class CDetailParameterMain : public fw::Dialog,
   // ---- Instruments ----
   static int GetEquipmentCount();
   static int GetMaxElementCount();
-  bool IsAllTarget() const;
+  bool IsAllTarget() const override;
   // The target instrument index (0..3) and element number of the selected
   // target button (none or all: 0 and 1).
   int TargetEquipment() const;
@@ -91,26 +93,28 @@ class CDetailParameterMain : public fw::Dialog,
   void ReloadSettingDialogs() override;
   CSettingBase* FindSettingDialog(int settingKey);
   // The panel of a setting key on a page (0 favourites, 1 setting), or null.
-  CSettingBase* FindSettingDialog(int settingKey, int place);
-  int GetSettingDialogPlace(CSettingBase* panel);
+  CSettingBase* FindSettingDialog(int settingKey, int place) override;
+  int GetSettingDialogPlace(CSettingBase* panel) override;
   CSettingBase* GetMainSettingDialog(CSettingBase* panel);
   bool IsFavoriteDialog(CSettingBase* panel);
-  int ShowSettingDialog(CSettingBase* panel, int mode, bool keepScroll, bool post);
+  int ShowSettingDialog(CSettingBase* panel, int mode, bool keepScroll, bool post) override;
   void ShowAllSettingDialogs(bool expand, bool relayout) override;
   void RegenerateSettingDialog(CSettingBase* panel, int ignored, int newHeight);
-  void FavoriteSettingDialog(CSettingBase* panel, bool on, int settingKey, bool relayout);
-  int DisplayDialog(int place, bool ignoreScroll);
+  void FavoriteSettingDialog(CSettingBase* panel, bool on, int settingKey, bool relayout) override;
+  void ScrollToNeighbour(CSettingBase* panel, int place, bool next) override;
+  int DisplayDialog(int place, bool ignoreScroll) override;
+  void RepaintOwnDrawnPanels() override;
   void LayoutPages(int favoriteMode, int settingMode) override;
   fw::HWND PageWindow(bool favorites) const override;
 
   // ---- Synchronisation ----
   int SyncSettingDialog(CSettingBase* sender, int settingKey, int a, int b, int c, int d, bool updateTree, int itemId,
-                        const std::vector<int>* parents);
+                        const std::vector<int>* parents) override;
   void SyncSettingDialogItems(CSettingBase* sender, int settingKey, int equipment, int element, int field,
                               bool updateTree, int itemId, const std::vector<int>* parents);
-  void SyncAllSettingDialogs(int equipment, int element);
+  void SyncAllSettingDialogs(int equipment, int element) override;
   void SyncReLoadSettingDialogs(CSettingBase* sender, int equipment, int element, const std::vector<int>& keys,
-                                bool updateTree, bool highlight);
+                                bool updateTree, bool highlight) override;
 
   // ---- Calculator ----
   void SetCalculator(std::unique_ptr<SettingCalculator> calc) { calc_ = std::move(calc); }

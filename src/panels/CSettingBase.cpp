@@ -13,10 +13,9 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/GdiObjects.h"
-#include "panels/CDetailChildDlg.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/kit/PanelKit.h"
+#include "panels/PanelHost.h"
 #include "panels/ParameterTree.h"
+#include "panels/SettingKey.h"
 
 namespace {
 
@@ -42,12 +41,17 @@ void setBusy(bool on) {
   if (CAppInterface* app = CAppInterface::Get()) app->SetConnectCursorFlag(on);
 }
 
+// What a panel's input passes first (CSettingBase::SetInputGate).
+CSettingBase::InputGate g_inputGate = nullptr;
+
 }  // namespace
 
 int& PendingLoadCount() {
   static int count = 0;
   return count;
 }
+
+void CSettingBase::SetInputGate(InputGate gate) { g_inputGate = gate; }
 
 CSettingBase::CSettingBase(int templateId, fw::Wnd* parent) : fw::Dialog(templateId, parent) {
   BindControl(kPanelTitleStripId, titleStrip_);
@@ -162,9 +166,10 @@ void CSettingBase::FinishLoad() {
     if (CConfigData* cfg = AppServices::Get().Config()) states = cfg->TreeExpandStates;
     GetParameterTreeView()->RestoreExpansion(states);
   }
-  if (CDetailParameterMain* host = GetDetailParameterMain()) {
+  if (PanelHost* host = CurrentPanelHost()) {
     for (int key : {kSettingRange, kSettingMotor, kSettingAux, kSettingMotorAux})
-      if (CSettingBase* panel = host->FindSettingDialog(key)) panel->PostMessage(fw::WM_RELOAD_SETTINGS, 0, 1);
+      if (CSettingBase* panel = host->FindSettingDialog(key, kPlaceSetting))
+        panel->PostMessage(fw::WM_RELOAD_SETTINGS, 0, 1);
   }
   setBusy(false);
 }
@@ -180,7 +185,7 @@ void CSettingBase::OnTimer(fw::UINT_PTR id) {
 
 void CSettingBase::OnTitleClick(int x, int y) {
   const int zone = HitTestTitle(x, y);
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   if (zone == kZoneNone || !host) return;
   const int place = host->GetSettingDialogPlace(this);
   switch (zone) {
@@ -192,27 +197,7 @@ void CSettingBase::OnTitleClick(int x, int y) {
       break;
     }
     case kZoneNext:
-    case kZonePrevious: {
-      CDetailChildDlg* page = host->Page(place);
-      std::vector<PanelEntry>& entries = host->PageEntries(place);
-      int sum = 0;
-      size_t index = 0;
-      for (; index < entries.size() && entries[index].panel.get() != this; ++index) sum += entries[index].curHeight;
-      if (index == entries.size() || !page) break;
-      fw::RECT r;
-      GetWindowRect(&r);
-      page->ScreenToClient(&r);
-      const int top = r.top;
-      if (zone == kZoneNext) {
-        if (index + 1 == entries.size()) break;
-        page->PostMessage(fw::WM_PANEL_SCROLL_TO, 0, sum + entries[index].curHeight - top);
-      } else {
-        if (index == 0) break;
-        const int back = sum - top - entries[index - 1].curHeight;
-        page->PostMessage(fw::WM_PANEL_SCROLL_BACK, 0, back < 0 ? 0 : back);
-      }
-      break;
-    }
+    case kZonePrevious: host->ScrollToNeighbour(this, place, zone == kZoneNext); break;
     case kZoneCollapse:
       expanded_ = !expanded_;
       host->ShowSettingDialog(this, expanded_ ? 1 : 0, true, true);
@@ -245,7 +230,7 @@ QString CSettingBase::TitleTipText(int zone) {
 }
 
 bool CSettingBase::PreTranslateMessage(fw::MSG* msg) {
-  if (panelkit::ReadUnknownSettingsFirst(*msg)) return true;
+  if (g_inputGate && g_inputGate(*msg)) return true;
   if (msg->message >= fw::WM_MOUSEMOVE && msg->message <= fw::WM_MBUTTONUP && toolTip_.GetToolCount() > 0) {
     if (msg->message == fw::WM_MOUSEMOVE && msg->hwnd == GetSafeHwnd()) {
       const int x = static_cast<short>(msg->lParam & 0xFFFF);

@@ -20,6 +20,12 @@ struct PanelCaptionRow {
   int id = 0;
 };
 
+// The lock-table entry a panel's refresh holds (the end of a panel's
+// deferred load takes it too).
+namespace panelkit {
+inline constexpr int kPanelRefreshLock = 3;
+}  // namespace panelkit
+
 // Controls every panel template starts with.
 constexpr int kPanelTitleStripId = 1535;
 constexpr int kPanelFrameId = 1534;
@@ -33,6 +39,12 @@ class CSettingBase : public fw::Dialog {
  public:
   // The notify callback a panel may hand the host (stored, never called).
   using NotifyCallback = int (*)(CSettingBase* panel);
+
+  // What every input of a panel passes first; true: the input is taken
+  // (the panel kit's: while an instrument's settings are not known, a press
+  // reads them first).
+  using InputGate = bool (*)(const fw::MSG& msg);
+  static void SetInputGate(InputGate gate);
 
   explicit CSettingBase(int templateId = 0, fw::Wnd* parent = nullptr);
   ~CSettingBase() override;
