@@ -15,7 +15,6 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
-#include "panels/CSettingRange.h"
 #include "panels/CSettingRangeShared.h"
 #include "panels/kit/PanelKit.h"
 
@@ -75,7 +74,7 @@ const Caption kRangeConfigCaptions[] = {{0, 3, 264},
 
 }  // namespace
 
-CRangeConfigurationEx::CRangeConfigurationEx(int modeFlags, int /*arg*/, CSettingRange* owner)
+CRangeConfigurationEx::CRangeConfigurationEx(int modeFlags, int /*arg*/, fw::Wnd* owner)
     : fw::Dialog(kTemplateId, owner), modeFlags_(modeFlags) {
   MapCommand(fw::IDOK, fw::BN_CLICKED, &CRangeConfigurationEx::OnOk);
   MapCommand(kVoltageJump, fw::CBN_SELCHANGE, &CRangeConfigurationEx::OnVoltageJump);
@@ -150,7 +149,7 @@ void CRangeConfigurationEx::GetRangeList() {
   if (!model) return;
   record_.Mask = -1;
   // The element whose configuration the panel shows.
-  LoadRangeLists(*model, CSettingRange::CurrentElementIndex + 1);
+  LoadRangeLists(*model, rangepanel::currentElementIndex + 1);
   kind_ = rangepanel::KindOf(target);
 }
 
@@ -185,7 +184,7 @@ void CRangeConfigurationEx::GetRangeList2() {
   if (!model) return;
   std::vector<int> indexes;
   const int cf = record_.CrestFactor.current;
-  const int element = CSettingRange::CurrentElementIndex + 1;
+  const int element = rangepanel::currentElementIndex + 1;
   model->GetSensorList(voltageRows_, indexes, cf);
   indexes.clear();
   model->GetRangeConfigList(element - 1, directRows_, indexes, cf, 0, 0);

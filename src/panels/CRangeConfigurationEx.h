@@ -9,7 +9,6 @@
 #include "instrument/SettingRecords.h"
 
 class CEquipment;
-class CSettingRange;
 
 // The range configuration dialog (template 1589): which voltage, direct
 // current and external-sensor ranges the range panel's element may use,
@@ -41,7 +40,9 @@ class CRangeConfigurationEx : public fw::Dialog {
     kFocusMessage = 1124,
   };
 
-  CRangeConfigurationEx(int modeFlags, int arg, CSettingRange* owner);
+  // `owner`: the range panel; the element the dialog shows is the panel's
+  // (rangepanel::currentElementIndex).
+  CRangeConfigurationEx(int modeFlags, int arg, fw::Wnd* owner);
   QString GetClassName() const override { return QStringLiteral("CRangeConfigurationEx"); }
 
   bool OnInitDialog() override;

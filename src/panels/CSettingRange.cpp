@@ -98,7 +98,7 @@ const int kButtonIcons[10] = {175, 174, 172, 173, 176, 175, 174, 172, 173, 176};
 }  // namespace
 }  // namespace rangepanel
 
-int CSettingRange::CurrentElementIndex = 0;
+int& CSettingRange::CurrentElementIndex = rangepanel::currentElementIndex;
 int CSettingRange::SelectedElementType = 0;
 panelkit::InstanceSlots<CSettingRange> CSettingRange::s_instances;
 CSettingRange::ConfigRunner CSettingRange::s_configRunner;

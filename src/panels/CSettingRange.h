@@ -15,37 +15,10 @@
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
+#include "panels/RangeViews.h"
 #include "views/CDigitalWindow.h"
 
 class CEquipment;
-
-// One element's range group as the range panel reads it once and shows it
-// everywhere: the record (every field), the element's range lists and the
-// enabled-range masks of its configuration (bit n: row n of that list).
-struct RangeElementView {
-  RangeParam record;
-  std::vector<RangeEntry> voltageRows;
-  std::vector<RangeEntry> directRows;
-  std::vector<RangeEntry> externalRows;
-  int voltageMask = -1;
-  int directMask = -1;
-  int externalMask = -1;
-};
-
-// What the range panel needs of one instrument besides its elements: the
-// model kind, its options and the range names of its configuration rows.
-struct RangeInstrumentView {
-  int index = -1;
-  CEquipment* model = nullptr;
-  int kind = 0;
-  bool optionEX = false;
-  int crestIndex = 0;  // 0 crest factor 3, 1 crest factor 6
-  bool hasSensorElement = false;
-  int elementCount = 0;
-  QList<QStringList> voltageNames;
-  QList<QList<QStringList>> currentNames;
-  QList<QStringList> externalNames;
-};
 
 // The range panel (template 401, setting key 2): voltage and current range
 // of one element with their auto range, the external current sensor, the
@@ -103,7 +76,7 @@ class CSettingRange : public CSettingBase {
   // The element whose current settings the controls show (0-based) and the
   // chosen entry of the element-type list: shared by both copies of the
   // panel, user-interface thread only.
-  static int CurrentElementIndex;
+  static int& CurrentElementIndex;
   static int SelectedElementType;
 
   explicit CSettingRange(fw::Wnd* parent = nullptr);

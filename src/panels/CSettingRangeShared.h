@@ -17,7 +17,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
-#include "panels/CSettingRange.h"
+#include "panels/RangeViews.h"
 #include "panels/kit/PanelKit.h"
 
 namespace rangepanel {
