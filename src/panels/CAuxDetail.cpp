@@ -73,7 +73,7 @@ const fw::DlgTemplate kAux10105 = [] {
 
 }  // namespace
 
-CAuxDetail::CAuxDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
+CAuxDetail::CAuxDetail(int unit, MtrDetailSheet& host) : MtrDetailPage(kTemplateId, host, unit) {
   for (const panelkit::ListChoice& c : kAuxDetailCombos)
     MapCommand(c.control, fw::CBN_SELCHANGE, &CAuxDetail::OnSelChangeCombo);
   for (const int* ids : {kNameIds, kAuxDetailScalingIds, kAuxDetailUnitIds})

@@ -7,7 +7,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/CMtrDetailDlg2.h"
+#include "panels/MtrDetailPage.h"
 
 // The AUX page of the MTR detail dialog (template 10105) for a unit in the
 // mode "Auxiliary": name, scaling, unit, input type, ranges and filters of
@@ -18,7 +18,7 @@ class CAuxDetail : public MtrDetailPage {
   static constexpr int kList = 1687;
   static constexpr int kSeparator = 1929;
 
-  CAuxDetail(int unit, CMtrDetailDlg2& host);
+  CAuxDetail(int unit, MtrDetailSheet& host);
   QString GetClassName() const override { return QStringLiteral("CAuxDetail"); }
 
   bool OnInitDialog() override;

@@ -58,7 +58,7 @@ QString TwoDecimals(const ParamItem& item) { return QString::asprintf("%.2f", Re
 
 }  // namespace
 
-CEAngleDetail::CEAngleDetail(CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, 1) {
+CEAngleDetail::CEAngleDetail(MtrDetailSheet& host) : MtrDetailPage(kTemplateId, host, 1) {
   for (int id : {1532, 1533, 1685, 1688, static_cast<int>(kTrigger)})
     MapCommand(id, fw::CBN_SELCHANGE, &CEAngleDetail::OnSelChangeCombo);
   for (int id : {1683, 1686}) MapCommand(id, fw::EN_KILLFOCUS, &CEAngleDetail::OnKillFocusCorrection);
@@ -257,7 +257,7 @@ void CEAngleDetail::OnKillFocusCorrection() {
 
 void CEAngleDetail::OnCorrectionAction() {
   const int id = static_cast<int>(fw::GetCurrentSenderId());
-  host_.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::BN_CLICKED), 0);
+  host_.SheetWindow().SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::BN_CLICKED), 0);
   CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
   if (!model) return;
   const size_t index = id == 1123 || id == 1614 ? 0 : 1;

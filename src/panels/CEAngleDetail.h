@@ -7,7 +7,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/CMtrDetailDlg2.h"
+#include "panels/MtrDetailPage.h"
 
 // The electrical-angle page of the MTR detail dialog (template 10107): the
 // correction value and automatic-entry target of Motor1 and Motor3, the
@@ -19,7 +19,7 @@ class CEAngleDetail : public MtrDetailPage {
   static constexpr int kTrigger = 1816;
   static constexpr int kList = 1927;
 
-  explicit CEAngleDetail(CMtrDetailDlg2& host);
+  explicit CEAngleDetail(MtrDetailSheet& host);
   QString GetClassName() const override { return QStringLiteral("CEAngleDetail"); }
 
   bool OnInitDialog() override;

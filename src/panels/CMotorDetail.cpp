@@ -91,7 +91,7 @@ bool IsIntRow(int row) { return row == 8 || row == 10 || row == 12; }
 
 }  // namespace
 
-CMotorDetail::CMotorDetail(int unit, CMtrDetailDlg2& host) : MtrDetailPage(kTemplateId, host, unit) {
+CMotorDetail::CMotorDetail(int unit, MtrDetailSheet& host) : MtrDetailPage(kTemplateId, host, unit) {
   for (const panelkit::ListChoice& c : kMotorDetailCombos)
     MapCommand(c.control, fw::CBN_SELCHANGE, &CMotorDetail::OnSelChangeCombo);
   for (int id : kMotorDetailScalingIds) MapCommand(id, fw::EN_KILLFOCUS, &CMotorDetail::OnKillFocusScaling);

@@ -8,7 +8,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/CMtrDetailDlg2.h"
+#include "panels/MtrDetailPage.h"
 
 // The motor page of the MTR detail dialog (template 10104): the scalings
 // and units of the unit's two motors, their input types, ranges, filters
@@ -20,7 +20,7 @@ class CMotorDetail : public MtrDetailPage {
   static constexpr int kList = 1686;
   static constexpr int kSeparator = 1929;
 
-  CMotorDetail(int unit, CMtrDetailDlg2& host);
+  CMotorDetail(int unit, MtrDetailSheet& host);
   QString GetClassName() const override { return QStringLiteral("CMotorDetail"); }
 
   bool OnInitDialog() override;

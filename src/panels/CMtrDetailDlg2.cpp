@@ -14,7 +14,6 @@
 #include "panels/CAuxDetail.h"
 #include "panels/CEAngleDetail.h"
 #include "panels/CMotorDetail.h"
-#include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
 
@@ -44,93 +43,10 @@ const fw::DlgTemplate kDetail10106{
 
 }  // namespace
 
-// ---- The pages' common part ----
-
-MtrDetailPage::MtrDetailPage(int templateId, CMtrDetailDlg2& host, int unit)
-    : fw::Dialog(templateId, &host), host_(host), unit_(unit) {}
-
-void MtrDetailPage::WriteBack(std::initializer_list<int> items, int index) {
-  WriteBack(record_, items, index < 0 ? unit_ - 1 : index);
-}
-
-void MtrDetailPage::WriteBack(const MotorAuxParam& from, std::initializer_list<int> items, int index) {
-  for (int item : items) motoraux::CopyItem(host_.Record(index), from, item);
-  host_.SetModified(1);
-}
-
-int MtrDetailPage::Check(const MotorAuxParam& record, int code, const QString& text, const QString& current) const {
-  if (CSettingMotorAux* owner = host_.Owner()) return owner->CheckItemValue(record, code, text, current, 1);
-  return motoraux::CheckItemValue(record, code, text, current, 1);
-}
-
-void MtrDetailPage::Refuse(fw::Edit& edit, QString& member, const QString& stored) {
-  member = stored;
-  UpdateData(false);
-  edit.SetSel(0, -1);
-  edit.SendMessage(fw::EM_SCROLLCARET, 0, 0);
-  edit.SetFocus();
-}
-
-void MtrDetailPage::FillCombo(int control, const ParamItem& item, int& selection) {
-  if (auto* combo = dynamic_cast<fw::ComboBox*>(GetDlgItem(control))) panelkit::FillCombo(*combo, item);
-  selection = item.current;
-}
-
-bool MtrDetailPage::ReadRanges(const QString& logClass, MotorAuxParam& ranges) {
-  UpdateData(true);
-  CEquipment* model = panelkit::EquipmentAt(panelkit::CurrentTarget().equipment);
-  if (!model) {
-    WriteAppLog(QString(), logClass, QStringLiteral("_UpdateAutoRange"), QStringLiteral("Error"),
-                QStringLiteral("GetEquipmentParam"), LogError);
-    return false;
-  }
-  namespace f = panel::motoraux;
-  constexpr std::uint64_t kMotor =
-      (1ull << f::SpeedAutoRange) | (1ull << f::SpeedRange) | (1ull << f::TorqueAutoRange) | (1ull << f::TorqueRange);
-  constexpr std::uint64_t kAux = (1ull << f::AuxAutoRange) | (1ull << f::AuxRange);
-  ranges.Mask = {0, kMotor, kMotor, kAux, kAux, kAux, kAux};
-  model->GetMotorAuxParam(&ranges, unit_, 0, 0);
-  return true;
-}
-
-void PrepareListCellEdit(CListCtrlEx& list, bool editable, int kind, int row, int column, const QStringList& choices) {
-  list.ClearComboLists();
-  if (!editable) {
-    list.editKind = 3;
-    list.editColumns = 0;
-    list.SetItemState(row, 0, fw::LVIS_SELECTED);
-    return;
-  }
-  list.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
-  list.editColumns = 1u << column;
-  if (!choices.isEmpty()) list.SetComboList(column, choices);
-}
-
-void MtrDetailPage::ShortenToWorkArea(std::initializer_list<int> ids) {
-  const int d = host_.ExcessHeight();
-  if (d <= 0) return;
-  const auto shorten = [d](fw::Wnd* w, fw::Wnd* parent) {
-    fw::RECT r;
-    w->GetWindowRect(&r);
-    if (parent) parent->ScreenToClient(&r);
-    w->MoveWindow(r.left, r.top, r.right - r.left, std::max(0, r.bottom - r.top - d));
-  };
-  for (int id : ids)
-    if (fw::Wnd* w = GetDlgItem(id)) shorten(w, this);
-  shorten(this, GetParent());
-}
-
-bool BeginListCellEdit(CListCtrlEx& list, int kind, int row, int column) {
-  list.editKind = kind == 11 ? 3 : kind == 6 ? 4 : 2;
-  list.editColumns = 1u << column;
-  list.ClearComboLists();
-  return list.EditCell(row, column);
-}
-
 // ---- The dialog ----
 
-CMtrDetailDlg2::CMtrDetailDlg2(CSettingMotorAux* owner, int initialTab, std::array<MotorAuxParam, 2>* records)
-    : fw::Dialog(kTemplateId, owner),
+CMtrDetailDlg2::CMtrDetailDlg2(MtrDetailOwner* owner, int initialTab, std::array<MotorAuxParam, 2>* records)
+    : fw::Dialog(kTemplateId, owner ? &owner->OwnerWindow() : nullptr),
       owner_(owner),
       initialTab_(initialTab),
       records_(records ? *records : ownRecords_) {
@@ -300,7 +216,7 @@ void CMtrDetailDlg2::OnBnClickedApplyNow() {
     return;
   }
   SetModified(0);
-  if (owner_) owner_->SendMessage(fw::WM_VIEW_SETUP_CHANGED, 0, 0);
+  if (owner_) owner_->OwnerWindow().SendMessage(fw::WM_VIEW_SETUP_CHANGED, 0, 0);
   ReadRecords(QStringLiteral("OnBnClickedApplyNow"));
   for (size_t u = 0; u < 2; ++u)
     if (motorPages_[u]) motorPages_[u]->ReloadFromHost();
@@ -320,7 +236,7 @@ fw::LRESULT CMtrDetailDlg2::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::
     const int id = static_cast<int>(fw::LOWORD(wParam));
     // The electrical angle's actions run at the owner panel.
     if ((id == 1123 || id == 1124 || (id >= 1614 && id <= 1617)) && lParam == 0) {
-      if (owner_) owner_->SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::BN_CLICKED), 0);
+      if (owner_) owner_->OwnerWindow().SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(id, fw::BN_CLICKED), 0);
       return 0;
     }
   }
@@ -332,7 +248,7 @@ void RegisterMtrDetailDialog() {
   RegisterMotorDetailTemplate();
   RegisterAuxDetailTemplate();
   RegisterEAngleDetailTemplate();
-  CSettingMotorAux::SetDetailRunner([](CSettingMotorAux& owner, int page, std::array<MotorAuxParam, 2>& records) {
+  SetMtrDetailRunner([](MtrDetailOwner& owner, int page, std::array<MotorAuxParam, 2>& records) {
     CMtrDetailDlg2 dialog(&owner, page, &records);
     return static_cast<int>(dialog.DoModal());
   });

@@ -136,10 +136,7 @@ int PulsePartner(int item) {
   }
 }
 
-CSettingMotorAux::DetailRunner& Runner() {
-  static CSettingMotorAux::DetailRunner runner;
-  return runner;
-}
+const MtrDetailRunner& Runner() { return CurrentMtrDetailRunner(); }
 
 void ReadUnits(CEquipment& model, std::array<MotorAuxParam, 2>& records) {
   for (int u = 0; u < 2; ++u) {
@@ -172,7 +169,14 @@ panelkit::InstanceSlots<CSettingMotorAux> CSettingMotorAux::s_instances;
 bool CSettingMotorAux::s_highlightAutoRange = true;
 std::array<std::array<bool, motoraux::kItemRows>, 4> CSettingMotorAux::s_itemEnabled{};
 
-void CSettingMotorAux::SetDetailRunner(DetailRunner runner) { Runner() = std::move(runner); }
+void CSettingMotorAux::SetDetailRunner(DetailRunner runner) {
+  if (!runner) return SetMtrDetailRunner(nullptr);
+  // The dialog's only owner is this panel.
+  SetMtrDetailRunner([runner = std::move(runner)](MtrDetailOwner& owner, int page,
+                                                  std::array<MotorAuxParam, 2>& records) {
+    return runner(static_cast<CSettingMotorAux&>(owner), page, records);
+  });
+}
 
 CSettingMotorAux::CSettingMotorAux(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;

@@ -11,6 +11,7 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/MotorAuxItemTable.h"
+#include "panels/MtrDetailOwner.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 
@@ -22,7 +23,7 @@
 // value column per connected instrument. While an analog motor or AUX
 // input of a connected instrument has auto range on, the setting-page panel
 // listens to the auto-range worker (users 1 and 2).
-class CSettingMotorAux : public CSettingBase {
+class CSettingMotorAux : public CSettingBase, public MtrDetailOwner {
  public:
   static constexpr int kTemplateId = 10101;
   static constexpr int kTitleKey = 413;
@@ -32,7 +33,8 @@ class CSettingMotorAux : public CSettingBase {
 
   // The detail dialog as the panel runs it: shows it on `page` over the
   // pair of records it edits and answers IDOK or IDCANCEL. The dialog's
-  // Apply sends WM_VIEW_SETUP_CHANGED to the panel while it runs.
+  // Apply sends WM_VIEW_SETUP_CHANGED to the panel while it runs. (The
+  // runner of MtrDetailOwner.h, for this panel.)
   using DetailRunner = std::function<int(CSettingMotorAux& owner, int page, std::array<MotorAuxParam, 2>& records)>;
   static void SetDetailRunner(DetailRunner runner);
 
@@ -81,9 +83,10 @@ class CSettingMotorAux : public CSettingBase {
   // for the tree's editors; true when the row has a rule that greys it.
   bool RowIsGrey(int row, int equipment, const MotorAuxParam& record);
   int CheckItemValue(const MotorAuxParam& record, int item, const QString& text, const QString& current,
-                     int show) const {
+                     int show) const override {
     return motoraux::CheckItemValue(record, item, text, current, show);
   }
+  fw::Wnd& OwnerWindow() override { return *this; }
 
   // ---- Controls ----
   void FillCombos(std::uint64_t mask, bool bitmaps);
