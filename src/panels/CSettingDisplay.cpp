@@ -159,7 +159,9 @@ void CSettingDisplay::DoDataExchange(fw::DataExchange* pDX) {
 
 bool CSettingDisplay::OnInitDialog() {
   CSettingBase::OnInitDialog();
-  s_instances.Register(panelkit::PlaceOf(this), this);
+  const int place = panelkit::PlaceOf(this);
+  s_instances.Register(place, this);
+  DisplayPanelSlots().Register(place, this);
   UpdateCaptions();
   for (size_t i = 0; i < icons_.size(); ++i) icons_[i].Create(kIconStrips[i], 32, 1, fw::RGB(255, 0, 255));
   display_.Mask = -1;
@@ -173,6 +175,7 @@ bool CSettingDisplay::OnInitDialog() {
 void CSettingDisplay::ClearInstance(int place) {
   for (fw::ImageList& list : icons_) list.DeleteImageList();
   s_instances.Clear(place);
+  DisplayPanelSlots().Clear(place);
 }
 
 bool CSettingDisplay::QueryLeave() { return pending_.QueryLeave(); }

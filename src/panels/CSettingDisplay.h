@@ -12,31 +12,9 @@
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
 #include "panels/CSettingDisplayPages.h"
+#include "panels/CSettingDisplayShared.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
-
-// The records of one instrument's display settings: the display modes and
-// the five pages' groups.
-struct DisplayRecords {
-  DisplayParam display;
-  DisplayNumericParam numeric;
-  DisplayWaveParam wave;
-  DisplayTrendParam trend;
-  DisplayBarParam bar;
-  DisplayVectorParam vector;
-};
-
-// The same six records wherever they live (the panel keeps its display
-// record itself and each page keeps its own).
-struct DisplayRecordRefs {
-  DisplayParam& display;
-  DisplayNumericParam& numeric;
-  DisplayWaveParam& wave;
-  DisplayTrendParam& trend;
-  DisplayBarParam& bar;
-  DisplayVectorParam& vector;
-  static DisplayRecordRefs Of(DisplayRecords& r) { return {r.display, r.numeric, r.wave, r.trend, r.bar, r.vector}; }
-};
 
 // A display mode combo: a drop-down list whose entries carry the icon of
 // their display kind (the entry's item data is the image number).
@@ -59,10 +37,10 @@ class CDisplayModeCombo : public fw::ComboBox {
 // which area's copy of the page settings is shown and written. The panel's
 // rows in the parameter tree (one cell per instrument) are built in
 // CSettingDisplayTree.cpp.
-class CSettingDisplay : public CSettingBase {
+class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
  public:
   static constexpr int kTemplateId = 1583;
-  static constexpr int kTitleKey = 142;
+  static constexpr int kTitleKey = kDisplayTitleKey;
 
   explicit CSettingDisplay(fw::Wnd* parent = nullptr);
   ~CSettingDisplay() override;
@@ -115,7 +93,7 @@ class CSettingDisplay : public CSettingBase {
   void ArrangeTab();
   void SyncSelections();
   void UpdateDisplayArea();
-  int DisplayArea() const { return displayArea_; }
+  int DisplayArea() const override { return displayArea_; }
 
   // The registered panel of a place, or null; GetInstance gives the
   // window-less default where none is registered.

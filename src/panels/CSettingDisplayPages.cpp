@@ -15,7 +15,8 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CSettingDisplay.h"
+#include "panels/CSettingDisplayShared.h"
+#include "panels/CSettingDisplayTree.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/SettingKey.h"
@@ -171,7 +172,7 @@ ParamItem* Copy(int area, ParamItem& one, ParamItem& two) { return area == 2 ? &
 // written from a page.
 void SyncDisplayPanels(int equipment, int field, bool highlight) {
   for (int place : {kPlaceFavorites, kPlaceSetting})
-    if (CSettingDisplay* panel = CSettingDisplay::Registered(place); panel && panel->GetSafeHwnd())
+    if (CSettingBase* panel = DisplayPanelSlots().Registered(place); panel && panel->GetSafeHwnd())
       panelkit::SyncSettingDialog(panel, kSettingDisplay, equipment, field, highlight);
 }
 
@@ -180,7 +181,7 @@ void SyncDisplayPanels(int equipment, int field, bool highlight) {
 // ---- The common page ----
 
 int CSettingDisplayPage::HostArea() const {
-  if (auto* host = dynamic_cast<CSettingDisplay*>(GetParent())) return host->DisplayArea() == 2 ? 2 : 1;
+  if (auto* host = dynamic_cast<const DisplayPageOwner*>(GetParent())) return host->DisplayArea() == 2 ? 2 : 1;
   return 1;
 }
 
@@ -268,10 +269,10 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   SyncDisplayPanels(equipment, field + FieldOffset(), true);
   int wParam = 0;
   if (const unsigned message = SiblingMessage(field, &wParam))
-    if (CSettingDisplay* panel = CSettingDisplay::Registered(kPlaceSetting); panel && panel->GetSafeHwnd())
+    if (CSettingBase* panel = DisplayPanelSlots().Registered(kPlaceSetting); panel && panel->GetSafeHwnd())
       panel->PostMessage(message, static_cast<fw::WPARAM>(wParam), 0);
   SelectionsAfterWrite(field, equipment);
-  CSettingDisplay::RefreshTreeValues(DisplayParam{}, true);
+  displaytree::RefreshAll(DisplayParam{}, true);
   UpdateData(false);
   if (const int waveField = WavePanelField(field)) panelkit::ReloadPlacedPanels(kSettingWave, waveField, 1);
 }
@@ -525,7 +526,7 @@ void CSettingDisplayWave::OnKillFocusLevel() {
     LoadData(&record, target.equipment, target.element, 6);
     SyncDisplayPanels(target.equipment, 13, true);
     LevelText = FormatTriggerLevel(record);
-    CSettingDisplay::RefreshTreeValues(DisplayParam{}, true);
+    displaytree::RefreshAll(DisplayParam{}, true);
     UpdateData(false);
     panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TriggerLevel, 1);
     return;

@@ -354,7 +354,7 @@ void RefreshTimeDiv() {
 
 void ApplyCaptions(const DisplayParam& own) {
   Cells cells;
-  cells.tree->SetItemCaption(kDisplayTreeKey, -1, -1, GetLangText(3, CSettingDisplay::kTitleKey));
+  cells.tree->SetItemCaption(kDisplayTreeKey, -1, -1, GetLangText(3, kDisplayTitleKey));
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
   cells.paths = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/TreeEditTypes.h"
-#include "panels/CSettingDisplay.h"
+#include "panels/CSettingDisplayShared.h"
 
 namespace displaytree {
 
