@@ -651,7 +651,7 @@ void CSettingFilter::OnDetailSetting() {
   DetailApplied = 0;
   fw::INT_PTR result = fw::IDCANCEL;
   {
-    CSettingFilterDetailDlg dialog(this);
+    CSettingFilterDetailDlg dialog(*this);
     result = dialog.DoModal();
   }
   if (result == fw::IDOK) {

@@ -7,6 +7,7 @@
 #include "controls/CComboBoxEdit.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CSettingBase.h"
+#include "panels/FilterDetailOwner.h"
 #include "panels/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
@@ -21,7 +22,7 @@
 //
 // Other panels reach it by its setting key: the wiring panel through
 // ReloadPanel, the update-rate panel through ReloadFrequencyFilter.
-class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
+class CSettingFilter : public CSettingBase, public FrequencyFilterReload, public FilterDetailOwner {
  public:
   static constexpr int kTemplateId = 404;
   static constexpr int kTitleKey = 107;
@@ -66,13 +67,14 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
   // Reads `field` (0 all) of an instrument's element into the record; the
   // tree rows in treeMask (bit n: field n) are refreshed in that column.
   // 0, or -1 when the index holds no instrument.
-  int LoadData(FilterParam* record, int equipment, int element, int field, int treeMask, bool highlight);
+  int LoadData(FilterParam* record, int equipment, int element, int field, int treeMask, bool highlight) override;
   // Writes `field` (0 all) of the record: from the panel to the target (all
   // instruments and elements where the selector says so), from a tree cell
   // to that cell's instrument and element only. With reload the panel's
   // record, controls and tree follow. 0 (written), -1 (nothing to write),
   // a driver's failure, or panelkit::kEntryRefused for a refused cell.
-  int SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight, bool reload);
+  int SetData(FilterParam* record, int equipment, int element, int field, bool fromTree, bool highlight,
+              bool reload) override;
   // A typed value of a field against the panel's record: 1 accepted, 2
   // refused after the error box.
   int CheckInputValue(int field, const QString& text);
@@ -94,7 +96,8 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload {
   // Whether a cell is grey (does not apply) by its instrument's record.
   static bool IsGreyCell(const FilterParam& record, int field);
 
-  FilterParam& Record() { return Param; }
+  FilterParam& Record() override { return Param; }
+  fw::Wnd& OwnerWindow() override { return *this; }
   bool DetailWasApplied() const { return DetailApplied != 0; }
   fw::ComboBox& LineList() { return LineCombo; }
   fw::ComboBox& FreqList() { return FreqCombo; }

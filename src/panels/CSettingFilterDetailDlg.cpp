@@ -7,7 +7,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Static.h"
-#include "panels/CSettingFilter.h"
+#include "panels/FilterDetailOwner.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/kit/PanelKit.h"
 
@@ -121,8 +121,8 @@ const CSettingFilterDetailDlg::ListRow* CSettingFilterDetailDlg::RowOf(int id) {
   return nullptr;
 }
 
-CSettingFilterDetailDlg::CSettingFilterDetailDlg(CSettingFilter* owner)
-    : fw::Dialog(kTemplateId, owner), owner_(owner) {
+CSettingFilterDetailDlg::CSettingFilterDetailDlg(FilterDetailOwner& owner)
+    : fw::Dialog(kTemplateId, &owner.OwnerWindow()), owner_(&owner) {
   MapCommandRange(kLineAdvanced, kLineAdvanced, fw::BN_CLICKED, &CSettingFilterDetailDlg::OnSwitch);
   MapCommandRange(kFreqAdvanced, kFreqAdvanced, fw::BN_CLICKED, &CSettingFilterDetailDlg::OnSwitch);
   MapCommandRange(kRectifierVol, kRectifierVol, fw::CBN_SELCHANGE, &CSettingFilterDetailDlg::OnSwitch);
@@ -535,7 +535,7 @@ void CSettingFilterDetailDlg::OnApply() {
   if (!applyPending_) return;
   applyPending_ = false;
   UpdateControlStates();
-  owner_->PostMessage(fw::WM_VIEW_SETUP_CHANGED, static_cast<fw::WPARAM>(-1), 0);
+  owner_->OwnerWindow().PostMessage(fw::WM_VIEW_SETUP_CHANGED, static_cast<fw::WPARAM>(-1), 0);
 }
 
 void CSettingFilterDetailDlg::OnOK() {

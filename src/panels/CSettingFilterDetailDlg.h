@@ -10,7 +10,7 @@
 #include "framework/ui/Dialog.h"
 #include "instrument/SettingRecords.h"
 
-class CSettingFilter;
+class FilterDetailOwner;
 
 // The "Filter Detail Setting" dialog (template 590) of the filter panel:
 // the line filter, the frequency measurement (synchronization source) and
@@ -58,7 +58,7 @@ class CSettingFilterDetailDlg : public fw::Dialog {
     kDiagramFreqSimple = 595,
   };
 
-  explicit CSettingFilterDetailDlg(CSettingFilter* owner);
+  explicit CSettingFilterDetailDlg(FilterDetailOwner& owner);
   QString GetClassName() const override { return QStringLiteral("CSettingFilterDetailDlg"); }
 
   bool OnInitDialog() override;
@@ -118,7 +118,7 @@ class CSettingFilterDetailDlg : public fw::Dialog {
   void CommitTyped(const ListRow& row);
   void CommitLevel(const ListRow& row);
 
-  CSettingFilter* owner_;
+  FilterDetailOwner* owner_;
   std::array<unsigned char, 14> editFlags_{};
   bool applyPending_ = false;
   int lineDiagram_ = 0;
