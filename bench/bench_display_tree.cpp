@@ -31,7 +31,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingDisplayTree.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "BenchTarget.h"
 
 namespace {

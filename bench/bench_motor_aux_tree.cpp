@@ -34,7 +34,7 @@
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

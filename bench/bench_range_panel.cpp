@@ -27,7 +27,7 @@
 #include "panels/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "BenchTarget.h"
 #include "Placement.h"
 

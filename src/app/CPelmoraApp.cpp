@@ -47,7 +47,7 @@
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "panels/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"

@@ -23,7 +23,7 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKindTable.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 
 // ---- The model tables ---------------------------------------------------------------
 

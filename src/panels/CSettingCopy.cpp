@@ -11,7 +11,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "panels/CDialogBatchCopy.h"
 #include "panels/CSettingTarget.h"
 

@@ -13,8 +13,8 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

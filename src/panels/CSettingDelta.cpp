@@ -10,8 +10,8 @@
 #include "instrument/CEquipment.h"
 #include "panels/CSettingDeltaWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/CSettingDisplayTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

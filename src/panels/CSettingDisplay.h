@@ -10,7 +10,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/ImageList.h"
 #include "instrument/SettingRecords.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/CSettingDisplayPages.h"
 #include "panels/CSettingDisplayShared.h"
 #include "panels/kit/PanelInstances.h"

@@ -11,8 +11,8 @@
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

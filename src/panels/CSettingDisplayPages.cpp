@@ -19,7 +19,7 @@
 #include "panels/CSettingDisplayTree.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

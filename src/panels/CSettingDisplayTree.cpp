@@ -9,7 +9,7 @@
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 namespace displaytree {
 

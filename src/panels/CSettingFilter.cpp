@@ -20,8 +20,8 @@
 #include "panels/CSettingFilterDetailDlg.h"
 #include "panels/CSettingTarget.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

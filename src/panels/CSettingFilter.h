@@ -6,7 +6,7 @@
 
 #include "controls/CComboBoxEdit.h"
 #include "instrument/SettingRecords.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/FilterDetailOwner.h"
 #include "panels/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"

@@ -13,8 +13,8 @@
 #include "instrument/ModelKinds.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
 #include "panels/CListCtrlRadio.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 

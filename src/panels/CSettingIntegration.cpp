@@ -14,8 +14,8 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "measurement/NumberText.h"
 #include "panels/CMtrDetailDlg2.h"
 #include "panels/MotorParamText.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

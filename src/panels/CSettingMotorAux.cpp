@@ -15,8 +15,8 @@
 #include "instrument/CEquipment.h"
 #include "panels/CMtrDetailDlg2.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

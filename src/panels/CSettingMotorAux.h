@@ -9,7 +9,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Static.h"
 #include "instrument/SettingRecords.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/MotorAuxItemTable.h"
 #include "panels/MtrDetailOwner.h"
 #include "panels/kit/PanelInstances.h"

@@ -22,8 +22,8 @@
 #include "models/common/NumericText.h"
 #include "panels/CRangeConfigurationEx.h"
 #include "panels/CSettingRangeShared.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace rangepanel {
 namespace {

@@ -15,7 +15,7 @@
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingRangeShared.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 // The range panel's auto range and its range steps: the buttons, the menus
 // and the auto-range worker's reports.

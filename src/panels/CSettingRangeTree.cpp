@@ -15,7 +15,7 @@
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingRangeShared.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 // The range panel's parameter tree: reading an element, the texts of the
 // cells, loading the rows and the tree's edit calls.

@@ -15,7 +15,7 @@
 #include "models/common/NumericText.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingRangeShared.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 // The range panel's writes: the copy steps from one element to another,
 // the set of a change over the targets and the tree's typed texts.

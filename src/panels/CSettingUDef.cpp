@@ -12,10 +12,10 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "panels/CCalculatorCtrlDlg.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 // The header's check box over the list's first column: our bitmap 363
 // (image 0 unchecked, image 1 checked). A click asks the panel to switch

@@ -10,10 +10,10 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/ui/Frames.h"
 #include "shell/ReconnectDialog.h"
 #include "base/SettingWheelRouter.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/CSettingControlBar.h"
+#include "panels/host/CDetailParameterMain.h"
+#include "panels/host/CSettingControlBar.h"
 #include "shell/ViewManagerFrame.h"
 // Assistant
 #include "shell/CAssistantBar.h"

@@ -14,7 +14,7 @@
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
 #include "panels/CParameterTreeView.h"
-#include "panels/PanelTemplates.h"
+#include "panels/host/PanelTemplates.h"
 #include "shell/CModePlaceholderView.h"
 #include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"

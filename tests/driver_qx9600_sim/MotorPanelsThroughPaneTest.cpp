@@ -15,7 +15,7 @@
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "panes/ConnectPaneSupport.h"
 #include "support/FakeParameterTree.h"
 #include "support/SimProcess.h"

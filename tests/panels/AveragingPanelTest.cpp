@@ -13,7 +13,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingAveraging.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

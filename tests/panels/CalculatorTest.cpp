@@ -6,7 +6,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/Menu.h"
 #include "panels/CCalculatorCtrlDlg.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace calculator_test {

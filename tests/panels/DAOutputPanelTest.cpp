@@ -15,7 +15,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDAOutput.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

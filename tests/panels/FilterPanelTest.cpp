@@ -10,7 +10,7 @@
 #include "framework/ui/Dialog.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
 #include "SettingHostFixture.h"

@@ -21,7 +21,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingFilter.h"
 #include "panels/PanelEntries.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

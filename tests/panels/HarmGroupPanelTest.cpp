@@ -4,8 +4,8 @@
 #include "panels/CListCtrlRadio.h"
 #include "panels/CSettingHarmGroup.h"
 #include "panels/PanelEntries.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace harm_group_panel_test {

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "panels/CSettingIntegration.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

@@ -5,7 +5,7 @@
 
 #include "framework/ui/DialogTemplate.h"
 #include "panels/CSettingMeasure.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

@@ -26,7 +26,7 @@
 #include "panels/CSettingUpdateRate.h"
 #include "panels/CSettingWave.h"
 #include "panels/CSettingWiring.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "DisplayTestWorld.h"
 #include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"

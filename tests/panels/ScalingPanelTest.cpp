@@ -11,7 +11,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingScaling.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "WiringScalingTestWorld.h"
 

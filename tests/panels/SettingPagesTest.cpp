@@ -12,7 +12,7 @@
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingDetailList.h"
 #include "panels/ColumnChoices.h"
-#include "panels/SettingInfo.h"
+#include "panels/host/SettingInfo.h"
 #include "support/TestEnv.h"
 
 namespace setting_pages_test {

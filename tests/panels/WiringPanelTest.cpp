@@ -9,7 +9,7 @@
 
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingWiring.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "SettingHostFixture.h"
 #include "WiringScalingTestWorld.h"

@@ -20,7 +20,7 @@
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -15,7 +15,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDAOutput.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
 #include "models/qx410/RegisterQX410.h"

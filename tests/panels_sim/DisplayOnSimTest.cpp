@@ -14,7 +14,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingDisplay.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

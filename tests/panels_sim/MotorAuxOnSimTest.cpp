@@ -31,8 +31,8 @@
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "support/FakeParameterTree.h"
 

@@ -20,9 +20,9 @@
 #include "measurement/CAutoRangeThread.h"
 #include "panels/CSettingMotor.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "panels/SettingHostFixture.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

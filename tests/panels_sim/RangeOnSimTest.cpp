@@ -19,7 +19,7 @@
 #include "panels/CRangeConfigurationEx.h"
 #include "panels/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

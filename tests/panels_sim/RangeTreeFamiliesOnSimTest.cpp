@@ -20,7 +20,7 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/CSettingRange.h"
 #include "panels/RangeTreeItemTable.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

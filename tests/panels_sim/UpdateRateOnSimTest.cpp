@@ -2,7 +2,7 @@
 
 #include "panels/CSettingIntegration.h"
 #include "panels/CSettingUpdateRate.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace update_rate_on_sim_test {

@@ -6,7 +6,7 @@
 
 #include "base/WaitDialog.h"
 #include "panels/CSettingUtility.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace utility_on_sim_test {

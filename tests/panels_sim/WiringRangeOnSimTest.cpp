@@ -15,7 +15,7 @@
 #include "panels/CSettingRange.h"
 #include "panels/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 

@@ -37,9 +37,9 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "panels/CListCtrlRadio.h"
-#include "panels/CSettingBase.h"
-#include "panels/PanelHost.h"
-#include "panels/SettingKey.h"
+#include "panels/host/CSettingBase.h"
+#include "panels/host/PanelHost.h"
+#include "panels/host/SettingKey.h"
 #include "views/CDigitalWindow.h"
 
 namespace panelkit {

@@ -22,7 +22,7 @@ class QWidget;
 
 #include "framework/UiConstants.h"
 #include "instrument/ParamItem.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/ParameterTree.h"
 
 class CEquipment;

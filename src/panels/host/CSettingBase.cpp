@@ -1,4 +1,4 @@
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 
 #include <QGuiApplication>
 
@@ -13,9 +13,9 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/GdiObjects.h"
-#include "panels/PanelHost.h"
+#include "panels/host/PanelHost.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

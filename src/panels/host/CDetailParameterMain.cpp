@@ -1,4 +1,4 @@
-#include "panels/CDetailParameterMain.h"
+#include "panels/host/CDetailParameterMain.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -22,15 +22,15 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CDetailFavorite.h"
-#include "panels/CDetailSetting.h"
+#include "panels/host/CDetailFavorite.h"
+#include "panels/host/CDetailSetting.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/CSettingDetailList.h"
 #include "panels/CSettingTarget.h"
 #include "panels/ColumnChoices.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingInfo.h"
+#include "panels/host/SettingInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/CDetailChildDlg.h"
+#include "panels/host/CDetailChildDlg.h"
 
 // The setting page (template 399, place 1): every available panel, in the
 // registry's order.

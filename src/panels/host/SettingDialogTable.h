@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 
 class CEquipment;
 class CSettingBase;

@@ -1,4 +1,4 @@
-#include "panels/PanelHost.h"
+#include "panels/host/PanelHost.h"
 
 #include <atomic>
 

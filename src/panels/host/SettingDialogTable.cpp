@@ -1,4 +1,4 @@
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 
 #include <map>
 #include <mutex>

@@ -14,11 +14,11 @@
 #include "controls/CMFCTabCtrlEx.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Static.h"
-#include "panels/CSettingBase.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/CSettingView.h"
-#include "panels/PanelHost.h"
+#include "panels/host/PanelHost.h"
 #include "panels/ParameterTree.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 
 class CDetailChildDlg;
 class CDetailFavorite;

@@ -1,4 +1,4 @@
-#include "panels/SettingInfo.h"
+#include "panels/host/SettingInfo.h"
 
 #include <algorithm>
 #include <optional>

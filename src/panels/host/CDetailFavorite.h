@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/CDetailChildDlg.h"
+#include "panels/host/CDetailChildDlg.h"
 
 // The favourites page (template 400, place 0): second copies of the panels
 // the user marked, in the order they were marked.

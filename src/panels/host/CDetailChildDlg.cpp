@@ -1,4 +1,4 @@
-#include "panels/CDetailChildDlg.h"
+#include "panels/host/CDetailChildDlg.h"
 
 #include <QScrollBar>
 #include <QWidget>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "framework/Messages.h"
-#include "panels/PanelHost.h"
+#include "panels/host/PanelHost.h"
 
 CDetailChildDlg::CDetailChildDlg(int templateId, int place) : fw::Dialog(templateId, nullptr), place_(place) {}
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingControlBar.h"
+#include "panels/host/CSettingControlBar.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
