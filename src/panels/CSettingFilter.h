@@ -8,7 +8,7 @@
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/FilterDetailOwner.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"

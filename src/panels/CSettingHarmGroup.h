@@ -7,9 +7,9 @@
 
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 
 // The harmonic group panel (template 1573, setting key 11) of instruments

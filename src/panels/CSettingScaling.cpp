@@ -15,7 +15,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "measurement/NumberText.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"

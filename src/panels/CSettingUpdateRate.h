@@ -7,7 +7,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/SyncLevelRows.h"

@@ -16,7 +16,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/ParameterTree.h"

@@ -29,7 +29,7 @@
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/CSettingRange.h"

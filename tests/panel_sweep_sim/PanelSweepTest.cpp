@@ -49,7 +49,7 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/CParameterTreeView.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"

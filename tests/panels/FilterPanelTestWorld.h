@@ -20,7 +20,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/CSettingFilter.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

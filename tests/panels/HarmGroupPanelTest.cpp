@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "controls/CListComboEx.h"
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/CSettingHarmGroup.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"

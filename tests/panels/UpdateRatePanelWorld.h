@@ -25,7 +25,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

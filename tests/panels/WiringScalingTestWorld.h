@@ -24,7 +24,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"

@@ -36,7 +36,7 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/host/PanelHost.h"
 #include "panels/host/SettingKey.h"

@@ -1,4 +1,4 @@
-#include "panels/CListCtrlRadio.h"
+#include "panels/kit/CListCtrlRadio.h"
 
 #include <QApplication>
 #include <QImage>
