@@ -31,7 +31,7 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingMotorAux.h"
 #include "panels/MotorAuxItemTable.h"
 #include "panels/host/SettingKey.h"

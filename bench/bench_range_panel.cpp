@@ -23,7 +23,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/RangeTreeItemTable.h"

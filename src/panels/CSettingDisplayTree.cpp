@@ -8,7 +8,7 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingKey.h"
 
 namespace displaytree {

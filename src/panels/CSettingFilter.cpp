@@ -19,7 +19,7 @@
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
 #include "panels/CSettingTarget.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

@@ -17,7 +17,7 @@
 #include "measurement/NumberText.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

@@ -13,7 +13,7 @@
 #include "instrument/CEquipment.h"
 #include "panels/CCalculatorCtrlDlg.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

@@ -19,7 +19,7 @@
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panels/kit/PanelKit.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 namespace rangetree {
 

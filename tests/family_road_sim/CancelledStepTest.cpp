@@ -27,7 +27,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingRange.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"

@@ -58,7 +58,7 @@
 #include "framework/ui/Button.h"
 #include "instrument/CEquipment.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingRange.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"

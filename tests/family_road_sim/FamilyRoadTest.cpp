@@ -42,7 +42,7 @@
 #include "instrument/CEquipment.h"
 #include "measurement/MeasureViewSlots.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingFilter.h"
 #include "panels/CSettingRange.h"
 #include "panels/CSettingUpdateRate.h"

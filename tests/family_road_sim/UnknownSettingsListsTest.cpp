@@ -30,7 +30,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/CSettingRange.h"
 #include "panes/CAssistantConnect.h"

@@ -16,7 +16,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/host/CDetailChildDlg.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingAveraging.h"
 #include "panels/host/CSettingControlBar.h"
 #include "panels/PanelKitTestWorld.h"

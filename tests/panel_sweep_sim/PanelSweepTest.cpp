@@ -50,7 +50,7 @@
 #include "instrument/CEquipment.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"

@@ -33,7 +33,7 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/EquipmentFactory.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panels/host/CSettingBase.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"

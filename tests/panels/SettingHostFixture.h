@@ -25,7 +25,7 @@
 #include "panels/CSettingTarget.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/PanelTemplates.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"

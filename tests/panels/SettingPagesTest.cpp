@@ -9,9 +9,9 @@
 
 #include "SettingHostFixture.h"
 #include "framework/Profile.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingDetailList.h"
-#include "panels/ColumnChoices.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/tree/CSettingDetailList.h"
+#include "panels/tree/ColumnChoices.h"
 #include "panels/host/SettingInfo.h"
 #include "support/TestEnv.h"
 

@@ -24,12 +24,12 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/host/CDetailFavorite.h"
 #include "panels/host/CDetailSetting.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingDetailList.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/tree/CSettingDetailList.h"
 #include "panels/CSettingTarget.h"
-#include "panels/ColumnChoices.h"
+#include "panels/tree/ColumnChoices.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingInfo.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "panels/host/CSettingBase.h"
 #include "panels/CSettingView.h"
 #include "panels/host/PanelHost.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 
 class CDetailChildDlg;

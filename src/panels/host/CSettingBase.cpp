@@ -14,7 +14,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/GdiObjects.h"
 #include "panels/host/PanelHost.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingKey.h"
 
 namespace {

@@ -23,7 +23,7 @@ class QWidget;
 #include "framework/UiConstants.h"
 #include "instrument/ParamItem.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 class CEquipment;
 namespace fw {

@@ -26,7 +26,7 @@
 #include "controls/TreeEditTypes.h"
 #include "instrument/CEquipment.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 namespace panelkit {
 

@@ -1,4 +1,4 @@
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 
 #include <QFontMetrics>
 #include <QStringList>
@@ -18,7 +18,7 @@
 #include "framework/ui/ThemedDraw.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
-#include "panels/CMultiHeaderCtrl.h"
+#include "panels/tree/CMultiHeaderCtrl.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

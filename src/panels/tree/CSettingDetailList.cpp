@@ -1,4 +1,4 @@
-#include "panels/CSettingDetailList.h"
+#include "panels/tree/CSettingDetailList.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -16,7 +16,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/ColumnChoices.h"
+#include "panels/tree/ColumnChoices.h"
 
 namespace {
 

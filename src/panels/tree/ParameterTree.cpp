@@ -1,4 +1,4 @@
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 #include <atomic>
 

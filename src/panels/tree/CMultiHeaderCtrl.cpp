@@ -1,4 +1,4 @@
-#include "panels/CMultiHeaderCtrl.h"
+#include "panels/tree/CMultiHeaderCtrl.h"
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"

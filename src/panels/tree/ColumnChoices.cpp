@@ -1,4 +1,4 @@
-#include "panels/ColumnChoices.h"
+#include "panels/tree/ColumnChoices.h"
 
 std::array<ColumnChoice, 4> ColumnChoices{};
 
