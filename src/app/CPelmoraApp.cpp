@@ -48,7 +48,7 @@
 #include "measurement/MeasureHooks.h"
 #include "measurement/ValueText.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panes/CAboutDlg.h"
 #include "panes/CDlgWait.h"
 #include "panes/WindowReplyWait.h"

@@ -13,7 +13,7 @@
 #include "framework/UiConstants.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/CDialogBatchCopy.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 
 namespace {
 

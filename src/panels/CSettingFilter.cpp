@@ -18,7 +18,7 @@
 #include "instrument/ModelKinds.h"
 #include "panels/CSettingFilterChecks.h"
 #include "panels/CSettingFilterDetailDlg.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"

@@ -22,7 +22,7 @@
 #include "panels/CSettingRange.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingSyncSrc.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/CSettingWave.h"
 #include "panels/CSettingWiring.h"

@@ -22,7 +22,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/host/CDetailChildDlg.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/PanelTemplates.h"
 #include "panels/tree/ParameterTree.h"

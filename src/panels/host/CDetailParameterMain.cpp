@@ -26,7 +26,7 @@
 #include "panels/host/CDetailSetting.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/tree/CSettingDetailList.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panels/tree/ColumnChoices.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/tree/ParameterTree.h"

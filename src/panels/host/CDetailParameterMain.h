@@ -15,7 +15,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Static.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/CSettingView.h"
+#include "panels/selectors/CSettingView.h"
 #include "panels/host/PanelHost.h"
 #include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"

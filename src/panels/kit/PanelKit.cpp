@@ -570,7 +570,7 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
 
 // ---- The all-elements choice, the host's reloads, the tree-edit counter ----
 
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 
 namespace panelkit {
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingView.h"
+#include "panels/selectors/CSettingView.h"
 
 #include <QWidget>
 
@@ -9,7 +9,7 @@
 #include "controls/CMFCTabCtrlEx.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 
 namespace {
 
