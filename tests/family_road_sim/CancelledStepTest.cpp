@@ -28,7 +28,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CDlgWait.h"

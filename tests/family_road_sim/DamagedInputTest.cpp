@@ -59,7 +59,7 @@
 #include "instrument/CEquipment.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"

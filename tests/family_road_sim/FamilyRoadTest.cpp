@@ -44,7 +44,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/CSettingFilter.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"

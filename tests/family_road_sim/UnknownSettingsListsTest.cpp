@@ -32,7 +32,7 @@
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CDlgWait.h"
 #include "panes/WindowReplyWait.h"

@@ -19,7 +19,7 @@
 #include "panels/CSettingHarmGroup.h"
 #include "panels/CSettingIntegration.h"
 #include "panels/CSettingMeasure.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingSyncSrc.h"
 #include "panels/selectors/CSettingTarget.h"

@@ -14,7 +14,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"

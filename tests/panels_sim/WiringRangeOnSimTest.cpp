@@ -12,7 +12,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"

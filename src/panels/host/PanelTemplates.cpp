@@ -12,7 +12,7 @@
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
 #include "panels/CSettingFilter.h"

@@ -14,8 +14,8 @@
 #include "panels/host/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/RangeTreeItemTable.h"
-#include "panels/RangeViews.h"
+#include "panels/range/RangeTreeItemTable.h"
+#include "panels/range/RangeViews.h"
 #include "views/CDigitalWindow.h"
 
 class CEquipment;

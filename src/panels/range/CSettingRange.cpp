@@ -1,4 +1,4 @@
-#include "panels/CSettingRange.h"
+#include "panels/range/CSettingRange.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,8 +20,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
-#include "panels/CRangeConfigurationEx.h"
-#include "panels/CSettingRangeShared.h"
+#include "panels/range/CRangeConfigurationEx.h"
+#include "panels/range/CSettingRangeShared.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

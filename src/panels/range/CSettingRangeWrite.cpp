@@ -13,8 +13,8 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
-#include "panels/CSettingRange.h"
-#include "panels/CSettingRangeShared.h"
+#include "panels/range/CSettingRange.h"
+#include "panels/range/CSettingRangeShared.h"
 #include "panels/host/SettingKey.h"
 
 // The range panel's writes: the copy steps from one element to another,

@@ -1,4 +1,4 @@
-#include "panels/CRangeConfigurationEx.h"
+#include "panels/range/CRangeConfigurationEx.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
-#include "panels/CSettingRangeShared.h"
+#include "panels/range/CSettingRangeShared.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

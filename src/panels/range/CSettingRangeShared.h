@@ -17,7 +17,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
-#include "panels/RangeViews.h"
+#include "panels/range/RangeViews.h"
 #include "panels/kit/PanelKit.h"
 
 namespace rangepanel {

@@ -1,4 +1,4 @@
-#include "panels/RangeTreeItemTable.h"
+#include "panels/range/RangeTreeItemTable.h"
 
 namespace rangetree {
 
