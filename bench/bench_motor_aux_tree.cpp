@@ -32,8 +32,8 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingMotorAux.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/CSettingMotorAux.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/host/SettingKey.h"
 
 namespace {

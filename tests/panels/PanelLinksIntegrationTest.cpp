@@ -10,7 +10,7 @@
 
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/CSettingAux.h"
+#include "panels/motor/CSettingAux.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingDisplay.h"
 #include "panels/CSettingDisplayPages.h"

@@ -15,7 +15,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Edit.h"
 #include "measurement/CAutoRangeThread.h"
-#include "panels/CSettingAux.h"
+#include "panels/motor/CSettingAux.h"
 #include "panels/CSettingDelta.h"
 #include "panels/CSettingEfficiency.h"
 #include "panels/CSettingFrequency.h"

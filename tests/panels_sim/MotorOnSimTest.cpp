@@ -18,7 +18,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
 #include "measurement/CAutoRangeThread.h"
-#include "panels/CSettingMotor.h"
+#include "panels/motor/CSettingMotor.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/SettingHostFixture.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingMotorAux.h"
+#include "panels/motor/CSettingMotorAux.h"
 
 #include <memory>
 #include <mutex>
@@ -13,7 +13,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
-#include "panels/CMtrDetailDlg2.h"
+#include "panels/motor/CMtrDetailDlg2.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingAux.h"
+#include "panels/motor/CSettingAux.h"
 
 #include <memory>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/MtrDetailPage.h"
+#include "panels/motor/MtrDetailPage.h"
 
 // The motor page of the MTR detail dialog (template 10104): the scalings
 // and units of the unit's two motors, their input types, ranges, filters

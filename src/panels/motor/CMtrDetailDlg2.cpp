@@ -1,4 +1,4 @@
-#include "panels/CMtrDetailDlg2.h"
+#include "panels/motor/CMtrDetailDlg2.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,10 +11,10 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Edit.h"
 #include "instrument/CEquipment.h"
-#include "panels/CAuxDetail.h"
-#include "panels/CEAngleDetail.h"
-#include "panels/CMotorDetail.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/CAuxDetail.h"
+#include "panels/motor/CEAngleDetail.h"
+#include "panels/motor/CMotorDetail.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
 
 void RegisterMotorDetailTemplate();

@@ -1,4 +1,4 @@
-#include "panels/MtrDetailOwner.h"
+#include "panels/motor/MtrDetailOwner.h"
 
 #include <utility>
 

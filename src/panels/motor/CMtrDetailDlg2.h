@@ -12,8 +12,8 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Edit.h"
 #include "instrument/SettingRecords.h"
-#include "panels/MtrDetailOwner.h"
-#include "panels/MtrDetailPage.h"
+#include "panels/motor/MtrDetailOwner.h"
+#include "panels/motor/MtrDetailPage.h"
 
 class CMotorDetail;
 class CAuxDetail;

@@ -10,8 +10,8 @@
 #include "framework/ui/Static.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/MotorAuxItemTable.h"
-#include "panels/MtrDetailOwner.h"
+#include "panels/motor/MotorAuxItemTable.h"
+#include "panels/motor/MtrDetailOwner.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 

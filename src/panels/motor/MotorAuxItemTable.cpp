@@ -1,4 +1,4 @@
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/MotorAuxItemTable.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,4 +1,4 @@
-#include "panels/MotorParamText.h"
+#include "panels/motor/MotorParamText.h"
 
 #include <cstdlib>
 

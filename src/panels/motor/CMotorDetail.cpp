@@ -1,4 +1,4 @@
-#include "panels/CMotorDetail.h"
+#include "panels/motor/CMotorDetail.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -14,7 +14,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

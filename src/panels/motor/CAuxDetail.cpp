@@ -1,4 +1,4 @@
-#include "panels/CAuxDetail.h"
+#include "panels/motor/CAuxDetail.h"
 
 #include <mutex>
 
@@ -13,7 +13,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "panels/CSettingMotor.h"
+#include "panels/motor/CSettingMotor.h"
 
 #include <cstdlib>
 #include <memory>
@@ -16,8 +16,8 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/CMtrDetailDlg2.h"
-#include "panels/MotorParamText.h"
+#include "panels/motor/CMtrDetailDlg2.h"
+#include "panels/motor/MotorParamText.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 

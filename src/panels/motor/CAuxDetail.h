@@ -7,7 +7,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/MtrDetailPage.h"
+#include "panels/motor/MtrDetailPage.h"
 
 // The AUX page of the MTR detail dialog (template 10105) for a unit in the
 // mode "Auxiliary": name, scaling, unit, input type, ranges and filters of

@@ -1,4 +1,4 @@
-#include "panels/CEAngleDetail.h"
+#include "panels/motor/CEAngleDetail.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "controls/CSpinButtonCtrlEx.h"
 #include "controls/FilteredEdits.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/MtrDetailPage.h"
+#include "panels/motor/MtrDetailPage.h"
 
 // The electrical-angle page of the MTR detail dialog (template 10107): the
 // correction value and automatic-entry target of Motor1 and Motor3, the

@@ -1,4 +1,4 @@
-#include "panels/MtrDetailPage.h"
+#include "panels/motor/MtrDetailPage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/CEquipment.h"
-#include "panels/MotorAuxItemTable.h"
-#include "panels/MtrDetailOwner.h"
+#include "panels/motor/MotorAuxItemTable.h"
+#include "panels/motor/MtrDetailOwner.h"
 #include "panels/kit/PanelKit.h"
 
 // ---- The pages' common part ----
