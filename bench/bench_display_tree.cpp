@@ -30,7 +30,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingDisplayTree.h"
+#include "panels/display/CSettingDisplayTree.h"
 #include "panels/host/SettingKey.h"
 #include "BenchTarget.h"
 

@@ -19,7 +19,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CSettingDisplay.h"
+#include "panels/display/CSettingDisplay.h"
 #include "panels/SettingHostFixture.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"

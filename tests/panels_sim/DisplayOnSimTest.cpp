@@ -12,7 +12,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingDisplay.h"
+#include "panels/display/CSettingDisplay.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"

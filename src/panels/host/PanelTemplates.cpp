@@ -25,8 +25,8 @@
 #include "panels/CSettingSyncSrc.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/CSettingUtility.h"
-#include "panels/CSettingDisplay.h"
-#include "panels/CSettingDisplay400.h"
+#include "panels/display/CSettingDisplay.h"
+#include "panels/display/CSettingDisplay400.h"
 #include "panels/CSettingCopy.h"
 #include "panels/CSettingDAOutput.h"
 

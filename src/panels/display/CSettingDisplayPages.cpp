@@ -1,4 +1,4 @@
-#include "panels/CSettingDisplayPages.h"
+#include "panels/display/CSettingDisplayPages.h"
 
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
@@ -15,8 +15,8 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CSettingDisplayShared.h"
-#include "panels/CSettingDisplayTree.h"
+#include "panels/display/CSettingDisplayShared.h"
+#include "panels/display/CSettingDisplayTree.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/host/SettingKey.h"

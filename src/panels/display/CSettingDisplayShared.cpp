@@ -1,4 +1,4 @@
-#include "panels/CSettingDisplayShared.h"
+#include "panels/display/CSettingDisplayShared.h"
 
 panelkit::InstanceSlots<CSettingBase>& DisplayPanelSlots() {
   static panelkit::InstanceSlots<CSettingBase> panels;

@@ -1,4 +1,4 @@
-#include "panels/CSettingDisplay400.h"
+#include "panels/display/CSettingDisplay400.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingDisplayTree.h"
+#include "panels/display/CSettingDisplayTree.h"
 
 #include "base/AppServices.h"
 #include "base/LangText.h"

@@ -11,8 +11,8 @@
 #include "framework/ui/ImageList.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/CSettingDisplayPages.h"
-#include "panels/CSettingDisplayShared.h"
+#include "panels/display/CSettingDisplayPages.h"
+#include "panels/display/CSettingDisplayShared.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 

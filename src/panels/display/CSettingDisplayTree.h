@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/TreeEditTypes.h"
-#include "panels/CSettingDisplayShared.h"
+#include "panels/display/CSettingDisplayShared.h"
 
 namespace displaytree {
 

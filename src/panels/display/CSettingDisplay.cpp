@@ -1,4 +1,4 @@
-#include "panels/CSettingDisplay.h"
+#include "panels/display/CSettingDisplay.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CSettingDisplayTree.h"
+#include "panels/display/CSettingDisplayTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 
