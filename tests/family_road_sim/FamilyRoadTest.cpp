@@ -43,7 +43,7 @@
 #include "measurement/MeasureViewSlots.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/CSettingUpdateRate.h"
 #include "panels/host/SettingKey.h"

@@ -19,7 +19,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"

@@ -15,7 +15,7 @@
 #include "panels/display/CSettingDisplay.h"
 #include "panels/display/CSettingDisplayPages.h"
 #include "panels/CSettingEfficiency.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/CSettingHarmGroup.h"
 #include "panels/CSettingIntegration.h"
 #include "panels/CSettingMeasure.h"

@@ -13,7 +13,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"

@@ -15,7 +15,7 @@
 #include "panels/range/CSettingRange.h"
 #include "panels/CSettingScaling.h"
 #include "panels/CSettingWiring.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/CSettingHarmGroup.h"
 #include "panels/CSettingHarmonics.h"
 #include "panels/CSettingUDef.h"

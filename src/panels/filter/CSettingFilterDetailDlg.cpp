@@ -1,4 +1,4 @@
-#include "panels/CSettingFilterDetailDlg.h"
+#include "panels/filter/CSettingFilterDetailDlg.h"
 
 #include "base/LangText.h"
 #include "framework/Messages.h"
@@ -7,8 +7,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Static.h"
-#include "panels/FilterDetailOwner.h"
-#include "panels/CSettingFilterChecks.h"
+#include "panels/filter/FilterDetailOwner.h"
+#include "panels/filter/CSettingFilterChecks.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

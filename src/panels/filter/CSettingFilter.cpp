@@ -1,4 +1,4 @@
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 
 #include <QFont>
 #include <QWidget>
@@ -16,8 +16,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/CSettingFilterChecks.h"
-#include "panels/CSettingFilterDetailDlg.h"
+#include "panels/filter/CSettingFilterChecks.h"
+#include "panels/filter/CSettingFilterDetailDlg.h"
 #include "panels/selectors/CSettingTarget.h"
 #include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingFilterChecks.h"
+#include "panels/filter/CSettingFilterChecks.h"
 
 #include "base/AppInterface.h"
 #include "base/ShowMessageBox.h"
