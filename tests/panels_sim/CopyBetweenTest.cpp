@@ -21,7 +21,7 @@
 #include "models/qx600/RegisterQX600.h"
 #include "models/qx8500/RegisterQX8500.h"
 #include "models/qx9600/RegisterQX9600.h"
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 #include "support/FakeApp.h"
 #include "framework/ui/UiTestSupport.h"
 

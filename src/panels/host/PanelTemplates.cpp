@@ -27,7 +27,7 @@
 #include "panels/CSettingUtility.h"
 #include "panels/display/CSettingDisplay.h"
 #include "panels/display/CSettingDisplay400.h"
-#include "panels/CSettingCopy.h"
+#include "panels/copy/CSettingCopy.h"
 #include "panels/CSettingDAOutput.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "panels/CSettingCopy.h"
+#include "panels/copy/CSettingCopy.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 #include "panels/selectors/CSettingTarget.h"
 
 namespace {

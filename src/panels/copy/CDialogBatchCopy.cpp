@@ -1,4 +1,4 @@
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 
 #include <QWidget>
 
