@@ -45,7 +45,7 @@
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/filter/CSettingFilter.h"
 #include "panels/range/CSettingRange.h"
-#include "panels/CSettingUpdateRate.h"
+#include "panels/settings/CSettingUpdateRate.h"
 #include "panels/host/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"

@@ -17,7 +17,7 @@
 #include "panels/host/CDetailChildDlg.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/CSettingAveraging.h"
+#include "panels/settings/CSettingAveraging.h"
 #include "panels/host/CSettingControlBar.h"
 #include "panels/PanelKitTestWorld.h"
 #include "panels/host/PanelTemplates.h"

@@ -12,7 +12,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingAveraging.h"
+#include "panels/settings/CSettingAveraging.h"
 #include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"

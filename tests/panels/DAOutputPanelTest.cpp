@@ -14,7 +14,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingDAOutput.h"
+#include "panels/settings/CSettingDAOutput.h"
 #include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"

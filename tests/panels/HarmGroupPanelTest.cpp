@@ -2,7 +2,7 @@
 
 #include "controls/CListComboEx.h"
 #include "panels/kit/CListCtrlRadio.h"
-#include "panels/CSettingHarmGroup.h"
+#include "panels/settings/CSettingHarmGroup.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"

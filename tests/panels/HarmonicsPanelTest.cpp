@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingHarmonics.h"
+#include "panels/settings/CSettingHarmonics.h"
 #include "panels/host/SettingDialogTable.h"
 #include "HarmonicsPanelTestWorld.h"
 

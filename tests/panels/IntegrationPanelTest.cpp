@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "panels/CSettingIntegration.h"
+#include "panels/settings/CSettingIntegration.h"
 #include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"

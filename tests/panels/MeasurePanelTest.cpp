@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "framework/ui/DialogTemplate.h"
-#include "panels/CSettingMeasure.h"
+#include "panels/settings/CSettingMeasure.h"
 #include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"

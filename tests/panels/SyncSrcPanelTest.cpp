@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "framework/ui/DialogTemplate.h"
-#include "panels/CSettingSyncSrc.h"
+#include "panels/settings/CSettingSyncSrc.h"
 #include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingWave.h"
+#include "panels/settings/CSettingWave.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"

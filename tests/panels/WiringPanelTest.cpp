@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingWiring.h"
+#include "panels/settings/CSettingWiring.h"
 #include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "SettingHostFixture.h"

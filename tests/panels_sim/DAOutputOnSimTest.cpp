@@ -13,7 +13,7 @@
 #include "base/AppServices.h"
 #include "controls/CListComboEx.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingDAOutput.h"
+#include "panels/settings/CSettingDAOutput.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"
 #include "instrument/CEquipment.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingIntegration.h"
+#include "panels/settings/CSettingIntegration.h"
 #include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingIntegration.h"
-#include "panels/CSettingUpdateRate.h"
+#include "panels/settings/CSettingIntegration.h"
+#include "panels/settings/CSettingUpdateRate.h"
 #include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 

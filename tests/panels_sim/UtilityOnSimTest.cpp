@@ -5,7 +5,7 @@
 #include <QEventLoop>
 
 #include "base/WaitDialog.h"
-#include "panels/CSettingUtility.h"
+#include "panels/settings/CSettingUtility.h"
 #include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 

@@ -13,7 +13,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/range/CSettingRange.h"
-#include "panels/CSettingWiring.h"
+#include "panels/settings/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingHarmonics.h"
+#include "panels/settings/CSettingHarmonics.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/CSettingDeltaWiring.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelRows.h"
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingIntegration.h"
+#include "panels/settings/CSettingIntegration.h"
 
 #include <QDateTime>
 

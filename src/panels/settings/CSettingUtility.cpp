@@ -1,4 +1,4 @@
-#include "panels/CSettingUtility.h"
+#include "panels/settings/CSettingUtility.h"
 
 #include "base/LangText.h"
 #include "base/ReplyWait.h"

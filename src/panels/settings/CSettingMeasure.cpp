@@ -1,4 +1,4 @@
-#include "panels/CSettingMeasure.h"
+#include "panels/settings/CSettingMeasure.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingUDef.h"
+#include "panels/settings/CSettingUDef.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@
 #include "framework/ui/ImageList.h"
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
-#include "panels/CCalculatorCtrlDlg.h"
+#include "panels/settings/CCalculatorCtrlDlg.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"

@@ -11,7 +11,7 @@
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/SyncLevelRows.h"
+#include "panels/settings/SyncLevelRows.h"
 
 // The synchronization-source panel (template 407, setting key 4): the
 // source of each element and, on the models that have them while the

@@ -1,4 +1,4 @@
-#include "panels/CSettingUpdateRate.h"
+#include "panels/settings/CSettingUpdateRate.h"
 
 #include <memory>
 

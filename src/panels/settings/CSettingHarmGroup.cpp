@@ -1,4 +1,4 @@
-#include "panels/CSettingHarmGroup.h"
+#include "panels/settings/CSettingHarmGroup.h"
 
 #include <array>
 #include <memory>

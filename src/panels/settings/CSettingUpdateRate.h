@@ -10,7 +10,7 @@
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SyncLevelRows.h"
+#include "panels/settings/SyncLevelRows.h"
 
 // The update-rate panel (template 403, or 10103 for a QX9600; setting key
 // 6): the data update rate and, for the models that update automatically

@@ -1,4 +1,4 @@
-#include "panels/CSettingDAOutput.h"
+#include "panels/settings/CSettingDAOutput.h"
 
 #include <algorithm>
 #include <memory>

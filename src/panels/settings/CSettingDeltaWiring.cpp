@@ -1,4 +1,4 @@
-#include "panels/CSettingDeltaWiring.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 
 #include "base/AppServices.h"
 #include "core/CConfigData.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingWiring.h"
+#include "panels/settings/CSettingWiring.h"
 
 #include <QComboBox>
 

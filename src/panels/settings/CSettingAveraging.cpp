@@ -1,4 +1,4 @@
-#include "panels/CSettingAveraging.h"
+#include "panels/settings/CSettingAveraging.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "panels/CSettingDelta.h"
+#include "panels/settings/CSettingDelta.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/CSettingDeltaWiring.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"

@@ -1,4 +1,4 @@
-#include "panels/CSettingWave.h"
+#include "panels/settings/CSettingWave.h"
 
 #include <memory>
 #include <utility>

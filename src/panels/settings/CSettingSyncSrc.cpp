@@ -1,4 +1,4 @@
-#include "panels/CSettingSyncSrc.h"
+#include "panels/settings/CSettingSyncSrc.h"
 
 #include <memory>
 

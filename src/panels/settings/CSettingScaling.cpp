@@ -1,4 +1,4 @@
-#include "panels/CSettingScaling.h"
+#include "panels/settings/CSettingScaling.h"
 
 #include <iterator>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "panels/SyncLevelRows.h"
+#include "panels/settings/SyncLevelRows.h"
 
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"

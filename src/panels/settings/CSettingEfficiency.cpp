@@ -1,4 +1,4 @@
-#include "panels/CSettingEfficiency.h"
+#include "panels/settings/CSettingEfficiency.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/CSettingDeltaWiring.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"

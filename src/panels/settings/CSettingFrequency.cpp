@@ -1,4 +1,4 @@
-#include "panels/CSettingFrequency.h"
+#include "panels/settings/CSettingFrequency.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "panels/CCalculatorCtrlDlg.h"
+#include "panels/settings/CCalculatorCtrlDlg.h"
 
 #include <QWidget>
 
