@@ -11,8 +11,8 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
-#include "panels/host/CDetailParameterMain.h"
 #include "panels/copy/CDialogBatchCopy.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "panels/selectors/CSettingTarget.h"
 
 namespace {

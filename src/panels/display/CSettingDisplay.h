@@ -10,9 +10,9 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/ImageList.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
 #include "panels/display/CSettingDisplayPages.h"
 #include "panels/display/CSettingDisplayShared.h"
+#include "panels/host/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 

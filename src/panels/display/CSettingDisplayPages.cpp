@@ -17,9 +17,9 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/display/CSettingDisplayShared.h"
 #include "panels/display/CSettingDisplayTree.h"
+#include "panels/host/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/host/SettingKey.h"
 
 namespace {
 

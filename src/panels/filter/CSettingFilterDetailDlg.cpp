@@ -7,8 +7,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Static.h"
-#include "panels/filter/FilterDetailOwner.h"
 #include "panels/filter/CSettingFilterChecks.h"
+#include "panels/filter/FilterDetailOwner.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {

@@ -24,13 +24,13 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/host/CDetailFavorite.h"
 #include "panels/host/CDetailSetting.h"
+#include "panels/host/SettingInfo.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/tree/CSettingDetailList.h"
-#include "panels/selectors/CSettingTarget.h"
 #include "panels/tree/ColumnChoices.h"
-#include "panels/kit/PanelKit.h"
 #include "panels/tree/ParameterTree.h"
-#include "panels/host/SettingInfo.h"
 
 namespace {
 

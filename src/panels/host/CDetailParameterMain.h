@@ -15,10 +15,10 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Static.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/selectors/CSettingView.h"
 #include "panels/host/PanelHost.h"
-#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
+#include "panels/selectors/CSettingView.h"
+#include "panels/tree/ParameterTree.h"
 
 class CDetailChildDlg;
 class CDetailFavorite;

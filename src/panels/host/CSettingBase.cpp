@@ -14,8 +14,8 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/GdiObjects.h"
 #include "panels/host/PanelHost.h"
-#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingKey.h"
+#include "panels/tree/ParameterTree.h"
 
 namespace {
 

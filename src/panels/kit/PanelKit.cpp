@@ -36,10 +36,10 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/kit/CListCtrlRadio.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/host/PanelHost.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "views/CDigitalWindow.h"
 
 namespace panelkit {

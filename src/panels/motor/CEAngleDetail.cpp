@@ -9,8 +9,8 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/motor/MotorAuxItemTable.h"
 
 namespace {
 

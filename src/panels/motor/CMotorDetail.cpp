@@ -14,8 +14,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/motor/MotorAuxItemTable.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Edit.h"
 #include "instrument/CEquipment.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/motor/CAuxDetail.h"
 #include "panels/motor/CEAngleDetail.h"
 #include "panels/motor/CMotorDetail.h"
 #include "panels/motor/MotorAuxItemTable.h"
-#include "panels/kit/PanelKit.h"
 
 void RegisterMotorDetailTemplate();
 void RegisterAuxDetailTemplate();

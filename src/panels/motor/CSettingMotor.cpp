@@ -16,10 +16,10 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/motor/CMtrDetailDlg2.h"
-#include "panels/motor/MotorParamText.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/motor/CMtrDetailDlg2.h"
+#include "panels/motor/MotorParamText.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
-#include "panels/motor/CMtrDetailDlg2.h"
-#include "panels/kit/PanelRows.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelRows.h"
+#include "panels/motor/CMtrDetailDlg2.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "framework/ui/Static.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/motor/MotorAuxItemTable.h"
-#include "panels/motor/MtrDetailOwner.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/motor/MotorAuxItemTable.h"
+#include "panels/motor/MtrDetailOwner.h"
 
 // The QX9600 Motor/AUX panel (template 10101, setting key 23): per motor
 // unit MTR1 and MTR2 its configuration, its electrical-angle switch, a

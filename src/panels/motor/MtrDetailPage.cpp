@@ -7,9 +7,9 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/CEquipment.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/motor/MotorAuxItemTable.h"
 #include "panels/motor/MtrDetailOwner.h"
-#include "panels/kit/PanelKit.h"
 
 // ---- The pages' common part ----
 

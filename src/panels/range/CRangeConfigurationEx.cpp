@@ -15,8 +15,8 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "models/common/NumericText.h"
-#include "panels/range/CSettingRangeShared.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/range/CSettingRangeShared.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
-#include "panels/range/CRangeConfigurationEx.h"
-#include "panels/range/CSettingRangeShared.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/range/CRangeConfigurationEx.h"
+#include "panels/range/CSettingRangeShared.h"
 
 namespace rangepanel {
 namespace {

@@ -17,8 +17,8 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "models/common/NumericText.h"
-#include "panels/range/RangeViews.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/range/RangeViews.h"
 
 namespace rangepanel {
 

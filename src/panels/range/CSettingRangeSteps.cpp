@@ -13,9 +13,9 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
+#include "panels/host/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
-#include "panels/host/SettingKey.h"
 
 // The range panel's auto range and its range steps: the buttons, the menus
 // and the auto-range worker's reports.

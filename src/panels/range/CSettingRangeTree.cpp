@@ -13,9 +13,9 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
+#include "panels/host/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
-#include "panels/host/SettingKey.h"
 
 // The range panel's parameter tree: reading an element, the texts of the
 // cells, loading the rows and the tree's edit calls.

@@ -13,9 +13,9 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
+#include "panels/host/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
-#include "panels/host/SettingKey.h"
 
 // The range panel's writes: the copy steps from one element to another,
 // the set of a change over the targets and the tree's typed texts.

@@ -12,9 +12,9 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/tree/ParameterTree.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/settings/CSettingDeltaWiring.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelRows.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 
 // The delta computation panel (template 1577, setting key 15): the wiring
 // and delta computation type of each sum group (SigmaA, SigmaB, SigmaC) and

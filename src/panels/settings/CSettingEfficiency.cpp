@@ -8,10 +8,10 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/settings/CSettingDeltaWiring.h"
-#include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelKit.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
-#include "panels/settings/CSettingDeltaWiring.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelRows.h"
+#include "panels/settings/CSettingDeltaWiring.h"
 
 // The efficiency panel (template 1581, setting key 18): the four efficiency
 // formulas (numerator / denominator x 100 %), the two user-defined sums of

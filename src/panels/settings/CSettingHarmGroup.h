@@ -7,8 +7,8 @@
 
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
-#include "panels/kit/CListCtrlRadio.h"
 #include "panels/host/CSettingBase.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 

@@ -8,9 +8,9 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/kit/PanelRows.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelRows.h"
 
 namespace {
 

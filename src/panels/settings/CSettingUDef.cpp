@@ -11,11 +11,11 @@
 #include "framework/ui/ImageList.h"
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
-#include "panels/settings/CCalculatorCtrlDlg.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/tree/ParameterTree.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/settings/CCalculatorCtrlDlg.h"
+#include "panels/tree/ParameterTree.h"
 
 // The header's check box over the list's first column: our bitmap 363
 // (image 0 unchecked, image 1 checked). A click asks the panel to switch

@@ -12,9 +12,9 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/kit/PanelRows.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelRows.h"
 #include "views/CTriggerSettingsDlg.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/kit/PanelKit.h"
 #include "panels/host/SettingDialogTable.h"
 #include "panels/host/SettingKey.h"
+#include "panels/kit/PanelKit.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "framework/ui/ThemedDraw.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
-#include "panels/tree/CMultiHeaderCtrl.h"
 #include "panels/kit/PanelKit.h"
+#include "panels/tree/CMultiHeaderCtrl.h"
 
 namespace {
 
