@@ -19,7 +19,7 @@
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 #include "BenchTarget.h"
 #include "Placement.h"
 

@@ -29,9 +29,9 @@
 #include "core/ViewManager.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx7300/CEqQX7300.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingDisplayTree.h"
-#include "panels/SettingKey.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/display/CSettingDisplayTree.h"
+#include "panels/host/SettingKey.h"
 #include "BenchTarget.h"
 
 namespace {

@@ -31,10 +31,10 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingMotorAux.h"
-#include "panels/MotorAuxItemTable.h"
-#include "panels/SettingKey.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/motor/CSettingMotorAux.h"
+#include "panels/motor/MotorAuxItemTable.h"
+#include "panels/host/SettingKey.h"
 
 namespace {
 

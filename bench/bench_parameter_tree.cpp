@@ -25,7 +25,7 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "framework/Locale.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/EquipmentFactory.h"
-#include "panels/PanelTemplates.h"
+#include "panels/host/PanelTemplates.h"
 #include "panes/PaneDialogTemplates.h"
 #include "shell/ShellWindowClasses.h"
 

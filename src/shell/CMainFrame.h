@@ -6,13 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "base/SettingWheelRouter.h"
 #include "framework/WorkerThread.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
+#include "panels/host/CDetailParameterMain.h"
+#include "panels/host/CSettingControlBar.h"
 #include "shell/ReconnectDialog.h"
-#include "base/SettingWheelRouter.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/CSettingControlBar.h"
 #include "shell/ViewManagerFrame.h"
 // Assistant
 #include "shell/CAssistantBar.h"

@@ -2,6 +2,8 @@
 
 #include "base/AppInterface.h"
 #include "framework/ui/TemplateWnd.h"
+#include "panels/host/PanelTemplates.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "panes/CIntegSetupDlg.h"
@@ -13,8 +15,6 @@
 #include "shell/CDemoStartDlg.h"
 #include "shell/CHelpThread.h"
 #include "shell/CMainFrame.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/PanelTemplates.h"
 #include "shell/CModePlaceholderView.h"
 #include "shell/CNullSetupDlgInd.h"
 #include "shell/CSearchScroll.h"

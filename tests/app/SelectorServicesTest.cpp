@@ -13,7 +13,7 @@
 #include "base/AppServices.h"
 #include "base/WaitDialog.h"
 #include "framework/ui/Wnd.h"
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 #include "panes/CDlgWait.h"
 #include "support/FakeEquipment.h"
 #include "views/CTriggerSettingsDlg.h"

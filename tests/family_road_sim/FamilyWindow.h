@@ -10,7 +10,7 @@
 #include "brimlink/brimlink.h"
 #include "framework/ui/TreeCtrl.h"
 #include "instrument/CEquipment.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 
 namespace familytest {
 

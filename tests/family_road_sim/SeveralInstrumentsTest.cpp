@@ -41,7 +41,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CMeasureEquipment.h"
 #include "shell/CMainFrame.h"

@@ -14,14 +14,14 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Frames.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CDetailChildDlg.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingAveraging.h"
-#include "panels/CSettingControlBar.h"
+#include "panels/host/CDetailChildDlg.h"
+#include "panels/host/CDetailParameterMain.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/settings/CSettingAveraging.h"
+#include "panels/host/CSettingControlBar.h"
 #include "panels/PanelKitTestWorld.h"
-#include "panels/PanelTemplates.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/PanelTemplates.h"
+#include "panels/host/SettingDialogTable.h"
 
 namespace setting_window_test_names {
 

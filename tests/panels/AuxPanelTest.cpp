@@ -6,7 +6,7 @@
 
 #include "controls/CListEdit.h"
 #include "framework/ui/Edit.h"
-#include "panels/CSettingAux.h"
+#include "panels/motor/CSettingAux.h"
 #include "AuxDeltaPanelWorld.h"
 
 namespace aux_panel_test {

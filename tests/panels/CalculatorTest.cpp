@@ -5,8 +5,8 @@
 #include "controls/CTitleMenu.h"
 #include "framework/ui/Edit.h"
 #include "framework/ui/Menu.h"
-#include "panels/CCalculatorCtrlDlg.h"
-#include "panels/CDetailParameterMain.h"
+#include "panels/settings/CCalculatorCtrlDlg.h"
+#include "panels/host/CDetailParameterMain.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace calculator_test {

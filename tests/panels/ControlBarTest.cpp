@@ -6,7 +6,7 @@
 
 #include "SettingHostFixture.h"
 #include "controls/CSettingBanner.h"
-#include "panels/CSettingControlBar.h"
+#include "panels/host/CSettingControlBar.h"
 
 namespace control_bar_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingDelta.h"
-#include "panels/CSettingEfficiency.h"
+#include "panels/settings/CSettingDelta.h"
+#include "panels/settings/CSettingEfficiency.h"
 #include "AuxDeltaPanelWorld.h"
 
 namespace delta_efficiency_panel_test {

@@ -14,8 +14,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CSettingDetailList.h"
-#include "panels/ColumnChoices.h"
+#include "panels/tree/CSettingDetailList.h"
+#include "panels/tree/ColumnChoices.h"
 #include "support/FakeEquipment.h"
 #include "support/TreeTestSupport.h"
 

@@ -4,8 +4,8 @@
 
 #include "framework/ui/Button.h"
 #include "framework/ui/Static.h"
-#include "panels/CSettingDisplay400.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/display/CSettingDisplay400.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
 #include "DisplayTestWorld.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingDisplayTree.h"
+#include "panels/display/CSettingDisplayTree.h"
 #include "DisplayTestWorld.h"
 
 namespace display_tree_test {

@@ -8,7 +8,7 @@
 #include "FilterPanelTestWorld.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Dialog.h"
-#include "panels/CSettingFilterDetailDlg.h"
+#include "panels/filter/CSettingFilterDetailDlg.h"
 #include "support/DialogLayout.h"
 
 namespace filter_detail_dlg_test {

@@ -19,9 +19,9 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingFilter.h"
-#include "panels/PanelEntries.h"
-#include "panels/SettingKey.h"
+#include "panels/filter/CSettingFilter.h"
+#include "panels/kit/PanelEntries.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingFrequency.h"
+#include "panels/settings/CSettingFrequency.h"
 #include "AuxDeltaPanelWorld.h"
 
 namespace frequency_panel_test {

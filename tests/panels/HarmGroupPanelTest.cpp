@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/CListComboEx.h"
-#include "panels/CListCtrlRadio.h"
-#include "panels/CSettingHarmGroup.h"
-#include "panels/PanelEntries.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/kit/CListCtrlRadio.h"
+#include "panels/settings/CSettingHarmGroup.h"
+#include "panels/kit/PanelEntries.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace harm_group_panel_test {

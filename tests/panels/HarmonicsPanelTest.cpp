@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingHarmonics.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/settings/CSettingHarmonics.h"
+#include "panels/host/SettingDialogTable.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace harmonics_panel_test {

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "framework/ui/DialogTemplate.h"
-#include "panels/CSettingMeasure.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingMeasure.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

@@ -13,9 +13,9 @@
 
 #include "framework/UiConstants.h"
 #include "measurement/NumberText.h"
-#include "panels/CMtrDetailDlg2.h"
-#include "panels/CSettingMotorAux.h"
-#include "panels/MotorAuxItemTable.h"
+#include "panels/motor/CMtrDetailDlg2.h"
+#include "panels/motor/CSettingMotorAux.h"
+#include "panels/motor/MotorAuxItemTable.h"
 #include "AuxDeltaPanelWorld.h"
 
 namespace motorauxtest {

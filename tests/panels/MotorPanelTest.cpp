@@ -2,8 +2,8 @@
 
 #include "framework/ui/Edit.h"
 #include "measurement/NumberText.h"
-#include "panels/CSettingMotor.h"
-#include "panels/MotorParamText.h"
+#include "panels/motor/CSettingMotor.h"
+#include "panels/motor/MotorParamText.h"
 #include "AuxDeltaPanelWorld.h"
 
 namespace motor_panel_test {

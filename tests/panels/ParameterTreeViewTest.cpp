@@ -17,7 +17,7 @@
 #include "framework/Messages.h"
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
-#include "panels/CParameterTreeView.h"
+#include "panels/tree/CParameterTreeView.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"

@@ -10,8 +10,8 @@
 
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingScaling.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/settings/CSettingScaling.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "WiringScalingTestWorld.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "SettingHostFixture.h"
-#include "panels/PanelEntries.h"
+#include "panels/kit/PanelEntries.h"
 
 namespace setting_host_test {
 

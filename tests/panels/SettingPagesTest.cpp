@@ -9,10 +9,10 @@
 
 #include "SettingHostFixture.h"
 #include "framework/Profile.h"
-#include "panels/CParameterTreeView.h"
-#include "panels/CSettingDetailList.h"
-#include "panels/ColumnChoices.h"
-#include "panels/SettingInfo.h"
+#include "panels/tree/CParameterTreeView.h"
+#include "panels/tree/CSettingDetailList.h"
+#include "panels/tree/ColumnChoices.h"
+#include "panels/host/SettingInfo.h"
 #include "support/TestEnv.h"
 
 namespace setting_pages_test {

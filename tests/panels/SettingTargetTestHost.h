@@ -19,8 +19,8 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingTarget.h"
-#include "panels/CSettingView.h"
+#include "panels/selectors/CSettingTarget.h"
+#include "panels/selectors/CSettingView.h"
 #include "support/FakeEquipment.h"
 
 namespace selectortest {

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "framework/ui/DialogTemplate.h"
-#include "panels/CSettingSyncSrc.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingSyncSrc.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

@@ -4,11 +4,11 @@
 
 #include "HarmonicsPanelTestWorld.h"
 #include "controls/CListEdit.h"
-#include "panels/CCalculatorCtrlDlg.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/CSettingUDef.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CCalculatorCtrlDlg.h"
+#include "panels/host/CDetailParameterMain.h"
+#include "panels/settings/CSettingUDef.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 
 namespace udef_panel_test {

@@ -5,8 +5,8 @@
 
 #include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
-#include "panels/CSettingUpdateRate.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingUpdateRate.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "views/CTriggerSettingsDlg.h"
 #include "UpdateRatePanelWorld.h"

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "panels/CSettingUtility.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingUtility.h"
+#include "panels/host/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingWave.h"
-#include "panels/SettingDialogTable.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingWave.h"
+#include "panels/host/SettingDialogTable.h"
+#include "panels/host/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace wave_panel_test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingWiring.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/settings/CSettingWiring.h"
+#include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "SettingHostFixture.h"
 #include "WiringScalingTestWorld.h"

@@ -13,7 +13,7 @@
 #include "panels/SettingHostFixture.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
-#include "panels/CSettingAveraging.h"
+#include "panels/settings/CSettingAveraging.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

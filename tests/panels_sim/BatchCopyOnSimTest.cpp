@@ -12,7 +12,7 @@
 #include "base/AppServices.h"
 #include "brimlink/brimlink.h"
 #include "framework/ui/Button.h"
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/SettingHostFixture.h"
 #include "support/FakeApp.h"

@@ -23,7 +23,7 @@
 #include "base/AppServices.h"
 #include "framework/ui/Button.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/CDialogBatchCopy.h"
+#include "panels/copy/CDialogBatchCopy.h"
 #include "support/FakeApp.h"
 #include "support/FamilyCoverage.h"
 #include "support/SimProfileNeeds.h"

@@ -12,9 +12,9 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingDisplay.h"
+#include "panels/display/CSettingDisplay.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

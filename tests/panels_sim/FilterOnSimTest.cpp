@@ -13,9 +13,9 @@
 #include "framework/ui/UiTestSupport.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
-#include "panels/CSettingFilter.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -16,10 +16,10 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/UiTestSupport.h"
 #include "measurement/CAutoRangeThread.h"
-#include "panels/CRangeConfigurationEx.h"
-#include "panels/CSettingRange.h"
+#include "panels/range/CRangeConfigurationEx.h"
+#include "panels/range/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

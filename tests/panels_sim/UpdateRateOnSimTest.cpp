@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "panels/CSettingIntegration.h"
-#include "panels/CSettingUpdateRate.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingIntegration.h"
+#include "panels/settings/CSettingUpdateRate.h"
+#include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace update_rate_on_sim_test {

@@ -5,8 +5,8 @@
 #include <QEventLoop>
 
 #include "base/WaitDialog.h"
-#include "panels/CSettingUtility.h"
-#include "panels/SettingKey.h"
+#include "panels/settings/CSettingUtility.h"
+#include "panels/host/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace utility_on_sim_test {

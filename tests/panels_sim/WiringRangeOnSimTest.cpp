@@ -12,10 +12,10 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/CSettingRange.h"
-#include "panels/CSettingWiring.h"
+#include "panels/range/CSettingRange.h"
+#include "panels/settings/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 

@@ -15,10 +15,10 @@
 #include "framework/ui/UiTestSupport.h"
 #include "instrument/ModelKinds.h"
 #include "models/qx8500/RegisterQX8500.h"
-#include "panels/CSettingScaling.h"
-#include "panels/CSettingWiring.h"
+#include "panels/settings/CSettingScaling.h"
+#include "panels/settings/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/SettingKey.h"
+#include "panels/host/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 

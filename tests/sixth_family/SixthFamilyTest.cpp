@@ -41,7 +41,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/SearchSettings.h"
-#include "panels/SettingDialogTable.h"
+#include "panels/host/SettingDialogTable.h"
 #include "panes/CConnectGraph.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"

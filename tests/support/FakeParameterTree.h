@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 class FakeParameterTree : public ParameterTree {
  public:

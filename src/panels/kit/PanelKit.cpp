@@ -36,11 +36,10 @@
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/CDetailParameterMain.h"
-#include "panels/CListCtrlRadio.h"
-#include "panels/CSettingBase.h"
-#include "panels/kit/PanelRows.h"
-#include "panels/SettingKey.h"
+#include "panels/host/CSettingBase.h"
+#include "panels/host/PanelHost.h"
+#include "panels/host/SettingKey.h"
+#include "panels/kit/CListCtrlRadio.h"
 #include "views/CDigitalWindow.h"
 
 namespace panelkit {
@@ -70,7 +69,7 @@ void SetPanelHostCalls(PanelHostCalls calls) {
 bool IsAllTarget() {
   const PanelHostCalls calls = HostCalls();
   if (calls.isAllTarget) return calls.isAllTarget();
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   return host && host->IsAllTarget();
 }
 
@@ -81,7 +80,7 @@ void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args
   if (calls.syncSettingDialog) {
     calls.syncSettingDialog(panel, settingKey, args.equipment, args.element, args.field, args.arg, args.updateTree,
                             args.itemId, path);
-  } else if (CDetailParameterMain* host = GetDetailParameterMain()) {
+  } else if (PanelHost* host = CurrentPanelHost()) {
     host->SyncSettingDialog(panel, settingKey, args.equipment, args.element, args.field, args.arg, args.updateTree,
                             args.itemId, path);
   }
@@ -90,14 +89,14 @@ void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args
 int PlaceOf(const CSettingBase* panel) {
   const PanelHostCalls calls = HostCalls();
   if (calls.placeOf) return calls.placeOf(panel);
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   return host ? host->GetSettingDialogPlace(const_cast<CSettingBase*>(panel)) : kPlaceSetting;
 }
 
 CSettingBase* PanelOf(int settingKey, int place) {
   const PanelHostCalls calls = HostCalls();
   if (calls.panelOf) return calls.panelOf(settingKey, place);
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   return host ? host->FindSettingDialog(settingKey, place) : nullptr;
 }
 
@@ -243,7 +242,7 @@ void RereadAfterFailedWrite(int index) {
 // After the operator cancelled a wait of the window's own work while the
 // setting panels are up: every instrument's settings are read anew.
 void RereadAfterCancel() {
-  if (!GetDetailParameterMain() || g_rereading) return;
+  if (!CurrentPanelHost() || g_rereading) return;
   for (int index : InstrumentIndexes()) RereadAfterFailedWrite(index);
 }
 
@@ -293,6 +292,7 @@ bool ListInputOfUnknownSettings(const fw::Wnd& list) {
 }
 
 [[maybe_unused]] const bool g_listInputHold = (SetListInputHold(ListInputOfUnknownSettings), true);
+[[maybe_unused]] const bool g_panelInputGate = (CSettingBase::SetInputGate(ReadUnknownSettingsFirst), true);
 
 }  // namespace
 
@@ -570,7 +570,7 @@ int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {
 
 // ---- The all-elements choice, the host's reloads, the tree-edit counter ----
 
-#include "panels/CSettingTarget.h"
+#include "panels/selectors/CSettingTarget.h"
 
 namespace panelkit {
 
@@ -594,14 +594,14 @@ void SetHostReloadCalls(HostReloadCalls calls) { g_reloads = std::move(calls); }
 
 void SyncAllSettingDialogs(int equipment, int element) {
   if (g_reloads.syncAll) return g_reloads.syncAll(equipment, element);
-  if (CDetailParameterMain* host = GetDetailParameterMain()) host->SyncAllSettingDialogs(equipment, element);
+  if (PanelHost* host = CurrentPanelHost()) host->SyncAllSettingDialogs(equipment, element);
 }
 
 void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>& keys, bool updateTree,
                               bool highlight) {
   if (g_reloads.syncReLoad) return g_reloads.syncReLoad(equipment, element, keys, updateTree, highlight);
   if (!HostCalls().panelOf) {
-    if (CDetailParameterMain* host = GetDetailParameterMain())
+    if (PanelHost* host = CurrentPanelHost())
       host->SyncReLoadSettingDialogs(nullptr, equipment, element, keys, updateTree, highlight);
     return;
   }
@@ -614,7 +614,7 @@ void SyncReLoadSettingDialogs(int equipment, int element, const std::vector<int>
 }
 
 int TreeEditApplyCount(int settingKey) {
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   if (!host || settingKey < 0 || settingKey >= kSettingKeyCount) return 0;
   const int* counts = host->TreeEditCounts();
   return counts ? counts[settingKey] : 0;

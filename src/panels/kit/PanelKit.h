@@ -22,8 +22,8 @@ class QWidget;
 
 #include "framework/UiConstants.h"
 #include "instrument/ParamItem.h"
-#include "panels/CSettingBase.h"
-#include "panels/ParameterTree.h"
+#include "panels/host/CSettingBase.h"
+#include "panels/tree/ParameterTree.h"
 
 class CEquipment;
 namespace fw {
@@ -39,8 +39,8 @@ namespace panelkit {
 // ---------------------------------------------------------------------------
 
 // What a panel asks of the setting window that holds it: by default the
-// process's host (GetDetailParameterMain); a test installs its own calls in
-// place of any of them.
+// process's host (CurrentPanelHost); a test installs its own calls in place
+// of any of them.
 struct PanelHostCalls {
   // The target selector's all-instruments button is chosen.
   std::function<bool()> isAllTarget;
@@ -270,6 +270,12 @@ void SetOnOffValue(ParamItem& item, int value);
 // "ON" or "OFF" by an on/off item's value; empty when the item is absent
 // (kind 0).
 QString OnOffText(const ParamItem& item);
+
+// Fills an edit description from the item behind a cell: its kind, and its
+// choice texts (list kinds), choice values (on/off and integer kinds) or
+// value and limits (real kinds). A real item without three values gets no
+// editor (kind 0). Answers the kind.
+int DescribeItem(const ParamItem& item, ControlEditMode* mode);
 
 // ---------------------------------------------------------------------------
 // Value texts of ParamItems
@@ -530,9 +536,6 @@ namespace panelkit {
 inline constexpr fw::DWORD kListStyle = fw::CBS_DROPDOWNLIST | fw::WS_VSCROLL | fw::WS_TABSTOP;
 inline constexpr fw::DWORD kEditStyle = fw::ES_AUTOHSCROLL | fw::WS_BORDER | fw::WS_TABSTOP;
 inline constexpr fw::DWORD kSpinStyle = fw::UDS_AUTOBUDDY | fw::UDS_ALIGNRIGHT;
-
-// The lock-table entry a panel's refresh holds.
-inline constexpr int kPanelRefreshLock = 3;
 
 // The application text of a value outside its limits.
 inline constexpr int kTextValueRange = 2019;

@@ -26,15 +26,9 @@
 #include "controls/TreeEditTypes.h"
 #include "instrument/CEquipment.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/ParameterTree.h"
+#include "panels/tree/ParameterTree.h"
 
 namespace panelkit {
-
-// Fills an edit description from the item behind a cell: its kind, and its
-// choice texts (list kinds), choice values (on/off and integer kinds) or
-// value and limits (real kinds). A real item without three values gets no
-// editor (kind 0). Answers the kind.
-int DescribeItem(const ParamItem& item, ControlEditMode* mode);
 
 // Sets a record's field mask to the bit of `field` (field 0: every field),
 // whether the mask is 32 or 64 bits wide.

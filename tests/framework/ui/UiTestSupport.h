@@ -126,7 +126,7 @@ struct MessageBoxScript {
 
 // ---- Template 402: the scaling panel ------------------------------------------
 // The template is the scaling panel's own (CSettingScaling::Template() in
-// src/panels/CSettingScaling.cpp). The window layer's tests may not reach up
+// src/panels/settings/CSettingScaling.cpp). The window layer's tests may not reach up
 // to the panels library, so they build on this copy of it; the panel's
 // tests (tests/panels/ScalingPanelTest.cpp) hold the copy equal to the
 // panel's, item by item.

@@ -1,0 +1,78 @@
+#pragma once
+
+// The display panel's rows in the parameter tree: one row per display
+// setting, one value cell per instrument (its common column). The rows of
+// a model come from its function table's list: the QX8500, QX7300 and QX600
+// families share one list of 30 rows, the QX9600 has 64 rows in two
+// branches (one per display area) and names every row by its path.
+
+#include <QString>
+
+#include <vector>
+
+#include "controls/TreeEditTypes.h"
+#include "panels/display/CSettingDisplayShared.h"
+
+namespace displaytree {
+
+struct TreeRow {
+  int item = 0;
+  int textId = 0;  // language group 3
+  int parent = -1;
+};
+
+// The row list of a function table index (empty for a model without one).
+const std::vector<TreeRow>& RowList(int functionTableIndex);
+// The row list of an instrument's model (empty without an instrument).
+const std::vector<TreeRow>& RowsOf(int equipment);
+
+// Where a row's value lives: page -1 the display record, else the page
+// kind; the page's field; the display area of the copy (1 or 2).
+struct ItemField {
+  int page = -1;
+  int field = 0;
+  int area = 1;
+};
+bool FieldOfItem(int item, ItemField* out);
+// The record item a row shows; null for a row without a value.
+ParamItem* ItemOf(DisplayRecordRefs records, int item);
+
+// Reads the five pages' records of an instrument (both areas).
+void ReadPages(DisplayRecordRefs records, int equipment);
+// Writes one field of a page's record (the page kind) with the page's own
+// write; its answer.
+int WritePage(DisplayRecordRefs records, int page, int equipment, int area, int field, bool thisEquipmentOnly);
+
+// The cell text of a row for an element column (false: a row without a
+// value).
+bool ValueText(int item, DisplayRecordRefs records, int element, QString* out);
+
+// Whether a row is shown. rule1 gives the display record whose second-area
+// list decides row 3, pages the display record whose page bits decide the
+// bar and vector rows.
+bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, const DisplayVectorParam& vector,
+             bool qx9600, bool hideTrigger);
+// Whether an instrument's cell of a row is greyed (and refuses editing).
+bool Greyed(int item, const DisplayWaveParam& wave, bool qx9600);
+
+// The rows and cells of every instrument, by the target's list.
+void BuildRows(const DisplayParam& own, int target);
+// The rows a mask selects, for one instrument.
+void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow,
+                 unsigned maskHigh, bool highlight);
+// Every instrument's value cells, each from a fresh read.
+void RefreshAll(const DisplayParam& own, bool highlight);
+// The area-1 Time/div cells of every instrument.
+void RefreshTimeDiv();
+// The group's and the rows' labels.
+void ApplyCaptions(const DisplayParam& own);
+
+// The text typed into an instrument's cell of a row (false: no such cell).
+bool ReadCell(int equipment, int item, QString* text);
+// Puts a refused cell's text back and opens its editor again.
+void ResetCell(int equipment, int item, const QString& text);
+// The editor of an instrument's cell of a row; answers the edit kind (0:
+// none).
+int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEditMode* mode);
+
+}  // namespace displaytree

@@ -1,0 +1,755 @@
+#include <algorithm>
+#include <mutex>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/Menu.h"
+#include "instrument/CEquipment.h"
+#include "measurement/NumberText.h"
+#include "models/common/NumericText.h"
+#include "panels/host/SettingKey.h"
+#include "panels/range/CSettingRange.h"
+#include "panels/range/CSettingRangeShared.h"
+
+// The range panel's parameter tree: reading an element, the texts of the
+// cells, loading the rows and the tree's edit calls.
+
+namespace rangepanel {
+namespace {
+
+using rangetree::Block;
+using rangetree::RefreshSet;
+
+const std::vector<PanelCaptionRow> kRangeTreeCaptions = {
+    {kPanelTitleStripId, 3, 256},
+    {CSettingRange::kVoltageBand, 3, 257},
+    {CSettingRange::kCurrentBand, 3, 258},
+    {CSettingRange::kVoltageConfig, 3, 261},
+    {CSettingRange::kCurrentConfig, 3, 261},
+    {CSettingRange::kVoltageAutoLabel, 3, 262},
+    {CSettingRange::kCurrentAutoLabel, 3, 262},
+    {CSettingRange::kExtSensorLabel, 3, 263},
+    {CSettingRange::kRatioLabel, 3, 135},
+};
+
+}  // namespace
+}  // namespace rangepanel
+
+// ---------------------------------------------------------------------------
+// Reading one element
+// ---------------------------------------------------------------------------
+
+void CSettingRange::GetRangeData(RangeParam& record, CEquipment& model, int kind, int element) {
+  model.GetRangeParam(&record, element, 0, 0);
+  record.VoltageRows.clear();
+  record.VoltageIndexes.clear();
+  model.GetVoltageRangeList(record.VoltageRows, record.VoltageIndexes);
+  std::vector<RangeEntry>& rows = record.CurrentRows[element];
+  std::vector<int>& indexes = record.CurrentIndexes[element];
+  rows.clear();
+  indexes.clear();
+  if (rangepanel::ElementListInLoad(kind)) {
+    if (element >= 1) model.GetElementCurrentRangeList(element - 1, rows, indexes, record.Terminal != 0);
+  } else {
+    model.GetCurrentRangeList(rows, indexes, record.Terminal != 0);
+  }
+}
+
+void CSettingRange::FillLists(RangeElementView& view, CEquipment& model, int kind, int element) {
+  if (!rangepanel::HasConfig(kind)) return;
+  std::vector<int> indexes;
+  view.voltageRows.clear();
+  view.directRows.clear();
+  view.externalRows.clear();
+  model.GetVoltageRangeList(view.voltageRows, indexes);
+  indexes.clear();
+  if (rangepanel::RangesOf(kind).configurationPerElement) {
+    if (element >= 1) {
+      model.GetElementCurrentRangeList(element - 1, view.directRows, indexes, false);
+      indexes.clear();
+      model.GetElementCurrentRangeList(element - 1, view.externalRows, indexes, true);
+    }
+  } else {
+    model.GetCurrentRangeList(view.directRows, indexes, false);
+    indexes.clear();
+    model.GetCurrentRangeList(view.externalRows, indexes, true);
+  }
+  view.voltageMask = rangepanel::MaskOf(view.voltageRows, view.record.VoltageEnable);
+  view.directMask = rangepanel::MaskOf(view.directRows, view.record.CurrentEnable);
+  view.externalMask = rangepanel::MaskOf(view.externalRows, view.record.ExSensorEnable);
+}
+
+RangeElementView CSettingRange::ReadElement(CEquipment& model, int kind, int element) {
+  RangeElementView view;
+  view.record.Mask = -1;
+  // The common column of the element models holds nothing of its own.
+  if (element == 0 && !rangepanel::RangesOf(kind).commonColumnSettings) return view;
+  GetRangeData(view.record, model, kind, element);
+  FillLists(view, model, kind, element);
+  return view;
+}
+
+RangeInstrumentView CSettingRange::ReadInstrument(int index) {
+  RangeInstrumentView eq;
+  eq.index = index;
+  eq.model = panelkit::EquipmentAt(index);
+  if (!eq.model) return eq;
+  eq.kind = rangepanel::KindOf(index);
+  eq.optionEX = eq.model->IsOptionEX();
+  eq.crestIndex = eq.model->GetCrestFactor() != 3 ? 1 : 0;
+  eq.elementCount = eq.model->GetElementNum(false);
+  eq.model->GetRangeTable(eq.voltageNames, eq.currentNames, eq.externalNames);
+  for (int i = 0; i < eq.elementCount && !eq.hasSensorElement; ++i) eq.hasSensorElement = IsCurrentSensorElement(eq, i);
+  return eq;
+}
+
+bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex) {
+  return rangepanel::RangesOf(eq.kind).sensorModules && elementIndex >= 0 && eq.model &&
+         eq.model->GetSensorIndex(elementIndex) == kSensorModuleCode;
+}
+
+// ---------------------------------------------------------------------------
+// Cell texts
+// ---------------------------------------------------------------------------
+
+QStringList CSettingRange::ModeNames(int kind) {
+  switch (rangepanel::RangesOf(kind).modes) {
+    case RangeModes::RmsMeanDcRmean:
+      return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
+    case RangeModes::RmsVmeanDc: return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
+    case RangeModes::None: break;
+  }
+  return {};
+}
+
+QString CSettingRange::ModeText(int kind, int index) { return rangepanel::NameAt(ModeNames(kind), index); }
+
+bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                             QString& text, bool& isLabel) {
+  text.clear();
+  isLabel = false;
+  const RangeParam& r = view.record;
+  const bool value = rangepanel::IsValueColumn(eq.kind, element);
+  const int cf = eq.crestIndex;
+  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  const int moduleType = element >= 1 && eq.model ? eq.model->GetModuleType(element - 1) : -1;
+  switch (item) {
+    case panel::range::CurrentAuto:
+      if (value) text = rangepanel::OnOff(r.CurrentAuto);
+      return true;
+    case panel::range::Terminal:
+      if (value) text = rangepanel::OnOff(r.Terminal);
+      return true;
+    case panel::range::VoltageAuto:
+      if (value) text = rangepanel::OnOff(r.VoltageAuto);
+      return true;
+    case panel::range::CurrentRange: {
+      if (!value) return true;
+      auto it = r.CurrentRows.find(element);
+      if (it != r.CurrentRows.end()) text = rangepanel::LabelOf(it->second, r.CurrentRange);
+      return true;
+    }
+    case panel::range::VoltageRange:
+      if (value) text = rangepanel::LabelOf(r.VoltageRows, r.VoltageRange);
+      return true;
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode:
+      if (!rangepanel::HasModes(eq.kind)) return false;
+      if (value) text = ModeText(eq.kind, item == panel::range::CurrentMode ? r.CurrentMode : r.VoltageMode);
+      return true;
+    case panel::range::CurrentSensorRatio:
+    case panel::range::Preset: {
+      if (element == 0) return true;
+      if (item == panel::range::CurrentSensorRatio) {
+        // A model without a sensor ratio leaves the record's item empty.
+        if (r.CurrentSensorRatio.kind == 0) {
+          text = rangepanel::kNone;
+          return true;
+        }
+        double ratio = r.CurrentSensorRatio.GetRealValue();
+        if (moduleType == 2) ratio *= 1000.0;
+        text = FormatSignificant(10, ratio);
+        return true;
+      }
+      if (eq.hasSensorElement) {
+        text = IsCurrentSensorElement(eq, element - 1) ? rangepanel::CurrentChoice(r.ProbePreset)
+                                                       : rangepanel::CurrentChoice(r.SensorPreset);
+      } else if (rangepanel::RangesOf(eq.kind).sensorModules && moduleType == 2) {
+        text = rangepanel::kNone;
+      } else {
+        text = rangepanel::CurrentChoice(r.SensorPreset);
+      }
+      return true;
+    }
+    case panel::range::CrestFactor:
+      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = rangepanel::CrestText(r);
+      return true;
+    case panel::range::RangeLinkage:
+      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = r.RangeLinkage.CurrentText();
+      return true;
+    default: break;
+  }
+  if (item == 1 || item == 5 || (item >= 8 && item <= 10) || item == 17 || item == 18 || item == 32 || item == 33 ||
+      item == 47 || item == 59 || item == 70 || item <= 0 || item >= 80)
+    return false;
+  const rangepanel::Block block = rangetree::BlockOf(item);
+  const bool jump = rangetree::IsJumpRow(item);
+  if (!value) {
+    if (jump) return true;
+    isLabel = true;
+    switch (block) {
+      case rangepanel::Block::Voltage:
+        text = rangepanel::NameAt(cf < eq.voltageNames.size() ? eq.voltageNames[cf] : QStringList(), 30 - item);
+        break;
+      case rangepanel::Block::HighCurrent:
+        text = eq.currentNames.size() > 0 && cf < eq.currentNames[0].size()
+                   ? rangepanel::NameAt(eq.currentNames[0][cf], 45 - item)
+                   : QString();
+        break;
+      case rangepanel::Block::FiveAmp:
+        text = eq.currentNames.size() > 1 && cf < eq.currentNames[1].size()
+                   ? rangepanel::NameAt(eq.currentNames[1][cf], 57 - item)
+                   : QString();
+        break;
+      case rangepanel::Block::Sensor: text = rangepanel::NameAt(rangepanel::SensorLabels(eq, cf), item - 62); break;
+      case rangepanel::Block::External:
+        text = rangepanel::NameAt(cf < eq.externalNames.size() ? eq.externalNames[cf] : QStringList(), 78 - item);
+        break;
+      case rangepanel::Block::None: break;
+    }
+    return true;
+  }
+  auto mark = [](int mask, int bit) {
+    return QString(rangepanel::Bit(mask, bit) ? rangepanel::kTicked : rangepanel::kUnticked);
+  };
+  switch (block) {
+    case rangepanel::Block::Voltage:
+      text = jump ? rangepanel::JumpText(view.voltageRows, r.VoltageJump) : mark(view.voltageMask, 30 - item);
+      return true;
+    case rangepanel::Block::HighCurrent:
+    case rangepanel::Block::FiveAmp: {
+      const int word = block == rangepanel::Block::HighCurrent ? 50 : 5;
+      if (typeWord != word) {
+        text = rangepanel::kNone;
+      } else if (jump) {
+        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
+      } else {
+        text = mark(view.directMask, block == rangepanel::Block::HighCurrent ? 45 - item : 57 - item);
+      }
+      return true;
+    }
+    case rangepanel::Block::Sensor: {
+      const int type = eq.model ? eq.model->ConvertModuleType(typeWord) : -1;
+      if (type != 2) {
+        text = rangepanel::kNone;
+      } else if (jump) {
+        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
+      } else {
+        const int index = rangetree::ListIndexOf(item, static_cast<int>(view.directRows.size()));
+        text = index < 0 ? rangepanel::kNone : mark(view.directMask, index);
+      }
+      return true;
+    }
+    case rangepanel::Block::External:
+      text = jump ? rangepanel::JumpText(view.externalRows, r.ExSensorJump) : mark(view.externalMask, 78 - item);
+      return true;
+    case rangepanel::Block::None: break;
+  }
+  return false;
+}
+
+ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                                   const QString& text, bool highlight) {
+  ItemStyle style = text == rangepanel::kNone ? ItemStyle{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)}
+                                              : (highlight ? kItemStyleChanged : kItemStylePlain);
+  const ItemStyle grey{1, fw::RGB(128, 128, 128), fw::RGB(255, 255, 255)};
+  const RangeParam& r = view.record;
+  if ((item == panel::range::Terminal && !eq.optionEX) ||
+      (item == panel::range::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) || item == panel::range::Preset ||
+      (item == panel::range::RangeLinkage && eq.elementCount < 2))
+    style = grey;
+  if (item >= 60 && item <= 69 && rangepanel::RangesOf(eq.kind).sensorModules && element >= 1 && eq.model &&
+      eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
+    style = grey;
+  return style;
+}
+
+bool CSettingRange::RowExists(int itemId) const {
+  auto it = s_rowExists.find(itemId);
+  return it != s_rowExists.end() && it->second;
+}
+
+void CSettingRange::WriteCell(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
+                              bool highlight) {
+  QString text;
+  bool isLabel = false;
+  if (!CellText(eq, view, item, element, text, isLabel)) return;
+  ParameterTree* tree = GetParameterTreeView();
+  if (isLabel) {
+    tree->SetItemLabelPath(kSettingRange, rangetree::PathOf(item), item, text, false);
+    return;
+  }
+  const ItemStyle style = CellStyle(eq, view, item, element, text, highlight);
+  tree->UpdateItemValuePath(kSettingRange, rangetree::PathOf(item), item, eq.index, element, text, &style, false);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------
+
+int CSettingRange::LoadData(RangeParam& record, int equipment, int element, int field, int showFlag, bool highlight) {
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("LoadData"), equipment, element);
+  CEquipment* model = rangepanel::ModelOrLog(equipment, QStringLiteral("LoadData"));
+  if (!model) return -1;
+  const int kind = rangepanel::KindOf(equipment);
+  switch (field) {
+    case 0: record.Mask = -1; break;
+    case panel::range::CurrentAuto:
+    case panel::range::CurrentRange:
+      record.Mask = FieldBit(panel::range::CurrentAuto) | FieldBit(panel::range::CurrentRange);
+      break;
+    case panel::range::VoltageAuto:
+    case panel::range::VoltageRange:
+      record.Mask = FieldBit(panel::range::VoltageAuto) | FieldBit(panel::range::VoltageRange);
+      break;
+    case panel::range::CurrentSensorRatio:
+      record.Mask = FieldBit(panel::range::CurrentSensorRatio) | FieldBit(panel::range::CurrentRange);
+      break;
+    default: record.Mask = panelkit::FieldMask32(field); break;
+  }
+  GetRangeData(record, *model, kind, element);
+  lists_.record = record;
+  FillLists(lists_, *model, kind, element);
+  if (&record == &record_) optionEX_ = model->IsOptionEX();
+  const panelkit::Target target = panelkit::CurrentTarget();
+  const bool allElements = panelkit::IsAllElements();
+  const bool isCurrent = element == CurrentElementIndex + 1;
+  const bool isTarget = equipment == target.equipment && (allElements ? isCurrent : element == target.element);
+  if ((showFlag == 0 || (showFlag == 1 && isCurrent)) && isTarget && &record == &record_ && GetSafeHwnd()) {
+    ShowReadouts();
+    VoltageModeIndex = record.VoltageMode;
+    CurrentModeIndex = record.CurrentMode;
+    if (showFlag == 1 && isCurrent) {
+      ShowRatioText();
+      UpdateSensorControls();
+      UpdateData(false);
+    }
+  }
+  if (field != 0) {
+    RangeInstrumentView eq = ReadInstrument(equipment);
+    RangeElementView view = lists_;
+    view.record = record;
+    ParameterTree* tree = GetParameterTreeView();
+    tree->SetRedraw(false);
+    const int partner = field == panel::range::CurrentAuto    ? panel::range::CurrentRange
+                        : field == panel::range::CurrentRange ? panel::range::CurrentAuto
+                        : field == panel::range::VoltageAuto  ? panel::range::VoltageRange
+                        : field == panel::range::VoltageRange ? panel::range::VoltageAuto
+                                                              : 0;
+    for (int item : {field, partner})
+      if (item != 0 && RowExists(item)) WriteCell(eq, view, item, element, highlight);
+    tree->SetRedraw(true);
+  }
+  return 0;
+}
+
+int CSettingRange::LoadAllElementData(bool highlight, const rangepanel::RefreshSet* items) {
+  WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("LoadAllElementData"), QString(), QString(), LogDebug);
+  const RangeElementView kept = lists_;
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    const RangeInstrumentView eq = ReadInstrument(index);
+    for (int element = 0; element <= eq.elementCount; ++element) {
+      const RangeElementView view = ReadElement(*eq.model, eq.kind, element);
+      for (const rangetree::TreeRow& row : rangetree::Rows()) {
+        const int t = row.itemId;
+        if (t == 0 || (items && !items->test(static_cast<std::size_t>(t))) || !RowExists(t)) continue;
+        WriteCell(eq, view, t, element, highlight);
+      }
+    }
+  }
+  tree->SetRedraw(true);
+  lists_ = kept;
+  return 0;
+}
+
+int CSettingRange::LoadFieldWithDependents(RangeParam& record, int equipment, int element, int field, bool highlight) {
+  if (!panelkit::EquipmentAt(equipment)) return -1;
+  const rangepanel::RefreshSet items = rangetree::RefreshSetOf(field);
+  LoadAllElementData(highlight, &items);
+  return LoadData(record, equipment, element, field, 0, highlight);
+}
+
+void CSettingRange::LoadTreeItems(int mode) {
+  if (AddsTreeGroup(mode)) return;
+  // Every scheduled load ends with one FinishLoad, also when the target
+  // has no instrument.
+  panelkit::FinishLoadGuard finish(*this);
+  const int target = panelkit::CurrentTarget().equipment;
+  const RangeInstrumentView eq = ReadInstrument(target);
+  s_rowExists.clear();
+  if (!eq.model) return;
+  fw::WaitCursor wait;
+  optionEX_ = eq.optionEX;
+  QStringList typeNames;
+  const bool differ = eq.model->GetCurrentRangeText(typeNames);
+  std::vector<int> types;
+  eq.model->GetModuleTypeList(types);
+  int typeMask = 0;
+  for (int m : types)
+    if (m >= 0 && m < 31) typeMask |= 1 << m;
+  const int type0 = eq.model->GetModuleType(0);
+  const int kind = eq.kind;
+  const int nV = rangepanel::CountNames(eq.voltageNames, 0);
+  const int nH = rangepanel::CountCurrentNames(eq.currentNames, 0, 0);
+  const int n5 = rangepanel::CountCurrentNames(eq.currentNames, 1, 0);
+  const int nS = eq.currentNames.size() < 3 ? 0 : rangepanel::CountCurrentNames(eq.currentNames, 2, 0);
+  const int nE = rangepanel::CountNames(eq.externalNames, 0);
+  auto groupOn = [&](int bit, int type) { return differ ? (typeMask & (1 << bit)) != 0 : type0 == type; };
+  for (const rangetree::TreeRow& row : rangetree::Rows()) {
+    const int t = row.itemId;
+    if (t == 0) continue;
+    bool exists = true;
+    if ((t == 11 || t == 12) && !rangepanel::HasModes(kind)) exists = false;
+    if (t >= 17 && !rangepanel::HasConfig(kind)) exists = false;
+    if (t >= 70 && !eq.optionEX) exists = false;
+    if ((t == 14 || t == 15 || t == 16) && !rangepanel::RangesOf(kind).crestAndLinkage) exists = false;
+    const rangepanel::Block block = rangetree::BlockOf(t);
+    const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
+    if (rangeRow) {
+      if (block == rangepanel::Block::Voltage && !(t > 30 - nV)) exists = false;
+      if (block == rangepanel::Block::HighCurrent && !(t > 45 - nH)) exists = false;
+      if (block == rangepanel::Block::FiveAmp && !(t > 57 - n5)) exists = false;
+      if (block == rangepanel::Block::Sensor && !(t > 68 - nS)) exists = false;
+      if (block == rangepanel::Block::External && !(t > 78 - nE)) exists = false;
+    }
+    if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || rangepanel::RangesOf(kind).commonColumnRanges)) exists = false;
+    if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
+    s_rowExists[t] = exists;
+  }
+  ParameterTree* tree = GetParameterTreeView();
+  if (TreeGroupItem()) {
+    // Pass A: the rows, labelled.
+    tree->SetRedraw(false);
+    const QStringList sensorLabels = rangepanel::SensorLabels(eq, eq.crestIndex);
+    for (const rangetree::TreeRow& row : rangetree::Rows()) {
+      const int t = row.itemId;
+      if (t == 0 || !RowExists(t)) continue;
+      QString label;
+      bool isLabel = false;
+      const rangepanel::Block block = rangetree::BlockOf(t);
+      if (block != rangepanel::Block::None && !rangetree::IsJumpRow(t)) {
+        RangeElementView none;
+        // The common column of a model gives the row's label.
+        CellText(eq, none, t, rangepanel::RangesOf(kind).commonColumnRanges ? 1 : 0, label, isLabel);
+      } else if (t == 33) {
+        label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
+      } else {
+        label = GetLangText(3, row.languageId);
+      }
+      tree->AddItemPath(kSettingRange, t, rangetree::PathOf(t), label);
+    }
+    tree->SetRedraw(true);
+    // Pass B: every instrument's cells, each element read once.
+    std::vector<RangeInstrumentView> instruments;
+    std::vector<std::vector<RangeElementView>> views;
+    for (int index : panelkit::LeadingInstrumentIndexes()) {
+      instruments.push_back(ReadInstrument(index));
+      const RangeInstrumentView& e = instruments.back();
+      views.emplace_back();
+      for (int element = 0; element <= e.elementCount; ++element)
+        views.back().push_back(ReadElement(*e.model, e.kind, element));
+    }
+    tree->SetRedraw(false);
+    for (const rangetree::TreeRow& row : rangetree::Rows()) {
+      const int t = row.itemId;
+      if (t == 0 || !RowExists(t)) continue;
+      const ParameterTree::Path path = rangetree::PathOf(t);
+      QString cells;
+      for (std::size_t i = 0; i < instruments.size(); ++i) {
+        const RangeInstrumentView& e = instruments[i];
+        for (int element = 0; element <= e.elementCount; ++element) {
+          const RangeElementView& view = views[i][static_cast<std::size_t>(element)];
+          QString text;
+          bool isLabel = false;
+          if (!CellText(e, view, t, element, text, isLabel) || isLabel) text.clear();
+          cells += text;
+          if (i + 1 < instruments.size() || element < e.elementCount) cells += QChar(0x1F);
+          if ((t == 3 || t == 13 || t == 14 || t == 16 || (t >= 60 && t <= 69)) && !text.isEmpty()) {
+            const ItemStyle style = CellStyle(e, view, t, element, text, false);
+            if (style.mode == 1) tree->SetItemColorPath(kSettingRange, path, t, e.index, element, &style);
+          }
+        }
+      }
+      tree->AppendItemColumnPath(kSettingRange, path, t, cells, false);
+    }
+    tree->SetRedraw(true);
+  }
+  LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
+  UpdateData(false);
+}
+
+void CSettingRange::StartLoadData(int mode) {
+  if (mode == 1) {
+    LoadTreeItems(1);
+  } else if (mode == 2) {
+    SetTimer(rangepanel::kAutoTimer, 5);
+    UpdateAutoRangeItems();
+    _CheckAutoRange();
+  }
+}
+
+void CSettingRange::SyncLoadData(int equipment, int element, int field, int targetChanged) {
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SyncLoadData"), equipment, element);
+  UpdateData(true);
+  if (targetChanged == 1) _InitCurrentType();
+  LoadData(record_, equipment, CurrentElementIndex + 1, field, 0, false);
+  UpdateSensorControls();
+  FillCombos();
+  if (field == 0 || field == panel::range::CurrentSensorRatio || field == panel::range::Preset) ShowControlValues();
+  UpdateData(false);
+}
+
+void CSettingRange::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SyncReLoadData"), equipment, element);
+  UpdateData(true);
+  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, 0, highlight != 0);
+  if (mode == 0 || mode == 1) {
+    LoadAllElementData(highlight != 0, nullptr);
+    _CheckAutoRange();
+  }
+  FillCombos();
+  ShowControlValues();
+  UpdateData(false);
+}
+
+int CSettingRange::ReloadPanel(int field, int highlight) {
+  if (field == panel::range::Terminal)
+    ReloadSensorSettings(highlight);
+  else
+    ReloadCurrentRange(highlight);
+  return 0;
+}
+
+void CSettingRange::ReloadSensorSettings(int highlight) {
+  LoadAllElementData(highlight != 0, nullptr);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  record_.Mask = -1;
+  LoadData(record_, target.equipment, CurrentElementIndex + 1, 0, 0, highlight != 0);
+  for (int field : {14, 3, 4, 13})
+    panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, field, highlight != 0);
+  UpdateSensorControls();
+  ShowControlValues();
+  UpdateData(false);
+}
+
+void CSettingRange::ReloadCurrentRange(int highlight) {
+  const rangepanel::RefreshSet items = rangetree::RefreshSetOf(panel::range::CurrentRange);
+  LoadAllElementData(highlight != 0, &items);
+  const panelkit::Target target = panelkit::CurrentTarget();
+  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentRange, highlight != 0);
+  panelkit::SyncSettingDialog(this, kSettingRange, target.equipment, panel::range::CurrentRange, false);
+  UpdateData(false);
+}
+
+void CSettingRange::UpdateCaptions() {
+  CSettingBase::UpdateCaptions();
+  const int target = panelkit::CurrentTarget().equipment;
+  if (!panelkit::EquipmentAt(target)) return;
+  panelkit::ApplyCaptionTable(*this, rangepanel::kRangeTreeCaptions);
+  ParameterTree* tree = GetParameterTreeView();
+  const QString title = GetLangText(3, kTitleKey);
+  if (!title.isEmpty()) tree->SetItemCaption(kSettingRange, -1, -1, title);
+  const int kind = rangepanel::KindOf(target);
+  for (const rangetree::TreeRow& row : rangetree::Rows()) {
+    const int t = row.itemId;
+    if (t == 0) continue;
+    if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
+    if (rangepanel::RangesOf(kind).commonColumnRanges && (t == 47 || t == 58)) continue;
+    const QString text = GetLangText(3, t == 33 ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
+    if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
+  }
+}
+
+void CSettingRange::_InitCurrentType() {
+  const int target = panelkit::CurrentTarget().equipment;
+  CEquipment* model = rangepanel::ModelOrLog(target, QStringLiteral("_InitCurrentType"));
+  if (!model) return;
+  QStringList names;
+  const bool differ = model->GetCurrentRangeText(names);
+  const int element = AppServices::Get().ActiveSettingTarget().second;
+  bool shown = false;
+  if (element == 0) {
+    // The all-elements target: with elements of several types the operator
+    // chooses the type whose element the controls show.
+    if (differ) {
+      QStringList distinct;
+      for (const QString& n : names)
+        if (!distinct.contains(n)) distinct << n;
+      if (elementTypeCombo_.GetSafeHwnd()) {
+        elementTypeCombo_.SetRedraw(false);
+        elementTypeCombo_.ResetContent();
+        for (const QString& n : distinct) elementTypeCombo_.AddString(n);
+        elementTypeCombo_.SetCurSel(SelectedElementType);
+        elementTypeCombo_.SetRedraw(true);
+        elementTypeCombo_.ShowWindow(fw::SW_SHOW);
+        shown = true;
+      }
+      const QString chosen = rangepanel::NameAt(distinct, SelectedElementType);
+      CurrentElementIndex = std::max(0, static_cast<int>(names.indexOf(chosen)));
+    } else {
+      CurrentElementIndex = 0;
+    }
+  } else {
+    CurrentElementIndex = element - 1;
+  }
+  if (!shown && elementTypeCombo_.GetSafeHwnd()) elementTypeCombo_.ShowWindow(fw::SW_HIDE);
+}
+
+// ---------------------------------------------------------------------------
+// The tree's calls
+// ---------------------------------------------------------------------------
+
+void CSettingRange::ApplyTreeEdit(int equipment, int element, int, int itemId) {
+  fw::WaitCursor wait;
+  highlight_ = false;
+  UpdateData(true);
+  RangeParam record;
+  LoadData(record, equipment, element, 0, 1, false);
+  const int result = SetData(record, equipment, element, itemId, true, false);
+  if (!panelkit::SetResultGoesOn(result)) return;
+  if (record.Mask & FieldBit(panel::range::CrestFactor)) {
+    // A new crest factor changes every range list: every range panel
+    // reloads.
+    panelkit::ForEachPlacedPanel(kSettingRange,
+                                 [&](CSettingBase& p) { p.SyncReLoadData(equipment, element, {kSettingRange}, 1, 0); });
+  }
+  if (itemId == panel::range::Terminal || itemId == panel::range::Preset) {
+    const RangeInstrumentView eq = ReadInstrument(equipment);
+    if (eq.hasSensorElement && eq.model->GetModuleType(element - 1) == 2)
+      panelkit::ReloadPlacedPanels(kSettingScaling, panel::scaling::CTRatio, 0);
+  }
+  ShowControlValues();
+  panelkit::ReloadPlacedPanels(kSettingSyncSrc, panel::syncsrc::SyncSource, 1);
+  panelkit::ReloadPlacedPanels(kSettingUpdateRate, panel::updaterate::SignalSelect, 1);
+  UpdateData(false);
+  if (_CheckAutoRange() == 0) highlight_ = true;
+}
+
+int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemId, ControlEditMode* mode) {
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("GetControlEditMode"), equipment, element);
+  CEquipment* model = rangepanel::ModelOrLog(equipment, QStringLiteral("GetControlEditMode"));
+  if (!model || !mode) return 0;
+  const int kind = rangepanel::KindOf(equipment);
+  RangeElementView view;
+  view.record.Mask = -1;
+  GetRangeData(view.record, *model, kind, element);
+  FillLists(view, *model, kind, element);
+  lists_ = view;
+  const RangeParam& r = view.record;
+  const bool optionEX = model->IsOptionEX();
+  auto list = [&](const QStringList& choices) {
+    mode->choices = choices;
+    mode->kind = kEditList;
+    return kEditList;
+  };
+  auto labels = [](const std::vector<RangeEntry>& rows, int mask, bool withOff) {
+    QStringList out;
+    if (withOff) out << QStringLiteral("OFF");
+    for (std::size_t n = 0; n < rows.size(); ++n)
+      if (mask == -2 || rangepanel::Bit(mask, static_cast<int>(n))) out << rows[n].label;
+    return out;
+  };
+  auto onOff = [&]() {
+    mode->kind = kEditSwitch;
+    mode->intValues = {0, 0, 1};
+    mode->choices = {QStringLiteral("OFF"), QStringLiteral("ON")};
+    return kEditSwitch;
+  };
+  switch (itemId) {
+    case panel::range::CurrentAuto:
+    case panel::range::VoltageAuto: return onOff();
+    case panel::range::Terminal: return optionEX ? onOff() : 0;
+    case panel::range::CurrentRange: {
+      auto it = r.CurrentRows.find(element);
+      const std::vector<RangeEntry> rows = it == r.CurrentRows.end() ? std::vector<RangeEntry>{} : it->second;
+      return list(labels(rows, r.Terminal == 1 ? view.externalMask : view.directMask, false));
+    }
+    case panel::range::VoltageRange: return list(labels(view.voltageRows, view.voltageMask, false));
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode: return list(ModeNames(kind));
+    case panel::range::CurrentSensorRatio: {
+      const ParamItem& ratio = r.CurrentSensorRatio;
+      if (element == 0 || !optionEX || r.Terminal != 1 || !panelkit::HasRealLimits(ratio)) return 0;
+      double value = 0, lower = 0, upper = 0;
+      ratio.GetRealLimits(&value, &lower, &upper);
+      mode->kind = ratio.kind;
+      mode->realValues = {RatioToDisplay(equipment, element, value), RatioToDisplay(equipment, element, lower),
+                          RatioToDisplay(equipment, element, upper)};
+      return mode->kind;
+    }
+    case panel::range::CrestFactor: {
+      mode->kind = r.CrestFactor.kind;
+      for (int i = 0; i < r.CrestFactor.Count(); ++i) {
+        const IntChoice* c = r.CrestFactor.IntAt(i);
+        const int v = c ? c->value : 0;
+        mode->choices << QString::number(v);
+        mode->intValues.push_back(v);
+      }
+      if (r.ExpandModeAvailable) {
+        mode->choices << QStringLiteral("6A");
+        mode->intValues.push_back(60);
+      }
+      return mode->kind;
+    }
+    case panel::range::RangeLinkage:
+      mode->kind = r.RangeLinkage.kind;
+      for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
+      return mode->kind;
+    case 31: return list(labels(view.voltageRows, -2, true));
+    case 46:
+    case 58:
+    case 69: return list(labels(view.directRows, -2, true));
+    case 79: return list(labels(view.externalRows, -2, true));
+    default: break;
+  }
+  const rangepanel::Block block = rangetree::BlockOf(itemId);
+  if (block == rangepanel::Block::None || rangetree::IsJumpRow(itemId) || !rangepanel::IsValueColumn(kind, element))
+    return 0;
+  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  if (block == rangepanel::Block::HighCurrent && typeWord != 50) return 0;
+  if (block == rangepanel::Block::FiveAmp && typeWord != 5) return 0;
+  if (block == rangepanel::Block::Sensor) {
+    const RangeInstrumentView eq = ReadInstrument(equipment);
+    if (model->ConvertModuleType(typeWord) != 2) return 0;
+    if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
+  }
+  if (rangepanel::RangesOf(kind).guardedCurrentRange && itemId == 38) {
+    ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
+    return 0;
+  }
+  const int directCount = static_cast<int>(view.directRows.size());
+  const int index = rangetree::ListIndexOf(itemId, directCount);
+  const std::vector<RangeEntry>& rows = block == rangepanel::Block::Voltage    ? view.voltageRows
+                                        : block == rangepanel::Block::External ? view.externalRows
+                                                                               : view.directRows;
+  const int mask = block == rangepanel::Block::Voltage    ? view.voltageMask
+                   : block == rangepanel::Block::External ? view.externalMask
+                                                          : view.directMask;
+  if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
+  // The click must leave at least one range of the list enabled.
+  bool other = false;
+  for (std::size_t n = 0; n < rows.size(); ++n)
+    if (static_cast<int>(n) != index && rangepanel::Bit(mask, static_cast<int>(n))) other = true;
+  if (rangepanel::Bit(mask, index) && !other) return 0;
+  mode->kind = 13;
+  return 13;
+}

@@ -1,0 +1,421 @@
+#include <algorithm>
+#include <mutex>
+
+#include "base/AppInterface.h"
+#include "base/AppLog.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "base/LangText.h"
+#include "base/ShowMessageBox.h"
+#include "framework/Messages.h"
+#include "framework/UiConstants.h"
+#include "framework/ui/Menu.h"
+#include "instrument/CEquipment.h"
+#include "measurement/NumberText.h"
+#include "models/common/NumericText.h"
+#include "panels/host/SettingKey.h"
+#include "panels/range/CSettingRange.h"
+#include "panels/range/CSettingRangeShared.h"
+
+// The range panel's writes: the copy steps from one element to another,
+// the set of a change over the targets and the tree's typed texts.
+
+namespace rangepanel {
+namespace {
+
+using rangetree::Block;
+using rangetree::RefreshSet;
+
+// One record of an element with the fields of a mask.
+RangeParam ReadFields(CEquipment& model, int element, int mask) {
+  RangeParam r;
+  r.Mask = mask;
+  model.GetRangeParam(&r, element, 0, 0);
+  return r;
+}
+
+std::vector<RangeEntry> CopyRows(CEquipment& model, int kind, int element, int list) {
+  std::vector<RangeEntry> rows;
+  std::vector<int> indexes;
+  if (list == rf::VoltageJump) {
+    model.GetVoltageRangeList(rows, indexes);
+  } else if (ElementListInCopy(kind)) {
+    model.GetElementCurrentRangeList(element - 1, rows, indexes, list == rf::ExSensorJump);
+  } else {
+    model.GetCurrentRangeList(rows, indexes, list == rf::ExSensorJump);
+  }
+  return rows;
+}
+
+// Rows narrowed to the enabled tokens (every row when none are listed).
+std::vector<RangeEntry> EnabledRows(const std::vector<RangeEntry>& rows, const QStringList& enabled, int kind) {
+  if (enabled.isEmpty() || !HasConfig(kind)) return rows;
+  std::vector<RangeEntry> out;
+  for (const RangeEntry& r : rows)
+    for (const QString& token : enabled)
+      if (CompareNumericText(token, r.command) == 0) {
+        out.push_back(r);
+        break;
+      }
+  return out;
+}
+
+int* JumpOf(RangeParam& r, int field) {
+  return field == rf::VoltageJump ? &r.VoltageJump : field == rf::ExSensorJump ? &r.ExSensorJump : &r.CurrentJump;
+}
+QStringList* EnableOf(RangeParam& r, int field) {
+  return field == rf::VoltageJump ? &r.VoltageEnable : field == rf::ExSensorJump ? &r.ExSensorEnable : &r.CurrentEnable;
+}
+
+// Combines the answers of one element's writes: a failure wins, then a
+// write that went through.
+int Combine(int a, int b) {
+  if (!panelkit::SetResultGoesOn(a)) return a;
+  if (!panelkit::SetResultGoesOn(b)) return b;
+  return a == 0 || b == 0 ? 0 : -1;
+}
+
+}  // namespace
+}  // namespace rangepanel
+
+int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int dstEl) {
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  const int srcKind = rangepanel::KindOf(srcEq), dstKind = rangepanel::KindOf(dstEq);
+  RangeParam s = rangepanel::ReadFields(*src, srcEl, FieldBit(field));
+  RangeParam d = rangepanel::ReadFields(*dst, dstEl, FieldBit(field));
+  const std::vector<RangeEntry> srcRows = rangepanel::CopyRows(*src, srcKind, srcEl, field);
+  const std::vector<RangeEntry> dstRows = rangepanel::CopyRows(*dst, dstKind, dstEl, field);
+  QStringList& out = *rangepanel::EnableOf(d, field);
+  out.clear();
+  for (const QString& token : *rangepanel::EnableOf(s, field)) {
+    const double value = panelkit::TreeTextNumber(token);
+    for (const RangeEntry& r : dstRows)
+      if (static_cast<float>(value) == r.value) out << r.command;
+  }
+  const int jump = *rangepanel::JumpOf(s, field);
+  int dstJump = -1;
+  if (jump != -1 && !FindChoiceByValue(srcRows, jump, dstRows, &dstJump)) return -1;
+  *rangepanel::JumpOf(d, field) = dstJump;
+  d.Mask = FieldBit(field);
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, bool& refused) {
+  refused = false;
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  const int srcKind = rangepanel::KindOf(srcEq), dstKind = rangepanel::KindOf(dstEq);
+  RangeParam s =
+      rangepanel::ReadFields(*src, srcEl, FieldBit(panel::range::Terminal) | FieldBit(panel::range::CurrentRange));
+  RangeParam d = rangepanel::ReadFields(*dst, dstEl,
+                                        FieldBit(panel::range::Terminal) | FieldBit(panel::range::CurrentRange) |
+                                            FieldBit(panel::range::CurrentJump) | FieldBit(panel::range::ExSensorJump));
+  if (s.Terminal != d.Terminal) {
+    refused = true;
+    return -1;
+  }
+  const int list = d.Terminal ? panel::range::ExSensorJump : panel::range::CurrentJump;
+  const std::vector<RangeEntry> srcRows =
+      rangepanel::CopyRows(*src, srcKind, srcEl, s.Terminal ? panel::range::ExSensorJump : panel::range::CurrentJump);
+  const std::vector<RangeEntry> candidates = rangepanel::EnabledRows(
+      rangepanel::CopyRows(*dst, dstKind, dstEl, list), d.Terminal ? d.ExSensorEnable : d.CurrentEnable, dstKind);
+  int row = -1;
+  if (!FindChoiceByValue(srcRows, s.CurrentRange, candidates, &row)) return -1;
+  d.CurrentRange = row;
+  d.Mask = FieldBit(panel::range::CurrentRange);
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) {
+  CEquipment* src = panelkit::EquipmentAt(srcEq);
+  CEquipment* dst = panelkit::EquipmentAt(dstEq);
+  if (!src || !dst) return -1;
+  RangeParam s = rangepanel::ReadFields(*src, srcEl, FieldBit(panel::range::VoltageRange));
+  RangeParam d =
+      rangepanel::ReadFields(*dst, dstEl, FieldBit(panel::range::VoltageRange) | FieldBit(panel::range::VoltageJump));
+  const std::vector<RangeEntry> srcRows =
+      rangepanel::CopyRows(*src, rangepanel::KindOf(srcEq), srcEl, panel::range::VoltageJump);
+  const std::vector<RangeEntry> candidates =
+      rangepanel::EnabledRows(rangepanel::CopyRows(*dst, rangepanel::KindOf(dstEq), dstEl, panel::range::VoltageJump),
+                              d.VoltageEnable, rangepanel::KindOf(dstEq));
+  int row = -1;
+  if (!FindChoiceByValue(srcRows, s.VoltageRange, candidates, &row)) return -1;
+  d.VoltageRange = row;
+  d.Mask = FieldBit(panel::range::VoltageRange);
+  return dst->SetRangeParam(&d, dstEl, 0, 0);
+}
+
+int CSettingRange::SetData(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight) {
+  panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SetData"), equipment, element);
+  if (!rangepanel::ModelOrLog(equipment, QStringLiteral("SetData"))) return -1;
+  rangepanel::RefreshSet refresh = rangetree::RefreshSetOf(field);
+  if (fromTree) {
+    UpdateData(true);
+    QString text;
+    GetParameterTreeView()->GetItemValuePath(kSettingRange, rangetree::PathOf(field), field, equipment, element, &text);
+    bool cancel = false;
+    SetItemFromText(record, equipment, element, field, refresh, text, cancel);
+    if (cancel) return panelkit::kEntryRefused;
+    UpdateData(false);
+  }
+  std::vector<int> instruments{equipment};
+  if (panelkit::IsAllTarget() && !fromTree) instruments = panelkit::InstrumentIndexes();
+  const bool allElements = panelkit::IsAllElements();
+  const bool single = (!allElements || fromTree) && element != 0;
+  const int first = single ? element : 1;
+  int srcIndex = single ? element - 1 : 0;
+  const int srcEq = instruments.empty() ? equipment : instruments.front();
+  QString srcType;
+  int overall = -1;
+  for (std::size_t n = 0; n < instruments.size(); ++n) {
+    const int dstEq = instruments[n];
+    CEquipment* dst = panelkit::EquipmentAt(dstEq);
+    CEquipment* src = panelkit::EquipmentAt(srcEq);
+    if (!dst || !src) {
+      rangepanel::LogMissing(QStringLiteral("SetData"));
+      return -1;
+    }
+    const int dstKind = rangepanel::KindOf(dstEq);
+    const int last = single ? element : fromTree ? first : dst->GetElementNum(false);
+    record.Mask = panelkit::FieldMask32(field);
+    if (n == 0 && (field == panel::range::CurrentRange || field == panel::range::CurrentJump ||
+                   field == panel::range::CurrentSensorRatio || field == panel::range::Preset)) {
+      srcIndex = fromTree ? first - 1 : CurrentElementIndex;
+      QStringList names;
+      src->GetCurrentRangeText(names);
+      srcType = srcIndex < names.size() ? names[srcIndex] : QString();
+    }
+    QStringList dstNames;
+    dst->GetCurrentRangeText(dstNames);
+    const int remembered = record.Mask;
+    for (int el = first; el <= last; ++el) {
+      // Every element starts from the change's own fields, whatever the
+      // copy steps of the element before left.
+      record.Mask = remembered;
+      const QString dstType = el - 1 < dstNames.size() ? dstNames[el - 1] : QString();
+      if (field == panel::range::CurrentJump && !dstType.isEmpty() && dstType != srcType) continue;
+      int result = -1;
+      if (dstEq == srcEq && el == srcIndex + 1) {
+        result = dst->SetRangeParam(&record, el, 0, 0);
+      } else {
+        const bool firstOnly = rangepanel::RangesOf(dstKind).commonColumnRanges && el != first;
+        for (int f : {panel::range::VoltageJump, panel::range::CurrentJump, panel::range::ExSensorJump}) {
+          if (!(record.Mask & FieldBit(f))) continue;
+          if (!firstOnly) {
+            const int from = f == panel::range::CurrentJump ? srcIndex + 1 : first;
+            result = rangepanel::Combine(result, CopyConfig(f, srcEq, from, dstEq, el));
+          }
+          record.Mask &= ~FieldBit(f);
+        }
+        if (!panelkit::SetResultGoesOn(result)) return result;
+        if (record.Mask & FieldBit(panel::range::CurrentRange)) {
+          bool refused = false;
+          result = rangepanel::Combine(result, CopyCurrentRange(srcEq, srcIndex + 1, dstEq, el, refused));
+          record.Mask &= ~FieldBit(panel::range::CurrentRange);
+          if (refused) continue;
+        }
+        if (record.Mask & FieldBit(panel::range::VoltageRange)) {
+          result = rangepanel::Combine(result, CopyVoltageRange(srcEq, first, dstEq, el));
+          record.Mask &= ~FieldBit(panel::range::VoltageRange);
+        }
+        if (!panelkit::SetResultGoesOn(result)) return result;
+        if (record.Mask & FieldBit(panel::range::Preset)) {
+          if (rangepanel::RangesOf(rangepanel::KindOf(srcEq)).sensorModules && srcEq == 0 && dstEq != srcEq) {
+            record.Mask &= ~FieldBit(panel::range::Preset);
+          } else {
+            const bool srcSensor = src->GetModuleType(srcIndex) == 2;
+            const bool dstSensor = dst->GetModuleType(el - 1) == 2;
+            if (srcSensor == dstSensor) {
+              const int saved = record.Mask;
+              record.Mask = FieldBit(panel::range::Preset);
+              result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+              record.Mask = saved;
+            }
+            record.Mask &= ~FieldBit(panel::range::Preset);
+          }
+        }
+        if (record.Mask != 0 && panelkit::SetResultGoesOn(result))
+          result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+      }
+      record.Mask = remembered;
+      if (result == 0) {
+        overall = 0;
+      } else if (result != -1) {
+        return result;
+      }
+    }
+  }
+  UpdateData(true);
+  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, fromTree ? 1 : 0, highlight);
+  UpdateData(false);
+  if (fromTree) LoadAllElementData(highlight, &refresh);
+  // The worker reports the ranges again on its next pass.
+  if (s_user0Registered)
+    if (CAppInterface* app = CAppInterface::Get()) app->RefreshAutoRange();
+  return overall;
+}
+
+double CSettingRange::RatioToDisplay(int equipment, int element, double value) const {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model && model->GetModuleType(element - 1) == 2 ? value * 1000.0 : value;
+}
+double CSettingRange::RatioToStored(int equipment, int element, double value) const {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model && model->GetModuleType(element - 1) == 2 ? value / 1000.0 : value;
+}
+double CSettingRange::TargetRatioToDisplay(double value) const {
+  return RatioToDisplay(panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, value);
+}
+double CSettingRange::TargetRatioToStored(double value) const {
+  return RatioToStored(panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, value);
+}
+
+int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const QString& previous) {
+  if (itemId != panel::range::CurrentSensorRatio) return panelkit::kCheckValid;
+  if (text == previous) return panelkit::kCheckUnchanged;
+  const ParamItem& item = record_.CurrentSensorRatio;
+  // A ratio without both limits gets no range check (the kit's rule for
+  // short limit items).
+  if (!panelkit::HasRealLimits(item)) return text.isEmpty() ? panelkit::kCheckRefused : panelkit::kCheckValid;
+  double lower = 0, upper = 0;
+  item.GetRealLimits(nullptr, &lower, &upper);
+  lower = TargetRatioToDisplay(lower);
+  upper = TargetRatioToDisplay(upper);
+  auto form = [](double v) { return FormatSignificant(10, v); };
+  return panelkit::CheckLimits(text, previous, lower, upper, form, true);
+}
+
+int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int element, int& field,
+                                   rangepanel::RefreshSet& marks, const QString& text, bool& cancel) {
+  cancel = false;
+  const int kind = rangepanel::KindOf(equipment);
+  auto mark = [&marks](std::initializer_list<int> items) {
+    for (int i : items) marks.set(static_cast<std::size_t>(i));
+  };
+  const int item = field;
+  const rangepanel::Block block = rangetree::BlockOf(item);
+  RangeElementView& v = lists_;
+  switch (item) {
+    case panel::range::CurrentAuto:
+      record.CurrentAuto = text == QLatin1String("ON");
+      mark({2, 4});
+      return 0;
+    case panel::range::Terminal:
+      record.Terminal = text == QLatin1String("ON");
+      mark({3, 4, 13});
+      for (int t = 60; t <= 69; ++t) mark({t});
+      return 0;
+    case panel::range::VoltageAuto:
+      record.VoltageAuto = text == QLatin1String("ON");
+      mark({6, 7});
+      return 0;
+    case panel::range::CurrentRange: {
+      const int row = rangepanel::RowByLabel(record.CurrentRows[element], text);
+      if (row != -1) record.CurrentRange = row;
+      mark({4, 2});
+      return 0;
+    }
+    case panel::range::VoltageRange: {
+      const int row = rangepanel::RowByLabel(record.VoltageRows, text);
+      if (row != -1) record.VoltageRange = row;
+      mark({7, 6});
+      return 0;
+    }
+    case panel::range::CurrentMode:
+    case panel::range::VoltageMode: {
+      const int index = static_cast<int>(ModeNames(kind).indexOf(text));
+      if (index >= 0) (item == panel::range::CurrentMode ? record.CurrentMode : record.VoltageMode) = index;
+      mark({11, 12});
+      return 0;
+    }
+    case panel::range::CurrentSensorRatio: {
+      // The typed ratio is checked against that cell's own element: its
+      // limits and, for a current-sensor module, the thousandfold display.
+      const QString typed = FormatSignificant(10, panelkit::TreeTextNumber(text));
+      double lower = 0, upper = 0;
+      const ParamItem& ratio = record.CurrentSensorRatio;
+      int answer = panelkit::kCheckValid;
+      if (panelkit::HasRealLimits(ratio)) {
+        ratio.GetRealLimits(nullptr, &lower, &upper);
+        answer = panelkit::CheckLimits(
+            text.isEmpty() ? QString() : typed, QString(), RatioToDisplay(equipment, element, lower),
+            RatioToDisplay(equipment, element, upper), [](double d) { return FormatSignificant(10, d); }, true);
+      }
+      if (answer == panelkit::kCheckValid) {
+        pending_.Clear();
+        record.CurrentSensorRatio.SetRealValue(RatioToStored(equipment, element, panelkit::TreeTextNumber(typed)));
+      } else {
+        pending_.Set();
+        GetParameterTreeView()->SetItemValue(
+            kSettingRange, 1, panel::range::CurrentSensorRatio, equipment, element,
+            FormatSignificant(10, RatioToDisplay(equipment, element, ratio.GetRealValue())));
+        cancel = true;
+      }
+      mark({13, 4, 14});
+      return 0;
+    }
+    case panel::range::Preset: {
+      const RangeInstrumentView eqv = ReadInstrument(equipment);
+      if (eqv.hasSensorElement && element >= 1 && IsCurrentSensorElement(eqv, element - 1))
+        record.ProbePreset.current = record.ProbePreset.FindText(text);
+    }
+      record.SensorPreset.current = record.SensorPreset.FindText(text);
+      mark({14, 13, 3, 4});
+      return 0;
+    case panel::range::CrestFactor:
+      rangepanel::SetCrest(record, text);
+      marks = rangetree::AllItems();
+      return 0;
+    case panel::range::RangeLinkage:
+      record.RangeLinkage.current = record.RangeLinkage.FindText(text);
+      marks = rangetree::AllItems();
+      return 0;
+    default: break;
+  }
+  if (block == rangepanel::Block::None) return 0;
+  const bool jump = rangetree::IsJumpRow(item);
+  const int directCount = static_cast<int>(v.directRows.size());
+  std::vector<RangeEntry>* rows = block == rangepanel::Block::Voltage    ? &v.voltageRows
+                                  : block == rangepanel::Block::External ? &v.externalRows
+                                                                         : &v.directRows;
+  int* mask = block == rangepanel::Block::Voltage    ? &v.voltageMask
+              : block == rangepanel::Block::External ? &v.externalMask
+                                                     : &v.directMask;
+  const int f = block == rangepanel::Block::Voltage ? 10 : block == rangepanel::Block::External ? 9 : 8;
+  int* jumpField = rangepanel::JumpOf(record, f);
+  const int jumpRow = block == rangepanel::Block::Voltage       ? 31
+                      : block == rangepanel::Block::External    ? 79
+                      : block == rangepanel::Block::HighCurrent ? 46
+                      : block == rangepanel::Block::FiveAmp     ? 58
+                                                                : 69;
+  if (jump) {
+    *jumpField = rangepanel::RowByLabel(*rows, text);
+    mark({item});
+    if (*jumpField != -1) {
+      const int pos = rangepanel::PositionOf(*rows, *jumpField);
+      if (pos >= 0 && !rangepanel::Bit(*mask, pos)) {
+        rangepanel::SetBit(*mask, pos, true);
+        if (const int r = rangetree::RowOfListIndex(block, pos, directCount)) mark({r});
+      }
+    }
+  } else {
+    const int index = rangetree::ListIndexOf(item, directCount);
+    if (index >= 0 && index < static_cast<int>(rows->size())) {
+      if (text == QString(rangepanel::kTicked)) rangepanel::SetBit(*mask, index, true);
+      if (text == QString(rangepanel::kUnticked)) rangepanel::SetBit(*mask, index, false);
+      if (*jumpField != -1 && rangepanel::PositionOf(*rows, *jumpField) == index && !rangepanel::Bit(*mask, index))
+        *jumpField = -1;
+    }
+    mark({item, jumpRow});
+    if (block != rangepanel::Block::Voltage)
+      mark({4});
+    else
+      mark({7});
+  }
+  *rangepanel::EnableOf(record, f) = rangepanel::TokensOf(*rows, *mask);
+  field = f;
+  return 0;
+}
