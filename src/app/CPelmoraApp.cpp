@@ -40,6 +40,7 @@
 #include "framework/WorkerThread.h"
 #include "framework/ui/Frames.h"
 #include "framework/ui/MessageBox.h"
+#include "instrument/DemoModels.h"
 #include "instrument/SearchSettings.h"
 #include "measurement/CAutoRangeThread.h"
 #include "measurement/CCPUCheckThread.h"
@@ -380,15 +381,16 @@ bool CPelmoraApp::startSimurator() {
   const int answer = classes.DemoStart ? classes.DemoStart(s.StartDemo, choice) : fw::IDCANCEL;
   if (answer != fw::IDOK) return false;
 
-  // An entry whose model is not one the simulator knows starts nothing.
-  if (choice.ModelIndex < 0 || choice.ModelIndex >= kSimulatorModelCount) {
+  // An entry whose model is not one the demo simulates starts nothing.
+  const QString model = QString::fromLatin1(DemoModelName(choice.ModelIndex));
+  if (model.isEmpty()) {
     LogApp("startSimurator", QStringLiteral("Fail"), QString::asprintf("model index %d", choice.ModelIndex),
            LogInformation);
     return true;
   }
   const QString program = ConfigData.ProgramFolder + QStringLiteral("QXSim");
   QStringList args;
-  args << QStringLiteral("/EQ:") + QString::fromLatin1(SimulatorModelName(choice.ModelIndex))
+  args << QStringLiteral("/EQ:") + model
        << QStringLiteral("/DATA:\"%1\"").arg(choice.DataFile);
   if (choice.EquipmentCount >= 2) args << QString::asprintf("/EQCOUNT:%d", choice.EquipmentCount);
   args << QString::asprintf("/HWD:%08X", mainWnd_);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "instrument/CEqRG2600.h"
+#include "instrument/DemoModels.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "app/ModelDriverList.h"
@@ -13,4 +14,7 @@ void RegisterModelDrivers() {
   RegisterModelDriver(int(modelkind::RG2600), [](int) -> std::unique_ptr<CEquipment> {
     return std::make_unique<CEqRG2600>();
   });
+  // The demo simulates it too (the device search never finds it, so the
+  // demo list does not offer its packages).
+  RegisterDemoModel(7, int(modelkind::RG2600));
 }

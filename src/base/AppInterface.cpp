@@ -6,11 +6,6 @@ namespace {
 
 std::atomic<CAppInterface*> g_app{nullptr};
 
-// The simulated models by the demo entry's model index.
-const char* const SimulatorModelTable[] = {"QX410", "QX410HC", "QX422", "QX423", "QX600",
-                                           "QX7300", "QX8500", "RG2600", "QX9600", "##END##"};
-static_assert(sizeof(SimulatorModelTable) / sizeof(SimulatorModelTable[0]) == CAppInterface::kSimulatorModelCount + 1);
-
 }  // namespace
 
 CAppInterface::CAppInterface() { g_app.store(this); }
@@ -28,11 +23,6 @@ QString CAppInterface::AppText(int id) {
   QString text;
   if (CAppInterface* app = Get()) app->GetAppText(text, id);
   return text;
-}
-
-const char* CAppInterface::SimulatorModelName(int index) {
-  if (index < 0 || index >= kSimulatorModelCount) return "";
-  return SimulatorModelTable[index];
 }
 
 QString CAppInterface::WithProgramName(const QString& format) {

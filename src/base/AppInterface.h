@@ -19,11 +19,6 @@ class CAppInterface {
   // The application object of the run, or null.
   static CAppInterface* Get();
 
-  // The simulated models by a demo entry's model index (0 to 8); "" outside
-  // the table. Plain text, so that dialog templates can hold it.
-  static constexpr int kSimulatorModelCount = 9;
-  static const char* SimulatorModelName(int index);
-
   // A text whose one "%s" takes the program name "PelmoraEfree"; a text
   // with no placeholder, or with any other, is returned as it stands (a
   // language file never supplies a format).

@@ -24,7 +24,7 @@ struct DemoEntry {
   QString PackagePath;     // full path of the ".demo" file
   QString ExtractedData;   // the recording extracted for the simulator
   int EquipmentCount = 1;  // simulated instruments, 1 to 4
-  int ModelIndex = 0;      // into the simulator's model table, 0 to 8
+  int ModelIndex = 0;      // the demo model index (instrument/DemoModels.h)
   // The package was read whole with a header in range: only such an entry
   // starts the simulator.
   bool Startable = false;

@@ -10,6 +10,7 @@
 #include "framework/Messages.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Static.h"
+#include "instrument/DemoModels.h"
 #include "shell/CDemoEditDlg.h"
 #include "shell/DemoPackage.h"
 
@@ -83,7 +84,7 @@ void CDemoStartDlg::fillList() {
   // that the program cannot find. A package whose header could not be read
   // keeps its row.
   std::erase_if(Entries, [](const DemoEntry& e) {
-    return e.ModelIndex >= 0 && e.ModelIndex < demopackage::kModelCount && !demopackage::CanConnect(e.ModelIndex);
+    return e.ModelIndex >= 0 && e.ModelIndex < DemoModelCount() && !demopackage::CanConnect(e.ModelIndex);
   });
   for (size_t row = 0; row < Entries.size(); ++row)
     list_.InsertButtonItem(static_cast<int>(row), RowText(Entries[row]), &Entries[row]);

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "framework/Archive.h"
+#include "instrument/DemoModels.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
 
@@ -96,7 +96,7 @@ bool ReadDemoHeader(fw::Archive& ar, DemoEntry& entry) {
   entry.EquipmentCount = ar.ReadInt32();
   entry.ModelIndex = ar.ReadInt32();
   return entry.number >= 0 && entry.number < kMaxTitles && entry.EquipmentCount >= 1 && entry.EquipmentCount <= 4 &&
-         entry.ModelIndex >= 0 && entry.ModelIndex < kModelCount;
+         entry.ModelIndex >= 0 && entry.ModelIndex < DemoModelCount();
 }
 
 bool ReadDemoHeader(const QString& packagePath, DemoEntry& entry) {
@@ -212,7 +212,7 @@ void SortByTitle(std::vector<DemoEntry>& entries) {
 }
 
 bool CanConnect(int modelIndex) {
-  const QLatin1String name(CAppInterface::SimulatorModelName(modelIndex));
+  const QLatin1String name(DemoModelName(modelIndex));
   if (name.isEmpty()) return false;
   for (const ModelKindRow& row : ModelKindRows())
     if (name == QLatin1String(row.Name)) return IsIdentifiableKind(row.Kind);

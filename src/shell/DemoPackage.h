@@ -33,7 +33,6 @@ namespace demopackage {
 constexpr std::uint32_t kNumericTag = 0x11111111;
 constexpr std::uint32_t kWaveTag = 0x22222222;
 constexpr std::uint32_t kEndWord = 0x33333333;
-constexpr int kModelCount = 9;   // the simulator's model table
 constexpr int kMaxTitles = 100;  // title indexes 0 to 99
 constexpr int kMaxEntries = 100;
 

@@ -15,7 +15,7 @@ class ViewManagerFrame;
 struct DemoStartChoice {
   QString DataFile;        // the extracted recording the simulator replays
   int EquipmentCount = 1;  // simulated instruments
-  int ModelIndex = 0;      // index into SimulatorModelTable (0 to 8)
+  int ModelIndex = 0;      // the demo model index (instrument/DemoModels.h)
 };
 
 // The window classes the application object builds its windows from. They

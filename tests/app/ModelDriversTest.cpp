@@ -13,6 +13,7 @@
 #include "core/CConfigData.h"
 #include "framework/IniFile.h"
 #include "instrument/CEqRG2600.h"
+#include "instrument/DemoModels.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
@@ -240,4 +241,16 @@ TEST(ModelDrivers, EachModelsLoadWithoutARegistryEntryIsRefusedAndLogged) {
   }
   AppServices::Get().SetConfig(nullptr);
   ClearModelDrivers();
+}
+
+// A demo package stores its model by index: the program's registration
+// gives every index the model it always had, and no other.
+TEST(ModelDrivers, TheDemoModelsKeepTheIndexesTheirPackagesStore) {
+  ClearDemoModels();
+  RegisterModelDrivers();
+  std::vector<std::string> names;
+  for (int index = 0; index < DemoModelCount(); ++index) names.emplace_back(DemoModelName(index));
+  EXPECT_EQ(names, (std::vector<std::string>{"QX410", "QX410HC", "QX422", "QX423", "QX600", "QX7300", "QX8500",
+                                             "RG2600", "QX9600"}));
+  EXPECT_STREQ(DemoModelName(DemoModelCount()), "");
 }

@@ -36,6 +36,7 @@
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "framework/ui/Button.h"
+#include "instrument/DemoModels.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelKindTable.h"
 #include "measurement/CMeasure.h"
@@ -78,8 +79,8 @@ std::vector<Family> Families() {
   std::vector<Family> out;
   std::set<ModelFamily> seen;
   const std::vector<simprofiles::Needs> taken = simprofiles::Taken();
-  for (int index = 0; index < CAppInterface::kSimulatorModelCount; ++index) {
-    const char* name = CAppInterface::SimulatorModelName(index);
+  for (int index = 0; index < DemoModelCount(); ++index) {
+    const char* name = DemoModelName(index);
     const auto it = std::find_if(taken.begin(), taken.end(),
                                  [&](const simprofiles::Needs& n) { return std::string_view(n.profile) == name; });
     if (it == taken.end()) continue;

@@ -29,6 +29,7 @@
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
+#include "support/SimProfileNeeds.h"
 
 namespace replyfuzz {
 
@@ -106,6 +107,10 @@ inline std::string Moved(const std::map<std::string, std::string>& before,
   return out;
 }
 
+// The exit status of a frame target whose family has no simulated
+// instrument (CTest counts its seed replay as skipped).
+constexpr int kSkipped = 77;
+
 // Reports a failed check and ends the program, leaving the files in the
 // working folder.
 [[noreturn]] inline void Fail(const char* what, const std::string& detail, const QByteArray& read, const QString& again) {
@@ -147,6 +152,16 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   const int kind = kinds.begin()[in.Byte() % kinds.size()];
   SimInstrument instrument(kind, (how & 0x80) == 0);
   if (!instrument.Valid()) {
+    // A family the simulator serves no profile of says so, with why, in
+    // its test folder's profiles (the only declarations this program
+    // links): its frame has no instrument to be judged against.
+    if (const std::vector<simprofiles::WithoutProfile>& declared = simprofiles::DeclaredWithoutProfile();
+        !declared.empty()) {
+      std::fprintf(stdout, "settings frame: skipped, %s has no simulated instrument: %s\n", declared.front().kind,
+                   declared.front().why);
+      std::fflush(stdout);
+      std::exit(framefuzz::kSkipped);
+    }
     std::fprintf(stderr, "settings frame: no simulated instrument of kind %d\n", kind);
     std::abort();
   }

@@ -22,6 +22,7 @@
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/MessageBox.h"
+#include "instrument/DemoModels.h"
 #include "shell/CDemoEditDlg.h"
 #include "shell/CDemoStartDlg.h"
 #include "shell/CStaticHelp.h"
@@ -219,7 +220,7 @@ TEST(DemoStartDialog, ARowWhosePackageCannotBeReadStartsNothing) {
 // not be read keeps its row.
 TEST(DemoStartDialog, OnlyDemosThatCanConnectAreOffered) {
   DemoWorld w;
-  for (int model = 0; model < demopackage::kModelCount; ++model)
+  for (int model = 0; model < DemoModelCount(); ++model)
     w.Package(QStringLiteral("m%1.demo").arg(model), model, model);
   QFile cut(w.folder + QStringLiteral("z.demo"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
@@ -227,14 +228,14 @@ TEST(DemoStartDialog, OnlyDemosThatCanConnectAreOffered) {
   cut.close();
   CDemoStartDlg dialog(1, nullptr);
   RunModal(dialog, 383, [&](fw::Dialog& d) {
-    EXPECT_EQ(dialog.List().GetItemCount(), demopackage::kModelCount);
+    EXPECT_EQ(dialog.List().GetItemCount(), DemoModelCount());
     d.EndDialog(fw::IDCANCEL);
   });
   std::vector<int> models;
   for (const DemoEntry& e : dialog.Entries)
     if (e.Startable) models.push_back(e.ModelIndex);
   EXPECT_EQ(models, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 8})) << "every model but the RG2600 (7)";
-  EXPECT_EQ(dialog.Entries.size(), size_t(demopackage::kModelCount)) << "the unreadable package keeps its row";
+  EXPECT_EQ(dialog.Entries.size(), size_t(DemoModelCount())) << "the unreadable package keeps its row";
 }
 
 TEST(DemoStartDialog, OnlyTheEditingKindOffersTheEditor) {

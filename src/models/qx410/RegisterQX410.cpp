@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -210,6 +211,11 @@ void RegisterQX410Tables() {
     RegisterModelAbilities(kind, kSettingsOnlyAbilities);
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
+  // The demo's models of the family, by the index a demo package stores.
+  RegisterDemoModel(0, QX410);
+  RegisterDemoModel(1, QX410HC);
+  RegisterDemoModel(2, QX422);
+  RegisterDemoModel(3, QX423);
 }
 
 void RegisterQX410Driver() {

@@ -1,5 +1,6 @@
 #include "models/qx600/RegisterQX600.h"
 
+#include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -128,6 +129,8 @@ void RegisterQX600Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
+  // The demo's model of the family, by the index a demo package stores.
+  RegisterDemoModel(4, modelkind::QX600);
 }
 
 void RegisterQX600Driver() {

@@ -1,5 +1,6 @@
 #include "models/qx7300/RegisterQX7300.h"
 
+#include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -160,6 +161,8 @@ void RegisterQX7300Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
+  // The demo's model of the family, by the index a demo package stores.
+  RegisterDemoModel(5, modelkind::QX7300);
 }
 
 void RegisterQX7300Driver() {

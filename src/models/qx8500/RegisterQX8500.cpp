@@ -1,5 +1,6 @@
 #include "models/qx8500/RegisterQX8500.h"
 
+#include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -129,6 +130,8 @@ void RegisterQX8500Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
+  // The demo's model of the family, by the index a demo package stores.
+  RegisterDemoModel(6, modelkind::QX8500);
 }
 
 void RegisterQX8500Driver() {

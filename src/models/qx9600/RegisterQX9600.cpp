@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentFactory.h"
@@ -132,6 +133,8 @@ void RegisterQX9600Tables() {
   RegisterPanelOffer(CEqQX9600::kKind, kQX9600Panels);
   RegisterModelAbilities(CEqQX9600::kKind, kAbilities);
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
+  // The demo's model of the family, by the index a demo package stores.
+  RegisterDemoModel(8, CEqQX9600::kKind);
 }
 
 void RegisterQX9600Driver() {

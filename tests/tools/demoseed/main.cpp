@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "base/AppInterface.h"
+#include "instrument/DemoModels.h"
 #include "shell/DemoPackage.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   int failed = 0;
-  for (int model = 0; model < demopackage::kModelCount; ++model) {
+  for (int model = 0; model < DemoModelCount(); ++model) {
     // A simulated model the device search cannot identify gets no demo.
     if (!demopackage::CanConnect(model)) continue;
-    const QString name = QString::fromLatin1(CAppInterface::SimulatorModelName(model));
+    const QString name = QString::fromLatin1(DemoModelName(model));
     DemoEntry entry;
     entry.name = name;
     entry.number = model;
