@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace inifields {
@@ -77,26 +78,27 @@ void AtoiForm::Read(const QString& text, int& value) { value = fw::atoi(text); }
 // ---- reading ----------------------------------------------------------------
 
 QString FieldReader::Read(const Key& key, const QString& def, int size) const {
-  if (size <= 0) return fw::GetPrivateProfileString(section_, key.name, def, file_);
-  QString text;
-  fw::GetPrivateProfileString(section_, key.name, def, text, fw::DWORD(size), file_);
-  return text;
+  return fw::ProfileStringOf(fw::GetPrivateProfileValue(section_, key.name, file_), def, size);
 }
 
 namespace {
 
 thread_local const ReadPolicyScope* innermostReadPolicy = nullptr;
 
-// True when the section lacks the key and the thread's policy keeps values.
-// A number key whose value is blank ("Rate=", a line cut after its "=")
-// lacks its number as much as a missing one does.
-bool KeptMissing(const QString& section, const Key& key, const QString& file, bool number = true) {
+// The key's value as the file holds it, or none: each key of a load is
+// looked up once, and both whether it is missing and its text come from
+// that one look.
+std::optional<QString> Look(const QString& section, const Key& key, const QString& file) {
+  return fw::GetPrivateProfileValue(section, key.name, file);
+}
+
+// True when the section lacks the key (`found` is none) and the thread's
+// policy keeps values. A number key whose value is blank ("Rate=", a line
+// cut after its "=") lacks its number as much as a missing one does.
+bool KeptMissing(const std::optional<QString>& found, bool number = true) {
   const ReadPolicyScope* policy = ReadPolicyScope::Current();
   if (policy == nullptr || !policy->keepMissing) return false;
-  // A text no file holds as a value stands for the missing key.
-  static const QString kNone = QStringLiteral("\x01\x02missing");
-  const QString text = fw::GetPrivateProfileString(section, key.name, kNone, file);
-  return text == kNone || (number && text.trimmed().isEmpty());
+  return !found || (number && found->trimmed().isEmpty());
 }
 
 // True (and the policy told) when the thread's policy refuses a number
@@ -126,6 +128,16 @@ bool NumberTextRefused(const Key& key, const QString& text, bool integers) {
   return false;
 }
 
+// The integer of the key's text (between its quotes), read by the 64-bit
+// reader, which the int range then bounds: an 11-digit value never comes
+// back wrapped into a plausible one.
+void IntOf(const Key& key, const std::optional<QString>& found, int& value, int def) {
+  const QString text = fw::ProfileStringOf(found, QString());
+  if (!text.isEmpty() && NumberTextRefused(key, text, true)) return;
+  ReadJournal::Note(value);
+  value = text.isEmpty() ? def : fw::atoi(text);
+}
+
 }  // namespace
 
 ReadPolicyScope::ReadPolicyScope(bool keepMissing, std::function<void(const QString&, const QString&)> refused)
@@ -140,63 +152,64 @@ const ReadPolicyScope* ReadPolicyScope::Current() { return innermostReadPolicy; 
 bool FieldReader::CutShort(std::initializer_list<Key> keys) const {
   std::size_t lacking = 0;
   for (const Key& key : keys)
-    if (KeptMissing(section_, key, file_)) ++lacking;
+    if (KeptMissing(Look(section_, key, file_))) ++lacking;
   return lacking != 0 && lacking != keys.size();
 }
 
 void FieldReader::Int(const Key& key, int& value, int def) {
-  if (KeptMissing(section_, key, file_)) return;
-  // The text as the profile functions give it (between its quotes), read
-  // by the 64-bit reader, which the int range then bounds: an 11-digit
-  // value never comes back wrapped into a plausible one.
-  const QString text = fw::GetPrivateProfileString(section_, key.name, QString(), file_);
-  if (!text.isEmpty() && NumberTextRefused(key, text, true)) return;
-  ReadJournal::Note(value);
-  value = text.isEmpty() ? def : fw::atoi(text);
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return;
+  IntOf(key, found, value, def);
 }
 
 void FieldReader::Flag(const Key& key, int& value, int def) {
-  if (KeptMissing(section_, key, file_)) return;
-  Int(key, value, def);
-  value = value != 0 ? 1 : 0;  // Int noted the value before it
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return;
+  IntOf(key, found, value, def);
+  value = value != 0 ? 1 : 0;  // IntOf noted the value before it
 }
 
 // A real is read whole: "%f" writes a large value with hundreds of digits,
 // and a text cut at a buffer's size would read back as another number.
 void FieldReader::Real(const Key& key, double& value, const char* def, const char*) {
-  if (KeptMissing(section_, key, file_)) return;
-  const QString text = Read(key, QString::fromLatin1(def), 0);
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return;
+  const QString text = fw::ProfileStringOf(found, QString::fromLatin1(def));
   if (NumberTextRefused(key, text, false)) return;
   ReadJournal::Note(value);
   value = fw::atof(text);
 }
 
 void FieldReader::Real(const Key& key, float& value, const char* def, const char*) {
-  if (KeptMissing(section_, key, file_)) return;
-  const QString text = Read(key, QString::fromLatin1(def), 0);
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return;
+  const QString text = fw::ProfileStringOf(found, QString::fromLatin1(def));
   if (NumberTextRefused(key, text, false)) return;
   ReadJournal::Note(value);
   value = float(fw::atof(text));
 }
 
 void FieldReader::Text(const Key& key, QString& value, const QString& def) {
+  const std::optional<QString> found = Look(section_, key, file_);
   // An empty text is a text.
-  if (KeptMissing(section_, key, file_, false)) return;
-  const QString text = Read(key, def, sizes_.text);
+  if (KeptMissing(found, false)) return;
+  const QString text = fw::ProfileStringOf(found, def, sizes_.text);
   ReadJournal::Note(value);
   value = text;
 }
 
 int FieldReader::Ints(const Key& key, std::initializer_list<int*> values, const char* def) {
-  if (KeptMissing(section_, key, file_)) return 0;
-  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return 0;
+  const QString text = fw::ProfileStringOf(found, QString::fromLatin1(def), sizes_.text);
   if (NumberTextRefused(key, text, true)) return 0;
   return scanned(values, text, ScanIntList);
 }
 
 int FieldReader::Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char*) {
-  if (KeptMissing(section_, key, file_)) return 0;
-  const QString text = Read(key, QString::fromLatin1(def), sizes_.text);
+  const std::optional<QString> found = Look(section_, key, file_);
+  if (KeptMissing(found)) return 0;
+  const QString text = fw::ProfileStringOf(found, QString::fromLatin1(def), sizes_.text);
   if (NumberTextRefused(key, text, false)) return 0;
   return scanned(values, text, ScanDoubleList);
 }

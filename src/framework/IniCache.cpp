@@ -60,7 +60,19 @@ CriticalSection& EngineLock() {
 
 QString CacheKey(const QString& file) {
   if (file.isEmpty()) return QString();
-  return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  // A load reads hundreds of keys of one file, each asking for its key; an
+  // absolute name always gives the same one, so the thread's last answer
+  // stands. (A relative name follows the current folder and is worked out
+  // every time.)
+  thread_local QString lastFile;
+  thread_local QString lastKey;
+  if (file.startsWith(u'/') && file == lastFile) return lastKey;
+  QString key = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+  if (file.startsWith(u'/')) {
+    lastFile = file;
+    lastKey = key;
+  }
+  return key;
 }
 
 std::shared_ptr<const Document> CurrentDocument(const QString& key, ReadStatus* status) {

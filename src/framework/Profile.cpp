@@ -76,6 +76,20 @@ DWORD GetPrivateProfileString(const QString& section, const QString& key, const 
   return toBuffer(GetPrivateProfileString(section, key, def, file), out, size);
 }
 
+std::optional<QString> GetPrivateProfileValue(const QString& section, const QString& key, const QString& file) {
+  std::optional<QString> raw = readValue(section, key, file);
+  if (!raw) return std::nullopt;
+  const QStringView stripped = ini::StripQuotes(*raw);
+  if (stripped.size() == raw->size()) return raw;
+  return stripped.toString();
+}
+
+QString ProfileStringOf(const std::optional<QString>& value, const QString& def, int size) {
+  QString text = value ? *value : withoutTrailingSpaces(def);
+  if (size > 0) toBuffer(QString(text), text, DWORD(size));
+  return text;
+}
+
 int GetPrivateProfileInt(const QString& section, const QString& key, int def, const QString& file) {
   return intOf(readValue(section, key, file), def);
 }

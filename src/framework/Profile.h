@@ -48,6 +48,16 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 DWORD GetPrivateProfileString(const QString& section, const QString& key, const QString& def, QString& out, DWORD size,
                               const QString& file);
 
+// The value of the key as GetPrivateProfileString gives it, or none when the
+// section or the key is missing: a reader that must tell a missing key from
+// a present one looks the key up once.
+std::optional<QString> GetPrivateProfileValue(const QString& section, const QString& key, const QString& file);
+
+// What GetPrivateProfileString gives for a value GetPrivateProfileValue
+// answered: `def` (without trailing spaces) for none; with `size` above 0,
+// what the caller's buffer of that many characters receives.
+QString ProfileStringOf(const std::optional<QString>& value, const QString& def, int size = 0);
+
 // The value read as an integer: `def` when the key is missing or its value
 // empty; otherwise an optional sign and the leading decimal digits (0 when
 // there are none; "12abc" gives 12; values wrap at 32 bits, so a colour

@@ -1,5 +1,7 @@
 #include "sim/Qx7300BlockFields.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -206,13 +208,23 @@ Codec offOrScaled(double factor, const char* fmt) {
 // ---- Measurement items ----
 
 ItemCodes encodeItem(const QByteArray& reply) {
+  // Every block holds a thousand items and more: each token is found by
+  // its first code at once, not by a walk over the list.
+  static const QHash<QByteArray, int> codes = [] {
+    QHash<QByteArray, int> out;
+    const QList<QByteArray>& tokens = functionTokens();
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+      if (!tokens[i].isEmpty() && !out.contains(tokens[i])) out.insert(tokens[i], int(i));
+    return out;
+  }();
+  static const QList<QByteArray> sums = {"SIGMA", "SIGMB", "SIGMC"};
   const QList<QByteArray> f = reply.split(',');
   ItemCodes item;
-  const qsizetype code = functionTokens().indexOf(f[0]);
-  if (f[0].isEmpty() || code <= 0) return item;
-  item.function = int(code);
+  const int code = f[0].isEmpty() ? -1 : codes.value(f[0], -1);
+  if (code <= 0) return item;
+  item.function = code;
   if (f.size() >= 2) {
-    const qsizetype sum = QList<QByteArray>{"SIGMA", "SIGMB", "SIGMC"}.indexOf(f[1]);
+    const qsizetype sum = sums.indexOf(f[1]);
     item.element = sum >= 0 ? int(6 + sum) : f[1].toInt() - 1;
   }
   if (f.size() >= 3) item.order = f[2] == "TOT" ? -1 : f[2] == "DC" ? 0 : f[2].toInt();

@@ -170,7 +170,21 @@ struct Projection {
   }
   // An item as three words (the order as orderKind) at the offsets given.
   void item(int function, int element, int order, Kind orderKind, const QByteArray& name, int index, Gate gate = {}) {
-    auto codes = [name, index](const Model& m) { return encodeItem(m.value(name, index, "NONE")); };
+    // The three words come from one item text: it is read once for the
+    // three while the settings stay as they are.
+    struct Held {
+      const Model* model = nullptr;
+      quint64 generation = 0;
+      ItemCodes codes;
+    };
+    auto codes = [name, index, held = std::make_shared<Held>()](const Model& m) {
+      if (held->model != &m || held->generation != m.settingsGeneration()) {
+        held->codes = encodeItem(m.value(name, index, "NONE"));
+        held->model = &m;
+        held->generation = m.settingsGeneration();
+      }
+      return held->codes;
+    };
     const auto item = [=](double v, const QByteArray& b) {
       return ItemCodes{int(truncated(v)), int(readInt(b, element, 2)), int(truncated(readField(b, order, orderKind)))};
     };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "sim/Instrument.h"
 #include "sim/Qx7300BlockFields.h"
@@ -77,17 +79,39 @@ struct Blocks {
     bool unnamed = false;  // a changed field names no value of the setting
   };
 
+  // Each field's setting as a key, and whether the field is its setting's
+  // last: a setting is taken there, whole, so a pair is judged with both its
+  // new halves (a new lowest order above the old highest is no fault when
+  // the highest moves up with it). The fields are fixed once installed, so
+  // this is worked out on the first block taken.
+  struct SettingPlaces {
+    std::vector<QByteArray> keys;
+    std::vector<bool> last;
+  };
+  mutable std::optional<SettingPlaces> places_;
+  const SettingPlaces& settingPlaces() const {
+    if (places_) return *places_;
+    SettingPlaces p;
+    const std::size_t n = projection.fields.size();
+    p.keys.resize(n);
+    p.last.assign(n, false);
+    QHash<QByteArray, std::size_t> last;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (const auto& s = projection.fields[i].setting) {
+        p.keys[i] = s->name + '|' + QByteArray::number(s->index);
+        last.insert(p.keys[i], i);
+      }
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it) p.last[it.value()] = true;
+    places_ = std::move(p);
+    return *places_;
+  }
+
   // Takes the block's fields into the settings; refused is called for each
   // setting strict mode leaves because its command would refuse the reply.
   void takeSystem(Model& m, const QByteArray& b, const std::function<void(const blocks::SettingRef&)>& refused) {
     system = b;
-    // Where each setting's last field lies: a setting is taken there, whole,
-    // so a pair is judged with both its new halves (a new lowest order above
-    // the old highest is no fault when the highest moves up with it).
-    QHash<QByteArray, qsizetype> last;
-    const auto key = [](const blocks::SettingRef& s) { return s.name + '|' + QByteArray::number(s.index); };
-    for (qsizetype i = 0; i < qsizetype(projection.fields.size()); ++i)
-      if (const auto& s = projection.fields[size_t(i)].setting) last.insert(key(*s), i);
+    const SettingPlaces& places = settingPlaces();
     // What the other settings are read against (the crest factor whose
     // ranges the range positions count) goes in first.
     const blocks::SettingRef step;
@@ -102,7 +126,7 @@ struct Blocks {
         continue;
       }
       const blocks::SettingRef& s = *f.setting;
-      const QByteArray k = key(s);
+      const QByteArray& k = places.keys[size_t(i)];
       auto it = taking.find(k);
       if (it == taking.end()) {
         const QByteArray held = m.value(s.name, s.index, s.fallback);
@@ -120,7 +144,7 @@ struct Blocks {
           it->unnamed = it->unnamed || !std::isfinite(v) || blocks::truncated(*was) != blocks::truncated(v);
         }
       }
-      if (last.value(k) != i) continue;
+      if (!places.last[size_t(i)]) continue;
       const Taking t = *it;
       taking.erase(it);
       const bool strict = m.instrument.strict();

@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "sim/Instrument.h"
 #include "sim/Integration.h"
@@ -109,7 +111,14 @@ bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
 }
 
 QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fallback) const {
-  return values_.value(name + '|' + QByteArray::number(index), fallback);
+  // A block reads thousands of settings: the key is spelt on the stack, not
+  // allocated for each look.
+  char key[96];
+  if (name.size() + 13 > qsizetype(sizeof key)) return values_.value(name + '|' + QByteArray::number(index), fallback);
+  std::memcpy(key, name.constData(), size_t(name.size()));
+  key[name.size()] = '|';
+  const auto end = std::to_chars(key + name.size() + 1, key + sizeof key, index).ptr;
+  return values_.value(QByteArray::fromRawData(key, end - key), fallback);
 }
 
 void Model::setValue(const QByteArray& name, int index, const QByteArray& reply) {

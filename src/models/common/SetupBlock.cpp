@@ -120,4 +120,13 @@ std::vector<BlockWriteTrace::Overlap> BlockWriteTrace::Overlaps() const {
   return out;
 }
 
+void ReverseNumbers(std::span<std::uint8_t> image, std::span<const NumberRun> runs) {
+  for (const NumberRun& run : runs) {
+    const std::size_t bytes = std::size_t(run.width) * run.count;
+    if (run.width < 2 || run.offset > image.size() || bytes > image.size() - run.offset) continue;
+    for (std::uint8_t* p = image.data() + run.offset; p < image.data() + run.offset + bytes; p += run.width)
+      std::reverse(p, p + run.width);
+  }
+}
+
 }  // namespace groups

@@ -80,6 +80,19 @@ class BlockWriter {
   std::span<std::uint8_t> image_;
 };
 
+// A run of numbers of an image: `count` numbers of `width` bytes each from
+// `offset`.
+struct NumberRun {
+  std::uint32_t offset = 0;
+  std::uint16_t width = 0;
+  std::uint16_t count = 0;
+};
+
+// Reverses the bytes of every number of `runs` in place: an image between
+// the instrument's byte order and the host's. A run that does not lie
+// wholly inside the image is left as it is.
+void ReverseNumbers(std::span<std::uint8_t> image, std::span<const NumberRun> runs);
+
 // While it lives, every field this thread's BlockWriters write is noted:
 // its bytes and the line that wrote them. Two fields that share bytes of
 // one image would undo each other in silence (the later write wins); the

@@ -8,6 +8,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/NumericSetupLayout.h"
@@ -116,11 +117,15 @@ int CEqQX7300::SetSystemSetup(CEquipment&, int, const std::vector<std::uint8_t>&
 
 int CEqQX7300::swapSystemSetup(std::span<std::uint8_t> block) {
   if (block.size() < std::size_t(kSystemSetupSize)) return 0;
-  qx7300::ForEachSetupRun([&](int offset, int width, int count) {
-    if (width < 2) return;
-    for (std::uint8_t* p = block.data() + offset; p < block.data() + offset + width * count; p += width)
-      std::reverse(p, p + width);
-  });
+  // The layout's numbers, records expanded, once for every conversion.
+  static const std::vector<groups::NumberRun> runs = [] {
+    std::vector<groups::NumberRun> out;
+    qx7300::ForEachSetupRun([&](int offset, int width, int count) {
+      if (width >= 2) out.push_back({std::uint32_t(offset), std::uint16_t(width), std::uint16_t(count)});
+    });
+    return out;
+  }();
+  groups::ReverseNumbers(block, runs);
   return 0;
 }
 
