@@ -67,20 +67,11 @@ QString FormatValueText(int widthCode, float value, bool extendedRange) {
   int width = 0;
   int decimals = 0;
   switch (widthCode) {
-    case 4:
-      width = 4, decimals = s == 4 ? 3 : s == 3 ? 2 : 1;
-      break;
-    case 5:
-      width = 5, decimals = s == 4 ? 4 : s == 3 ? 3 : 2;
-      break;
-    case 6:
-      width = 6, decimals = s == 4 ? 4 : s == 3 ? 3 : 2;
-      break;
-    case 7:
-      width = 6, decimals = 4;
-      break;
-    default:
-      return QString();
+    case 4: width = 4, decimals = s == 4 ? 3 : s == 3 ? 2 : 1; break;
+    case 5: width = 5, decimals = s == 4 ? 4 : s == 3 ? 3 : 2; break;
+    case 6: width = 6, decimals = s == 4 ? 4 : s == 3 ? 3 : 2; break;
+    case 7: width = 6, decimals = 4; break;
+    default: return QString();
   }
   return FixedText(v, width, decimals, prefix);
 }

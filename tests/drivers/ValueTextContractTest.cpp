@@ -80,9 +80,19 @@ TEST(ValueTextContractDrivers, CoverEveryFamily) {
 // 2^-(d+1)), spread bit patterns of floats, and what no text shows as a
 // number (infinities, NaNs, beyond the fixed digits).
 std::vector<double> SweepValues(int spread = 4000) {
-  std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1e17, -1e17, 1e20, 3.4e38, -3.4e38,
-                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e-300,
+                                -1e-300,
+                                1e17,
+                                -1e17,
+                                1e20,
+                                3.4e38,
+                                -3.4e38,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
   for (int e = -24; e <= 16; ++e)
     for (const double m : {1.0, 1.5, 2.5, 4.99995, 9.99995, 9.999949, 9.9999999, 0.95})
       for (const double sign : {1.0, -1.0}) {
@@ -125,9 +135,24 @@ TEST(ValueTextForms, FixedPointIsPrintfsText) {
 }
 
 TEST(ValueTextForms, WholeNumbersAndTimesArePrintfsText) {
-  const long long values[] = {0,   1,     -1,     9,     -9,     10,         -10,        59,
-                              99,  100,   -100,   12345, 999999, -999999,    1234567890, -2147483648LL,
-                              std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()};
+  const long long values[] = {0,
+                              1,
+                              -1,
+                              9,
+                              -9,
+                              10,
+                              -10,
+                              59,
+                              99,
+                              100,
+                              -100,
+                              12345,
+                              999999,
+                              -999999,
+                              1234567890,
+                              -2147483648LL,
+                              std::numeric_limits<long long>::max(),
+                              std::numeric_limits<long long>::min()};
   for (const long long v : values) {
     for (const int width : {0, 1, 2, 6, 9}) {
       EXPECT_EQ(IntegerText(v, width), QString::asprintf("%*lld", width, v)) << v << " width " << width;
@@ -136,7 +161,8 @@ TEST(ValueTextForms, WholeNumbersAndTimesArePrintfsText) {
     for (const long long w : {0LL, 5LL, -5LL, 59LL})
       EXPECT_EQ(ClockText(v, w, -w, v % 1000, 3), QString::asprintf("%lld:%02lld:%02lld.%03lld", v, w, -w, v % 1000))
           << v << " " << w;
-    EXPECT_EQ(ClockText(v / 7, 1, 2, v % 100, 2), QString::asprintf("%lld:%02lld:%02lld.%02lld", v / 7, 1LL, 2LL, v % 100));
+    EXPECT_EQ(ClockText(v / 7, 1, 2, v % 100, 2),
+              QString::asprintf("%lld:%02lld:%02lld.%02lld", v / 7, 1LL, 2LL, v % 100));
   }
 }
 
@@ -179,7 +205,8 @@ TEST(ValueTextForms, EveryFamilysPrefixedValueIsItsPrintfText) {
         QString qx410;
         if (decimals == 0) qx410 = QString::asprintf("%6d%c", models::TruncInt(own), letter);
         if (decimals >= 1 && decimals <= 5) qx410 = QString::asprintf(kQx410[decimals], double(own), letter);
-        ASSERT_EQ(qx410::FormatValueWithPrefix(x, decimals, exponent), qx410) << x << " " << decimals << " " << exponent;
+        ASSERT_EQ(qx410::FormatValueWithPrefix(x, decimals, exponent), qx410)
+            << x << " " << decimals << " " << exponent;
       }
     }
 }

@@ -503,8 +503,8 @@ TEST_F(NumericListViews, ItemTextsAreMadeOnTheUpdateThreadFromTheRecordShown) {
   ASSERT_TRUE(testwait::Until([&] { return !madeOn().empty(); }));
   Record().OrderElement[0] = 2;
   Record().HarmonicItemLayout = {HarmonicItemKey(0, 0), HarmonicItemKey(0, 2)};
-  EXPECT_TRUE(uitest::pumpUntil(
-      [&] { return item->CellText(2, 1) == Word(kListBase + kPerItem + 2, 2, 2, 0x40040); }, 5000))
+  EXPECT_TRUE(
+      uitest::pumpUntil([&] { return item->CellText(2, 1) == Word(kListBase + kPerItem + 2, 2, 2, 0x40040); }, 5000))
       << item->CellText(2, 1).toStdString();
   EXPECT_EQ(item->List().GetItemText(0, 1), Word(kListBase + kPerItem, 2, 0, 0x40040));
 }

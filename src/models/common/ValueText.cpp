@@ -48,7 +48,8 @@ int Place(char* out, const char* text, int n, int width, char suffix) {
 // length written. Needs width + 21 characters of room.
 int ZeroPadded(char* out, long long value, int width) {
   char digits[24];
-  const auto magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const auto magnitude =
+      value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   const int n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
   int length = 0;
   if (value < 0) out[length++] = '-';

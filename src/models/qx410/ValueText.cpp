@@ -123,7 +123,11 @@ QString FormatValueWithPrefix(float x, int decimals, int exponent) {
   }
   switch (decimals) {
     case 0: return IntegerText(models::TruncInt(x), 6, letter);
-    case 1: case 2: case 3: case 4: case 5: return FixedText(double(x), 6 - decimals, decimals, letter);
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return FixedText(double(x), 6 - decimals, decimals, letter);
     default: return {};
   }
 }
