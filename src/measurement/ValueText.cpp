@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "instrument/CEquipment.h"
+#include "models/common/ValueText.h"
 
 namespace {
 
@@ -62,24 +63,17 @@ QString FormatValueText(int widthCode, float value, bool extendedRange) {
   if (v == 0.0) return QStringLiteral("0.0000");
   char prefix = ' ';
   const int s = LookupSiPrefix(v, prefix);
-  const char* format = nullptr;
+  // Width and decimals by the width code and the prefix row's digits.
+  int width = 0;
+  int decimals = 0;
   switch (widthCode) {
-    case 4:
-      format = s == 4 ? "%4.3f%c" : s == 3 ? "%4.2f%c" : "%4.1f%c";
-      break;
-    case 5:
-      format = s == 4 ? "%5.4f%c" : s == 3 ? "%5.3f%c" : "%5.2f%c";
-      break;
-    case 6:
-      format = s == 4 ? "%6.4f%c" : s == 3 ? "%6.3f%c" : "%6.2f%c";
-      break;
-    case 7:
-      format = "%6.4f%c";
-      break;
-    default:
-      return QString();
+    case 4: width = 4, decimals = s == 4 ? 3 : s == 3 ? 2 : 1; break;
+    case 5: width = 5, decimals = s == 4 ? 4 : s == 3 ? 3 : 2; break;
+    case 6: width = 6, decimals = s == 4 ? 4 : s == 3 ? 3 : 2; break;
+    case 7: width = 6, decimals = 4; break;
+    default: return QString();
   }
-  return QString::asprintf(format, v, prefix);
+  return FixedText(v, width, decimals, prefix);
 }
 
 void ToExponentText(QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include "views/NumericListPane.h"
 
 // The item pane of the numeric list (form 270): one row per harmonic order
@@ -21,6 +23,13 @@ class CMeasureNumlistItem : public CNumericListPane {
 
   void OnInitialUpdate() override;
 
+  // What the update thread made of one update: the snapshot, and the rows
+  // it made from the record it was given (none when it could not).
+  struct ItemUpdate;
+  // Shows rows the update thread made, or makes them here from the
+  // snapshot when the record changed since it was given to the thread.
+  void ShowUpdate(ItemUpdate& update);
+
  protected:
   QString PaneClass() const override { return GetClassName(); }
   bool CreateColumns(CEquipment& model, const NumericListViewSetting& s) override;
@@ -32,9 +41,15 @@ class CMeasureNumlistItem : public CNumericListPane {
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
 
  private:
+  struct TextSource;
+  struct RowsBasis;
   void buildCaptions();
+  // Gives the update thread the record and the order rows shown now.
+  void publishBasis();
   QString orderCaption_ = QStringLiteral("Order");
   QStringList orderNames_;
+  std::shared_ptr<TextSource> textSource_;
+  std::shared_ptr<const RowsBasis> basis_;
 };
 
 class CAnalyzeNumlistItem : public CMeasureNumlistItem {

@@ -51,20 +51,6 @@ void RunUpdateThread(const MeasureThreadKind& kind, const std::shared_ptr<fw::Ev
 
 }  // namespace
 
-bool SnapshotHandOver::Put(CMeasureData snapshot, std::int64_t count) {
-  std::lock_guard lock(lock_);
-  next_.emplace(Item{std::move(snapshot), count});
-  return !std::exchange(posted_, true);
-}
-
-std::optional<SnapshotHandOver::Item> SnapshotHandOver::Take() {
-  std::lock_guard lock(lock_);
-  std::optional<Item> next;
-  next.swap(next_);
-  posted_ = false;
-  return next;
-}
-
 CMeasureViewBase::CMeasureViewBase(const fw::DlgTemplate& tpl, int slot, int pane)
     : fw::FormView(tpl), slot_(slot), pane_(pane) {}
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/ui/Frames.h"
@@ -34,25 +35,45 @@ struct MeasureThreadKind {
   bool wakeOnUpdate = true;
 };
 
-// The hand-over of the newest snapshot from an update thread to its
-// window: the thread puts, at most one post is on its way, and the window
-// takes the newest snapshot when it gets to it (a slow window skips the
-// ones in between).
-class SnapshotHandOver {
+// The hand-over of the newest item an update thread made to its window:
+// the thread puts, at most one post is on its way, and the window takes the
+// newest item when it gets to it (a slow window skips the ones in between).
+template <class T>
+class NewestHandOver {
  public:
-  struct Item {
-    CMeasureData snapshot;
-    std::int64_t count = 0;  // the store's snapshot count
-  };
-  // Keeps the snapshot; true when the caller must post (none on its way).
-  bool Put(CMeasureData snapshot, std::int64_t count);
-  // The newest snapshot put, if any; the next Put posts again.
-  std::optional<Item> Take();
+  using Item = T;
+  // Keeps the item; true when the caller must post (none on its way).
+  bool Put(T item) {
+    std::lock_guard lock(lock_);
+    next_.emplace(std::move(item));
+    return !std::exchange(posted_, true);
+  }
+  // The newest item put, if any; the next Put posts again.
+  std::optional<T> Take() {
+    std::lock_guard lock(lock_);
+    std::optional<T> next;
+    next.swap(next_);
+    posted_ = false;
+    return next;
+  }
 
  private:
   std::mutex lock_;
-  std::optional<Item> next_;
+  std::optional<T> next_;
   bool posted_ = false;
+};
+
+struct SnapshotItem {
+  CMeasureData snapshot;
+  std::int64_t count = 0;  // the store's snapshot count
+};
+
+// The newest snapshot, handed from an update thread to its window.
+class SnapshotHandOver : public NewestHandOver<SnapshotItem> {
+ public:
+  bool Put(CMeasureData snapshot, std::int64_t count) {
+    return NewestHandOver::Put(SnapshotItem{std::move(snapshot), count});
+  }
 };
 
 // The common ground of the measure views (numeric, list, matrix, trend, bar,

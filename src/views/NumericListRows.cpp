@@ -1,6 +1,8 @@
 #include "views/NumericListRows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
@@ -189,6 +191,22 @@ std::vector<std::array<QString, kItemColumns>> ItemCells(CEquipment& model, cons
     }
   }
   return cells;
+}
+
+std::vector<QStringList> ItemRows(CEquipment& model, const NumericListViewSetting& s, const QStringList& orderNames,
+                                  const CMeasureData& snapshot, bool data) {
+  const auto cells = ItemCells(model, s, s.HarmonicItemLayout, static_cast<int>(orderNames.size()), snapshot, data);
+  std::vector<QStringList> rows;
+  rows.reserve(cells.size());
+  for (size_t r = 0; r < cells.size(); ++r) rows.push_back({orderNames[static_cast<int>(r)], cells[r][0], cells[r][1]});
+  return rows;
+}
+
+bool SameItemColumns(const NumericListViewSetting& a, const NumericListViewSetting& b) {
+  return std::equal(std::begin(a.OrderTrace), std::end(a.OrderTrace), std::begin(b.OrderTrace)) &&
+         std::equal(std::begin(a.OrderFunction), std::end(a.OrderFunction), std::begin(b.OrderFunction)) &&
+         std::equal(std::begin(a.OrderElement), std::end(a.OrderElement), std::begin(b.OrderElement)) &&
+         a.HarmonicItemLayout == b.HarmonicItemLayout;
 }
 
 }  // namespace numlist

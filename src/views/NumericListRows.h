@@ -74,4 +74,13 @@ std::vector<std::array<QString, kItemColumns>> ItemCells(CEquipment& model, cons
                                                          const std::set<std::uint32_t>& layout, int rows,
                                                          const CMeasureData& snapshot, bool data);
 
+// The item pane's rows: each order's name, then the cells of the shown
+// columns.
+std::vector<QStringList> ItemRows(CEquipment& model, const NumericListViewSetting& s, const QStringList& orderNames,
+                                  const CMeasureData& snapshot, bool data);
+
+// Whether two records show the same item cells: the same columns of the
+// same items, over the same list layout.
+bool SameItemColumns(const NumericListViewSetting& a, const NumericListViewSetting& b);
+
 }  // namespace numlist

@@ -8,7 +8,10 @@
 #include <QFontMetrics>
 
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "GraphViewsFixture.h"
 #include "base/AppLog.h"
@@ -93,7 +96,14 @@ class ListModel : public FakeEquipment {
   bool IsHarmonicDCEnable() const override { return dc; }
   bool IsPFFunctionName() const override { return pfNames; }
   bool IsHarmonicsEnable() const override { return harmonics; }
+  // The threads the item pane's texts were made on since the last clear.
+  std::mutex textThreadsLock;
+  std::set<std::thread::id> itemTextThreads;
   QString GetValueText(float value, int, ScaledRangeArgs a, int flags) override {
+    if (flags == numlist::kItemTextFlags) {
+      std::lock_guard lock(textThreadsLock);
+      itemTextThreads.insert(std::this_thread::get_id());
+    }
     return QStringLiteral("%1 e%2 o%3 r%4 %5")
         .arg(static_cast<double>(value))
         .arg(a.element)
@@ -456,6 +466,47 @@ TEST_F(NumericListViews, UpdateThreadsShowNewDataAndStopWithTheirViews) {
       [&] { return head->CellText(0, 0) != numlist::NoValue() && item->CellText(0, 1) != numlist::NoValue(); }, 5000));
   Close();
   EXPECT_EQ(MeasureFrame::Get().ThreadRunFlags().load() & 0x30u, 0u);
+}
+
+// The item pane's value texts are made on its update thread: the window's
+// thread only shows them. Rows made from the record as it was when the
+// thread took it are not shown once the record shows other columns: the
+// window makes that update's rows itself from what it shows now.
+TEST_F(NumericListViews, ItemTextsAreMadeOnTheUpdateThreadFromTheRecordShown) {
+  Open();
+  ASSERT_TRUE(testwait::Until([] { return (MeasureFrame::Get().ThreadRunFlags().load() & 0x30u) == 0x30u; }));
+  const auto wake = [&] {
+    {
+      std::lock_guard lock(model.textThreadsLock);
+      model.itemTextThreads.clear();
+    }
+    AppState::Get().ViewRedrawPending[ModeViewNumericList] = 1;
+    MeasureViewSlots::Get().Wake(ModeViewNumericList);
+  };
+  const auto madeOn = [&] {
+    std::lock_guard lock(model.textThreadsLock);
+    return model.itemTextThreads;
+  };
+  Feed(Snapshot(kListBase + 2 * kPerItem, 7));
+  wake();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return item->CellText(2, 1) == Word(kListBase + 2, 0, 2, 0x40040); }, 5000));
+  EXPECT_EQ(item->List().GetItemText(0, 1), Word(kListBase, 0, 0, 0x40040));
+  const std::set<std::thread::id> threads = madeOn();
+  EXPECT_FALSE(threads.empty());
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "an item text made on the window's thread";
+
+  // The thread makes the next rows from the record of element 1 (index 0);
+  // before the window takes them, the record shows element 3 (index 2, its
+  // words one item later in the layout).
+  Feed(Snapshot(kListBase + 3 * kPerItem, 8));
+  wake();
+  ASSERT_TRUE(testwait::Until([&] { return !madeOn().empty(); }));
+  Record().OrderElement[0] = 2;
+  Record().HarmonicItemLayout = {HarmonicItemKey(0, 0), HarmonicItemKey(0, 2)};
+  EXPECT_TRUE(
+      uitest::pumpUntil([&] { return item->CellText(2, 1) == Word(kListBase + kPerItem + 2, 2, 2, 0x40040); }, 5000))
+      << item->CellText(2, 1).toStdString();
+  EXPECT_EQ(item->List().GetItemText(0, 1), Word(kListBase + kPerItem, 2, 0, 0x40040));
 }
 
 TEST_F(NumericListViews, AnalyzePanesShowNoDataAndRunNoThread) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "models/common/SpecialValues.h"
+#include "models/common/ValueText.h"
 
 namespace qx410 {
 
@@ -121,12 +122,12 @@ QString FormatValueWithPrefix(float x, int decimals, int exponent) {
     default: break;
   }
   switch (decimals) {
-    case 0: return QString::asprintf("%6d%c", models::TruncInt(x), letter);
-    case 1: return QString::asprintf("%5.1f%c", double(x), letter);
-    case 2: return QString::asprintf("%4.2f%c", double(x), letter);
-    case 3: return QString::asprintf("%3.3f%c", double(x), letter);
-    case 4: return QString::asprintf("%2.4f%c", double(x), letter);
-    case 5: return QString::asprintf("%1.5f%c", double(x), letter);
+    case 0: return IntegerText(models::TruncInt(x), 6, letter);
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: return FixedText(double(x), 6 - decimals, decimals, letter);
     default: return {};
   }
 }

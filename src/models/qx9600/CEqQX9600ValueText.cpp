@@ -173,7 +173,7 @@ QString IntegrationTimeText(float seconds) {
   const double ms = std::trunc(static_cast<double>(seconds) * 1000.0);
   if (!std::isfinite(ms) || std::fabs(ms) >= 9.2e18) return models::SpecialText(models::kTextNoData);
   const auto t = models::TruncInt<long long>(ms);
-  return QString::asprintf("%lld:%02lld:%02lld.%03lld", t / 3600000, (t / 60000) % 60, (t / 1000) % 60, t % 1000);
+  return ClockText(t / 3600000, (t / 60000) % 60, (t / 1000) % 60, t % 1000, 3);
 }
 
 }  // namespace qx9600
@@ -338,7 +338,7 @@ QString CEqQX9600::GetValueText(float value, int function, ScaledRangeArgs args,
       return FormatTimeText(qx9600::IntOf(value));
     case 25:
       if (models::IsNoDataValue(value)) return QStringLiteral("---------");
-      return QString::asprintf("%ld", static_cast<long>(qx9600::IntOf(value)));
+      return IntegerText(static_cast<long>(qx9600::IntOf(value)));
     default:
       digits = magnitude > 1.4f * std::fabs(range) ? LookUpDigits(qx9600::SixDigitTable(), magnitude)
                                                     : LookUpDigits(qx9600::RangeDigitTable(), std::fabs(range));
