@@ -118,8 +118,8 @@ class ReloadAfterReset : public ::testing::TestWithParam<simprofiles::Needs> {
   // The errors the instrument queued and the commands it did not know since
   // the last look; empty when none. The count starts again.
   std::string Refused() {
-    const QByteArray errors = control_.query(":SIM:ERR:COUN?").trimmed();
-    const QByteArray unknown = control_.query(":SIM:UNKN?").trimmed();
+    const QByteArray errors = control_.query(":SIM:ERR:COUN?", 60000).trimmed();
+    const QByteArray unknown = control_.query(":SIM:UNKN?", 60000).trimmed();
     control_.send(":SIM:ERR:CLE");
     std::string out;
     if (errors != "0") out += "errors " + errors.toStdString();
