@@ -2,7 +2,7 @@
 #
 # PE_TSAN: the build is made with ThreadSanitizer (-fsanitize=thread in the
 # compile flags). Every program of that build then links
-# src/framework/TsanChildStart.cpp, which lets Qt start child processes
+# src/framework/TsanRuntime.cpp, which lets Qt start child processes
 # with a fork the sanitizer's runtime sees (the file says why).
 string(TOUPPER "${CMAKE_BUILD_TYPE}" pe_build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pe_build_type}}" MATCHES "-fsanitize=[^ ]*thread")
@@ -11,11 +11,22 @@ else()
   set(PE_TSAN OFF)
 endif()
 
+# How much longer a test may take than its bound in the ordinary build:
+# ThreadSanitizer's programs run five to fifteen times slower, the address
+# sanitizer's about two times.
 if(PE_TSAN)
-  add_library(pe_tsan_child_start OBJECT "${PROJECT_SOURCE_DIR}/src/framework/TsanChildStart.cpp")
-  set_target_properties(pe_tsan_child_start PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
-  target_compile_options(pe_tsan_child_start PRIVATE ${PE_WARNINGS})
+  set(PE_TEST_TIMEOUT_SCALE 4)
+elseif("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pe_build_type}}" MATCHES "-fsanitize=[^ ]*address")
+  set(PE_TEST_TIMEOUT_SCALE 2)
+else()
+  set(PE_TEST_TIMEOUT_SCALE 1)
+endif()
+
+if(PE_TSAN)
+  add_library(pe_tsan_runtime OBJECT "${PROJECT_SOURCE_DIR}/src/framework/TsanRuntime.cpp")
+  set_target_properties(pe_tsan_runtime PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  target_compile_options(pe_tsan_runtime PRIVATE ${PE_WARNINGS})
   # Programs only: a static library holding the object would never hand it
   # to a link (nothing of the program asks for it by name).
-  link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:pe_tsan_child_start>>")
+  link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:pe_tsan_runtime>>")
 endif()

@@ -5,14 +5,24 @@
 // nothing.
 //
 // Qt is not instrumented and its queue locks are futexes, so the runtime
-// does not see that a worker's post happens before the receiver runs the
-// posted message or call: everything the poster wrote before the post (the
-// copied payload, the object the payload points to) would be reported as
-// a race with the receiver's reads. Each hand-over of the framework
-// (fw::PostMessage and its delivery, fw::PostCall, the cross-process
-// listener, fw::QueuedCall) marks the post with HandOverRelease on a key
-// that travels with it and the delivery with HandOverAcquire on the same
-// key, before the receiver's code runs.
+// does not see that a post happens before the receiver runs the posted
+// message or call: everything the poster wrote before the post (the copied
+// payload, the object the payload points to) would be reported as a race
+// with the receiver's reads. So:
+//
+// - each post of the framework (fw::PostMessage, fw::PostCall,
+//   fw::QueuedCall, the cross-process listener's and the message holds'
+//   posts) releases the event it posts (HandOverRelease on the event,
+//   after the event is made and before Qt queues it);
+// - before Qt delivers any event, the build's runtime support
+//   (framework/TsanRuntime.cpp) acquires it, before any code of the
+//   project (an application event filter, the receiver) reads it;
+// - a posted event of the framework also acquires itself when it is
+//   destroyed undelivered.
+//
+// A thread therefore hands data to another thread through these and never
+// through QMetaObject::invokeMethod, a queued connection or Qt's blocking
+// queued call, whose posts and waits the framework cannot mark.
 
 #if defined(__SANITIZE_THREAD__)
 #define PE_THREAD_SANITIZER 1

@@ -3,6 +3,7 @@
 #include "framework/CrossProcess.h"
 #include "framework/IpcHandleTable.h"
 #include "framework/IpcLog.h"
+#include "framework/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,11 +23,22 @@
 namespace fw {
 namespace {
 
+// The events below go from one thread to another through Qt's queue, which
+// ThreadSanitizer cannot see (framework/ThreadSanitizer.h): each is posted
+// with postHandedOver, its delivery takes it over before anything reads it,
+// and so does its destructor, which also runs when the event is dropped
+// undelivered.
+void postHandedOver(QObject* receiver, QEvent* e, int priority = Qt::NormalEventPriority) {
+  HandOverRelease(e);
+  QCoreApplication::postEvent(receiver, e, priority);
+}
+
 // One private message on its way through Qt's event queue.
 class MessageEvent : public QEvent {
  public:
   MessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
       : QEvent(type()), message_(message), wParam_(wParam), lParam_(lParam) {}
+  ~MessageEvent() override { HandOverAcquire(this); }
   static QEvent::Type type() {
     static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
     return t;
@@ -36,15 +48,24 @@ class MessageEvent : public QEvent {
   LPARAM lParam_;
 };
 
-// A call queued to a thread (PostCall, or what a hold let wait).
+// A call queued to a thread (PostCall, QueuedCall, or what a hold let
+// wait). A queued call (QueuedCall) is not held and runs only while its
+// context lives.
 class CallEvent : public QEvent {
  public:
   explicit CallEvent(std::function<void()> fn) : QEvent(type()), fn_(std::move(fn)) {}
+  CallEvent(std::function<void()> fn, QObject* context, bool ownRelay)
+      : QEvent(type()), fn_(std::move(fn)), queued_(true), ownRelay_(ownRelay), context_(context) {}
+  ~CallEvent() override { HandOverAcquire(this); }
   static QEvent::Type type() {
     static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
     return t;
   }
   std::function<void()> fn_;
+  bool queued_ = false;
+  // The relay was made for this one call and goes with it.
+  bool ownRelay_ = false;
+  QPointer<QObject> context_;
 };
 
 // The holds of this thread and what waits behind them.
@@ -55,9 +76,15 @@ thread_local std::vector<std::function<void()>> t_held;
 class CallRelay : public QObject {
  public:
   bool event(QEvent* e) override {
+    HandOverAcquire(e);
     if (e->type() != CallEvent::type()) return QObject::event(e);
     auto* call = static_cast<CallEvent*>(e);
     if (!call->fn_) return true;
+    if (call->queued_) {
+      if (call->ownRelay_) deleteLater();
+      if (call->context_) call->fn_();
+      return true;
+    }
     if (t_holds > 0) {
       t_held.push_back(std::move(call->fn_));
       return true;
@@ -136,10 +163,12 @@ int parkedThreadId() {
       [](void* arg) -> void* {
         auto* s = static_cast<Start*>(arg);
         {
+          // Told under the lock: the waiter cannot see the id, return and
+          // delete `start` while this thread is still in notify_all.
           std::lock_guard<std::mutex> lock(s->m);
           s->tid = static_cast<int>(::syscall(SYS_gettid));
+          s->cv.notify_all();
         }
-        s->cv.notify_all();
         for (;;) ::pause();
         return nullptr;
       },
@@ -194,7 +223,7 @@ class HandleTable {
     std::lock_guard<std::mutex> lock(m_);
     auto it = entries_.find(hwnd);
     if (it == entries_.end()) return false;
-    QCoreApplication::postEvent(it->second.receiver, new MessageEvent(message, wParam, lParam));
+    postHandedOver(it->second.receiver, new MessageEvent(message, wParam, lParam));
     return true;
   }
 
@@ -249,6 +278,7 @@ class HandleTable {
 };
 
 bool Receiver::event(QEvent* e) {
+  HandOverAcquire(e);
   if (e->type() != MessageEvent::type()) return QObject::event(e);
   auto* m = static_cast<MessageEvent*>(e);
   if (t_holds > 0) {
@@ -283,18 +313,18 @@ bool PostLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 MessageTarget::~MessageTarget() { UnregisterHandle(); }
 
-HWND MessageTarget::GetSafeHwnd() const { return hwnd_; }
+HWND MessageTarget::GetSafeHwnd() const { return hwnd_.load(); }
 
 HWND MessageTarget::RegisterHandle(QObject* self) {
-  if (hwnd_ || !self) return hwnd_;
-  hwnd_ = HandleTable::instance().add(this, self);
-  return hwnd_;
+  if (const HWND hwnd = hwnd_.load(); hwnd || !self) return hwnd;
+  const HWND hwnd = HandleTable::instance().add(this, self);
+  hwnd_.store(hwnd);
+  return hwnd;
 }
 
 void MessageTarget::UnregisterHandle() {
-  if (!hwnd_) return;
-  const HWND hwnd = hwnd_;
-  hwnd_ = 0;
+  const HWND hwnd = hwnd_.exchange(0);
+  if (!hwnd) return;
   // Unpublish first: a message arriving from another process now finds no
   // socket instead of a window that is half gone.
   UnpublishHandle(hwnd);
@@ -304,11 +334,15 @@ void MessageTarget::UnregisterHandle() {
 bool MessageTarget::Publish() { return Publish(QString()); }
 
 bool MessageTarget::Publish(const QString& runtimeFolder) {
-  if (!hwnd_) return false;
-  return PublishHandle(hwnd_, runtimeFolder);
+  const HWND hwnd = hwnd_.load();
+  if (!hwnd) return false;
+  return PublishHandle(hwnd, runtimeFolder);
 }
 
-bool MessageTarget::IsPublished() const { return hwnd_ && IsHandlePublished(hwnd_); }
+bool MessageTarget::IsPublished() const {
+  const HWND hwnd = hwnd_.load();
+  return hwnd && IsHandlePublished(hwnd);
+}
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return false;
@@ -337,7 +371,22 @@ void PostCall(std::function<void()> fn) {
     fn();
     return;
   }
-  QCoreApplication::postEvent(applicationRelay(), new CallEvent(std::move(fn)));
+  postHandedOver(applicationRelay(), new CallEvent(std::move(fn)));
+}
+
+void QueuedCall(QObject* context, std::function<void()> fn) {
+  if (!fn || !context) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  QThread* thread = context->thread();
+  if (app && thread == app->thread()) {
+    postHandedOver(applicationRelay(), new CallEvent(std::move(fn), context, false));
+    return;
+  }
+  // Another thread keeps no relay of its own (it may end at any time): the
+  // call takes one along, made here and moved to that thread.
+  auto* relay = new CallRelay;
+  if (thread != relay->thread()) relay->moveToThread(thread);
+  postHandedOver(relay, new CallEvent(std::move(fn), context, true));
 }
 
 MessageHold::MessageHold() { ++t_holds; }
@@ -346,7 +395,7 @@ MessageHold::~MessageHold() {
   if (--t_holds > 0 || t_held.empty()) return;
   std::vector<std::function<void()>> held;
   held.swap(t_held);
-  for (auto& fn : held) QCoreApplication::postEvent(threadRelay(), new CallEvent(std::move(fn)), Qt::HighEventPriority);
+  for (auto& fn : held) postHandedOver(threadRelay(), new CallEvent(std::move(fn)), Qt::HighEventPriority);
 }
 
 bool MessagesHeld() { return t_holds > 0; }

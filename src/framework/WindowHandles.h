@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -55,7 +56,8 @@ class MessageTarget {
   HWND RegisterHandle(QObject* self);
 
  private:
-  HWND hwnd_ = 0;
+  // Read from any thread (a worker posts to a dialog it waits for).
+  std::atomic<HWND> hwnd_{0};
 };
 
 // Queues a message for the target's thread. Any thread. Returns false (and
@@ -79,6 +81,15 @@ MessageTarget* FromHandle(HWND hwnd);
 // Runs fn on the application's thread from its event loop, in the order of
 // the calls. Any thread; without an application object fn runs at once.
 void PostCall(std::function<void()> fn);
+
+// Runs fn on the thread of `context` from its event loop, as a queued Qt
+// call (QMetaObject::invokeMethod with Qt::QueuedConnection) does: a hold
+// (below) does not keep it, and it is dropped when `context` is gone by
+// then. Any thread. Use it (or PostCall, PostMessage) for whatever a worker
+// hands to the window's thread, not invokeMethod: these tell
+// ThreadSanitizer that the call comes after everything the poster did
+// before it (framework/ThreadSanitizer.h).
+void QueuedCall(QObject* context, std::function<void()> fn);
 
 // While a hold lives on a thread, the messages posted to the targets of that
 // thread, the ticks of its windows' timers and the calls of PostCall wait:

@@ -1,18 +1,15 @@
 #include "panes/CDlgWaitThread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
+#include "framework/WindowHandles.h"
 #include "panes/CWaitSearch.h"
 
 void CDlgWaitThread::ResumeThread() {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [this] {
-        InitInstance();
-        delete this;
-      },
-      Qt::QueuedConnection);
+  fw::QueuedCall(QCoreApplication::instance(), [this] {
+    InitInstance();
+    delete this;
+  });
 }
 
 bool CDlgWaitThread::InitInstance() {

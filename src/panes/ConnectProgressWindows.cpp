@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "framework/ui/ProgressCtrl.h"
+#include "framework/WindowHandles.h"
 #include "framework/ui/Wnd.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 template <class Fn>
 void onUiThread(Fn fn) {
   if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    fw::QueuedCall(app, std::move(fn));
 }
 
 }  // namespace

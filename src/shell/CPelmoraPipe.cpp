@@ -1,7 +1,6 @@
 #include "shell/CPelmoraPipe.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
@@ -18,12 +17,9 @@ template <class Fn>
 void onUiThread(const std::shared_ptr<std::atomic<bool>>& alive, Fn fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
-  QMetaObject::invokeMethod(
-      app,
-      [alive, fn = std::move(fn)]() mutable {
-        if (alive->load()) fn();
-      },
-      Qt::QueuedConnection);
+  fw::QueuedCall(app, [alive, fn = std::move(fn)]() mutable {
+    if (alive->load()) fn();
+  });
 }
 
 }  // namespace

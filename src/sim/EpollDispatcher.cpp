@@ -17,6 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "framework/ThreadSanitizer.h"
+
 namespace sim {
 
 EpollDispatcher::EpollDispatcher(QObject* parent) : QAbstractEventDispatcher(parent) {
@@ -29,6 +31,8 @@ EpollDispatcher::EpollDispatcher(QObject* parent) : QAbstractEventDispatcher(par
 }
 
 EpollDispatcher::~EpollDispatcher() {
+  // After every wake-up from another thread (wakeUp).
+  fw::HandOverAcquire(this);
   ::close(wake_);
   ::close(epoll_);
 }
@@ -132,6 +136,10 @@ int EpollDispatcher::remainingTime(int timerId) {
 void EpollDispatcher::wakeUp() {
   const std::uint64_t one = 1;
   [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  // Called from any thread (a post, the end of the loop); Qt lets the
+  // loop's thread destroy the loop only after the call (its own lock, which
+  // the thread sanitizer cannot see).
+  fw::HandOverRelease(this);
 }
 
 void EpollDispatcher::interrupt() {

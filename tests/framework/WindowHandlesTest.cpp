@@ -1,5 +1,6 @@
 #include "IpcTestSupport.h"
 
+#include "framework/Event.h"
 #include "framework/IpcLog.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
@@ -100,7 +101,14 @@ TEST(WindowHandles, TargetOfAWorkerThreadReceivesOnThatThread) {
   // Sending from here is not synchronous across threads: it becomes a post.
   EXPECT_EQ(fw::SendMessage(h, fw::WM_USER + 2, 0, 0), 0);
   ASSERT_TRUE(pumpUntil([&] { return target->count == 2; }));
-  QMetaObject::invokeMethod(target, [target] { delete target; }, Qt::BlockingQueuedConnection);
+  // Deleted on its own thread, through the framework's queued call (which
+  // the thread sanitizer sees, unlike Qt's blocking call).
+  fw::Event deleted(true);
+  fw::QueuedCall(target, [target, &deleted] {
+    delete target;
+    deleted.Set();
+  });
+  ASSERT_TRUE(deleted.Wait(30000));
   EXPECT_FALSE(fw::IsWindow(h));
   thread.quit();
   thread.wait();
@@ -196,4 +204,48 @@ TEST(WindowHandles, AHoldKeepsPostsAndCallsAndGivesThemBackInOrder) {
   EXPECT_EQ(got[1].wParam, 2u);
   EXPECT_EQ(got[2].wParam, 3u) << "a later post overtook the held ones";
   EXPECT_EQ(calls, std::vector<int>({1})) << "the call kept its place between the posts";
+}
+
+// A queued call runs on the thread of its context, from a worker as from
+// the context's own thread; a hold does not keep it (Qt's queued calls are
+// served while a window waits); a context that is gone by then drops it.
+TEST(WindowHandles, AQueuedCallRunsOnItsContextsThreadUnheldAndNotAfterTheContext) {
+  QObject here;
+  std::vector<QThread*> ranOn;
+  {
+    fw::MessageHold hold;
+    std::thread worker([&] { fw::QueuedCall(&here, [&] { ranOn.push_back(QThread::currentThread()); }); });
+    worker.join();
+    ASSERT_TRUE(pumpUntil([&] { return ranOn.size() == 1; })) << "a hold kept the call, or it never ran";
+  }
+  EXPECT_EQ(ranOn[0], QThread::currentThread());
+
+  QThread thread;
+  thread.start();
+  auto* there = new QObject;
+  there->moveToThread(&thread);
+  fw::Event ran(true);
+  QThread* runner = nullptr;
+  fw::QueuedCall(there, [&] {
+    runner = QThread::currentThread();
+    ran.Set();
+  });
+  ASSERT_TRUE(ran.Wait(30000));
+  EXPECT_EQ(runner, &thread);
+
+  auto gone = std::make_unique<QObject>();
+  bool late = false;
+  fw::QueuedCall(gone.get(), [&] { late = true; });
+  gone.reset();
+  drainEvents();
+  EXPECT_FALSE(late) << "the call ran after its context was gone";
+
+  fw::Event deleted(true);
+  fw::QueuedCall(there, [there, &deleted] {
+    delete there;
+    deleted.Set();
+  });
+  ASSERT_TRUE(deleted.Wait(30000));
+  thread.quit();
+  thread.wait();
 }

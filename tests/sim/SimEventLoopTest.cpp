@@ -13,8 +13,28 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
+#include "framework/Event.h"
+#include "framework/WindowHandles.h"
 #include "sim/EpollDispatcher.h"
+
+namespace {
+
+// Runs f in the thread of `context` and waits until it has run there. The
+// calls go through the framework's queued call and the wait through an
+// event of its own, so that the thread sanitizer sees what f did come
+// before what follows here (Qt's blocking queued call waits in Qt).
+void RunInLoopThread(QObject* context, std::function<void()> f) {
+  auto done = std::make_shared<fw::Event>(true);
+  fw::QueuedCall(context, [f = std::move(f), done] {
+    f();
+    done->Set();
+  });
+  EXPECT_TRUE(done->Wait(30000)) << "the call did not run in the loop's thread";
+}
+
+}  // namespace
 
 TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   int pair[2];
@@ -67,7 +87,7 @@ TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   EXPECT_EQ(writable.load(), 1);
   // A call posted from here runs in the loop, and quitting ends it.
   std::atomic<bool> posted{false};
-  QMetaObject::invokeMethod(context, [&] { posted = true; });
+  fw::QueuedCall(context, [&] { posted = true; });
   deadline.setRemainingTime(10000);
   while (!deadline.hasExpired() && !posted) QThread::msleep(5);
   EXPECT_TRUE(posted.load());
@@ -78,7 +98,7 @@ TEST(SimEventLoop, DeliversSocketsTimersAndPostedEvents) {
   // The context and its children go in their own thread before it quits: a
   // call still queued when the loop ends would never run, and they would
   // be lost.
-  QMetaObject::invokeMethod(context, [context] { delete context; }, Qt::BlockingQueuedConnection);
+  RunInLoopThread(context, [context] { delete context; });
   thread.quit();
   EXPECT_TRUE(thread.wait(10000));
   ::close(pair[0]);
@@ -98,11 +118,11 @@ struct ReadAheadLoop {
     thread.start();
   }
   ~ReadAheadLoop() {
-    QMetaObject::invokeMethod(context, [this] { delete context; }, Qt::BlockingQueuedConnection);
+    RunInLoopThread(context, [this] { delete context; });
     thread.quit();
     thread.wait(10000);
   }
-  void inLoop(const std::function<void()>& f) { QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection); }
+  void inLoop(const std::function<void()>& f) { RunInLoopThread(context, f); }
 };
 
 // Reads a socket for the loop, as a session does.
@@ -188,7 +208,7 @@ TEST(SimEventLoop, TwoSocketsAreReadInTheOrderTheirInputCame) {
   });
   // The loop is held in a call while b's input and then a's arrive, and a
   // is armed as it leaves the call.
-  QMetaObject::invokeMethod(l.context, [&] {
+  fw::QueuedCall(l.context, [&] {
     held = true;
     QDeadlineTimer bound(10000);
     while (!written && !bound.hasExpired()) QThread::msleep(1);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/WindowHandles.h"
 #include "framework/ui/Frames.h"
 #include "framework/ui/Menu.h"
 
@@ -190,7 +191,7 @@ void RequestCommandUpdates() {
     passes->Request();
     return;
   }
-  QMetaObject::invokeMethod(passes, [passes] { passes->Request(); }, Qt::QueuedConnection);
+  QueuedCall(passes, [passes] { passes->Request(); });
 }
 
 void NoteHandledMessage() {

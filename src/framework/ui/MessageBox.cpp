@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "framework/IpcLog.h"
+#include "framework/WindowHandles.h"
 #include "framework/ui/Wnd.h"
 
 namespace fw {
@@ -203,23 +204,20 @@ int MessageBox(const QString& text, const QString& caption, UINT type, HWND owne
   }
   ensureShutdownHook();
   auto pending = std::make_shared<PendingAnswer>();
-  QMetaObject::invokeMethod(
-      app,
-      [pending, r] {
-        int answer = CancelMessageBoxAnswer(r.type);
-        try {
-          answer = answerOnUiThread(r);
-        } catch (...) {
-          ReportDispatchException(std::current_exception(), 0);
-        }
-        {
-          std::lock_guard<std::mutex> lock(pending->m);
-          pending->done = true;
-          pending->answer = answer;
-        }
-        pending->cv.notify_all();
-      },
-      Qt::QueuedConnection);
+  QueuedCall(app, [pending, r] {
+    int answer = CancelMessageBoxAnswer(r.type);
+    try {
+      answer = answerOnUiThread(r);
+    } catch (...) {
+      ReportDispatchException(std::current_exception(), 0);
+    }
+    {
+      std::lock_guard<std::mutex> lock(pending->m);
+      pending->done = true;
+      pending->answer = answer;
+    }
+    pending->cv.notify_all();
+  });
   std::unique_lock<std::mutex> lock(pending->m);
   while (!pending->done) {
     pending->cv.wait_for(lock, std::chrono::milliseconds(100));
