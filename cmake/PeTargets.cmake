@@ -167,11 +167,19 @@ function(pe_model_drivers out)
   set(${out} ${drivers} PARENT_SCOPE)
 endfunction()
 
-# pe_add_test(<name> [DEPS <targets...>] [PROPERTIES <ctest props...>])
+# pe_add_test(<name> [THREADED [UNTHREADED <suites...>]] [DEPS <targets...>]
+#             [PROPERTIES <ctest props...>])
 # A GoogleTest program of every source directly in the calling folder, linked with the
 # shared test main, each test registered with CTest as its own process.
+# THREADED: its tests run the program's threads (a connect, a measurement,
+# the auto-range thread, the window's workers, the simulator as a process,
+# the instrument library's and the framework's threads); they carry the
+# CTest label "threaded", which the ThreadSanitizer run takes
+# (scripts/sanitize tsan) and whose programs target pe_threaded_tests
+# builds. UNTHREADED: GoogleTest patterns of suites of such a program that
+# the label leaves out (the caller says why).
 function(pe_add_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "DEPS;PROPERTIES;UNTHREADED" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${srcs})
@@ -179,8 +187,31 @@ function(pe_add_test name)
   target_link_libraries(${name} PRIVATE pe_testsupport ${ARG_DEPS})
   pe_apply_test_flags(${name})
   pe_apply_pch(${name} TEST)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 ENVIRONMENT "PE_BIN_DIR=${PE_BIN_DIR}" ${ARG_PROPERTIES})
+  set(properties TIMEOUT 120 ${ARG_PROPERTIES})
+  # A sanitizer build runs several times slower: its tests get longer
+  # bounds (PE_TEST_TIMEOUT_SCALE, cmake/PeSanitizers.cmake).
+  list(FIND properties TIMEOUT at)
+  while(at GREATER -1)
+    math(EXPR value_at "${at} + 1")
+    list(GET properties ${value_at} timeout)
+    math(EXPR timeout "${timeout} * ${PE_TEST_TIMEOUT_SCALE}")
+    list(REMOVE_AT properties ${at} ${value_at})
+    set(scaled_timeout ${timeout})
+    list(FIND properties TIMEOUT at)
+  endwhile()
+  math(EXPR discovery_timeout "60 * ${PE_TEST_TIMEOUT_SCALE}")
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout})
+  set(properties TIMEOUT ${scaled_timeout} ENVIRONMENT "PE_BIN_DIR=${PE_BIN_DIR}" ${properties})
+  if(NOT ARG_THREADED)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
+    return()
+  endif()
+  add_dependencies(pe_threaded_tests ${name})
+  if(NOT ARG_UNTHREADED)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties} LABELS threaded)
+    return()
+  endif()
+  string(JOIN ":" unthreaded ${ARG_UNTHREADED})
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${unthreaded}" PROPERTIES ${properties} LABELS threaded)
+  gtest_discover_tests(${name} ${discovery} TEST_FILTER "${unthreaded}" PROPERTIES ${properties})
 endfunction()

@@ -192,11 +192,14 @@ class RecordingWatch : public ReplyWaitWatch {
  public:
   void ReplyLate(int attempt, int limit) override {
     late.emplace_back(attempt, limit);
+    ++lateCount;
     if (cancelWhenLate) cancelled = true;
   }
   void ReplyWaitEnded() override { ++ended; }
   bool Cancelled() const override { return cancelled.load(); }
   std::vector<std::pair<int, int>> late;
+  // What another thread may look at while the wait goes on.
+  std::atomic<int> lateCount{0};
   int ended = 0;
   bool cancelWhenLate = false;
   std::atomic<bool> cancelled{false};
@@ -295,7 +298,7 @@ TEST_F(Primitives, AWatchedCommandWaitingForTheLineTellsTheWatchAndItsCancelSend
       std::thread freer;
       if (!cancel)
         freer = std::thread([&] {
-          while (watch.late.empty() && !release) std::this_thread::sleep_for(milliseconds(5));
+          while (watch.lateCount == 0 && !release) std::this_thread::sleep_for(milliseconds(5));
           release = true;
         });
       result = eq_.Query(eq_.DeviceId, QStringLiteral("*IDN?"), reply);

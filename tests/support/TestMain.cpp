@@ -9,8 +9,10 @@
 #include <QApplication>
 
 #include "framework/Locale.h"
+#include "framework/ThreadSanitizer.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 class IsolationListener : public testing::EmptyTestEventListener {
@@ -20,6 +22,12 @@ class IsolationListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef PE_THREAD_SANITIZER
+  // The sanitizer's runtime starts a thread of its own with the first
+  // thread the program makes; made here, it is not taken for one of the
+  // threads a test started (testwait::StartedAsleep).
+  std::thread([] {}).join();
+#endif
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // No test may ever search or probe outside loopback.
   ::setenv("BRIMLINK_LOOPBACK_ONLY", "1", 1);
