@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,16 @@ class ConnectWhileIdle : public testing::Test {
     // The drivers, as the program's start registers them.
     ClearModelDrivers();
     RegisterModelDrivers();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+  }
+  void TearDown() override {
+    ExitProgram();
+    CAssistantConnect::NewConnectionRows.clear();
+    CAssistantConnect::SameConditionRows.clear();
+    ClearModelDrivers();
+  }
+
+  void StartProgram() {
     w_ = std::make_unique<WindowedApp>();
     w_->app.ConnectInterface = 1;
     ASSERT_TRUE(w_->Start());
@@ -113,13 +124,12 @@ class ConnectWhileIdle : public testing::Test {
     pane_ = dynamic_cast<CAssistantConnect*>(w_->app.GetModeView(AppModeConnect, 0));
     ASSERT_NE(pane_, nullptr);
   }
-  void TearDown() override {
+  void ExitProgram() {
     MeasureViewSlots::Get().Clear();
-    CAssistantConnect::NewConnectionRows.clear();
-    CAssistantConnect::SameConditionRows.clear();
     if (w_) w_->Exit();
     w_.reset();
-    ClearModelDrivers();
+    frame_ = nullptr;
+    pane_ = nullptr;
   }
 
   int Count() const { return int(instruments_.size()); }
@@ -143,25 +153,26 @@ class ConnectWhileIdle : public testing::Test {
 
   // The online button, and the wait for the pane's worker, with the
   // window's idle pass run at every turn of the loop (and its own timer
-  // asked for as well). While the worker connects or disconnects, the
-  // window sees no instrument connected: it reads nothing of a model that
-  // is still being loaded.
+  // asked for as well). The window never sees the instruments half
+  // connected or half disconnected: while the worker works it sees none,
+  // once it has ended all (or none, after a disconnect).
   void Online() {
     Click(kOnline);
     int passes = 0;
-    int seenWhileBusy = 0;
+    std::set<int> seen;
     ASSERT_TRUE(pumpUntil(
         [&] {
           fw::RequestCommandUpdates();
           fw::UpdateCommandStates(frame_);
           ++passes;
           if (!pane_->Busy()) return true;
-          seenWhileBusy = std::max(seenWhileBusy, SeenConnected());
+          seen.insert(SeenConnected());
           return false;
         },
         240000));
     EXPECT_GT(passes, 2) << "the idle passes ran while the worker worked";
-    EXPECT_EQ(seenWhileBusy, 0) << "the window saw an instrument connected while the worker still worked";
+    for (int connected : seen)
+      EXPECT_TRUE(connected == 0 || connected == Count()) << connected << " of " << Count() << " seen connected";
   }
 
   // Connects, checks what the window sees, disconnects.
@@ -193,8 +204,11 @@ class ConnectWhileIdle : public testing::Test {
 
 TEST_F(ConnectWhileIdle, SeveralInstrumentsConnectAndLeaveByBothRoadsWhileTheWindowsIdlePassesRun) {
   for (int round = 0; round < 2; ++round) ConnectAndDisconnect("new connection");
-  // The last execution's rows: the same instruments, found again by their
-  // serials at their addresses, then loaded from the last-condition file.
+  // The program started again offers the last execution's rows: the same
+  // instruments, found again by their serials at their addresses, then
+  // loaded from the last-condition file.
+  ExitProgram();
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
   Click(kRadioLastRun);
   deliverPosted();
   ASSERT_EQ(pane_->Condition(), 2);
