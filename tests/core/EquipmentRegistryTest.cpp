@@ -1,4 +1,5 @@
 #include "core/CConfigData.h"
+#include "base/AppServices.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommEther.h"
@@ -145,6 +146,40 @@ TEST_F(EquipmentRegistry, AModelTheWindowTookOutlivesItsReplacementOnAnotherThre
   EXPECT_EQ(g_modelsAlive, 0);
   QCoreApplication::processEvents();  // a call still queued finds nothing to free
   EXPECT_EQ(g_modelsAlive, 0);
+}
+
+// While a connect works on the models on another thread, this thread is
+// handed none of them: the entries are there, without objects, and no
+// instrument is connected. The thread that carries the work sees them all
+// along, and this thread sees them again once the work has ended.
+TEST_F(EquipmentRegistry, WhileAConnectWorksElsewhereNoModelIsHandedOut) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  CEquipment* model = cfg.GetEquipmentModel(0);
+  ASSERT_NE(model, nullptr);
+  model->Connected = true;
+  {
+    const ConnectWorkScope work{ConnectWorkScope::OnAnotherThread{}};
+    EquipmentEntry e;
+    ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+    EXPECT_EQ(e.Equipment, nullptr);
+    EXPECT_EQ(e.Comm, nullptr);
+    EXPECT_EQ(cfg.GetEquipmentModel(0), nullptr);
+    EXPECT_EQ(cfg.GetEquipmentEntries().at(0).Equipment, nullptr);
+    ConnectionSetting info;
+    ASSERT_TRUE(cfg.GetEquipmentInfo(0, info));
+    EXPECT_FALSE(info.Connected);
+    EXPECT_FALSE(cfg.IsAnyEquipmentConnected());
+    EXPECT_EQ(cfg.GetEquipmentCount(), 1);
+    CEquipment* seenByWorker = nullptr;
+    std::thread worker([&] {
+      const ConnectWorkScope own;
+      seenByWorker = cfg.GetEquipmentModel(0);
+    });
+    worker.join();
+    EXPECT_EQ(seenByWorker, model);
+  }
+  EXPECT_EQ(cfg.GetEquipmentModel(0), model);
+  EXPECT_TRUE(cfg.IsAnyEquipmentConnected());
 }
 
 TEST_F(EquipmentRegistry, GetEquipmentInfoCarriesTheEntryAndTheModelsState) {
