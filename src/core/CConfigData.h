@@ -99,7 +99,8 @@ class CConfigData {
   // A model and its holder that a new entry or a clear removes are retired,
   // not deleted: a pointer taken from the registry stays valid until the
   // application's thread is back in its event loop, which deletes them by
-  // a call posted to it. Retired on the application's thread while no event
+  // a call posted to it (fw::PostCall: held back while a window there waits
+  // for a reply). Retired on the application's thread while no event
   // loop runs there (start-up, shutdown, the batch mode, a test's body) or
   // where no application object exists, they are deleted at once: no
   // window's reader can hold them then, and no other thread holds a model

@@ -7,6 +7,7 @@
 #include "base/CIniFileMap.h"
 #include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
+#include "framework/WindowHandles.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommUsb.h"
 #include "instrument/CEquipment.h"
@@ -16,7 +17,6 @@
 #include "base/AppServices.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -146,13 +146,11 @@ void CConfigData::releaseRetired() const {
   }
   // Whatever was retired until the call runs goes with it; a call that
   // comes after this object went finds nothing (its destructor deleted the
-  // rest).
-  QMetaObject::invokeMethod(
-      app,
-      [weak = std::weak_ptr<Registry>(registry_)] {
-        if (const std::shared_ptr<Registry> registry = weak.lock()) registry->deleteRetiredNow();
-      },
-      Qt::QueuedConnection);
+  // rest). A window that waits for a reply holds the call back
+  // (fw::MessageHold): what it took is not deleted under its wait.
+  fw::PostCall([weak = std::weak_ptr<Registry>(registry_)] {
+    if (const std::shared_ptr<Registry> registry = weak.lock()) registry->deleteRetiredNow();
+  });
 }
 
 bool CConfigData::GetEquipmentEntry(int index, EquipmentEntry& out) const {
