@@ -507,8 +507,11 @@ struct CopyPair {
       ReportErrors(source, command);
     }
     if (source.Load() != 0) return false;
-    cfg.EquipmentRegistry[kSource].Equipment = &source;
-    cfg.EquipmentRegistry[kTarget].Equipment = &target;
+    EquipmentEntry entry;
+    entry.Equipment = &source;
+    cfg.PutEquipmentEntry(kSource, entry);
+    entry.Equipment = &target;
+    cfg.PutEquipmentEntry(kTarget, entry);
     AppServices::Get().SetConfig(&cfg);
     return resetTarget();
   }
@@ -518,7 +521,7 @@ struct CopyPair {
   }
   ~CopyPair() {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();  // the objects are this struct's
+    cfg.DropEquipmentEntries();  // the objects are this struct's
     source.EqDisconnect(false);
     target.EqDisconnect(false);
   }

@@ -84,10 +84,12 @@ int main(int argc, char** argv) {
   if (source->Load() != 0) return 1;
   CConfigData cfg;
   for (int i = 0; i < 2; ++i) {
-    EquipmentEntry& e = cfg.EquipmentRegistry[i];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(i, e);
     e.Enable = true;
     e.EqID = kQX7300Kind;
     e.Equipment = i == 0 ? source.get() : target.get();
+    cfg.PutEquipmentEntry(i, e);
   }
   AppServices::Get().SetConfig(&cfg);
 
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
     met = met && ratio <= 1.3;
   });
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();  // the objects are this program's
+  cfg.DropEquipmentEntries();  // the objects are this program's
   source->EqDisconnect(false);
   target->EqDisconnect(false);
   sim.kill();

@@ -73,8 +73,10 @@ struct Registry {
   bool open(const bench::InProcessSim& sim) {
     for (int i = 0; i < kInstruments; ++i) {
       if (!bench::ConnectSim(eq[i], modelkind::QX7300E, sim.port(i), 0)) return false;
-      cfg.EquipmentRegistry[i].Enable = true;
-      cfg.EquipmentRegistry[i].Equipment = &eq[i];
+      EquipmentEntry e;
+      e.Enable = true;
+      e.Equipment = &eq[i];
+      cfg.PutEquipmentEntry(i, e);
     }
     AppServices::Get().SetConfig(&cfg);
     return true;
@@ -82,12 +84,15 @@ struct Registry {
   void presentAs(int table, int kind) {
     for (int i = 0; i < kInstruments; ++i) {
       eq[i].table = table;
-      cfg.EquipmentRegistry[i].EqID = kind;
+      EquipmentEntry e;
+      cfg.GetEquipmentEntry(i, e);
+      e.EqID = kind;
+      cfg.PutEquipmentEntry(i, e);
     }
   }
   ~Registry() {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     for (Instrument& e : eq) e.EqDisconnect(false);
   }
 };
@@ -123,12 +128,12 @@ std::vector<Written> TextsOf(bool qx9600) {
   std::vector<Written> out;
   DisplayRecords records[kInstruments];
   for (int k = 0; k < kInstruments; ++k) {
-    CEquipment* model = AppServices::Get().Config()->EquipmentRegistry[k].Equipment;
+    CEquipment* model = AppServices::Get().Config()->GetEquipmentModel(k);
     records[k].display.Mask = -1;
     model->GetDisplayParam(&records[k].display, 0, 0, 0);
     displaytree::ReadPages(DisplayRecordRefs::Of(records[k]), k);
   }
-  const int elements = AppServices::Get().Config()->EquipmentRegistry[0].Equipment->GetElementNum(false);
+  const int elements = AppServices::Get().Config()->GetEquipmentModel(0)->GetElementNum(false);
   for (const displaytree::TreeRow& row : displaytree::RowList(qx9600 ? 4 : 1)) {
     if (!displaytree::Visible(row.item, records[0].display, records[0].display, records[0].vector, qx9600, true))
       continue;

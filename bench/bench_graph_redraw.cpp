@@ -136,10 +136,12 @@ int main(int argc, char** argv) {
 
   CConfigData config;
   CEqQX7300 model;
-  EquipmentEntry& entry = config.EquipmentRegistry[0];
+  EquipmentEntry entry;
+  config.GetEquipmentEntry(0, entry);
   entry.Enable = true;
   entry.EqID = modelkind::QX7300;
   entry.Equipment = &model;
+  config.PutEquipmentEntry(0, entry);
   config.AppHooks.MeasureEquipment = [] { return 0; };
   config.AppHooks.AnalyzeEquipment = [] { return 0; };
   AppServices::Get().SetConfig(&config);
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     std::printf("  wave view / reference: %.2f (trend view / reference: %.2f)\n", waveStats.median / alone.median,
                 trendStats.median / alone.median);
   AppServices::Get().SetConfig(nullptr);
-  config.EquipmentRegistry.clear();
+  config.DropEquipmentEntries();
   // The QX7300's fastest update interval: a redraw must fit in it.
   bench::ReportFigure("trend view redraw, 95th percentile ms", trendStats.p95, alone.median, "under 50 ms",
                       trendStats.p95 < 50.0);

@@ -208,7 +208,7 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
     entry.Enable = true;
     entry.EqID = 17;
     entry.Equipment = instruments.back();
-    config.EquipmentRegistry[i] = entry;
+    config.PutEquipmentEntry(i, entry);
   }
   AppServices::Get().SetConfig(&config);
   RegisterSettingMotorAux();

@@ -104,7 +104,7 @@ void BM_ParameterTreeUpdateAndFade(benchmark::State& state) {
     entry.Enable = true;
     entry.EqID = 7;
     entry.Equipment = new SevenElements;
-    config.EquipmentRegistry[i] = entry;
+    config.PutEquipmentEntry(i, entry);
   }
   AppServices::Get().SetConfig(&config);
   {

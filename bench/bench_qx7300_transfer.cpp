@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot connect to QXSim\n");
     return 1;
   }
-  auto* eq = dynamic_cast<CEqQX7300*>(cfg.EquipmentRegistry.at(0).Equipment);
+  auto* eq = dynamic_cast<CEqQX7300*>(cfg.GetEquipmentModel(0));
   const QString file = dir.filePath(QStringLiteral("qx7306e.cfg"));
   eq->EquipmentToFile(0, file);
   // A settings file the user loads was saved earlier: one written within

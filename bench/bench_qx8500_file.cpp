@@ -36,7 +36,7 @@ bool Connect(CConfigData& cfg, CEqQX8500& eq, int port) {
   entry.EqID = 8;
   entry.Model = eq.Model;
   entry.Equipment = &eq;
-  cfg.EquipmentRegistry[0] = entry;
+  cfg.PutEquipmentEntry(0, entry);
   return true;
 }
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     commands = bench::LoggedCommands(log) - before;
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     eq.EqDisconnect(false);
     sim.terminate();
     sim.waitForFinished(5000);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       bench::TimeLoad(eq, reference, commands, [&] { eq.FileToEquipment(0, 0, file, false, 0); }, sim.processId());
   bench::PrintLoad("CEqQX8500::FileToEquipment", f, reference);
   const double ratio = f.Ratio();
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   AppServices::Get().SetConfig(nullptr);
   eq.EqDisconnect(false);
   sim.terminate();

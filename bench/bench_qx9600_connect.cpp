@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     entry.EqID = CEqQX9600::kKind;
     entry.Model = eq.Model;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
   };
   const Step steps[] = {
       {"Initialize", [](CEqQX9600& e) { e.Initialize(1); }},
@@ -111,6 +111,6 @@ int main(int argc, char** argv) {
   sim.terminate();
   sim.waitForFinished(5000);
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   return bench::ReportTarget("QX9600 connect, Load and settings files", met);
 }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     entry.Enable = true;
     entry.EqID = 14;
     entry.Equipment = models.back();
-    cfg.EquipmentRegistry[i] = entry;
+    cfg.PutEquipmentEntry(i, entry);
   }
   AppServices::Get().SetConfig(&cfg);
   AppServices::Get().SetActiveSettingTarget([] { return std::pair<int, int>(1, 1); });

@@ -335,10 +335,8 @@ void CPelmoraApp::installCpuCheckServices(bool on) {
 
 void CPelmoraApp::RefreshEquipmentUpdateRates() {
   const int count = ConfigData.GetEquipmentCount();
-  for (int key = 0; key < count; ++key) {
-    const auto it = ConfigData.EquipmentRegistry.find(key);
-    if (it != ConfigData.EquipmentRegistry.end() && it->second.Equipment) it->second.Equipment->QueryUpdateRate();
-  }
+  for (int key = 0; key < count; ++key)
+    if (CEquipment* model = ConfigData.GetEquipmentModel(key)) model->QueryUpdateRate();
 }
 
 bool CPelmoraApp::CreateShareParameter() {

@@ -11,6 +11,7 @@
 #include "app/AppClassLog.h"
 #include "app/CPelmoraApp.h"
 #include "base/AppLog.h"
+#include "base/AppServices.h"
 #include "base/CQxException.h"
 #include "base/ShowMessageBox.h"
 #include "core/BatchRequest.h"
@@ -191,6 +192,8 @@ bool CPelmoraApp::UpdateEquipmentParameter() {
     WriteResult(batch::StepError);
     return false;
   }
+  // The connect, the settings sent and the disconnect are one connect work.
+  const ConnectWorkScope work;
   ConfigData.ClearEquipments();
   ConfigData.CreateEquipment(0, target, false);
 

@@ -167,7 +167,28 @@ bool AppServices::PostEquipmentException(fw::WPARAM kind) {
 
 namespace {
 thread_local bool t_connecting = false;
+// Connect works running, and those the calling thread carries out.
+std::atomic<int> g_connectWorks{0};
+thread_local int t_carriedWorks = 0;
 }  // namespace
+
+ConnectWorkScope::ConnectWorkScope() : carried_(true) {
+  ++t_carriedWorks;
+  g_connectWorks.fetch_add(1, std::memory_order_acq_rel);
+}
+
+ConnectWorkScope::ConnectWorkScope(OnAnotherThread) : carried_(false) {
+  g_connectWorks.fetch_add(1, std::memory_order_acq_rel);
+}
+
+ConnectWorkScope::~ConnectWorkScope() {
+  g_connectWorks.fetch_sub(1, std::memory_order_release);
+  if (carried_) --t_carriedWorks;
+}
+
+bool ConnectWorkScope::ExcludesThisThread() {
+  return t_carriedWorks == 0 && g_connectWorks.load(std::memory_order_acquire) > 0;
+}
 
 ConnectingScope::ConnectingScope() : outer_(t_connecting) { t_connecting = true; }
 ConnectingScope::~ConnectingScope() { t_connecting = outer_; }

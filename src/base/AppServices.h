@@ -131,6 +131,37 @@ class AppServices {
 // The configuration store of the run, as AppServices::Config.
 inline CConfigData* AppConfig() { return AppServices::Get().Config(); }
 
+// A connect or disconnect at work (docs/threads-and-ipc.md, "Data that
+// several threads touch", rule 3): from its first change of the registry to
+// its end it owns every registered model. While one runs, a thread that
+// carries out none gets no model from the registry: CConfigData answers it
+// as for entries without objects, so the window's readers answer as for no
+// instrument and read nothing the work is writing. The count falls with
+// release order and is read with acquire order: a thread that sees no work
+// running sees what the works wrote.
+//
+// The plain form counts a work that the calling thread carries out (the
+// registry's connect operations take one themselves). A work that a thread
+// starts for another (the connect pane's worker) is counted by the starting
+// thread before the worker runs, with OnAnotherThread, so that the starting
+// thread never reads a model the worker may already be writing; such a
+// scope may end on either thread. Scopes nest.
+class ConnectWorkScope {
+ public:
+  struct OnAnotherThread {};
+  ConnectWorkScope();
+  explicit ConnectWorkScope(OnAnotherThread);
+  ~ConnectWorkScope();
+  ConnectWorkScope(const ConnectWorkScope&) = delete;
+  ConnectWorkScope& operator=(const ConnectWorkScope&) = delete;
+
+  // True while a work runs and the calling thread carries out none.
+  static bool ExcludesThisThread();
+
+ private:
+  const bool carried_;
+};
+
 // While one lives, the calling thread is connecting its instruments: what
 // fails in their loads fails the connect, which takes them offline and says
 // so in their rows; no communication failure is posted besides. Scopes nest.

@@ -21,9 +21,7 @@ fw::LOGFONT CaptionLogFont(int height, int weight, bool stockFace) {
 
 CEquipment* RegisteredModel(int index) {
   const CConfigData* cfg = AppServices::Get().Config();
-  if (!cfg) return nullptr;
-  const auto it = cfg->EquipmentRegistry.find(index);
-  return it == cfg->EquipmentRegistry.end() ? nullptr : it->second.Equipment;
+  return cfg ? cfg->GetEquipmentModel(index) : nullptr;
 }
 
 CEquipment* MeasureModel() {

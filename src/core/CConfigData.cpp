@@ -65,11 +65,8 @@ bool hasKey(const QString& section, const QString& key, const QString& file) {
 
 }  // namespace
 
-CConfigData::CConfigData() {
-  for (auto& r : DisplayRates) r.store(0);
-}
-
-CConfigData::~CConfigData() { ClearEquipments(); }
+// The constructor and the destructor are the registry's
+// (EquipmentRegistry.cpp).
 
 // ---------------------------------------------------------------------------
 // Folders and file names

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/ConfigHooks.h"
@@ -31,9 +32,8 @@ class Wnd;
 // One object for the whole run, owned by the application. Built and read at
 // start-up on the user-interface thread; afterwards its scalar settings are
 // read from any thread without a lock (they change only through the user
-// interface). The registry changes only on the user-interface thread and
-// the connect worker while no measurement runs; other threads copy entries
-// out.
+// interface). The registry is reached only through the registry functions
+// below (docs/threads-and-ipc.md, "Data that several threads touch").
 class CConfigData {
  public:
   CConfigData();
@@ -90,18 +90,51 @@ class CConfigData {
   // Equipment registry and factory
   // ======================================================================
 
+  // Each registry function holds RegistryLock, a leaf lock, for its copy
+  // or change alone: no other lock is taken and no model is called under
+  // it; what it answers is a copy. While a connect work runs
+  // (ConnectWorkScope) a thread that carries out none is answered as if no
+  // entry had objects: no model, not connected, no identification.
+  //
+  // A model and its holder that a new entry or a clear removes are retired,
+  // not deleted: a pointer taken from the registry stays valid until the
+  // application's thread is back in its event loop, which deletes them by
+  // a call posted to it (fw::PostCall: held back while a window there waits
+  // for a reply). Retired on the application's thread while no event
+  // loop runs there (start-up, shutdown, the batch mode, a test's body) or
+  // where no application object exists, they are deleted at once: no
+  // window's reader can hold them then, and no other thread holds a model
+  // across a change of the registry. What is still retired when this
+  // object goes is deleted with it.
+
+  // The entry of index (false when there is none).
   bool GetEquipmentEntry(int index, EquipmentEntry& out) const;
+  // The model object of index, or null.
+  CEquipment* GetEquipmentModel(int index) const;
+  // Every entry, by index.
+  EquipmentRegistryMap GetEquipmentEntries() const;
   bool GetEquipmentInfo(int index, ConnectionSetting& out) const;
   int GetEquipmentCount() const;
+  // Sets the Enable flag of an existing entry; false when there is none.
+  bool SetEquipmentEnable(int index, bool enable);
   // Registers `setting` under index, with its model object and holder when
   // createObjects is set; an entry already there is replaced and its objects
-  // deleted. False (nothing changed) for a WireKind outside 0 to 3 with
+  // retired. False (nothing changed) for a WireKind outside 0 to 3 with
   // objects requested.
   bool CreateEquipment(int index, const ConnectionSetting& setting, bool createObjects);
   // An entry with its two objects for a temporary USB connection, outside the
   // registry; the caller owns both objects.
   static bool CreateUsbEquipment(const ConnectionSetting& setting, EquipmentEntry& out);
+  // Empties the registry; its objects are retired.
   void ClearEquipments();
+  // Puts `entry` under index as it is, over an entry there, whose objects
+  // are not touched; DropEquipmentEntry and DropEquipmentEntries remove
+  // entries the same way. For objects the caller keeps (a test's models):
+  // the registry deletes only what it made, and these are let go of before
+  // ClearEquipments or the destructor would retire them.
+  void PutEquipmentEntry(int index, const EquipmentEntry& entry);
+  void DropEquipmentEntry(int index);
+  void DropEquipmentEntries();
   // Replaces the registry by the file's EQUIPMENT sections (no objects);
   // file empty: the application settings file.
   void ReadEquipmentSection(const QString& file);
@@ -195,8 +228,6 @@ class CConfigData {
   ViewSettingSet MeasureViews;
   ViewSettingSet AnalyzeViews;
 
-  EquipmentRegistryMap EquipmentRegistry;
-
   // [FILESETUP]
   QString FileLocation;    // the folder the file pane offers
   int AutoNaming = 0;      // 1 when on
@@ -236,6 +267,15 @@ class CConfigData {
   // show.
   int MeasureEquipmentIndex() const;
   int AnalyzeEquipmentIndex() const;
+
+ private:
+  // The entries and the retired objects under RegistryLock; shared with the
+  // calls posted to delete retired objects, which may outlive this object.
+  struct Registry;
+  std::shared_ptr<Registry> registry_;
+  // Deletes the retired objects now, or posts the call that does (see
+  // above). Called with RegistryLock let go.
+  void releaseRetired() const;
 };
 
 // INI helpers shared by the settings readers.

@@ -126,12 +126,12 @@ bool WalkCancelled() {
 // The entry of a key after CreateEquipment; false (logged, the loop ends)
 // when the key vanished.
 bool LookUp(CConfigData& cfg, int key, const char* method, CEquipment*& model) {
-  const auto it = cfg.EquipmentRegistry.find(key);
-  if (it == cfg.EquipmentRegistry.end()) {
+  EquipmentEntry entry;
+  if (!cfg.GetEquipmentEntry(key, entry)) {
     Log(method, QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return false;
   }
-  model = it->second.Equipment;
+  model = entry.Equipment;
   if (!model) Log(method, QStringLiteral("Error null"), QStringLiteral("GetEquipmentParam"), LogError);
   return true;
 }
@@ -219,6 +219,7 @@ bool OpenEach(CConfigData& cfg, int wireKind, bool checkSerial, const char* meth
 bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
+  const ConnectWorkScope work;
   std::unique_ptr<ProgressScope> progress;
   // Whoever watches the progress also sees a late reply and may cancel; the
   // saves after a failed walk are not part of what is cancelled.
@@ -312,11 +313,12 @@ bool ConnectRegistry::Connect(int mode, int wireKind, fw::HWND parent) {
 void ConnectRegistry::DisconnectSaving() {
   CConfigData* cfg = Store("DisconnectSaving");
   if (!cfg) return;
+  const ConnectWorkScope work;
   for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = cfg->EquipmentRegistry.find(i);
-    if (it == cfg->EquipmentRegistry.end()) break;
-    CEquipment* model = it->second.Equipment;
-    if (!it->second.Enable || !model || !model->Connected) continue;
+    EquipmentEntry entry;
+    if (!cfg->GetEquipmentEntry(i, entry)) break;
+    CEquipment* model = entry.Equipment;
+    if (!entry.Enable || !model || !model->Connected) continue;
     try {
       model->Save();
     } catch (...) {
@@ -329,6 +331,7 @@ void ConnectRegistry::DisconnectSaving() {
 bool ConnectRegistry::Connect(int wireKind) {
   CConfigData* cfg = Store("Connect");
   if (!cfg) return false;
+  const ConnectWorkScope work;
   const bool ok = OpenEach(*cfg, wireKind, false, "Connect", [](int, CEquipment& model) {
     const ExchangeWatch exchanges;
     model.Initialize(1);  // its result is not looked at: Load decides
@@ -348,6 +351,7 @@ bool ConnectRegistry::Connect(int wireKind) {
 bool ConnectRegistry::PreConnect() {
   CConfigData* cfg = Store("PreConnect");
   if (!cfg) return false;
+  const ConnectWorkScope work;
   return OpenEach(*cfg, 1, true, "PreConnect", [](int, CEquipment& model) {
     model.ConnectState = 1;
     model.EqDisconnect(true);
@@ -389,6 +393,7 @@ bool ConnectRegistry::AccessCommSetting(ConnectionSetting* record, bool read) {
 bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
   CConfigData* cfg = Store("SaveAndDisconnectAll");
   if (!cfg) return true;
+  const ConnectWorkScope work;
   bool first = true;
   bool complete = true;  // every instrument's settings reached the file
   bool told = false;     // a model's own write failure has shown its message
@@ -401,10 +406,10 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
     told = true;
   };
   for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = cfg->EquipmentRegistry.find(i);
-    if (it == cfg->EquipmentRegistry.end()) break;
-    CEquipment* model = it->second.Equipment;
-    if (!it->second.Enable || !model || !model->Connected) continue;
+    EquipmentEntry entry;
+    if (!cfg->GetEquipmentEntry(i, entry)) break;
+    CEquipment* model = entry.Equipment;
+    if (!entry.Enable || !model || !model->Connected) continue;
     bool writing = false;  // an exception now leaves the file incomplete
     try {
       if (model->IsSettingFileEnable()) {
@@ -466,11 +471,12 @@ bool ConnectRegistry::SaveAndDisconnectAll(bool keepCommSettings) {
 bool ConnectRegistry::DisconnectAll() {
   CConfigData* cfg = Store("DisconnectAll");
   if (!cfg) return true;
+  const ConnectWorkScope work;
   for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = cfg->EquipmentRegistry.find(i);
-    if (it == cfg->EquipmentRegistry.end()) break;
-    CEquipment* model = it->second.Equipment;
-    if (it->second.Enable && model && model->Connected) model->EqDisconnect(false);
+    EquipmentEntry entry;
+    if (!cfg->GetEquipmentEntry(i, entry)) break;
+    CEquipment* model = entry.Equipment;
+    if (entry.Enable && model && model->Connected) model->EqDisconnect(false);
   }
   return true;
 }

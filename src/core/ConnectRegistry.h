@@ -16,6 +16,10 @@ struct ConnectionSetting;
 // goes to the installed progress sink, message boxes through the prompt
 // service.
 //
+// Each operation but AccessCommSetting (which works on objects of its own)
+// is a connect work for its whole run (ConnectWorkScope): while it runs, a
+// thread that does not carry it out gets no model from the registry.
+//
 // Log entries: prefix "", class "CEquipment", the operation's name.
 class ConnectRegistry {
  public:

@@ -7,15 +7,24 @@
 #include "base/CIniFileMap.h"
 #include "instrument/EquipmentFactory.h"
 #include "framework/Profile.h"
+#include "framework/WindowHandles.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommUsb.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
 #include "instrument/Ipv4Text.h"
 
+#include "base/AppServices.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
 #include <arpa/inet.h>
 
 #include <climits>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,11 +52,26 @@ EquipmentEntry entryFromSetting(const ConnectionSetting& s) {
   return e;
 }
 
-void deleteObjects(EquipmentEntry& e) {
-  delete e.Comm;
-  delete e.Equipment;
+// An entry as a thread that a running connect work excludes sees it: no
+// objects (docs/threads-and-ipc.md, "Data that several threads touch").
+void hideObjectsFromExcluded(EquipmentEntry& e) {
+  if (!ConnectWorkScope::ExcludesThisThread()) return;
   e.Comm = nullptr;
   e.Equipment = nullptr;
+}
+
+// A model and its holder taken out of the registry, waiting to be deleted.
+struct RetiredObjects {
+  CCommBase* comm = nullptr;
+  CEquipment* equipment = nullptr;
+};
+
+void deleteRetired(std::vector<RetiredObjects>& retired) {
+  for (RetiredObjects& r : retired) {
+    delete r.comm;
+    delete r.equipment;
+  }
+  retired.clear();
 }
 
 // The address and identity keys of one EQUIPMENT section, after EqID, Kind
@@ -76,17 +100,88 @@ void readEntryKeys(EquipmentEntry& e, const QString& section, const QString& fil
 
 }  // namespace
 
+struct CConfigData::Registry {
+  // The registry's leaf lock: held for a copy or a change alone.
+  mutable std::mutex RegistryLock;
+  EquipmentRegistryMap entries;
+  std::vector<RetiredObjects> retired;
+
+  // Moves an entry's objects to the retired ones (RegistryLock held).
+  void retire(EquipmentEntry& e) {
+    if (e.Comm || e.Equipment) retired.push_back({e.Comm, e.Equipment});
+    e.Comm = nullptr;
+    e.Equipment = nullptr;
+  }
+  // Deletes every object retired so far, outside the lock: a model's
+  // destructor closes its device.
+  void deleteRetiredNow() {
+    std::vector<RetiredObjects> gone;
+    {
+      std::lock_guard lock(RegistryLock);
+      gone.swap(retired);
+    }
+    deleteRetired(gone);
+  }
+};
+
+CConfigData::CConfigData() : registry_(std::make_shared<Registry>()) {
+  for (auto& r : DisplayRates) r.store(0);
+}
+
+CConfigData::~CConfigData() {
+  {
+    std::lock_guard lock(registry_->RegistryLock);
+    for (auto& [index, entry] : registry_->entries) registry_->retire(entry);
+    registry_->entries.clear();
+  }
+  registry_->deleteRetiredNow();
+}
+
+void CConfigData::releaseRetired() const {
+  QCoreApplication* app = QCoreApplication::instance();
+  QThread* here = QThread::currentThread();
+  if (!app || (here == app->thread() && here->loopLevel() == 0)) {
+    registry_->deleteRetiredNow();
+    return;
+  }
+  // Whatever was retired until the call runs goes with it; a call that
+  // comes after this object went finds nothing (its destructor deleted the
+  // rest). A window that waits for a reply holds the call back
+  // (fw::MessageHold): what it took is not deleted under its wait.
+  fw::PostCall([weak = std::weak_ptr<Registry>(registry_)] {
+    if (const std::shared_ptr<Registry> registry = weak.lock()) registry->deleteRetiredNow();
+  });
+}
+
 bool CConfigData::GetEquipmentEntry(int index, EquipmentEntry& out) const {
-  const auto it = EquipmentRegistry.find(index);
-  if (it == EquipmentRegistry.end()) return false;
-  out = it->second;
+  {
+    std::lock_guard lock(registry_->RegistryLock);
+    const auto it = registry_->entries.find(index);
+    if (it == registry_->entries.end()) return false;
+    out = it->second;
+  }
+  hideObjectsFromExcluded(out);
   return true;
 }
 
+CEquipment* CConfigData::GetEquipmentModel(int index) const {
+  EquipmentEntry e;
+  return GetEquipmentEntry(index, e) ? e.Equipment : nullptr;
+}
+
+EquipmentRegistryMap CConfigData::GetEquipmentEntries() const {
+  EquipmentRegistryMap copy;
+  {
+    std::lock_guard lock(registry_->RegistryLock);
+    copy = registry_->entries;
+  }
+  for (auto& [index, entry] : copy) hideObjectsFromExcluded(entry);
+  return copy;
+}
+
 bool CConfigData::GetEquipmentInfo(int index, ConnectionSetting& out) const {
-  const auto it = EquipmentRegistry.find(index);
-  if (it == EquipmentRegistry.end()) return false;
-  const EquipmentEntry& e = it->second;
+  EquipmentEntry e;
+  if (!GetEquipmentEntry(index, e)) return false;
   out.Enable = e.Enable;
   out.ModelKind = e.EqID;
   out.WireKind = e.Kind;
@@ -114,7 +209,18 @@ bool CConfigData::GetEquipmentInfo(int index, ConnectionSetting& out) const {
   return true;
 }
 
-int CConfigData::GetEquipmentCount() const { return int(EquipmentRegistry.size()); }
+int CConfigData::GetEquipmentCount() const {
+  std::lock_guard lock(registry_->RegistryLock);
+  return int(registry_->entries.size());
+}
+
+bool CConfigData::SetEquipmentEnable(int index, bool enable) {
+  std::lock_guard lock(registry_->RegistryLock);
+  const auto it = registry_->entries.find(index);
+  if (it == registry_->entries.end()) return false;
+  it->second.Enable = enable;
+  return true;
+}
 
 bool CConfigData::CreateEquipment(int index, const ConnectionSetting& setting, bool createObjects) {
   // Callers walk the indexes 0 to GetEquipmentCount() - 1; a key outside
@@ -130,13 +236,15 @@ bool CConfigData::CreateEquipment(int index, const ConnectionSetting& setting, b
     entry.Equipment = model.release();
     entry.Comm = holder.release();
   }
-  const auto it = EquipmentRegistry.find(index);
-  if (it != EquipmentRegistry.end()) {
-    deleteObjects(it->second);
-    it->second = entry;
-  } else {
-    EquipmentRegistry.emplace(index, entry);
+  bool retired = false;
+  {
+    std::lock_guard lock(registry_->RegistryLock);
+    EquipmentEntry& slot = registry_->entries[index];
+    retired = slot.Comm || slot.Equipment;
+    registry_->retire(slot);
+    slot = entry;
   }
+  if (retired) releaseRetired();
   return true;
 }
 
@@ -162,8 +270,31 @@ bool CConfigData::CreateUsbEquipment(const ConnectionSetting& setting, Equipment
 }
 
 void CConfigData::ClearEquipments() {
-  for (auto& [index, entry] : EquipmentRegistry) deleteObjects(entry);
-  EquipmentRegistry.clear();
+  bool retired = false;
+  {
+    std::lock_guard lock(registry_->RegistryLock);
+    for (auto& [index, entry] : registry_->entries) {
+      retired = retired || entry.Comm || entry.Equipment;
+      registry_->retire(entry);
+    }
+    registry_->entries.clear();
+  }
+  if (retired) releaseRetired();
+}
+
+void CConfigData::PutEquipmentEntry(int index, const EquipmentEntry& entry) {
+  std::lock_guard lock(registry_->RegistryLock);
+  registry_->entries[index] = entry;
+}
+
+void CConfigData::DropEquipmentEntry(int index) {
+  std::lock_guard lock(registry_->RegistryLock);
+  registry_->entries.erase(index);
+}
+
+void CConfigData::DropEquipmentEntries() {
+  std::lock_guard lock(registry_->RegistryLock);
+  registry_->entries.clear();
 }
 
 void CConfigData::ReadEquipmentSection(const QString& file) {
@@ -179,7 +310,8 @@ void CConfigData::ReadEquipmentSection(const QString& file) {
     // instrument has (a damaged or foreign file).
     if (!modelkind::IsModel(e.EqID) || e.Kind < 0 || e.Kind >= wirekind::None) break;
     readEntryKeys(e, section, source);
-    EquipmentRegistry.emplace(n - 1, e);
+    std::lock_guard lock(registry_->RegistryLock);
+    registry_->entries.emplace(n - 1, e);
   }
 }
 
@@ -208,7 +340,7 @@ void CConfigData::WriteEquipmentSection(const QString& file) {
   CIniFileMap map;
   for (int n = 1; n <= kMaxEquipments; ++n) map.WriteProfileString(equipmentSection(n), std::nullopt, std::nullopt, target);
   int count = 0;
-  for (const auto& [index, e] : EquipmentRegistry) {
+  for (const auto& [index, e] : GetEquipmentEntries()) {
     if (++count > kMaxEquipments) break;
     if (!e.Enable) continue;
     const QString section = equipmentSection(count);
@@ -227,7 +359,10 @@ void CConfigData::ReadDebugEquipments() {
     e.Kind = wirekind::Ethernet;
     e.Wire = fw::GetPrivateProfileInt(section, QStringLiteral("Wire"), 0, SettingsFilePath);
     readEntryKeys(e, section, SettingsFilePath);
-    EquipmentRegistry.emplace(i, e);  // an index already registered keeps its entry
+    {
+      std::lock_guard lock(registry_->RegistryLock);
+      registry_->entries.emplace(i, e);  // an index already registered keeps its entry
+    }
     ConnectionSetting setting;
     if (GetEquipmentInfo(i, setting) && !CreateEquipment(i, setting, true)) break;
   }
@@ -241,31 +376,21 @@ bool CConfigData::ReadSyncMeasure(const QString& file) const {
 }
 
 bool CConfigData::IsSyncMeasure() const {
-  for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = EquipmentRegistry.find(i);
-    if (it != EquipmentRegistry.end() && it->second.Equipment &&
-        it->second.Equipment->GetSyncMeasure() != 0)
-      return true;
-  }
+  for (const auto& [index, e] : GetEquipmentEntries())
+    if (index < kMaxEquipments && e.Equipment && e.Equipment->GetSyncMeasure() != 0) return true;
   return false;
 }
 
 bool CConfigData::IsAnyEquipmentConnected() const {
-  for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = EquipmentRegistry.find(i);
-    if (it != EquipmentRegistry.end() && it->second.Enable && it->second.Equipment && it->second.Equipment->Connected)
-      return true;
-  }
+  for (const auto& [index, e] : GetEquipmentEntries())
+    if (index < kMaxEquipments && e.Enable && e.Equipment && e.Equipment->Connected) return true;
   return false;
 }
 
 int CConfigData::GetMaxNumericItems() const {
   int smallest = INT_MAX;
-  for (int i = 0; i < kMaxEquipments; ++i) {
-    const auto it = EquipmentRegistry.find(i);
-    if (it == EquipmentRegistry.end()) continue;
-    const EquipmentEntry& e = it->second;
-    if (e.Enable && e.Equipment && e.Equipment->Connected)
+  for (const auto& [index, e] : GetEquipmentEntries()) {
+    if (index < kMaxEquipments && e.Enable && e.Equipment && e.Equipment->Connected)
       smallest = qMin(smallest, e.Equipment->GetNumNormItemMax());
   }
   return smallest;

@@ -10,11 +10,12 @@ namespace {
 
 // Walks registry keys 0 to 3 up to the first missing one; `stop` answers
 // whether the walk ends on a model object (the question's other answer).
+// While a connect works on the models, they are not there to ask.
 template <class Stop>
 bool WalkModels(Stop stop) {
   const CConfigData* config = AppServices::Get().Config();
   if (!config) return true;
-  const EquipmentRegistryMap& registry = config->EquipmentRegistry;
+  const EquipmentRegistryMap registry = config->GetEquipmentEntries();
   for (int key = 0; key < 4; ++key) {
     const auto it = registry.find(key);
     if (it == registry.end()) break;

@@ -19,8 +19,8 @@ constexpr int kMaxEquipments = 4;
 
 // One registered instrument: how it is reached, what it is, and the two
 // objects the registry owns for it. A copy shares the two objects and never
-// deletes them; only the registry (CConfigData::CreateEquipment and
-// CConfigData::ClearEquipments) does.
+// deletes them; only the registry does, after CConfigData::CreateEquipment
+// or CConfigData::ClearEquipments retired them (core/CConfigData.h).
 struct EquipmentEntry {
   bool Enable = false;  // in use; only enabled entries are written to files
   int EqID = 0;         // ModelKind

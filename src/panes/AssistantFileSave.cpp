@@ -180,21 +180,16 @@ void CAssistantFile::saveFileThread() {
       throw std::runtime_error("view settings not written");
     if (!services.SaveSettingInfo(path)) throw std::runtime_error("setting information not written");
     CIniFileMap versions;
-    for (int key = 0; key < 4; ++key) {
-      const auto it = cfg->EquipmentRegistry.find(key);
-      if (it != cfg->EquipmentRegistry.end() && it->second.Equipment)
-        it->second.Equipment->EquipmentToFile_EqVersion(&versions, key, path);
-    }
+    for (int key = 0; key < 4; ++key)
+      if (CEquipment* model = cfg->GetEquipmentModel(key)) model->EquipmentToFile_EqVersion(&versions, key, path);
     if (!versions.Unload()) throw std::runtime_error("EQVERSION not written");
   }
   if (fileMethod_ == 0 || fileMethod_ == 2) {
     for (int key = 0; key < 4; ++key) {
-      const auto it = cfg->EquipmentRegistry.find(key);
       // A model that could not write its settings fails the save, so the
       // incomplete work file never takes the old file's place.
-      if (it != cfg->EquipmentRegistry.end() && it->second.Equipment &&
-          !it->second.Equipment->EquipmentToFile(key, path))
-        throw std::runtime_error("instrument settings not written");
+      CEquipment* model = cfg->GetEquipmentModel(key);
+      if (model && !model->EquipmentToFile(key, path)) throw std::runtime_error("instrument settings not written");
     }
   }
 }
@@ -292,9 +287,9 @@ void CAssistantFile::loadEquipmentSettingsThread() {
   const QString path = targetPath_;
   const int count = cfg->GetEquipmentCount();
   for (int i = 0; i < count; ++i) {
-    const auto it = cfg->EquipmentRegistry.find(i);
-    if (it == cfg->EquipmentRegistry.end() || !it->second.Equipment) continue;
-    CEquipment& eq = *it->second.Equipment;
+    CEquipment* model = cfg->GetEquipmentModel(i);
+    if (!model) continue;
+    CEquipment& eq = *model;
     // Each instrument reports its own failures; the next one still loads.
     try {
       eq.FileToEquipment(i, loadEquipmentCount_ == 1 ? 0 : i, path, true, 0);

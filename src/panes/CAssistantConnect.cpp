@@ -106,9 +106,7 @@ void LogAssistantConnect(const QString& method, const QString& text, LogLevel le
 // The registered model object of a key, or null.
 CEquipment* RegisteredObject(int key) {
   CConfigData* cfg = AppConfig();
-  if (!cfg) return nullptr;
-  const auto it = cfg->EquipmentRegistry.find(key);
-  return it == cfg->EquipmentRegistry.end() ? nullptr : it->second.Equipment;
+  return cfg ? cfg->GetEquipmentModel(key) : nullptr;
 }
 
 }  // namespace
@@ -395,10 +393,7 @@ void CAssistantConnect::updateEquipmentList(bool fitColumns) {
     ConnectionSetting copy = rows_[size_t(i)];
     if (conditionRadio_ == 1 || conditionRadio_ == 2) {
       copy.Enable = true;
-      if (cfg) {
-        const auto it = cfg->EquipmentRegistry.find(i);
-        if (it != cfg->EquipmentRegistry.end()) it->second.Enable = true;
-      }
+      if (cfg) cfg->SetEquipmentEnable(i, true);
       interfaceRadio_ = copy.WireKind;
       AppState::Get().SearchBaudIndex = copy.BaudRate;
       UpdateData(false);

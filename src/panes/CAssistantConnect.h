@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/AppServices.h"
 #include "controls/CGroupBoxEx.h"
 #include "controls/CIconButton.h"
 #include "controls/CListCtrlEx.h"
@@ -83,10 +84,12 @@ class CAssistantConnect : public fw::FormView {
   bool resolveEtherAddresses();
   bool verifyRowsFound();
   void registerCheckedRows();
-  // The worker's body (no widget): connect or disconnect, then post
-  // WM_CONNECT_DONE with the result; an exception is logged and reported
-  // (a connect as failed, a disconnect as done with the registry cleared).
-  void ConnectThreadProc();
+  // The worker's body (no widget): connect or disconnect, then end `work`
+  // (the connect work this thread counted before it started the worker)
+  // and post WM_CONNECT_DONE with the result; an exception is logged and
+  // reported (a connect as failed, a disconnect as done with the registry
+  // cleared).
+  void ConnectThreadProc(std::unique_ptr<ConnectWorkScope> work);
   void OnConnectDone(bool result);
   // The program ends: a connect or disconnect under way is given up (its
   // waits for replies end within a slice) and waited for, so that nothing

@@ -173,6 +173,10 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     CAppInterface::Get()->SetConnectCursorFlag(true);
     EnableWindow(false);
     HoldMainWindow(true);
+    // The worker's connect or disconnect owns the models from here on:
+    // counted on this thread before the worker runs, so that this thread
+    // reads nothing of a model the worker may be writing.
+    auto work = std::make_unique<ConnectWorkScope>(ConnectWorkScope::OnAnotherThread{});
     // Connect registers the rows on this thread: the registry changes only
     // here and on the worker, never on both at once.
     if (online_) registerCheckedRows();
@@ -181,7 +185,13 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     if (online_) SetTimer(kWaitTimer, kWaitTimerMs);
     worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ConnectThreadProc"));
     ++workersStarted_;
-    if (!worker_->Start([this] { ConnectThreadProc(); })) {
+    // The worker ends the work; a worker that never ran leaves it to this
+    // thread.
+    ConnectWorkScope* handed = work.get();
+    if (worker_->Start([this, handed] { ConnectThreadProc(std::unique_ptr<ConnectWorkScope>(handed)); })) {
+      work.release();
+    } else {
+      work.reset();
       fw::PostMessage(GetSafeHwnd(), fw::WM_CONNECT_DONE, 0, 0);
     }
   } else {
@@ -190,7 +200,7 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
   LogOnline(QStringLiteral("End"));
 }
 
-void CAssistantConnect::ConnectThreadProc() {
+void CAssistantConnect::ConnectThreadProc(std::unique_ptr<ConnectWorkScope> work) {
   const fw::HWND self = GetSafeHwnd();
   bool result = false;
   if (online_) {
@@ -215,6 +225,8 @@ void CAssistantConnect::ConnectThreadProc() {
     if (CConfigData* cfg = AppConfig()) cfg->ClearEquipments();
     result = true;
   }
+  // What the work wrote is published before the window hears it ended.
+  work.reset();
   fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, result ? 1 : 0);
 }
 
@@ -272,11 +284,8 @@ void CAssistantConnect::OnConnectDone(bool result) {
         cfg->DeleteAnalyzeViewLayout(QString());
         UpdateData(true);
         if (syncCheck_) {
-          for (int key = 0; key < kMaxEquipments; ++key) {
-            const auto it = cfg->EquipmentRegistry.find(key);
-            if (it != cfg->EquipmentRegistry.end() && it->second.Equipment)
-              it->second.Equipment->SetSyncMeasure(key == 0 ? 0 : 1);
-          }
+          for (int key = 0; key < kMaxEquipments; ++key)
+            if (CEquipment* model = cfg->GetEquipmentModel(key)) model->SetSyncMeasure(key == 0 ? 0 : 1);
         }
         break;
       }
@@ -333,11 +342,10 @@ void CAssistantConnect::OnConnectDone(bool result) {
   }
 
   if (online_ && cfg) {
-    for (int key = 0; key < kMaxEquipments; ++key) {
-      const auto it = cfg->EquipmentRegistry.find(key);
-      if (it == cfg->EquipmentRegistry.end() || !it->second.Equipment) continue;
-      CEquipment* eq = it->second.Equipment;
-      if (AbilitiesOf(it->second.EqID).equipment.repairedSettingsFlag && eq->GetLoadFlag()) {
+    for (const auto& [key, entry] : cfg->GetEquipmentEntries()) {
+      CEquipment* eq = entry.Equipment;
+      if (key >= kMaxEquipments || !eq) continue;
+      if (AbilitiesOf(entry.EqID).equipment.repairedSettingsFlag && eq->GetLoadFlag()) {
         ShowMessageBox(GetLangText(17, 1038), fw::MB_ICONWARNING, this);
         break;
       }

@@ -371,8 +371,8 @@ void CAssistantFile::UpdateCaptions() {
 int CAssistantFile::getEquipmentIconId(bool on) const {
   int kind = -1;
   if (CConfigData* cfg = AppConfig()) {
-    const auto it = cfg->EquipmentRegistry.find(AppServices::Get().SettingEquipment());
-    if (it != cfg->EquipmentRegistry.end() && it->second.Equipment) kind = it->second.EqID;
+    EquipmentEntry entry;
+    if (cfg->GetEquipmentEntry(AppServices::Get().SettingEquipment(), entry) && entry.Equipment) kind = entry.EqID;
   }
   const ModelPictures& pictures = ModelPicturesOf(kind);
   return on ? pictures.FileOn : pictures.FileOff;
@@ -452,9 +452,9 @@ bool CAssistantFile::checkEquipment(const ConfigFileEntry& entry) const {
   }
   if (count == 0) return true;
   for (int i = 0; i < count; ++i) {
-    const auto it = cfg->EquipmentRegistry.find(i);
-    if (it == cfg->EquipmentRegistry.end() || !it->second.Equipment) continue;
-    const CEquipment& eq = *it->second.Equipment;
+    const CEquipment* model = cfg->GetEquipmentModel(i);
+    if (!model) continue;
+    const CEquipment& eq = *model;
     const int n = entry.EquipmentNum == 1 ? 0 : std::min(i, 3);
     QString failure;
     if (entry.EqModel[n] != eq.GetModel()) {

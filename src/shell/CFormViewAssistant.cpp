@@ -216,9 +216,8 @@ void CFormViewAssistant::UpdateStepButtons(bool measuring) {
   const CConfigData* config = AppConfig();
   if (config) {
     for (int i = 0; i < 4; ++i) {
-      const auto it = config->EquipmentRegistry.find(i);
-      if (it == config->EquipmentRegistry.end()) continue;
-      const EquipmentEntry& e = it->second;
+      EquipmentEntry e;
+      if (!config->GetEquipmentEntry(i, e)) continue;
       if (!e.Enable || !e.Equipment || !e.Equipment->Connected) continue;
       anyConnected = true;
       if (!e.Equipment->IsCompatibleSetting15()) allMeasurable = false;
@@ -309,16 +308,13 @@ void CFormViewAssistant::ClickedAssist(int mode) {
       case AppModeMeasure: {
         CConfigData* config = AppConfig();
         if (config) {
-          for (int i = 0; i < 4; ++i) {
-            const auto it = config->EquipmentRegistry.find(i);
-            if (it != config->EquipmentRegistry.end() && it->second.Equipment) it->second.Equipment->SetStatusClear();
-          }
-          const auto it = config->EquipmentRegistry.find(host_->MeasureBarEquipment() - 1);
-          if (it != config->EquipmentRegistry.end() && it->second.Equipment) {
+          for (int i = 0; i < 4; ++i)
+            if (CEquipment* model = config->GetEquipmentModel(i)) model->SetStatusClear();
+          if (CEquipment* model = config->GetEquipmentModel(host_->MeasureBarEquipment() - 1)) {
             IntegrateGroup record;
             record.Mask = 32;
             record.Element = -1;
-            it->second.Equipment->GetIntegrate(&record);
+            model->GetIntegrate(&record);
             AppState::Get().IntegrationStatus = record.State == 2 ? 4 : record.State == 3 ? 5 : 0;
           }
         }

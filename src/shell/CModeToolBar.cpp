@@ -107,9 +107,7 @@ void RegisterModeToolBarResources() {
 
 CEquipment* ModeToolBarEquipment(int index) {
   CConfigData* cfg = AppServices::Get().Config();
-  if (!cfg) return nullptr;
-  const auto it = cfg->EquipmentRegistry.find(index);
-  return it == cfg->EquipmentRegistry.end() ? nullptr : it->second.Equipment;
+  return cfg ? cfg->GetEquipmentModel(index) : nullptr;
 }
 
 // ---- CModeToolBar -----------------------------------------------------------------------------

@@ -221,7 +221,7 @@ QString CMainFrame::GetIntegrateErrorText(int code) {
 bool CMainFrame::IsTargetedIntegrationAvailable() {
   CConfigData* config = AppConfig();
   if (!config) return false;
-  for (const auto& [index, entry] : config->EquipmentRegistry) {
+  for (const auto& [index, entry] : config->GetEquipmentEntries()) {
     (void)index;
     if (entry.Equipment && entry.Equipment->IsIntegTimerExtend() && entry.Equipment->IsOption326()) return true;
   }

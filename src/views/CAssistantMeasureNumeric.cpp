@@ -569,7 +569,7 @@ bool CAssistantMeasureNumeric::OpenSetupSheet(int page) {
   const NumericViewSetting untouched = *s;
   pendingFlags_ = 0;
   int registered = 0;
-  if (const CConfigData* cfg = AppConfig()) registered = int(cfg->EquipmentRegistry.size());
+  if (const CConfigData* cfg = AppConfig()) registered = cfg->GetEquipmentCount();
 
   CNumericSetupSheet sheet(this, page == 1 ? 1 : 0);
   sheet.SetAnalyze(isAnalyze);

@@ -99,7 +99,7 @@ class Assistant : public testing::Test {
     EquipmentEntry entry;
     entry.Enable = true;
     entry.Equipment = model;
-    w_.app.ConfigData.EquipmentRegistry[index] = entry;
+    w_.app.ConfigData.PutEquipmentEntry(index, entry);
     return model;
   }
   CFormViewAssistant& panel() { return frame_->Assistant(); }
@@ -283,7 +283,7 @@ TEST_F(Assistant, AnExitInTheMeasureModeEndsTheInstrumentThreadsBeforeTheInstrum
   EquipmentEntry entry;
   entry.Enable = true;
   entry.Equipment = model;
-  w_.app.ConfigData.EquipmentRegistry[0] = entry;
+  w_.app.ConfigData.PutEquipmentEntry(0, entry);
   frame_->UpdateStepButtons(false);
   Press(A::kMeasure);
   ASSERT_EQ(Mode(), AppModeMeasure);

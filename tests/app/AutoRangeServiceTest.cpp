@@ -67,7 +67,7 @@ class AutoRangeService : public testing::Test {
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    app->ConfigData.EquipmentRegistry[0] = e;
+    app->ConfigData.PutEquipmentEntry(0, e);
     registry[0] = eq;
     return eq;
   }

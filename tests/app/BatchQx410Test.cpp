@@ -83,7 +83,7 @@ TEST(BatchQx410, ASettingsFileReachesAQX423EAndAnotherInstrumentsIsRefused) {
     cs.Serial = QStringLiteral("Simulator");
     ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
     ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    auto& eq = dynamic_cast<CEqQX410&>(*cfg.EquipmentRegistry.at(0).Equipment);
+    auto& eq = dynamic_cast<CEqQX410&>(*cfg.GetEquipmentModel(0));
     eq.Setup.MathType = eq.Setup.MathType == 7 ? 8 : 7;
     EXPECT_EQ(eq.Setup.Save(eq, eq.DeviceId, 6, 0x8), 0);
     eq.Averaging.Type = 1 - eq.Averaging.Type;

@@ -79,7 +79,7 @@ class BatchQx600 : public ::testing::Test {
     cs.Serial = QStringLiteral("Simulator");
     ASSERT_TRUE(cfg.CreateEquipment(0, cs, false));
     ASSERT_TRUE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile_);
+    cfg.GetEquipmentModel(0)->EquipmentToFile(0, cfgFile_);
     cfg.ClearEquipments();
     AppServices::Get().SetConfig(nullptr);
     ClearModelDrivers();

@@ -200,7 +200,7 @@ inline bool writeSettingsFileFrom(int simPort, int kind, const QString& writer, 
   if (created) {
     connected = testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); });
     EXPECT_TRUE(connected);
-    cfg.EquipmentRegistry.at(0).Equipment->EquipmentToFile(0, cfgFile);
+    cfg.GetEquipmentModel(0)->EquipmentToFile(0, cfgFile);
   }
   cfg.ClearEquipments();
   AppServices::Get().SetConfig(nullptr);

@@ -80,7 +80,7 @@ class MainFrameViews : public testing::Test {
     model->Value("IsVectorViewEnable", caps.vector);
     model->Value("IsWaveViewEnable", caps.wave);
     entry.Equipment = model;
-    w_.app.ConfigData.EquipmentRegistry[0] = entry;
+    w_.app.ConfigData.PutEquipmentEntry(0, entry);
   }
   void CloseAll(int mode) {
     for (int i = 0; i < ModeViewCount; ++i) w_.app.CloseModeViews(mode, i);

@@ -176,7 +176,7 @@ TEST(ModelDrivers, EachModelsSaveReportsAFullOrReadOnlyDiskAndLeavesTheFile) {
     entry.Enable = true;
     entry.EqID = kind;
     entry.Equipment = eq.get();
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     for (const fw::ini::DiskLimit& disk : disks) {
       SCOPED_TRACE(disk.readOnly);
       {
@@ -199,7 +199,7 @@ TEST(ModelDrivers, EachModelsSaveReportsAFullOrReadOnlyDiskAndLeavesTheFile) {
     EXPECT_TRUE(app.messages.empty());
     EXPECT_GT(QFile(file).size(), 256);
   }
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   AppServices::Get().SetConfig(nullptr);
   ClearModelDrivers();
 }

@@ -17,6 +17,7 @@
 #include "panes/CDlgWait.h"
 #include "support/FakeEquipment.h"
 #include "views/CTriggerSettingsDlg.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ TEST(SelectorServices, TheApplicationInstallsTheWaitDialogAndTheTargetLookupForI
   CSettingTarget page;
   {
     auto app = std::make_unique<CPelmoraApp>();
-    app->GetConfigData().EquipmentRegistry[0].EqID = 7;
-    app->GetConfigData().EquipmentRegistry[0].Equipment = &eq;
+    registrytest::EditEntry(app->GetConfigData(), 0, [&](EquipmentEntry& e) {
+      e.EqID = 7;
+      e.Equipment = &eq;
+    });
     page.equipmentCount = 1;
     page.elementCount = 3;
     ASSERT_TRUE(page.CreatePage(&owner));
@@ -53,7 +56,7 @@ TEST(SelectorServices, TheApplicationInstallsTheWaitDialogAndTheTargetLookupForI
     });
     EXPECT_EQ(wait->Run(), 1);
     EXPECT_TRUE(shown);
-    app->GetConfigData().EquipmentRegistry.clear();
+    app->GetConfigData().DropEquipmentEntries();
   }
   // Gone with the application: the page no longer answers.
   EXPECT_EQ(AppServices::Get().ActiveSettingTarget(), std::make_pair(0, 0));

@@ -62,7 +62,7 @@ TEST(TextFit, TheMainWindowsBarsPanesAndViewsFitInBothLanguages) {
   EquipmentEntry entry;
   entry.Enable = true;
   entry.Equipment = model;
-  w.app.ConfigData.EquipmentRegistry[0] = entry;
+  w.app.ConfigData.PutEquipmentEntry(0, entry);
   A& panel = frame->Assistant();
   panel.UpdateStepButtons(false);
   const struct {

@@ -76,7 +76,7 @@ class ViewManager : public testing::Test {
     model->Value("IsVectorViewEnable", vector);
     model->Value("IsWaveViewEnable", wave);
     entry.Equipment = model;
-    w_.app.ConfigData.EquipmentRegistry[key] = entry;
+    w_.app.ConfigData.PutEquipmentEntry(key, entry);
   }
   // Slots of a mode whose template holds a document, as a bit mask.
   unsigned OpenMask(int firstSlot) const {

@@ -93,7 +93,7 @@ class Instruments {
   Instruments() { AppServices::Get().SetConfig(&cfg); }
   ~Instruments() {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
   }
   FakeEquipment& Add(int index, int kind, int elements, int sigmas) {
     auto& eq = models.emplace_back(std::make_unique<FakeEquipment>(QStringLiteral("eq%1").arg(index)));
@@ -104,7 +104,7 @@ class Instruments {
     entry.Enable = true;
     entry.EqID = kind;
     entry.Equipment = eq.get();
-    cfg.EquipmentRegistry[index] = entry;
+    cfg.PutEquipmentEntry(index, entry);
     return *eq;
   }
   CConfigData cfg;

@@ -14,6 +14,7 @@
 #include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace painted_statics_test {
 
@@ -43,11 +44,11 @@ struct Registry {
   CConfigData cfg;
   FourElements model;
   Registry() {
-    cfg.EquipmentRegistry[0].Equipment = &model;
+    registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &model; });
     AppServices::Get().SetConfig(&cfg);
   }
   ~Registry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
 };

@@ -21,6 +21,7 @@
 #include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace screenshots_test_names {
 
@@ -57,8 +58,8 @@ bool save(fw::Wnd& wnd, const char* name) {
 TEST(ControlScreenshots, OnePicturePerFamily) {
   CConfigData cfg;
   FakeEquipment first{QStringLiteral("eq1")}, second{QStringLiteral("eq2")};
-  cfg.EquipmentRegistry[0].Equipment = &first;
-  cfg.EquipmentRegistry[1].Equipment = &second;
+  registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &first; });
+  registrytest::EditEntry(cfg, 1, [&](EquipmentEntry& e) { e.Equipment = &second; });
   AppServices::Get().SetConfig(&cfg);
 
   {  // Header strip, title strip and measure badges.
@@ -161,7 +162,7 @@ TEST(ControlScreenshots, OnePicturePerFamily) {
     host.ShowWindow(fw::SW_SHOW);
     EXPECT_TRUE(save(host, "controls-wiring-pattern.png"));
   }
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   AppServices::Get().SetConfig(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace setting_tab_test {
 
@@ -86,12 +87,12 @@ struct Registry {
   CConfigData cfg;
   FakeEquipment first{QStringLiteral("eq1")}, second{QStringLiteral("eq2")};
   explicit Registry(int count) {
-    cfg.EquipmentRegistry[0].Equipment = &first;
-    if (count > 1) cfg.EquipmentRegistry[1].Equipment = &second;
+    registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &first; });
+    if (count > 1) registrytest::EditEntry(cfg, 1, [&](EquipmentEntry& e) { e.Equipment = &second; });
     AppServices::Get().SetConfig(&cfg);
   }
   ~Registry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
 };

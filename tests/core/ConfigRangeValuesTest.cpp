@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class ConfigRangeValues : public testing::Test {
     e.EqID = 7;
     e.Kind = 1;
     e.Equipment = eq = new FakeEquipment;
-    cfg.EquipmentRegistry[1] = e;
+    cfg.PutEquipmentEntry(1, e);
     eq->OnGet<ScalingGroup>([this](ScalingGroup& r, int element) {
       r.Scaling = scaling;
       int bit = 1;
@@ -112,7 +113,7 @@ TEST_F(ConfigRangeValues, WithoutSnapshotsTheRangeSettingsPickTheValue) {
     scaling = c.scaling;
     external = c.external;
     eq->Value("GetSensorIndex", c.sensorIndex);
-    cfg.EquipmentRegistry[1].EqID = c.kind;
+    registrytest::EditEntry(cfg, 1, [&](EquipmentEntry& e) { e.EqID = c.kind; });
     ASSERT_TRUE(cfg.GetElementCurrentRange(0, &v)) << c.what;
     EXPECT_FLOAT_EQ(v, c.want) << c.what;
   }

@@ -59,7 +59,7 @@ Model* addModel(CConfigData& cfg, int index, int kind = 7) {
   e.EqID = kind;
   e.Kind = 1;
   e.Equipment = model;
-  cfg.EquipmentRegistry[index] = e;
+  cfg.PutEquipmentEntry(index, e);
   return model;
 }
 

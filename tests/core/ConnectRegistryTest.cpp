@@ -108,8 +108,7 @@ class ConnectRegistryTest : public ::testing::Test {
     ASSERT_TRUE(cfg_.CreateEquipment(key, cs, false));
   }
   CEquipment* Model(int key) {
-    const auto it = cfg_.EquipmentRegistry.find(key);
-    return it == cfg_.EquipmentRegistry.end() ? nullptr : it->second.Equipment;
+    return cfg_.GetEquipmentModel(key);
   }
   QString Ini(const QString& file, const char* section, const char* key) { return configtest::ini(file, section, key); }
 
@@ -134,7 +133,8 @@ TEST_F(ConnectRegistryTest, ConnectSkipsARegistryGapAndLoadsEveryInstrumentWithI
     EXPECT_TRUE(Model(key)->Connected) << key;
     EXPECT_EQ(Model(key)->ConnectState, 1) << key;
   }
-  EXPECT_EQ(cfg_.EquipmentRegistry.count(1), 0u);
+  EquipmentEntry gap;
+  EXPECT_FALSE(cfg_.GetEquipmentEntry(1, gap));
   for (const char* call : {"7 Initialize", "7 Load", "7 InitializeSetting", "17 Load", "17 InitializeSetting"})
     EXPECT_TRUE(Called(call)) << call;
   EXPECT_FALSE(Called("7 Save"));

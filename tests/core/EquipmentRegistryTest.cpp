@@ -1,4 +1,5 @@
 #include "core/CConfigData.h"
+#include "base/AppServices.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommEther.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <climits>
+#include <thread>
 
 #include "ConfigTestSupport.h"
 #include "support/FakeEquipment.h"
@@ -107,6 +111,75 @@ TEST_F(EquipmentRegistry, ReplacingAnEntryDeletesItsObjectsAndABadWireChangesNot
   EXPECT_EQ(e.Comm, nullptr);
   EXPECT_FALSE(cfg.CreateEquipment(4, setting(7, 1), false)) << "indexes are 0 to 3";
   EXPECT_FALSE(cfg.GetEquipmentEntry(3, e));
+}
+
+// A model the window's thread took from the registry stays whole while a
+// connect on another thread replaces its entry and then clears the
+// registry: the objects go once the window's thread runs its event loop
+// again, and whatever is left then goes with the store.
+TEST_F(EquipmentRegistry, AModelTheWindowTookOutlivesItsReplacementOnAnotherThreadUntilTheLoopRuns) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  EquipmentEntry taken;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, taken));
+  auto* model = static_cast<FakeEquipment*>(taken.Equipment);
+  model->Value("GetNumNormItemMax", 1200);
+  std::thread connect([this] {
+    ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+    cfg.ClearEquipments();
+  });
+  connect.join();
+  EXPECT_EQ(cfg.GetEquipmentCount(), 0);
+  EXPECT_EQ(g_modelsAlive, 2) << "the model taken and its replacement wait for the window's thread";
+  EXPECT_EQ(model->GetNumNormItemMax(), 1200) << "the model taken is whole";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g_modelsAlive, 0);
+
+  // Never back in the loop: the store frees them when it goes.
+  {
+    CConfigData store;
+    initStore(store);
+    ASSERT_TRUE(store.CreateEquipment(1, setting(7, 1), true));
+    std::thread clear([&store] { store.ClearEquipments(); });
+    clear.join();
+    EXPECT_EQ(g_modelsAlive, 1);
+  }
+  EXPECT_EQ(g_modelsAlive, 0);
+  QCoreApplication::processEvents();  // a call still queued finds nothing to free
+  EXPECT_EQ(g_modelsAlive, 0);
+}
+
+// While a connect works on the models on another thread, this thread is
+// handed none of them: the entries are there, without objects, and no
+// instrument is connected. The thread that carries the work sees them all
+// along, and this thread sees them again once the work has ended.
+TEST_F(EquipmentRegistry, WhileAConnectWorksElsewhereNoModelIsHandedOut) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  CEquipment* model = cfg.GetEquipmentModel(0);
+  ASSERT_NE(model, nullptr);
+  model->Connected = true;
+  {
+    const ConnectWorkScope work{ConnectWorkScope::OnAnotherThread{}};
+    EquipmentEntry e;
+    ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
+    EXPECT_EQ(e.Equipment, nullptr);
+    EXPECT_EQ(e.Comm, nullptr);
+    EXPECT_EQ(cfg.GetEquipmentModel(0), nullptr);
+    EXPECT_EQ(cfg.GetEquipmentEntries().at(0).Equipment, nullptr);
+    ConnectionSetting info;
+    ASSERT_TRUE(cfg.GetEquipmentInfo(0, info));
+    EXPECT_FALSE(info.Connected);
+    EXPECT_FALSE(cfg.IsAnyEquipmentConnected());
+    EXPECT_EQ(cfg.GetEquipmentCount(), 1);
+    CEquipment* seenByWorker = nullptr;
+    std::thread worker([&] {
+      const ConnectWorkScope own;
+      seenByWorker = cfg.GetEquipmentModel(0);
+    });
+    worker.join();
+    EXPECT_EQ(seenByWorker, model);
+  }
+  EXPECT_EQ(cfg.GetEquipmentModel(0), model);
+  EXPECT_TRUE(cfg.IsAnyEquipmentConnected());
 }
 
 TEST_F(EquipmentRegistry, GetEquipmentInfoCarriesTheEntryAndTheModelsState) {

@@ -74,7 +74,7 @@ TEST(TransferThroughModel, TheTransferFileTravelsThroughTheModelsRecords) {
   e.Enable = true;
   e.EqID = 7;
   e.Equipment = model;
-  cfg.EquipmentRegistry[0] = e;
+  cfg.PutEquipmentEntry(0, e);
 
   const QString f = path("through.cfg");
   cfg.EquipmentToFile(f);

@@ -146,9 +146,9 @@ TEST_P(FailedConnectView, TheNumericViewShowsWhatItShowedBeforeTheAttempt) {
 
   EXPECT_FALSE(testwait::OnWorker([] { return ConnectRegistry::Connect(ConnectRegistry::ModeInstrument, 1, 0); }));
   // The first instrument connected (and made its items), the second failed.
-  ASSERT_EQ(cfg_.EquipmentRegistry[0].Equipment->ConnectState, 1);
-  EXPECT_EQ(cfg_.EquipmentRegistry[1].Equipment->ConnectState, 2);
-  EXPECT_FALSE(cfg_.EquipmentRegistry[0].Equipment->Connected);
+  ASSERT_EQ(cfg_.GetEquipmentModel(0)->ConnectState, 1);
+  EXPECT_EQ(cfg_.GetEquipmentModel(1)->ConnectState, 2);
+  EXPECT_FALSE(cfg_.GetEquipmentModel(0)->Connected);
 
   EXPECT_EQ(Shown(host_), before);
   EXPECT_EQ(view.Items, operatorView.Items);

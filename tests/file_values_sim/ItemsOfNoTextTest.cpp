@@ -30,6 +30,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace items_of_no_text_test {
 namespace {
@@ -68,15 +69,17 @@ class ItemsOfNoText : public ::testing::TestWithParam<Profile> {
     ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
     ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
-    cfg_.EquipmentRegistry[0].Equipment = eq_.get();
-    cfg_.EquipmentRegistry[0].Enable = true;
-    cfg_.EquipmentRegistry[0].EqID = GetParam().kind();
-    cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
+    registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
+      e.Equipment = eq_.get();
+      e.Enable = true;
+      e.EqID = GetParam().kind();
+      e.Model = eq_->GetModel();
+    });
     AppServices::Get().SetConfig(&cfg_);
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
     ClearModelDrivers();
     AppState::Get().SetSettingsFilePath(QString());

@@ -38,6 +38,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace real_limits_test {
 
@@ -125,10 +126,12 @@ class RealLimits : public ::testing::TestWithParam<Profile> {
     ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     ASSERT_EQ(eq_->Load(), 0) << Troubles();
-    cfg_.EquipmentRegistry[0].Equipment = eq_.get();
-    cfg_.EquipmentRegistry[0].Enable = true;
-    cfg_.EquipmentRegistry[0].EqID = GetParam().kind();
-    cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
+    registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
+      e.Equipment = eq_.get();
+      e.Enable = true;
+      e.EqID = GetParam().kind();
+      e.Model = eq_->GetModel();
+    });
     AppServices::Get().SetConfig(&cfg_);
     file_ = testenv::root() + QStringLiteral("/settings.cfg");
     ASSERT_TRUE(eq_->EquipmentToFile(0, file_));
@@ -136,7 +139,7 @@ class RealLimits : public ::testing::TestWithParam<Profile> {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
     ClearModelDrivers();
     AppState::Get().SetSettingsFilePath(QString());

@@ -32,6 +32,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace reload_after_reset_test {
 namespace {
@@ -101,7 +102,7 @@ class ReloadAfterReset : public ::testing::TestWithParam<simprofiles::Needs> {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
     ClearModelDrivers();
     AppState::Get().SetSettingsFilePath(QString());
@@ -157,10 +158,12 @@ TEST_P(ReloadAfterReset, TheInstrumentHoldsWhatItsSavedFileHeld) {
   ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(kind, sim_.simPort(0)), false), 0);
   ASSERT_EQ(eq_->Initialize(1), 0);
   ASSERT_EQ(eq_->Load(), 0);
-  cfg_.EquipmentRegistry[0].Equipment = eq_.get();
-  cfg_.EquipmentRegistry[0].Enable = true;
-  cfg_.EquipmentRegistry[0].EqID = kind;
-  cfg_.EquipmentRegistry[0].Model = eq_->GetModel();
+  registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
+    e.Equipment = eq_.get();
+    e.Enable = true;
+    e.EqID = kind;
+    e.Model = eq_->GetModel();
+  });
   AppServices::Get().SetConfig(&cfg_);
   const QString file = testenv::root() + QStringLiteral("/saved.cfg");
   ASSERT_TRUE(eq_->EquipmentToFile(0, file));

@@ -180,7 +180,7 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   entry.Wire = 8;
   entry.Model = driver.GetModel();
   entry.Equipment = &driver;
-  config.EquipmentRegistry[0] = entry;
+  config.PutEquipmentEntry(0, entry);
   config.SettingsFilePath = dir.filePath(QStringLiteral("app.ini"));
   AppServices::Get().SetConfig(&config);
   // The registry does not own the driver: it is let go before the
@@ -190,7 +190,7 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
     Driver& driver;
     ~Unset() {
       AppServices::Get().SetConfig(nullptr);
-      config.EquipmentRegistry.clear();
+      config.DropEquipmentEntries();
       driver.DeviceId = -1;
     }
   } unset{config, driver};

@@ -10,7 +10,7 @@ namespace {
 
 class Failures : public MainFrameWorld {
  public:
-  bool Offline() const { return cfg.EquipmentRegistry.empty(); }
+  bool Offline() const { return cfg.GetEquipmentCount() == 0; }
 };
 
 struct OfflineCase {

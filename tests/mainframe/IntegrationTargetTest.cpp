@@ -36,7 +36,7 @@ class IntegrationTargets : public MainFrameWorld {
       e.Enable = true;
       e.EqID = 7;
       e.Equipment = eq[i];
-      cfg.EquipmentRegistry[i] = e;
+      cfg.PutEquipmentEntry(i, e);
     }
   }
   std::vector<int> Got(int i) const { return eq[i]->masks; }

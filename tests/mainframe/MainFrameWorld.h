@@ -154,7 +154,7 @@ class MainFrameWorld : public ::testing::Test {
     e.Enable = true;
     e.EqID = model;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[index] = e;
+    cfg.PutEquipmentEntry(index, e);
     return eq;
   }
   void WriteSettings(const QByteArray& lines) {

@@ -59,7 +59,7 @@ class FrameOnSim : public SimRunWorld {
         boundMs);
   }
   static int State() { return AppState::Get().MeasureState.load(); }
-  bool Offline() const { return cfg.EquipmentRegistry.empty(); }
+  bool Offline() const { return cfg.GetEquipmentCount() == 0; }
 
   FakeApp app;
   std::shared_ptr<HeadlessReconnectDialog> dialog = std::make_shared<HeadlessReconnectDialog>();

@@ -129,14 +129,14 @@ class AutoRangeThreadTest : public MeasureTestWorld {
   // A two-element instrument at index 0; layout: one whose motor and AUX
   // ranges come in the status block.
   RangeFake* AddInstrument(bool layout, Switches on) {
-    if (auto it = config->EquipmentRegistry.find(0); it != config->EquipmentRegistry.end()) delete it->second.Equipment;
+    delete config->GetEquipmentModel(0);
     auto* eq = new RangeFake(QStringLiteral("eq1"));
     eq->Connected = true;
     EquipmentEntry e;
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    config->EquipmentRegistry[0] = e;
+    config->PutEquipmentEntry(0, e);
     eq->Value(QStringLiteral("GetElementNum"), 2);
     eq->Value(QStringLiteral("IsMotorAuxChannel2"), layout ? 1 : 0);
     RangeParam p;
@@ -431,8 +431,8 @@ TEST_F(AutoRangeThreadTest, OnAMultiMotorInstrumentAnAuxInputOnAutoRangeAloneGet
     e.Enable = true;
     e.EqID = 17;
     e.Equipment = eq;
-    if (auto it = config->EquipmentRegistry.find(0); it != config->EquipmentRegistry.end()) delete it->second.Equipment;
-    config->EquipmentRegistry[0] = e;
+    delete config->GetEquipmentModel(0);
+    config->PutEquipmentEntry(0, e);
     eq->Value(QStringLiteral("GetElementNum"), 1);
     eq->Value(QStringLiteral("IsMotorAuxChannel2"), 1);
     eq->Answer(RangeParam{});

@@ -27,7 +27,7 @@ class MeasureHooksTest : public MeasureTestWorld {
     e.Enable = true;
     e.EqID = modelkind::QX7300;
     e.Equipment = eq;
-    config->EquipmentRegistry[index] = e;
+    config->PutEquipmentEntry(index, e);
     return eq;
   }
   void Layout(int index, int voltageRangeOfElement3) {

@@ -32,14 +32,13 @@ class MeasureTestWorld : public testing::Test {
     ClearMeasureMessages();
     MeasureFrame::Get().Reset();
     AppServices::Get().SetConfig(nullptr);
-    for (auto& [index, entry] : config->EquipmentRegistry) delete entry.Equipment;
-    config->EquipmentRegistry.clear();
+    for (const auto& [index, entry] : config->GetEquipmentEntries()) delete entry.Equipment;
+    config->DropEquipmentEntries();
   }
 
   // Registers a scripted instrument of a model kind at a registry index.
   FakeEquipment* Add(int index, int modelKind, const QString& ident = QString()) {
-    if (auto it = config->EquipmentRegistry.find(index); it != config->EquipmentRegistry.end())
-      delete it->second.Equipment;
+    delete config->GetEquipmentModel(index);
     auto* eq = new FakeEquipment(QStringLiteral("eq%1").arg(index + 1));
     eq->IdentReply = ident;
     eq->RegistryIndex = index;
@@ -48,7 +47,7 @@ class MeasureTestWorld : public testing::Test {
     e.Enable = true;
     e.EqID = modelKind;
     e.Equipment = eq;
-    config->EquipmentRegistry[index] = e;
+    config->PutEquipmentEntry(index, e);
     return eq;
   }
   EquipmentEntry Entry(int index) const {

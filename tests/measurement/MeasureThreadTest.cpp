@@ -58,7 +58,7 @@ class MeasureThreadTest : public MeasureTestWorld {
     e.Enable = true;
     e.EqID = modelKind;
     e.Equipment = eq;
-    config->EquipmentRegistry[index] = e;
+    config->PutEquipmentEntry(index, e);
     fakes.push_back(eq);
     return eq;
   }

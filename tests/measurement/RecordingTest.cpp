@@ -172,7 +172,7 @@ TEST_F(RecordingTest, AQx7300RecordingEndsWithTheSetupImage) {
   e.Enable = true;
   e.EqID = modelkind::QX7300;
   e.Equipment = model;
-  config->EquipmentRegistry[0] = e;
+  config->PutEquipmentEntry(0, e);
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   Numeric(std::vector<float>(2000, 1.0f));  // larger than the archive's buffer
   Numeric({3.0f});
@@ -232,8 +232,8 @@ TEST_F(RecordingTest, AFailedWriteOrOpenSwitchesRecordingOffAndMeasuringGoesOn) 
     e.Enable = true;
     e.EqID = modelkind::QX7300;
     e.Equipment = model;
-    if (auto it = config->EquipmentRegistry.find(0); it != config->EquipmentRegistry.end()) delete it->second.Equipment;
-    config->EquipmentRegistry[0] = e;
+    delete config->GetEquipmentModel(0);
+    config->PutEquipmentEntry(0, e);
     config->Settings.CreateBinary = 1;
     const int before = testlog::Count(QLatin1String(c.logged));
     const qsizetype filesBefore = DataFiles().size();

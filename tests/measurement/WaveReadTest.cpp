@@ -38,7 +38,7 @@ class WaveReadTest : public MeasureTestWorld {
     e.Enable = true;
     e.EqID = modelkind::QX7300;
     e.Equipment = eq;
-    config->EquipmentRegistry[0] = e;
+    config->PutEquipmentEntry(0, e);
     for (int t : {0, 1, 3, 5, 8}) config->MeasureViews.Wave[0].Ch[t] = 1;
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "measurement/CMeasureThread.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(Reconnect, UnderTheTestSwitchALastingFailureAsksAfterTheWaitAndAgainAfter
 void StopDuringTheWait(Reconnect& t, int wireKind, const char* waiting) {
   ASSERT_TRUE(t.StartAndConnect(1)) << t.sim.errors().toStdString();
   // The simulator is reached over its port whatever the record's interface.
-  t.cfg.EquipmentRegistry[0].Kind = wireKind;
+  registrytest::EditEntry(t.cfg, 0, [&](EquipmentEntry& e) { e.Kind = wireKind; });
   ASSERT_EQ(t.Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(t.Serve([&] { return t.Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
   t.Control(0).send(":SIM:FAUL AWAY,60000");

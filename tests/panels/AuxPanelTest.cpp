@@ -52,13 +52,15 @@ struct AuxWorld : PanelWorld<P> {
     AuxInstrument& m = *instruments.back();
     m.UseLog(reg.log);
     m.Value(QStringLiteral("GetElementNum"), elements);
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
-  ~AuxWorld() { reg.cfg.EquipmentRegistry.clear(); }
+  ~AuxWorld() { reg.cfg.DropEquipmentEntries(); }
   fw::Edit& Edit(int id) { return *dynamic_cast<fw::Edit*>(panel->GetDlgItem(id)); }
   // The operator types into an edit and leaves it.
   void TypeAndLeave(int id, const QString& text) {

@@ -94,7 +94,7 @@ class BatchCopy : public hosttest::SettingHostWorld {
     entry.Enable = true;
     entry.EqID = kind;
     entry.Equipment = eq;
-    cfg.EquipmentRegistry[index] = entry;
+    cfg.PutEquipmentEntry(index, entry);
     return *eq;
   }
   CSettingCopy* Page() { return dynamic_cast<CSettingCopy*>(host->TabCtrl().Page(3)); }

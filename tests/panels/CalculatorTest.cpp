@@ -71,10 +71,12 @@ struct CalcWorld {
     made->Value(QStringLiteral("GetUserFunctionMax"), limit);
     Instrument& m = *made;
     reg.models.push_back(std::move(made));
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
   fw::Edit& Edit() { return *dynamic_cast<fw::Edit*>(calc->GetDlgItem(D::kExpression)); }

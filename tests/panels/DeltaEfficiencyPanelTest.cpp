@@ -3,6 +3,7 @@
 #include "panels/settings/CSettingDelta.h"
 #include "panels/settings/CSettingEfficiency.h"
 #include "AuxDeltaPanelWorld.h"
+#include "support/RegistryEdit.h"
 
 namespace delta_efficiency_panel_test {
 
@@ -314,7 +315,7 @@ TEST(DeltaPanel, TheWiringDrawingIsSplitForTheTwoElementModelsOnly) {
     SCOPED_TRACE(kind);
     PanelWorld<D> w;
     w.reg.Add(0, 2).Answer(Delta(2));
-    w.reg.cfg.EquipmentRegistry[0].EqID = kind;
+    registrytest::EditEntry(w.reg.cfg, 0, [k = kind](EquipmentEntry& e) { e.EqID = k; });
     w.Target(1);
     EXPECT_EQ(w.Open().Pattern().split, split);
   }

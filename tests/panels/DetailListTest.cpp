@@ -48,7 +48,7 @@ class DetailList : public ::testing::Test {
       e.Enable = true;
       e.EqID = 7;
       e.Equipment = eq;
-      cfg.EquipmentRegistry[i] = e;
+      cfg.PutEquipmentEntry(i, e);
     }
   }
   // Runs the dialog; `script` acts on the open dialog and answers how it ends.

@@ -9,6 +9,7 @@
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
 #include "DisplayTestWorld.h"
+#include "support/RegistryEdit.h"
 
 namespace display_panel_test {
 
@@ -376,7 +377,7 @@ struct World400 {
   }
   FakeEquipment& Add(int index, const Display400Param& r, bool harmonicsOption = true, int elements = 3) {
     FakeEquipment& m = reg.Add(index, elements);
-    reg.cfg.EquipmentRegistry[index].EqID = modelkind::QX410;
+    registrytest::EditEntry(reg.cfg, index, [&](EquipmentEntry& e) { e.EqID = modelkind::QX410; });
     m.Answer(r);
     m.Value(QStringLiteral("IsHarmonicsEnable"), harmonicsOption ? 1 : 0);
     return m;

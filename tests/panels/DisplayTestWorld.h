@@ -184,13 +184,15 @@ struct World {
     m.UseLog(reg.log);
     m.Value(QStringLiteral("GetElementNum"), elements);
     records.AnswerTo(m);
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return static_cast<DisplayEquipment&>(m);
   }
-  FakeEquipment& Model(int index) { return *static_cast<FakeEquipment*>(reg.cfg.EquipmentRegistry[index].Equipment); }
+  FakeEquipment& Model(int index) { return *static_cast<FakeEquipment*>(reg.cfg.GetEquipmentModel(index)); }
   void Target(int number, int element = 1) {
     AppServices::Get().SetActiveSettingTarget([number, element] { return std::pair<int, int>(number, element); });
   }

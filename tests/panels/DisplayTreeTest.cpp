@@ -248,7 +248,7 @@ TEST(DisplayTree, TheDeferredLoadFinishesAlsoWithoutATargetInstrument) {
   w.Add(0, kQX7300, Qx7300Display());
   w.Target(1);
   P& p = w.Open();
-  w.reg.cfg.EquipmentRegistry.clear();  // the instrument went away
+  w.reg.cfg.DropEquipmentEntries();  // the instrument went away
   PendingLoadCount() = 1;
   EXPECT_EQ(p.LoadTreeItems(2), 1);
   EXPECT_EQ(PendingLoadCount(), 0);

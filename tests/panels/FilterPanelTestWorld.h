@@ -24,6 +24,7 @@
 #include "panels/host/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
+#include "support/RegistryEdit.h"
 
 namespace filtertest {
 
@@ -174,7 +175,7 @@ struct World {
   // `record` for every element.
   FakeEquipment& Add(int index, int kind, const FilterParam& record, int elements = 3) {
     FakeEquipment& m = reg.Add(index, elements);
-    reg.cfg.EquipmentRegistry[index].EqID = kind;
+    registrytest::EditEntry(reg.cfg, index, [&](EquipmentEntry& e) { e.EqID = kind; });
     m.Answer(record);
     return m;
   }

@@ -117,10 +117,12 @@ struct World {
     m.checks = checks;
     m.Value(QStringLiteral("GetElementNum"), elements);
     reg.models.push_back(std::move(made));
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
   Instrument& Model(int i) { return static_cast<Instrument&>(*reg.models[static_cast<size_t>(i)]); }

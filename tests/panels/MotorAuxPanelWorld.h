@@ -130,14 +130,16 @@ struct MotorAuxWorld : PanelWorld<P> {
     Qx9600& m = *instruments.back();
     m.UseLog(reg.log);
     m.Value(QStringLiteral("GetElementNum"), elements);
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = 17;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
   ~MotorAuxWorld() {
-    reg.cfg.EquipmentRegistry.clear();
+    reg.cfg.DropEquipmentEntries();
     RegisterMtrDetailDialog();  // the dialog the program opens
   }
   ParameterTree::Path PathOf(int item) {

@@ -80,13 +80,15 @@ struct MotorWorld : PanelWorld<P> {
     MotorInstrument& m = *instruments.back();
     m.UseLog(reg.log);
     m.Value(QStringLiteral("GetElementNum"), elements);
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = start.EAngleEnable ? 7 : 8;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
-  ~MotorWorld() { reg.cfg.EquipmentRegistry.clear(); }
+  ~MotorWorld() { reg.cfg.DropEquipmentEntries(); }
   fw::Edit& Edit(int id) { return *dynamic_cast<fw::Edit*>(panel->GetDlgItem(id)); }
   void TypeAndLeave(int id, const QString& text) {
     Edit(id).SetWindowText(text);

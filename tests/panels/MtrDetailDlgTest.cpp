@@ -261,10 +261,12 @@ TEST(MtrDetailDialog, AnAuxEditAfterAnApplyKeepsTheAppliedValues) {
   FlowInstrument& eq = *owned;
   eq.UseLog(w.reg.log);
   eq.Value(QStringLiteral("GetElementNum"), 2);
-  EquipmentEntry& e = w.reg.cfg.EquipmentRegistry[0];
+  EquipmentEntry e;
+  w.reg.cfg.GetEquipmentEntry(0, e);
   e.Enable = true;
   e.EqID = 17;
   e.Equipment = &eq;
+  w.reg.cfg.PutEquipmentEntry(0, e);
   w.instruments.push_back(std::move(owned));
   w.Target(1);
   w.Open();
@@ -339,10 +341,12 @@ TEST(MtrDetailDialog, ExecuteEntersTheCorrectionAtOnceAndCancelPutsTheEarlierOne
   EntryInstrument& eq = *owned;
   eq.UseLog(w.reg.log);
   eq.Value(QStringLiteral("GetElementNum"), 2);
-  EquipmentEntry& e = w.reg.cfg.EquipmentRegistry[0];
+  EquipmentEntry e;
+  w.reg.cfg.GetEquipmentEntry(0, e);
   e.Enable = true;
   e.EqID = 17;
   e.Equipment = &eq;
+  w.reg.cfg.PutEquipmentEntry(0, e);
   w.instruments.push_back(std::move(owned));
   w.Target(1);
   w.Open();

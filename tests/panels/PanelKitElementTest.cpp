@@ -17,6 +17,7 @@
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 #include "support/FakeParameterTree.h"
+#include "support/RegistryEdit.h"
 
 namespace panel_kit_element_test {
 
@@ -62,7 +63,7 @@ struct ElementWorld {
   // type types[e] (element 0: its common column).
   FakeEquipment& Add(int index, const std::vector<int>& ons, const std::vector<int>& types, int kind = 7) {
     FakeEquipment& m = reg.Add(index, static_cast<int>(ons.size()) - 1);
-    reg.cfg.EquipmentRegistry[index].EqID = kind;
+    registrytest::EditEntry(reg.cfg, index, [&](EquipmentEntry& e) { e.EqID = kind; });
     for (std::size_t e = 0; e < ons.size(); ++e) m.Answer(Averaging(ons[e], types[e], 0), static_cast<int>(e));
     return m;
   }
@@ -250,7 +251,7 @@ TEST(PanelKitElements, AnElementWriteTellsWhetherAnyElementTookTheValueAndAFailu
     model.answers = c.answers;
     model.UseLog(w.reg.log);
     model.Value(QStringLiteral("GetElementNum"), 3);
-    w.reg.cfg.EquipmentRegistry[0].Equipment = &model;
+    registrytest::EditEntry(w.reg.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &model; });
     RowTable<AveragingParam> t = ElementTable();
     AveragingParam r = Averaging(1, 0, 0);
     WriteTargets targets;

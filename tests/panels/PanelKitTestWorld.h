@@ -27,7 +27,7 @@ struct Registry {
 
   Registry() { AppServices::Get().SetConfig(&cfg); }
   ~Registry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
     AppServices::Get().SetActiveSettingTarget({});
     panelkit::SetPanelHostCalls({});
@@ -37,10 +37,12 @@ struct Registry {
     FakeEquipment& m = *models.back();
     m.UseLog(log);
     m.Value(QStringLiteral("GetElementNum"), elements);
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = &m;
+    cfg.PutEquipmentEntry(index, e);
     return m;
   }
   QStringList Log() const { return log->Lines(); }

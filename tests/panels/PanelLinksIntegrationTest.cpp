@@ -264,7 +264,7 @@ TEST_F(PanelLinks, TheRangePanelsExternalSensorSwitchReloadsTheSyncSourceUpdateR
   entry.Enable = true;
   entry.EqID = kQX7300E;
   entry.Equipment = eq;  // the registry deletes it
-  cfg.EquipmentRegistry[0] = entry;
+  cfg.PutEquipmentEntry(0, entry);
   eq->Answer(Sync(0));
   eq->Answer(Rate7300E(4));
   eq->Answer(Scaling(1.0));

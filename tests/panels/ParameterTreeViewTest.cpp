@@ -132,7 +132,7 @@ class TreeView : public ::testing::Test {
       e.Enable = true;
       e.EqID = 7;
       e.Equipment = eq;
-      cfg.EquipmentRegistry[static_cast<int>(i)] = e;
+      cfg.PutEquipmentEntry(static_cast<int>(i), e);
     }
     view = new CParameterTreeView;
     view->CreateView(&host, 3, nullptr);

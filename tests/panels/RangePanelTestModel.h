@@ -324,7 +324,7 @@ struct RangeRegistry {
 
   RangeRegistry() { AppServices::Get().SetConfig(&cfg); }
   ~RangeRegistry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
     AppServices::Get().SetActiveSettingTarget({});
     panelkit::SetPanelHostCalls({});
@@ -333,13 +333,15 @@ struct RangeRegistry {
     models.push_back(std::make_unique<RangeModel>(QString::number(index), kind, std::move(modules), optionEX));
     RangeModel& m = *models.back();
     m.sets = sets;
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    cfg.PutEquipmentEntry(index, e);
     return m;
   }
-  RangeModel& At(int index) { return *dynamic_cast<RangeModel*>(cfg.EquipmentRegistry[index].Equipment); }
+  RangeModel& At(int index) { return *dynamic_cast<RangeModel*>(cfg.GetEquipmentModel(index)); }
 };
 
 }  // namespace rangetest

@@ -235,7 +235,7 @@ class SettingHostWorld : public ::testing::Test {
     entry.Enable = true;
     entry.EqID = kind;
     entry.Equipment = eq;
-    cfg.EquipmentRegistry[index] = entry;
+    cfg.PutEquipmentEntry(index, entry);
     return *eq;
   }
 

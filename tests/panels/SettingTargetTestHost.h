@@ -22,6 +22,7 @@
 #include "panels/selectors/CSettingTarget.h"
 #include "panels/selectors/CSettingView.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace selectortest {
 
@@ -85,18 +86,20 @@ struct Strip {
   ~Strip() {
     AppServices::Get().SetSyncAllSettingDialogs(nullptr);
     tabs.DestroyWindow();
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
   void add(int index, int kind, int elements, std::vector<int> shown = {}) {
     auto eq = std::make_unique<Instrument>(std::move(shown));
     eq->Value(QStringLiteral("GetElementNum"), elements);
-    cfg.EquipmentRegistry[index].EqID = kind;
-    cfg.EquipmentRegistry[index].Equipment = eq.get();
+    registrytest::EditEntry(cfg, index, [&](EquipmentEntry& e) {
+      e.EqID = kind;
+      e.Equipment = eq.get();
+    });
     instruments[index] = std::move(eq);
   }
   void remove(int index) {
-    cfg.EquipmentRegistry.erase(index);
+    cfg.DropEquipmentEntry(index);
     instruments.erase(index);
   }
   // The host's part of a (re)build: model, counts, flags, then the strip's

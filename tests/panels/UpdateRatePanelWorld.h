@@ -158,10 +158,12 @@ struct World {
     auto& m = static_cast<ModelEquipment&>(*reg.models.back());
     m.UseLog(reg.log);
     m.Value(QStringLiteral("GetElementNum"), elements);
-    EquipmentEntry& e = reg.cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    reg.cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    reg.cfg.PutEquipmentEntry(index, e);
     return m;
   }
   // The target button: instrument number (0 all) and element (0 all).

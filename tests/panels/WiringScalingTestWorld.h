@@ -180,7 +180,7 @@ struct World {
     panelkit::SetPanelHostCalls({});
     AppServices::Get().SetActiveSettingTarget({});
     RegisterParameterTreeView(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
 
@@ -191,13 +191,15 @@ struct World {
     m.UseLog(log);
     m.Value(QStringLiteral("GetElementNum"), elements);
     m.modules = modules.empty() ? std::vector<int>(static_cast<size_t>(elements), 0) : std::move(modules);
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &m;
+    cfg.PutEquipmentEntry(index, e);
     return m;
   }
-  ScriptedModel& Model(int index) { return *dynamic_cast<ScriptedModel*>(cfg.EquipmentRegistry[index].Equipment); }
+  ScriptedModel& Model(int index) { return *dynamic_cast<ScriptedModel*>(cfg.GetEquipmentModel(index)); }
   // The target button: instrument number (0 all) and element (0 all).
   void Target(int number, int element) {
     AppServices::Get().SetActiveSettingTarget([number, element] { return std::pair<int, int>(number, element); });

@@ -138,7 +138,7 @@ TEST_F(BatchCopyOnSim, ToAllABlankLineBetweenDestinationsAndAChoiceTheTargetLack
   // QX7304 lacks; the program reads its settings again.
   Control(1).send(":MEAS:EFF:ETA1 P6,P1");
   ASSERT_TRUE(Control(1).query(":MEAS:EFF:ETA1?").contains("P6"));
-  CEquipment* e7306 = cfg.EquipmentRegistry[1].Equipment;
+  CEquipment* e7306 = cfg.GetEquipmentModel(1);
   ASSERT_TRUE(testwait::OnWorker([e7306] { return e7306->Load() == 0; }));
   D& d = Open(2, 0);
   Execute(d);
@@ -160,7 +160,7 @@ TEST_F(BatchCopyOnSim, AHeaderFaultGivesOneFailureLineAndARedLog) {
   ASSERT_TRUE(Connect({":MEAS:AVER:STAT 1"})) << sim.errors().toStdString();
   // The destination gives up on a missing answer after half a second, the
   // first time.
-  ASSERT_EQ(BlkSetTimeout(cfg.EquipmentRegistry[2].Equipment->DeviceId, 5), 0);
+  ASSERT_EQ(BlkSetTimeout(cfg.GetEquipmentModel(2)->DeviceId, 5), 0);
   Control(2).send(":SIMulator:FAULt FAIL,\":MEAS:AVER:STAT?\"");
   ASSERT_FALSE(Control(2).query(":SIMulator:FAULt?").isEmpty());
   const CommRetryPause once;

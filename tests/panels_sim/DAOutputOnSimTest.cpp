@@ -153,7 +153,7 @@ TEST_F(DAOutputOnSim, ATreeEditInTheThirdsColumnReachesOnlyItAndALoadReadsItBack
   Open();
   // The program reads the instruments again (the mode was set behind it).
   for (int i = 0; i < 3; ++i) {
-    CEquipment* eq = cfg.EquipmentRegistry[i].Equipment;
+    CEquipment* eq = cfg.GetEquipmentModel(i);
     ASSERT_TRUE(testwait::OnWorker([eq] { return eq->Load() == 0; }));
   }
   ASSERT_TRUE(LoadTree());

@@ -174,8 +174,9 @@ TEST_F(MotorAuxOnSim, OnlyTheInstrumentWithMotorUnitsOffersTheMotorAuxPanel) {
   }
   ASSERT_NE(motor, nullptr);
   ASSERT_NE(motorAux, nullptr);
-  const EquipmentEntry& qx9607 = cfg.EquipmentRegistry.at(0);
-  const EquipmentEntry& qx9601 = cfg.EquipmentRegistry.at(1);
+  EquipmentEntry qx9607, qx9601;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, qx9607));
+  ASSERT_TRUE(cfg.GetEquipmentEntry(1, qx9601));
   EXPECT_TRUE(IsSettingDialogAvailable(*motorAux, qx9607, CEqQX9600::kKind));
   EXPECT_FALSE(IsSettingDialogAvailable(*motorAux, qx9601, CEqQX9600::kKind));
   // The single motor panel is another family's.
@@ -273,7 +274,7 @@ TEST_F(MotorAuxOnSim, AuxAutoRangeRegistersThePanelAsUserTwoAndFollowsTheInstrum
   P& p = Open();
   // The acquisition set-up of a measurement start, which leaves the
   // range-status block in the byte order the driver reads.
-  ASSERT_EQ(dynamic_cast<CEqQX9600&>(*cfg.EquipmentRegistry.at(0).Equipment).SetNumericByteOrder(), 0);
+  ASSERT_EQ(dynamic_cast<CEqQX9600&>(*cfg.GetEquipmentModel(0)).SetNumericByteOrder(), 0);
   Choose(P::kMode1, 3);  // MTR1 "Auxiliary": AUX1 to AUX4
   ASSERT_EQ(Cell(205), QStringLiteral("Analog"));  // AUX1's sense type
   qint64 mark = Mark();

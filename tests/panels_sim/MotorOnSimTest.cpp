@@ -204,8 +204,9 @@ TEST_F(MotorOnSim, AnInstrumentWithoutTheMotorOptionOffersNoMotorPanel) {
   }
   ASSERT_NE(motor, nullptr);
   ASSERT_NE(motorAux, nullptr);
-  const EquipmentEntry& withMotor = cfg.EquipmentRegistry.at(0);
-  const EquipmentEntry& without = cfg.EquipmentRegistry.at(1);
+  EquipmentEntry withMotor, without;
+  ASSERT_TRUE(cfg.GetEquipmentEntry(0, withMotor));
+  ASSERT_TRUE(cfg.GetEquipmentEntry(1, without));
   EXPECT_TRUE(IsSettingDialogAvailable(*motor, withMotor, 14));
   EXPECT_FALSE(IsSettingDialogAvailable(*motor, without, 7));
   EXPECT_FALSE(IsSettingDialogAvailable(*motorAux, withMotor, 14));

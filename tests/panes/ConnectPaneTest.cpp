@@ -262,9 +262,10 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   EXPECT_TRUE(pane.IsWindowEnabled());
   EXPECT_FALSE(f.app.cursorFlag);
   EXPECT_EQ(pane.Graph().GetDlgItem(100), nullptr);
-  ASSERT_EQ(f.cfg.EquipmentRegistry.count(0), 1u);
-  ASSERT_NE(f.cfg.EquipmentRegistry.at(0).Equipment, nullptr);
-  EXPECT_FALSE(f.cfg.EquipmentRegistry.at(0).Equipment->Connected);
+  EquipmentEntry entry;
+  ASSERT_TRUE(f.cfg.GetEquipmentEntry(0, entry));
+  ASSERT_NE(f.cfg.GetEquipmentModel(0), nullptr);
+  EXPECT_FALSE(f.cfg.GetEquipmentModel(0)->Connected);
 
   EXPECT_EQ(pane.WaitNoticesShown(), 1);
 

@@ -98,7 +98,7 @@ class FilePane : public ::testing::Test {
     entry.Enable = true;
     entry.EqID = 7;
     entry.Equipment = eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     return *eq;
   }
 

@@ -105,7 +105,7 @@ class IntegSetupDialog : public ::testing::Test {
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[index] = e;
+    cfg.PutEquipmentEntry(index, e);
     return eq;
   }
   // Runs the dialog of instrument `equipment` modally; `drive` works on the

@@ -95,7 +95,7 @@ class MeasureIntegratePanel : public ::testing::Test {
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[index] = e;
+    cfg.PutEquipmentEntry(index, e);
     frame.eq = eq;
     frame.count = elements;
     return eq;
@@ -293,7 +293,7 @@ TEST_F(MeasureIntegratePanel, TickFollowsTheMeasurementWithoutAsking) {
   EXPECT_TRUE(panel->IsRefreshTimerRunning());
 
   // Without an instrument a tick changes nothing.
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   delete eq;
   frame.eq = nullptr;
   panel->OnRefreshTick();

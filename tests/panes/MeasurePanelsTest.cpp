@@ -21,6 +21,7 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 
 namespace measure_panels_test_names {
 
@@ -77,13 +78,15 @@ struct World {
     AppServices::Get().SetConfig(&cfg);
     model.Value(QStringLiteral("GetElementNum"), elements);
     model.skip = skip;
-    EquipmentEntry& e = cfg.EquipmentRegistry[0];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(0, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = &model;
+    cfg.PutEquipmentEntry(0, e);
   }
   ~World() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
     AppState::Get().MeasureState = 0;
   }
@@ -149,7 +152,7 @@ TEST(MeasureEquipment, ButtonsLabelsAndIconsFollowTheModel) {
 
 TEST(MeasureEquipment, WithoutAModelOnlyTheBandIsMade) {
   World w(modelkind::QX7300, 4);
-  w.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  registrytest::EditEntry(w.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = nullptr; });
   CMeasureEquipment page;
   ASSERT_TRUE(page.CreatePage(&w.owner));
   EXPECT_EQ(page.ButtonCount(), 0);
@@ -234,10 +237,12 @@ TEST(MeasureEquipment, EveryRegisteredInstrumentHasARowOfItsOwnElements) {
   World w(modelkind::QX7300, 3);
   SkippingModel second{QStringLiteral("eq2")};
   second.Value(QStringLiteral("GetElementNum"), 2);
-  EquipmentEntry& e = w.cfg.EquipmentRegistry[1];
+  EquipmentEntry e;
+  w.cfg.GetEquipmentEntry(1, e);
   e.Enable = true;
   e.EqID = modelkind::QX9600;
   e.Equipment = &second;
+  w.cfg.PutEquipmentEntry(1, e);
   CMeasureEquipment page;
   ASSERT_TRUE(page.CreatePage(&w.owner));
   EXPECT_EQ(page.rowCount, 2);
@@ -286,7 +291,7 @@ TEST(MeasureElement, ButtonsForTheMeasuredInstrumentAndNothingWithoutAModel) {
   EXPECT_EQ(page.GetSelectedId(), 2001);
   EXPECT_GE(page.GetPanelWidth(), 56 + 14);
 
-  w.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  registrytest::EditEntry(w.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = nullptr; });
   page.createButtons();
   EXPECT_EQ(page.ButtonCount(), 0);
   EXPECT_FALSE(page.Band(0).GetSafeHwnd());

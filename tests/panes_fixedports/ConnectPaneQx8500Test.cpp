@@ -54,7 +54,7 @@ TEST(ConnectPaneQx8500, BothModelsConnectSaveTheirSettingsAndTakeThemBack) {
   const char* shown = ":INP:CFAC?;:INP:VOLT:RANG:ELEM1?;:INP:SCAL:PT:ELEM1?;:RATE?;:MEAS:AVER:TYPE?;:DISP:MODE?";
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    CEquipment& eq = *f.cfg.EquipmentRegistry.at(i).Equipment;
+    CEquipment& eq = *f.cfg.GetEquipmentModel(i);
     const QString first = Ask(eq, shown);
     const QString file = testenv::makeDir(QStringLiteral("files")) + QStringLiteral("/eq%1.cfg").arg(i);
     QFile::remove(file);

@@ -59,7 +59,7 @@ TEST(ConnectPaneQx8500, ConnectsSavesChangesAndAppliesTheFileBack) {
     EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
     EXPECT_TRUE(SaveScreenshot(f.host, QStringLiteral("connect-pane-") + QLatin1String(v.name)));
 
-    CEquipment* eq = f.cfg.EquipmentRegistry.at(0).Equipment;
+    CEquipment* eq = f.cfg.GetEquipmentModel(0);
     ASSERT_NE(eq, nullptr);
     simtest::Client control;
     ASSERT_TRUE(control.connectAndLogin(quint16(sim.simPort(0))));

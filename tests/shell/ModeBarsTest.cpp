@@ -47,14 +47,16 @@ struct Registry {
   CConfigData cfg;
   Registry() { AppServices::Get().SetConfig(&cfg); }
   ~Registry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
   void Add(int index, CEquipment* model) {
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = modelkind::QX7300;
     e.Equipment = model;
+    cfg.PutEquipmentEntry(index, e);
   }
 };
 
@@ -194,7 +196,7 @@ TEST(ModeBars, OneInstrumentPutsTheFrameAtTheSlotASecondMovesItBack) {
   ASSERT_TRUE(measure.Create(&f.frame));
   ASSERT_TRUE(analyze.Create(&f.frame));
   for (CModeBarTargets* bar : {static_cast<CModeBarTargets*>(&measure), static_cast<CModeBarTargets*>(&analyze)}) {
-    reg.cfg.EquipmentRegistry.erase(1);
+    reg.cfg.DropEquipmentEntry(1);
     const int elementLabel = Left(*bar, 1453);
     bar->SendMessage(fw::WM_BAR_ACTIVATE);
     EXPECT_EQ(RectIn(*bar, &bar->Frame).left, kSlotLeft) << bar->GetClassName().toStdString();

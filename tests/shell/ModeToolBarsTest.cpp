@@ -82,14 +82,14 @@ struct World {
   // Registers instruments at keys 0, 1...: their harmonics and wave support.
   template <class Model = FakeEquipment>
   Model* add(bool harmonics, bool waves) {
-    auto* eq = new Model(QStringLiteral("eq%1").arg(cfg.EquipmentRegistry.size()));
+    auto* eq = new Model(QStringLiteral("eq%1").arg(cfg.GetEquipmentCount()));
     eq->Value("IsHarmonicsEnable", harmonics ? 1 : 0);
     eq->Value("IsWaveViewEnable", waves ? 1 : 0);
     EquipmentEntry e;
     e.Enable = true;
     e.EqID = modelkind::QX7300;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[static_cast<int>(cfg.EquipmentRegistry.size())] = e;
+    cfg.PutEquipmentEntry(static_cast<int>(cfg.GetEquipmentCount()), e);
     return eq;
   }
   bool open() { return frame.LoadFrame(128, 0); }

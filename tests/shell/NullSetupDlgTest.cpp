@@ -97,7 +97,7 @@ class NullSetupDialog : public ::testing::Test {
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[index] = e;
+    cfg.PutEquipmentEntry(index, e);
     return eq;
   }
   CNullSetupDlgInd& Open(int equipment) {

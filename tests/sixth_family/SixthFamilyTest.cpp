@@ -183,7 +183,8 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   found[0].Enable = true;
   ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
   ASSERT_TRUE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
-  EquipmentEntry& entry = cfg_.EquipmentRegistry.at(0);
+  EquipmentEntry entry;
+  ASSERT_TRUE(cfg_.GetEquipmentEntry(0, entry));
   auto* model = dynamic_cast<CEqQX300*>(entry.Equipment);
   ASSERT_NE(nullptr, model);
   EXPECT_TRUE(model->Connected);
@@ -271,11 +272,10 @@ TEST_F(SixthFamily, AReplyLostAnywhereInTheConnectFailsIt) {
     ASSERT_TRUE(cfg_.CreateEquipment(0, found[0], false));
     instrument_.Lose(":STAT:ERR?", nth);
     EXPECT_FALSE(ConnectRegistry::Connect(0, found[0].WireKind, 0));
-    const auto it = cfg_.EquipmentRegistry.find(0);
-    ASSERT_NE(it, cfg_.EquipmentRegistry.end());
-    ASSERT_NE(nullptr, it->second.Equipment);
-    EXPECT_FALSE(it->second.Equipment->Connected);
-    EXPECT_EQ(2, it->second.Equipment->ConnectState.load()) << "the row says \"Connect Error\"";
+    CEquipment* failed = cfg_.GetEquipmentModel(0);
+    ASSERT_NE(nullptr, failed);
+    EXPECT_FALSE(failed->Connected);
+    EXPECT_EQ(2, failed->ConnectState.load()) << "the row says \"Connect Error\"";
     ConnectRegistry::DisconnectAll();
     cfg_.ClearEquipments();
   }

@@ -23,6 +23,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace testsim {
 
@@ -40,7 +41,7 @@ class SimCopyFixture : public ::testing::Test {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();  // the objects are the test's
+    cfg_.DropEquipmentEntries();  // the objects are the test's
     for (auto& eq : eqs_)
       if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
     AppState::Get().SetSettingsFilePath(QString());
@@ -61,7 +62,7 @@ class SimCopyFixture : public ::testing::Test {
     EXPECT_EQ(eq->EqConnect(SimRecord(kind, sim_.simPort(i)), false), 0);
     EXPECT_EQ(eq->Initialize(1), 0);
     EXPECT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
+    registrytest::EditEntry(cfg_, i, [&](EquipmentEntry& e) { e.Equipment = eq.get(); });
     AppServices::Get().SetConfig(&cfg_);
     return *eq;
   }

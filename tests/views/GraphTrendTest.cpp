@@ -225,7 +225,7 @@ TEST(TrendGraph, TimePerDivisionOnlyWithAVisibleTrace) {
 
 TEST(TrendGraph, NothingIsDrawnWithoutTheWindowsInstrument) {
   TrendScene s;
-  s.reg.cfg.EquipmentRegistry.clear();
+  s.reg.cfg.DropEquipmentEntries();
   s.Trace(0, 0x0000FF, 10.0f, 0.0f, Floats({1, 2}));
   s.w.scaleTextOn = 1;
   EXPECT_EQ(golden::Compare(Grab(s.w), golden::Picture(kW, kH), QStringLiteral("trend-no-instrument")), 0);

@@ -40,14 +40,16 @@ struct Registry {
     AppServices::Get().SetConfig(&cfg);
   }
   ~Registry() {
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
   void Add(int index, CEquipment* model, int modelKind = modelkind::QX7300) {
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = modelKind;
     e.Equipment = model;
+    cfg.PutEquipmentEntry(index, e);
   }
 };
 

@@ -228,7 +228,7 @@ TEST(WaveGraph, MessageAndButtonWhileTheUpdateRateIsSpecial) {
 
 TEST(WaveGraph, ChannelsDrawWithoutTheInstrumentButTextsDoNot) {
   WaveScene s;
-  s.reg.cfg.EquipmentRegistry.clear();
+  s.reg.cfg.DropEquipmentEntries();
   s.Channel(0, 0x00FF00, 10, -10, std::vector<float>(1002, 0.0f));
   s.w.scaleTextOn = 1;
   golden::Picture ref(kW, kH);

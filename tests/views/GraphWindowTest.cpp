@@ -315,7 +315,7 @@ TEST(CGraphWindow, BarAndVectorWindowsHaveNoGridWhateverTheirGridKind) {
     w.yDivisions = 4;
     // Without its instrument a kind's own drawing stops at once: whatever
     // shows is the window's grid.
-    reg.cfg.EquipmentRegistry.clear();
+    reg.cfg.DropEquipmentEntries();
     w.TakeModelAnswers();  // as the view does before it redraws
     const QImage image = Grab(w);
     EXPECT_EQ(golden::Compare(image, golden::Picture(200, 101), QStringLiteral("grid-none-%1").arg(id, 0, 16)), 0);

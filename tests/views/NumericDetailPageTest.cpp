@@ -25,6 +25,7 @@
 #include "support/FakeEquipment.h"
 #include "support/TestEnv.h"
 #include "views/CNumericDetailPage.h"
+#include "support/RegistryEdit.h"
 
 namespace numeric_detail_page_test {
 
@@ -91,7 +92,7 @@ struct World {
     fw::SetModalHook(nullptr);
     fw::SetColorDialogHook(nullptr);
     P::SetFolderOpener(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
 
@@ -100,10 +101,12 @@ struct World {
     models.push_back(std::make_unique<FakeEquipment>(QStringLiteral("eq%1").arg(index)));
     models.back()->Value(QStringLiteral("GetNumNormItemMax"), items);
     models.back()->Connected = true;
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = models.back().get();
+    cfg.PutEquipmentEntry(index, e);
   }
 
   // Runs a sheet with the page alone; the script gets the live sheet and page
@@ -566,9 +569,11 @@ TEST(NumericDetailPage, RoundTripThroughTheSettingsFile) {
       fresh.MeasureViews.Numeric = NumericViewSetting();
       fresh.AnalyzeViews.Numeric = NumericViewSetting();
       FakeEquipment model(QStringLiteral("eq0"));  // the store reads a file only for a registered instrument
-      fresh.EquipmentRegistry[0].Enable = true;
-      fresh.EquipmentRegistry[0].EqID = 7;
-      fresh.EquipmentRegistry[0].Equipment = &model;
+      registrytest::EditEntry(fresh, 0, [&](EquipmentEntry& e) {
+        e.Enable = true;
+        e.EqID = 7;
+        e.Equipment = &model;
+      });
       ASSERT_TRUE(analyze ? fresh.LoadAnalyzeViewSettings(file, false) : fresh.LoadMeasureViewSettings(file, false));
       const NumericViewSetting& loaded = analyze ? fresh.AnalyzeViews.Numeric : fresh.MeasureViews.Numeric;
       EXPECT_EQ(Fields(loaded), Fields(saved));
@@ -580,7 +585,7 @@ TEST(NumericDetailPage, RoundTripThroughTheSettingsFile) {
           },
           analyze);
       AppServices::Get().SetConfig(&w.cfg);
-      fresh.EquipmentRegistry.clear();
+      fresh.DropEquipmentEntries();
     }
   }
 }

@@ -95,7 +95,7 @@ class NumericListSetup : public ::testing::Test {
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = eq;
-    cfg.EquipmentRegistry[0] = e;
+    cfg.PutEquipmentEntry(0, e);
     for (ViewSettingSet* side : {&cfg.MeasureViews, &cfg.AnalyzeViews}) {
       NumericListViewSetting& s = side->NumericList[0];
       s.Font = 10 << 16;
@@ -335,7 +335,7 @@ TEST_F(NumericListSetup, TheRecordSurvivesTheSettingsFilesOnBothSides) {
     entry.Enable = true;
     entry.EqID = 7;
     entry.Equipment = new ListModel;
-    fresh.EquipmentRegistry[0] = entry;
+    fresh.PutEquipmentEntry(0, entry);
     ASSERT_TRUE(analyze ? fresh.LoadAnalyzeViewSettings(path, false) : fresh.LoadMeasureViewSettings(path, false));
     NumericListViewSetting& stored = Record(analyze);
     NumericListViewSetting& loaded = (analyze ? fresh.AnalyzeViews : fresh.MeasureViews).NumericList[0];

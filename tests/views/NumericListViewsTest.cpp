@@ -349,7 +349,7 @@ TEST_F(NumericListViews, ModelsWithoutListsKeepTheListsEmptyAndLogOnce) {
     Close();
   }
   model.harmonics = true;
-  reg.cfg.EquipmentRegistry.clear();
+  reg.cfg.DropEquipmentEntries();
   InitAppLog(4, testenv::makeDir(QStringLiteral("logs")));
   Open();
   Redraw();

@@ -203,10 +203,12 @@ struct World {
     testlog::Start();
     AppServices::Get().SetConfig(&cfg);
     MeasureFrame::Get().Reset();
-    EquipmentEntry& e = cfg.EquipmentRegistry[0];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(0, e);
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = &model;
+    cfg.PutEquipmentEntry(0, e);
     model.Connected = true;
     KeepItems(model);
     cfg.MeasureViews.Numeric = Acceptable();
@@ -222,7 +224,7 @@ struct World {
     host.DestroyWindow();
     deliverPosted();
     MeasureFrame::Get().Reset();
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
   }
   template <class V = CAssistantMeasureNumeric>
@@ -437,9 +439,9 @@ TEST(NumericSetupSheet, StoredSelectionSurvivesTheSettingsFilesOnBothSides) {
     else
       w.cfg.SaveMeasureViewSettings(path);
     CConfigData fresh;
-    fresh.EquipmentRegistry = w.cfg.EquipmentRegistry;
+    for (const auto& [index, entry] : w.cfg.GetEquipmentEntries()) fresh.PutEquipmentEntry(index, entry);
     const bool read = analyze ? fresh.LoadAnalyzeViewSettings(path, false) : fresh.LoadMeasureViewSettings(path, false);
-    fresh.EquipmentRegistry.clear();  // the model is the world's
+    fresh.DropEquipmentEntries();  // the model is the world's
     ASSERT_TRUE(read);
     const NumericViewSetting& loaded = analyze ? fresh.AnalyzeViews.Numeric : fresh.MeasureViews.Numeric;
     EXPECT_EQ(ItemFields(loaded), ItemFields(stored));

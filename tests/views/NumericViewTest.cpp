@@ -126,18 +126,20 @@ struct World {
     for (CAssistantMeasureNumeric* v : views) v->DestroyWindow();
     host.DestroyWindow();
     MeasureFrame::Get().Reset();
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppServices::Get().SetConfig(nullptr);
     fw::ResetUserNumberFormat();
   }
   template <class M = NumericModel>
   M& Add(int index, int kind = 7) {
     models.push_back(std::make_unique<M>(QStringLiteral("eq%1").arg(index)));
-    EquipmentEntry& e = cfg.EquipmentRegistry[index];
+    EquipmentEntry e;
+    cfg.GetEquipmentEntry(index, e);
     e.Enable = true;
     e.EqID = kind;
     e.Equipment = models.back().get();
     e.Equipment->RegistryIndex = index;
+    cfg.PutEquipmentEntry(index, e);
     return static_cast<M&>(*models.back());
   }
   template <class V = CAssistantMeasureNumeric>
@@ -317,10 +319,12 @@ TEST(NumericView, TheSetupBlockHoldsTheViewsItemsWhateverTheStartPosition) {
     SCOPED_TRACE(startPosition);
     World w;
     BlockModel eq(QStringLiteral("eq0"));
-    EquipmentEntry& e = w.cfg.EquipmentRegistry[0];
+    EquipmentEntry e;
+    w.cfg.GetEquipmentEntry(0, e);
     e.Enable = true;
     e.EqID = 7;
     e.Equipment = &eq;
+    w.cfg.PutEquipmentEntry(0, e);
     eq.RegistryIndex = 0;
     w.cfg.MeasureViews.Numeric = OneFunction();
     w.cfg.MeasureViews.Numeric.Element = 0b11;
@@ -339,7 +343,7 @@ TEST(NumericView, TheSetupBlockHoldsTheViewsItemsWhateverTheStartPosition) {
     EXPECT_EQ(v.List().GetTopIndex(), std::min(std::max(startPosition - 1, 0), lastTop));
     v.DestroyWindow();
     w.views.clear();
-    w.cfg.EquipmentRegistry.clear();
+    w.cfg.DropEquipmentEntries();
   }
 }
 

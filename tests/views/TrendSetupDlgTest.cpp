@@ -291,7 +291,7 @@ TEST_F(TrendSetup, FewerWindowsMoveTracesOfTheWindowsGoneToTheFirst) {
 }
 
 TEST_F(TrendSetup, WithoutAFirstInstrumentTheListIsEmptyAndNothingIsWritten) {
-  reg.cfg.EquipmentRegistry.clear();
+  reg.cfg.DropEquipmentEntries();
   reg.Add(1, &model);
   Record().Windows = 2;
   Trace(0, kUrms, 1, 0, 1);

@@ -453,7 +453,7 @@ TEST_F(TrendView, AViewWhoseInstrumentWentLogsAndKeepsItsPoints) {
   Open();
   Feed(Snapshot(1, {3.0f}));
   Send(fw::WM_VIEW_UPDATE);
-  reg.cfg.EquipmentRegistry.clear();
+  reg.cfg.DropEquipmentEntries();
   Feed(Snapshot(2, {4.0f}));
   EXPECT_EQ(Send(fw::WM_VIEW_UPDATE), 1);
   EXPECT_EQ(Points(0), std::vector<float>{3.0f});

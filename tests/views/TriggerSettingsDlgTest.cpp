@@ -178,7 +178,7 @@ TEST_F(TriggerSettings, OkCountsOnlyWhenSomethingChanged) {
 }
 
 TEST_F(TriggerSettings, WithoutTheTargetInstrumentItOpensEmptyAndEndsAsCancel) {
-  reg.cfg.EquipmentRegistry.clear();
+  reg.cfg.DropEquipmentEntries();
   EXPECT_EQ(Run([](CTriggerSettingsDlg& d) {
               EXPECT_EQ(Combo(d, CTriggerSettingsDlg::kMode).GetCount(), 0);
               EXPECT_EQ(d.GetDlgItemText(CTriggerSettingsDlg::kLevel), QString());

@@ -22,6 +22,7 @@
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CVectorSetupDlg.h"
+#include "support/RegistryEdit.h"
 
 namespace vector_setup_dlg_test {
 
@@ -240,14 +241,14 @@ TEST(VectorSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
     fw::SetModalHook(nullptr);
     // The world's registry goes back in place for its own teardown.
     AppServices::Get().SetConfig(&w.reg.cfg);
-    fresh.cfg.EquipmentRegistry.clear();
+    fresh.cfg.DropEquipmentEntries();
   }
 }
 
 TEST(VectorSetupDialog, WithoutAModelItOpensEmptyLogsAndWritesNothing) {
   testlog::Start();
   VectorDialogWorld w;
-  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  registrytest::EditEntry(w.reg.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = nullptr; });
   const VectorViewSetting before = w.Record();
   const int logged = testlog::Count(QStringLiteral("GetEquipmentParam"));
   EXPECT_EQ(w.Run([](CVectorSetupDlg& d) -> std::optional<fw::INT_PTR> {

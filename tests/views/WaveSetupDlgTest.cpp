@@ -28,6 +28,7 @@
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CWaveSetupDlg.h"
+#include "support/RegistryEdit.h"
 
 namespace wave_setup_dlg_test {
 
@@ -349,7 +350,7 @@ TEST(WaveSetupDialog, PositionsStayWithinTheRangeTheViewsPlace) {
 TEST(WaveSetupDialog, WithoutAModelItOpensEmptyLogsAndWritesNothing) {
   testlog::Start();
   WaveDialogWorld w;
-  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  registrytest::EditEntry(w.reg.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = nullptr; });
   const WaveViewSetting before = w.Record();
   EXPECT_EQ(w.Run([](CWaveSetupDlg& d) -> std::optional<fw::INT_PTR> {
     EXPECT_EQ(d.List.GetItemCount(), 0);
@@ -429,7 +430,7 @@ TEST(WaveSetupDialog, RecordRoundTripsThroughTheSettingsFile) {
     again.DoModal();
     fw::SetModalHook(nullptr);
     AppServices::Get().SetConfig(&w.reg.cfg);
-    fresh.cfg.EquipmentRegistry.clear();
+    fresh.cfg.DropEquipmentEntries();
   }
 }
 

@@ -31,6 +31,7 @@
 #include "support/WaitUntil.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/WaveCsv.h"
+#include "support/RegistryEdit.h"
 
 namespace wave_view_test {
 
@@ -441,7 +442,7 @@ TEST(WaveView, MessageButtonsAskTheMainWindowToStartIntegration) {
 
 TEST(WaveView, WithoutAModelTheViewStaysEmptyAndTouchesNothing) {
   WaveWorld w;
-  w.reg.cfg.EquipmentRegistry[0].Equipment = nullptr;
+  registrytest::EditEntry(w.reg.cfg, 0, [&](EquipmentEntry& e) { e.Equipment = nullptr; });
   w.Arrive({{1, 2}});
   const QString path = QDir::temp().filePath(QStringLiteral("pe-wave-nomodel.csv"));
   QFile::remove(path);

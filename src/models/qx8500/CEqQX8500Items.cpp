@@ -116,8 +116,9 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
       const int wanted = models::DefaultViewItemCount(cfg->MeasureViews.Numeric.Items);
       const std::vector<Item> items = DefaultNumericViewItems(wanted);
       int i = 0;
+      const EquipmentRegistryMap registry = cfg->GetEquipmentEntries();
       for (std::size_t n = 0; n < items.size() && i < wanted; ++n) {
-        for (auto it = cfg->EquipmentRegistry.begin(); it != cfg->EquipmentRegistry.end() && i < wanted; ++it, ++i) {
+        for (auto it = registry.begin(); it != registry.end() && i < wanted; ++it, ++i) {
           NumericGroup r;
           r.Mask = 0x2;
           r.ItemIndex = i;

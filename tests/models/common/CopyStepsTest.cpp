@@ -16,6 +16,7 @@
 #include "support/FakeEquipment.h"
 #include "support/ProgressLog.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace copy_steps_test {
 
@@ -43,13 +44,13 @@ class CopyStepsTest : public ::testing::Test {
     target.ShareLog(source);
     EquipmentEntry entry;
     entry.Equipment = &target;
-    cfg.EquipmentRegistry[1] = entry;
+    cfg.PutEquipmentEntry(1, entry);
     AppServices::Get().SetConfig(&cfg);
   }
   void TearDown() override {
     AppServices::Get().ConnectProgress = nullptr;
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();  // the fakes are the test's
+    cfg.DropEquipmentEntries();  // the fakes are the test's
   }
   int Copy(int key = -1, int targetIndex = 1) { return RunCopySteps(Steps(), source, targetIndex, key, "CTest"); }
   QStringList Sets() const { return source.Log().filter(QStringLiteral("dst Set")); }
@@ -76,7 +77,7 @@ TEST_F(CopyStepsTest, ReturnsTheFirstFailingSetAndStillRunsTheRest) {
     SCOPED_TRACE(c.name);
     FakeEquipment fresh(QStringLiteral("dst"));
     fresh.ShareLog(source);
-    cfg.EquipmentRegistry[1].Equipment = &fresh;
+    registrytest::EditEntry(cfg, 1, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
     for (const auto& [op, code] : c.results) fresh.Result(QString::fromLatin1(op), code);
     source.ClearLog();
     EXPECT_EQ(Copy(), c.expected);
@@ -89,7 +90,7 @@ TEST_F(CopyStepsTest, ReturnsTheFirstFailingSetAndStillRunsTheRest) {
 
 TEST_F(CopyStepsTest, AMissingTargetReadsNothingAndAnswersMinusOne) {
   EXPECT_EQ(Copy(-1, 2), -1);  // no entry
-  cfg.EquipmentRegistry[2] = EquipmentEntry{};
+  cfg.PutEquipmentEntry(2, EquipmentEntry{});
   EXPECT_EQ(Copy(-1, 2), -1);  // an entry without a model object
   AppServices::Get().SetConfig(nullptr);
   EXPECT_EQ(Copy(-1, 1), -1);  // no registry at all

@@ -214,7 +214,7 @@ TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
   entry.Serial = a.Serial;
   entry.IP = kSimulatorIp;
   entry.Equipment = &a;
-  cfg.EquipmentRegistry[0] = entry;
+  cfg.PutEquipmentEntry(0, entry);
   AppServices::Get().SetConfig(&cfg);
   const QString file = testenv::makeDir(QStringLiteral("files410")) + QStringLiteral("/settings.ini");
   a.EquipmentToFile(0, file);
@@ -262,7 +262,7 @@ TEST_F(Qx410AgainstSim, ASettingsFileGivesBackTheLoadedSettings) {
   EXPECT_FALSE(a.FileToEquipment(0, 0, file, false, 0));
   EXPECT_TRUE(fw::TakeMessageBoxRecords().empty());
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
 }
 
 // A reply the instrument never sends ends a load at its group as a failure
@@ -297,7 +297,7 @@ TEST_F(Qx410AgainstSim, ALostReplyFailsTheLoadAndEndsAFileTransferAtItsGroup) {
   entry.Serial = a.Serial;
   entry.IP = kSimulatorIp;
   entry.Equipment = &a;
-  cfg.EquipmentRegistry[0] = entry;
+  cfg.PutEquipmentEntry(0, entry);
   AppServices::Get().SetConfig(&cfg);
   const QString file = testenv::makeDir(QStringLiteral("lost410")) + QStringLiteral("/settings.ini");
   a.EquipmentToFile(0, file);
@@ -312,7 +312,7 @@ TEST_F(Qx410AgainstSim, ALostReplyFailsTheLoadAndEndsAFileTransferAtItsGroup) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].request.text.contains(QStringLiteral("EQAVERAGING1"))) << boxes[0].request.text.toStdString();
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
 }
 
 TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
@@ -388,11 +388,11 @@ TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
   CConfigData cfg;
   EquipmentEntry entry;
   entry.Equipment = &b;
-  cfg.EquipmentRegistry[1] = entry;
+  cfg.PutEquipmentEntry(1, entry);
   AppServices::Get().SetConfig(&cfg);
   EXPECT_EQ(a.CopyData(1, -1), 0);
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   EXPECT_EQ(b.Load(), 0);
   EXPECT_EQ(b.Averaging.Type, a.Averaging.Type);
   EXPECT_EQ(b.DAOutput.Channels[0].function, 3);
@@ -414,7 +414,7 @@ TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
     e.Serial = eq.Serial;
     e.IP = kSimulatorIp;
     e.Equipment = &eq;
-    cfg.EquipmentRegistry[index] = e;
+    cfg.PutEquipmentEntry(index, e);
   };
   enter(0, a);
   AppServices::Get().SetConfig(&cfg);
@@ -427,7 +427,7 @@ TEST_F(Qx410AgainstSim, PanelRecordsChangeTheInstrumentAndCopyOntoAnother) {
   EXPECT_EQ(b.Load(), 0);
   EXPECT_EQ(b.Setup.MathType, 9);
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   EXPECT_EQ(Unknown(a), "0");
   EXPECT_EQ(Unknown(b), "0");
 }

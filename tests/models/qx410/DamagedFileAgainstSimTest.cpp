@@ -75,7 +75,7 @@ class Qx410DamagedFile : public ::testing::TestWithParam<Profile> {
     entry.Serial = eq.Serial;
     entry.IP = kSimulatorIp;
     entry.Equipment = &eq;
-    cfg_.EquipmentRegistry[0] = entry;
+    cfg_.PutEquipmentEntry(0, entry);
     AppServices::Get().SetConfig(&cfg_);
     dir_ = testenv::makeDir(QStringLiteral("damaged410"));
     valid_ = dir_ + QStringLiteral("/valid.cfg");
@@ -84,7 +84,7 @@ class Qx410DamagedFile : public ::testing::TestWithParam<Profile> {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
     fw::TakeMessageBoxRecords();
   }

@@ -70,7 +70,7 @@ TEST_F(Items, ThePresetFillsTheFirstTwelveItemsOfOneInstrument) {
   EquipmentEntry entry;
   entry.EqID = 2;
   entry.Equipment = &eq;
-  cfg.EquipmentRegistry[0] = entry;
+  cfg.PutEquipmentEntry(0, entry);
   EXPECT_EQ(eq.PresetNumericItems(), 0);
   const Commands sent = Sent();
   Commands items;
@@ -82,7 +82,7 @@ TEST_F(Items, ThePresetFillsTheFirstTwelveItemsOfOneInstrument) {
                              ":NUM:NORM:ITEM10 IMN,1", ":NUM:NORM:ITEM11 IDC,1", ":NUM:NORM:ITEM12 IRMN,1"}));
   EXPECT_EQ(cfg.NumericItemMap.size(), 12u);
   EXPECT_EQ(cfg.MeasureViews.Numeric.Element, -1);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
 }
 
 TEST_F(Items, TrendItemsGoOnlyForTheTracesOfThisInstrument) {

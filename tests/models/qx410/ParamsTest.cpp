@@ -214,13 +214,13 @@ class Qx410Copy : public ::testing::Test {
     testlog::Start();
     EquipmentEntry entry;
     entry.Equipment = &target;
-    cfg.EquipmentRegistry[1] = entry;
+    cfg.PutEquipmentEntry(1, entry);
     AppServices::Get().SetConfig(&cfg);
     source.OptionG5 = true;
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
   }
   QStringList Sets() const {
     QStringList out;

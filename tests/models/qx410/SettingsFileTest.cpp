@@ -26,6 +26,7 @@
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
     entry.Gpib = 4;
     entry.BaudRate = 2;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[kIndex] = entry;
+    cfg.PutEquipmentEntry(kIndex, entry);
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg410")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("golden410")) + QStringLiteral("/settings.ini");
@@ -101,7 +102,7 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     GroupTestOf::TearDown();
   }
   static void Identify(CEqQX422& model) {
@@ -119,7 +120,7 @@ class Qx410SettingsFile : public qx410test::GroupTestOf<CEqQX422> {
     if (edit) edit();
     Identify(fresh);
     fresh.DeviceId = id;
-    cfg.EquipmentRegistry[kIndex].Equipment = &fresh;
+    registrytest::EditEntry(cfg, kIndex, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
     inst.ClearLog();
     app.messages.clear();
     return fresh.FileToEquipment(kIndex, kIndex, file, true, 0);
@@ -244,7 +245,7 @@ TEST_F(Qx410SettingsFile, AFileOfAnInstrumentWithoutOptionsLoadsWhole) {
   plain(fresh);
   fresh.Model = eq.Model;
   fresh.DeviceId = id;
-  cfg.EquipmentRegistry[kIndex].Equipment = &fresh;
+  registrytest::EditEntry(cfg, kIndex, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
   app.messages.clear();
   EXPECT_TRUE(fresh.FileToEquipment(kIndex, kIndex, file, true, 0));
   EXPECT_TRUE(app.messages.empty());
@@ -288,7 +289,7 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
     entry.Model = QStringLiteral("QX110");
     entry.Serial = eq.Serial;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg110")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     file = testenv::makeDir(QStringLiteral("file110")) + QStringLiteral("/settings.cfg");
@@ -340,7 +341,7 @@ class Qx110SettingsFile : public qx410test::GroupTestOf<CEqQX110> {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     GroupTestOf::TearDown();
   }
   FakeApp app;

@@ -26,6 +26,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace against_sim_test {
 
@@ -46,7 +47,7 @@ class AgainstSim : public ::testing::Test {
     for (auto& eq : eqs_)
       if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
   }
 
   void Serve(const QString& models, const QStringList& extra) {
@@ -77,7 +78,7 @@ class AgainstSim : public ::testing::Test {
     entry.Serial = eq->Serial;
     entry.Equipment = eq.get();
     eq->RegistryIndex = i;
-    cfg_.EquipmentRegistry[i] = entry;
+    cfg_.PutEquipmentEntry(i, entry);
     return *eq;
   }
 
@@ -295,7 +296,7 @@ TEST_F(AgainstSim, AFileReachesASecondInstrumentOnlyPastTheIntegrationGuard) {
 
   // The second instrument takes the first one's place in the registry, as
   // when the file is applied to it on its own.
-  cfg_.EquipmentRegistry[0].Equipment = &target;
+  registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) { e.Equipment = &target; });
   target.RegistryIndex = 0;
   // A stopped integration is kept when nobody says Yes: nothing is sent.
   target.Set(target.DeviceId, QStringLiteral(":INTEG:STAR;:INTEG:STOP"));

@@ -24,7 +24,7 @@ class CopyTest : public qx600test::Qx600Test {
     target.Value("GetElementNum", 1);  // the source's count decides
     EquipmentEntry entry;
     entry.Equipment = &target;
-    cfg.EquipmentRegistry[kTarget] = entry;
+    cfg.PutEquipmentEntry(kTarget, entry);
     AppServices::Get().SetConfig(&cfg);
     AppServices::Get().ConnectProgress = &bar;
     inst.Reply(":SYST:DATE?", "2026/01/02");
@@ -33,7 +33,7 @@ class CopyTest : public qx600test::Qx600Test {
   void TearDown() override {
     AppServices::Get().ConnectProgress = nullptr;
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     Qx600Test::TearDown();
   }
   QStringList Sets() const {

@@ -18,6 +18,7 @@
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class FilesTest : public qx600test::Qx600Test {
     entry.Serial = eq.Serial;
     entry.Gpib = 3;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     app.answer = [this](int, unsigned) { return answer; };
@@ -87,7 +88,7 @@ class FilesTest : public qx600test::Qx600Test {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     Qx600Test::TearDown();
   }
   QString Read(const char* section, const char* key) {
@@ -189,7 +190,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   fresh.Model = eq.Model;
   fresh.OptionText = eq.OptionText;
   fresh.OptionG5 = fresh.OptionDT = true;
-  cfg.EquipmentRegistry[0].Equipment = &fresh;
+  registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
   inst.ClearLog();
   EXPECT_TRUE(fresh.FileToEquipment(0, 0, file, true, 0));
   EXPECT_EQ(inst.Count(":INP:CFAC 6"), 1);

@@ -8,6 +8,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "Qx600Fixture.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class ItemsTest : public qx600test::Qx600Test {
     entry.Enable = true;
     entry.EqID = 6;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     AppServices::Get().SetConfig(&cfg);
     inst.ReplyToEveryQuery("NONE");
     inst.Reply(":NUM:LIST:NUM?", "ALL");
@@ -29,7 +30,7 @@ class ItemsTest : public qx600test::Qx600Test {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     Qx600Test::TearDown();
   }
   CConfigData cfg;
@@ -68,8 +69,10 @@ TEST_F(ItemsTest, WithG5TheFundamentalsAndTheListOrderGoOut) {
 TEST_F(ItemsTest, ThisInstrumentsG5DecidesTheListBesideAShownInstrument) {
   // The shown instrument is the first registered; this one is the second.
   CEqQX600 shown;
-  cfg.EquipmentRegistry[1] = cfg.EquipmentRegistry[0];
-  cfg.EquipmentRegistry[0].Equipment = &shown;
+  EquipmentEntry first;
+  cfg.GetEquipmentEntry(0, first);
+  cfg.PutEquipmentEntry(1, first);
+  registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &shown; });
   cfg.MeasureViews.NumericList[0].HarmonicItemSet = {0x10000u};  // function 1, element 0
   const struct {
     bool own, shown;
@@ -120,7 +123,7 @@ TEST_F(ItemsTest, DefaultNumericItemsFollowTheElementCountAndTheInstruments) {
   second.Enable = true;
   second.EqID = 6;
   second.Equipment = &other;
-  cfg.EquipmentRegistry[1] = second;
+  cfg.PutEquipmentEntry(1, second);
   cfg.NumericItemMap.clear();
   inst.ClearLog();
   eq.ElementCount = 3;
@@ -130,7 +133,7 @@ TEST_F(ItemsTest, DefaultNumericItemsFollowTheElementCountAndTheInstruments) {
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM1 URMS,1"), 1);
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM2 URMS,1"), 0);  // the other instrument's
   EXPECT_EQ(inst.Count(":NUM:NORM:ITEM3 URMS,2"), 1);
-  cfg.EquipmentRegistry.erase(1);
+  cfg.DropEquipmentEntry(1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/FakeEquipment.h"
 #include "support/ProgressLog.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -95,13 +96,13 @@ class CopyDataTest : public ::testing::Test {
     target.ShareLog(source);
     EquipmentEntry entry;
     entry.Equipment = &target;
-    cfg.EquipmentRegistry[kTarget] = entry;
+    cfg.PutEquipmentEntry(kTarget, entry);
     AppServices::Get().SetConfig(&cfg);
   }
   void TearDown() override {
     AppServices::Get().ConnectProgress = nullptr;
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();  // the objects are the test's
+    cfg.DropEquipmentEntries();  // the objects are the test's
   }
   int Copy(int key) {
     source.ClearLog();
@@ -205,7 +206,7 @@ TEST_F(CopyDataTest, AFailingSetDoesNotStopTheCopyAndIsReturned) {
     SCOPED_TRACE(c.name);
     FakeEquipment fresh(QStringLiteral("dst"));
     fresh.ShareLog(source);
-    cfg.EquipmentRegistry[kTarget].Equipment = &fresh;
+    registrytest::EditEntry(cfg, kTarget, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
     for (const auto& [op, code] : c.results) fresh.Result(QString::fromLatin1(op), code);
     EXPECT_EQ(Copy(-1), c.expected);
     EXPECT_EQ(Sets(), kEveryGroup);  // range and everything after still ran
@@ -220,14 +221,14 @@ TEST(CopyDataModel, TheModelCopiesThroughItsTable) {
   CConfigData cfg;
   EquipmentEntry entry;
   entry.Equipment = &target;
-  cfg.EquipmentRegistry[kTarget] = entry;
+  cfg.PutEquipmentEntry(kTarget, entry);
   AppServices::Get().SetConfig(&cfg);
   EXPECT_EQ(model.CopyData(kTarget, static_cast<int>(SettingKey::Motor)), 0);
   EXPECT_EQ(target.Log(), QStringList{"dst SetMotorParam mask=0xffffffffffcfffff element=0"});
   EXPECT_EQ(model.CopyData(3, -1), -1);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::CopyData]\t(Error      )\tError\tGetEquipmentParam")), 1);
   AppServices::Get().SetConfig(nullptr);
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
 }
 
 }  // namespace

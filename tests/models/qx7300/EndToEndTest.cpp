@@ -97,8 +97,7 @@ class QX7300EndToEnd : public ::testing::Test {
     ASSERT_TRUE(cfg_.CreateEquipment(key, cs, false));
   }
   CEqQX7300* Model(int key) {
-    const auto it = cfg_.EquipmentRegistry.find(key);
-    return it == cfg_.EquipmentRegistry.end() ? nullptr : dynamic_cast<CEqQX7300*>(it->second.Equipment);
+    return dynamic_cast<CEqQX7300*>(cfg_.GetEquipmentModel(key));
   }
   simtest::Client& Sim(int i) { return *clients_[std::size_t(i)]; }
   int Heard(int i, const char* header) {

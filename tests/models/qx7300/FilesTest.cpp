@@ -67,7 +67,7 @@ class FilesTest : public grouptest::GroupTest {
     entry.IP = 0x7F000001;
     entry.Gpib = 3;
     entry.Equipment = &model;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     app.answer = [this](int, unsigned) { return answer; };
@@ -99,7 +99,7 @@ class FilesTest : public grouptest::GroupTest {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();  // the model is the test's
+    cfg.DropEquipmentEntries();  // the model is the test's
     model.DeviceId = -1;
     GroupTest::TearDown();
   }

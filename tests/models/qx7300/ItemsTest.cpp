@@ -64,7 +64,7 @@ class ItemsTest : public grouptest::GroupTest {
   void TearDown() override {
     AppServices::Get().ConnectProgress = nullptr;
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();  // the models are the test's
+    cfg.DropEquipmentEntries();  // the models are the test's
     model.DeviceId = -1;
     GroupTest::TearDown();
   }
@@ -78,7 +78,7 @@ class ItemsTest : public grouptest::GroupTest {
     entry.Enable = true;
     entry.EqID = 14;
     entry.Equipment = &m;
-    cfg.EquipmentRegistry[index] = entry;
+    cfg.PutEquipmentEntry(index, entry);
   }
   // `n` list items of the measure-side list view, nine element positions per function.
   void ListItems(int n) {

@@ -18,6 +18,7 @@
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class CopyAgainstSim : public ::testing::Test {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     for (auto& eq : eqs_)
       if (eq && eq->DeviceId >= 0) eq->EqDisconnect(false);
   }
@@ -75,7 +76,7 @@ class CopyAgainstSim : public ::testing::Test {
     ASSERT_EQ(eq->EqConnect(testsim::SimRecord(CEqQX8500::kKindQX8500, sim_.simPort(i)), false), 0);
     ASSERT_EQ(eq->Initialize(1), 0);
     ASSERT_EQ(eq->Load(), 0);
-    cfg_.EquipmentRegistry[i].Equipment = eq.get();
+    registrytest::EditEntry(cfg_, i, [&](EquipmentEntry& e) { e.Equipment = eq.get(); });
     AppServices::Get().SetConfig(&cfg_);
   }
 

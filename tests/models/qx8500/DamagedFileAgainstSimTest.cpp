@@ -19,7 +19,7 @@ class Qx8500DamagedFile : public qx8500test::AgainstSim {
  protected:
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     fw::TakeMessageBoxRecords();
     AgainstSim::TearDown();
   }
@@ -38,7 +38,7 @@ TEST_F(Qx8500DamagedFile, NumbersThatAreNoNumberLeaveTheInstrumentAsItWas) {
   entry.Model = eq.Model;
   entry.Serial = eq.Serial;
   entry.Equipment = &eq;
-  cfg_.EquipmentRegistry[0] = entry;
+  cfg_.PutEquipmentEntry(0, entry);
   AppServices::Get().SetConfig(&cfg_);
   const QString dir = testenv::makeDir(QStringLiteral("damaged8500"));
   const QString valid = dir + QStringLiteral("/valid.cfg");

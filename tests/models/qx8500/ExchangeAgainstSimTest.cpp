@@ -27,7 +27,7 @@ class ExchangeAgainstSim : public qx8500test::AgainstSim {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     AppState::Get().IntegrationStatus = 0;
     AgainstSim::TearDown();
   }
@@ -39,7 +39,7 @@ class ExchangeAgainstSim : public qx8500test::AgainstSim {
     entry.Model = eq.Model;
     entry.Serial = eq.Serial;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
   }
   static QString Ask(CEqQX8500& eq, const char* query) {
     QString reply;

@@ -16,6 +16,7 @@
 #include "framework/UiConstants.h"
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class FilesTest : public qx8500test::GroupTest {
     entry.Serial = eq.Serial;
     entry.Gpib = 3;
     entry.Equipment = &eq;
-    for (int i = 0; i < 3; ++i) cfg.EquipmentRegistry[i] = entry;
+    for (int i = 0; i < 3; ++i) cfg.PutEquipmentEntry(i, entry);
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
     app.answer = [this](int, unsigned) { return answer; };
@@ -58,7 +59,7 @@ class FilesTest : public qx8500test::GroupTest {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     GroupTest::TearDown();
   }
   static void Identify(CEqQX8500& m) {
@@ -198,7 +199,7 @@ TEST_F(FilesTest, AFreshModelTakesTheFileAndSendsEveryGroup) {
   fresh.DeviceId = id;
   Identify(fresh);
   fresh.OptionG5 = fresh.OptionDT = fresh.OptionDA = true;
-  cfg.EquipmentRegistry[0].Equipment = &fresh;
+  registrytest::EditEntry(cfg, 0, [&](EquipmentEntry& e) { e.Equipment = &fresh; });
   EXPECT_TRUE(fresh.FileToEquipment(0, 0, file, true, 0));
   EXPECT_EQ(inst.Count(":INP:SCAL:PT:ELEM2 2.5000"), 1);
   EXPECT_EQ(inst.Count(":MEAS:FUNC1:UNIT \"k\"\"W\""), 1);

@@ -51,7 +51,7 @@ class ItemsTest : public qx8500test::GroupTest {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     GroupTest::TearDown();
   }
   void Register(int index, CEquipment* equipment) {
@@ -59,7 +59,7 @@ class ItemsTest : public qx8500test::GroupTest {
     entry.Enable = true;
     entry.EqID = CEqQX8500::kKindQX8500;
     entry.Equipment = equipment;
-    cfg.EquipmentRegistry[index] = entry;
+    cfg.PutEquipmentEntry(index, entry);
   }
   // The item sets sent, in order (read-backs left out).
   Commands ItemSets() const {
@@ -147,7 +147,7 @@ TEST_F(ItemsTest, ListItemsAreStoredAlwaysAndSentOnlyWithThisInstrumentsHarmonic
     EXPECT_EQ(inst.Count(":NUM:LIST:NUM 2"), sent);
   }
   // Without a measure-side instrument nothing is sent either.
-  cfg.EquipmentRegistry.clear();
+  cfg.DropEquipmentEntries();
   inst.ClearLog();
   EXPECT_EQ(eq.SetNumericListParam(), 0);
   EXPECT_EQ(inst.Count(":NUM:LIST:NUM 2"), 0);

@@ -18,6 +18,7 @@
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
+#include "support/RegistryEdit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ConnectAgainstSim : public ::testing::Test {
     for (CEqQX9600* eq : {&first_, &second_})
       if (eq->DeviceId >= 0) eq->EqDisconnect(false);
     AppServices::Get().SetConfig(nullptr);
-    cfg_.EquipmentRegistry.clear();
+    cfg_.DropEquipmentEntries();
     ClearModelDrivers();
     AppState::Get().SetSettingsFilePath(QString());
   }
@@ -87,7 +88,7 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
     entry.EqID = CEqQX9600::kKind;
     entry.Model = k == 0 ? first_.Model : second_.Model;
     entry.Equipment = k == 0 ? &first_ : &second_;
-    cfg_.EquipmentRegistry[k] = entry;
+    cfg_.PutEquipmentEntry(k, entry);
   }
   AppServices::Get().SetConfig(&cfg_);
   QTemporaryDir dir;
@@ -95,7 +96,7 @@ TEST_F(ConnectAgainstSim, AQX9604IdentifiesLoadsAndTakesAnotherOnesFile) {
   first_.EquipmentToFile(0, file);
   ASSERT_TRUE(QFile::exists(file));
   // The file is loaded for the same registry entry, now the second one.
-  cfg_.EquipmentRegistry[0].Equipment = &second_;
+  registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) { e.Equipment = &second_; });
   ASSERT_TRUE(second_.FileToEquipment(0, 0, file, false, 0));
   EXPECT_EQ(Unknown(second_), "0");
   for (const char* query : queries) EXPECT_EQ(Ask(second_, query), Ask(first_, query)) << query;

@@ -63,7 +63,7 @@ class FilesTest : public qx9600test::GroupTest {
       entry.Model = model.Model;
       entry.Serial = model.Serial;
       entry.Equipment = &model;
-      cfg.EquipmentRegistry[k] = entry;
+      cfg.PutEquipmentEntry(k, entry);
     }
     cfg.SettingsFilePath = testenv::makeDir(QStringLiteral("cfg")) + QStringLiteral("/app.ini");
     AppServices::Get().SetConfig(&cfg);
@@ -92,7 +92,7 @@ class FilesTest : public qx9600test::GroupTest {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     model.DeviceId = -1;
     GroupTest::TearDown();
   }

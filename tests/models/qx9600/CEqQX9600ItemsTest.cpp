@@ -20,7 +20,7 @@ class ItemsTest : public qx9600test::GroupTest {
     entry.Enable = true;
     entry.EqID = CEqQX9600::kKind;
     entry.Equipment = &eq;
-    cfg.EquipmentRegistry[0] = entry;
+    cfg.PutEquipmentEntry(0, entry);
     AppServices::Get().SetConfig(&cfg);
     inst.ReplyMatching(":NUM:NORM:ITEM\\d+\\?", "URMS,1");
     inst.ReplyMatching(":NUM:LIST:(ITEM\\d+|NUM)\\?", "1");
@@ -28,7 +28,7 @@ class ItemsTest : public qx9600test::GroupTest {
   }
   void TearDown() override {
     AppServices::Get().SetConfig(nullptr);
-    cfg.EquipmentRegistry.clear();
+    cfg.DropEquipmentEntries();
     GroupTest::TearDown();
   }
   Commands Sets() const {
@@ -69,9 +69,10 @@ Commands ItemSets(const Commands& sets) {
 
 TEST_F(ItemsTest, TheDefaultLayoutGivesEachQuantityOncePerInstrument) {
   CEqQX9600 second;
-  EquipmentEntry entry = cfg.EquipmentRegistry[0];
+  EquipmentEntry entry;
+  cfg.GetEquipmentEntry(0, entry);
   entry.Equipment = &second;
-  cfg.EquipmentRegistry[1] = entry;
+  cfg.PutEquipmentEntry(1, entry);
   cfg.MeasureViews.Numeric.Element = 0x3;  // a selection of the operator's, reset by the layout
   cfg.NumericItemMap[40] = 3;
   eq.ConnectMode = 0;

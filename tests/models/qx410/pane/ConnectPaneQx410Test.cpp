@@ -62,7 +62,7 @@ class LoseTheTrendItemReply : public ConnectProgressSink {
     if (armed || state.text != QLatin1String("Trend Item")) return;
     armed = true;
     const CConfigData* cfg = AppServices::Get().Config();
-    CEquipment* eq = cfg ? cfg->EquipmentRegistry.at(0).Equipment : nullptr;
+    CEquipment* eq = cfg ? cfg->GetEquipmentModel(0) : nullptr;
     if (!eq) return;
     // Half a second for the lost reply, not the connect's three.
     BlkSetTimeout(eq->DeviceId, 5);
@@ -147,7 +147,7 @@ TEST(ConnectPaneQx410, EveryProfileConnectsLoadsAndKeepsItsSettings) {
     ASSERT_TRUE(pane.Online());
     EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
     EXPECT_TRUE(SaveScreenshot(pane, QStringLiteral("connect_") + QString::fromLatin1(p.name)));
-    CEquipment* eq = f.cfg.EquipmentRegistry[0].Equipment;
+    CEquipment* eq = f.cfg.GetEquipmentModel(0);
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(Unknown(*eq), "0");
     if (auto* family = dynamic_cast<CEqQX410*>(eq)) {
@@ -214,8 +214,8 @@ TEST(FailedConnectQx410, TheInstrumentGetsItsOwnNumericItemsBack) {
     AppServices::Get().SetProgressSink(nullptr);
     ASSERT_TRUE(progress->fault.startsWith(QStringLiteral("FAIL"))) << progress->fault.toStdString();
     EXPECT_FALSE(connected);
-    EXPECT_EQ(f.cfg.EquipmentRegistry[0].Equipment->ConnectState, 2);
-    EXPECT_FALSE(f.cfg.EquipmentRegistry[0].Equipment->Connected);
+    EXPECT_EQ(f.cfg.GetEquipmentModel(0)->ConnectState, 2);
+    EXPECT_FALSE(f.cfg.GetEquipmentModel(0)->Connected);
 
     const QList<QByteArray> after = NormalItems(control);
     QStringList changed;
