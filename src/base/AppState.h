@@ -91,9 +91,17 @@ class AppState {
     instrumentErrorText_ = text;
   }
 
+  // Posts to the main window now or, while the calling thread holds its
+  // posts back, when its outermost hold ends. CommLockScope holds them
+  // while it holds CommLock, so that no lock is held across a post.
+  static void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
+  static void HoldMainWindowPosts();
+  static void ReleaseMainWindowPosts();
+
   // --- Locks -------------------------------------------------------------
   // The process-wide lock table; element 0 is CommLock, held by each
-  // instrument command primitive for one command and its reply.
+  // instrument command primitive for one command and its reply, and the
+  // lock of the models' settings (instrument/CommLock.h).
   static constexpr int kLockCount = 14;
   fw::CriticalSection LockTable[kLockCount];
   fw::CriticalSection& CommLock() { return LockTable[0]; }

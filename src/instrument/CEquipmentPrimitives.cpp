@@ -18,20 +18,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
 
-namespace eqdetail {
-namespace {
-
-struct PendingPost {
-  fw::UINT message;
-  fw::WPARAM wParam;
-  fw::LPARAM lParam;
-};
-
-thread_local int t_lockDepth = 0;
-thread_local std::vector<PendingPost> t_pending;
-
-}  // namespace
-
 CommLockScope::CommLockScope() {
   fw::CriticalSection& lock = AppState::Get().CommLock();
   ReplyWaitWatch* watch = CurrentReplyWaitWatch();
@@ -42,14 +28,14 @@ CommLockScope::CommLockScope() {
     // reply that does not come): a watched thread waits in slices, so that
     // its watch can tell the wait and give it up.
     const int slice = std::max(10, watch->SliceMs());
-    const fw::DWORD start = TickMs();
+    const fw::DWORD start = eqdetail::TickMs();
     bool late = false;
     while (!lock.TryLockFor(slice)) {
       if (watch->Cancelled()) {
         held_ = false;
         break;
       }
-      if (!late && TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
+      if (!late && eqdetail::TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
         late = true;
         watch->ReplyLate(1, 1);
       }
@@ -58,26 +44,19 @@ CommLockScope::CommLockScope() {
     if (late) watch->ReplyWaitEnded();
     if (!held_) return;
   }
-  ++t_lockDepth;
+  AppState::HoldMainWindowPosts();
 }
 
 CommLockScope::~CommLockScope() {
   if (!held_) return;
-  --t_lockDepth;
   AppState::Get().CommLock().Unlock();
-  if (t_lockDepth == 0 && !t_pending.empty()) {
-    std::vector<PendingPost> posts;
-    posts.swap(t_pending);
-    const fw::HWND hwnd = AppState::Get().MainWindow.load();
-    for (const PendingPost& p : posts) fw::PostMessage(hwnd, p.message, p.wParam, p.lParam);
-  }
+  AppState::ReleaseMainWindowPosts();
 }
 
+namespace eqdetail {
+
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
-  if (t_lockDepth > 0)
-    t_pending.push_back({message, wParam, lParam});
-  else
-    fw::PostMessage(AppState::Get().MainWindow.load(), message, wParam, lParam);
+  AppState::PostToMainWindow(message, wParam, lParam);
 }
 
 fw::DWORD TickMs() {

@@ -22,6 +22,7 @@
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/EqVersionFields.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -282,10 +283,17 @@ bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
     map.WriteProfileString(system, QStringLiteral("EquipmentNum"), QString::number(n), file);
     const QString equipment = SectionName("EQUIPMENT", n);
     WriteEquipmentKeys(map, equipment, file, entry);
-    map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"), QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0),
-                           file);
-    eq.EquipmentToFile_EqVersion(&map, index, file);
-    writeSections(map, n);
+    {
+      // The model's settings are read under CommLock: a file may be saved
+      // while the measurement and auto-range threads write the ranges and
+      // the integration state. The file itself is written after.
+      const CommLockScope lock;
+      if (!lock.Held()) throw CQxException(QStringLiteral("EquipmentToFile::Cancelled"));
+      map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"),
+                             QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0), file);
+      eq.EquipmentToFile_EqVersion(&map, index, file);
+      writeSections(map, n);
+    }
     if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
   } catch (...) {
     failed();
