@@ -1,7 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
+
+#include "framework/TimedMutex.h"
 
 namespace fw {
 
@@ -21,7 +22,7 @@ class CriticalSection {
   void unlock() { m_.unlock(); }
 
  private:
-  std::recursive_timed_mutex m_;
+  RecursiveTimedMutex m_;
 };
 
 // Scoped holder of a CriticalSection.

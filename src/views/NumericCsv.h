@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/Locale.h"
+#include "framework/TimedMutex.h"
 #include "framework/WinTypes.h"
 
 // The numeric view's CSV recording: the header and data lines, when a line
@@ -109,7 +110,7 @@ class Writer {
   std::deque<Record> queue_;
   std::atomic<bool> closeRequest_{false};
   // The thread's side.
-  mutable std::timed_mutex fileLock_;
+  mutable fw::TimedMutex fileLock_;
   QFile file_;
   QString openName_;
 };
