@@ -98,6 +98,16 @@ struct RetryOutcome {
 // more is sent or awaited on this thread.
 bool WaitsCancelled() { return ReplyWaitsCancelled(); }
 
+// The command buffer keeps characters of its own. Were they shared with a
+// caller's string (a command, a reply), the caller would let them go after
+// CommLock, while another thread's exchange writes the buffer: sound, as
+// the sharing count is atomic, but the count's last step is then taken in
+// the Qt library, which ThreadSanitizer does not see.
+void KeepInBuffer(QString& buffer, const QString& text) {
+  buffer.resize(0);
+  buffer.append(text.constData(), text.size());
+}
+
 // The transfers of this thread that failed after every attempt.
 thread_local unsigned t_transferFailures = 0;
 
@@ -350,7 +360,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
       LastLibraryError.store(BLK_ERR_PARAM);
       throw CQxException(QStringLiteral("SendData : Command Text Error"));
     }
-    TextBuffer = text;
+    KeepInBuffer(TextBuffer, text);
     if (!SuppressCommLog.load())
       eqdetail::Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : eqdetail::kNeverLogged);
     const QByteArray bytes = text.toLatin1();
@@ -400,7 +410,7 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
     if (received.ok) {
       QString text = QString::fromLatin1(buffer, qBound(0, count, kTextBufferSize));
       text.chop(1);  // the terminator
-      TextBuffer = text;
+      KeepInBuffer(TextBuffer, text);
       if (reply) *reply = text;
       if (!SuppressCommLog.load())
         eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("BlkReceive"), text, log ? LogDebug : eqdetail::kNeverLogged);

@@ -21,8 +21,10 @@
 #include "framework/ui/Frames.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
+#include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
 #include "measurement/CAutoRangeThread.h"
+#include "models/common/ModelRegistry.h"
 #include "shell/ModeBars.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/FakeApp.h"
@@ -43,16 +45,17 @@ void PrintTo(const Family& f, std::ostream* os) { *os << f.profile; }
 
 // One profile of each family whose range the families' test folders
 // declare (tests/drivers/<folder>/<Folder>Profiles.cpp), the first each
-// declares of those whose measured values the suites read (a settings-only
-// model measures nothing).
+// declares of those the program measures (a kind with a block layout; a
+// settings-only model measures nothing).
 std::vector<Family> RangeFamilies() {
   std::vector<Family> out;
   std::set<ModelFamily> families;
   for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::rangeTree)) {
-    if (!n.numericSheet.taken) continue;
     const sim::ModelProfile* p = sim::FindProfile(n.profile);
     const ModelKindRow* row = p ? FindModelKind(p->kind) : nullptr;
-    if (row && families.insert(row->Family).second) out.push_back({n.profile, p->kind, n.rangeTree.voltageQuery});
+    const std::shared_ptr<const models::ModelTables> tables = p ? models::ModelTablesOf(p->kind) : nullptr;
+    if (!row || !tables || tables->primeLayout.empty() || !IsIdentifiableKind(p->kind)) continue;
+    if (families.insert(row->Family).second) out.push_back({n.profile, p->kind, n.rangeTree.voltageQuery});
   }
   return out;
 }
@@ -132,17 +135,19 @@ TEST_P(RangesWhileMeasuring, TheMeasureBarAndTheBarViewShowTheRangeTheInstrument
   // The instrument's range is changed behind the program's back: only the
   // blocks the engine reads tell it. Meanwhile the window reads the ranges
   // as the measure bar and the bar view do, at every turn.
+  // The reads go on for a few updates after the bar shows the change.
   const QByteArray header = QByteArray(GetParam().voltageQuery).chopped(1);
   for (const RangeEntry* target : targets) {
     Control(0).send(header + ' ' + target->command.toLatin1());
     ASSERT_TRUE(Same(InstrumentRange(), target->value)) << "the instrument takes " << target->command.toStdString();
+    const int updates = Count(fw::WM_MEASURE_NUMERIC) + 4;
     double shownByBar = 0.0, shownByView = 0.0;
     const bool followed = Serve([&] {
-      Convert();
       bar.updateControl(0, 0, true);
       shownByBar = LeadingNumber(bar.Readouts[0].text).value_or(0.0);
       shownByView = barview::TraceRangeValues(model, 0, CMeasureData{}, 0, false).voltage;
-      return Same(shownByBar, target->value) && Same(shownByView, target->value);
+      return Same(shownByBar, target->value) && Same(shownByView, target->value) &&
+             Count(fw::WM_MEASURE_NUMERIC) >= updates;
     });
     EXPECT_TRUE(followed) << "the instrument holds " << target->value << " V; the bar shows "
                           << bar.Readouts[0].text.toStdString() << ", the bar view scales by " << shownByView;
