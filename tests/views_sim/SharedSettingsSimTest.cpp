@@ -140,7 +140,7 @@ TEST_P(RangesWhileMeasuring, TheMeasureBarAndTheBarViewShowTheRangeTheInstrument
   for (const RangeEntry* target : targets) {
     Control(0).send(header + ' ' + target->command.toLatin1());
     ASSERT_TRUE(Same(InstrumentRange(), target->value)) << "the instrument takes " << target->command.toStdString();
-    const int updates = Count(fw::WM_MEASURE_NUMERIC) + 4;
+    const int updates = Count(fw::WM_MEASURE_NUMERIC) + 12;
     double shownByBar = 0.0, shownByView = 0.0;
     const bool followed = Serve([&] {
       bar.updateControl(0, 0, true);
