@@ -24,30 +24,27 @@ thread_local int CommRetryPause::depth_ = 0;
 
 namespace {
 
-struct HeldPost {
-  fw::UINT message;
-  fw::WPARAM wParam;
-  fw::LPARAM lParam;
-};
-
 thread_local int t_postHolds = 0;
-thread_local std::vector<HeldPost> t_heldPosts;
+thread_local std::vector<std::function<void()>> t_heldPosts;
 
 }  // namespace
 
-void AppState::PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+void AppState::Post(std::function<void()> post) {
   if (t_postHolds > 0)
-    t_heldPosts.push_back({message, wParam, lParam});
+    t_heldPosts.push_back(std::move(post));
   else
-    fw::PostMessage(Get().MainWindow.load(), message, wParam, lParam);
+    post();
 }
 
-void AppState::HoldMainWindowPosts() { ++t_postHolds; }
+void AppState::PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  Post([message, wParam, lParam] { fw::PostMessage(Get().MainWindow.load(), message, wParam, lParam); });
+}
 
-void AppState::ReleaseMainWindowPosts() {
+void AppState::HoldPosts() { ++t_postHolds; }
+
+void AppState::ReleasePosts() {
   if (--t_postHolds > 0 || t_heldPosts.empty()) return;
-  std::vector<HeldPost> posts;
+  std::vector<std::function<void()>> posts;
   posts.swap(t_heldPosts);
-  const fw::HWND main = Get().MainWindow.load();
-  for (const HeldPost& p : posts) fw::PostMessage(main, p.message, p.wParam, p.lParam);
+  for (const std::function<void()>& post : posts) post();
 }

@@ -44,13 +44,13 @@ CommLockScope::CommLockScope() {
     if (late) watch->ReplyWaitEnded();
     if (!held_) return;
   }
-  AppState::HoldMainWindowPosts();
+  AppState::HoldPosts();
 }
 
 CommLockScope::~CommLockScope() {
   if (!held_) return;
   AppState::Get().CommLock().Unlock();
-  AppState::ReleaseMainWindowPosts();
+  AppState::ReleasePosts();
 }
 
 namespace eqdetail {

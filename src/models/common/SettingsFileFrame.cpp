@@ -138,7 +138,10 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
     QString details;
     int result = 1;
     try {
-      result = s.readAndSend();
+      // The section is read into the model and sent under one CommLockScope:
+      // other threads read the settings it writes (docs/threads-and-ipc.md).
+      const CommLockScope lock;
+      if (lock.Held()) result = s.readAndSend();
     } catch (const groups::ValueError& e) {
       // A refused value that ended the section's own walk: the rest of the
       // section stays unsent, but it is no failure of the instrument.
@@ -167,7 +170,10 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
   if (skips.Count() > 0) {
     Log(className, "FileToEquipment", QStringLiteral("Values Skipped"),
         QString::number(skips.Count()) + QStringLiteral(": ") + skips.Examples().join(QStringLiteral(", ")), LogWarning);
-    if (skips.InstrumentAnswers()) journal.RollBack();
+    if (skips.InstrumentAnswers()) {
+      const CommLockScope lock;  // the model's settings given back
+      if (lock.Held()) journal.RollBack();
+    }
     groups::ReadBackSkipped(skips, eq, className, "FileToEquipment");
   }
   if (missing.isEmpty() && stopped.isEmpty() && skips.Count() == 0) return true;
