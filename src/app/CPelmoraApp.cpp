@@ -130,9 +130,9 @@ CPelmoraApp::CPelmoraApp() {
   // asks of the application.
   InstallSettingHostHooks(true);
   AppServices::Get().SetFilePaneHooks({[this](fw::HWND owner, QString& path) { return SelectFolder(owner, path); },
-                                       [this] { return SettingEquipment; }, [this] { KeepSettingViews = false; }});
-  ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment; };
-  ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment; };
+                                       [this] { return SettingEquipment.load(); }, [this] { KeepSettingViews = false; }});
+  ConfigData.AppHooks.MeasureEquipment = [this] { return MeasureEquipment.load(); };
+  ConfigData.AppHooks.AnalyzeEquipment = [this] { return AnalyzeEquipment.load(); };
   // The models and the store read the measurement controllers' layouts
   // and newest snapshots; the engine's threads mark themselves here.
   InstallMeasurementHooks(ConfigData);

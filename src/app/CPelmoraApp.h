@@ -138,7 +138,7 @@ class CPelmoraApp : public CAppInterface {
   void ActivateViewFrame(fw::HWND view) override;
   // ---- Assistant: the mode switch's view of the views ----
   int ModeEquipment(int mode) const override {
-    return mode == AppModeSetting ? SettingEquipment : mode == 3 ? AnalyzeEquipment : MeasureEquipment;
+    return mode == AppModeSetting ? SettingEquipment.load() : mode == 3 ? AnalyzeEquipment.load() : MeasureEquipment.load();
   }
   unsigned RunningThreadFlags() const override { return ThreadRunFlags.load(); }
   // The application's look at mouse presses of every window (installed as
@@ -248,10 +248,11 @@ class CPelmoraApp : public CAppInterface {
   unsigned OpenMeasureViews = 0;
   unsigned OpenAnalyzeViews = 0;
   // Equipment index shown by the setting window, the measure views and the
-  // analyze views.
-  int SettingEquipment = 0;
-  int MeasureEquipment = 0;
-  int AnalyzeEquipment = 0;
+  // analyze views: written by the window, read by the views' update
+  // threads too (ModeEquipment).
+  std::atomic<int> SettingEquipment{0};
+  std::atomic<int> MeasureEquipment{0};
+  std::atomic<int> AnalyzeEquipment{0};
 
   // The simulator process this program started in demo mode.
   std::unique_ptr<fw::Process> SimulatorProcess;

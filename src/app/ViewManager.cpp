@@ -175,7 +175,7 @@ void CPelmoraApp::CloseOtherGraphView(int mode) {
 
 void CPelmoraApp::SetSettingEquipment() {
   LogApp("SetSettingEquipment", QStringLiteral("EqChange"),
-         QString::asprintf("Equipment %d -> %d", SettingEquipment, 0), LogDebug);
+         QString::asprintf("Equipment %d -> %d", SettingEquipment.load(), 0), LogDebug);
   SettingEquipment = 0;
   if (fw::View* view = GetModeView(AppModeSetting, 0, 0)) view->SendMessage(fw::WM_EQUIPMENT_CHANGED, 0, 0);
 }
@@ -187,7 +187,7 @@ namespace {
 struct EquipmentSide {
   const char* method;
   int mode;
-  int* current;
+  std::atomic<int>* current;
   const QString* layoutPath;
   void (ViewManagerFrame::*saveLayout)(const QString&);
   void (ViewManagerFrame::*loadLayout)(const QString&);

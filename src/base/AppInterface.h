@@ -65,8 +65,9 @@ class CAppInterface {
   virtual bool GetAppText(QString& out, int id) const = 0;
 
   // ---- Fields --------------------------------------------------------------
-  // The mode the assistant is in (AppMode).
-  int CurrentMode = 0;
+  // The mode the assistant is in (AppMode): written by the window, read by
+  // the auto-range thread too.
+  std::atomic<int> CurrentMode{0};
   // Set by the exit pane: the main window may close.
   std::atomic<bool> ExitConfirmed{false};
   // The simulator's window in demo mode (from its ready message).
@@ -82,14 +83,15 @@ class CAppInterface {
   bool KeepSettingViews = false;
 
   // ---- The connect pane ------------------------------------------------------
-  // What the pane keeps between its visits (user-interface thread): the
+  // What the pane keeps between its visits (written on the user-interface
+  // thread; the measurement thread reads the interface, an atomic): the
   // condition radio (0 new connection, 1 as the loaded settings file, 2 as
   // the last execution), the interface radio (0 USB, 1 Ethernet, 2 GP-IB, 3
   // RS-232; the demo start presets Ethernet), the synchronized-measurement
   // check, the list's sort states (0 none, 1 ascending, 2 descending) and
   // sort column.
   int ConnectCondition = 0;
-  int ConnectInterface = 0;
+  std::atomic<int> ConnectInterface{0};
   bool SyncMeasureFlag = false;
   int ConnectSortStates[3] = {};
   int ConnectSortColumn = 0;

@@ -162,7 +162,9 @@ bool AppServices::PostEquipmentException(fw::WPARAM kind) {
   if (ReplyWaitsCancelled()) return false;
   if (ConnectingScope::Active()) return false;
   if (AppState::Get().CommFailureReported.exchange(true)) return false;
-  return fw::PostMessage(main, fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
+  // Held back while this thread holds CommLock.
+  AppState::PostToMainWindow(fw::WM_EQUIPMENT_EXCEPTION, kind, 0);
+  return true;
 }
 
 namespace {

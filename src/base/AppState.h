@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "framework/CriticalSection.h"
@@ -91,9 +92,19 @@ class AppState {
     instrumentErrorText_ = text;
   }
 
+  // Runs a post to the window (a message, a call queued to the
+  // user-interface thread) now or, while the calling thread holds its posts
+  // back, when its outermost hold ends, in order. CommLockScope holds them
+  // while it holds CommLock, so that no lock is held across a post.
+  static void Post(std::function<void()> post);
+  static void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
+  static void HoldPosts();
+  static void ReleasePosts();
+
   // --- Locks -------------------------------------------------------------
   // The process-wide lock table; element 0 is CommLock, held by each
-  // instrument command primitive for one command and its reply.
+  // instrument command primitive for one command and its reply, and the
+  // lock of the models' settings (instrument/CommLock.h).
   static constexpr int kLockCount = 14;
   fw::CriticalSection LockTable[kLockCount];
   fw::CriticalSection& CommLock() { return LockTable[0]; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/AppState.h"
+
 namespace {
 
 int bound(const ConnectProgressState& s, int pos) { return std::clamp(pos, s.lower, std::max(s.lower, s.upper)); }
@@ -19,7 +21,9 @@ ConnectProgressProxy::~ConnectProgressProxy() {
 }
 
 void ConnectProgressProxy::publish(const ConnectProgressState& state) {
-  if (sink_) sink_->ProgressChanged(key_, state);
+  // The window hears of it once no CommLock of this thread is held (a
+  // model's operation reports its steps while it holds the lock).
+  if (sink_) AppState::Post([sink = sink_, key = key_, state] { sink->ProgressChanged(key, state); });
 }
 
 void ConnectProgressProxy::SetRange32(int lower, int upper) {

@@ -18,20 +18,6 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
 
-namespace eqdetail {
-namespace {
-
-struct PendingPost {
-  fw::UINT message;
-  fw::WPARAM wParam;
-  fw::LPARAM lParam;
-};
-
-thread_local int t_lockDepth = 0;
-thread_local std::vector<PendingPost> t_pending;
-
-}  // namespace
-
 CommLockScope::CommLockScope() {
   fw::CriticalSection& lock = AppState::Get().CommLock();
   ReplyWaitWatch* watch = CurrentReplyWaitWatch();
@@ -42,14 +28,14 @@ CommLockScope::CommLockScope() {
     // reply that does not come): a watched thread waits in slices, so that
     // its watch can tell the wait and give it up.
     const int slice = std::max(10, watch->SliceMs());
-    const fw::DWORD start = TickMs();
+    const fw::DWORD start = eqdetail::TickMs();
     bool late = false;
     while (!lock.TryLockFor(slice)) {
       if (watch->Cancelled()) {
         held_ = false;
         break;
       }
-      if (!late && TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
+      if (!late && eqdetail::TickMs() - start >= static_cast<fw::DWORD>(kReplyLateMs)) {
         late = true;
         watch->ReplyLate(1, 1);
       }
@@ -58,26 +44,19 @@ CommLockScope::CommLockScope() {
     if (late) watch->ReplyWaitEnded();
     if (!held_) return;
   }
-  ++t_lockDepth;
+  AppState::HoldPosts();
 }
 
 CommLockScope::~CommLockScope() {
   if (!held_) return;
-  --t_lockDepth;
   AppState::Get().CommLock().Unlock();
-  if (t_lockDepth == 0 && !t_pending.empty()) {
-    std::vector<PendingPost> posts;
-    posts.swap(t_pending);
-    const fw::HWND hwnd = AppState::Get().MainWindow.load();
-    for (const PendingPost& p : posts) fw::PostMessage(hwnd, p.message, p.wParam, p.lParam);
-  }
+  AppState::ReleasePosts();
 }
 
+namespace eqdetail {
+
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
-  if (t_lockDepth > 0)
-    t_pending.push_back({message, wParam, lParam});
-  else
-    fw::PostMessage(AppState::Get().MainWindow.load(), message, wParam, lParam);
+  AppState::PostToMainWindow(message, wParam, lParam);
 }
 
 fw::DWORD TickMs() {
@@ -118,6 +97,16 @@ struct RetryOutcome {
 // True when the watch of the calling thread has given its waits up: nothing
 // more is sent or awaited on this thread.
 bool WaitsCancelled() { return ReplyWaitsCancelled(); }
+
+// The command buffer keeps characters of its own. Were they shared with a
+// caller's string (a command, a reply), the caller would let them go after
+// CommLock, while another thread's exchange writes the buffer: sound, as
+// the sharing count is atomic, but the count's last step is then taken in
+// the Qt library, which ThreadSanitizer does not see.
+void KeepInBuffer(QString& buffer, const QString& text) {
+  buffer.resize(0);
+  buffer.append(text.constData(), text.size());
+}
 
 // The transfers of this thread that failed after every attempt.
 thread_local unsigned t_transferFailures = 0;
@@ -371,7 +360,7 @@ int CEquipment::SendData(int id, const QString& command, int length, bool log) {
       LastLibraryError.store(BLK_ERR_PARAM);
       throw CQxException(QStringLiteral("SendData : Command Text Error"));
     }
-    TextBuffer = text;
+    KeepInBuffer(TextBuffer, text);
     if (!SuppressCommLog.load())
       eqdetail::Log(Serial, "SendData", QStringLiteral("BlkSend"), text, log ? LogDebug : eqdetail::kNeverLogged);
     const QByteArray bytes = text.toLatin1();
@@ -421,7 +410,7 @@ int CEquipment::ReceiveAsciiData(int id, QString* reply, bool log) {
     if (received.ok) {
       QString text = QString::fromLatin1(buffer, qBound(0, count, kTextBufferSize));
       text.chop(1);  // the terminator
-      TextBuffer = text;
+      KeepInBuffer(TextBuffer, text);
       if (reply) *reply = text;
       if (!SuppressCommLog.load())
         eqdetail::Log(Serial, "ReceiveAsciiData", QStringLiteral("BlkReceive"), text, log ? LogDebug : eqdetail::kNeverLogged);

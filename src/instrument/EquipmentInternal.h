@@ -6,6 +6,7 @@
 
 #include "base/AppLog.h"
 #include "framework/WinTypes.h"
+#include "instrument/CommLock.h"
 
 namespace eqdetail {
 
@@ -18,21 +19,8 @@ inline void Log(const QString& prefix, const char* method, const QString& descri
   WriteAppLog(prefix, QStringLiteral("CEquipment"), QString::fromLatin1(method), description, details, level);
 }
 
-// Holds CommLock for one primitive. Window messages that the primitive
-// reports while holding it are posted when the outermost holder of this
-// thread lets go, so no lock is held across a post.
-class CommLockScope {
- public:
-  CommLockScope();
-  ~CommLockScope();
-  CommLockScope(const CommLockScope&) = delete;
-  CommLockScope& operator=(const CommLockScope&) = delete;
-
- private:
-  // False when the thread's watch gave the wait for the lock up: nothing is
-  // held, and every command of the thread fails from now on.
-  bool held_ = true;
-};
+// The primitives hold CommLock through the scope of instrument/CommLock.h.
+using CommLockScope = ::CommLockScope;
 
 // Posts to the main window now, or when this thread's CommLockScope ends.
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);

@@ -13,6 +13,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
@@ -32,7 +33,7 @@ void log(const QString& description, const QString& details, LogLevel level) {
 
 int appMode() {
   const CAppInterface* app = CAppInterface::Get();
-  return app ? app->CurrentMode : 0;
+  return app ? app->CurrentMode.load() : 0;
 }
 
 // The range the instrument uses, as both reads give it. The texts are left
@@ -257,6 +258,7 @@ void CAutoRangeThread::pausedStep(const std::vector<EquipmentEntry>& entries) {
   for (const EquipmentEntry& entry : entries) {
     if (entry.Equipment->HasMotorAuxLayout()) continue;
     CommRetryPause single;
+    const CommLockScope lock;  // the integration state the measurement thread sizes its reads by
     Require(entry.Equipment->UpdateIntegStatus(-1), "UpdateIntegStatus Error");
   }
 }
@@ -279,6 +281,21 @@ void CAutoRangeThread::CheckPass(const std::vector<EquipmentEntry>& entries) {
 }
 
 void CAutoRangeThread::checkLayoutModel(int index, CEquipment& eq, int mode, Changes& changes) {
+  // The model's settings are read and the status parsed under CommLock (the
+  // window and the measurement thread write them too); the users hear of
+  // the changes after it is let go.
+  {
+    const CommLockScope lock;
+    if (!compareLayoutModel(index, eq, mode, changes)) return;
+  }
+  if (changes.range) report(0);
+  if (mode == AppModeSetting) {
+    if (changes.motor) report(1);
+    if (changes.aux) report(2);
+  }
+}
+
+bool CAutoRangeThread::compareLayoutModel(int index, CEquipment& eq, int mode, Changes& changes) {
   const int elements = std::min(eq.GetElementNum(false), kRangeRecords);
   const bool multi = eq.IsMultiMotor();
   if (mode == AppModeSetting) {
@@ -297,7 +314,7 @@ void CAutoRangeThread::checkLayoutModel(int index, CEquipment& eq, int mode, Cha
         anyAuto = IsMotorRangeAutoOn(index, 0, 9 + k) || IsAuxRangeAutoOn(index, 0, 7 + k);
       }
     }
-    if (!anyAuto) return;
+    if (!anyAuto) return false;
   }
   RangeGroup before[kRangeRecords];
   for (int e = 0; e < elements; ++e) {
@@ -333,18 +350,17 @@ void CAutoRangeThread::checkLayoutModel(int index, CEquipment& eq, int mode, Cha
     if (takeRefresh(RefreshMotor)) changes.motor = true;
     if (takeRefresh(RefreshAux)) changes.aux = true;
   }
-  if (changes.range) report(0);
-  if (mode == AppModeSetting) {
-    if (changes.motor) report(1);
-    if (changes.aux) report(2);
-  }
+  return true;
 }
 
 void CAutoRangeThread::checkPlainModel(int index, CEquipment& eq, int mode, Changes& changes) {
   const bool withMotorAux = mode == AppModeSetting || mode == AppModeMeasure;
-  const int elements = eq.GetElementNum(false);
+  const int elements = eq.GetElementNum(false);  // fixed at the connect
   for (int e = 1; e <= elements; ++e) {
     if (stop_.load()) return;
+    // One element's settings read, asked again and compared under CommLock:
+    // the window and the measurement thread write them too.
+    const CommLockScope lock;
     const bool first = e == 1 && withMotorAux;
     const bool voltageAuto = IsRangeAutoOn(index, e - 1, 6);
     const bool currentAuto = IsRangeAutoOn(index, e - 1, 2);
@@ -404,5 +420,8 @@ void CAutoRangeThread::checkPlainModel(int index, CEquipment& eq, int mode, Chan
     if (changes.motor) report(1);
     if (changes.aux) report(2);
   }
-  if (mode == AppModeMeasure) Require(eq.UpdateIntegStatus(-1), "UpdateIntegStatus Error");
+  if (mode == AppModeMeasure) {
+    const CommLockScope lock;  // the integration state the measurement thread sizes its reads by
+    Require(eq.UpdateIntegStatus(-1), "UpdateIntegStatus Error");
+  }
 }

@@ -120,6 +120,9 @@ class CAutoRangeThread {
     bool range = false, motor = false, aux = false;
   };
   void checkLayoutModel(int index, CEquipment& eq, int mode, Changes& changes);
+  // The comparison of checkLayoutModel (under CommLock); false when no
+  // switch is on and nothing was compared.
+  bool compareLayoutModel(int index, CEquipment& eq, int mode, Changes& changes);
   void checkPlainModel(int index, CEquipment& eq, int mode, Changes& changes);
   void pausedStep(const std::vector<EquipmentEntry>& entries);
   void report(int user);

@@ -13,6 +13,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
@@ -377,11 +378,13 @@ void CMeasure::NotifyArrival(int equipment, bool wave, std::int64_t number) {
 
 void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   {
+    const bool numeric = code == static_cast<int>(fw::WM_MEASURE_NUMERIC);
+    const ModelSettings settings = numeric ? readModelSettings() : ModelSettings{};
     std::lock_guard acquisition(TableLock(measurelock::kAcquisition));
     std::lock_guard data(TableLock(measurelock::kMeasureData));
     try {
-      if (code == static_cast<int>(fw::WM_MEASURE_NUMERIC)) {
-        convertNumeric();
+      if (numeric) {
+        convertNumeric(settings);
       } else if (code == static_cast<int>(fw::WM_MEASURE_WAVE)) {
         convertWave();
       }
@@ -395,7 +398,38 @@ void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   }
 }
 
-void CMeasure::convertNumeric() {
+CMeasure::ModelSettings CMeasure::readModelSettings() const {
+  ModelSettings s;
+  EquipmentEntry entry;
+  if (!RegisteredEntryAt(equipmentIndex_, entry)) return s;
+  CEquipment& eq = *entry.Equipment;
+  CConfigData* config = AppServices::Get().Config();
+  const CommLockScope lock;
+  if (!lock.Held()) return s;
+  s.read = true;
+  // At most the items the instrument's block holds (the store answers a
+  // large number when no instrument is connected).
+  s.itemLimit = std::min(config ? config->GetMaxNumericItems() : 0, eq.GetNumNormItemLimit());
+  s.voltageRange = eq.GetFunctionIndex313();
+  s.currentRange = eq.GetFunctionIndex314();
+  for (int t = 0; t < s.itemLimit; ++t) {
+    NumericGroup item;
+    item.Mask = 3;
+    item.ItemIndex = t;
+    eq.GetNumeric(&item);
+    s.items.emplace_back(item.Function, item.Element);
+  }
+  s.elapsedTimeItem = eq.GetNumNormItemNum();
+  IntegrateGroup integ;
+  integ.Mask = 3;
+  eq.GetIntegrate(&integ);
+  s.integrationMode = integ.Mode;
+  s.integrationTimerSet = integ.TimerHour != 0 || integ.TimerMinute != 0 || integ.TimerSecond != 0;
+  s.integrationTimer = static_cast<long long>(integ.TimerHour) * 3600 + integ.TimerMinute * 60LL + integ.TimerSecond;
+  return s;
+}
+
+void CMeasure::convertNumeric(const ModelSettings& settings) {
   if (!numericInputQueue_.empty()) {
     MeasureDataStore.push_back(std::move(numericInputQueue_.front()));
     numericInputQueue_.pop_front();
@@ -409,34 +443,28 @@ void CMeasure::convertNumeric() {
     log(QStringLiteral("ConvertMeasureData"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (MeasureDataStore.empty()) return;
+  if (MeasureDataStore.empty() || !settings.read) return;
   const CMeasureData& newest = MeasureDataStore.back();
-  updateExtremes(*entry.Equipment, newest);
-  checkIntegrationTimer(*entry.Equipment, newest);
+  updateExtremes(settings, newest);
+  checkIntegrationTimer(settings, newest);
 }
 
-void CMeasure::updateExtremes(CEquipment& eq, const CMeasureData& newest) {
-  CConfigData* config = AppServices::Get().Config();
-  // At most the items the instrument's block holds (the store answers a
-  // large number when no instrument is connected).
-  const int limit = std::min(config ? config->GetMaxNumericItems() : 0, eq.GetNumNormItemLimit());
+void CMeasure::updateExtremes(const ModelSettings& settings, const CMeasureData& newest) {
+  const int limit = settings.itemLimit;
   if (limit <= 0) return;
   const models::DataLayout table = dataLayout_.ToModelTable();
   const bool first = extremes_.empty();
   if (first) extremes_.assign(static_cast<std::size_t>(limit), {0.0f, 0.0f});
   const int count = std::min(limit, static_cast<int>(extremes_.size()));
-  const int voltageRange = eq.GetFunctionIndex313();
-  const int currentRange = eq.GetFunctionIndex314();
+  const int voltageRange = settings.voltageRange;
+  const int currentRange = settings.currentRange;
   for (int t = 0; t < count; ++t) {
-    NumericGroup item;
-    item.Mask = 3;
-    item.ItemIndex = t;
-    eq.GetNumeric(&item);
+    const auto [function, element] = settings.items[static_cast<std::size_t>(t)];
     long long at = 0;
-    if (item.Function == voltageRange) {
-      at = static_cast<long long>(models::DataOffset(table, 0, item.Element, 0)) + 2;
-    } else if (item.Function == currentRange) {
-      at = static_cast<long long>(models::DataOffset(table, 1, item.Element, 0)) + 2;
+    if (function == voltageRange) {
+      at = static_cast<long long>(models::DataOffset(table, 0, element, 0)) + 2;
+    } else if (function == currentRange) {
+      at = static_cast<long long>(models::DataOffset(table, 1, element, 0)) + 2;
     } else {
       at = static_cast<long long>(dataLayout_.NumericItemPos) + t;
     }
@@ -462,19 +490,15 @@ void CMeasure::updateExtremes(CEquipment& eq, const CMeasureData& newest) {
   }
 }
 
-void CMeasure::checkIntegrationTimer(CEquipment& eq, const CMeasureData& newest) {
-  const long long at = static_cast<long long>(dataLayout_.NumericItemPos) + eq.GetNumNormItemNum() + kElapsedTimeWord;
+void CMeasure::checkIntegrationTimer(const ModelSettings& settings, const CMeasureData& newest) {
+  const long long at = static_cast<long long>(dataLayout_.NumericItemPos) + settings.elapsedTimeItem + kElapsedTimeWord;
   float v = 0.0f;
   if (!WordAt(newest, at, &v)) return;
   if (std::bit_cast<std::uint32_t>(v) == kNoDataWord || !Valid(v) || v < 0.0f) return;
-  IntegrateGroup integ;
-  integ.Mask = 3;
-  eq.GetIntegrate(&integ);
   const long long elapsed = static_cast<long long>(static_cast<double>(v) * 100.0) / 100;
-  const long long timer = static_cast<long long>(integ.TimerHour) * 3600 + integ.TimerMinute * 60LL + integ.TimerSecond;
+  const long long timer = settings.integrationTimer;
   std::atomic<int>& status = AppState::Get().IntegrationStatus;
-  if (status.load() == kIntegrationRunning && integ.Mode == 0 &&
-      (integ.TimerHour != 0 || integ.TimerMinute != 0 || integ.TimerSecond != 0) &&
+  if (status.load() == kIntegrationRunning && settings.integrationMode == 0 && settings.integrationTimerSet &&
       static_cast<unsigned long long>(elapsed) >= static_cast<unsigned long long>(timer))
     status = kIntegrationEnded;
 }

@@ -193,10 +193,25 @@ class CMeasure {
     CMeasureData data;
   };
 
-  void convertNumeric();
+  // What a numeric conversion needs of the model's settings: read under
+  // CommLock before the engine's locks are taken (CommLock is never taken
+  // under them), so that a conversion never reads settings another thread
+  // is writing.
+  struct ModelSettings {
+    bool read = false;
+    int itemLimit = 0;                         // the items the instrument's block holds
+    int voltageRange = -1, currentRange = -1;  // GetFunctionIndex313 and 314
+    std::vector<std::pair<int, int>> items;    // function and element of each item up to itemLimit
+    int elapsedTimeItem = 0;                   // GetNumNormItemNum
+    int integrationMode = 0;
+    bool integrationTimerSet = false;  // a timer of the integration is set
+    long long integrationTimer = 0;    // its seconds
+  };
+  ModelSettings readModelSettings() const;
+  void convertNumeric(const ModelSettings& settings);
   void convertWave();
-  void updateExtremes(CEquipment& eq, const CMeasureData& newest);
-  void checkIntegrationTimer(CEquipment& eq, const CMeasureData& newest);
+  void updateExtremes(const ModelSettings& settings, const CMeasureData& newest);
+  void checkIntegrationTimer(const ModelSettings& settings, const CMeasureData& newest);
   std::vector<int> requestedTraces() const;
   void reapThreads();
   void log(const QString& method, const QString& description, const QString& details, int level) const;

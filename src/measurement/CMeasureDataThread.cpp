@@ -15,6 +15,7 @@
 #include "framework/WindowHandles.h"
 #include "framework/WorkerThread.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureViewSlots.h"
@@ -239,7 +240,12 @@ bool CMeasureDataThread::rangeChanged() {
   currentRange_ = RangeGroup{};
   currentRange_.FieldMask = 0xFFFF;
   currentRange_.ElementNumber = frame.MeasureBarElement.load();
-  entry.Equipment->GetRange(&currentRange_);
+  {
+    // The ranges the measurement and auto-range threads write, read under
+    // CommLock (no engine lock is held here).
+    const CommLockScope lock;
+    entry.Equipment->GetRange(&currentRange_);
+  }
   const bool changed = !SameRangeRecord(currentRange_, previousRange_);
   previousRange_ = currentRange_;
   return changed;

@@ -9,6 +9,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
 #include "measurement/CMeasureThread.h"
@@ -76,10 +77,10 @@ void ReadPrimeSizes(CEquipment& eq, int elements, int step, int rateClass, Prime
   }
 }
 
-// A block that carries the ranges (motor and AUX layout): when they differ
-// from the ranges the instrument reports, the main window is told to read
-// them again.
-void CheckBlockRanges(CEquipment& eq, int index, int elements, std::vector<float>& values) {
+// A block that carries the ranges (motor and AUX layout): true when they
+// differ from the ranges the instrument reports (the main window is then
+// told to read them again).
+bool BlockRangesDiffer(CEquipment& eq, int index, int elements, std::vector<float>& values) {
   std::array<RangeGroup, 7> set{};
   std::array<RangeGroup, 7> block{};
   for (int e = 1; e <= elements; ++e) {
@@ -89,12 +90,9 @@ void CheckBlockRanges(CEquipment& eq, int index, int elements, std::vector<float
     eq.GetRange(&r);
   }
   eq.GetPrimeStatus(index, &values, block.data());
-  for (int e = 0; e < elements; ++e) {
-    if (!SameRange(set[static_cast<std::size_t>(e)], block[static_cast<std::size_t>(e)])) {
-      if (const fw::HWND main = AppState::Get().MainWindow.load()) fw::PostMessage(main, fw::WM_RANGE_UPDATED, 0, 3);
-      break;
-    }
-  }
+  for (int e = 0; e < elements; ++e)
+    if (!SameRange(set[static_cast<std::size_t>(e)], block[static_cast<std::size_t>(e)])) return true;
+  return false;
 }
 
 void SetElementModes(CEquipment& eq, int elements, const PrimeSizes& s, CMeasureData& data) {
@@ -134,7 +132,10 @@ int CMeasureThread::getMeasureData() {
     CEquipment* eq = model(0);
     if (!eq) return 1;
     CMeasureData data;
-    if (eq->QueryNumVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryNumVal Error"));
+    {
+      const CommLockScope lock;  // the block is read by the numeric settings
+      if (eq->QueryNumVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryNumVal Error"));
+    }
     std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainNumericData(std::move(data));
@@ -150,7 +151,10 @@ int CMeasureThread::getHarmonicsMeasureData() {
     CEquipment* eq = model(0);
     if (!eq) return 1;
     CMeasureData data;
-    if (eq->QueryNumListVal(&data.values, 0, 1) != 0) throw CQxException(QStringLiteral("QueryNumListVal Error"));
+    {
+      const CommLockScope lock;  // the block is read by the list settings
+      if (eq->QueryNumListVal(&data.values, 0, 1) != 0) throw CQxException(QStringLiteral("QueryNumListVal Error"));
+    }
     std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainHarmonicData(std::move(data));
@@ -173,25 +177,34 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
   const int rateClass = frame.UpdateRateClass.load();
   const int elements = std::clamp(eq->GetElementNum(false), 0, CMeasureData::kElements);
   PrimeSizes sizes;
-  if (!eq->HasMotorAuxLayout()) ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
-
   CMeasureData data;
-  const int requestMask = queryPrimeBlock(*eq, *controller, index, data);
+  int requestMask = 0;
+  bool rangesMoved = false;
+  {
+    // The block's sizes, its read, the ranges parsed from it and the
+    // settings it is taken apart by, in one CommLockScope: the auto-range
+    // thread and the window write the same settings (docs/threads-and-ipc.md).
+    const CommLockScope lock;
+    if (!eq->HasMotorAuxLayout()) ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
+    requestMask = queryPrimeBlock(*eq, *controller, index, data);
+    if (eq->HasMotorAuxLayout()) {
+      rangesMoved = BlockRangesDiffer(*eq, index, elements, data.values);
+      ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
+    }
+    SetElementModes(*eq, elements, sizes, data);
+    ReadUpdateStatus(*eq, index, data);
+  }
+  if (rangesMoved)
+    if (const fw::HWND main = AppState::Get().MainWindow.load()) fw::PostMessage(main, fw::WM_RANGE_UPDATED, 0, 3);
 
   std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
   data.time = LocalTimeNow();
   controller->SetRequestMask(requestMask);
   *dataNumber = takeDataNumber(*eq, index, data);
-  if (eq->HasMotorAuxLayout()) {
-    CheckBlockRanges(*eq, index, elements, data.values);
-    ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
-  }
   const DataLayout layout = controller->GetDataLayout();
   markNoData(layout.NumericItemPos, index, data);
   stampUpdate(data, updates, sampleCount, step, rateClass);
-  SetElementModes(*eq, elements, sizes, data);
   data.primeNo = *dataNumber;
-  ReadUpdateStatus(*eq, index, data);
   LatchViewParameters(*controller, index);
   noteRangeChanges(layout.VoltageRangePos[0], layout.CurrentRangePos[0], index, data);
   controller->AddNumericData(std::move(data));

@@ -7,6 +7,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
 #include "measurement/MeasureFrame.h"
@@ -231,10 +232,15 @@ int CMeasureThread::getWaveDataElement(int index, int dataNumber, int traceNumbe
     CEquipment* eq = model(index);
     CMeasure* controller = MeasureFrame::Get().Measure(index);
     if (!eq || !controller) return 1;
-    eq->SetWaveTrace(traceCode);
-    controller->SetWaveArrived(true);
     CMeasureData data;
-    if (eq->QueryWaveVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryWaveVal Error"));
+    {
+      // The trace chosen and its block read by the wave settings, in one
+      // CommLockScope (the window writes those settings).
+      const CommLockScope lock;
+      eq->SetWaveTrace(traceCode);
+      controller->SetWaveArrived(true);
+      if (eq->QueryWaveVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryWaveVal Error"));
+    }
     std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     data.dataNo = dataNumber;

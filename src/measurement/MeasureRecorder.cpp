@@ -117,6 +117,11 @@ MeasureRecorder::~MeasureRecorder() {
   discard();
 }
 
+bool MeasureRecorder::SwitchIsOn() {
+  std::lock_guard lock(RecordingLock());
+  return SwitchOn();
+}
+
 bool MeasureRecorder::IsOpen() const {
   std::lock_guard lock(RecordingLock());
   return file_ != nullptr;
@@ -158,7 +163,7 @@ void MeasureRecorder::fail(const QString& method, const QString& details) {
 }
 
 void MeasureRecorder::Open(int equipmentIndex) {
-  std::lock_guard lock(RecordingLock());
+  std::unique_lock lock(RecordingLock());
   if (!SwitchOn()) return;
   // A file left open by a start without a stop ends here, as at a stop.
   if (archive_) {
@@ -198,11 +203,18 @@ void MeasureRecorder::Open(int equipmentIndex) {
   // The companion belongs to this recording alone: an orphan of that stem
   // would otherwise lend it its keys.
   QFile::remove(settingsFile_);
+  // The settings are written with the recording's lock let go: the model's
+  // settings are read under CommLock, which is never taken under the
+  // engine's locks (the measurement thread does not run yet).
+  const QString settings = settingsFile_;
+  lock.unlock();
   EquipmentEntry entry;
+  const bool written = !RegisteredEntryAt(equipmentIndex, entry) || entry.Equipment->EquipmentToFile(0, settings);
+  lock.lock();
   // A recording whose settings could not be written beside it cannot be
   // read back: it is not made.
-  if (RegisteredEntryAt(equipmentIndex, entry) && !entry.Equipment->EquipmentToFile(0, settingsFile_)) {
-    const QString settings = settingsFile_;
+  if (!written) {
+    if (dataFile_ != name) return;  // closed meanwhile
     fail(QStringLiteral("openMeasureDataFile"), QStringLiteral("Cannot write \"%1\"").arg(settings));
     QFile::remove(settings);
     QFile::remove(name);  // nothing was recorded yet

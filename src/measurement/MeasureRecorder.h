@@ -63,6 +63,9 @@ class MeasureRecorder {
   void Close(int equipmentIndex);
 
   bool IsOpen() const;
+  // Whether the recording switch is on, read under the recording lock (a
+  // failed write turns it off on the thread that converts the data).
+  static bool SwitchIsOn();
   // The names of the last opened pair (empty before the first).
   QString DataFileName() const;
   QString SettingsFileName() const;

@@ -53,7 +53,7 @@ bool CChildFrame::OnCreateClient(fw::CreateContext* ctx) {
   DisableFrameClose(*this);
   fw::EnableMouseActivate(this);
   CAppInterface* app = CAppInterface::Get();
-  const int mode = app ? app->CurrentMode : AppModeConnect;
+  const int mode = app ? app->CurrentMode.load() : AppModeConnect;
   QWidget* w = GetWidget();
   switch (mode) {
     case AppModeMeasure:
@@ -82,7 +82,7 @@ fw::LRESULT CChildFrame::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPA
       }
     }
     CAppInterface* app = CAppInterface::Get();
-    const int mode = app ? app->CurrentMode : AppModeConnect;
+    const int mode = app ? app->CurrentMode.load() : AppModeConnect;
     if (mode == AppModeMeasure || mode == AppModeAnalyze) {
       const fw::LRESULT eaten = OpenSetupOnRightPress(*this, lParam, app->NumericSetupPage);
       if (eaten) return eaten;

@@ -254,7 +254,7 @@ void CFormViewAssistant::ClickedAssist(int mode) {
     Log("ClickedAssist", description, details, level);
   };
   log(QStringLiteral("Start"));
-  log(QString::asprintf("Assistant Move %d -> %d", app->CurrentMode, mode), QString(), LogInformation);
+  log(QString::asprintf("Assistant Move %d -> %d", app->CurrentMode.load(), mode), QString(), LogInformation);
   if (host_->IsBusy()) {
     log(QStringLiteral("m_CursorFlag"), QStringLiteral("true"));
     return;

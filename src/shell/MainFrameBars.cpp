@@ -372,7 +372,7 @@ void CMainFrame::UpdateCaptions(int onCreate) {
     measureChoice_ = measureChoice;
     analyzeChoice_ = analyzeChoice;
     CAppInterface* app = CAppInterface::Get();
-    const int mode = app ? app->CurrentMode : AppModeConnect;
+    const int mode = app ? app->CurrentMode.load() : AppModeConnect;
     if (mode == AppModeMeasure) ShowMeasureToolBar(measureChoice_);
     if (mode == AppModeAnalyze) ShowAnalyzeToolBar(analyzeChoice_);
   }

@@ -17,6 +17,7 @@
 #include "framework/Messages.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/MeasureFrame.h"
 
@@ -518,22 +519,28 @@ void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnl
   setup.Mask = 0x701;
   setup.Element = n;
   setup.CurrentMode = 4;
-  model->GetSetup(&setup);
   RangeGroup range;
   range.FieldMask = 0xFFFF;
   range.ElementNumber = n;
-  model->GetRange(&range);
   AveragingGroup averaging;
   averaging.Mask = 0xFFFF;
-  model->GetAveraging(&averaging);
   FilterGroup filter;
   filter.Mask = 0xFFFF;
   filter.Element = n;
-  model->GetFilter(&filter);
   ScalingGroup scaling;
   scaling.Mask = 1;
   scaling.Element = n;
-  model->GetScaling(&scaling);
+  // Read under CommLock: the measurement and auto-range threads write the
+  // ranges while the bar shows them. A wait the operator gave up shows
+  // nothing new.
+  if (!WithCommLock([&] {
+        model->GetSetup(&setup);
+        model->GetRange(&range);
+        model->GetAveraging(&averaging);
+        model->GetFilter(&filter);
+        model->GetScaling(&scaling);
+      }))
+    return;
 
   const QString voltageText = range.VoltageRangeText;
   const QString currentText = range.CurrentRangeText;

@@ -8,6 +8,7 @@
 
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/QuantityRow.h"
 #include "instrument/RangeEntry.h"
 #include "instrument/SettingRecordsGroups.h"
@@ -109,6 +110,10 @@ TraceRanges TraceRangeValues(CEquipment& model, int element, const CMeasureData&
   // Only the instrument's own elements have range words and range settings;
   // a sigma group or an index from an older file keeps 1.0.
   if (element < 0 || element >= model.GetElementNum(false)) return r;
+  // The ranges are read under CommLock: the measurement and auto-range
+  // threads write them. A wait the operator gave up keeps 1.0.
+  const CommLockScope lock;
+  if (!lock.Held()) return r;
   RangeGroup group;
   group.FieldMask = 0xFFFF;
   group.ElementNumber = element + 1;

@@ -15,6 +15,7 @@
 #include "framework/Archive.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
@@ -414,6 +415,10 @@ void CAssistantMeasureTrend::rangesFromSettings() {
   const Instrument& inst = instruments_[0];
   if (!inst.valid) return;
   CEquipment& model = *inst.entry.Equipment;
+  // The ranges are read under CommLock: the measurement and auto-range
+  // threads write them.
+  const CommLockScope lock;
+  if (!lock.Held()) return;
   const int n = BoundedElementCount(model);
   std::vector<trendview::RangeRecord>& records = ranges_[0];
   records.assign(static_cast<std::size_t>(n), trendview::RangeRecord());

@@ -187,7 +187,7 @@ TEST_F(ViewManager, MovingTheMeasureViewsSavesTheOldLayoutAndRestoresOnlyForOpen
   app().SetMeasureEquipment(1);
   deliverPosted();
   EXPECT_EQ(Heard(), QStringList{QStringLiteral("save ") + layout});
-  EXPECT_EQ(app().MeasureEquipment, 1);
+  EXPECT_EQ(app().MeasureEquipment.load(), 1);
 
   // Open views are told (the list item pane too) and the layout comes back.
   Heard().clear();

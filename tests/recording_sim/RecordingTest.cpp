@@ -262,7 +262,7 @@ TEST_P(Recording, AFullDataFolderLeavesAFileEndingOnAWholeRecord) {
   cfg->Settings.CreateBinary = 1;
   int afterFull = -1;
   const std::vector<Words> snapshots = Run([&](int numeric, int) {
-    if (afterFull < 0 && cfg->Settings.CreateBinary == 0) afterFull = numeric;
+    if (afterFull < 0 && !MeasureRecorder::SwitchIsOn()) afterFull = numeric;
     return afterFull >= 0 && numeric >= afterFull + 2;
   });
   ASSERT_GE(afterFull, 0) << "the disk filled";

@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "base/ReplyWait.h"
 #include "core/IniFields.h"
+#include "instrument/CommLock.h"
 
 namespace groups {
 
@@ -135,6 +136,12 @@ QString QuotedArg(const char* name, const QString& text, const char* field) {
 
 int Guard(const char* className, const char* method, Post post, const std::function<void()>& body) {
   try {
+    // The operation's exchanges and the parse of their replies under one
+    // CommLockScope: other threads read the settings it writes
+    // (docs/threads-and-ipc.md). The failure below is posted once no
+    // CommLockScope of this thread holds the lock.
+    const CommLockScope lock;
+    if (!lock.Held()) throw CQxException(QString::fromLatin1(method) + QStringLiteral(" Cancelled"));
     body();
     return 0;
   } catch (const ValueError& e) {
@@ -554,6 +561,10 @@ std::vector<QString> SetCommands(const Ctx& c, void* r, const SettingView& s, in
 // The query operation of a setting (groups::Query).
 int Query(const Ctx& c, void* r, const SettingView& s, int index) {
   if (s.gate && !s.gate(c.eq)) return 0;
+  // The exchange and the parse of its reply under one CommLockScope: other
+  // threads read the fields (docs/threads-and-ipc.md).
+  const CommLockScope lock;
+  if (!lock.Held()) Throw(s.queryName, s.queryError);
   const int max = MaxIndex(c, r, s);
   const bool indexed = max > 0 || s.hasMaxOf;
   if (indexed) CheckIndex(s, s.queryName, index, max);
@@ -584,6 +595,9 @@ int Query(const Ctx& c, void* r, const SettingView& s, int index) {
 // The set operation of a setting (groups::Set).
 int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor) {
   if (s.gate && !s.gate(c.eq)) return 0;
+  // The sends, the read-back and its parse under one CommLockScope.
+  const CommLockScope lock;
+  if (!lock.Held()) Throw(s.sendName ? s.sendName : s.setName, s.setError);
   const int max = MaxIndex(c, r, s);
   const bool indexed = max > 0 || s.hasMaxOf;
   if (indexed) CheckIndex(s, s.setName, index, max);

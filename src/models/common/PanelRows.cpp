@@ -32,6 +32,9 @@ Thrown Caught(const char* className, const char* setName) {
 
 int Guarded(const char* className, const char* setName, const std::function<int()>& body) {
   try {
+    // A pair's steps read back and parse settings other threads read.
+    const CommLockScope lock;
+    if (!lock.Held()) return 1;
     return body();
   } catch (...) {
     Caught(className, setName);

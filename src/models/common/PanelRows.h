@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "instrument/CommLock.h"
 #include "instrument/ParamItem.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/SpecialValues.h"
@@ -342,6 +343,11 @@ void FillRow(C& c, const Row<C>& row) {
 // repeated row); `masks` holds the record's mask words.
 template <class C>
 void Get(C& c, std::span<const std::uint64_t> masks, const std::vector<Row<C>>& rows) {
+  // The members are read under CommLock: the measurement and auto-range
+  // threads write some of them (docs/threads-and-ipc.md). A wait the
+  // operator gave up fills nothing.
+  const CommLockScope lock;
+  if (!lock.Held()) return;
   for (const Row<C>& row : rows) {
     if (!detail::Serves(c, row, masks, Way::SetOnly)) continue;
     if (row.entries == nullptr) {
@@ -378,6 +384,14 @@ struct Outcome {
 template <class C>
 Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
   Outcome out;
+  // The members are stored, sent and read back under CommLock: other
+  // threads read them (docs/threads-and-ipc.md).
+  const CommLockScope lock;
+  if (!lock.Held()) {
+    out.result = 1;
+    out.failed = true;
+    return out;
+  }
   int refused = 0;
   for (const Row<C>& row : pair.rows) {
     if (!detail::Serves(c, row, masks, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;

@@ -35,6 +35,7 @@
 #include "framework/ui/TemplateWnd.h"
 #include "framework/ui/Wnd.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "measurement/NumberText.h"
 #include "panels/host/CSettingBase.h"
 #include "panels/host/PanelHost.h"
@@ -355,7 +356,14 @@ int WriteToInstruments(const QString& className, const WriteTargets& targets, co
     }
     for (int element : elements) {
       const CEquipment::TransferWatch transfers;
-      const int result = step(*model, index, element);
+      int result = 1;
+      {
+        // The write under CommLock: the measurement and auto-range threads
+        // read the settings it stores (docs/threads-and-ipc.md). A wait the
+        // operator gave up writes nothing and fails.
+        const CommLockScope lock;
+        if (lock.Held()) result = step(*model, index, element);
+      }
       // (A driver may answer success for a write whose read-back it gave up.)
       if (ReplyWaitsCancelled() || transfers.Failures() != 0) RereadAfterFailedWrite(index);
       if (!goesOn(result)) return result;

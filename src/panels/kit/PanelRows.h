@@ -25,6 +25,7 @@
 #include "base/LangText.h"
 #include "controls/TreeEditTypes.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/tree/ParameterTree.h"
 
@@ -104,7 +105,14 @@ class GroupOperation {
       GroupOperation(F f)  // NOLINT: a table assigns its lambda
       : fn_([f = std::move(f)](CEquipment& model, Record& record, int) mutable { return f(model, record); }) {}
 
-  int operator()(CEquipment& model, Record& record, int element = 0) const { return fn_(model, record, element); }
+  // Runs under CommLock: the measurement and auto-range threads read and
+  // write the settings a panel shows (docs/threads-and-ipc.md). A wait the
+  // operator gave up does nothing and answers 1.
+  int operator()(CEquipment& model, Record& record, int element = 0) const {
+    const CommLockScope lock;
+    if (!lock.Held()) return 1;
+    return fn_(model, record, element);
+  }
   explicit operator bool() const { return static_cast<bool>(fn_); }
 
  private:

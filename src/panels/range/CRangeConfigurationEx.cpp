@@ -154,7 +154,7 @@ void CRangeConfigurationEx::GetRangeList() {
 }
 
 void CRangeConfigurationEx::LoadRangeLists(CEquipment& model, int element) {
-  model.GetRangeParam(&record_, element, 0, 0);
+  rangepanel::GetRanges(model, &record_, element);
   std::vector<int> indexes;
   model.GetVoltageRangeList(voltageRows_, indexes);
   indexes.clear();

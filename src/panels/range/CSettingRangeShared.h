@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecords.h"
@@ -59,6 +60,18 @@ inline void LogMissing(const QString& method) {
 
 inline CEquipment* ModelOrLog(int index, const QString& method) {
   return panelkit::EquipmentOrLog(index, kClass, method);
+}
+
+// The range pair's get and set under CommLock: the measurement and
+// auto-range threads write and read the ranges (docs/threads-and-ipc.md).
+// A wait the operator gave up reads nothing and writes nothing (1).
+inline int GetRanges(CEquipment& model, RangeParam* record, int element) {
+  const CommLockScope lock;
+  return lock.Held() ? model.GetRangeParam(record, element, 0, 0) : 1;
+}
+inline int SetRanges(CEquipment& model, RangeParam* record, int element) {
+  const CommLockScope lock;
+  return lock.Held() ? model.SetRangeParam(record, element, 0, 0) : 1;
 }
 
 inline bool Bit(int mask, int n) { return n >= 0 && ((static_cast<unsigned>(mask) >> (n % 32)) & 1u); }

@@ -46,7 +46,7 @@ const std::vector<PanelCaptionRow> kRangeTreeCaptions = {
 // ---------------------------------------------------------------------------
 
 void CSettingRange::GetRangeData(RangeParam& record, CEquipment& model, int kind, int element) {
-  model.GetRangeParam(&record, element, 0, 0);
+  rangepanel::GetRanges(model, &record, element);
   record.VoltageRows.clear();
   record.VoltageIndexes.clear();
   model.GetVoltageRangeList(record.VoltageRows, record.VoltageIndexes);

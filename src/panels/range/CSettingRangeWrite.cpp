@@ -30,7 +30,7 @@ using rangetree::RefreshSet;
 RangeParam ReadFields(CEquipment& model, int element, int mask) {
   RangeParam r;
   r.Mask = mask;
-  model.GetRangeParam(&r, element, 0, 0);
+  rangepanel::GetRanges(model, &r, element);
   return r;
 }
 
@@ -99,7 +99,7 @@ int CSettingRange::CopyConfig(int field, int srcEq, int srcEl, int dstEq, int ds
   if (jump != -1 && !FindChoiceByValue(srcRows, jump, dstRows, &dstJump)) return -1;
   *rangepanel::JumpOf(d, field) = dstJump;
   d.Mask = FieldBit(field);
-  return dst->SetRangeParam(&d, dstEl, 0, 0);
+  return rangepanel::SetRanges(*dst, &d, dstEl);
 }
 
 int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, bool& refused) {
@@ -126,7 +126,7 @@ int CSettingRange::CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, 
   if (!FindChoiceByValue(srcRows, s.CurrentRange, candidates, &row)) return -1;
   d.CurrentRange = row;
   d.Mask = FieldBit(panel::range::CurrentRange);
-  return dst->SetRangeParam(&d, dstEl, 0, 0);
+  return rangepanel::SetRanges(*dst, &d, dstEl);
 }
 
 int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) {
@@ -145,7 +145,7 @@ int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) 
   if (!FindChoiceByValue(srcRows, s.VoltageRange, candidates, &row)) return -1;
   d.VoltageRange = row;
   d.Mask = FieldBit(panel::range::VoltageRange);
-  return dst->SetRangeParam(&d, dstEl, 0, 0);
+  return rangepanel::SetRanges(*dst, &d, dstEl);
 }
 
 int CSettingRange::SetData(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight) {
@@ -199,7 +199,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       if (field == panel::range::CurrentJump && !dstType.isEmpty() && dstType != srcType) continue;
       int result = -1;
       if (dstEq == srcEq && el == srcIndex + 1) {
-        result = dst->SetRangeParam(&record, el, 0, 0);
+        result = rangepanel::SetRanges(*dst, &record, el);
       } else {
         const bool firstOnly = rangepanel::RangesOf(dstKind).commonColumnRanges && el != first;
         for (int f : {panel::range::VoltageJump, panel::range::CurrentJump, panel::range::ExSensorJump}) {
@@ -231,14 +231,14 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
             if (srcSensor == dstSensor) {
               const int saved = record.Mask;
               record.Mask = FieldBit(panel::range::Preset);
-              result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+              result = rangepanel::Combine(result, rangepanel::SetRanges(*dst, &record, el));
               record.Mask = saved;
             }
             record.Mask &= ~FieldBit(panel::range::Preset);
           }
         }
         if (record.Mask != 0 && panelkit::SetResultGoesOn(result))
-          result = rangepanel::Combine(result, dst->SetRangeParam(&record, el, 0, 0));
+          result = rangepanel::Combine(result, rangepanel::SetRanges(*dst, &record, el));
       }
       record.Mask = remembered;
       if (result == 0) {
