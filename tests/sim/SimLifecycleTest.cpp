@@ -89,11 +89,11 @@ class SilentWindow {
       std::vector<pollfd> fds{{listen_, POLLIN, 0}};
       for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
       if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      std::vector<Client> open;
       if (fds[0].revents & POLLIN) {
         const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) clients.push_back({fd, {}});
+        if (fd >= 0) open.push_back({fd, {}});
       }
-      std::vector<Client> open;
       for (size_t i = 0; i < clients.size(); ++i) {
         Client& c = clients[i];
         if (!(fds[i + 1].revents & (POLLIN | POLLHUP))) {
