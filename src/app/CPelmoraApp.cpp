@@ -409,9 +409,20 @@ bool CPelmoraApp::startSimurator() {
 }
 
 void CPelmoraApp::onSimulatorEnded() {
-  // A simulator that reported ready ends with the program.
-  if (!SimulatorProcess || SimulatorWindow != 0) return;
+  if (!SimulatorProcess) return;
   const int code = SimulatorProcess->ExitCode();
+  if (SimulatorWindow != 0) {
+    // A simulator that reported ready ends with the program (ExitInstance
+    // ends it without this handler). One that ends while the main window
+    // is still there took its instruments with it: a measurement's
+    // reconnect will not find them again, and the log says why.
+    if (AppState::Get().MainWindow.load() != 0)
+      LogApp("startSimurator", QStringLiteral("Simulator Ended"),
+             SimulatorProcess->Crashed() ? QStringLiteral("ended by a signal while the program runs")
+                                         : QString::asprintf("exit code %d while the program runs", code),
+             LogError);
+    return;
+  }
   LogApp("startSimurator", QStringLiteral("Simulator Ended"), QString::asprintf("exit code %d", code), LogError);
   if (code != kSimulatorListenFailed) return;
   // Its ports are taken: the demo cannot run, and the search would only

@@ -103,28 +103,43 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
-// Connects to the socket of a handle; -1 when nothing of this user listens.
-int connectToHandle(const QByteArray& path, Clock::time_point deadline) {
+// Connects to the socket of a handle: the descriptor, or -1 with *outcome
+// saying whether nothing of this user listens there (Gone) or the listener
+// did not take the connection in time (NoAnswer).
+int connectToHandle(const QByteArray& path, Clock::time_point deadline, ForeignHandle* outcome) {
+  *outcome = ForeignHandle::Gone;
   sockaddr_un addr;
   if (!makeAddress(path, &addr)) return -1;
   struct stat st {};
   // Only a socket that this user made is spoken to.
   if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return -1;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    // Nothing is known of the other side.
+    *outcome = ForeignHandle::NoAnswer;
+    return -1;
+  }
   for (;;) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) break;
     if (errno == EINTR) continue;
-    if (errno == EAGAIN && remainingMs(deadline) > 0) {
-      // The listener's queue is full for a moment.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      continue;
+    if (errno == EAGAIN) {
+      // The listener's queue is full: its process lives but does not take
+      // connections now.
+      if (remainingMs(deadline) > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      *outcome = ForeignHandle::NoAnswer;
+    } else if (errno == EINPROGRESS) {
+      if (!waitFor(fd, POLLOUT, deadline)) {
+        *outcome = ForeignHandle::NoAnswer;
+      } else {
+        int err = 0;
+        socklen_t len = sizeof(err);
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) break;
+      }
     }
-    if (errno == EINPROGRESS && waitFor(fd, POLLOUT, deadline)) {
-      int err = 0;
-      socklen_t len = sizeof(err);
-      if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) break;
-    }
+    // Anything else (refused: the socket's process ended) is no window.
     ::close(fd);
     return -1;
   }
@@ -154,20 +169,24 @@ bool transferAll(int fd, unsigned char* buf, size_t len, bool sending, Clock::ti
   return true;
 }
 
-// Sends one frame and reads the answer; true when the answer is 1.
-bool exchange(const Frame& frame, const QString& folderIn) {
+// Sends one frame and reads the answer: Live for 1, Gone for 0 or no
+// socket that listens, NoAnswer when the answer did not come in time (or
+// the connection ended before it: the next exchange tells which).
+ForeignHandle exchange(const Frame& frame, const QString& folderIn) {
   const QString folder = folderIn.isEmpty() ? GetRuntimeFolder() : folderIn;
-  if (folder.isEmpty()) return false;
+  if (folder.isEmpty()) return ForeignHandle::Gone;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kCrossProcessTimeoutMs);
-  const int fd = connectToHandle(QFile::encodeName(HandleSocketPath(folder, frame.hwnd)), deadline);
-  if (fd < 0) return false;
+  ForeignHandle outcome = ForeignHandle::Gone;
+  const int fd = connectToHandle(QFile::encodeName(HandleSocketPath(folder, frame.hwnd)), deadline, &outcome);
+  if (fd < 0) return outcome;
   unsigned char out[kFrameSize];
   encode(frame, out);
   unsigned char in[kAnswerSize];
   const bool answered =
       transferAll(fd, out, kFrameSize, true, deadline) && transferAll(fd, in, kAnswerSize, false, deadline);
   ::close(fd);
-  return answered && getLe(in, 4) == 1;
+  if (!answered) return ForeignHandle::NoAnswer;
+  return getLe(in, 4) == 1 ? ForeignHandle::Live : ForeignHandle::Gone;
 }
 
 // The one thread that answers every socket of this process.
@@ -426,11 +445,15 @@ bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
   f.message = message;
   f.wParam = static_cast<std::uint64_t>(wParam);
   f.lParam = static_cast<std::int64_t>(lParam);
-  return exchange(f, folder);
+  return exchange(f, folder) == ForeignHandle::Live;
 }
 
 bool ProbeForeignHandle(HWND hwnd, const QString& folder) {
-  if (!hwnd) return false;
+  return QueryForeignHandle(hwnd, folder) == ForeignHandle::Live;
+}
+
+ForeignHandle QueryForeignHandle(HWND hwnd, const QString& folder) {
+  if (!hwnd) return ForeignHandle::Gone;
   Frame f;
   f.kind = kKindProbe;
   f.hwnd = hwnd;

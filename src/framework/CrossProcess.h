@@ -34,6 +34,16 @@ bool PostToForeignHandle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
 // True when a window published under that number answers.
 bool ProbeForeignHandle(HWND hwnd, const QString& folder = QString());
 
+// What a probe of another process's handle found.
+enum class ForeignHandle {
+  Live,      // the window's process answered that it is a window
+  Gone,      // no socket of this user under that number, a socket that
+             // refuses (its process ended), or the answer "no window"
+  NoAnswer,  // the process holds the socket but gave no answer within
+             // kCrossProcessTimeoutMs: it may be busy, slowed down or stopped
+};
+ForeignHandle QueryForeignHandle(HWND hwnd, const QString& folder = QString());
+
 // The socket path of a handle in a folder.
 QString HandleSocketPath(const QString& folder, HWND hwnd);
 

@@ -407,6 +407,13 @@ bool IsWindow(HWND hwnd) {
   return ProbeForeignHandle(hwnd);
 }
 
+bool IsWindowGone(HWND hwnd) {
+  if (!hwnd) return true;
+  if (ipc::IsLocalWindow(hwnd)) return false;
+  if (ipc::IsOwnHandleNumber(hwnd)) return true;
+  return QueryForeignHandle(hwnd) == ForeignHandle::Gone;
+}
+
 MessageTarget* FromHandle(HWND hwnd) {
   return hwnd ? HandleTable::instance().find(hwnd, nullptr) : nullptr;
 }

@@ -74,6 +74,14 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // another process whose socket answers.
 bool IsWindow(HWND hwnd);
 
+// True only when the handle is known to be no window: not a live local
+// target, or another process's number whose socket is missing or refuses
+// (its process ended) or whose process answers that it is no window. A
+// process that holds the socket but does not answer within the bound (busy,
+// slowed down, stopped in a debugger) is not gone: IsWindow is false for it,
+// this is false too. For a watch that ends something when a window goes.
+bool IsWindowGone(HWND hwnd);
+
 // The local target of a handle, or nullptr. Only meaningful on the target's
 // own thread (the pointer may die at any time on another one).
 MessageTarget* FromHandle(HWND hwnd);

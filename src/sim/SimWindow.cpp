@@ -7,8 +7,12 @@ namespace sim {
 SimWindow::SimWindow() {
   RegisterHandle(this);
   ownerWatch_.setInterval(2000);
+  // Only a window known to be gone ends the simulator. A program that does
+  // not answer within the probe's bound (slowed down, loaded, stopped in a
+  // debugger) still holds its instruments: leaving it would leave the
+  // program reconnecting to ports nobody serves any more.
   connect(&ownerWatch_, &QTimer::timeout, this, [this] {
-    if (owner_ && !fw::IsWindow(owner_)) emit closed();
+    if (owner_ && fw::IsWindowGone(owner_)) emit closed();
   });
 }
 

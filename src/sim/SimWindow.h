@@ -17,7 +17,8 @@ class SimWindow : public QObject, public fw::MessageTarget {
 
   // Publishes the handle and posts WM_DEMO_STARTED (own handle, ready value 1)
   // to owner. Then watches owner: when its window is gone, closed() fires,
-  // since no one could close the simulator any more.
+  // since no one could close the simulator any more. A window whose process
+  // does not answer in time is not gone (fw::IsWindowGone).
   bool ReportReady(fw::HWND owner);
 
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;

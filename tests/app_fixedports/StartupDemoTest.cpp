@@ -94,6 +94,26 @@ TEST(StartupDemo, TheChosenDemoStartsTheSimulatorWhichReportsReadyAndEndsWithThe
   EXPECT_FALSE(appLog().contains(QStringLiteral("did not end on WM_CLOSE")));
 }
 
+// The simulator ends while the program still runs (ended by someone, or it
+// failed): its instruments are gone for good, and the log says so.
+TEST(StartupDemo, ASimulatorThatEndsWhileTheProgramRunsIsLogged) {
+  writeSettings(demoSettings());
+  WritePackage(DemoFolder(), QStringLiteral("qx7300.demo"), 5);
+  Script script = ChooseRow(0);
+  WindowedApp w;
+  ASSERT_TRUE(w.Start());
+  ASSERT_NE(w.app.SimulatorProcess, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return w.app.SimulatorWindow != 0; }, 20000));
+  const QString ended = QStringLiteral("[CPelmoraApp::startSimurator]\t(Error      )\tSimulator Ended\t");
+  EXPECT_FALSE(appLog().contains(ended));
+
+  ::kill(static_cast<pid_t>(w.app.SimulatorProcess->ProcessId()), SIGTERM);
+  EXPECT_TRUE(pumpUntil([&] { return appLog().contains(ended + QStringLiteral("exit code 0 while the program runs")); },
+                        20000))
+      << appLog().toStdString();
+  w.Exit();
+}
+
 // A package built from a recording: the simulator replays the recorded
 // numeric words (its own counter in word 0), and the extracted files are
 // gone when the program has ended.

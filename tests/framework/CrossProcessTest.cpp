@@ -117,6 +117,7 @@ TEST(CrossProcess, MessageReachesAWindowOfAnotherProcessUntilItCloses) {
 
   EXPECT_FALSE(QFileInfo::exists(socket)) << "the socket goes with the window";
   EXPECT_FALSE(fw::IsWindow(peer.hwnd));
+  EXPECT_TRUE(fw::IsWindowGone(peer.hwnd));
   EXPECT_FALSE(fw::PostMessage(peer.hwnd, fw::WM_USER, 0, 0));
 }
 
@@ -153,6 +154,36 @@ TEST(CrossProcess, WindowOfAKilledProcessIsGoneAndPostsFailPromptly) {
   EXPECT_FALSE(fw::IsWindow(peer.hwnd));
   EXPECT_FALSE(fw::PostMessage(peer.hwnd, fw::WM_CLOSE, 0, 0));
   EXPECT_LT(t.elapsed(), 1000);
+}
+
+// A process that holds its window's socket but does not answer in time
+// (stopped here, as a debugger or a loaded machine stops it) is not taken for
+// gone; once it has ended, its window is.
+TEST(CrossProcess, APeerThatAnswersLateIsNotGoneOneThatEndedIs) {
+  Peer peer;
+  ASSERT_TRUE(peer.startServing());
+  const pid_t pid = static_cast<pid_t>(peer.p.ProcessId());
+  EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::Live);
+
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::NoAnswer);
+  EXPECT_FALSE(fw::IsWindowGone(peer.hwnd));
+  EXPECT_FALSE(fw::IsWindow(peer.hwnd)) << "nothing answered";
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::Live);
+
+  // Its socket file stays behind and refuses.
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(peer.p.Wait(5000));
+  EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::Gone);
+  EXPECT_TRUE(fw::IsWindowGone(peer.hwnd));
+
+  // A number of this process is gone when no target holds it.
+  RecordingTarget local;
+  const fw::HWND h = local.GetSafeHwnd();
+  EXPECT_FALSE(fw::IsWindowGone(h));
+  local.UnregisterHandle();
+  EXPECT_TRUE(fw::IsWindowGone(h));
 }
 
 TEST(CrossProcess, SocketsLiveInAUserOnlyFolder) {

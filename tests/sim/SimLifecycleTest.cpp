@@ -3,11 +3,26 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "SimHarness.h"
+#include "framework/CrossProcess.h"
+#include "framework/Folders.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
+#include "support/WaitUntil.h"
 
 using simtest::Client;
 using testsim::SimProcess;
@@ -31,6 +46,87 @@ class OwnerWindow : public QObject, public fw::MessageTarget {
 };
 
 QString hexHandle(fw::HWND h) { return QString::asprintf("/HWD:%08X", h); }
+
+// A main window whose program holds its socket but never answers, as a
+// program does that is stopped in a debugger or too slow to answer within
+// the probe's bound: it takes the connections and reads the frames. Counts
+// the simulator's probes and those it gave up unanswered.
+class SilentWindow {
+ public:
+  SilentWindow() {
+    path_ = QFile::encodeName(fw::HandleSocketPath(fw::GetRuntimeFolder(), hwnd()));
+    listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path_.constData(), static_cast<size_t>(path_.size()));
+    listening_ = ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && ::listen(listen_, 8) == 0;
+    thread_ = std::thread([this] { run(); });
+  }
+  ~SilentWindow() { end(); }
+  bool listening() const { return listening_; }
+  // A number of this process (its own, never published), so the socket is
+  // the only way to it.
+  fw::HWND hwnd() const { return number_.GetSafeHwnd(); }
+  int probes() const { return probes_.load(); }
+  int probesGivenUp() const { return givenUp_.load(); }
+  // The program ends: its socket goes.
+  void end() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    thread_.join();
+    ::close(listen_);
+    ::unlink(path_.constData());
+  }
+
+ private:
+  struct Client {
+    int fd;
+    QByteArray frame;
+  };
+  void run() {
+    std::vector<Client> clients;
+    while (!stop_) {
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+      for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      std::vector<Client> open;
+      if (fds[0].revents & POLLIN) {
+        const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) open.push_back({fd, {}});
+      }
+      for (size_t i = 0; i < clients.size(); ++i) {
+        Client& c = clients[i];
+        if (!(fds[i + 1].revents & (POLLIN | POLLHUP))) {
+          open.push_back(c);
+          continue;
+        }
+        char buf[64];
+        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0) {
+          c.frame.append(buf, static_cast<int>(n));
+          // Byte 4 is the frame's kind: 2 is a probe.
+          if (c.frame.size() >= 8 && c.frame.size() - n < 8 && c.frame[4] == 2) ++probes_;
+          open.push_back(c);
+          continue;
+        }
+        // The simulator closed it without an answer.
+        if (c.frame.size() >= 8 && c.frame[4] == 2) ++givenUp_;
+        ::close(c.fd);
+      }
+      clients.swap(open);
+    }
+    for (const Client& c : clients) ::close(c.fd);
+  }
+
+  OwnerWindow number_;
+  QByteArray path_;
+  int listen_ = -1;
+  bool listening_ = false;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> probes_{0};
+  std::atomic<int> givenUp_{0};
+  std::thread thread_;
+};
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer t;
@@ -67,6 +163,24 @@ TEST(SimLifecycle, EndsWhenTheWindowThatStartedItIsGone) {
   ASSERT_TRUE(spinUntil([&] { return owner->simHandle != 0; }, 10000));
   owner.reset();  // the program died without closing it
   EXPECT_EQ(sim.waitExit(8000), 0);
+}
+
+// A program that does not answer the simulator's watch in time is slow, not
+// gone: the simulator stays (a demo left without it would reconnect for
+// ever to ports nobody serves), and ends once the window is really gone.
+TEST(SimLifecycle, OutlivesAWindowThatAnswersLateAndEndsWhenItIsGone) {
+  SilentWindow owner;
+  ASSERT_TRUE(owner.listening());
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(owner.hwnd())}, 30000));
+  // A probe came after one was given up unanswered: it did not end there.
+  EXPECT_TRUE(
+      testwait::Until([&] { return owner.probesGivenUp() >= 1 && owner.probes() >= 2; }, std::chrono::seconds(30)))
+      << owner.probes() << " probes, " << owner.probesGivenUp() << " given up";
+  EXPECT_EQ(sim.process().state(), QProcess::Running);
+
+  owner.end();
+  EXPECT_EQ(sim.waitExit(15000), 0);
 }
 
 TEST(SimLifecycle, WithoutAWindowItRunsUntilTerminated) {
