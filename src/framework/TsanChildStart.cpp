@@ -16,14 +16,14 @@
 //
 // Every other call is passed to the C library unchanged.
 
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+
 #include <dlfcn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdarg>
 
 namespace {
 
