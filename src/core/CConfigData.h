@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/ConfigHooks.h"
-#include "instrument/EquipmentEntry.h"
-#include "core/LanguageList.h"
 #include "base/SystemSettings.h"
+#include "core/ConfigHooks.h"
+#include "core/LanguageList.h"
 #include "core/ViewSettings.h"
+#include "instrument/EquipmentEntry.h"
 
 class CIniFileMap;
 

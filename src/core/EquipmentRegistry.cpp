@@ -2,29 +2,27 @@
 // index, the model objects and holders they own, and the EQUIPMENT sections
 // of INI files.
 
-#include "core/CConfigData.h"
+#include <QCoreApplication>
+#include <QThread>
 
+#include <climits>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <arpa/inet.h>
+
+#include "base/AppServices.h"
 #include "base/CIniFileMap.h"
-#include "instrument/EquipmentFactory.h"
+#include "core/CConfigData.h"
 #include "framework/Profile.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommUsb.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentFactory.h"
 #include "instrument/Ipv4Text.h"
-
-#include "base/AppServices.h"
-
-#include <QCoreApplication>
-#include <QThread>
-
-#include <arpa/inet.h>
-
-#include <climits>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "panels/selectors/CSettingTarget.h"
 #include "panes/CDlgWait.h"
 #include "support/FakeEquipment.h"
-#include "views/CTriggerSettingsDlg.h"
 #include "support/RegistryEdit.h"
+#include "views/CTriggerSettingsDlg.h"
 
 namespace {
 

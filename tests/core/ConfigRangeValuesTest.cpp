@@ -1,9 +1,8 @@
-#include "core/CConfigData.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/CConfigData.h"
 #include "support/FakeEquipment.h"
 #include "support/RegistryEdit.h"
 

@@ -107,9 +107,7 @@ class ConnectRegistryTest : public ::testing::Test {
     cs.Serial = serial;
     ASSERT_TRUE(cfg_.CreateEquipment(key, cs, false));
   }
-  CEquipment* Model(int key) {
-    return cfg_.GetEquipmentModel(key);
-  }
+  CEquipment* Model(int key) { return cfg_.GetEquipmentModel(key); }
   QString Ini(const QString& file, const char* section, const char* key) { return configtest::ini(file, section, key); }
 
   bool Called(const char* line) const { return drivers_.Called(QString::fromUtf8(line)); }

@@ -1,12 +1,3 @@
-#include "core/CConfigData.h"
-#include "base/AppServices.h"
-#include "instrument/EquipmentFactory.h"
-#include "instrument/CCommBase.h"
-#include "instrument/CCommEther.h"
-#include "instrument/CCommRs232.h"
-#include "instrument/CEquipment.h"
-#include "instrument/ConnectionSetting.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -15,6 +6,14 @@
 #include <thread>
 
 #include "ConfigTestSupport.h"
+#include "base/AppServices.h"
+#include "core/CConfigData.h"
+#include "instrument/CCommBase.h"
+#include "instrument/CCommEther.h"
+#include "instrument/CCommRs232.h"
+#include "instrument/CEquipment.h"
+#include "instrument/ConnectionSetting.h"
+#include "instrument/EquipmentFactory.h"
 #include "support/FakeEquipment.h"
 
 namespace equipment_registry_test_names {

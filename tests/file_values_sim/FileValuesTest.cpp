@@ -26,14 +26,14 @@
 #include "instrument/ModelKindTable.h"
 #include "models/common/SetupBlock.h"
 #include "support/FakeApp.h"
+#include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
-#include "support/FamilyCoverage.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include "support/FakeApp.h"
 #include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace items_of_no_text_test {
 namespace {

@@ -25,19 +25,19 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/MeasureCalcRecords.h"
-#include "models/common/RangeLookup.h"
 #include "models/common/NumericRecord.h"
+#include "models/common/RangeLookup.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
 #include "models/qx7300/RangeTables.h"
 #include "models/qx7300/RegisterQX7300.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace qx7300_held_values_test {
 namespace {

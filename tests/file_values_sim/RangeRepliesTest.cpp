@@ -21,16 +21,16 @@
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
-#include "instrument/ModelKindTable.h"
 #include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 #include "support/FakeApp.h"
 #include "support/FamilyCoverage.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace range_replies_test {
 namespace {

@@ -27,18 +27,18 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
-#include "instrument/SettingRecords.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
+#include "instrument/SettingRecords.h"
 #include "support/FakeApp.h"
 #include "support/FamilyCoverage.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace real_limits_test {
 

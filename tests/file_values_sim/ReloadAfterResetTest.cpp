@@ -27,12 +27,12 @@
 #include "sim/ModelProfile.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace reload_after_reset_test {
 namespace {

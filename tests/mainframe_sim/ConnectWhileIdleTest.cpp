@@ -38,7 +38,7 @@ using namespace startuptest;
 
 namespace {
 
-constexpr int kOnline = 1023;         // the connect pane's online button
+constexpr int kOnline = 1023;        // the connect pane's online button
 constexpr int kRadioLastRun = 1024;  // "Same Condition as Last Execution"
 
 // One simulated instrument inside the test program, answering the drivers

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "AuxDeltaPanelWorld.h"
 #include "panels/settings/CSettingDelta.h"
 #include "panels/settings/CSettingEfficiency.h"
-#include "AuxDeltaPanelWorld.h"
 #include "support/RegistryEdit.h"
 
 namespace delta_efficiency_panel_test {

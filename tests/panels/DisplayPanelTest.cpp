@@ -2,14 +2,14 @@
 
 #include <QTabBar>
 
+#include "DisplayTestWorld.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Static.h"
 #include "panels/display/CSettingDisplay400.h"
 #include "panels/host/SettingDialogTable.h"
 #include "support/DialogLayout.h"
-#include "support/TestLog.h"
-#include "DisplayTestWorld.h"
 #include "support/RegistryEdit.h"
+#include "support/TestLog.h"
 
 namespace display_panel_test {
 

@@ -19,11 +19,11 @@
 #include "base/AppServices.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace testsim {
 

@@ -23,9 +23,9 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
+#include "support/RegistryEdit.h"
 #include "support/TestEnv.h"
 #include "views/CNumericDetailPage.h"
-#include "support/RegistryEdit.h"
 
 namespace numeric_detail_page_test {
 

@@ -18,11 +18,11 @@
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/ListCellChoice.h"
+#include "support/RegistryEdit.h"
 #include "support/SetupDialogRun.h"
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureVector.h"
 #include "views/CVectorSetupDlg.h"
-#include "support/RegistryEdit.h"
 
 namespace vector_setup_dlg_test {
 

@@ -24,11 +24,11 @@
 #include "measurement/MeasureViewSlots.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
+#include "support/RegistryEdit.h"
 #include "support/SetupDialogRun.h"
 #include "support/TestLog.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CWaveSetupDlg.h"
-#include "support/RegistryEdit.h"
 
 namespace wave_setup_dlg_test {
 

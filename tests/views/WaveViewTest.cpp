@@ -28,10 +28,10 @@
 #include "measurement/MeasureViewSlots.h"
 #include "support/FakeApp.h"
 #include "support/MainWindowRecorder.h"
+#include "support/RegistryEdit.h"
 #include "support/WaitUntil.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/WaveCsv.h"
-#include "support/RegistryEdit.h"
 
 namespace wave_view_test {
 

@@ -15,8 +15,8 @@
 #include "models/common/GroupOps.h"
 #include "support/FakeEquipment.h"
 #include "support/ProgressLog.h"
-#include "support/TestLog.h"
 #include "support/RegistryEdit.h"
+#include "support/TestLog.h"
 
 namespace copy_steps_test {
 

@@ -22,11 +22,11 @@
 #include "framework/UiConstants.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/qx410/CEqQX110.h"
-#include "support/RangeReplies.h"
 #include "support/FakeApp.h"
+#include "support/RangeReplies.h"
+#include "support/RegistryEdit.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "support/RegistryEdit.h"
 
 namespace {
 

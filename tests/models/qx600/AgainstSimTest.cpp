@@ -22,11 +22,11 @@
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/RegisterQX600.h"
 #include "support/FakeApp.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace against_sim_test {
 

@@ -16,9 +16,9 @@
 #include "framework/UiConstants.h"
 #include "models/qx600/RangeTables.h"
 #include "support/FakeApp.h"
+#include "support/RegistryEdit.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace {
 

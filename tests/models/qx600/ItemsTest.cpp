@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "Qx600Fixture.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
-#include "Qx600Fixture.h"
 #include "support/RegistryEdit.h"
 
 namespace {

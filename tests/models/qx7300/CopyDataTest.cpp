@@ -16,8 +16,8 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "support/FakeEquipment.h"
 #include "support/ProgressLog.h"
-#include "support/TestLog.h"
 #include "support/RegistryEdit.h"
+#include "support/TestLog.h"
 
 namespace {
 

@@ -96,9 +96,7 @@ class QX7300EndToEnd : public ::testing::Test {
     cs.Serial = QStringLiteral("Simulator");
     ASSERT_TRUE(cfg_.CreateEquipment(key, cs, false));
   }
-  CEqQX7300* Model(int key) {
-    return dynamic_cast<CEqQX7300*>(cfg_.GetEquipmentModel(key));
-  }
+  CEqQX7300* Model(int key) { return dynamic_cast<CEqQX7300*>(cfg_.GetEquipmentModel(key)); }
   simtest::Client& Sim(int i) { return *clients_[std::size_t(i)]; }
   int Heard(int i, const char* header) {
     return Sim(i).query(QByteArray(":SIM:COUN? \"") + header + '"').toInt();

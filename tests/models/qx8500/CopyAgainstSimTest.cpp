@@ -14,11 +14,11 @@
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "models/qx8500/CEqQX8500.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
-#include "support/RegistryEdit.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "framework/Profile.h"
 #include "framework/UiConstants.h"
 #include "support/FakeApp.h"
-#include "support/TestEnv.h"
 #include "support/RegistryEdit.h"
+#include "support/TestEnv.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <string>
 
 #include "base/AppServices.h"
@@ -15,10 +16,10 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/RegisterQX9600.h"
+#include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
-#include "support/RegistryEdit.h"
 
 namespace {
 
