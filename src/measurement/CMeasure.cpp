@@ -50,6 +50,15 @@ fw::CriticalSection& TableLock(int element) { return AppState::Get().LockTable[e
 
 bool Valid(float v) { return std::fabs(v) <= CMeasure::kValidLimit; }
 
+// An integration action of the window's commands, sent and its state read
+// back under CommLock: the measurement thread sizes its reads by that state
+// and the auto-range thread writes it too. A wait the operator gave up
+// sends nothing (1).
+int SetIntegration(CEquipment& eq, IntegrateGroup& record) {
+  const CommLockScope lock;
+  return lock.Held() ? eq.SetIntegrate(&record) : 1;
+}
+
 // The word at a position of a snapshot; false outside it.
 bool WordAt(const CMeasureData& data, long long at, float* out) {
   if (at < 0 || at >= static_cast<long long>(data.values.size())) return false;
@@ -137,7 +146,7 @@ int CMeasure::StartMeasure(int kind) {
       }
       IntegrateGroup record;
       record.Mask = kIntegrationStart;
-      return entry.Equipment->SetIntegrate(&record);
+      return SetIntegration(*entry.Equipment, record);
     }
     default: return 0;
   }
@@ -184,7 +193,7 @@ int CMeasure::StopMeasure(int kind) {
       }
       IntegrateGroup record;
       record.Mask = kIntegrationStop;
-      return entry.Equipment->SetIntegrate(&record);
+      return SetIntegration(*entry.Equipment, record);
     }
     default: return 0;
   }
@@ -198,7 +207,7 @@ int CMeasure::ResetMeasure() {
   }
   IntegrateGroup record;
   record.Mask = kIntegrationReset;
-  return entry.Equipment->SetIntegrate(&record);
+  return SetIntegration(*entry.Equipment, record);
 }
 
 bool CMeasure::MarkReconnectPending() {

@@ -31,6 +31,7 @@
 #include "support/SimProfileNeeds.h"
 #include "views/BarViewCompute.h"
 
+namespace shared_settings_test {
 namespace {
 
 struct Family {
@@ -244,3 +245,4 @@ INSTANTIATE_TEST_SUITE_P(BlocksWithoutTheState, IntegrationWhileMeasuring, testi
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.profile); });
 
 }  // namespace
+}  // namespace shared_settings_test

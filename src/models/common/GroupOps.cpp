@@ -136,12 +136,6 @@ QString QuotedArg(const char* name, const QString& text, const char* field) {
 
 int Guard(const char* className, const char* method, Post post, const std::function<void()>& body) {
   try {
-    // The operation's exchanges and the parse of their replies under one
-    // CommLockScope: other threads read the settings it writes
-    // (docs/threads-and-ipc.md). The failure below is posted once no
-    // CommLockScope of this thread holds the lock.
-    const CommLockScope lock;
-    if (!lock.Held()) throw CQxException(QString::fromLatin1(method) + QStringLiteral(" Cancelled"));
     body();
     return 0;
   } catch (const ValueError& e) {
