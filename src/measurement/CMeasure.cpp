@@ -387,13 +387,11 @@ void CMeasure::NotifyArrival(int equipment, bool wave, std::int64_t number) {
 
 void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   {
-    const bool numeric = code == static_cast<int>(fw::WM_MEASURE_NUMERIC);
-    const ModelSettings settings = numeric ? readModelSettings() : ModelSettings{};
     std::lock_guard acquisition(TableLock(measurelock::kAcquisition));
     std::lock_guard data(TableLock(measurelock::kMeasureData));
     try {
-      if (numeric) {
-        convertNumeric(settings);
+      if (code == static_cast<int>(fw::WM_MEASURE_NUMERIC)) {
+        convertNumeric();
       } else if (code == static_cast<int>(fw::WM_MEASURE_WAVE)) {
         convertWave();
       }
@@ -407,15 +405,10 @@ void CMeasure::ConvertMeasureData(int code, bool rangeChanged) {
   }
 }
 
-CMeasure::ModelSettings CMeasure::readModelSettings() const {
+CMeasure::ModelSettings CMeasure::ReadModelSettings(CEquipment& eq, int barElement) {
   ModelSettings s;
-  EquipmentEntry entry;
-  if (!RegisteredEntryAt(equipmentIndex_, entry)) return s;
-  CEquipment& eq = *entry.Equipment;
-  CConfigData* config = AppServices::Get().Config();
-  const CommLockScope lock;
-  if (!lock.Held()) return s;
   s.read = true;
+  CConfigData* config = AppServices::Get().Config();
   // At most the items the instrument's block holds (the store answers a
   // large number when no instrument is connected).
   s.itemLimit = std::min(config ? config->GetMaxNumericItems() : 0, eq.GetNumNormItemLimit());
@@ -435,10 +428,28 @@ CMeasure::ModelSettings CMeasure::readModelSettings() const {
   s.integrationMode = integ.Mode;
   s.integrationTimerSet = integ.TimerHour != 0 || integ.TimerMinute != 0 || integ.TimerSecond != 0;
   s.integrationTimer = static_cast<long long>(integ.TimerHour) * 3600 + integ.TimerMinute * 60LL + integ.TimerSecond;
+  if (barElement > 0) {
+    s.barElement = barElement;
+    s.barRange.FieldMask = 0xFFFF;
+    s.barRange.ElementNumber = barElement;
+    eq.GetRange(&s.barRange);
+  }
   return s;
 }
 
-void CMeasure::convertNumeric(const ModelSettings& settings) {
+void CMeasure::SetModelSettings(ModelSettings settings) {
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
+  modelSettings_ = std::move(settings);
+}
+
+bool CMeasure::BarRange(int element, RangeGroup& out) const {
+  std::lock_guard lock(TableLock(measurelock::kAcquisition));
+  if (element <= 0 || modelSettings_.barElement != element) return false;
+  out = modelSettings_.barRange;
+  return true;
+}
+
+void CMeasure::convertNumeric() {
   if (!numericInputQueue_.empty()) {
     MeasureDataStore.push_back(std::move(numericInputQueue_.front()));
     numericInputQueue_.pop_front();
@@ -452,13 +463,14 @@ void CMeasure::convertNumeric(const ModelSettings& settings) {
     log(QStringLiteral("ConvertMeasureData"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (MeasureDataStore.empty() || !settings.read) return;
+  if (MeasureDataStore.empty() || !modelSettings_.read) return;
   const CMeasureData& newest = MeasureDataStore.back();
-  updateExtremes(settings, newest);
-  checkIntegrationTimer(settings, newest);
+  updateExtremes(newest);
+  checkIntegrationTimer(newest);
 }
 
-void CMeasure::updateExtremes(const ModelSettings& settings, const CMeasureData& newest) {
+void CMeasure::updateExtremes(const CMeasureData& newest) {
+  const ModelSettings& settings = modelSettings_;
   const int limit = settings.itemLimit;
   if (limit <= 0) return;
   const models::DataLayout table = dataLayout_.ToModelTable();
@@ -499,7 +511,8 @@ void CMeasure::updateExtremes(const ModelSettings& settings, const CMeasureData&
   }
 }
 
-void CMeasure::checkIntegrationTimer(const ModelSettings& settings, const CMeasureData& newest) {
+void CMeasure::checkIntegrationTimer(const CMeasureData& newest) {
+  const ModelSettings& settings = modelSettings_;
   const long long at = static_cast<long long>(dataLayout_.NumericItemPos) + settings.elapsedTimeItem + kElapsedTimeWord;
   float v = 0.0f;
   if (!WordAt(newest, at, &v)) return;

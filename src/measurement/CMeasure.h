@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/WinTypes.h"
+#include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasureData.h"
 #include "measurement/DataLayoutSetup.h"
 #include "measurement/MeasureRecorder.h"
@@ -124,6 +125,33 @@ class CMeasure {
   // The measurement thread's callback.
   void messageProc(int code, fw::WPARAM wParam, fw::LPARAM lParam);
 
+  // What a numeric conversion needs of the model's settings (the items the
+  // extremes follow, the integration timer) and the range of the measure
+  // bar's element: read by the measurement thread under CommLock with each
+  // block and handed over with it, so that a conversion never reads
+  // settings another thread is writing and never waits for CommLock.
+  struct ModelSettings {
+    bool read = false;
+    int itemLimit = 0;                         // the items the instrument's block holds
+    int voltageRange = -1, currentRange = -1;  // GetFunctionIndex313 and 314
+    std::vector<std::pair<int, int>> items;    // function and element of each item up to itemLimit
+    int elapsedTimeItem = 0;                   // GetNumNormItemNum
+    int integrationMode = 0;
+    bool integrationTimerSet = false;  // a timer of the integration is set
+    long long integrationTimer = 0;    // its seconds
+    int barElement = 0;                // the element of barRange (0: none read)
+    RangeGroup barRange;
+  };
+  // Reads them from a model (the caller holds CommLock); barElement 0 reads
+  // no bar range.
+  static ModelSettings ReadModelSettings(CEquipment& eq, int barElement);
+  // Hands them over for the conversions that follow (takes the acquisition
+  // lock itself).
+  void SetModelSettings(ModelSettings settings);
+  // The range of the measure bar's element as the last handed-over
+  // settings give it; false when none was read for `element`.
+  bool BarRange(int element, RangeGroup& out) const;
+
   // Appends to the input queues (takes the acquisition lock itself; the
   // lock is re-entrant, a caller may already hold it).
   void AddNumericData(CMeasureData data);
@@ -193,25 +221,10 @@ class CMeasure {
     CMeasureData data;
   };
 
-  // What a numeric conversion needs of the model's settings: read under
-  // CommLock before the engine's locks are taken (CommLock is never taken
-  // under them), so that a conversion never reads settings another thread
-  // is writing.
-  struct ModelSettings {
-    bool read = false;
-    int itemLimit = 0;                         // the items the instrument's block holds
-    int voltageRange = -1, currentRange = -1;  // GetFunctionIndex313 and 314
-    std::vector<std::pair<int, int>> items;    // function and element of each item up to itemLimit
-    int elapsedTimeItem = 0;                   // GetNumNormItemNum
-    int integrationMode = 0;
-    bool integrationTimerSet = false;  // a timer of the integration is set
-    long long integrationTimer = 0;    // its seconds
-  };
-  ModelSettings readModelSettings() const;
-  void convertNumeric(const ModelSettings& settings);
+  void convertNumeric();
   void convertWave();
-  void updateExtremes(const ModelSettings& settings, const CMeasureData& newest);
-  void checkIntegrationTimer(const ModelSettings& settings, const CMeasureData& newest);
+  void updateExtremes(const CMeasureData& newest);
+  void checkIntegrationTimer(const CMeasureData& newest);
   std::vector<int> requestedTraces() const;
   void reapThreads();
   void log(const QString& method, const QString& description, const QString& details, int level) const;
@@ -226,6 +239,7 @@ class CMeasure {
 
   // Acquisition lock.
   std::deque<CMeasureData> numericInputQueue_;
+  ModelSettings modelSettings_;
   std::deque<QueuedWave> waveInputQueue_;
   std::vector<int> waveRequest_;
 

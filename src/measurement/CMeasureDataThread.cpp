@@ -15,7 +15,6 @@
 #include "framework/WindowHandles.h"
 #include "framework/WorkerThread.h"
 #include "instrument/CEquipment.h"
-#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureViewSlots.h"
@@ -234,18 +233,12 @@ void CMeasureDataThread::ProcessBatch(std::deque<CMeasureMessage> batch) {
 bool CMeasureDataThread::rangeChanged() {
   MeasureFrame& frame = MeasureFrame::Get();
   const int equipment = frame.MeasureBarEquipment.load();
-  EquipmentEntry entry;
-  CConfigData* config = AppServices::Get().Config();
-  if (!config || !config->GetEquipmentEntry(equipment - 1, entry) || !entry.Equipment) return true;
+  // The range as the measurement thread read it with the last block (the
+  // data thread reads no model's settings itself).
+  const CMeasure* m = frame.Measure(equipment - 1);
+  if (!m) return true;
   currentRange_ = RangeGroup{};
-  currentRange_.FieldMask = 0xFFFF;
-  currentRange_.ElementNumber = frame.MeasureBarElement.load();
-  {
-    // The ranges the measurement and auto-range threads write, read under
-    // CommLock (no engine lock is held here).
-    const CommLockScope lock;
-    entry.Equipment->GetRange(&currentRange_);
-  }
+  m->BarRange(frame.MeasureBarElement.load(), currentRange_);
   const bool changed = !SameRangeRecord(currentRange_, previousRange_);
   previousRange_ = currentRange_;
   return changed;

@@ -180,6 +180,7 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
   CMeasureData data;
   int requestMask = 0;
   bool rangesMoved = false;
+  CMeasure::ModelSettings settings;
   {
     // The block's sizes, its read, the ranges parsed from it and the
     // settings it is taken apart by, in one CommLockScope: the auto-range
@@ -193,6 +194,11 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
     }
     SetElementModes(*eq, elements, sizes, data);
     ReadUpdateStatus(*eq, index, data);
+    // What the conversion of this block needs of the settings, and the
+    // measure bar's range when it shows this instrument: handed over with
+    // the block.
+    const int barElement = frame.MeasureBarEquipment.load() - 1 == index ? frame.MeasureBarElement.load() : 0;
+    settings = CMeasure::ReadModelSettings(*eq, barElement);
   }
   if (rangesMoved)
     if (const fw::HWND main = AppState::Get().MainWindow.load()) fw::PostMessage(main, fw::WM_RANGE_UPDATED, 0, 3);
@@ -207,6 +213,7 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
   data.primeNo = *dataNumber;
   LatchViewParameters(*controller, index);
   noteRangeChanges(layout.VoltageRangePos[0], layout.CurrentRangePos[0], index, data);
+  controller->SetModelSettings(std::move(settings));
   controller->AddNumericData(std::move(data));
   return 0;
 }

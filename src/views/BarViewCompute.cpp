@@ -110,14 +110,6 @@ TraceRanges TraceRangeValues(CEquipment& model, int element, const CMeasureData&
   // Only the instrument's own elements have range words and range settings;
   // a sigma group or an index from an older file keeps 1.0.
   if (element < 0 || element >= model.GetElementNum(false)) return r;
-  // The ranges are read under CommLock: the measurement and auto-range
-  // threads write them. A wait the operator gave up keeps 1.0.
-  const CommLockScope lock;
-  if (!lock.Held()) return r;
-  RangeGroup group;
-  group.FieldMask = 0xFFFF;
-  group.ElementNumber = element + 1;
-  model.GetRange(&group);
   const std::vector<float>& values = snapshot.values;
   if (count != 0 && harmonicsInLayout) {
     const long long voltage = model.GetDataOffset(0, element, 0);
@@ -130,6 +122,15 @@ TraceRanges TraceRangeValues(CEquipment& model, int element, const CMeasureData&
     if (InRange(values, current + 2)) r.current = std::fabs(values[static_cast<size_t>(current + 2)]);
     return r;
   }
+  // Without a snapshot, the settings: read under CommLock, as the
+  // measurement and auto-range threads write the ranges. A wait the
+  // operator gave up keeps 1.0.
+  const CommLockScope lock;
+  if (!lock.Held()) return r;
+  RangeGroup group;
+  group.FieldMask = 0xFFFF;
+  group.ElementNumber = element + 1;
+  model.GetRange(&group);
   std::vector<RangeEntry> rows;
   std::vector<int> indexes;
   model.GetVoltageRangeList(rows, indexes);

@@ -9,7 +9,6 @@
 #include "base/AppState.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
-#include "instrument/CommLock.h"
 #include "views/GraphHostView.h"
 
 #include <QWidget>
@@ -128,18 +127,12 @@ void CGraphWindow::TakeModelAnswers() {
   auto a = std::make_shared<ModelAnswers>();
   EquipmentEntry entry;
   a->model = ResolveEquipment(entry, "TakeModelAnswers");
-  // The model's settings are read under CommLock (the measurement and
-  // auto-range threads write the ranges); a wait the operator gave up keeps
-  // the answers taken before.
-  const bool read = WithCommLock([&] {
-    switch (kind) {
-      case GraphTrend: takeTrendAnswers(*a, entry); break;
-      case GraphWave: takeWaveAnswers(*a, entry); break;
-      case GraphBar: takeBarAnswers(*a, entry); break;
-      case GraphVector: takeVectorAnswers(*a, entry); break;
-    }
-  });
-  if (!read) return;
+  switch (kind) {
+    case GraphTrend: takeTrendAnswers(*a, entry); break;
+    case GraphWave: takeWaveAnswers(*a, entry); break;
+    case GraphBar: takeBarAnswers(*a, entry); break;
+    case GraphVector: takeVectorAnswers(*a, entry); break;
+  }
   std::lock_guard lock(FieldsLock());
   answers_ = std::move(a);
 }

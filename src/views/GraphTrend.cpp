@@ -12,6 +12,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "views/CGraphWindow.h"
@@ -169,7 +170,9 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
       RangeGroup range;
       range.FieldMask = 0x1F;
       range.ElementNumber = record.Element[key] + 1;
-      if (model.GetRange(&range) == 0 && range.CurrentSensor == 1) t.unit = QStringLiteral("V");
+      // Read under CommLock: the measurement and auto-range threads write
+      // the ranges.
+      if (WithCommLock([&] { model.GetRange(&range); }) && range.CurrentSensor == 1) t.unit = QStringLiteral("V");
     }
     t.labelled = true;
     anyLabel = true;

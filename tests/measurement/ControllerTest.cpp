@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <bit>
+#include <map>
 #include <thread>
 
 #include "MeasureTestWorld.h"
@@ -43,12 +44,19 @@ class ControllerTest : public MeasureTestWorld {
     DataLayout layout;
     layout.NumericItemPos = 2;
     Measure(index).SetDataLayout(&layout, PrimeRequest{0x400, 2 + items});
+    models_[index] = eq;
     return eq;
   }
+  // A block queued as the measurement thread queues it, with the settings
+  // its conversion takes from the instrument's model, then converted.
   void Convert(int index, std::vector<float> values) {
+    Measure(index).SetModelSettings(CMeasure::ReadModelSettings(*models_.at(index), 0));
     Measure(index).AddNumericData(Snapshot(std::move(values)));
     Measure(index).ConvertMeasureData(kCode, false);
   }
+
+ private:
+  std::map<int, FakeEquipment*> models_;
 };
 
 }  // namespace
