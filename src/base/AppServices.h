@@ -108,7 +108,8 @@ class AppServices {
   // Posts WM_EQUIPMENT_EXCEPTION (wParam kind, lParam 0) to the main window
   // when one exists and no such message is pending (AppState's
   // CommFailureReported, which the main window clears once it has handled
-  // the message: one failure burst, one message); true when posted.
+  // the message: one failure burst, one message); true when posted (while
+  // the calling thread holds CommLock, once it lets go: AppState::Post).
   // Not while the calling thread connects an instrument (ConnectingScope):
   // a failure there is the connect's own, which its row reports as
   // "Connect Error".

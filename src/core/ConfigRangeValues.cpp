@@ -6,6 +6,7 @@
 
 #include "core/GroupMasks.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/RangeEntry.h"
 
 #include <cmath>
@@ -50,12 +51,14 @@ bool scalingOn(CEquipment& eq, int element) { return scaling(eq, element, groupm
 
 double scalingRatio(CEquipment& eq, int element, int mask) { return scaling(eq, element, mask).RatioValue; }
 
-// The range settings of an element (from 0).
+// The range settings of an element (from 0), read under CommLock: the
+// measurement and auto-range threads write them, and a view asks from its
+// own update thread too.
 RangeGroup rangeSettings(CEquipment& eq, int element) {
   RangeGroup r;
   r.FieldMask = groupmask::kGroup;
   r.ElementNumber = element + 1;
-  eq.GetRange(&r);
+  WithCommLock([&] { eq.GetRange(&r); });
   return r;
 }
 
