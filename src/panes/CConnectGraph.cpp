@@ -139,6 +139,32 @@ void CConnectGraph::OnPaint() {
   dc.DrawImage(0, 0, cache_);
 }
 
+void CConnectGraph::drawCable(fw::DC& dc, int k, const QRect& computer, const QPoint& end, const QImage piece[3]) {
+  // Every instrument has a cable of its own from the computer: the first
+  // runs out of the computer's side straight into its row; each further
+  // one leaves the computer's bottom at a place of its own (so the cables
+  // lie side by side), goes down (the first piece, then the third) to the
+  // middle of its instrument's row and across (the second) into the
+  // instrument. Each piece is stretched to the length its row needs.
+  const auto stretched = [&dc](const QImage& p, const QRect& to) {
+    if (p.isNull() || to.width() <= 0 || to.height() <= 0) return;
+    dc.DrawImage(to.left(), to.top(), p.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  };
+  const int across = piece[1].isNull() ? 0 : piece[1].height();
+  if (k == 0) {
+    stretched(piece[1], QRect(computer.right() + 1, end.y() - across / 2, end.x() - computer.right() - 1, across));
+    return;
+  }
+  const int thick = piece[0].isNull() ? (piece[2].isNull() ? 0 : piece[2].width()) : piece[0].width();
+  const int trunk = computer.left() + computer.width() * (4 - k) / 4;
+  const int top = computer.bottom() + 1;
+  const int bend = end.y() + across / 2;
+  const int drop = piece[0].isNull() ? 0 : std::min(piece[0].height(), std::max(0, bend - top) / 2);
+  stretched(piece[0], QRect(trunk - thick / 2, top, thick, drop));
+  stretched(piece[2], QRect(trunk - thick / 2, top + drop, thick, bend - top - drop));
+  stretched(piece[1], QRect(trunk - thick / 2, end.y() - across / 2, end.x() - trunk + thick / 2, across));
+}
+
 void CConnectGraph::drawDiagram(QImage& image) {
   fw::DC mem;
   fw::Bitmap bitmap;
@@ -181,16 +207,11 @@ void CConnectGraph::drawDiagram(QImage& image) {
         if (piece[i].isNull()) stop = true;
       }
       if (stop) break;
-      const int X = W - 60 * k;
-      const int h1 = piece[0].isNull() ? 0 : piece[0].height();
-      if (!piece[0].isNull()) mem.DrawImage(X, H + 10, piece[0]);
-      if (!piece[1].isNull()) mem.DrawImage(W, k == 0 ? y + 20 : H + h1 - 18, piece[1]);
-      if (!piece[2].isNull()) mem.DrawImage(X, H + 10 + h1, piece[2]);
-
       QImage picture = Picture(InstrumentIcon(item.ModelKind, false));
       if (picture.isNull()) picture = Picture(InstrumentIcon(item.ModelKind, true));
       if (picture.isNull()) break;
       const int x = W + 20 + (piece[1].isNull() ? 0 : piece[1].width());
+      drawCable(mem, k, QRect(10, 10, W, H), QPoint(x, y + picture.height() / 2), piece);
       mem.DrawImage(x, y, picture);
       const int bottom = y + picture.height();
       int ty = bottom;

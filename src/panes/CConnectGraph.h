@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <map>
@@ -17,6 +19,10 @@
 //
 // The picture is drawn into a cached image and only drawn again when the
 // items, the labels or the window's size changed.
+namespace fw {
+class DC;
+}
+
 class CConnectGraph : public fw::Wnd {
  public:
   CConnectGraph();
@@ -56,6 +62,9 @@ class CConnectGraph : public fw::Wnd {
 
  private:
   void drawDiagram(QImage& image);
+  // The cable of the k-th drawn instrument from the computer's picture to
+  // `end` (the left edge of the instrument's picture, at its middle).
+  static void drawCable(fw::DC& dc, int k, const QRect& computer, const QPoint& end, const QImage piece[3]);
 
   std::map<int, ConnectionSetting> items_;
   ConnectionSetting empty_;

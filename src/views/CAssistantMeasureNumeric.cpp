@@ -140,9 +140,9 @@ void CAssistantMeasureNumeric::OnInitialUpdate() {
   // Eight columns share a tile of the main window: the cells leave the
   // header's own margin around their texts.
   list_.SetTextMargin(4);
-  static const char* const kTitles[kColumns] = {"No.", "Function", "Element", "Order", "Data", "Max", "Min", "Units"};
+  static const char* const kTitles[kItemColumns] = {"No.", "Function", "Element", "Order", "Data", "Max", "Min", "Units"};
   while (list_.GetColumnCount() > 0) list_.DeleteColumn(0);
-  for (int c = 0; c < kColumns; ++c)
+  for (int c = 0; c < kItemColumns; ++c)
     list_.InsertColumn(c, QString::fromLatin1(kTitles[c]), c == 1 ? fw::LVCFMT_LEFT : fw::LVCFMT_RIGHT, 70);
   applyColumnTitles();  // the columns are made after the first language texts
   loadControls();
@@ -341,7 +341,7 @@ void CAssistantMeasureNumeric::applyStyle() {
   list_.backColor = fw::COLORREF(s->BackColor);
   list_.SetBackgroundColor(list_.backColor);
   list_.Invalidate();
-  for (int c = 0; c < kColumns && c < 12; ++c) {
+  for (int c = 0; c < kColumns && c < 12 && c < list_.GetColumnCount(); ++c) {
     if (s->ColWidth[c] < 0) break;
     if (s->ColWidth[c] > 0) list_.SetColumnWidth(c, s->ColWidth[c]);
   }
@@ -472,13 +472,13 @@ void CAssistantMeasureNumeric::placeControls() {
 }
 
 void CAssistantMeasureNumeric::fitColumns() {
-  if (list_.GetColumnCount() < kColumns) return;
+  if (list_.GetColumnCount() < kItemColumns) return;
   // Data, Max and Min keep room for a value of a full display, so that the
   // values still to come fit as well; the item columns' titles are cut
   // short last, the function's first. The units stay in view.
   const std::vector<int> values = {4, 5, 6};
   columnfit::Fit(list_, columnfit::Measure(list_, values, QStringLiteral("-999.99k")), columnfit::Room(list_), values,
-                 {{1}, {2}, {3}, {0}, {7}, values});
+                 {{1}, {2}, {3}, {0}, {7}, {InstrumentColumn}, values});
 }
 
 void CAssistantMeasureNumeric::OnLanguageChanged() {
@@ -515,7 +515,7 @@ void CAssistantMeasureNumeric::OnLanguageChanged() {
 }
 
 void CAssistantMeasureNumeric::applyColumnTitles() {
-  const int columnTexts[kColumns] = {564, 565, 566, 567, 569, 570, 571, 572};
+  const int columnTexts[kColumns] = {564, 565, 566, 567, 569, 570, 571, 572, 568};
   for (int c = 0; c < kColumns && c < list_.GetColumnCount(); ++c) {
     const QString t = GetLangText(4, columnTexts[c]);
     if (!t.isEmpty()) list_.SetColumnTitle(c, t);
@@ -598,7 +598,7 @@ bool CAssistantMeasureNumeric::OpenSetupSheet(int page) {
   lastApplied_ = *s;
   RestoreInstrumentItems();
   applySetting(true, true);
-  for (int c = 0; c < kColumns && c < 12; ++c) {
+  for (int c = 0; c < kColumns && c < 12 && c < list_.GetColumnCount(); ++c) {
     if (untouched.ColWidth[c] < 0) break;
     if (untouched.ColWidth[c] > 0) list_.SetColumnWidth(c, untouched.ColWidth[c]);
   }

@@ -56,8 +56,12 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   // The view's name in the current language.
   static constexpr int kTitleTextId = 10040;
 
-  // The rows' texts (No., Function, Element, Order, Data, Max, Min, Units).
-  static constexpr int kColumns = 8;
+  // The rows' texts (No., Function, Element, Order, Data, Max, Min, Units,
+  // and the instrument number). The list shows the first eight; the
+  // instrument column ("QXID") only while several instruments are
+  // registered, since the same item then stands on a row per instrument.
+  static constexpr int kColumns = 9;
+  static constexpr int kItemColumns = 8;
   struct Row {
     std::array<QString, kColumns> texts;
     bool hasItem = false;
@@ -91,9 +95,11 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void ShowFromStartPosition();
   // Reads the newest data and shows it (the user-interface thread's update).
   void UpdateItemDataAll();
+  // True while the list shows the instrument column.
+  bool ShowsInstrumentColumn() const;
 
   // The item cells edited in place: Function, Element, Order, and the
-  // instrument number, which the list does not show.
+  // instrument number (shown with several instruments).
   enum EditColumn { FunctionColumn = 1, ElementColumn = 2, OrderColumn = 3, InstrumentColumn = 8 };
   // Per-row flag bits: the item has an element, an order.
   enum RowFlag { RowHasElement = 0x10, RowHasOrder = 0x100 };
@@ -239,6 +245,9 @@ class CAssistantMeasureNumeric : public CMeasureViewBase {
   void fillRow(int m, RowSource* source);
   void fillChoices();
   void updateEditMasks();
+  // Shows the instrument column while more than one instrument is
+  // registered, and only then.
+  void syncInstrumentColumn();
   bool saveInstrumentItems(int g);
   bool sendItem(int g, int row, const NumericViewItem& item);
 

@@ -36,7 +36,7 @@ int ParseElementText(const QString& text, int elementCount) {
 void CAssistantMeasureNumeric::fillChoices() {
   // The drop-downs offer instrument 0's names: the rows follow its tables.
   const ItemCatalog& c = catalog_[0];
-  list_.columnKinds = {0, 10, 11, 8, 0, 0, 0, 0};
+  list_.columnKinds = {0, 10, 11, 8, 0, 0, 0, 0, 3};
   list_.allowUnlisted = true;  // a row without an item opens its function list too
   list_.ClearChoices(10);
   for (const FunctionListItem& f : c.functions)
@@ -69,6 +69,7 @@ void CAssistantMeasureNumeric::updateEditMasks() {
     fw::DWORD bits = 1u << FunctionColumn;
     if (rowFlags_[m] & RowHasElement) bits |= 1u << ElementColumn;
     if (rowFlags_[m] & RowHasOrder) bits |= 1u << OrderColumn;
+    if (ShowsInstrumentColumn() && rows_[m].hasItem) bits |= 1u << InstrumentColumn;
     list_.itemEnable[m] = bits;
   }
 }

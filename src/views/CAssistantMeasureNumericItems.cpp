@@ -5,6 +5,7 @@
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
+#include "base/LangText.h"
 #include "instrument/CEquipment.h"
 #include "instrument/FunctionListItem.h"
 #include "instrument/ModelAbilities.h"
@@ -235,7 +236,7 @@ void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
   *source = RowSource{};
   // A row past the items, or one whose item was cleared, shows no item.
   if (m >= int(items_.size()) || items_[std::size_t(m)].function < 0) {
-    row.texts[1] = row.texts[2] = row.texts[3] = row.texts[7] = QString();
+    row.texts[1] = row.texts[2] = row.texts[3] = row.texts[7] = row.texts[InstrumentColumn] = QString();
     return;
   }
   const NumericViewItem& it = items_[std::size_t(m)];
@@ -254,6 +255,7 @@ void CAssistantMeasureNumeric::fillRow(int m, RowSource* source) {
   row.texts[2] = it.element >= 0 && it.element < c.elementNames.size() ? c.elementNames[it.element] : numview::kDash;
   row.texts[3] = it.order >= 0 && it.order < c.orderNames.size() ? c.orderNames[it.order] : numview::kDash;
   row.texts[7] = row.unit = unit;
+  row.texts[InstrumentColumn] = QString::number(std::clamp(it.equipment, 0, 3) + 1);
   row.csvName = name;
   if (it.element >= 0) row.csvName += QLatin1Char('-') + row.texts[2];
   if (it.order >= 0) row.csvName += QLatin1Char('-') + row.texts[3];
@@ -274,11 +276,31 @@ void CAssistantMeasureNumeric::BuildRows() {
     shared_->rows = std::move(sources);
   }
   if (list_.GetSafeHwnd()) {
+    syncInstrumentColumn();
     fillChoices();
     updateEditMasks();
     list_.SetItemCount(count);
     list_.Invalidate();
   }
+}
+
+bool CAssistantMeasureNumeric::ShowsInstrumentColumn() const { return list_.GetColumnCount() > kItemColumns; }
+
+void CAssistantMeasureNumeric::syncInstrumentColumn() {
+  int instruments = 0;
+  for (const ItemCatalog& c : catalog_) instruments += c.present ? 1 : 0;
+  const bool wanted = instruments > 1;
+  if (wanted == ShowsInstrumentColumn()) return;
+  if (wanted) {
+    const QString title = GetLangText(4, 568);
+    list_.InsertColumn(InstrumentColumn, title.isEmpty() ? QStringLiteral("QXID") : title, fw::LVCFMT_RIGHT, 50);
+    const NumericViewSetting* s = Setting();
+    if (s && s->ColWidth[InstrumentColumn] > 0) list_.SetColumnWidth(InstrumentColumn, s->ColWidth[InstrumentColumn]);
+    list_.FitColumnsToTitles();
+  } else {
+    list_.DeleteColumn(InstrumentColumn);
+  }
+  fitColumns();
 }
 
 // ---- The instruments' item lists --------------------------------------------------

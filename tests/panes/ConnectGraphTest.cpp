@@ -91,6 +91,47 @@ TEST(ConnectGraph, DrawnInstrumentsTakeConsecutivePositionsAndProgressRectangles
   EXPECT_EQ(pieces[1], 328);
 }
 
+// Every instrument drawn has its own cable from the computer: the line
+// reaches each picture's left edge at its middle, also for the second to
+// fourth instrument, and runs on down from the computer between the rows.
+// A QX8500 is drawn with the picture of its kind, which names it.
+TEST(ConnectGraph, EveryInstrumentIsJoinedToTheComputer) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "not connected");
+    GraphHost host;
+    for (int k = 0; k < 4; ++k) {
+      ConnectionSetting item = Item(k == 1 ? 8 : 7, 1, true);
+      item.Connected = connected;
+      host.graph.SetItem(k, item);
+    }
+    host.graph.Refresh();
+    host.Paint();
+    const QImage& picture = host.graph.CachedPicture();
+    ASSERT_FALSE(picture.isNull());
+    const QImage computer = fw::LoadIconImage(168);
+    const QImage instrument = fw::LoadIconImage(CConnectGraph::InstrumentIcon(7, false));
+    const int left = computer.width() + 20 + fw::LoadIconImage(321).width();
+    const auto inked = [&](int x, int y) { return picture.pixel(x, y) != qRgb(255, 255, 255); };
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      const int top = 10 + k * (instrument.height() + 70);
+      const int middle = top + instrument.height() / 2;
+      // The cable (dashed while not connected) runs into the picture's
+      // left edge.
+      int inkedRun = 0;
+      for (int x = left - 12; x < left; ++x) inkedRun += inked(x, middle) ? 1 : 0;
+      EXPECT_GE(inkedRun, connected ? 12 : 5);
+      if (k == 0) continue;
+      // Above the row's middle, below the computer, a line comes down.
+      bool down = false;
+      for (int x = 10; x < 10 + computer.width() && !down; ++x) down = inked(x, middle - 20);
+      EXPECT_TRUE(down);
+    }
+  }
+  EXPECT_EQ(CConnectGraph::InstrumentIcon(8, false), 169);
+  EXPECT_EQ(CConnectGraph::InstrumentIcon(15, false), 169);
+}
+
 TEST(ConnectGraph, TextBesideAnInstrument) {
   CConnectGraph graph;
   struct Case {

@@ -546,6 +546,54 @@ TEST(NumericView, EveryColumnFitsItsTileWithNothingCutInBothLanguages) {
   }
 }
 
+// With several instruments the same item stands on a row per instrument:
+// the list then shows the instrument column ("QXID"), each row naming its
+// own instrument, whole in both languages beside every other column. One
+// instrument keeps the eight columns.
+TEST(NumericView, SeveralInstrumentsShowWhichInstrumentEachRowBelongsTo) {
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    std::optional<dlglayout::JapaneseTexts> texts;
+    if (japanese) texts.emplace();
+    World w;
+    w.Add<DisplayModel>(0);
+    w.Add<DisplayModel>(1);
+    w.Add<DisplayModel>(3);
+    w.cfg.MeasureViews.Numeric = OneFunction();
+    w.cfg.MeasureViews.Numeric.Element = 0b11;
+    w.host.ShowWindow(fw::SW_SHOW);
+    CAssistantMeasureNumeric& v = w.Open();
+    v.ShowWindow(fw::SW_SHOW);
+    v.MoveWindow(0, 0, 640, 330);
+    uitest::deliverPosted();
+    ASSERT_EQ(v.Items().size(), 6u);
+    const int col = CAssistantMeasureNumeric::InstrumentColumn;
+    ASSERT_EQ(v.List().GetColumnCount(), 9);
+    const auto* header = v.List().GetWidget()->findChild<QHeaderView*>();
+    EXPECT_EQ(header->model()->headerData(col, Qt::Horizontal).toString(), QStringLiteral("QXID"));
+    const char* const expected[] = {"1", "2", "4", "1", "2", "4"};
+    for (int m = 0; m < 6; ++m) {
+      EXPECT_EQ(v.List().GetItemText(m, col), QString::fromLatin1(expected[m])) << m;
+      EXPECT_EQ(v.List().GetItemText(m, 1), v.List().GetItemText(m - m % 3, 1)) << m;
+    }
+    // A row without an item names no instrument.
+    EXPECT_EQ(v.List().GetItemText(6, col), QString());
+    w.Feed(0, {1.0021f, 992.88e-3f, -999.99f, -123.45e3f, 0.0f, 50.0f}, 1);
+    v.SendMessage(fw::WM_VIEW_UPDATE, 0, 0);
+    EXPECT_TRUE(dlglayout::CutTitles(header).empty());
+    const QStringList out = dlglayout::ColumnsOutOfView(header);
+    EXPECT_TRUE(out.isEmpty()) << out.join('\n').toStdString();
+    const QStringList cells = dlglayout::CutCells(v.List());
+    EXPECT_TRUE(cells.isEmpty()) << cells.join('\n').toStdString();
+    dlglayout::SavePicture(v, QStringLiteral("numeric-view-three-instruments-%1").arg(japanese ? "ja" : "en"));
+  }
+  World one;
+  one.Add(0);
+  one.cfg.MeasureViews.Numeric = OneFunction();
+  CAssistantMeasureNumeric& v = one.Open();
+  EXPECT_EQ(v.List().GetColumnCount(), 8);
+}
+
 // A value wider than its column (a narrow stored width, or one that gave
 // way to the view) widens the column: no value shows cut.
 TEST(NumericView, AValueWiderThanItsColumnWidensIt) {
