@@ -94,7 +94,8 @@ TEST(ConnectGraph, DrawnInstrumentsTakeConsecutivePositionsAndProgressRectangles
 // Every instrument drawn has its own cable from the computer: the line
 // reaches each picture's left edge at its middle, also for the second to
 // fourth instrument, and runs on down from the computer between the rows.
-// A QX8500 is drawn with the picture of its kind, which names it.
+// A QX8500 and a settings-only model share the unnamed picture of any
+// other model; the model's name stands in the text beside it.
 TEST(ConnectGraph, EveryInstrumentIsJoinedToTheComputer) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "not connected");

@@ -41,7 +41,7 @@
   X(144, 0, 13, 13, "step arrow")                                            \
   X(145, 0, 31, 31, "help")                                                  \
   X(168, 0, 48, 48, "diagram computer")                                     \
-  X(169, 0, 64, 40, "diagram instrument: QX8500")                           \
+  X(169, 0, 64, 40, "diagram instrument: any other model, unnamed")        \
   X(172, 0, 16, 16, "one down triangle")                                    \
   X(173, 0, 16, 16, "two down triangles")                                   \
   X(174, 0, 16, 16, "one up triangle")                                      \
