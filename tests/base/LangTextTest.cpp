@@ -100,7 +100,7 @@ TEST(LangTextTable, AKeyNamesTheTextOfOneSectionInItsOwnWords) {
   std::map<int, std::set<int>> groupsOfId;
   for (const LangTextRow& row : LangTextTable) groupsOfId[row.Id].insert(row.Group);
   for (const auto& [id, groups] : groupsOfId)
-    if (groups.size() > 1) EXPECT_EQ(LangKeyName(id), QStringLiteral("Title")) << id;
+    if (groups.size() > 1) EXPECT_EQ(LangKeyName(id).toStdString(), "Title") << id;
   const std::pair<int, const char*> themes[] = {{kLangGroupMessage, "Message"}, {kLangGroupDemo, "Demo"}};
   for (const LangTextRow& row : LangTextTable)
     for (const auto& [group, word] : themes)
