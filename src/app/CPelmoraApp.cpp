@@ -70,8 +70,6 @@ constexpr fw::DWORD kSimulatorEndWaitMs = 5000;
 // code when it cannot open them.
 constexpr int kSimulatorFirstPort = 50001;
 constexpr int kSimulatorListenFailed = 3;
-// "The demo cannot start: port %s, which its simulator needs, ..."
-constexpr int kTextDemoPortInUse = 1040;
 
 constexpr fw::UINT ID_FILE_NEW = 0xE100;
 constexpr fw::UINT ID_FILE_OPEN = 0xE101;
@@ -431,7 +429,7 @@ void CPelmoraApp::onSimulatorEnded() {
   int port = takenSimulatorPort();
   if (port == 0) port = kSimulatorFirstPort;
   LogApp("startSimurator", QStringLiteral("Port In Use"), QString::number(port), LogError);
-  ShowMessageBox(FillTextArgument(GetLangText(kLangGroupMessage, kTextDemoPortInUse), QString::number(port)),
+  ShowMessageBox(FillTextArgument(GetLangText(kLangGroupMessage, kDemoPortInUseTextId), QString::number(port)),
                  fw::MB_OK | fw::MB_ICONSTOP);
   if (ViewManagerFrame* frame = GetMainFrame())
     frame->DestroyWindow();

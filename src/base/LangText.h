@@ -90,6 +90,11 @@ constexpr int kConnectLoadingTextId = 668;
 // the demo help menu's manual entry (DEMO group).
 constexpr int kDemoExitTextId = 1041;
 constexpr int kDemoManualTextId = 1040;
+// The message that the demo's simulator cannot open its port (a format with
+// the port), and the connect's note that an instrument's reply is late (a
+// format with the attempt and the attempts allowed) (MESSAGE group).
+constexpr int kDemoPortInUseTextId = 845;
+constexpr int kConnectWaitReplyTextId = 846;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)

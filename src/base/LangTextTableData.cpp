@@ -875,8 +875,8 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "",  // 842
     "",  // 843
     "",  // 844
-    "",  // 845
-    "",  // 846
+    "MessageError_DemoPortInUse",  // 845
+    "MessageConnectWaitReply",  // 846
     "MessageError_ConnectNoAnswer",  // 847
     "FileMethod",  // 848
     "FileMethod1",  // 849
@@ -1070,8 +1070,8 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "MessageError_WaveobservationIntegration",  // 1037
     "MessageError_GramUnmatched",  // 1038
     "MessageError_LimitNumber",  // 1039
-    "MessageError_DemoPortInUse",  // 1040
-    "MessageConnectWaitReply",  // 1041
+    "DemoHelpMenuManual",  // 1040
+    "DemoButtonExit",  // 1041
     "DemoItemTitle",  // 1042
     "HelpMenuChangeLanguageKind",  // 1043
 };
@@ -1987,8 +1987,8 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {17, 1037, u"Cannot be set while integration is running.\nAfter the integration reset, Do you want to change settings?", u"積算中は設定できません。\n積算をリセットしてから設定を変更しますか?"},
     {17, 1038, u"Online connection error.\n\nAn error in the configuration parameter has been repaired.\nIf you do not recover, run the [SET] of equipment.", u"オンライン接続エラー。\n\n設定パラメータの異常を修復しました。\n回復しない場合は、機器の[SET]を実行してください。"},
     {17, 1039, u"It exceeds the limit character number.", u"文字数の上限を超えています。"},
-    {17, 1040, u"The demo cannot start: port %s on this computer, which the demo's simulator needs, is in use, perhaps by another user's demo.\n\nPelmoraEfree ends now. End the other demo (or the program that uses the port), then start PelmoraEfree again.", u"デモのシミュレーターが使うポート %s が、このコンピューターで使用中のため(別のユーザーのデモなど)、デモを開始できません。\n\nPelmoraEfreeを終了します。もう一方のデモ(またはそのポートを使うプログラム)を終了してから、PelmoraEfreeを起動し直してください。"},
-    {17, 1041, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop the online connection.", u"機器から応答がありません。応答を待っています(%s/%s回目)。オンライン接続を中止するには[キャンセル]を押してください。"},
+    {17, 845, u"The demo cannot start: port %s on this computer, which the demo's simulator needs, is in use, perhaps by another user's demo.\n\nPelmoraEfree ends now. End the other demo (or the program that uses the port), then start PelmoraEfree again.", u"デモのシミュレーターが使うポート %s が、このコンピューターで使用中のため(別のユーザーのデモなど)、デモを開始できません。\n\nPelmoraEfreeを終了します。もう一方のデモ(またはそのポートを使うプログラム)を終了してから、PelmoraEfreeを起動し直してください。"},
+    {17, 846, u"The equipment does not reply. Waiting for its reply (attempt %s of %s). Press Cancel to stop the online connection.", u"機器から応答がありません。応答を待っています(%s/%s回目)。オンライン接続を中止するには[キャンセル]を押してください。"},
     {17, 898, u"No PDF viewer could be started to show the manual.\nInstall a PDF viewer (Evince, Okular, zathura or qpdfview) or choose the default PDF viewer of the desktop.", u"マニュアルを表示する PDF ビューアを起動できません。\nPDF ビューア (Evince、Okular、zathura、qpdfview) をインストールするか、デスクトップの既定の PDF ビューアを設定してください。"},
     {17, 847, u"The online connection to the equipment %s failed: it did not answer, or its answer was not understood. Check that it is switched on and connected, and that no other program is connected to it.", u"機器 %s とのオンライン接続に失敗しました。機器が応答しないか、応答を解釈できません。電源と接続を確認し、ほかのプログラムが接続していないことを確認してください。"},
     {17, 899, u"Stopping the online connection...", u"オンライン接続を中止しています..."},

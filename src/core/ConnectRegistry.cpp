@@ -104,15 +104,13 @@ class ConnectWatch : public ReplyWaitWatch {
  public:
   explicit ConnectWatch(std::shared_ptr<ConnectProgressSink> sink) : sink_(std::move(sink)) {}
   void ReplyLate(int attempt, int limit) override {
-    const QString text =
-        FillTextArguments(GetLangText(17, kWaitingTextId), {QString::number(attempt), QString::number(limit)});
+    const QString text = FillTextArguments(GetLangText(kLangGroupMessage, kConnectWaitReplyTextId),
+                                           {QString::number(attempt), QString::number(limit)});
     Log("Connect", QStringLiteral("Waiting"), QString::asprintf("Reply late (%d/%d)", attempt, limit), LogWarning);
     sink_->ReplyWaiting(text);
   }
   void ReplyWaitEnded() override { sink_->ReplyWaiting(QString()); }
   bool Cancelled() const override { return sink_->CancelRequested(); }
-
-  static constexpr int kWaitingTextId = 1041;
 
  private:
   const std::shared_ptr<ConnectProgressSink> sink_;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -90,6 +91,24 @@ TEST(LangTextTable, TextsThatOtherPartsOfTheProgramRelyOn) {
   EXPECT_TRUE(LangKeyName(1044).isEmpty());
   EXPECT_EQ(LangKeyName(900), QStringLiteral("MessageWaitReply"));
   EXPECT_EQ(LangKeyName(901), QStringLiteral("MessageWaitCancelling"));
+}
+
+// A translator reads a file key as the name of the text under it: only
+// "Title" names a text in several sections; every other key names the text
+// of one section, in that section's words.
+TEST(LangTextTable, AKeyNamesTheTextOfOneSectionInItsOwnWords) {
+  std::map<int, std::set<int>> groupsOfId;
+  for (const LangTextRow& row : LangTextTable) groupsOfId[row.Id].insert(row.Group);
+  for (const auto& [id, groups] : groupsOfId)
+    if (groups.size() > 1) EXPECT_EQ(LangKeyName(id).toStdString(), "Title") << id;
+  const std::pair<int, const char*> themes[] = {{kLangGroupMessage, "Message"}, {kLangGroupDemo, "Demo"}};
+  for (const LangTextRow& row : LangTextTable)
+    for (const auto& [group, word] : themes)
+      if (row.Group == group)
+        EXPECT_TRUE(LangKeyName(row.Id).startsWith(QLatin1String(word)))
+            << row.Group << "/" << row.Id << " " << LangKeyName(row.Id).toStdString();
+  EXPECT_EQ(English(kLangGroupDemo, kDemoManualTextId), QStringLiteral("&Demo Manual"));
+  EXPECT_EQ(English(kLangGroupDemo, kDemoExitTextId), QStringLiteral("Exit %s"));
 }
 
 TEST(LangTextStore, LookupPrefersCurrentAndGivesNothingForUnknownKeys) {

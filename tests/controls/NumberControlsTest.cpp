@@ -122,7 +122,7 @@ TEST(ComboBoxEdit, AnEditableComboTypesThroughTheNumberFilterAndADropDownListKee
   ASSERT_EQ(dialog.EditCombo.GetEditWnd(), &dialog.EditCombo.NumEdit());
   EXPECT_EQ(dialog.ListCombo.GetEditWnd(), nullptr);
 
-  dialog.EditCombo.NumEdit().m_bEnable = true;
+  dialog.EditCombo.NumEdit().EnableTyping(true);
   uitest::userType(dialog.EditCombo.NumEdit().GetWidget(), QStringLiteral("4x5"));
   EXPECT_EQ(dialog.EditCombo.GetWindowText(), QStringLiteral("45"));
   dialog.DestroyWindow();
@@ -141,7 +141,7 @@ TEST(ComboBoxEdit, AComboMadeAgainAsDropDownListAndBackTakesItsNumberFieldAgain)
   ASSERT_TRUE(combo.Create(style | fw::CBS_DROPDOWN, rect, &dialog, 102));
   ASSERT_EQ(combo.GetEditWnd(), &combo.NumEdit());
   ASSERT_NE(combo.NumEdit().GetWidget(), nullptr);
-  combo.NumEdit().m_bEnable = true;
+  combo.NumEdit().EnableTyping(true);
   uitest::userType(combo.NumEdit().GetWidget(), QStringLiteral("7y8"));
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("78"));
   dialog.DestroyWindow();
@@ -169,6 +169,36 @@ TEST(ComboBoxEdit, AListThatTakesNoTypingShowsNoCaret) {
   line->selectAll();
   uitest::userType(line, QStringLiteral("5"));
   EXPECT_EQ(combo.GetWindowText(), QStringLiteral("5"));
+  dialog.DestroyWindow();
+}
+
+// Every list field shows whether it takes typing from the moment it exists:
+// a new one before its owner allows typing, and one made again with another
+// style (as the filter panel does when the instrument's lists change) keeps
+// what the owner chose.
+TEST(ComboBoxEdit, ANewOrRemadeFieldShowsACaretOnlyWhereTypingIsAllowed) {
+  NumberDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  CComboBoxEdit& combo = dialog.EditCombo;
+  auto line = [&] { return qobject_cast<QLineEdit*>(combo.NumEdit().GetWidget()); };
+  ASSERT_NE(line(), nullptr);
+  EXPECT_TRUE(line()->isReadOnly()) << "a new field before typing is allowed";
+  const fw::DWORD style = combo.GetStyle() & ~fw::CBS_TYPEMASK;
+  const fw::RECT rect{10, 10, 100, 110};
+  for (const bool typing : {false, true, false}) {
+    SCOPED_TRACE(typing ? "typing allowed" : "no typing");
+    combo.NumEdit().EnableTyping(typing);
+    combo.DestroyWindow();
+    ASSERT_TRUE(combo.Create(style | fw::CBS_DROPDOWNLIST, rect, &dialog, 102));
+    combo.DestroyWindow();
+    ASSERT_TRUE(combo.Create(style | fw::CBS_DROPDOWN, rect, &dialog, 102));
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(line()->isReadOnly(), !typing);
+    combo.SetWindowText(QStringLiteral("0.2kHz"));
+    line()->selectAll();
+    uitest::userType(line(), QStringLiteral("5"));
+    EXPECT_EQ(combo.GetWindowText(), typing ? QStringLiteral("5") : QStringLiteral("0.2kHz"));
+  }
   dialog.DestroyWindow();
 }
 

@@ -41,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <iterator>
@@ -158,6 +159,8 @@ bool PartsAllowed(const QByteArray& value, const QList<QByteArray>& allowed, con
 QStringList Strays(const State& before, const State& after, const State& file = {},
                    const QByteArray& planted = {}) {
   QStringList out;
+  // A read-out that failed (told where it failed) has nothing to compare.
+  if (before.isEmpty() || after.isEmpty()) return out;
   QSet<QByteArray> headers;
   for (auto it = before.cbegin(); it != before.cend(); ++it) headers.insert(it.key());
   for (auto it = after.cbegin(); it != after.cend(); ++it) headers.insert(it.key());
@@ -373,20 +376,38 @@ class DamagedInput : public testing::TestWithParam<Profile> {
   // query of the connect would pass unharmed).
   void Arm(const QByteArray& command) {
     control_.send(command);
-    ASSERT_FALSE(control_.query(":SIM:FAUL?").isEmpty()) << "the simulator did not answer after " << command.toStdString();
+    ASSERT_TRUE(Ask(":SIM:FAUL?")) << "the simulator did not answer after " << command.toStdString();
+  }
+  // The simulator's reply to a query of the control session. A query that
+  // times out fails the case as a time-out and its session is replaced:
+  // its late reply must not be read as the reply to the next query.
+  std::optional<QByteArray> Ask(const QByteArray& query, int timeoutMs = 30000) {
+    control_.send(query);
+    bool ok = false;
+    const QByteArray reply = control_.readLine(timeoutMs, &ok);
+    if (ok) return reply.trimmed();
+    GiveUp(query, timeoutMs);
+    return std::nullopt;
+  }
+  void GiveUp(const QByteArray& query, int timeoutMs) {
+    ADD_FAILURE() << "timed out: the simulator did not answer " << query.toStdString() << " within "
+                  << timeoutMs / 1000 << " s (the machine too busy?); what it still sends is dropped with its session";
+    EXPECT_TRUE(control_.reconnect()) << "the control session could not be opened again";
   }
 
   // What the instrument has queued as errors since the last look (also what
   // a clear of its queue took away) and the unknown commands it saw; empty
-  // when nothing. The count starts again.
+  // when nothing. The count starts again. A look that times out fails as a
+  // time-out (Ask) and tells of no refusal.
   QString Refused() {
-    const QByteArray errors = control_.query(":SIM:ERR:COUN?").trimmed();
-    const QByteArray unknown = control_.query(":SIM:UNKN?").trimmed();
+    const std::optional<QByteArray> errors = Ask(":SIM:ERR:COUN?");
+    const std::optional<QByteArray> unknown = errors ? Ask(":SIM:UNKN?") : std::nullopt;
     control_.send(":SIM:ERR:CLE;*CLS");
+    if (!unknown) return QString();
     QString out;
-    if (errors != "0") out += QStringLiteral("errors ") + QString::fromLatin1(errors);
-    if (unknown != "0" && unknown != unknown_) out += QStringLiteral(" unknown ") + QString::fromLatin1(unknown);
-    unknown_ = unknown;
+    if (*errors != "0") out += QStringLiteral("errors ") + QString::fromLatin1(*errors);
+    if (*unknown != "0" && *unknown != unknown_) out += QStringLiteral(" unknown ") + QString::fromLatin1(*unknown);
+    unknown_ = *unknown;
     return out;
   }
   // The boxes since `from` that are no question (the load's Yes/No
@@ -467,10 +488,23 @@ class DamagedInput : public testing::TestWithParam<Profile> {
     return QStringLiteral("127.22.%1.%2").arg(84 + test).arg(10 + GetParam().index);
   }
 
-  // What the instrument holds now.
+  // What the instrument holds now (empty after a read-out that timed out).
   State ReadOut() {
+    constexpr int kTimeoutMs = 60000;
     State state;
-    for (const QByteArray& line : control_.queryBlock(":SIM:STAT?", 60000).split('\n')) {
+    bool timedOut = false;
+    QByteArray block = control_.queryBlock(":SIM:STAT?", kTimeoutMs, &timedOut);
+    if (timedOut) {
+      // Told as a time-out; the comparisons go on with a read-out of the
+      // new session, if it gives one in time.
+      GiveUp(":SIM:STAT?", kTimeoutMs);
+      block = control_.queryBlock(":SIM:STAT?", kTimeoutMs, &timedOut);
+      if (timedOut) {
+        GiveUp(":SIM:STAT?", kTimeoutMs);
+        return state;
+      }
+    }
+    for (const QByteArray& line : block.split('\n')) {
       const qsizetype space = line.indexOf(' ');
       if (space > 0) state.insert(line.left(space), line.mid(space + 1));
     }

@@ -30,6 +30,7 @@
 
 #include "FamilyWindow.h"
 #include "RecordFile.h"
+#include "SimHarness.h"
 #include "StartupTestSupport.h"
 #include "base/AppState.h"
 #include "core/CConfigData.h"
@@ -119,10 +120,14 @@ std::vector<Shown> Numbers(List& list, int first, int last, int rows = 1000) {
   return out;
 }
 
-// Follows what one view shows through the recording: each new showing is
-// a record after the one before, counted on across the loops. The views
-// may miss updates on a busy machine, but never run backwards: the next
-// showing lies less than half the recording ahead.
+// Follows what one view shows through the recording. The instrument the
+// simulator stands for measures on its own clock and the replay serves its
+// update u the record u modulo the recording's length: a view that reads
+// late shows a later update, one that reads twice within an update the same.
+// Judged against the instrument's own update count, with no assumption on
+// how fast the views follow: each new showing is the record of an update at
+// or after the one shown before and at most the count the instrument had
+// reached once it was seen (`madeBy`).
 struct Follow {
   const char* view;
   const std::vector<Words>* records = nullptr;
@@ -138,30 +143,44 @@ struct Follow {
       return std::any_of(record.begin() + 1, record.end(), [&](quint32 w) { return ShowsWord(v, w); });
     });
   }
-  void Sample() {
+  // `from`: the instrument's update count before the replay was connected.
+  void Sample(qint64 from, const std::function<qint64()>& madeBy) {
     const QString now = text();
     if (now == last) return;
     const std::vector<Shown> s = shown();
     if (s.size() < 3) return;  // not (yet) filled
     last = now;
     const qint64 loop = qint64(records->size());
-    for (qint64 step = 0; step <= (at < 0 ? loop - 1 : loop / 2); ++step) {
-      const qint64 k = at < 0 ? step : at + step;
-      if (!Is(s, (*records)[std::size_t(k % loop)])) continue;
-      if (first < 0) first = k;
-      at = k;
+    const qint64 low = at < 0 ? from : at;
+    const qint64 high = madeBy();
+    for (qint64 u = low; u <= high && u < low + loop; ++u) {
+      if (!Is(s, (*records)[std::size_t(u % loop)])) continue;
+      if (first < 0) first = u;
+      at = u;
       ++showings;
       return;
     }
     if (faults.size() < 3)
-      faults << QStringLiteral("after record %1 the %2 shows no record of the recording that follows it: %3")
-                    .arg(at)
+      faults << QStringLiteral("the %1 shows no record of an update from %2 (the one shown before) to %3 (the "
+                               "instrument's count once it was seen): %4")
                     .arg(QLatin1String(view))
+                    .arg(low)
+                    .arg(high)
                     .arg(now.left(400));
   }
   // Round the whole recording and into it again.
   bool Looped() const { return first >= 0 && at - first > qint64(records->size()); }
 };
+
+// The instrument's updates so far (":SIM:UPD:COUN?"), -1 when it does not
+// answer in time.
+qint64 UpdateCount(simtest::Client& clock) {
+  bool ok = false;
+  clock.send(":SIM:UPD:COUN?");
+  const QByteArray reply = clock.readLine(30000, &ok);
+  EXPECT_TRUE(ok) << "timed out: the simulator did not tell its update count within 30 s";
+  return ok ? reply.trimmed().toLongLong() : -1;
+}
 
 class Recording : public testing::TestWithParam<Profile> {
  protected:
@@ -333,6 +352,10 @@ TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
                                        QStringLiteral("/DATA:\"") + extracted.ExtractedData + QLatin1Char('"')} +
                            option))
       << replay.errors().toStdString();
+  simtest::Client clock;
+  ASSERT_TRUE(clock.connectAndLogin(quint16(replay.simPort(0))));
+  const qint64 started = UpdateCount(clock);
+  ASSERT_GE(started, 0);
   ASSERT_NO_FATAL_FAILURE(Open(replay, false));
   std::vector<Follow> follows;
   // The sheet's data column (its maximum and minimum columns are the
@@ -383,7 +406,11 @@ TEST_P(Recording, ThePlayedBackRecordingIsWhatTheViewsShowInOrderLooping) {
   ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
   pumpUntil(
       [&] {
-        for (Follow& v : follows) v.Sample();
+        // Taken once the views' texts are read: they do not change while
+        // this runs.
+        std::optional<qint64> count;
+        const auto madeBy = [&] { return count ? *count : *(count = UpdateCount(clock)); };
+        for (Follow& v : follows) v.Sample(started, madeBy);
         sampleWave();
         return std::all_of(follows.begin(), follows.end(), [](const Follow& v) { return v.Looped(); }) &&
                (!wave_ || wavesAfterLoop >= 1);

@@ -228,7 +228,8 @@ TEST(ConnectPane, ALostReplyCanBeCancelledAndTheNextConnectWorks) {
   CAssistantConnect& pane = f.Open();
   f.Click(kOnline);
   ASSERT_TRUE(PumpUntil([&] { return pane.WaitNotice() != nullptr; }, 30000)) << "no wait notice";
-  const QString waiting = FillTextArguments(GetLangText(17, 1041), {QStringLiteral("1"), QStringLiteral("20")});
+  const QString waiting = FillTextArguments(GetLangText(kLangGroupMessage, kConnectWaitReplyTextId),
+                                            {QStringLiteral("1"), QStringLiteral("20")});
   EXPECT_TRUE(waiting.startsWith(QStringLiteral("The equipment does not reply."))) << waiting.toStdString();
   EXPECT_EQ(pane.WaitNotice()->MessageText(), waiting);
   EXPECT_TRUE(PumpUntil(

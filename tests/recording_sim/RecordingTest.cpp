@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <ostream>
 
@@ -129,20 +131,28 @@ class Recording : public testsim::MeasureSimWorld, public testing::WithParamInte
 
   // A continuous run with the wave view open and U1, I1 on; the numeric
   // reports are converted as the data thread would. Returns the snapshots
-  // in conversion order once `done` holds (bounded).
-  std::vector<Words> Run(const std::function<bool(int numeric, int waveSets)>& done) {
+  // in conversion order once `done` holds (bounded). With `clock` (a
+  // session of the measured instrument) `madeBy` gets for each snapshot the
+  // instrument's update count once it was taken: the update it was read at
+  // is at most that.
+  std::vector<Words> Run(const std::function<bool(const std::vector<Words>& snapshots, int waveSets)>& done,
+                         simtest::Client* clock = nullptr) {
     for (int t : kTracesOn) cfg->MeasureViews.Wave[0].Ch[t] = 1;
     EXPECT_TRUE(MeasureViewSlots::Get().Register(6, MeasureViewSlot{}));
     std::vector<Words> snapshots;
+    madeBy.clear();
     waveSets.clear();
     int lastWaveNo = -1;
     EXPECT_EQ(Measure().StartMeasure(1), 0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!done(int(snapshots.size()), int(waveSets.size())) && std::chrono::steady_clock::now() < end) {
-      for (CMeasureMessage& m : TakeMeasureMessages()) {
+    while (!done(snapshots, int(waveSets.size())) && std::chrono::steady_clock::now() < end) {
+      std::deque<CMeasureMessage> messages = TakeMeasureMessages();
+      const qint64 updates = clock && !messages.empty() ? UpdateCount(*clock) : -1;
+      for (CMeasureMessage& m : messages) {
         if (m.code != kNumeric) continue;
         Measure().ConvertMeasureData(kNumeric, false);
         snapshots.push_back(Bits(Measure().GetLatestData().values));
+        madeBy.push_back(updates);
       }
       const std::vector<CMeasureData> waves = Measure().GetWaveStore();
       if (!waves.empty() && waves[0].dataNo != lastWaveNo) {
@@ -156,8 +166,19 @@ class Recording : public testsim::MeasureSimWorld, public testing::WithParamInte
     return snapshots;
   }
 
+  // The instrument's updates so far (":SIM:UPD:COUN?"), -1 when it does not
+  // answer in time.
+  static qint64 UpdateCount(simtest::Client& clock) {
+    bool ok = false;
+    clock.send(":SIM:UPD:COUN?");
+    const QByteArray reply = clock.readLine(30000, &ok);
+    EXPECT_TRUE(ok) << "timed out: the simulator did not tell its update count within 30 s";
+    return ok ? reply.trimmed().toLongLong() : -1;
+  }
+
   std::vector<std::vector<CMeasureData>> waveSets;
-  int firstSetAt = 0;  // snapshots converted when the first wave set came
+  std::vector<qint64> madeBy;  // per snapshot: the instrument's updates once it was taken
+  int firstSetAt = 0;          // snapshots converted when the first wave set came
 };
 
 }  // namespace
@@ -171,7 +192,9 @@ TEST_P(Recording, ADemoOfTheRecordingPlaysTheRecordedValuesInOrderLooping) {
     ASSERT_TRUE(Connect(sim, GetParam().kind));
     cfg->Settings.CreateBinary = 1;
     // Numeric records after the first wave set (and mostly before it too).
-    Run([&](int numeric, int sets) { return sets >= 1 && numeric >= std::max(4, firstSetAt + 3); });
+    Run([&](const std::vector<Words>& numeric, int sets) {
+      return sets >= 1 && int(numeric.size()) >= std::max(4, firstSetAt + 3);
+    });
     ASSERT_FALSE(waveSets.empty());
     dataFile = Measure().Recorder().DataFileName();
     Disconnect();
@@ -207,7 +230,15 @@ TEST_P(Recording, ADemoOfTheRecordingPlaysTheRecordedValuesInOrderLooping) {
   ASSERT_TRUE(demopackage::ExtractDemoPackage(entry.PackagePath, 0, demo, extracted));
   ASSERT_TRUE(extracted.Startable);
 
-  // Played back.
+  // Played back. The instrument the simulator stands for measures on its
+  // own clock: the update a block is read at is the one it has made by then,
+  // so a read that comes late finds a later update (the program numbers the
+  // updates and notes the one it missed), and a second read within one
+  // update finds the same. The replay serves update u the record u modulo
+  // the recording's length. Judged against the instrument's own update count
+  // (no assumption on how fast the program reads): each block is the record
+  // of an update at or after the one before and at most the count the
+  // instrument had reached once the block was taken.
   const std::size_t loop = numeric.size();
   InstallMeasurementHooks(*cfg);
   cfg->Settings.CreateBinary = 0;
@@ -215,6 +246,10 @@ TEST_P(Recording, ADemoOfTheRecordingPlaysTheRecordedValuesInOrderLooping) {
       {QStringLiteral("/EQ:") + QString::fromLatin1(GetParam().name),
        QStringLiteral("/DATA:\"") + extracted.ExtractedData + QLatin1Char('"')});
   ASSERT_TRUE(replay.ready()) << replay.errors().toStdString();
+  simtest::Client clock;
+  ASSERT_TRUE(clock.connectAndLogin(quint16(replay.simPort(0))));
+  const qint64 started = UpdateCount(clock);
+  ASSERT_GE(started, 0);
   ASSERT_TRUE(Connect(replay, GetParam().kind));
   auto isRecordedSet = [&](const std::vector<CMeasureData>& set) {
     if (set.size() != std::size_t(kSlots)) return false;
@@ -223,28 +258,41 @@ TEST_P(Recording, ADemoOfTheRecordingPlaysTheRecordedValuesInOrderLooping) {
                          [&](int t) { return Bits(set[std::size_t(t)].values) == s[std::size_t(t)]; });
     });
   };
-  const std::vector<Words> played = Run([&](int n, int) { return n >= int(2 * loop + 2) && waveSets.size() >= 2; });
-  ASSERT_GE(played.size(), 2 * loop + 2);
-  ASSERT_GE(waveSets.size(), 2u);
-
-  // Every block is a record, in the recorded order: each one a record after
-  // the one before (an update the program missed skips one), and the
-  // records run round the loop at least once.
-  qint64 at = -1;  // the record of the last block, counted on across the loops
-  qint64 first = -1;
-  for (std::size_t i = 0; i < played.size(); ++i) {
-    qint64 next = -1;
-    for (qint64 step = at < 0 ? 0 : 1; step <= qint64(loop) && next < 0; ++step) {
-      const qint64 k = at < 0 ? step : at + step;
-      if (SameRecord(played[i], numeric[std::size_t(k % qint64(loop))])) next = k;
+  // The update of each block: the first at or after the one before (the
+  // earliest that fits leaves the most room to the blocks after it).
+  qint64 at = started, first = -1;
+  std::size_t judged = 0;
+  QStringList faults;
+  auto follow = [&](const std::vector<Words>& played) {
+    for (; judged < played.size() && faults.isEmpty(); ++judged) {
+      const qint64 madeBy = this->madeBy[judged];
+      qint64 next = -1;
+      for (qint64 u = at; u <= madeBy && u < at + qint64(loop) && next < 0; ++u)
+        if (SameRecord(played[judged], numeric[std::size_t(u % qint64(loop))])) next = u;
+      if (next < 0) {
+        faults << QStringLiteral("block %1 is not the record of an update from %2 (the block before) to %3 (the "
+                                 "instrument's count once it was taken)")
+                      .arg(judged)
+                      .arg(at)
+                      .arg(madeBy);
+        return;
+      }
+      if (first < 0) first = next;
+      at = next;
     }
-    ASSERT_GE(next, 0) << "block " << i << " is no record of the recording";
-    if (first < 0) first = next;
-    at = next;
-  }
-  EXPECT_GE(at - first, qint64(loop)) << "the records loop";
-  EXPECT_LE(2 * (at - first - qint64(played.size() - 1)), qint64(played.size() - 1))
-      << "most blocks are the record right after the one before";
+  };
+  // Round the whole recording and into it again, with two wave sets.
+  const std::vector<Words> played = Run(
+      [&](const std::vector<Words>& blocks, int sets) {
+        follow(blocks);
+        return !faults.isEmpty() || (first >= 0 && at - first > qint64(loop) && sets >= 2);
+      },
+      &clock);
+  follow(played);
+  EXPECT_EQ(faults.join(u'\n').toStdString(), "");
+  ASSERT_FALSE(played.empty()) << "no block was read";
+  EXPECT_GT(at - first, qint64(loop)) << "the records run round the recording and into it again";
+  ASSERT_GE(waveSets.size(), 2u);
   // Every wave set the program read is a recorded one, also those that come
   // with the records before the first recorded set.
   for (std::size_t s = 0; s < waveSets.size(); ++s) EXPECT_TRUE(isRecordedSet(waveSets[s])) << "wave set " << s;
@@ -261,7 +309,8 @@ TEST_P(Recording, AFullDataFolderLeavesAFileEndingOnAWholeRecord) {
   });
   cfg->Settings.CreateBinary = 1;
   int afterFull = -1;
-  const std::vector<Words> snapshots = Run([&](int numeric, int) {
+  const std::vector<Words> snapshots = Run([&](const std::vector<Words>& blocks, int) {
+    const int numeric = int(blocks.size());
     if (afterFull < 0 && !MeasureRecorder::SwitchIsOn()) afterFull = numeric;
     return afterFull >= 0 && numeric >= afterFull + 2;
   });

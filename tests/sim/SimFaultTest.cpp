@@ -50,6 +50,22 @@ TEST(SimFaults, DelayedRepliesArriveLateAndInOrder) {
   EXPECT_LT(t.elapsed(), 1000);  // the count is used up
 }
 
+// A test that gives up on a late reply goes on in a new session: the late
+// reply is never read as the reply to its next query.
+TEST(SimFaults, ALateReplyGivenUpOnStaysWithItsSession) {
+  Fixture f;
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  c.send(":SIM:FAUL DELAY,1500,1");
+  bool timedOut = false;
+  EXPECT_TRUE(c.queryBlock(":SIM:STAT?", 100, &timedOut).isEmpty());
+  EXPECT_TRUE(timedOut);
+  ASSERT_TRUE(c.reconnect());
+  EXPECT_EQ(c.query(":SIM:ERR:COUN?", 10000), "0");
+  EXPECT_FALSE(c.queryBlock(":SIM:STAT?", 10000, &timedOut).isEmpty());
+  EXPECT_FALSE(timedOut);
+}
+
 TEST(SimFaults, BlockFaultsChangeWhatTheBlockCarries) {
   Fixture f;
   ASSERT_TRUE(f.started);

@@ -19,6 +19,8 @@ class Client {
   // Without delay: a short line after one not yet acknowledged goes out at
   // once instead of waiting for the acknowledgement (tens of milliseconds).
   bool connectTo(const QString& host, quint16 port) {
+    host_ = host;
+    port_ = port;
     socket.connectToHost(host, port);
     if (!socket.waitForConnected(5000)) return false;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -34,6 +36,15 @@ class Client {
   }
 
   bool connectAndLogin(quint16 port) { return connectTo(QStringLiteral("127.0.0.1"), port) && login(); }
+
+  // A new session in place of this one, logged in again: what the old one
+  // still had on its way (the late reply of a query given up on) is dropped
+  // with it, so it is never read as the reply to a later query. The
+  // session's own settings (the header mode, say) start again.
+  bool reconnect() {
+    socket.abort();
+    return connectTo(host_, port_) && login();
+  }
 
   void send(const QByteArray& line) { sendRaw(line + '\n'); }
   void sendRaw(const QByteArray& bytes) {
@@ -98,12 +109,14 @@ class Client {
   }
 
   // Sends a query and reads its definite-length block reply (and the LF);
-  // empty on a time-out or another reply.
-  QByteArray queryBlock(const QByteArray& query, int timeoutMs = 5000) {
+  // empty on a time-out (*timedOut true) or another reply.
+  QByteArray queryBlock(const QByteArray& query, int timeoutMs = 5000, bool* timedOut = nullptr) {
     send(query);
     QDeadlineTimer deadline(timeoutMs);
+    if (timedOut) *timedOut = false;
     auto need = [&](qint64 n) {
       while (socket.bytesAvailable() < n && !deadline.hasExpired()) socket.waitForReadyRead(50);
+      if (socket.bytesAvailable() < n && timedOut) *timedOut = true;
       return socket.bytesAvailable() >= n;
     };
     if (!need(2)) return {};
@@ -119,6 +132,10 @@ class Client {
   }
 
   QTcpSocket socket;
+
+ private:
+  QString host_;
+  quint16 port_ = 0;
 };
 
 // One simulated instrument of the given model, logged in, replies without

@@ -116,7 +116,9 @@ const simprofiles::Registration kQx410Profiles{
      .oneSecond = " 1.00E+00S",
      .halfSecond = " 0.50E+00S",
      .waveTimeBase = nullptr,
-     .fileValues = {"QX133", ":CONF:SCAL:PT:ELEM1?", "NAN"}},
+     .fileValues = {"QX133", ":CONF:SCAL:PT:ELEM1?", "NAN"},
+     // Like the QX110, no copy of its own: it says so and sends nothing.
+     .copyBetween = {.taken = true, .changes = {{":CONF:AVER:STAT 1", ":CONF:AVER:STAT?"}}, .copies = false}},
 };
 
 }  // namespace
