@@ -55,32 +55,40 @@ void runGuarded(const std::shared_ptr<WorkerThread::State>& state, const WorkerT
 WorkerThread::WorkerThread(QString name) : name_(std::move(name)) {}
 
 WorkerThread::~WorkerThread() {
-  if (!state_) return;
+  if (!state_ || letGo_) return;
+  // On a time-out Stop() has logged the overrun; the thread is handed over
+  // to itself.
   if (!Stop(destroyWaitMs_)) {
-    // Stop() has logged the overrun; hand the thread over to itself.
-    Stranded& s = stranded();
-    {
-      std::lock_guard<std::mutex> lock(s.m);
-      ++s.count;
-      state_->stranded = true;
-    }
-    // The thread may have finished just now; then it did not see the flag.
-    if (state_->finished.IsSet()) {
-      std::lock_guard<std::mutex> lock(s.m);
-      if (state_->stranded.exchange(false)) --s.count;
-      s.cv.notify_all();
-      if (state_->thread.joinable()) state_->thread.join();
-    } else {
-      state_->thread.detach();
-    }
+    LetEndOnItsOwn();
     return;
   }
   if (state_->thread.joinable()) state_->thread.join();
 }
 
+void WorkerThread::LetEndOnItsOwn() {
+  if (!state_ || letGo_ || !state_->thread.joinable()) return;
+  letGo_ = true;
+  Stranded& s = stranded();
+  {
+    std::lock_guard<std::mutex> lock(s.m);
+    ++s.count;
+    state_->stranded = true;
+  }
+  // The thread may have finished just now; then it did not see the flag.
+  if (state_->finished.IsSet()) {
+    std::lock_guard<std::mutex> lock(s.m);
+    if (state_->stranded.exchange(false)) --s.count;
+    s.cv.notify_all();
+    if (state_->thread.joinable()) state_->thread.join();
+  } else {
+    state_->thread.detach();
+  }
+}
+
 bool WorkerThread::Start(Function fn) {
   if (IsRunning()) return false;
   if (state_ && state_->thread.joinable()) state_->thread.join();
+  letGo_ = false;
   auto state = std::make_shared<State>();
   state->control.name_ = name_;
   state_ = state;

@@ -63,6 +63,14 @@ class WorkerThread {
   bool Join(DWORD timeoutMs);
   bool IsRunning() const;
 
+  // Lets a thread that did not end within its bound end on its own, as
+  // when the object goes while it runs: it is detached and counted as
+  // stranded until it ends (the process waits for it, bounded, before it
+  // ends); a thread that has ended is joined now. The object stays (its
+  // owner may keep it for what the thread shares), but no longer waits for
+  // the thread when it goes.
+  void LetEndOnItsOwn();
+
   // How long the destructor waits for a thread that was not stopped
   // (default kDestroyWaitMs).
   void SetDestroyWait(DWORD ms) { destroyWaitMs_ = ms; }
@@ -78,6 +86,7 @@ class WorkerThread {
  private:
   QString name_;
   DWORD destroyWaitMs_ = kDestroyWaitMs;
+  bool letGo_ = false;  // the thread was left to end on its own
   std::shared_ptr<State> state_;
 };
 

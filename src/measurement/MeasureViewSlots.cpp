@@ -94,6 +94,9 @@ std::optional<MeasureViewSlot> MeasureViewSlots::Take(int slot) {
 }
 
 void MeasureViewSlots::KeepRunning(MeasureViewThread thread) {
+  // Nothing waits for it any more: it ends on its own and is joined then,
+  // or waited for (bounded) when the process ends, never left unjoined.
+  if (thread.thread) thread.thread->LetEndOnItsOwn();
   std::lock_guard lock(table().mutex);
   table().Reap();
   table().kept.push_back(std::move(thread));

@@ -53,7 +53,8 @@ class MeasureViewSlots {
   bool Post(int slot, fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);
   // Removes the slot's entry and hands it over (closing a view).
   std::optional<MeasureViewSlot> Take(int slot);
-  // Keeps a thread whose stop timed out until it has ended.
+  // Keeps a thread whose stop timed out until it has ended; the thread
+  // ends on its own (fw::WorkerThread::LetEndOnItsOwn).
   void KeepRunning(MeasureViewThread thread);
   int KeptCount() const;
   // Every slot empty (tests, shutdown).

@@ -1,9 +1,11 @@
 #include "views/CBarSetupDlg.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/LangText.h"
 #include "core/BarViewSetting.h"
 #include "core/CConfigData.h"
@@ -12,6 +14,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
+#include "measurement/CMeasure.h"
 #include "views/BarViewCompute.h"
 
 namespace {
@@ -263,13 +266,26 @@ void CBarSetupDlg::setParam() {
   QStringList elements;
   eq->GetElementSigmaNameList(elements, true);
   bool anyShown = false;
+  int functions[kBarTraces] = {};
+  int traceElements[kBarTraces] = {};
   for (int i = 0; i < kBarTraces; ++i) {
-    s->RangeState[i] = -1;
+    functions[i] = getTargetPosition(QStringList(), list_.GetItemText(i, ColFunction));
+    const qsizetype e = elements.indexOf(list_.GetItemText(i, ColElement));
+    traceElements[i] = eq->GetElementIndexByCount(static_cast<int>(e < 0 ? elements.size() : e));
+  }
+  {
+    // The measurement thread latches the traces' items under the engine's
+    // acquisition lock with each block.
+    std::lock_guard acquisition(AppState::Get().LockTable[measurelock::kAcquisition]);
+    for (int i = 0; i < kBarTraces; ++i) {
+      s->RangeState[i] = -1;
+      s->Function[i] = functions[i];
+      s->Element[i] = traceElements[i];
+    }
+  }
+  for (int i = 0; i < kBarTraces; ++i) {
     s->Trace[i] = list_.GetCheck(i) ? 1 : 0;
     anyShown = anyShown || s->Trace[i] == 1;
-    s->Function[i] = getTargetPosition(QStringList(), list_.GetItemText(i, ColFunction));
-    const qsizetype e = elements.indexOf(list_.GetItemText(i, ColElement));
-    s->Element[i] = eq->GetElementIndexByCount(static_cast<int>(e < 0 ? elements.size() : e));
     s->VZoom[i] = list_.GetItemText(i, ColZoom).toFloat();
     const qsizetype t = scaleNames_.indexOf(list_.GetItemText(i, ColScale));
     s->YScaleType[i] = static_cast<int>(t < 0 ? scaleNames_.size() : t);

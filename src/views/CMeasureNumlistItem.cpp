@@ -113,7 +113,13 @@ bool CMeasureNumlistItem::CreateColumns(CEquipment& model, const NumericListView
 void CMeasureNumlistItem::publishBasis() {
   const NumericListViewSetting* s = Setting();
   std::shared_ptr<const RowsBasis> basis;
-  if (s) basis = std::make_shared<const RowsBasis>(RowsBasis{GetViewEquipment(), *s, orderNames_});
+  if (s) {
+    // The record is copied under the engine's acquisition lock: the
+    // measurement thread latches the order lines' items from it under that
+    // lock with each block and writes their selections back.
+    std::lock_guard acquisition(AppState::Get().LockTable[measurelock::kAcquisition]);
+    basis = std::make_shared<const RowsBasis>(RowsBasis{GetViewEquipment(), *s, orderNames_});
+  }
   basis_ = basis;
   std::lock_guard lock(textSource_->lock);
   textSource_->basis = std::move(basis);

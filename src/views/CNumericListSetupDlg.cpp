@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/CQxException.h"
 #include "base/LangText.h"
 #include "controls/CheckBoxImages.h"
@@ -24,6 +27,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "measurement/CMeasure.h"
 #include "views/BarViewCompute.h"
 #include "views/NumericItemSelection.h"
 #include "views/NumericListOrderTables.h"
@@ -561,11 +565,23 @@ void CNumericListSetupDlg::setParam() {
     r->FuncFunction[i] = FindFunction(functionRows, DataList.GetItemText(i, 1));
     r->FuncElement[i] = elementOf(DataList.GetItemText(i, 2));
   }
-  for (int j = 0; j < kOrderRows && j < OrderList.GetItemCount(); ++j) {
-    r->OrderDataIndex[j] = -1;
-    r->OrderTrace[j] = OrderList.GetCheck(j) ? 1 : 0;
-    r->OrderFunction[j] = FindFunction(orderFunctionRows, OrderList.GetItemText(j, 1));
-    r->OrderElement[j] = elementOf(OrderList.GetItemText(j, 2));
+  struct OrderLine {
+    int trace, function, element;
+  };
+  std::vector<OrderLine> lines;
+  for (int j = 0; j < kOrderRows && j < OrderList.GetItemCount(); ++j)
+    lines.push_back({OrderList.GetCheck(j) ? 1 : 0, FindFunction(orderFunctionRows, OrderList.GetItemText(j, 1)),
+                     elementOf(OrderList.GetItemText(j, 2))});
+  {
+    // The measurement thread latches the order lines' items under the
+    // engine's acquisition lock with each block.
+    std::lock_guard acquisition(AppState::Get().LockTable[measurelock::kAcquisition]);
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      r->OrderDataIndex[j] = -1;
+      r->OrderTrace[j] = lines[j].trace;
+      r->OrderFunction[j] = lines[j].function;
+      r->OrderElement[j] = lines[j].element;
+    }
   }
   if (CConfigData* config = AppServices::Get().Config())
     barview::RebuildHarmonicItems((analyze ? config->AnalyzeViews : config->MeasureViews).Bar[equipment], *r);
@@ -857,7 +873,13 @@ fw::INT_PTR OpenNumericListSetup(bool analyze, int equipment, fw::Wnd* owner) {
     return fw::IDCANCEL;
   }
   NumericListViewSetting& setting = (analyze ? config->AnalyzeViews : config->MeasureViews).NumericList[equipment];
-  const NumericListViewSetting opened = setting;
+  // The record is copied and put back under the engine's acquisition lock,
+  // under which the measurement thread latches its order lines.
+  fw::CriticalSection& acquisition = AppState::Get().LockTable[measurelock::kAcquisition];
+  const NumericListViewSetting opened = [&] {
+    std::lock_guard lock(acquisition);
+    return setting;
+  }();
   CNumericListSetupDlg dialog(owner);
   dialog.analyze = analyze ? 1 : 0;
   dialog.equipment = equipment;
@@ -869,7 +891,10 @@ fw::INT_PTR OpenNumericListSetup(bool analyze, int equipment, fw::Wnd* owner) {
   // Whatever the dialog wrote while open (font requests, the order
   // condition, an Apply) goes back to how it was.
   const int appliedFont = setting.Font;
-  setting = opened;
+  {
+    std::lock_guard lock(acquisition);
+    setting = opened;
+  }
   if (!dialog.Applied()) return fw::IDCANCEL;
   if (setting.Font != appliedFont) setting.FontChanged[0] = setting.FontChanged[1] = 1;
   setting.Changed = 1;

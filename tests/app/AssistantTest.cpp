@@ -25,6 +25,7 @@
 #include "shell/ViewManagerClasses.h"
 #include "support/FakeEquipment.h"
 #include "support/MeasureThreadStub.h"
+#include "support/WaitUntil.h"
 
 namespace assistant_test_names {
 
@@ -326,15 +327,21 @@ TEST_F(Assistant, LeavingMeasureModeStopsTheViewThreadsAndKeepsOneThatDoesNotEnd
   slot = MeasureViewSlot{};
   w_.app.OpenMeasureViews = 1;
   const int kept = MeasureViewSlots::Get().KeptCount();
+  const int stranded = fw::WorkerThread::StrandedCount();
   panel().ViewThreadWaitMs = 200;
   panel().EndThreadOfView();
   EXPECT_TRUE(ending.expired()) << "the ended thread is gone";
   EXPECT_EQ(MeasureViewSlots::Get().KeptCount(), kept + 1);
+  // The kept thread is left to end on its own: the process waits for it
+  // (bounded) before it ends, and nothing is left unjoined once it has.
+  EXPECT_EQ(fw::WorkerThread::StrandedCount(), stranded + 1);
   EXPECT_TRUE(Logged("Time Out\tStuck"));
   EXPECT_TRUE(Logged("Numeric MeasureUpdateThread End\tview = 0"));
   ASSERT_TRUE(MeasureViewSlots::Get().Exists(0)) << "the view stays registered";
   EXPECT_TRUE(MeasureViewSlots::Get().Find(0)->threads.empty());
   release->store(true);
+  EXPECT_TRUE(testwait::Until([&] { return fw::WorkerThread::StrandedCount() == stranded; }));
+  EXPECT_EQ(MeasureViewSlots::Get().KeptCount(), kept);
 }
 
 TEST_F(Assistant, TheBarIsEightySixPixelsWideAndTheAnalyzeStepIsNeverShown) {

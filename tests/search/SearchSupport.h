@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../brimlink/Pty.h"
@@ -132,6 +133,26 @@ class SearchFixture : public ::testing::Test {
 // from a table. A hook sees every line first.
 class PtyInstrument {
  public:
+  // A hook's lifetime: while it lives the instrument's thread calls the
+  // hook with each line; once it is gone the hook is called no more and no
+  // call is still running. A hook that captures a test's locals is kept
+  // in that test's body, so that the instrument's thread, which outlives
+  // the body, never reaches its frame after the body returned.
+  class Hook {
+   public:
+    explicit Hook(PtyInstrument& instrument) : instrument_(&instrument) {}
+    Hook(Hook&& other) noexcept : instrument_(std::exchange(other.instrument_, nullptr)) {}
+    Hook(const Hook&) = delete;
+    Hook& operator=(const Hook&) = delete;
+    Hook& operator=(Hook&&) = delete;
+    ~Hook() {
+      if (instrument_) instrument_->EndHook();
+    }
+
+   private:
+    PtyInstrument* instrument_;
+  };
+
   explicit PtyInstrument(std::string identification, std::string option = "")
       : ident_(std::move(identification)), option_(std::move(option)) {
     if (!pty_.ok()) return;
@@ -147,9 +168,10 @@ class PtyInstrument {
 
   bool ok() const { return pty_.ok(); }
   const std::string& slave() const { return pty_.slave(); }
-  void OnLine(std::function<void(const std::string&)> hook) {
+  [[nodiscard]] Hook OnLine(std::function<void(const std::string&)> hook) {
     std::lock_guard lock(mutex_);
     hook_ = std::move(hook);
+    return Hook(*this);
   }
   std::vector<std::string> Lines() const {
     std::lock_guard lock(mutex_);
@@ -162,18 +184,29 @@ class PtyInstrument {
   }
 
  private:
+  // Ends the hook: waits for a call in progress (the hook may call
+  // Lines()).
+  void EndHook() {
+    std::lock_guard calling(hookCall_);
+    std::lock_guard lock(mutex_);
+    hook_ = nullptr;
+  }
+
   void Run() {
     std::string line;
     while (!stop_) {
       if (!pty_.ReadLine(line, 20)) continue;
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::function<void(const std::string&)> hook;
       {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-        hook = hook_;
+        std::lock_guard calling(hookCall_);
+        std::function<void(const std::string&)> hook;
+        {
+          std::lock_guard lock(mutex_);
+          lines_.push_back(line);
+          hook = hook_;
+        }
+        if (hook) hook(line);
       }
-      if (hook) hook(line);
       if (line == "*IDN?") pty_.Write(ident_ + "\n");
       if (line == "*OPT?") pty_.Write(option_ + "\n");
     }
@@ -185,6 +218,7 @@ class PtyInstrument {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   mutable std::mutex mutex_;
+  std::mutex hookCall_;  // held while the hook runs
   std::function<void(const std::string&)> hook_;
   std::vector<std::string> lines_;
 };

@@ -77,7 +77,7 @@ TEST_F(SerialSearch, CancelDuringTheProbeKeepsWhatWasFoundAndClearsTheRequest) {
   PtyInstrument& third = Add(3, "PELMORA,QX7304,S3,F2.41");
   // The wait dialog's Abort, pressed while the second port is probed.
   bool pressed = false;
-  second.OnLine([&](const std::string& line) {
+  const PtyInstrument::Hook abort = second.OnLine([&](const std::string& line) {
     if (line == "*IDN?" && !pressed) pressed = AppState::Get().SearchCancelRequested = true;
   });
   CEquipment eq;
@@ -95,7 +95,7 @@ TEST_F(SerialSearch, CancelDuringTheEntriesKeepsTheRecordsAcceptedSoFar) {
   PtyInstrument& second = Add(2, "PELMORA,QX7304,S2,F2.41");
   // Abort while the first instrument is identified (the probe never asks
   // for options).
-  first.OnLine([](const std::string& line) {
+  const PtyInstrument::Hook abort = first.OnLine([](const std::string& line) {
     if (line == "*OPT?") AppState::Get().SearchCancelRequested = true;
   });
   std::vector<ConnectionSetting> list;
