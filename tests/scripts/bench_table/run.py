@@ -20,8 +20,12 @@ if listing.returncode != 0:
 programs = set()
 for test in json.loads(listing.stdout).get("tests", []):
     command = test.get("command") or []
-    if command:
-        programs.add(os.path.basename(command[0]))
+    # A benchmark run through a wrapper (the start dialog's, through the
+    # script that gives it an X display) is the first program of the build
+    # on its command line.
+    built = [part for part in command if os.path.realpath(part).startswith(os.path.realpath(build) + os.sep)]
+    if built or command:
+        programs.add(os.path.basename((built or command)[0]))
 if not programs:
     sys.exit("no test carries the label bench")
 
