@@ -53,7 +53,8 @@ TEST_P(WaveTimeDiv, TheViewLabelsTheTimePerDivisionTheInstrumentsSettingsGive) {
   ASSERT_TRUE(StartAndConnect(args, 1, "500.0E-03", first)) << sim.errors().toStdString();
   QString expected = QString::fromLatin1(p.shown);
   if (p.observationMs > 0) {
-    ASSERT_EQ(Control(0).query(":WAV:OBS?").trimmed().toInt(), p.observationMs) << "the instrument took no observation time";
+    ASSERT_EQ(Control(0).query(":WAV:OBS?").trimmed().toInt(), p.observationMs)
+        << "the instrument took no observation time";
   } else {
     const double ms = Control(0).query(":DISP:WAVE:TDIV?").trimmed().toDouble() * 1000.0;
     ASSERT_GT(ms, 0.0);
@@ -95,7 +96,8 @@ std::vector<simprofiles::Needs> OnePerFamily() {
   std::vector<simprofiles::Needs> out;
   std::set<ModelFamily> seen;
   for (const simprofiles::Needs& n : Profiles())
-    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind); row && seen.insert(row->Family).second)
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind);
+        row && seen.insert(row->Family).second)
       out.push_back(n);
   return out;
 }
