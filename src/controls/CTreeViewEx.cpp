@@ -204,8 +204,7 @@ void CTreeViewEx::OnTreeCustomDraw(fw::NMHDR* header, fw::LRESULT* result) {
     case fw::CDDS_PREPAINT:
       // A cut label is fitted after this paint (a width changed while the
       // tree paints would paint it again at once).
-      if (!fitPosted_ && anyColumnCut() && fw::PostMessage(GetSafeHwnd(), fw::WM_RELAYOUT, 0, 0))
-        fitPosted_ = true;
+      if (!fitPosted_ && anyColumnCut() && fw::PostMessage(GetSafeHwnd(), fw::WM_RELAYOUT, 0, 0)) fitPosted_ = true;
       *result = fw::CDRF_NOTIFYITEMDRAW;
       return;
     case fw::CDDS_ITEMPREPAINT: *result = fw::CDRF_NOTIFYPOSTPAINT; return;
@@ -248,8 +247,12 @@ int CTreeViewEx::fitWidth(int column) const {
   const int need = GetColumnTextWidth(tree_.GetRootItem(), column, 0) + kFitMargin;
   if (need <= width) return 0;
   if (column > 0) return need;
+  // The label column takes the room beside the other columns, so that they
+  // stay in sight; once they reach past the view, the view scrolls anyway
+  // and the labels show whole.
   const int room = clientWidth() - (totalWidth_ - width);
-  if (room <= width) return 0;
+  if (room < width) return need;
+  if (room == width) return 0;
   return std::min(need, room);
 }
 

@@ -49,7 +49,8 @@ class CTreeViewEx : public fw::View {
   int GetColumnTextWidth(fw::HTREEITEM item, int column, int depth) const;
   // A column grows to the widest text it shows (as a divider double click
   // fits it): the label column as far as the room beside the other columns
-  // allows, a value column as far as its text needs (the view scrolls). A
+  // allows, or as far as its text needs when they already reach past the
+  // view; a value column as far as its text needs (the view scrolls). A
   // column never shrinks here, and keeps its width once the operator sized
   // it; a hidden column (width 0) stays hidden. Asked for by each paint
   // that finds a text cut.

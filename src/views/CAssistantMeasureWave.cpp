@@ -424,6 +424,18 @@ void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const s
 }
 
 void CAssistantMeasureWave::OnEquipmentChanged() {
+  // The picked instrument is shown from now on: its wave settings (a QX410
+  // family model labels its observation time) are read as at the view's
+  // start, and the windows span its points, whatever the instrument before
+  // it held.
+  EquipmentEntry entry;
+  CConfigData* config = AppServices::Get().Config();
+  if (config && config->GetEquipmentEntry(GetViewEquipment(), entry) && entry.Equipment) {
+    readTimeDiv(*entry.Equipment);
+    const auto points = static_cast<fw::UINT>(entry.Equipment->GetWavePointNum());
+    for (auto& graph : graphs_)
+      if (graph) graph->SetWavePointCount(points);
+  }
   if (WaveViewSetting* s = Setting()) layoutGraphs(s->Windows);
   updateGraph(0, 0);
 }

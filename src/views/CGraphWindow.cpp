@@ -67,6 +67,13 @@ ViewSettingSet* CGraphWindow::ViewSettings() const {
   return IsAnalyzeWindow() ? &config->AnalyzeViews : &config->MeasureViews;
 }
 
+void CGraphWindow::SetWavePointCount(fw::UINT points) {
+  if (kind != GraphWave || pointCount == points) return;
+  pointCount = points;
+  xSpan = static_cast<float>(points);
+  Invalidate(false);
+}
+
 int CGraphWindow::Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id, fw::UINT points) {
   parentView = parent;
   EquipmentEntry entry;

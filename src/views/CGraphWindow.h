@@ -107,6 +107,9 @@ class CGraphWindow : public fw::Wnd {
   // pointCount: samples per channel of a wave window.
   int Create(fw::DWORD style, const fw::RECT& rect, fw::Wnd* parentView, fw::UINT id, fw::UINT pointCount);
   using fw::Wnd::Create;
+  // A wave window's samples per channel, when its view shows another
+  // instrument: the window's time axis spans that many. UI thread.
+  void SetWavePointCount(fw::UINT points);
 
   // The kind lock, for a scoped guard: std::lock_guard lock(w.FieldsLock()).
   fw::CriticalSection& FieldsLock() const;

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "base/AppServices.h"
+#include "base/LangText.h"
 #include "controls/CTreeComboBox.h"
 #include "controls/CTreeCtrlEx.h"
 #include "controls/CTreeDateEditors.h"
@@ -16,6 +17,7 @@
 #include "controls/CTreeViewEx.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
+#include "framework/ui/DC.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/Menu.h"
@@ -748,7 +750,10 @@ TEST(CTreeViewEx, ACutLabelWidensItsColumnWithinTheRoomOfTheView) {
     const char* name;
     int viewWidth;
     bool sizedByTheOperator;
-  } cases[] = {{"room enough", 1200, false}, {"little room", 560, false}, {"sized by the operator", 1200, true}};
+  } cases[] = {{"room enough", 1200, false},
+               {"little room", 560, false},
+               {"value columns past the view", 400, false},
+               {"sized by the operator", 1200, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TreeFixture f;
@@ -768,10 +773,51 @@ TEST(CTreeViewEx, ACutLabelWidensItsColumnWithinTheRoomOfTheView) {
     deliverPosted();
     const int need = f.view->GetColumnTextWidth(f.tree().GetRootItem(), 0, 0) + CTreeViewEx::kFitMargin;
     const int room = c.viewWidth - 4 * 90;
-    const int expected = c.sizedByTheOperator ? 140 : std::min(need, room);
+    // Where the value columns reach past the view it scrolls anyway: the
+    // label takes its whole width.
+    const int expected = c.sizedByTheOperator ? 140 : room < 140 ? need : std::min(need, room);
     EXPECT_GT(need, 200);
     EXPECT_EQ(f.view->GetColumnWidth(0), expected);
     EXPECT_EQ(f.config.TreeColumnWidths.empty() ? 140 : f.config.TreeColumnWidths[0], expected);
+  }
+}
+
+// The range tree's deepest captions, "Peak Over Jump" under a current
+// range's input group, in English and Japanese: in a tree whose value
+// columns reach past the view (two instruments of four elements), each is
+// drawn whole, never cut short with an ellipsis.
+TEST(CTreeViewEx, TheDeepestRangeCaptionsShowWholeWhereTheValueColumnsReachPastTheView) {
+  const auto text = [](int id, bool japanese) {
+    for (const LangTextRow& row : LangTextTable)
+      if (row.Group == 3 && row.Id == id) return QString::fromUtf16(japanese ? row.Japanese : row.English);
+    return QString();
+  };
+  for (const bool japanese : {false, true}) {
+    SCOPED_TRACE(japanese ? "Japanese" : "English");
+    TreeFixture f;
+    // Range, Range Configuration, Current Range, Input Element(50A), Peak
+    // Over Jump: the path of the range panel's tree.
+    fw::HTREEITEM parent = f.root;
+    for (const int id : {264, 271, 274, 275}) parent = f.add(parent, {text(id, japanese)}, 2, id);
+    ASSERT_FALSE(text(276, japanese).isEmpty());
+    const fw::HTREEITEM jump = f.add(parent, {text(276, japanese), QStringLiteral("OFF")}, 2, 276);
+    f.host.GetWidget()->resize(400, 300);
+    f.view->MoveWindow(0, 0, 400, 300);
+    f.view->GetWidget()->grab();  // a paint
+    deliverPosted();
+    f.view->GetWidget()->grab();
+
+    // The label is drawn from its text rectangle's left edge to 4 pixels
+    // short of the column's edge, with 2 pixels on each side of the text.
+    fw::RECT label;
+    ASSERT_TRUE(f.tree().GetItemRect(jump, &label, true));
+    fw::DC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(fw::GetStockFont(fw::DEFAULT_GUI_FONT));
+    const int textWidth = dc.GetTextExtent(text(276, japanese)).cx;
+    EXPECT_LE(label.left + 2 + textWidth, f.view->GetColumnWidth(0) - 4 - 2)
+        << "\"" << text(276, japanese).toStdString() << "\" is cut in a label column " << f.view->GetColumnWidth(0)
+        << " pixels wide";
   }
 }
 
