@@ -13,6 +13,7 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/ModelAbilities.h"
 #include "measurement/ValueText.h"
 #include "views/CGraphWindow.h"
@@ -142,7 +143,9 @@ void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry)
   if (!IsAnalyzeWindow() && config && config->GetEquipmentEntry(config->MeasureEquipmentIndex(), measure) &&
       measure.Equipment) {
     a.measureModel = true;
-    a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial();
+    // The integration state it is made of is the auto-range thread's to
+    // write while measuring (docs/threads-and-ipc.md, rule 4).
+    WithCommLock([&] { a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial(); });
   }
   if (!a.model) return;
   CEquipment& model = *entry.Equipment;
