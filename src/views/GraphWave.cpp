@@ -13,7 +13,6 @@
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
-#include "instrument/CommLock.h"
 #include "instrument/ModelAbilities.h"
 #include "measurement/ValueText.h"
 #include "views/CGraphWindow.h"
@@ -143,9 +142,7 @@ void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry)
   if (!IsAnalyzeWindow() && config && config->GetEquipmentEntry(config->MeasureEquipmentIndex(), measure) &&
       measure.Equipment) {
     a.measureModel = true;
-    // The integration state it is made of is the auto-range thread's to
-    // write while measuring (docs/threads-and-ipc.md, rule 4).
-    WithCommLock([&] { a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial(); });
+    a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial();
   }
   if (!a.model) return;
   CEquipment& model = *entry.Equipment;
