@@ -52,10 +52,12 @@ EquipmentEntry entryFromSetting(const ConnectionSetting& s) {
 
 // An entry as a thread that a running connect work excludes sees it: no
 // objects (docs/threads-and-ipc.md, "Data that several threads touch").
-void hideObjectsFromExcluded(EquipmentEntry& e) {
-  if (!ConnectWorkScope::ExcludesThisThread()) return;
+void hideObjects(EquipmentEntry& e) {
   e.Comm = nullptr;
   e.Equipment = nullptr;
+}
+void hideObjectsFromExcluded(EquipmentEntry& e) {
+  if (ConnectWorkScope::ExcludesThisThread()) hideObjects(e);
 }
 
 // A model and its holder taken out of the registry, waiting to be deleted.
@@ -173,7 +175,10 @@ EquipmentRegistryMap CConfigData::GetEquipmentEntries() const {
     std::lock_guard lock(registry_->RegistryLock);
     copy = registry_->entries;
   }
-  for (auto& [index, entry] : copy) hideObjectsFromExcluded(entry);
+  // One answer for the whole copy: a walk over it never sees some models
+  // hidden and the others shown.
+  if (ConnectWorkScope::ExcludesThisThread())
+    for (auto& [index, entry] : copy) hideObjects(entry);
   return copy;
 }
 
@@ -336,7 +341,8 @@ void WriteEquipmentKeys(CIniFileMap& map, const QString& section, const QString&
 void CConfigData::WriteEquipmentSection(const QString& file) {
   const QString target = TargetFile(file);
   CIniFileMap map;
-  for (int n = 1; n <= kMaxEquipments; ++n) map.WriteProfileString(equipmentSection(n), std::nullopt, std::nullopt, target);
+  for (int n = 1; n <= kMaxEquipments; ++n)
+    map.WriteProfileString(equipmentSection(n), std::nullopt, std::nullopt, target);
   int count = 0;
   for (const auto& [index, e] : GetEquipmentEntries()) {
     if (++count > kMaxEquipments) break;

@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <stdexcept>
-
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/CIniFileMap.h"
+#include "base/HandedConnectWork.h"
 #include "base/LangText.h"
 #include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
@@ -81,7 +82,7 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
   // A late reply is told in the dialog, whose Cancel gives the worker's
   // waits up; the dialog outlives the worker (joined below).
   ReplyWaitNotice* notice = &dialog.Notice();
-  const bool started = worker_->Start([this, body, self, notice] {
+  const std::function<void()> run = [this, body, notice] {
     const ReplyWaitWatchScope watching(notice);
     try {
       (this->*body)();
@@ -92,9 +93,27 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
       workerFailed_ = true;
       LogAssistantFile(QStringLiteral("Worker"), QStringLiteral("Exception"), LogError);
     }
-    // The end goes to the pane, which ends the dialog on its own thread.
+  };
+  // The end goes to the pane, which ends the dialog on its own thread.
+  const std::function<void()> then = [self, body] {
     fw::PostMessage(self, body == &CAssistantFile::saveFileThread ? fw::WM_FILE_SAVED : fw::WM_FILE_LOADED, 0, 0);
-  });
+  };
+  // A load of the instruments' settings writes the models while the
+  // window's idle passes run behind the dialog: it owns them as a connect
+  // does (docs/threads-and-ipc.md, "Data that several threads touch",
+  // rule 3) until this thread has taken its end. A save and a load of the
+  // views' settings only read them.
+  HandedConnectWork work;
+  bool started = false;
+  if (body == &CAssistantFile::loadEquipmentSettingsThread) {
+    work.Begin();
+    started = worker_->Start(work.ForWorker(run, then));
+  } else {
+    started = worker_->Start([run, then] {
+      run();
+      then();
+    });
+  }
   if (!started) {
     workerFailed_ = true;
     dialog.EndDialog(fw::IDOK);
@@ -102,6 +121,7 @@ void CAssistantFile::runBehindWaitDialog(const QString& text, void (CAssistantFi
   dialog.DoModal();
   waitDialog_ = nullptr;
   worker_->Join(600000);
+  work.End();
   waitCancelled_ = dialog.Notice().Cancelled();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/AppServices.h"
+#include "base/HandedConnectWork.h"
 #include "controls/CGroupBoxEx.h"
 #include "controls/CIconButton.h"
 #include "controls/CListCtrlEx.h"
@@ -84,12 +85,11 @@ class CAssistantConnect : public fw::FormView {
   bool resolveEtherAddresses();
   bool verifyRowsFound();
   void registerCheckedRows();
-  // The worker's body (no widget): connect or disconnect, then end `work`
-  // (the connect work this thread counted before it started the worker)
-  // and post WM_CONNECT_DONE with the result; an exception is logged and
-  // reported (a connect as failed, a disconnect as done with the registry
-  // cleared).
-  void ConnectThreadProc(std::unique_ptr<ConnectWorkScope> work);
+  // The worker's body (no widget): connect or disconnect; the result. An
+  // exception is logged and reported (a connect as failed, a disconnect as
+  // done with the registry cleared). The worker posts WM_CONNECT_DONE with
+  // it once its hold of the work (work_) has ended.
+  bool ConnectThreadProc();
   void OnConnectDone(bool result);
   // The program ends: a connect or disconnect under way is given up (its
   // waits for replies end within a slice) and waited for, so that nothing
@@ -157,6 +157,10 @@ class CAssistantConnect : public fw::FormView {
   CIconButton upButton_, downButton_;
   CListCtrlEx list_;
   CConnectGraph graph_;
+  // The worker's connect or disconnect, counted on this thread from before
+  // the worker starts until this thread takes its end (OnConnectDone).
+  // Declared before the worker, which goes first.
+  HandedConnectWork work_;
   std::unique_ptr<fw::WorkerThread> worker_;
   std::shared_ptr<ConnectProgressWindows> progress_;
   std::unique_ptr<CConnectWaitDlg> waitNotice_;

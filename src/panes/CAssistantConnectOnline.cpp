@@ -175,8 +175,9 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     HoldMainWindow(true);
     // The worker's connect or disconnect owns the models from here on:
     // counted on this thread before the worker runs, so that this thread
-    // reads nothing of a model the worker may be writing.
-    auto work = std::make_unique<ConnectWorkScope>(ConnectWorkScope::OnAnotherThread{});
+    // reads nothing of a model the worker may be writing, and ended here
+    // when this thread takes the worker's end.
+    work_.Begin();
     // Connect registers the rows on this thread: the registry changes only
     // here and on the worker, never on both at once.
     if (online_) registerCheckedRows();
@@ -185,14 +186,13 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
     if (online_) SetTimer(kWaitTimer, kWaitTimerMs);
     worker_ = std::make_unique<fw::WorkerThread>(QStringLiteral("ConnectThreadProc"));
     ++workersStarted_;
-    // The worker ends the work; a worker that never ran leaves it to this
-    // thread.
-    ConnectWorkScope* handed = work.get();
-    if (worker_->Start([this, handed] { ConnectThreadProc(std::unique_ptr<ConnectWorkScope>(handed)); })) {
-      work.release();
-    } else {
-      work.reset();
-      fw::PostMessage(GetSafeHwnd(), fw::WM_CONNECT_DONE, 0, 0);
+    const fw::HWND self = GetSafeHwnd();
+    auto result = std::make_shared<bool>(false);
+    if (!worker_->Start(
+            work_.ForWorker([this, result] { *result = ConnectThreadProc(); },
+                            [self, result] { fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, *result ? 1 : 0); }))) {
+      work_.End();
+      fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, 0);
     }
   } else {
     busy_ = false;
@@ -200,8 +200,7 @@ void CAssistantConnect::OnBnClickedButtonOnline() {
   LogOnline(QStringLiteral("End"));
 }
 
-void CAssistantConnect::ConnectThreadProc(std::unique_ptr<ConnectWorkScope> work) {
-  const fw::HWND self = GetSafeHwnd();
+bool CAssistantConnect::ConnectThreadProc() {
   bool result = false;
   if (online_) {
     try {
@@ -225,9 +224,7 @@ void CAssistantConnect::ConnectThreadProc(std::unique_ptr<ConnectWorkScope> work
     if (CConfigData* cfg = AppConfig()) cfg->ClearEquipments();
     result = true;
   }
-  // What the work wrote is published before the window hears it ended.
-  work.reset();
-  fw::PostMessage(self, fw::WM_CONNECT_DONE, 0, result ? 1 : 0);
+  return result;
 }
 
 bool CAssistantConnect::EndWork() {
@@ -238,7 +235,11 @@ bool CAssistantConnect::EndWork() {
   };
   log(QStringLiteral("Cancel"), LogInformation);
   if (progress_) progress_->RequestCancel();
-  if (worker_->Join(kEndWorkWaitMs)) return true;
+  if (worker_->Join(kEndWorkWaitMs)) {
+    // Its end may never be taken now: the window's hold goes with it.
+    work_.End();
+    return true;
+  }
   log(QStringLiteral("Time Out"), LogError);
   return false;
 }
@@ -252,6 +253,8 @@ void CAssistantConnect::OnConnectDone(bool result) {
     worker_->Join(60000);
     worker_.reset();
   }
+  // The window reads the models again from here on, all at once.
+  work_.End();
   KillTimer(kWaitTimer);
   if (waitNotice_) waitNotice_->Close();
   if (progress_) progress_->ShowWaitText(QString());

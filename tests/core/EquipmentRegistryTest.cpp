@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 
 #include <climits>
+#include <functional>
 #include <thread>
 
 #include "ConfigTestSupport.h"
 #include "base/AppServices.h"
+#include "base/HandedConnectWork.h"
 #include "core/CConfigData.h"
 #include "instrument/CCommBase.h"
 #include "instrument/CCommEther.h"
@@ -181,6 +183,41 @@ TEST_F(EquipmentRegistry, WhileAConnectWorksElsewhereNoModelIsHandedOut) {
   EXPECT_TRUE(cfg.IsAnyEquipmentConnected());
 }
 
+// A work handed to a worker: the worker sees the models while its body
+// runs; the starter sees none until it lets its own hold go, also after the
+// worker has ended and told of its end, so that its view changes at one
+// point of its own. A worker function that never runs holds the work
+// until it goes.
+TEST_F(EquipmentRegistry, AHandedWorkEndsWhenTheStarterTakesTheWorkersEnd) {
+  ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
+  CEquipment* model = cfg.GetEquipmentModel(0);
+  ASSERT_NE(model, nullptr);
+  {
+    HandedConnectWork work;
+    work.Begin();
+    EXPECT_EQ(cfg.GetEquipmentModel(0), nullptr);
+    CEquipment* seenByWorker = nullptr;
+    CEquipment* seenAfterBody = model;
+    std::thread worker(work.ForWorker([&] { seenByWorker = cfg.GetEquipmentModel(0); },
+                                      [&] { seenAfterBody = cfg.GetEquipmentModel(0); }));
+    worker.join();
+    EXPECT_EQ(seenByWorker, model);
+    EXPECT_EQ(seenAfterBody, nullptr) << "the worker's own hold has gone, the starter's not yet";
+    EXPECT_EQ(cfg.GetEquipmentModel(0), nullptr) << "the worker's end is not yet taken";
+    work.End();
+    EXPECT_EQ(cfg.GetEquipmentModel(0), model);
+  }
+  {
+    HandedConnectWork work;
+    work.Begin();
+    std::function<void()> never = work.ForWorker([] {});
+    work.End();
+    EXPECT_EQ(cfg.GetEquipmentModel(0), nullptr) << "the worker's hold keeps the work";
+    never = nullptr;
+    EXPECT_EQ(cfg.GetEquipmentModel(0), model);
+  }
+}
+
 TEST_F(EquipmentRegistry, GetEquipmentInfoCarriesTheEntryAndTheModelsState) {
   ASSERT_TRUE(cfg.CreateEquipment(0, setting(7, 1), true));
   EquipmentEntry e;
@@ -275,7 +312,8 @@ TEST_F(EquipmentRegistry, ReadingStopsAtNoneAndTakesDefaults) {
   // A Gpib number that is no GP-IB address reads as the missing key does,
   // also one that wraps to the edge of the int range.
   for (const char* gpib : {"0", "31", "-5", "2147483648", "-2147483649", "4294967296"}) {
-    cfg.ReadEquipmentSection(writeIni("gpib.cfg", {"[EQUIPMENT1]", "EqID=7", "Kind=2", QStringLiteral("Gpib=") + gpib}));
+    cfg.ReadEquipmentSection(
+        writeIni("gpib.cfg", {"[EQUIPMENT1]", "EqID=7", "Kind=2", QStringLiteral("Gpib=") + gpib}));
     ASSERT_TRUE(cfg.GetEquipmentEntry(0, e));
     EXPECT_EQ(e.Gpib, 0) << gpib;
   }

@@ -202,11 +202,7 @@ class ConnectWhileIdle : public testing::Test {
 
 }  // namespace
 
-// Held back: on a loaded machine the window once saw two of three
-// instruments connected while the pane's worker was still busy on the
-// "same condition as last execution" road, so part of that road still runs
-// outside the connect's work scope. Run it with --gtest_also_run_disabled_tests.
-TEST_F(ConnectWhileIdle, DISABLED_SeveralInstrumentsConnectAndLeaveByBothRoadsWhileTheWindowsIdlePassesRun) {
+TEST_F(ConnectWhileIdle, SeveralInstrumentsConnectAndLeaveByBothRoadsWhileTheWindowsIdlePassesRun) {
   for (int round = 0; round < 2; ++round) ConnectAndDisconnect("new connection");
   // The program started again offers the last execution's rows: the same
   // instruments, found again by their serials at their addresses, then

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -104,6 +105,9 @@ struct BatchCopyJob {
   std::condition_variable ended;
   bool finished = false;
   std::deque<Event> events;
+  // The destinations written, in order: the host reloads them once the
+  // copy's work has ended (guarded by mutex).
+  std::vector<int> written;
   std::thread thread;
 
   // Queues an event. The dialog takes the queue in on its drain timer, so
@@ -155,18 +159,28 @@ struct BatchCopyJob {
         }
         if (unsupported) break;
         // A destination left part-written by a stop is reloaded too.
-        fw::PostMessage(host, fw::WM_RELOAD_SETTINGS, static_cast<fw::WPARAM>(d.index), 0);
+        {
+          std::lock_guard lock(mutex);
+          written.push_back(d.index);
+        }
         if (stopped) break;
         post({Event::Show, QString(), d.slot});
       }
       if (!stopped && !unsupported) post({Event::Beep});
       post({Event::Append, QStringLiteral("Copy End\r\n")});
     }
-    // The dialog goes back to idle on every end, also without a source.
+  }
+  // After run, once the worker's hold of the copy's work has gone: the
+  // dialog goes back to idle on every end, also without a source.
+  void finish() {
     post({Event::Done});
     std::lock_guard lock(mutex);
     finished = true;
     ended.notify_all();
+  }
+  std::vector<int> takeWritten() {
+    std::lock_guard lock(mutex);
+    return std::exchange(written, {});
   }
 };
 
@@ -348,7 +362,8 @@ void CDialogBatchCopy::OnExecute() {
   job_ = job;
   running_ = true;
   red_ = false;
-  job->thread = std::thread([job] { job->run(); });
+  copyWork_.Begin();
+  job->thread = std::thread(copyWork_.ForWorker([job] { job->run(); }, [job] { job->finish(); }));
   if (auto* log = dynamic_cast<fw::Edit*>(GetDlgItem(kLog))) {
     log->SetWindowText(QString());
     log->SetTextColor(0);
@@ -443,16 +458,26 @@ void CDialogBatchCopy::stopWorker() {
   std::shared_ptr<BatchCopyJob> job = std::move(job_);
   if (!job) return;
   job->running = false;
-  if (!job->thread.joinable()) return;
+  if (!job->thread.joinable()) {
+    copyWork_.End();
+    return;
+  }
   std::unique_lock lock(job->mutex);
   const bool ended = job->ended.wait_for(lock, std::chrono::milliseconds(kCloseWaitMs), [&] { return job->finished; });
   lock.unlock();
   // A worker still inside an instrument call keeps the job alive itself and
-  // ends on its own; it posts only to windows that may be gone.
+  // ends on its own; it posts only to windows that may be gone. Its hold
+  // keeps the copy's work until then.
   if (ended)
     job->thread.join();
   else
     job->thread.detach();
+  copyWork_.End();
+  // The window reads the models again: the host reloads what the copy
+  // wrote, once each.
+  if (ended && job->host)
+    for (int index : job->takeWritten())
+      fw::PostMessage(job->host, fw::WM_RELOAD_SETTINGS, static_cast<fw::WPARAM>(index), 0);
 }
 
 void CDialogBatchCopy::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/HandedConnectWork.h"
 #include "framework/WinTypes.h"
 #include "framework/ui/Dialog.h"
 
@@ -96,7 +97,8 @@ class CDialogBatchCopy : public fw::Dialog {
   void drainEvents();
   void appendLog(const QString& text);
   void setIdle();
-  // Ends the worker: stop request, then a bounded wait.
+  // Ends the worker: stop request, then a bounded wait; then the copy's
+  // work, and the host reloads the destinations the copy wrote.
   void stopWorker();
 
   int source_;
@@ -105,6 +107,10 @@ class CDialogBatchCopy : public fw::Dialog {
   int modelKind_ = 8;
   bool red_ = false;
   bool running_ = false;
+  // The copy writes the destinations' models while the window's idle
+  // passes run: a work of rule 3 (docs/threads-and-ipc.md) until this
+  // thread has taken the worker's end.
+  HandedConnectWork copyWork_;
   std::shared_ptr<BatchCopyJob> job_;
   int animationStep_ = 0;
   // Saved rectangles: the dialog's client area, and in client coordinates the

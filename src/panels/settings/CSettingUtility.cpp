@@ -127,6 +127,7 @@ fw::LRESULT CSettingUtility::WindowProc(fw::UINT message, fw::WPARAM wParam, fw:
   if (message == fw::WM_UTILITY_DONE) {
     // The worker has made its call: the instrument's new state is read
     // here, on the user-interface thread, and the wait dialog ends.
+    initWork_.End();
     LoadData(&record_, initEquipment_, 0, FieldBit(panel::utility::CrestFactor), false);
     if (wait_) wait_->End(fw::IDOK);
     return 1;
@@ -301,17 +302,24 @@ void CSettingUtility::OnClickedInitialize() {
   // A late reply is told in the wait dialog, whose Cancel gives the
   // worker's waits up.
   ReplyWaitWatch* watch = wait_->Watch();
-  worker_ = std::thread([models, self, watch] {
-    const ReplyWaitWatchScope watching(watch);
-    for (CEquipment* model : models) {
-      UtilityParam r;
-      r.Mask = panelkit::FieldMask32(kFieldInitialize);
-      if (!panelkit::SetResultGoesOn(model->SetUtilityParam(&r, 0, 0, 0))) break;
-    }
-    fw::PostMessage(self, fw::WM_UTILITY_DONE, 0, 0);
-  });
+  // The initialize rewrites the models' settings while the window's idle
+  // passes run behind the wait dialog: the worker owns the models as a
+  // connect does (docs/threads-and-ipc.md, "Data that several threads
+  // touch", rule 3) until this thread takes its end.
+  initWork_.Begin();
+  worker_ = std::thread(initWork_.ForWorker(
+      [models, watch] {
+        const ReplyWaitWatchScope watching(watch);
+        for (CEquipment* model : models) {
+          UtilityParam r;
+          r.Mask = panelkit::FieldMask32(kFieldInitialize);
+          if (!panelkit::SetResultGoesOn(model->SetUtilityParam(&r, 0, 0, 0))) break;
+        }
+      },
+      [self] { fw::PostMessage(self, fw::WM_UTILITY_DONE, 0, 0); }));
   wait_->Run();
   if (worker_.joinable()) worker_.join();
+  initWork_.End();
   wait_.reset();
   UpdateData(false);
   {

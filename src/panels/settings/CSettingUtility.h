@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/HandedConnectWork.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/host/CSettingBase.h"
@@ -86,6 +87,10 @@ class CSettingUtility : public CSettingBase {
   UtilityParam record_;
   fw::ComboBox mathList_;
   std::unique_ptr<WaitDialog> wait_;
+  // The initialize's worker writes the models (their settings after the
+  // instrument's reset): a work of its own until this thread takes its end
+  // (WM_UTILITY_DONE). Declared before the worker, which is joined first.
+  HandedConnectWork initWork_;
   std::thread worker_;
   int initEquipment_ = 0;
   int initElement_ = 0;
