@@ -13,8 +13,8 @@ constexpr const char* kMnemonics[] = {
     "FAULt",       "FILTer",    "FLICker",    "FREQuency",  "HARMonics", "HEADer",
     "HOLD",        "HSPeed",    "INPut",      "INTEGrate",  "MEASure",   "MODE",
     "MODel",       "MODUle",    "MOTor",      "NORMal",     "NUMeric",   "OVERlap",
-    "QMESsage",    "RANGe",     "RATE",       "REMote",     "RESet",      "SERial",    "SESSions",  "SIGNal",    "SIMulator",
-    "STARt",       "STATus",    "STOP",       "STReam",     "STRict",    "SYSTem",
+    "QMESsage",    "RANGe",     "RATE",       "REMote",     "REPLy",      "RESet",      "SERial",    "SESSions",  "SIGNal",    "SIMulator",
+    "STARt",       "STATus",    "STATe",      "STOP",       "STReam",     "STRict",    "SYSTem",
     "UNKNown",     "UPDate",    "VALue",      "VERBose",    "VOLTage",   "WAIT",
     "WIRing",      "WAVeform",
     // Setting groups of the QX7300.

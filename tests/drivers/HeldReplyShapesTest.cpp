@@ -214,6 +214,44 @@ TEST(GroupReplyShapes, ATimeReplyOfNoTimeFailsAndTheRecordKeepsItsTime) {
         good}});
 }
 
+// ---- The trend's time per division "h,m,s" ----------------------------------------------------------
+
+// Every family reads it alike: a reply that is no time, or a time of no
+// division, answers 1 and throws nothing (a load goes on past it), and the
+// record keeps the division the instrument reported before.
+TEST(GroupReplyShapes, ATrendDivisionReplyOfNoDivisionAnswersOneAndTheDivisionStays) {
+  const struct {
+    const char* family;
+    std::function<int(CEquipment&, int)> read;
+    std::function<int(CEquipment&)> row;
+  } families[] = {
+      {"QX600", [](CEquipment& eq, int id) { return As<CEqQX600>(eq).Display.QueryTrendTdiv(eq, id); },
+       [](CEquipment& eq) { return As<CEqQX600>(eq).Display.TrendTdiv; }},
+      {"QX7300", [](CEquipment& eq, int id) { return As<CEqQX7300>(eq).Display.QueryTrendTdiv(eq, id); },
+       [](CEquipment& eq) { return As<CEqQX7300>(eq).Display.TrendTdiv; }},
+      {"QX8500", [](CEquipment& eq, int id) { return As<CEqQX8500>(eq).Display.QueryTrendTdiv(eq, id); },
+       [](CEquipment& eq) { return As<CEqQX8500>(eq).Display.TrendTdiv; }},
+      {"QX9600", [](CEquipment& eq, int id) { return As<CEqQX9600>(eq).Display.QueryTrendTdiv(eq, id); },
+       [](CEquipment& eq) { return As<CEqQX9600>(eq).Display.TrendTdiv; }},
+  };
+  for (const auto& f : families) {
+    for (const char* garble : {"0,2,0", "0,0,7", "1,0", "0,30,0,5", "0,30,0X", "2147483647,59,59", "0,1800,0",
+                               "-1,0,0", "NAN,NAN,NAN", "MAYBE", ""}) {
+      SCOPED_TRACE(std::string(f.family) + " answered \"" + garble + "\"");
+      Bench b(f.family);
+      ASSERT_TRUE(b.eq) << "no driver " << f.family;
+      b.inst.Reply(":DISP:TREN:TDIV?", "0,30,0");
+      ASSERT_EQ(f.read(*b.eq, b.id), 0);
+      ASSERT_EQ(f.row(*b.eq), 8) << "30 minutes is the ninth division";
+      b.inst.Reply(":DISP:TREN:TDIV?", garble);
+      int result = 0;
+      EXPECT_NO_THROW(result = f.read(*b.eq, b.id));
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(f.row(*b.eq), 8);
+    }
+  }
+}
+
 // ---- A point in time "y,mo,d,h,mi,s" of an integration's real-time window ----------------------------
 
 // Each row twice: the start garbled, and the end garbled while the start

@@ -642,6 +642,9 @@ std::vector<Damage> Damages(const QByteArray& good, const QByteArray& other) {
       {"garbage", Garbage(), {}},
       // Values that depend on the crest factor meet the one the file sets
       // (last: a crest factor taken changes what the instrument holds).
+      // One key of a value no instrument's wiring has, the rest the
+      // instrument's own (the QX7300's block carries no such key).
+      {"wiring 77", KeySet(good, "Wiring", "77"), {}},
       {"crest factor 7", KeySet(good, "CrestFactor", "7"), {}},
       {"crest factor 6", KeySet(good, "CrestFactor", "6"), {}, false},
   };
@@ -668,6 +671,7 @@ TEST_P(DamagedInput, DamagedFilesSendNothingRefusedAndFailWithOneMessage) {
 
   const std::vector<Damage> damages = Damages(good, GetParam().other);
   for (const Damage& d : damages) {
+    if (d.contents == good) continue;  // a key the family's file lacks
     RunCase("files", d.name, [&] {
       const QString path = QDir(folder).filePath(QStringLiteral("damaged.cfg"));
       {
@@ -855,8 +859,8 @@ TEST_P(DamagedInput, TheBatchModeEndsAsTheInstrumentTookTheFile) {
   std::vector<Damage> files{{"the good file", good, {}}};
   for (const Damage& d : Damages(good, GetParam().other))
     for (const char* kept : {"every value -7", "every value 99999", "every value of 20 digits", "every value NaN",
-                             "crest factor 7", "crest factor 6", "a section cut in the middle", "garbage"})
-      if (std::strcmp(d.name, kept) == 0) files.push_back(d);
+                             "wiring 77", "crest factor 7", "crest factor 6", "a section cut in the middle", "garbage"})
+      if (std::strcmp(d.name, kept) == 0 && d.contents != good) files.push_back(d);
   for (const Damage& d : files) {
     RunCase("batch", d.name, [&] {
       const QString path = QDir(folder).filePath(QStringLiteral("batch.cfg"));

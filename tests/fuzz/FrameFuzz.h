@@ -8,7 +8,10 @@
 // swaps and cuts the file's sections; the driver loads that, whatever it
 // answers. Afterwards: the instrument refused nothing the driver sent,
 // nothing sent was NaN or infinite, and the instrument holds what it held
-// (every value of such a file is one it holds); the model's file has no
+// (every value of such a file is one it holds); an input may also plant
+// hostile values in the file's keys, so that the setup block a model
+// composes from them is hostile too (the instrument judges every field of
+// it). The model's file has no
 // non-finite value and loads back whole without moving a setting. A fault is reported and ends the program (the files
 // land in the working folder as fuzz-read.ini and fuzz-again.ini).
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +72,32 @@ inline QByteArray MutateSections(const QByteArray& text, Input& in) {
     }
   }
   return out;
+}
+
+// Values no setting of a setup block holds, or only at its very edge: one
+// a 16-bit word would wrap, one a 32-bit word would, a negative count, NaN.
+inline constexpr const char* kHostileValues[] = {"99999",      "-99999", "65535", "32768", "-32769",
+                                                 "2147483648", "-1",     "nan",   "1e300", "0.0000001"};
+
+// The values of the file's keys replaced as the input says (each part of a
+// list alike), so that what the driver composes from them (the setup block
+// of a model that sends one, the commands of the others) carries hostile
+// fields.
+inline QByteArray PlantValues(const QByteArray& text, Input& in) {
+  QList<QByteArray> out;
+  for (const QByteArray& line : text.split('\n')) {
+    const qsizetype eq = line.indexOf('=');
+    const std::uint8_t b = in.Done() ? 1 : in.Byte();
+    if (eq <= 0 || line.startsWith('[') || b % 4 != 0) {
+      out << line;
+      continue;
+    }
+    const QByteArray value = kHostileValues[(b / 4) % std::size(kHostileValues)];
+    QList<QByteArray> parts;
+    for (qsizetype n = line.mid(eq + 1).count(',') + 1; n > 0; --n) parts << value;
+    out << line.left(eq + 1) + parts.join(',') + (line.endsWith('\r') ? "\r" : "");
+  }
+  return out.join('\n');
 }
 
 // The command sent since `from` (the scripted instrument's log) with a
@@ -213,7 +243,13 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
     return;
   }
   ++LearnedInputs();
-  const QByteArray read = framefuzz::MutateSections(filefuzz::ReadAll(own), in);
+  // A first byte of 0x40 (or 0xC0) also plants hostile values in the file's
+  // keys (the other first bytes keep the meaning the stored inputs were made
+  // with): the instrument may then take a planted value that is valid for
+  // it, so what it holds afterwards is not compared with what it held.
+  const bool planted = (how & 0x7F) == 0x40;
+  QByteArray read = framefuzz::MutateSections(filefuzz::ReadAll(own), in);
+  if (planted) read = framefuzz::PlantValues(read, in);
   const auto fail = [&](const char* what, const std::string& detail) {
     framefuzz::Fail(what, detail, read, again);
   };
@@ -238,7 +274,7 @@ void RunFrame(std::initializer_list<int> kinds, const std::uint8_t* data, std::s
   const QByteArray last = read.mid(read.lastIndexOf('\n') + 1);
   const bool valueCut = last.contains('=') && !last.mid(last.indexOf('=') + 1).trimmed().isEmpty();
   const std::map<std::string, std::string> loadedState = instrument.State();
-  if (const std::string moved = framefuzz::Moved(held, loadedState); !valueCut && !moved.empty())
+  if (const std::string moved = framefuzz::Moved(held, loadedState); !valueCut && !planted && !moved.empty())
     fail("the hostile load left the instrument holding a value of no file", moved);
   // Still in step: what the model writes now holds only finite values and
   // loads back whole, and the instrument takes all of it without a setting

@@ -25,21 +25,27 @@ namespace replyfuzz {
 
 class SimInstrument {
  public:
-  // The first simulated profile of the program's model kind, with its
-  // elements (a model that is not named by its count tells the driver its
-  // count only through the program's search) and every option of the
-  // profile or none.
+  // A simulated profile of the program's model kind, with its elements (a
+  // model that is not named by its count tells the driver its count only
+  // through the program's search): with `options` the kind's profile of
+  // the most options (its every-option profile where it has one), so that
+  // every optional group runs; without, its first profile with none.
   SimInstrument(int kind, bool options) {
+    const auto count = [](const sim::ModelProfile& p) { return p.options.isEmpty() ? 0 : p.options.count(',') + 1; };
+    const sim::ModelProfile* chosen = nullptr;
     for (const sim::ModelProfile& p : sim::AllProfiles()) {
       if (p.kind != kind || !p.install) continue;
-      sim::InstrumentConfig config;
-      config.profile = &p;
-      config.hasOptions = !options;  // empty options with hasOptions: none
-      config.strict = true;
-      instrument_ = std::make_unique<sim::Instrument>(0, config);
-      break;
+      if (chosen == nullptr || (options && count(p) > count(*chosen))) chosen = &p;
+      if (!options) break;
     }
+    if (chosen == nullptr) return;
+    sim::InstrumentConfig config;
+    config.profile = chosen;
+    config.hasOptions = !options;  // empty options with hasOptions: none
+    config.strict = true;
+    instrument_ = std::make_unique<sim::Instrument>(0, config);
   }
+
   bool Valid() const { return instrument_ != nullptr; }
 
   // The reply to one program message (its commands in order, replies

@@ -161,3 +161,23 @@ TEST(SimMessageReader, ALineArrivingInSmallPiecesIsScannedOnce) {
   EXPECT_EQ(m.size(), line.size() - 1);
   EXPECT_LE(r.scannedBytes(), 2 * line.size());
 }
+
+// The simulator's own commands as docs/simulator.md spells them: each long
+// form names the same command as its short form (the capitals of each word).
+TEST(SimScpiParser, TheSimulatorsOwnCommandsTakeTheirLongForms) {
+  for (const char* text :
+       {":SIMulator:BLOCk", ":SIMulator:CLOCk:ADVance", ":SIMulator:COUNt", ":SIMulator:ERRor:CLEar",
+        ":SIMulator:ERRor:COUNt", ":SIMulator:FAULt", ":SIMulator:INTEGrate:ERRor", ":SIMulator:REPLy",
+        ":SIMulator:REPLy:CLEar", ":SIMulator:SESSions", ":SIMulator:SIGNal", ":SIMulator:STATe",
+        ":SIMulator:STRict", ":SIMulator:UNKNown", ":SIMulator:UPDate:EVENt", ":SIMulator:UPDate:SKIP",
+        ":SIMulator:UPDate:WITHhold", ":SIMulator:VALue"}) {
+    QByteArray shortForm;
+    for (const char c : QByteArray(text))
+      if (c == ':' || (c >= 'A' && c <= 'Z')) shortForm += c;
+    const auto longCmds = ParseMessage(QByteArray(text) + "?");
+    const auto shortCmds = ParseMessage(shortForm + "?");
+    ASSERT_EQ(longCmds.size(), 1);
+    ASSERT_EQ(shortCmds.size(), 1);
+    EXPECT_EQ(longCmds[0].key, shortCmds[0].key) << text;
+  }
+}

@@ -65,6 +65,23 @@ std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {
 
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }
 
+int ReadTrendTdiv(QStringView reply, std::span<const int> seconds, int& row) {
+  std::array<int, 3> hms{};
+  try {
+    hms = groups::ReplyTime(reply);
+  } catch (const groups::ReplyRangeError&) {
+    return 1;
+  }
+  const long long total = 3600LL * hms[0] + 60LL * hms[1] + hms[2];
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    if (seconds[k] == total) {
+      row = static_cast<int>(k);
+      return 0;
+    }
+  }
+  return 1;
+}
+
 std::span<const ModeRow> DisplayModeTable() { return kModeRows; }
 
 const char* WaveTraceToken(int row) { return row >= 0 && row < kWaveTraces ? kTraceTokens[row] : nullptr; }

@@ -37,6 +37,16 @@ std::array<int, 2> ReplyBarOrders(const QString& reply, int highest);
 // model's display Save walks.
 extern const groups::Setting<BarOrderRecord> kBarOrder;
 
+// The trend's time per division of a reply "h,m,s" to ":DISP:TREN:TDIV?":
+// the row of `seconds` (the model's divisions, in seconds) that the reply's
+// time equals is stored in `row`, answering 0. A reply that is no time
+// (not exactly three whole numbers within a time's limits) or a time of no
+// division names no row: `row` keeps the division the record holds and the
+// answer is 1. The query's callers go on either way, so a reply the record
+// cannot place never fails a connect or a load, and the record never
+// claims a division the instrument does not hold.
+int ReadTrendTdiv(QStringView reply, std::span<const int> seconds, int& row);
+
 // The page groups of Save: which settings its mask bits select.
 enum DisplayPart : int {
   kAllPages = 0,  // every page (a settings file sent to the instrument)

@@ -38,7 +38,8 @@ long long WholeInteger(QStringView reply) {
   if (bytes.isEmpty()) throw ReplyRangeError();
   const char* end = nullptr;
   const long long value = fw::strtoll(bytes.constData(), &end, 10);
-  if (end == bytes.constData() || *end != '\0') throw ReplyRangeError();
+  // The number must end the reply: a NUL inside it ends no reply.
+  if (end == bytes.constData() || end != bytes.constData() + bytes.size()) throw ReplyRangeError();
   return value;
 }
 
@@ -75,7 +76,8 @@ int WholePosition(QStringView reply, int count) {
   const char* end = nullptr;
   const double value = fw::strtod(bytes.constData(), &end);
   if (end == bytes.constData()) return -1;
-  if (*end != '\0' || !std::isfinite(value) || value != std::floor(value) || value < 0 || value >= count)
+  if (end != bytes.constData() + bytes.size() || !std::isfinite(value) || value != std::floor(value) || value < 0 ||
+      value >= count)
     throw ReplyRangeError();
   return models::TruncInt(value);
 }
@@ -164,7 +166,10 @@ void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, Missi
   std::vector<int> values(parts.size(), 0);
   std::size_t k = 0;
   for (const IntPart& part : parts) {
-    if (static_cast<qsizetype>(k) < texts.size()) values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
+    if (static_cast<qsizetype>(k) < texts.size())
+      values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
+    else
+      values[k] = InRange(0, part.low, part.high);  // a missing 0 the field cannot hold names no value
     ++k;
   }
   k = 0;

@@ -96,9 +96,10 @@ struct IntPart {
 enum class MissingPart { Zero, Refused, Exact };
 // "%d,%d,...": the k-th part read into the k-th field, each a whole
 // integer within its field's limits (IntIn). A part that is none (an empty
-// one too), or a missing part where `missing` refuses it, throws
-// ReplyRangeError before any field changes; extra parts are ignored unless
-// `missing` is Exact.
+// one too), a missing part where `missing` refuses it, or a missing part
+// read as 0 where 0 lies outside its field's limits, throws ReplyRangeError
+// before any field changes; extra parts are ignored unless `missing` is
+// Exact.
 void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Zero);
 // The position of the first token equal to the whole reply without regard
 // to case. A reply no token matches names a position only as a whole
@@ -137,8 +138,10 @@ fw::SYSTEMTIME ReplyDateTime(QStringView reply);
 int ReplySwitch(QStringView reply);
 // White space around a reply: part of what is compared, or dropped first.
 enum class Around { Kept, Trimmed };
-// "ON" or "1" exactly give 1, anything else ("on", "On") 0: the switches
-// whose replies the instrument spells one way only.
+// "ON" or "1" exactly give 1, "OFF" or "0" exactly give 0; any other reply
+// ("on", "On", "2", nothing) throws ReplyRangeError: the switches whose
+// replies the instrument spells one way only. `around` says whether blanks
+// around the reply are dropped first.
 int ReplyExactOnOff(QStringView reply, Around around);
 // A quoted reply ("name", "na""me"): the text between the quotes, a doubled
 // quote read as one; a missing closing quote ends the text at the reply's

@@ -268,10 +268,21 @@ void ElementBlock(IO& io, IntegrateRecord& r, int k) {
 // The settings-file keys: element i's keys end in i (0 to 5), always six.
 template <class IO>
 void IntegrateIniFields(IO& io, IntegrateRecord& r) {
+  // A number no 16-bit word holds is no time of any element: the record
+  // keeps its own and the file's value counts as refused, also for an
+  // element the instrument lacks (its words would otherwise be saved again
+  // as 65535).
   auto word = [&io](const inifields::Key& key, fw::WORD& value) {
     int v = value;
     io.Int(key, v, 0);
-    if constexpr (IO::kReading) value = groups::TimeWord(v);
+    if constexpr (IO::kReading) {
+      if (v >= 0 && v <= 0xFFFF)
+        value = static_cast<fw::WORD>(v);
+      else
+        groups::LogSkipped(IntegrateRecord::kClassName, "FileToEquipment",
+                           groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key.name,
+                                              QString::number(v)));
+    }
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);

@@ -3,9 +3,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <span>
 
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayRecords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx600/CWave.h"
@@ -156,18 +158,9 @@ const Setting<CDisplay> kTrendTdiv{
     .query = ":DISP:TREN:TDIV?",
     .parse =
         [](const Ctx&, CDisplay& r, int, const QString& reply) {
-          int h = 0, m = 0, s = 0;
-          if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-          // Any ints the reply holds: a total beyond them matches no row.
-          // A time of no row (the last one, 0, is no time at all) names
-          // none: the query fails and the record keeps its row.
-          const long long total = 3600LL * h + 60LL * m + s;
-          for (int k = 0; k + 1 < int(std::size(kTrendSeconds)); ++k)
-            if (kTrendSeconds[k] == total) {
-              r.TrendTdiv = k;
-              return 0;
-            }
-          throw groups::ReplyRangeError();
+          // The last row, 0, is no time at all: no reply names it.
+          return records::display::ReadTrendTdiv(
+              reply, std::span<const int>(kTrendSeconds).first(std::size(kTrendSeconds) - 1), r.TrendTdiv);
         },
     .command =
         [](const Ctx&, CDisplay& r, int) {

@@ -134,6 +134,10 @@ int CIntegrate::QueryRtime(CEquipment& eq, int id) {
 
 int CIntegrate::SetRtime(CEquipment& eq, int id) {
   const QString failure = QStringLiteral("SetRtime::SendData Error");
+  // A point in time the command cannot carry (a file's month 32768) is
+  // refused before either point goes out.
+  groups::CheckDateTime("SetRtime", "RealTimeStart", RealTimeStart);
+  groups::CheckDateTime("SetRtime", "RealTimeEnd", RealTimeEnd);
   groups::Send(eq, id, QStringLiteral(":INTEG:RTIM:STAR ") + PointArgs(RealTimeStart), failure);
   groups::Send(eq, id, QStringLiteral(":INTEG:RTIM:END ") + PointArgs(RealTimeEnd), failure);
   return QueryRtime(eq, id);

@@ -19,6 +19,8 @@ using records::CursorRecord;
 constexpr int kTraceCount = CursorRecord::kTraceCount;
 constexpr int kPathCount = CursorRecord::kPathCount;
 constexpr blockfield::Limits kTrendTraces{1, 16};
+constexpr blockfield::Limits kSignedWord{std::numeric_limits<std::int16_t>::min(),
+                                         std::numeric_limits<std::int16_t>::max()};
 
 // Positions are whole numbers in the block, truncated toward zero.
 template <class IO>
@@ -82,7 +84,9 @@ void CursorBlockFields(IO& io, CursorRecord& r, const groups::BlockReader* held 
   // Trend traces are item numbers from 1, kept from 0 in the block.
   CursorRecord::Entry& trend = r.Entries[CursorRecord::kTrend];
   SwitchWord(io, 0x6998, trend.State, "State2");
-  io.I16(0x699A, trend.Path);
+  // The trend path has no command, and no values of its own but the word's
+  // (read back sign-extended): one the word would wrap stays out.
+  blockfield::I16(io, CursorRecord::kClassName, 0x699A, trend.Path, "Path2", kSignedWord);
   if constexpr (IO::kReading) {
     trend.Trace1 = io.Word16(0x699C) + 1;
     trend.Trace2 = io.Word16(0x699E) + 1;

@@ -136,7 +136,7 @@ class CDisplay : public records::BarOrderRecord {
 
   // ---- Trend page (trend 1 to 16, 0 all).
   int QueryTrendFormat(CEquipment& eq, int id);
-  int QueryTrendTdiv(CEquipment& eq, int id);  // 1 when the reply held fewer than three numbers
+  int QueryTrendTdiv(CEquipment& eq, int id);  // 1 when the reply names no division (records::display::ReadTrendTdiv)
   int QueryTrendItem(CEquipment& eq, int id, int trend);
   int QueryTrendScaleMode(CEquipment& eq, int id, int trend);
   int QueryTrendScaleValue(CEquipment& eq, int id, int trend);

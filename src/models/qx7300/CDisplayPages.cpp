@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayRecords.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
 
@@ -134,19 +135,7 @@ constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600
 const groups::Index<R> kTrends{.max = CDisplay::kTrendItems};
 
 int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
-  int h = 0, m = 0, s = 0;
-  if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-  // Far beyond the longest division, and small enough to add up.
-  const int seconds = (groups::InRange(h, 0, 9999) * 60 + groups::InRange(m, 0, 59)) * 60 + groups::InRange(s, 0, 59);
-  // A time of no division names no entry: the query fails and the division
-  // stays.
-  for (std::size_t k = 0; k < std::size(kTrendTdivSeconds); ++k) {
-    if (kTrendTdivSeconds[k] == seconds) {
-      r.TrendTdiv = static_cast<int>(k);
-      return 0;
-    }
-  }
-  throw groups::ReplyRangeError();
+  return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, r.TrendTdiv);
 }
 
 QString TrendTdivCommand(const Ctx&, R& r, int) {

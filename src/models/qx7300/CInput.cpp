@@ -526,6 +526,14 @@ int CInput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
       return false;
     }();
     if (wiringFits) writeWiring();
+    // The block carries the element codes, not the wiring's position in the
+    // instrument's table; a position a file brings that names no wiring of
+    // the instrument is still a value it cannot take, refused as the
+    // command's set refuses it.
+    if (n > 0 && (Wiring < 0 || Wiring >= qx7300::BuildWiringTable(n).size()))
+      groups::LogSkipped(CInput::kClassName, "SaveSetup",
+                         groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"), QStringLiteral("Wiring"),
+                                            QString::number(Wiring)));
     io.I16(kUnitMarkWord, 1);
     // An independence switch that is neither off nor on (from a file) keeps
     // the instrument's own.

@@ -234,17 +234,7 @@ const Setting<CDisplay> kTrendFormat{
     .set = ":DISP:TREN:FORM %s",
     .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TrendFormat>, kSplitFormats, "TrendFormat")}};
 int ParseTrendTdiv(const Ctx&, CDisplay& r, int, const QString& reply) {
-  int h = 0, m = 0, s = 0;
-  if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-  const long long total = 3600LL * h + 60LL * m + s;
-  r.TrendTdiv = 0;
-  for (int row = 0; row < int(std::size(kTrendTdivSeconds)); ++row) {
-    if (kTrendTdivSeconds[row] == total) {
-      r.TrendTdiv = row;
-      break;
-    }
-  }
-  return 0;
+  return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, r.TrendTdiv);
 }
 QString TrendTdivCommand(const Ctx&, CDisplay& r, int) {
   if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendTdivSeconds)))

@@ -4,6 +4,7 @@
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayRecords.h"
 #include "models/common/GroupOps.h"
 #include "models/qx9600/GroupCommands.h"
 
@@ -424,17 +425,9 @@ int CDisplay::SetTrendNumeric(CEquipment& eq, int id, int window) {
 int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) {
   const QString reply =
       groups::Ask(eq, id, QStringLiteral(":DISP:TREN:TDIV?"), QStringLiteral("QueryTrendTdiv::Error"));
-  int h = 0, m = 0, s = 0;
-  if (groups::ReplyInts(reply, {&h, &m, &s}) < 3) return 1;
-  const long long total = 3600LL * h + 60LL * m + s;
-  TrendTdiv = 0;
-  for (int row = 0; row < static_cast<int>(std::size(kTrendTdivSeconds)); ++row) {
-    if (kTrendTdivSeconds[row] == total) {
-      TrendTdiv = row;
-      break;
-    }
-  }
-  return 0;
+  // (The closing row of 0 seconds is the instrument's too: it is sent as
+  // 0,0,0 and read back as that row.)
+  return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, TrendTdiv);
 }
 
 int CDisplay::SetTrendTdiv(CEquipment& eq, int id) {

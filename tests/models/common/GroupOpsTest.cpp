@@ -253,9 +253,31 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
   EXPECT_EQ(b, 2) << "extra parts are ignored";
 }
 
+// A reply with a NUL inside is no number: the text after it is part of
+// the reply ("5\0abc" is no 5), for every reader of whole numbers.
+TEST(GroupReply, ANulInsideAReplyIsNoEndOfTheNumber) {
+  const QString reply = QString::fromLatin1(QByteArray("5\0abc", 5));
+  const QString list = QString::fromLatin1(QByteArray("5\0abc,2", 8));
+  int a = 9, b = 9;
+  EXPECT_THROW(ReplyIntIn(reply, 0, 10), ReplyRangeError);
+  EXPECT_THROW(ReplyNumber(reply), ReplyRangeError);
+  EXPECT_THROW(ReplyIntList(list, {&a, &b}), ReplyRangeError);
+  EXPECT_THROW(UnmatchedPosition(reply, 10), ReplyRangeError);
+  EXPECT_EQ(a, 9);
+}
+
 // A part of an integer list is held to its field's limits: a number beyond
-// them refuses the whole reply before any field changes.
+// them refuses the whole reply before any field changes; a part the reply
+// leaves out reads 0 only where 0 is within its limits.
 TEST(GroupReply, AnIntegerListHoldsEachPartToItsFieldsLimits) {
+  int first = 5, last = 20;
+  EXPECT_THROW(ReplyIntList(u"4", {{&first, 0, 40}, {&last, 10, 50}}), ReplyRangeError);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(last, 20);
+  int low = 5, high = 7;
+  ReplyIntList(u"4", {{&low, 0, 40}, {&high, 0, 50}});
+  EXPECT_EQ(low, 4);
+  EXPECT_EQ(high, 0);
   const struct {
     const char* reply;
     bool taken;

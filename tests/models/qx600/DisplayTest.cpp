@@ -33,23 +33,19 @@ TEST_F(DisplayTest, NumericItemsFollowTheFormatsCapacity) {
 }
 
 TEST_F(DisplayTest, TrendTimePerDivisionIsReadAndSentAsHoursMinutesSeconds) {
-  // A time of no row fails the query (result -1) and the record keeps the
+  // A time of no row answers 1 (the load goes on) and the record keeps the
   // row it held.
   const struct {
     const char* reply;
     int row;
     int result;
-  } cases[] = {{"0,1,0", 4, 0},           {"0,0,45", 4, -1}, {"24,0,0", 13, 0},
-               {"1193047,28,16", 13, -1},  // no hour of any int width is an hour
-               {"-2147483648,0,0", 13, -1}, {"0,0,0", 13, -1}, {"0,0,3", 0, 0},
+  } cases[] = {{"0,1,0", 4, 0},           {"0,0,45", 4, 1}, {"24,0,0", 13, 0},
+               {"1193047,28,16", 13, 1},  // no hour of any int width is an hour
+               {"-2147483648,0,0", 13, 1}, {"0,0,0", 13, 1}, {"0,0,3", 0, 0},
                {"24,0,0", 13, 0},          {"0,10", 13, 1}};
   for (const auto& c : cases) {
     inst.Reply(":DISP:TREN:TDIV?", c.reply);
-    if (c.result < 0) {
-      EXPECT_EQ(Thrown([&] { eq.Display.QueryTrendTdiv(eq, id); }), "QueryTrendTdiv::Error") << c.reply;
-    } else {
-      EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;
-    }
+    EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;
     EXPECT_EQ(eq.Display.TrendTdiv, c.row) << c.reply;
   }
   inst.ClearLog();

@@ -294,6 +294,28 @@ TEST_F(CursorTest, APathOrTraceOutsideItsListIsLeftInTheBlockAndIsNoneInTheGroup
   EXPECT_EQ(testlog::Count(QStringLiteral("Skipped")), 4);
 }
 
+// The trend path has a 16-bit word and no command: a path the word would
+// wrap (a file's 99999) is not written, the block keeps the instrument's
+// word and the skip is counted; the word's own values go in as they are.
+TEST_F(CursorTest, ATrendPathTheWordWouldWrapStaysOutOfTheBlock) {
+  const struct {
+    int path;
+    int word;  // the block's word afterwards (it held 3)
+  } cases[] = {{99999, 3}, {32768, 3}, {-32769, 3}, {65535, 3}, {32767, 32767}, {-32768, -32768}, {0, 0}, {6, 6}};
+  trend.Trace1 = trend.Trace2 = 1;
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
+    groups::BlockWriter(block).I16(0x699A, 3);
+    trend.Path = c.path;
+    const int skipped = testlog::Count(QStringLiteral("Skipped"));
+    g.SaveSetup(eq, id, block);
+    int word = 0;
+    groups::BlockReader(block).I16(0x699A, word);
+    EXPECT_EQ(word, c.word) << c.path;
+    EXPECT_EQ(testlog::Count(QStringLiteral("Skipped")), skipped + (c.word == c.path ? 0 : 1)) << c.path;
+  }
+}
+
 }  // namespace
 
 }  // namespace ccursor_test

@@ -277,17 +277,13 @@ TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
     int result;
     int position;
   };
-  // A result of -1: a time of no division, the query fails; the division
-  // stays (7) unless one was read.
-  const Tdiv tdivs[] = {{"0,1,0", 0, 4}, {"1,0,0", 0, 9}, {"24,0,0", 0, 13}, {"0,2,0", -1, 0}, {"1,0", 1, 0}};
+  // A result of 1: a time of no division or no time; the division stays
+  // (7) unless one was read.
+  const Tdiv tdivs[] = {{"0,1,0", 0, 4}, {"1,0,0", 0, 9}, {"24,0,0", 0, 13}, {"0,2,0", 1, 0}, {"1,0", 1, 0}};
   for (const Tdiv& t : tdivs) {
     d.TrendTdiv = 7;
     inst.Reply(":DISP:TREN:TDIV?", t.reply);
-    if (t.result < 0) {
-      ExpectThrows([&] { d.QueryTrendTdiv(eq, id); }, "QueryTrendTdiv::Error");
-    } else {
-      EXPECT_EQ(d.QueryTrendTdiv(eq, id), t.result) << t.reply;
-    }
+    EXPECT_EQ(d.QueryTrendTdiv(eq, id), t.result) << t.reply;
     EXPECT_EQ(d.TrendTdiv, t.result == 0 ? t.position : 7) << t.reply;
   }
 

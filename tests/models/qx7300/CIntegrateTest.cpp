@@ -410,6 +410,38 @@ TEST_F(IntegrateTest, SettingsFileKeysCarrySixElementsWhateverTheCount) {
   EXPECT_TRUE(Sent().empty());
 }
 
+// A file's time word no 16-bit word holds (a damaged file's 99999) is not
+// taken, for an element the instrument has or lacks: the record keeps its
+// own (a point in time its cleared word), and the file saved afterwards
+// holds no 65535 in its place.
+TEST_F(IntegrateTest, ATimeWordOfNoWordIsNotTakenForAnyElement) {
+  const QString file = IniFile();
+  const QString s = QStringLiteral("EQINTEGRATE1");
+  g.Timers[1] = {1, 2, 3};
+  g.Timers[5] = {4, 5, 6};
+  g.RealTimeEnd[4].wYear = 2030;
+  g.EquipmentToFile(eq, file, s, nullptr);
+  for (const char* key : {"TimerHour1", "TimerMinute5", "RTimeYear14", "TimerSecond5"})
+    fw::WritePrivateProfileString(s, QString::fromLatin1(key), QStringLiteral("99999"), file);
+  fw::WritePrivateProfileString(s, QStringLiteral("TimerSecond1"), QStringLiteral("-1"), file);
+  CEqQX7300 four;
+  four.ElementCount = 4;
+  four.Integrate.Timers = g.Timers;
+  four.Integrate.RealTimeEnd = g.RealTimeEnd;
+  four.Integrate.FileToEquipment(four, file, s);
+  const Record& r = four.Integrate;
+  EXPECT_EQ(r.Timers[1].Hour, 1);
+  EXPECT_EQ(r.Timers[1].Second, 3);
+  EXPECT_EQ(r.Timers[5].Minute, 5);
+  EXPECT_EQ(r.Timers[5].Second, 6);
+  EXPECT_EQ(r.RealTimeEnd[4].wYear, 0);  // the points are cleared before reading
+  EXPECT_EQ(testlog::Count(QStringLiteral("FileToEquipment::Parameter Error")), 5);
+  const QString again = testenv::makeDir(QStringLiteral("again")) + QStringLiteral("/a.ini");
+  four.Integrate.EquipmentToFile(four, again, s, nullptr);
+  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("TimerMinute5"), QString(), again), QStringLiteral("5"));
+  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("RTimeYear14"), QString(), again), QStringLiteral("0"));
+}
+
 TEST_F(IntegrateTest, SetupBlockFieldsForTheElementCount) {
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0xAA);
   g.Independent = 1, g.SavedAutoCal = 1, g.SavedMode = 3, g.Mode = 0;

@@ -36,7 +36,7 @@ TEST_F(DisplayTest, RepliesFollowTheOptionsAndTheirForms) {
     const char* reply;
     int result;
     int tdiv;
-  } trend[] = {{"0,1,0", 0, 4}, {"1,30", 1, 9}, {"0,0,7", 0, 0}, {"24,0,0", 0, 13}};
+  } trend[] = {{"0,1,0", 0, 4}, {"1,30", 1, 9}, {"0,0,7", 1, 9}, {"24,0,0", 0, 13}};
   for (const auto& t : trend) {
     inst.Reply(":DISP:TREN:TDIV?", t.reply);
     g.TrendTdiv = 9;

@@ -158,7 +158,7 @@ TEST_F(DisplayTest, TrendTimeDivisionIsHoursMinutesSeconds) {
   struct Case {
     const char* reply;
     int result, row;
-  } const cases[] = {{"0,30,0", 0, 8}, {"0,0,5", 0, 0}, {"0,0,0", 0, 14}, {"NONE", 1, 6}};
+  } const cases[] = {{"0,30,0", 0, 8}, {"0,0,5", 1, 6}, {"0,0,0", 0, 14}, {"NONE", 1, 6}};
   for (const Case& c : cases) {
     inst.Reply(":DISP:TREN:TDIV?", c.reply);
     g.TrendTdiv = 6;
