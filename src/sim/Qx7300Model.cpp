@@ -431,8 +431,9 @@ Parse TimeValue(QList<int> allowed) {
   return [allowed](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() != 3) return false;
     qint64 h = 0, mi = 0, s = 0;
+    // 0:00:00 to 10000:00:00.
     if (!ParseInteger(cmd.args[0], 0, 10000, &h) || !ParseInteger(cmd.args[1], 0, 59, &mi) ||
-        !ParseInteger(cmd.args[2], 0, 59, &s))
+        !ParseInteger(cmd.args[2], 0, 59, &s) || (h == 10000 && (mi != 0 || s != 0)))
       return false;
     if (!allowed.isEmpty() && !allowed.contains(int((h * 60 + mi) * 60 + s))) return false;
     *reply = QByteArray::number(h) + ',' + QByteArray::number(mi) + ',' + QByteArray::number(s);

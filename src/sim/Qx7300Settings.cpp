@@ -117,13 +117,13 @@ void aux(Table& t) {
   const Count two = FixedCount(2);
   t.indexed("AUX#:NAME", 0, two, "\"\"", TextValue(), a);
   t.indexed("AUX#:UNIT", 0, two, "\"\"", TextValue(), a);
-  t.indexed("AUX#:SCAL", 0, two, "1.0000", RealValue("%.4f", -99999.9999, 99999.9999), a);
+  t.indexed("AUX#:SCAL", 0, two, "1.0000", RealValue("%.4f", 0.0001, 99999.9999), a);
   t.indexed("AUX#:AUTO", 0, two, "0", BoolValue(), a);
   t.indexed("AUX#:RANG", 0, two, "50.0E-03",
             NumberToken({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00",
                          "10.00E+00", "20.00E+00"}),
             a);
-  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
+  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", LimitedReal(kReal, 0.001, 1.0e6), a);
   t.indexed("AUX#:LSC:BVAL", 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
     t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e12, 1.0e12), a);
@@ -341,7 +341,8 @@ void highSpeed(Table& t) {
       hs);
   t.plain("HSP:DISP:COL:NUM", "4", TokenValue({"4", "6"}), hs);
   t.indexed("HSP:DISP:COL:ITEM#", 3, FixedCount(6), "NONE", TokenValue(elementObjects({"NONE"})), hs);
-  t.plain("HSP:DISP:PAGE", "1", IntValue(1, 999), hs);
+  // The page is any whole number the setup block's 16-bit word holds.
+  t.plain("HSP:DISP:PAGE", "1", IntValue(-32768, 32767), hs);
   t.plain("HSP:EXTS", "0", BoolValue(), hs);
   t.plain("HSP:FILT:HS", "OFF", OffOrNumber(kReal, 0, 1e6), hs);
   t.indexed("HSP:FILT:LINE:ELEM#", 3, kElements, "OFF", OffOrNumber(kReal, 0, 1e6), hs);

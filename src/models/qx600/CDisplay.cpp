@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
@@ -103,13 +104,17 @@ const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                         groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
                                         groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
                                       },
-                                  // Both orders, each a whole number the bar can
-                                  // show; any other reply fails the query and
-                                  // the record keeps its orders.
+                                  // Both orders, each a whole number; an
+                                  // instrument's pair outside the panel's lists
+                                  // is still the pair it holds and is kept.
+                                  // Any other reply fails the query and the
+                                  // record keeps its orders.
                                   .parse =
                                       [](const Ctx&, CDisplay& r, int, const QString& reply) {
                                         if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
-                                        groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}},
+                                        constexpr int kAny = std::numeric_limits<int>::max();
+                                        groups::ReplyIntList(reply,
+                                                             {{&r.BarOrderFirst, -kAny, kAny}, {&r.BarOrderLast, -kAny, kAny}},
                                                              groups::MissingPart::Refused);
                                         return 0;
                                       }};
