@@ -110,6 +110,16 @@ bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
   return (*it)(*this, cmd, &out);
 }
 
+bool Model::takesText(const QByteArray& name, const QByteArray& text) const {
+  const auto it = parsers_.constFind(name);
+  if (it == parsers_.constEnd()) return true;
+  ScpiCommand cmd;
+  cmd.args.append(text);
+  cmd.argIsString.append(true);
+  QByteArray out;
+  return (*it)(*this, cmd, &out);
+}
+
 QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fallback) const {
   // A block reads thousands of settings: the key is spelt on the stack, not
   // allocated for each look.

@@ -27,6 +27,12 @@ struct Row {
   QByteArray section;        // settings file: "EQMOTOR"; empty: none
   QByteArray key;            // a pattern of the key's name
   QByteArray profiles;       // "*" or names
+  // Where the setting sits in a setup block: a 32-bit word holding the
+  // value times `blockScale`, or a double (blockDouble); offset -1: not in
+  // a block.
+  int blockOffset = -1;
+  double blockScale = 1;
+  bool blockDouble = false;
 
   // The command with `value` in the place of "{}".
   QByteArray With(const QByteArray& value) const { return QByteArray(command).replace("{}", value); }
@@ -78,6 +84,14 @@ inline QList<Row> Load(const char* family) {
       r.key = c[5].mid(c[5].indexOf('/') + 1);
     }
     r.profiles = c[6].trimmed();
+    const QByteArray block = c.value(7).trimmed();
+    if (!block.isEmpty() && block != "-") {
+      const qsizetype at = block.indexOf('@');
+      const QByteArray form = block.left(at);
+      r.blockOffset = block.mid(at + 1).toInt();
+      r.blockDouble = form == "F64";
+      if (form.contains('*')) r.blockScale = form.mid(form.indexOf('*') + 1).toDouble();
+    }
     rows << r;
   }
   return rows;
