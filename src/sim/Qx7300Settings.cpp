@@ -215,8 +215,14 @@ void display(Table& t) {
     if (before != now && !page.isEmpty()) m.setValue(page, 0, "1");
   };
   t.add(format);
-  for (const char* f : {"VAL4", "VAL8", "VAL16", "MATR"}) t.plain(numericPageName(f), "1", IntValue(1, 999));
-  t.plain(numericPageName("ALL"), "1", IntValue(0, 12));
+  // The pages of each format: 12 of the value formats, 9 of the matrix;
+  // the ALL format's from 0 up to 12 with the harmonics, 8 with the delta
+  // computation, 7 otherwise.
+  for (const char* f : {"VAL4", "VAL8", "VAL16"}) t.plain(numericPageName(f), "1", IntValue(1, 12));
+  t.plain(numericPageName("MATR"), "1", IntValue(1, 9));
+  t.plain(numericPageName("ALL"), "1", [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    return IntValue(0, m.harmonics() ? 12 : m.option("DT") ? 8 : 7)(m, cmd, reply);
+  });
   t.plain(numericPageName("CUST"), "1", IntValue(1, 999));
   numericItems(m);
   t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, FixedCount(2), "NONE", ItemValue(), kHarmonics);

@@ -79,11 +79,19 @@ TEST_F(AoutputTest, LoadQueriesTimeThenChannelAfterChannel) {
 
 TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
   g.IrTime.wHour = 1, g.IrTime.wMinute = 30, g.IrTime.wSecond = 59;
-  inst.Reply(":AOUT:NORM:IRT?", "2,5");  // short of its seconds: no time, the time stays whole
-  EXPECT_FALSE(Thrown([&] { ao::QueryIRTime(eq, id, g); }).empty());
-  EXPECT_EQ(g.IrTime.wHour, 1);
-  EXPECT_EQ(g.IrTime.wMinute, 30);
-  EXPECT_EQ(g.IrTime.wSecond, 59);
+  // Short of its seconds, or beyond a time's limits: no time, the time
+  // stays whole, and the query answers 1 instead of failing (its callers,
+  // a connect among them, go on).
+  for (const char* reply : {"2,5", "1,99999,0", "abc"}) {
+    SCOPED_TRACE(reply);
+    inst.Reply(":AOUT:NORM:IRT?", reply);
+    int answer = 0;
+    EXPECT_TRUE(Thrown([&] { answer = ao::QueryIRTime(eq, id, g); }).empty());
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(g.IrTime.wHour, 1);
+    EXPECT_EQ(g.IrTime.wMinute, 30);
+    EXPECT_EQ(g.IrTime.wSecond, 59);
+  }
 
   g.Channels[2].Mode = 1;
   inst.Reply(":AOUT:NORM:MODE3?", "MANUAL");  // not a token of the list: garbled
@@ -125,14 +133,14 @@ TEST_F(AoutputTest, SetSendsTheFieldsThenReadsBack) {
   g.Channels[3].Function = 0;
   g.Channels[4].Mode = 1;
   g.IrTime.wHour = 10000;
-  g.IrTime.wSecond = 7;
+  g.IrTime.wSecond = 0;
   ao::SetRate(eq, id, g, 3);
   ao::SetChanel(eq, id, g, 4);
   ao::SetMode(eq, id, g, 5);
   ao::SetIRTime(eq, id, g);
   EXPECT_EQ(Sent(), (Commands{":AOUT:NORM:RATE3 1.000e+02,-5.000e-01", ":AOUT:NORM:RATE3?",
                               ":AOUT:NORM:CHAN4 NONE", ":AOUT:NORM:CHAN4?", ":AOUT:NORM:MODE5 MAN",
-                              ":AOUT:NORM:MODE5?", ":AOUT:NORM:IRT 10000,0,7", ":AOUT:NORM:IRT?"}));
+                              ":AOUT:NORM:MODE5?", ":AOUT:NORM:IRT 10000,0,0", ":AOUT:NORM:IRT?"}));
 }
 
 TEST_F(AoutputTest, ChannelZeroSendsAllThenReadsAllBack) {
