@@ -204,12 +204,14 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-// The display page: a whole number the instrument keeps as it is given
-// (no page the instrument reports fails a read); the setup block holds it
-// in a 16-bit word.
+// The display page: the instrument's setup block holds it in a 16-bit
+// word, so a set sends no page beyond one; no page the instrument reports
+// fails a read.
 constexpr blockfield::Limits kPageLimits{-32768, 32767};
-const Setting<CHspeed> kPage = Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-                                     groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"));
+const Setting<CHspeed> kPage =
+    Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
+          groups::LimitedSend(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
+                              kPageLimits.high));
 
 const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
                                         groups::SwitchField<CHspeed>(groups::Member<&CHspeed::ExtSync>, "ExtSync"));
