@@ -20,17 +20,10 @@ bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
 
 const groups::Index<AoutputRecord> kChannels{.max = AoutputRecord::kChannelCount};
 
-// "h,m,s" within a time's limits. Any other reply keeps the rated time
-// whole and answers 1, which the callers pass over: a rated time the
-// instrument gives in no readable form is no reason to fail a connect or
-// a read-back.
+// "h,m,s" within a time's limits, or the query fails and the rated time
+// stays whole.
 int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
-  std::array<int, 3> hms{};
-  try {
-    hms = groups::ReplyTime(reply);
-  } catch (const groups::ReplyRangeError&) {
-    return 1;
-  }
+  const std::array<int, 3> hms = groups::ReplyTime(reply);
   r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
   r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
   r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);

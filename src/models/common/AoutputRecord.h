@@ -50,7 +50,7 @@ struct AoutputRecord {
 // 1 to 20, or 0 for all twenty. Query and set operations throw their error
 // texts; Load and Save catch, log and report the failure once (answer 1).
 namespace aoutput {
-int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r);  // a reply of no time: 1, the time stays
+int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r);  // a reply of no time fails, the time stays
 int SetIRTime(CEquipment& eq, int id, AoutputRecord& r);
 int QueryChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);
 int SetChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);

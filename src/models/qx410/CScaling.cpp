@@ -158,16 +158,11 @@ void CDisplay::SetMeasureMode(CEquipment& eq, int id) {
 }
 
 void CDisplay::QueryResolution(CEquipment& eq, int id) {
-  // Five digits, or else the instrument shows four: a reply other than 5
-  // reads as four digits and fails no connect.
+  // Five digits or four; any other reply fails the query and the
+  // resolution stays.
   const QString reply = Ask(eq, id, QStringLiteral(":SYST:RES?"));
-  bool five = false;
-  try {
-    five = groups::ReplyIntIn(reply, 5, 5) == 5;
-  } catch (const groups::ReplyRangeError&) {
-    five = false;
-  }
-  Resolution = five ? 0 : 1;
+  const int digits = groups::ParseReply(QStringLiteral(":SYST:RES? Error"), [&] { return groups::ReplyIntIn(reply, 4, 5); });
+  Resolution = digits == 5 ? 0 : 1;
 }
 
 void CDisplay::SetResolution(CEquipment& eq, int id) {

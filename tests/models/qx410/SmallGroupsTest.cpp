@@ -201,12 +201,6 @@ TEST_F(Qx423, DisplayAreasReadTheirOwnLists) {
   EXPECT_EQ(Sent(), (Commands{":DISP:NORM:ITEM1?", ":DISP:NORM:ITEM2?", ":DISP:NORM:ITEM3?", ":DISP:NORM:ITEM4?",
                               ":SYST:RES?"}));
   EXPECT_EQ(eq.Display.Resolution, 1);
-  // Any reply other than 5 reads as four digits and fails no load.
-  for (const char* reply : {"5", "7", "FIVE", "5.5"}) {
-    inst.Reply(":SYST:RES?", reply);
-    EXPECT_TRUE(Thrown([&] { eq.Display.QueryResolution(eq, id); }).empty()) << reply;
-    EXPECT_EQ(eq.Display.Resolution, std::string_view(reply) == "5" ? 0 : 1) << reply;
-  }
   eq.Display.Norm[3].function = 8;  // area d has eight functions
   EXPECT_EQ(Thrown([&] { eq.Display.SetDisplayItem(eq, id, 3); }), "SetDisplayItem Index Error");
 }

@@ -32,6 +32,7 @@ TEST_F(HostileRepliesTest, ANumberBeyondItsFieldIsAReplyError) {
   };
   const auto timer = [](CEqQX7300& e, int i) { records::integrate::QueryTimer(e, i, e.Integrate, 1); };
   const auto rtime = [](CEqQX7300& e, int i) { records::integrate::QueryRtime(e, i, e.Integrate, 1); };
+  const auto irTime = [](CEqQX7300& e, int i) { records::aoutput::QueryIRTime(e, i, e.Aoutput); };
   const auto tdiv = [](CEqQX7300& e, int i) { e.Display.QueryTrendTdiv(e, i); };
   const Case cases[] = {
       {":SYST:DATE?", "9999999999", clock, "QuerySystemTime::Error"},
@@ -42,6 +43,7 @@ TEST_F(HostileRepliesTest, ANumberBeyondItsFieldIsAReplyError) {
       {":MEAS:EVEN1:EXPR:COND?", "-2147483648,AND,2", condition, "QueryEventExpressionCondition::Error"},
       {":INTEG:TIM1?", "70000,0,0", timer, "QueryTimer::Error"},
       {":INTEG:RTIM1:STAR?", "2024,1,1,0,0,-1", rtime, "QueryRtime::Error"},
+      {":AOUT:NORM:IRT?", "1,99999,0", irTime, "QueryIRTime::Error"},
       {":DISP:TREN:TDIV?", "2147483647,59,59", tdiv, "QueryTrendTdiv::Error"},
   };
   for (const Case& c : cases) {
