@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "sim/Instrument.h"
+#include "sim/Numbers.h"
 #include "sim/Integration.h"
 #include "sim/Qx7300Model.h"
 #include "sim/Qx7300Replay.h"
@@ -248,7 +249,16 @@ void InstallDisplay(Model& m) {
                      return t;
                    })));
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", TokenChoice({"SING", "DUAL", "TRI"}), kQx600G5);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", qx7300::OrderPair(0, 50), kQx600G5);
+  // The bar shows from a first order of 0 to 40 up to a last order of 10
+  // to 50, each chosen by itself.
+  const Parse barOrders = [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    qint64 first = 0, last = 0;
+    if (cmd.args.size() != 2 || !ParseInteger(cmd.args[0], 0, 40, &first) || !ParseInteger(cmd.args[1], 10, 50, &last))
+      return false;
+    *reply = QByteArray::number(first) + ',' + QByteArray::number(last);
+    return true;
+  };
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "0,10", barOrders, kQx600G5);
   qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, qx7300::FixedCount(3), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Numeric display: the formats, their items and pages; the list items

@@ -165,6 +165,9 @@ Codec scaled(double factor, const char* fmt) {
           },
           [factor, fmt](const Model&, double v, const QByteArray&) -> std::optional<QByteArray> {
             return format(fmt, v / factor);
+          },
+          [factor](const Model&, double v, const QByteArray&) -> std::optional<QByteArray> {
+            return format("%.17g", v / factor);
           }};
 }
 Codec integer() { return scaled(1, "%.0f"); }
@@ -187,6 +190,13 @@ Codec part(int k, Codec inner) {
           [k, inner](const Model& m, double v, const QByteArray& reply) -> std::optional<QByteArray> {
             QList<QByteArray> parts = reply.split(',');
             const auto text = inner.decode(m, v, parts.value(k));
+            if (!text || k >= parts.size()) return std::nullopt;
+            parts[k] = *text;
+            return parts.join(',');
+          },
+          [k, inner](const Model& m, double v, const QByteArray& reply) -> std::optional<QByteArray> {
+            QList<QByteArray> parts = reply.split(',');
+            const auto text = inner.exact ? inner.exact(m, v, parts.value(k)) : inner.decode(m, v, parts.value(k));
             if (!text || k >= parts.size()) return std::nullopt;
             parts[k] = *text;
             return parts.join(',');

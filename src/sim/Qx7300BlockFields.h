@@ -42,9 +42,13 @@ std::optional<double> number(const QByteArray& text);
 // encode: the field's number for the stored reply (none: the field keeps
 // its bytes). decode: the reply for a number written into the block, given
 // the stored one (none: the setting stays).
+// exact (optional): decode's reply with every digit of the number, which a
+// strict instrument holds to the setting's range (a number beyond it may
+// round into it in the reply's own format); none: decode's reply.
 struct Codec {
   std::function<std::optional<double>(const Model&, const QByteArray& reply)> encode;
   std::function<std::optional<QByteArray>(const Model&, double v, const QByteArray& reply)> decode;
+  std::function<std::optional<QByteArray>(const Model&, double v, const QByteArray& reply)> exact = {};
 };
 
 // The position of the reply in a list of tokens, plus base.

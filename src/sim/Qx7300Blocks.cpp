@@ -75,6 +75,7 @@ struct Blocks {
   // setting's held reply one field at a time.
   struct Taking {
     QByteArray held, reply;
+    QByteArray exact;  // the reply with every digit of its numbers
     bool finite = true;
     bool unnamed = false;  // a changed field names no value of the setting
   };
@@ -130,12 +131,14 @@ struct Blocks {
       auto it = taking.find(k);
       if (it == taking.end()) {
         const QByteArray held = m.value(s.name, s.index, s.fallback);
-        it = taking.insert(k, Taking{held, held, true, false});
+        it = taking.insert(k, Taking{held, held, held, true, false});
       }
       if (open) {
         const double v = readField(b, f.offset, f.kind);
         if (const auto reply = s.codec.decode(m, v, it->reply)) {
           it->finite = it->finite && std::isfinite(v);
+          const auto exact = s.codec.exact ? s.codec.exact(m, v, it->exact) : reply;
+          it->exact = exact ? *exact : *reply;
           it->reply = *reply;
         } else if (const auto was = s.codec.encode(m, it->reply)) {
           // A number that names no choice (a code beyond the list, an
@@ -149,6 +152,12 @@ struct Blocks {
       taking.erase(it);
       const bool strict = m.instrument.strict();
       if (strict && t.unnamed) {
+        refused(s);
+        continue;
+      }
+      // A number beyond the range that its reply's format rounds into it
+      // (10000.0001 read as "1.0000E+04") is still beyond it.
+      if (strict && t.exact != t.reply && m.takes(s.name, t.reply) && !m.takes(s.name, t.exact)) {
         refused(s);
         continue;
       }
@@ -168,10 +177,13 @@ struct Blocks {
       text = text.left(end < 0 ? t.size - 1 : end);
       bool printable = true;
       for (char ch : text) printable = printable && quint8(ch) >= 0x20;
-      if (printable) {
+      // A text its command refuses (a control character, or longer than
+      // the command takes) is refused in a block too; only a strict
+      // instrument reports it.
+      const bool taken = printable && (!m.instrument.strict() || m.takesText(t.name, text));
+      if (taken) {
         m.setValue(t.name, t.index, Quoted(text));
       } else if (m.instrument.strict() && Quoted(text) != m.value(t.name, t.index, "\"\"")) {
-        // A text command takes no control character either.
         refused(blocks::SettingRef{t.name, t.index, {}, {}});
       }
     }

@@ -42,11 +42,12 @@ void AddMotor(Projection& p) {
     const char* const reals[] = {"LSC:AVAL",     "LSC:BVAL",     "LSC:CALC:P1X",
                                  "LSC:CALC:P1Y", "LSC:CALC:P2X", "LSC:CALC:P2Y"};
     for (int i = 0; i < 6; ++i)
-      p.setting(2776 + 48 * k + 8 * i, Kind::F64, in + reals[i], 0, "0.0000E+00", scaled(1, "%.4E"), mtr);
+      p.setting(2776 + 48 * k + 8 * i, Kind::F64, in + reals[i], 0, i == 0 ? "1.0000E+00" : "0.0000E+00",
+                scaled(1, "%.4E"), mtr);
     // Pulse range: the second value first.
     p.setting(2872 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(1, scaled(10000, "%.4E")), mtr);
     p.setting(2876 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
-    p.setting(2888 + 4 * k, Kind::I32, in + "SCAL", 0, k == 0 ? "1.0000" : "0.0000", scaled(10000, "%.4f"), mtr);
+    p.setting(2888 + 4 * k, Kind::I32, in + "SCAL", 0, "1.0000", scaled(10000, "%.4f"), mtr);
     p.text(2900 + 10 * k, 10, in + "UNIT", 0, mtr);
   }
   p.setting(2760, Kind::I16, "MOT:FILT:LINE", 0, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), mtr);
@@ -54,12 +55,12 @@ void AddMotor(Projection& p) {
   p.text(2920, 10, "MOT:PM:UNIT", 0, mtr);
   p.setting(2930, Kind::I16, "MOT:SSP", 0, "U1", positions(elementSignals), mtr);
   p.setting(2932, Kind::I16, "MOT:SYNC", 0, "U1", sourceCodes(), mtr);
-  p.setting(2936, Kind::I32, "MOT:SPE:PULS", 0, "0", integer(), mtr);
+  p.setting(2936, Kind::I32, "MOT:SPE:PULS", 0, "60", integer(), mtr);
   p.setting(2940, Kind::I32, "MOT:POLE", 0, "1", integer(), mtr);
-  p.setting(2948, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
-  p.setting(2952, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
-  p.setting(2956, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,0.0000E+00", part(1, scaled(1, "%.4E")), mtr);
-  p.setting(2960, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,0.0000E+00", part(1, scaled(1, "%.4E")), mtr);
+  p.setting(2948, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,1.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+  p.setting(2952, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,1.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+  p.setting(2956, Kind::I32, "MOT:TORQ:RATE:UPP", 0, "0.0000E+00,1.0000E+00", part(1, scaled(1, "%.4E")), mtr);
+  p.setting(2960, Kind::I32, "MOT:TORQ:RATE:LOW", 0, "0.0000E+00,1.0000E+00", part(1, scaled(1, "%.4E")), mtr);
   const Gate angle = both(mtr, kHarmonics);
   p.setting(2976, Kind::I32, "MOT:EANG:CORR:VAL", 0, "0.00", scaled(100, "%.2f"), angle);
   p.setting(2980, Kind::I16, "MOT:EANG:STAT", 0, "0", flag(), angle);

@@ -215,7 +215,7 @@ void motor(Model& m) {
   const Tokens elementSignals = [](const Model& m) { return ElementSignals(m.elements()); };
   const QList<QByteArray> ranges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
   AddPlain(m, "MOT:FILT:LINE", "OFF", NumberToken({"OFF", "100.0E+00", "1.0E+03"}), mtr);
-  AddPlain(m, "MOT:PM:SCAL", "1.0000", RealValue("%.4f", -99999.9999, 99999.9999), mtr);
+  AddPlain(m, "MOT:PM:SCAL", "1.0000", RealValue("%.4f", 0.0001, 99999.9999), mtr);
   AddPlain(m, "MOT:PM:UNIT", "\"\"", TextValue(kTextLength), mtr);
   AddPlain(m, "MOT:POLE", "1", IntValue(1, 99), mtr);
   AddPlain(m, "MOT:SSP", "U1", TokenValue(elementSignals), mtr);
@@ -231,23 +231,23 @@ void motor(Model& m) {
     const std::pair<double, double> pulseRange = speed ? std::pair{0.0, 99999.9999} : std::pair{-10000.0, 10000.0};
     AddPlain(m, p + "PRAN", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, {pulseRange, pulseRange}), mtr);
     AddPlain(m, p + "RANG", ranges[0], NumberToken(ranges), mtr);
-    AddPlain(m, p + "SCAL", speed ? "1.0000" : "0.0000", RealValue("%.4f", -99999.9999, 99999.9999), mtr);
+    AddPlain(m, p + "SCAL", "1.0000", RealValue("%.4f", 0.0001, 99999.9999), mtr);
     AddPlain(m, p + "TYPE", "ANAL", TokenValue({"ANAL", "PULS"}), mtr);
     AddPlain(m, p + "UNIT", "\"\"", TextValue(kTextLength), mtr);
-    // Linear scaling: A and B within 1000000 either way, the calculation
-    // points within 1.0E+12.
-    AddPlain(m, p + "LSC:AVAL", "0.0000E+00", LimitedReal(kMeasureReal, -1.0e6, 1.0e6), mtr);
+    // Linear scaling: A from 0.001 to 1000000, B within 1000000 either
+    // way, the calculation points within 1.0E+12.
+    AddPlain(m, p + "LSC:AVAL", "1.0000E+00", LimitedReal(kMeasureReal, 0.001, 1.0e6), mtr);
     AddPlain(m, p + "LSC:BVAL", "0.0000E+00", LimitedReal(kMeasureReal, -1.0e6, 1.0e6), mtr);
     for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
       AddPlain(m, p + "LSC:CALC:" + point, "0.0000E+00", LimitedReal(kMeasureReal, -1.0e12, 1.0e12), mtr);
   }
-  // Pulses per revolution: up to 9999 (0 before any count is set).
-  AddPlain(m, "MOT:SPE:PULS", "0", IntValue(0, 9999), mtr);
+  // Pulses per revolution: 1 to 9999.
+  AddPlain(m, "MOT:SPE:PULS", "60", IntValue(1, 9999), mtr);
   // Rated torque points: the torque within 10000 either way, the frequency
-  // up to 100 MHz.
-  const QList<std::pair<double, double>> rate = {{-10000.0, 10000.0}, {0.0, 1.0e8}};
-  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
-  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,0.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
+  // 1 Hz to 100 MHz.
+  const QList<std::pair<double, double>> rate = {{-10000.0, 10000.0}, {1.0, 1.0e8}};
+  AddPlain(m, "MOT:TORQ:RATE:UPP", "0.0000E+00,1.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
+  AddPlain(m, "MOT:TORQ:RATE:LOW", "0.0000E+00,1.0000E+00", LimitedReals(kMeasureReal, rate), mtr);
   // The electrical angle is measured from the harmonics.
   const Gate angle = BothGates(mtr, kMeasureHarmonics);
   AddPlain(m, "MOT:EANG:CORR:AENT:TARG", "U1", TokenValue(elementSignals), angle);

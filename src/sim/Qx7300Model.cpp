@@ -110,6 +110,16 @@ bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
   return (*it)(*this, cmd, &out);
 }
 
+bool Model::takesText(const QByteArray& name, const QByteArray& text) const {
+  const auto it = parsers_.constFind(name);
+  if (it == parsers_.constEnd()) return true;
+  ScpiCommand cmd;
+  cmd.args.append(text);
+  cmd.argIsString.append(true);
+  QByteArray out;
+  return (*it)(*this, cmd, &out);
+}
+
 QByteArray Model::value(const QByteArray& name, int index, const QByteArray& fallback) const {
   // A block reads thousands of settings: the key is spelt on the stack, not
   // allocated for each look.
@@ -431,8 +441,9 @@ Parse TimeValue(QList<int> allowed) {
   return [allowed](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     if (cmd.args.size() != 3) return false;
     qint64 h = 0, mi = 0, s = 0;
+    // 0:00:00 to 10000:00:00.
     if (!ParseInteger(cmd.args[0], 0, 10000, &h) || !ParseInteger(cmd.args[1], 0, 59, &mi) ||
-        !ParseInteger(cmd.args[2], 0, 59, &s))
+        !ParseInteger(cmd.args[2], 0, 59, &s) || (h == 10000 && (mi != 0 || s != 0)))
       return false;
     if (!allowed.isEmpty() && !allowed.contains(int((h * 60 + mi) * 60 + s))) return false;
     *reply = QByteArray::number(h) + ',' + QByteArray::number(mi) + ',' + QByteArray::number(s);

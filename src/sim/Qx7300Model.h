@@ -95,6 +95,9 @@ class Model {
   void addParser(const QByteArray& name,
                  std::function<bool(const Model&, const ScpiCommand&, QByteArray*)> parse);
   bool takes(const QByteArray& name, const QByteArray& reply) const;
+  // True when the setting's set command takes `text` as its one quoted
+  // text (its length and characters); true for a setting without one.
+  bool takesText(const QByteArray& name, const QByteArray& text) const;
 
   // Generic settings: the reply text of a setting (its storage name) at an
   // index, or the default.

@@ -117,13 +117,13 @@ void aux(Table& t) {
   const Count two = FixedCount(2);
   t.indexed("AUX#:NAME", 0, two, "\"\"", TextValue(), a);
   t.indexed("AUX#:UNIT", 0, two, "\"\"", TextValue(), a);
-  t.indexed("AUX#:SCAL", 0, two, "1.0000", RealValue("%.4f", -99999.9999, 99999.9999), a);
+  t.indexed("AUX#:SCAL", 0, two, "1.0000", RealValue("%.4f", 0.0001, 99999.9999), a);
   t.indexed("AUX#:AUTO", 0, two, "0", BoolValue(), a);
   t.indexed("AUX#:RANG", 0, two, "50.0E-03",
             NumberToken({"50.0E-03", "100.0E-03", "200.0E-03", "500.0E-03", "1.00E+00", "2.00E+00", "5.00E+00",
                          "10.00E+00", "20.00E+00"}),
             a);
-  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
+  t.indexed("AUX#:LSC:AVAL", 0, two, "1.0000E+00", LimitedReal(kReal, 0.001, 1.0e6), a);
   t.indexed("AUX#:LSC:BVAL", 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e6, 1.0e6), a);
   for (const char* point : {"P1X", "P1Y", "P2X", "P2Y"})
     t.indexed(QByteArray("AUX#:LSC:CALC:") + point, 0, two, "0.0000E+00", LimitedReal(kReal, -1.0e12, 1.0e12), a);
@@ -215,8 +215,14 @@ void display(Table& t) {
     if (before != now && !page.isEmpty()) m.setValue(page, 0, "1");
   };
   t.add(format);
-  for (const char* f : {"VAL4", "VAL8", "VAL16", "MATR"}) t.plain(numericPageName(f), "1", IntValue(1, 999));
-  t.plain(numericPageName("ALL"), "1", IntValue(0, 12));
+  // The pages of each format: 12 of the value formats, 9 of the matrix;
+  // the ALL format's from 0 up to 12 with the harmonics, 8 with the delta
+  // computation, 7 otherwise.
+  for (const char* f : {"VAL4", "VAL8", "VAL16"}) t.plain(numericPageName(f), "1", IntValue(1, 12));
+  t.plain(numericPageName("MATR"), "1", IntValue(1, 9));
+  t.plain(numericPageName("ALL"), "1", [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    return IntValue(0, m.harmonics() ? 12 : m.option("DT") ? 8 : 7)(m, cmd, reply);
+  });
   t.plain(numericPageName("CUST"), "1", IntValue(1, 999));
   numericItems(m);
   t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, FixedCount(2), "NONE", ItemValue(), kHarmonics);
@@ -341,7 +347,8 @@ void highSpeed(Table& t) {
       hs);
   t.plain("HSP:DISP:COL:NUM", "4", TokenValue({"4", "6"}), hs);
   t.indexed("HSP:DISP:COL:ITEM#", 3, FixedCount(6), "NONE", TokenValue(elementObjects({"NONE"})), hs);
-  t.plain("HSP:DISP:PAGE", "1", IntValue(1, 999), hs);
+  // The page is any whole number the setup block's 16-bit word holds.
+  t.plain("HSP:DISP:PAGE", "1", IntValue(-32768, 32767), hs);
   t.plain("HSP:EXTS", "0", BoolValue(), hs);
   t.plain("HSP:FILT:HS", "OFF", OffOrNumber(kReal, 0, 1e6), hs);
   t.indexed("HSP:FILT:LINE:ELEM#", 3, kElements, "OFF", OffOrNumber(kReal, 0, 1e6), hs);

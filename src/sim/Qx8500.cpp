@@ -471,7 +471,9 @@ void installGroups(Model& m) {
   qx7300::AddPlain(m, "AOUT:NORM:IRT", "1,0,0", qx7300::TimeValue(), da);
   qx7300::AddIndexed(m, "AOUT:NORM:CHAN#", 2, twenty, "NONE", qx7300::ItemValue(), da);
   qx7300::AddIndexed(m, "AOUT:NORM:MODE#", 2, twenty, "FIX", qx7300::TokenValue(QList<QByteArray>{"FIX", "MAN"}), da);
-  qx7300::AddIndexed(m, "AOUT:NORM:RATE#", 2, twenty, "1.000E+00,-1.000E+00", qx7300::RealList(2, "%.3E"), da);
+  // Rated values within 9.999E+30 either way.
+  qx7300::AddIndexed(m, "AOUT:NORM:RATE#", 2, twenty, "1.000E+00,-1.000E+00",
+                     qx7300::LimitedReals("%.3E", {{-9.999e30, 9.999e30}, {-9.999e30, 9.999e30}}), da);
 
   // Harmonics (G5 or G6; band and IEC only with G6).
   qx7300::AddPlain(m, "HARM:FBAN", "NORM", qx7300::TokenValue(QList<QByteArray>{"NORM", "WIDE"}), kG6);
@@ -512,7 +514,7 @@ void installGroups(Model& m) {
   // Motor (MTR).
   const qx7300::Gate motor = hasMotor;
   const QList<QByteArray> motorRanges = {"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"};
-  const Parse ratio = qx7300::RealValue("%.4E", -99999.9999, 99999.9999);
+  const Parse ratio = qx7300::RealValue("%.4E", 0.0001, 99999.9999);
   qx7300::AddPlain(m, "MOT:FILT:LINE", "OFF", qx7300::NumberToken({"OFF", "100.0E+00", "50.0E+03"}), motor);
   qx7300::AddPlain(m, "MOT:PM:SCAL", "1.0000E+00", ratio, motor);
   qx7300::AddPlain(m, "MOT:PM:UNIT", "\"W\"", qx7300::TextValue(8), motor);

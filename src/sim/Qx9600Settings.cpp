@@ -200,8 +200,9 @@ void wave(Table& t) {
   };
   trace.live = [](const Model& m, int, const QByteArray& stored) { return traceToken(m, stored.toInt()); };
   t.add(trace);
-  t.plain("WAV:STAR", "0", integer(0, 999999));
-  t.plain("WAV:END", "2001", integer(0, 999999));
+  // A trace's 2002 points: 0 to 2001.
+  t.plain("WAV:STAR", "0", integer(0, 2001));
+  t.plain("WAV:END", "2001", integer(0, 2001));
   t.queryOnly("WAV:LENG", "2002");
   t.queryOnly("HSP:STAT", "INIT");
   t.action("HSP:STOP");
@@ -214,7 +215,7 @@ void aux(Table& t) {
   const Count eight = FixedCount(8);
   t.indexed("AUX#:NAME", 0, eight, "\"\"", text(), kAux);
   t.indexed("AUX#:UNIT", 0, eight, "\"\"", text(), kAux);
-  t.indexed("AUX#:SCAL", 0, eight, "1.0000", Plain(values::Reals(1, "%.4f", -99999.9999, 99999.9999)), kAux);
+  t.indexed("AUX#:SCAL", 0, eight, "1.0000", Plain(values::Reals(1, "%.4f", 0.0001, 99999.9999)), kAux);
   t.indexed("AUX#:AUTO", 0, eight, "0", boolean(), kAux);
   t.indexed("AUX#:RANG", 0, eight, "1.0E+00", tokens({"1.0E+00", "2.0E+00", "5.0E+00", "10.0E+00", "20.0E+00"}), kAux);
   t.indexed("AUX#:LSC:AVAL", 0, eight, "1.0000E+00", realIn(-kAuxLinear, kAuxLinear), kAux);
@@ -507,7 +508,11 @@ QByteArray eventString(const Model& m, int event) {
 
 void measure(Table& t) {
   t.plain("MEAS:AVER:TYPE", "EXP", tokens({"EXP", "LIN"}));
-  t.plain("MEAS:AVER:COUN", "2", integer(2, 64));
+  // Exponential averaging counts 2 to 64, linear averaging 8 to 64.
+  t.plain("MEAS:AVER:COUN", "2", [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
+    const qint64 low = m.value("MEAS:AVER:TYPE", 0, "EXP") == "LIN" ? 8 : 2;
+    return integer(low, 64)(m, cmd, reply);
+  });
   t.plain("MEAS:AVER:STAT", "0", boolean());
   t.plain("MEAS:DM:MODE", "RMS", tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}));
   const Tokens groups = {"SIGMA", "SIGMB", "SIGMC"};

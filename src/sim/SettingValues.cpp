@@ -134,8 +134,9 @@ Parse Text(int maxLength) {
 Parse Time() {
   return [](const ScpiCommand& cmd, QByteArray* reply) {
     qint64 h = 0, m = 0, s = 0;
+    // 0:00:00 to 10000:00:00.
     if (cmd.args.size() != 3 || !ParseInteger(cmd.args[0], 0, 10000, &h) || !ParseInteger(cmd.args[1], 0, 59, &m) ||
-        !ParseInteger(cmd.args[2], 0, 59, &s))
+        !ParseInteger(cmd.args[2], 0, 59, &s) || (h == 10000 && (m != 0 || s != 0)))
       return false;
     *reply = QByteArray::number(h) + ',' + QByteArray::number(m) + ',' + QByteArray::number(s);
     return true;

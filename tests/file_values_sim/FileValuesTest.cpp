@@ -298,7 +298,7 @@ const Limit kLimits[] = {
     {"QX603", "EQNUMERIC", "^NormalNumber$", ":NUM:NORM:NUM?", "-3", "255"},
     {"QX603", "EQNUMERIC", "^ListNumber$", ":NUM:LIST:NUM?", "65", "64"},
     // The waveform's last point: the trace's.
-    {"QX9604", "EQWAVE", "^End$", ":WAV:END?", "1000000", "999999"},
+    {"QX9604", "EQWAVE", "^End$", ":WAV:END?", "2002", "2001"},
     {"QX8504 QX603", "EQWAVE", "^End$", ":WAV:END?", "1002", "1001"},
     // A ratio that is no number is not kept either.
     {"QX410", "EQ", "^PtRatio0$", ":INP:SCAL:VT:ELEM1?", "nan", "9999"},

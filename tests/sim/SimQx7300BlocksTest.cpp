@@ -119,7 +119,7 @@ TEST(SimQx7300Blocks, FieldsFollowTheTextSettingsBothWays) {
       {":AUX2:LSC:CALC:P2Y -3.5", 0x0c40 + 40, -8, -3.5, ":AUX2:LSC:CALC:P2Y?", 7.25, "7.2500E+00"},
       {":MOT:SPE:RANG 20", 2756, 2, 1, ":MOT:SPE:RANG?", 5, "1.0E+00"},
       {":MOT:POLE 4", 2940, 4, 4, ":MOT:POLE?", 8, "8"},
-      {":MOT:TORQ:LSC:AVAL 2.5", 2824, -8, 2.5, ":MOT:TORQ:LSC:AVAL?", -1.5, "-1.5000E+00"},
+      {":MOT:TORQ:LSC:AVAL 2.5", 2824, -8, 2.5, ":MOT:TORQ:LSC:AVAL?", 1.5, "1.5000E+00"},
       {":MOT:TORQ:RATE:UPP 1.5,50", 2956, 4, 50, ":MOT:TORQ:RATE:UPP?", 60, "1.5000E+00,6.0000E+01"},
       {":MOT:SYNC NONE", 2932, 2, 13, ":MOT:SYNC?", 1, "I1"},
       // Computation.

@@ -77,7 +77,7 @@ TEST(SimQx7300Measure, DefaultsComeBackWithReset) {
       {"", ":WAV:TRAC?;STAR?;END?;LENG?", "U1;0;0;1602"},
       {"", ":MEAS:AVER:COUN?;:MEAS:EFF:ETA1?;:MEAS:EVEN1:EXPR:STR?", "2;OFF,OFF;\"\""},
       {"", ":MEAS:EVEN5:EXPR:LIM1?;:MEAS:SAMP?;:MEAS:SYNC?", "OFF,0.0000E+00;AUTO;MAST"},
-      {"", ":MOT:PM:SCAL?;:MOT:SPE:SCAL?;:MOT:TORQ:SCAL?;:MOT:POLE?", "1.0000;1.0000;0.0000;1"},
+      {"", ":MOT:PM:SCAL?;:MOT:SPE:SCAL?;:MOT:TORQ:SCAL?;:MOT:POLE?", "1.0000;1.0000;1.0000;1"},
       {"", ":RATE:AUTO:TIM?", "1"},
   };
   expectExchanges(c, defaults);

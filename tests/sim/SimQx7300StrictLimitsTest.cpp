@@ -92,7 +92,7 @@ TEST(SimQx7300StrictLimits, BlockFieldsAreHeldToTheirCommandsLimits) {
   };
   const Case cases[] = {
       {{{2940, 4, 99999}}, ":MOT:POLE?", "1", true},
-      {{{2936, 4, -7}}, ":MOT:SPE:PULS?", "0", true},
+      {{{2936, 4, -7}}, ":MOT:SPE:PULS?", "60", true},
       {{{0x69fc, 2, 5}}, ":HARM1:ORD?", "1,100", true},
       {{{0x6a00, 4, 501}}, ":HARM1:ORD?", "1,100", true},
       {{{0x6a64 + 16, 4, 34463}}, ":INTEG:RTIM1:STAR?", "0,0,0,0,0,0", true},

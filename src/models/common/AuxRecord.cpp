@@ -50,7 +50,7 @@ const Setting<AuxRecord> kScaling = AuxSetting(
     "QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
     groups::LimitedSend(
         groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Scaling; }, "Scaling"),
-        models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
+        models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<AuxRecord> kAuto =
     AuxSetting("QueryAuto", "SetAuto", ":AUX%d:AUTO?", ":AUX%d:AUTO %s",
                groups::OnOffField<AuxRecord>([](AuxRecord& r, int k) -> int& { return r.Entries[k].Auto; }));
@@ -62,7 +62,7 @@ const Setting<AuxRecord> kAvalue =
     AuxSetting("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
                groups::LimitedSend(
                    groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Avalue; }),
-                   -AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit));
+                   AuxRecord::kAvalueLow, AuxRecord::kLscaleLimit));
 const Setting<AuxRecord> kBvalue =
     AuxSetting("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
                groups::LimitedSend(

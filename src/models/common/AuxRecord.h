@@ -16,8 +16,10 @@ namespace records {
 struct AuxRecord {
   // The group's name in log lines, the same for every model that embeds it.
   static constexpr const char* kClassName = "CEqQX7300::CAux";
-  // The linear scaling the instrument takes: A and B within this either way,
-  // the calculation points within kPointLimit.
+  // The linear scaling the instrument takes: A from kAvalueLow to
+  // kLscaleLimit, B within kLscaleLimit either way, the calculation points
+  // within kPointLimit.
+  static constexpr double kAvalueLow = 0.001;
   static constexpr double kLscaleLimit = 1.0e6;
   static constexpr double kPointLimit = 1.0e12;
 

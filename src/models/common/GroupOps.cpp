@@ -35,7 +35,9 @@ void CheckReal(const char* name, const char* field, double value, double low, do
 }
 
 void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second) {
-  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59)
+  // 0:00:00 to 10000:00:00.
+  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      (hour == 10000 && (minute != 0 || second != 0)))
     ThrowValue(name, QString::fromLatin1(field), QStringLiteral("%1,%2,%3").arg(hour).arg(minute).arg(second));
 }
 

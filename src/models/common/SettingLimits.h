@@ -13,9 +13,8 @@ namespace models::limits {
 inline constexpr double kRatioLow = static_cast<double>(0.0001f);
 inline constexpr double kRatioHigh = 99999.9999;
 
-// The scaling of an AUX input or a motor signal: a ratio of either sign.
-inline constexpr double kSignedRatioLow = -kRatioHigh;
-inline constexpr double kSignedRatioHigh = kRatioHigh;
+// The scalings of the motor signals (speed, torque, Pm) and of the AUX
+// inputs are ratios as well: 0.0001 to 99999.9999 (kRatioLow, kRatioHigh).
 
 // A level in percent of the range: the synchronization and frequency
 // measurement levels and the waveform trigger levels, -100 to 100.
@@ -26,6 +25,12 @@ inline constexpr double kLevelPercentHigh = 100.0;
 // as the panels hold it, in single precision, as for the ratios).
 inline constexpr double kPcParamLow = static_cast<double>(0.0001f);
 inline constexpr double kPcParamHigh = 9.9999;
+
+// The A value of a motor input's linear scale (and of an AUX input's on
+// the QX7300): 0.001 to 1.0E+06; its B value lies within 1.0E+06 either
+// way.
+inline constexpr double kLinearALow = 0.001;
+inline constexpr double kLinearHigh = 1.0e6;
 
 // The calculation points of a linear scale (motor and AUX inputs):
 // -1.0E+12 to 1.0E+12.

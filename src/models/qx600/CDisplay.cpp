@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "core/IniFields.h"
@@ -99,22 +100,26 @@ const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                   .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderFirst>),
                                              groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderLast>)},
                                   .gate = HasG5,
-                                  // The instrument's bar shows from order 0 to 40 up to order 10 to 50.
-                                  .check =
-                                      [](const Ctx&, CDisplay& r, int) {
-                                        groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
-                                        groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
-                                      },
-                                  // Both orders, each a whole number the bar can
-                                  // show; any other reply fails the query and
-                                  // the record keeps its orders.
+                                  // A reply of both orders, each a whole number, is read as it
+                                  // stands: a pair outside the panel's lists is still the pair the
+                                  // instrument holds. Any other reply fails the query and the
+                                  // record keeps its orders.
                                   .parse =
                                       [](const Ctx&, CDisplay& r, int, const QString& reply) {
                                         if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
-                                        groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}},
+                                        constexpr int kAny = std::numeric_limits<int>::max();
+                                        groups::ReplyIntList(reply,
+                                                             {{&r.BarOrderFirst, -kAny, kAny}, {&r.BarOrderLast, -kAny, kAny}},
                                                              groups::MissingPart::Refused);
                                         return 0;
-                                      }};
+                                      },
+                                  // A set sends a first order of 0 to 40 and a last of 10 to 50, the
+                                  // pairs the bar shows; a pair outside is refused before sending.
+                                  .command = [](const Ctx&, CDisplay& r, int) {
+                                    groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
+                                    groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
+                                    return groups::FormatCommand(":DISP:BAR:ORD %d,%d", {r.BarOrderFirst, r.BarOrderLast});
+                                  }};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
                                  .query = ":DISP:BAR:ITEM%d?",
                                  .index = kThree,

@@ -94,8 +94,8 @@ void AuxBlockFields(IO& io, AuxRecord& r) {
       int word = 0;
       io.I32(0x0C78 + 4 * at, word);
       e.Scaling = word / 10000.0;
-    } else if (groups::BlockTakes(AuxRecord::kClassName, "Scaling", e.Scaling, models::limits::kSignedRatioLow,
-                                  models::limits::kSignedRatioHigh)) {
+    } else if (groups::BlockTakes(AuxRecord::kClassName, "Scaling", e.Scaling, models::limits::kRatioLow,
+                                  models::limits::kRatioHigh)) {
       // A scaling the instrument does not take leaves the image's own.
       io.I32(0x0C78 + 4 * at, ScalingWord(e.Scaling));
     }
@@ -104,7 +104,7 @@ void AuxBlockFields(IO& io, AuxRecord& r) {
     AuxPosition(io, method, 0x0C74 + 2 * at, e.Range, kAuxRangeCount, true, "Range", k);
     // The linear scaling, as its commands take it.
     const blockfield::Limits lscale{-AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit};
-    blockfield::F64(io, cls, 0x0C10 + 48 * at, e.Avalue, "Avalue", lscale);
+    blockfield::F64(io, cls, 0x0C10 + 48 * at, e.Avalue, "Avalue", {AuxRecord::kAvalueLow, AuxRecord::kLscaleLimit});
     blockfield::F64(io, cls, 0x0C18 + 48 * at, e.Bvalue, "Bvalue", lscale);
     for (std::size_t p = 0; p < e.Calculate.size(); ++p)
       blockfield::F64(io, cls, 0x0C20 + 48 * at + 8 * p, e.Calculate[p], "Calculate",

@@ -204,12 +204,14 @@ const Setting<CHspeed> kColumnItem{
     .gate = HasHs,
     .setError = "::Error"};
 
-// The display page: 1 to 999.
-constexpr blockfield::Limits kPageLimits{1, 999};
+// The display page: the instrument's setup block holds it in a 16-bit
+// word, so a set sends no page beyond one; no page the instrument reports
+// fails a read.
+constexpr blockfield::Limits kPageLimits{-32768, 32767};
 const Setting<CHspeed> kPage =
     Plain("QueryDisplayPage", "SetDisplayPage", ":HSP:DISP:PAGE?", ":HSP:DISP:PAGE %d",
-          groups::Limited(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
-                          kPageLimits.high));
+          groups::LimitedSend(groups::IntField<CHspeed>(groups::Member<&CHspeed::Page>, "Page"), kPageLimits.low,
+                              kPageLimits.high));
 
 const Setting<CHspeed> kExtSync = Plain("QueryExtSync", "SetExtSync", ":HSP:EXTS?", ":HSP:EXTS %d",
                                         groups::SwitchField<CHspeed>(groups::Member<&CHspeed::ExtSync>, "ExtSync"));

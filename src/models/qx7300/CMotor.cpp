@@ -29,17 +29,16 @@ constexpr int kMaxElements = 6;
 // field, held by its set command and by its setup-block word alike.
 using blockfield::Limits;
 constexpr Limits kPoleLimits{1, 99};
-// (The instrument reports 0 pulses before any count was set.)
-constexpr Limits kPulseLimits{0, 9999};
+constexpr Limits kPulseLimits{1, 9999};
 constexpr Limits kEangleLimits{-180.0, 180.0};
-constexpr Limits kLscaleLimits{-1.0e6, 1.0e6};
+constexpr Limits kLscaleALimits{models::limits::kLinearALow, models::limits::kLinearHigh};
+constexpr Limits kLscaleBLimits{-models::limits::kLinearHigh, models::limits::kLinearHigh};
 constexpr Limits kCalcPointLimits{-1.0e12, 1.0e12};
 constexpr Limits kSpeedPulseRangeLimits{0.0, 99999.9999};
 constexpr Limits kTorquePulseRangeLimits{-10000.0, 10000.0};
 constexpr Limits kRateTorqueLimits{-10000.0, 10000.0};
-// (A fresh instrument reports frequency 0 for both rate points.)
-constexpr Limits kRateFrequencyLimits{0.0, 100000000.0};
-constexpr Limits kScalingLimits{models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh};
+constexpr Limits kRateFrequencyLimits{1.0, 100000000.0};
+constexpr Limits kScalingLimits{models::limits::kRatioLow, models::limits::kRatioHigh};
 
 const groups::Token kLineFilterTokens[] = {{"OFF", "OFF"}, {"100.0E+00", "100Hz"}, {"1.0E+03", "1kHz"}};
 const groups::Token kRangeTokens[] = {
@@ -175,8 +174,8 @@ const Setting<CMotor> kPmScaling{
     .setName = "SetPmScaling",
     .query = ":MOT:PM:SCAL?",
     .set = ":MOT:PM:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kSignedRatioLow,
-                                   models::limits::kSignedRatioHigh)},
+    .fields = {groups::LimitedSend(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kRatioLow,
+                                   models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kPmUnit{.queryName = "QueryPmUnit",
                               .setName = "SetPmUnit",
@@ -202,13 +201,13 @@ const Setting<CMotor> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
                                     .setName = "SetSpeedLscaleAvalue",
                                     .query = ":MOT:SPE:LSC:AVAL?",
                                     .set = ":MOT:SPE:LSC:AVAL %e",
-                                    .fields = {LimitedReal<&CMotor::SpeedLscaleAvalue>("SpeedLscaleAvalue", kLscaleLimits)},
+                                    .fields = {LimitedReal<&CMotor::SpeedLscaleAvalue>("SpeedLscaleAvalue", kLscaleALimits)},
                                     .gate = HasMotor};
 const Setting<CMotor> kSpeedLscaleB{.queryName = "QuerySpeedLscaleBvalue",
                                     .setName = "SetSpeedLscaleBvalue",
                                     .query = ":MOT:SPE:LSC:BVAL?",
                                     .set = ":MOT:SPE:LSC:BVAL %e",
-                                    .fields = {LimitedReal<&CMotor::SpeedLscaleBvalue>("SpeedLscaleBvalue", kLscaleLimits)},
+                                    .fields = {LimitedReal<&CMotor::SpeedLscaleBvalue>("SpeedLscaleBvalue", kLscaleBLimits)},
                                     .gate = HasMotor};
 
 // The calibration points P1X, P1Y, P2X, P2Y of the linear scalings.
@@ -270,8 +269,8 @@ const Setting<CMotor> kSpeedScaling{
     .setName = "SetSpeedScaling",
     .query = ":MOT:SPE:SCAL?",
     .set = ":MOT:SPE:SCAL %.4f",
-    .fields = {groups::LimitedSend(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kSignedRatioLow,
-                                   models::limits::kSignedRatioHigh)},
+    .fields = {groups::LimitedSend(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kRatioLow,
+                                   models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kSpeedType{.queryName = "QuerySpeedType",
                                  .setName = "SetSpeedType",
@@ -323,13 +322,13 @@ const Setting<CMotor> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
                                      .setName = "SetSpeedLscaleAvalue",
                                      .query = ":MOT:TORQ:LSC:AVAL?",
                                      .set = ":MOT:TORQ:LSC:AVAL %e",
-                                     .fields = {LimitedReal<&CMotor::TorqueLscaleAvalue>("TorqueLscaleAvalue", kLscaleLimits)},
+                                     .fields = {LimitedReal<&CMotor::TorqueLscaleAvalue>("TorqueLscaleAvalue", kLscaleALimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
                                      .setName = "SetTorqueLscaleBvalue",
                                      .query = ":MOT:TORQ:LSC:BVAL?",
                                      .set = ":MOT:TORQ:LSC:BVAL %e",
-                                     .fields = {LimitedReal<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue", kLscaleLimits)},
+                                     .fields = {LimitedReal<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue", kLscaleBLimits)},
                                      .gate = HasMotor};
 const Setting<CMotor> kTorquePulseRange{
     .queryName = "QueryTorquePulseRange",
@@ -381,8 +380,8 @@ const Setting<CMotor> kTorqueScaling{
     .setName = "SetTorqueScaling",
     .query = ":MOT:TORQ:SCAL?",
     .set = ":MOT:TORQ:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kSignedRatioLow,
-                                   models::limits::kSignedRatioHigh)},
+    .fields = {groups::LimitedSend(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kRatioLow,
+                                   models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kTorqueType{.queryName = "QueryTorqueType",
                                   .setName = "SetTorqueType",
@@ -503,12 +502,12 @@ void PlainBlockFields(IO& io, CMotor& r, int elements) {
   blockfield::I16(io, cls, 2760, r.LineFilter, "LineFilter", blockfield::Positions(std::size(kLineFilterTokens)));
   blockfield::I16(io, cls, 2768, r.SpeedType, "SpeedType", blockfield::Positions(std::size(kTypeTokens)));
   blockfield::I16(io, cls, 2770, r.TorqueType, "TorqueType", blockfield::Positions(std::size(kTypeTokens)));
-  blockfield::F64(io, cls, 2776, r.SpeedLscaleAvalue, "SpeedLscaleAvalue", kLscaleLimits);
-  blockfield::F64(io, cls, 2784, r.SpeedLscaleBvalue, "SpeedLscaleBvalue", kLscaleLimits);
+  blockfield::F64(io, cls, 2776, r.SpeedLscaleAvalue, "SpeedLscaleAvalue", kLscaleALimits);
+  blockfield::F64(io, cls, 2784, r.SpeedLscaleBvalue, "SpeedLscaleBvalue", kLscaleBLimits);
   for (std::size_t k = 0; k < 4; ++k)
     blockfield::F64(io, cls, 2792 + 8 * k, r.SpeedLscaleCalculate[k], "SpeedLscaleCalculate", kCalcPointLimits);
-  blockfield::F64(io, cls, 2824, r.TorqueLscaleAvalue, "TorqueLscaleAvalue", kLscaleLimits);
-  blockfield::F64(io, cls, 2832, r.TorqueLscaleBvalue, "TorqueLscaleBvalue", kLscaleLimits);
+  blockfield::F64(io, cls, 2824, r.TorqueLscaleAvalue, "TorqueLscaleAvalue", kLscaleALimits);
+  blockfield::F64(io, cls, 2832, r.TorqueLscaleBvalue, "TorqueLscaleBvalue", kLscaleBLimits);
   for (std::size_t k = 0; k < 4; ++k)
     blockfield::F64(io, cls, 2840 + 8 * k, r.TorqueLscaleCalculate[k], "TorqueLscaleCalculate", kCalcPointLimits);
   io.Text(2900, 10, r.SpeedUnit);

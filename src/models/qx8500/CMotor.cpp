@@ -67,7 +67,7 @@ const Setting<CMotor> kMotorLineFilter =
 const Setting<CMotor> kPmScaling =
     Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
           groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>, "PmScaling"),
-                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
+                              models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
@@ -97,7 +97,7 @@ const Setting<CMotor> kSpeedRange =
 const Setting<CMotor> kSpeedScaling =
     Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?", ":MOT:SPE:SCAL %.4f",
           groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>, "SpeedScaling"),
-                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
+                              models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kSpeedType =
     Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedType>, kTypes, "SpeedType"));
@@ -177,7 +177,7 @@ const Setting<CMotor> kRate{
 const Setting<CMotor> kTorqueScaling =
     Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?", ":MOT:TORQ:SCAL %.4f",
           groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>, "TorqueScaling"),
-                              models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
+                              models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kTorqueType =
     Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueType>, kTypes, "TorqueType"));

@@ -49,7 +49,7 @@ const Setting<CAux> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:
 const Setting<CAux> kScaling =
     Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
         groups::LimitedSend(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }, "Scaling"),
-                            models::limits::kSignedRatioLow, models::limits::kSignedRatioHigh));
+                            models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CAux> kRange =
     Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",
         ChoiceField<CAux>([](CAux& r, int k) -> int& { return At(r, k).Range; }, kRangeTokens, "Range"));

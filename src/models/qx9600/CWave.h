@@ -22,8 +22,8 @@ class CWave : public records::WaveRecord {
   static constexpr int kLength = 2002;  // points of a full trace
   static constexpr int kTraceCount = 22;
 
-  // The instrument takes first and last points up to 999999.
-  static constexpr int kLastPoint = 999999;
+  // The instrument takes first and last points of its trace: 0 to 2001.
+  static constexpr int kLastPoint = kLength - 1;
 
   CWave() {
     Length = kLength;

@@ -125,14 +125,14 @@ TEST_F(AoutputTest, SetSendsTheFieldsThenReadsBack) {
   g.Channels[3].Function = 0;
   g.Channels[4].Mode = 1;
   g.IrTime.wHour = 10000;
-  g.IrTime.wSecond = 7;
+  g.IrTime.wSecond = 0;
   ao::SetRate(eq, id, g, 3);
   ao::SetChanel(eq, id, g, 4);
   ao::SetMode(eq, id, g, 5);
   ao::SetIRTime(eq, id, g);
   EXPECT_EQ(Sent(), (Commands{":AOUT:NORM:RATE3 1.000e+02,-5.000e-01", ":AOUT:NORM:RATE3?",
                               ":AOUT:NORM:CHAN4 NONE", ":AOUT:NORM:CHAN4?", ":AOUT:NORM:MODE5 MAN",
-                              ":AOUT:NORM:MODE5?", ":AOUT:NORM:IRT 10000,0,7", ":AOUT:NORM:IRT?"}));
+                              ":AOUT:NORM:MODE5?", ":AOUT:NORM:IRT 10000,0,0", ":AOUT:NORM:IRT?"}));
 }
 
 TEST_F(AoutputTest, ChannelZeroSendsAllThenReadsAllBack) {

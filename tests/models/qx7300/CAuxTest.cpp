@@ -28,6 +28,12 @@ class AuxTest : public grouptest::GroupTest {
   void SetUp() override {
     GroupTest::SetUp();
     eq.OptionAUX = 1;
+    Legal();
+  }
+  // The scaling and A value of a fresh record (or of a read-back answering
+  // "0") are no values the instrument takes: the lowest it does instead.
+  void Legal() {
+    for (Aux::Entry& e : g.Entries) e.Scaling = e.Avalue = 1.0;
   }
   QString IniFile() { return testenv::makeDir(QStringLiteral("ini")) + QStringLiteral("/aux.ini"); }
   Aux& g = eq.Aux;
@@ -150,9 +156,9 @@ TEST_F(AuxTest, SetsSendInTheirFormatsThenReadBack) {
 TEST_F(AuxTest, IndexZeroTakesBothInputs) {
   inst.ReplyToEveryQuery("0");
   g.Entries[0].Avalue = 100000.0;
-  g.Entries[1].Avalue = -0.5;
+  g.Entries[1].Avalue = 0.5;
   ax::SetAvalue(eq, id, g, 0);
-  EXPECT_EQ(Sent(), (Commands{":AUX1:LSC:AVAL 1.000000e+05", ":AUX2:LSC:AVAL -5.000000e-01", ":AUX1:LSC:AVAL?",
+  EXPECT_EQ(Sent(), (Commands{":AUX1:LSC:AVAL 1.000000e+05", ":AUX2:LSC:AVAL 5.000000e-01", ":AUX1:LSC:AVAL?",
                               ":AUX2:LSC:AVAL?"}));
 
   // The calculation points: AUX1 sent and read back, then AUX2.
@@ -202,9 +208,9 @@ TEST_F(AuxTest, SaveCallsTheSetsItsMaskSelects) {
       {2, 0, {}},
       {2, 0x2, {":AUX1:NAME \"\""}},  // the name and unit bits name their input
       {1, 0x4 | 0x40, {":AUX2:NAME \"\"", ":AUX2:UNIT \"\""}},
-      {0, 0x8 | 0x100, {":AUX1:SCAL 0.0000", ":AUX2:AUTO OFF"}},
+      {0, 0x8 | 0x100, {":AUX1:SCAL 1.0000", ":AUX2:AUTO OFF"}},
       {1, 0x400, {":AUX2:RANG 50.0E-03"}},
-      {2, 0x4000, {":AUX2:LSC:AVAL 0.000000e+00"}},  // A, B and the points take the index
+      {2, 0x4000, {":AUX2:LSC:AVAL 1.000000e+00"}},  // A, B and the points take the index
       {0, 0x8000, {":AUX1:LSC:BVAL 0.000000e+00", ":AUX2:LSC:BVAL 0.000000e+00"}},
       {1,
        0x20000,
@@ -213,15 +219,16 @@ TEST_F(AuxTest, SaveCallsTheSetsItsMaskSelects) {
       {2, 0x1 | 0x1000 | 0x2000, {}},
       {2,
        -1,
-       {":AUX1:NAME \"\"", ":AUX2:NAME \"\"", ":AUX1:UNIT \"\"", ":AUX2:UNIT \"\"", ":AUX1:SCAL 0.0000",
-        ":AUX2:SCAL 0.0000", ":AUX1:AUTO OFF", ":AUX2:AUTO OFF", ":AUX1:RANG 50.0E-03", ":AUX2:RANG 50.0E-03",
-        ":AUX1:FILT:LINE OFF", ":AUX2:LSC:AVAL 0.000000e+00", ":AUX2:LSC:BVAL 0.000000e+00",
+       {":AUX1:NAME \"\"", ":AUX2:NAME \"\"", ":AUX1:UNIT \"\"", ":AUX2:UNIT \"\"", ":AUX1:SCAL 1.0000",
+        ":AUX2:SCAL 1.0000", ":AUX1:AUTO OFF", ":AUX2:AUTO OFF", ":AUX1:RANG 50.0E-03", ":AUX2:RANG 50.0E-03",
+        ":AUX1:FILT:LINE OFF", ":AUX2:LSC:AVAL 1.000000e+00", ":AUX2:LSC:BVAL 0.000000e+00",
         ":AUX2:LSC:CALC:P1X 0.000000e+00", ":AUX2:LSC:CALC:P1Y 0.000000e+00", ":AUX2:LSC:CALC:P2X 0.000000e+00",
         ":AUX2:LSC:CALC:P2Y 0.000000e+00"}},
   };
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
+    Legal();
     EXPECT_EQ(g.Save(eq, id, c.index, c.mask), 0);
     EXPECT_EQ(SetsOnly(Sent()), c.sets) << c.mask;
   }
@@ -301,7 +308,7 @@ TEST_F(AuxTest, AFailureStopsLoadAndSaveWithOneLogLineAndOnePost) {
   inst.ClearLog();
   inst.NoReplyTo(2);  // the read-back of AUX1's scaling
   EXPECT_EQ(g.Save(eq, id, 1, 0x8 | 0x10), 1);
-  EXPECT_EQ(Sent(), (Commands{":AUX1:SCAL 0.0000", ":AUX1:SCAL?"}));  // AUX2 is not tried
+  EXPECT_EQ(Sent(), (Commands{":AUX1:SCAL 1.0000", ":AUX1:SCAL?"}));  // AUX2 is not tried
   EXPECT_EQ(Posts(), 1);                                              // counted from the start
 
   // A send that fails, once the main window has handled the first report:
@@ -376,7 +383,7 @@ TEST_F(AuxTest, SetupBlockFieldsAndTheirInverse) {
   a.Calculate = {1.0, 2.0, 3.0, -4.0};
   a.FilterLine = 1;
   g.Entries[1].Name = QStringLiteral("ABCDEFGHIJKL");
-  g.Entries[1].Scaling = -2.00009;
+  g.Entries[1].Scaling = 2.00009;
   g.Entries[1].Range = 0;
   g.Entries[1].FilterLine = 2;
   std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0xAA);
@@ -386,7 +393,7 @@ TEST_F(AuxTest, SetupBlockFieldsAndTheirInverse) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[0x0C8A])), "ABCDEFGHI");
   EXPECT_EQ(block[0x0C95], 0xB7);  // Latin-1
   EXPECT_EQ(io.Word32(0x0C78), 12345u);
-  EXPECT_EQ(static_cast<std::int32_t>(io.Word32(0x0C7C)), -20000);  // truncated toward zero
+  EXPECT_EQ(static_cast<std::int32_t>(io.Word32(0x0C7C)), 20000);  // truncated toward zero
   EXPECT_EQ(io.Word16(0x0C70), 1);
   EXPECT_EQ(io.Word16(0x0C74), 1);  // 20 V
   EXPECT_EQ(io.Word16(0x0C76), 9);  // 50 mV

@@ -101,9 +101,10 @@ TEST_F(HspeedTest, RepliesOfTheirOwn) {
     EXPECT_EQ(Thrown([&] { g.QueryCount(eq, id); }).empty(), count >= 0) << reply;
     EXPECT_EQ(g.Count, count) << reply;
   }
-  // A page is 1 to 999 as the instrument shows it; a reply beyond is
-  // garbled and the page stays.
-  const std::pair<const char*, int> pages[] = {{"999", 999}, {"1", 1}, {"0", -1}, {"1000", -1}};
+  // A page is any whole number the instrument reports (it has no range of
+  // its own to fail a connect); a reply of no number is garbled and the
+  // page stays.
+  const std::pair<const char*, int> pages[] = {{"999", 999}, {"1", 1}, {"0", 0}, {"1000", 1000}, {"abc", -1}, {"", -1}};
   for (const auto& [reply, page] : pages) {
     inst.Reply(":HSP:DISP:PAGE?", reply);
     g.Page = -1;

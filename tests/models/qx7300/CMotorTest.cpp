@@ -22,6 +22,15 @@ class MotorTest : public grouptest::GroupTest {
     eq.OptionMTR = 1;
     eq.OptionG5 = 1;
     eq.ElementCount = 3;
+    Legal();
+  }
+  // The numbers whose zero of a fresh record (or of a read-back answering
+  // "0") the instrument does not take, at the lowest it does.
+  void Legal() {
+    g.SpeedScaling = g.TorqueScaling = g.PmScaling = 1.0;
+    g.SpeedLscaleAvalue = g.TorqueLscaleAvalue = 1.0;
+    g.SpeedPulse = 1;
+    g.TorqueRateFreqUpper = g.TorqueRateFreqLower = 1.0;
   }
   Commands Sets() const {
     Commands sets;
@@ -187,7 +196,7 @@ TEST_F(MotorTest, SetsFormatTheirCommandsAndReadBack) {
   g.TorqueRateUpper = 1.0;
   g.TorqueRateFreqUpper = 2.0;
   g.TorqueRateLower = -1.0;
-  g.TorqueRateFreqLower = 0.5;
+  g.TorqueRateFreqLower = 1.5;
   g.SetPmUnit(eq, id);
   g.SetEangleCorrValue(eq, id);
   g.SetEangleCorrAenterTarget(eq, id);
@@ -196,7 +205,7 @@ TEST_F(MotorTest, SetsFormatTheirCommandsAndReadBack) {
   EXPECT_EQ(Sent(), (Commands{":MOT:PM:UNIT \"r\"\"p\"\"m\"", ":MOT:PM:UNIT?", ":MOT:EANG:CORR:VAL -3.46",
                               ":MOT:EANG:CORR:VAL?", ":MOT:EANG:CORR:AENT:TARG I3", ":MOT:EANG:CORR:AENT:TARG?",
                               ":MOT:SPE:LSC:CALC:P2Y 1.500000e+00", ":MOT:SPE:LSC:CALC:P2Y?",
-                              ":MOT:TORQ:RATE:UPP 1.0000,2.0000", ":MOT:TORQ:RATE:LOW -1.0000,0.5000",
+                              ":MOT:TORQ:RATE:UPP 1.0000,2.0000", ":MOT:TORQ:RATE:LOW -1.0000,1.5000",
                               ":MOT:TORQ:RATE:UPP?", ":MOT:TORQ:RATE:LOW?"}));
 
   // The line filter's read-back is followed by the sampling clock's.
@@ -233,25 +242,25 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
       ":MOT:PM:SCAL 1.0000", ":MOT:PM:UNIT \"\"", ":MOT:POLE 1", ":MOT:SPE:LSC:AVAL 1.500000e+00",
       ":MOT:SPE:LSC:BVAL 0.000000e+00", ":MOT:SPE:LSC:CALC:P1X 0.000000e+00", ":MOT:SPE:LSC:CALC:P1Y 0.000000e+00",
       ":MOT:SPE:LSC:CALC:P2X 0.000000e+00", ":MOT:SPE:LSC:CALC:P2Y 0.000000e+00", ":MOT:SPE:PRAN 0.0000,0.0000",
-      ":MOT:SPE:PULS 0", ":MOT:SPE:AUTO 0", ":MOT:SPE:RANG 1.0E+00", ":MOT:SPE:SCAL 0.0000", ":MOT:SPE:TYPE ANAL",
-      ":MOT:SPE:UNIT \"\"", ":MOT:SSP U1", ":MOT:SYNC U1", ":MOT:TORQ:LSC:AVAL 0.000000e+00",
+      ":MOT:SPE:PULS 1", ":MOT:SPE:AUTO 0", ":MOT:SPE:RANG 1.0E+00", ":MOT:SPE:SCAL 1.0000", ":MOT:SPE:TYPE ANAL",
+      ":MOT:SPE:UNIT \"\"", ":MOT:SSP U1", ":MOT:SYNC U1", ":MOT:TORQ:LSC:AVAL 1.000000e+00",
       ":MOT:TORQ:LSC:BVAL 0.000000e+00", ":MOT:TORQ:LSC:CALC:P1X 0.000000e+00",
       ":MOT:TORQ:LSC:CALC:P1Y 0.000000e+00", ":MOT:TORQ:LSC:CALC:P2X 0.000000e+00",
       ":MOT:TORQ:LSC:CALC:P2Y 0.000000e+00", ":MOT:TORQ:PRAN 0.0000,0.0000", ":MOT:TORQ:AUTO 0",
-      ":MOT:TORQ:RANG 1.0E+00", ":MOT:TORQ:RATE:UPP 0.0000,0.0000", ":MOT:TORQ:RATE:LOW 0.0000,0.0000",
-      ":MOT:TORQ:RATE:UPP 0.0000,0.0000", ":MOT:TORQ:RATE:LOW 0.0000,0.0000", ":MOT:TORQ:SCAL 0.0000",
+      ":MOT:TORQ:RANG 1.0E+00", ":MOT:TORQ:RATE:UPP 0.0000,1.0000", ":MOT:TORQ:RATE:LOW 0.0000,1.0000",
+      ":MOT:TORQ:RATE:UPP 0.0000,1.0000", ":MOT:TORQ:RATE:LOW 0.0000,1.0000", ":MOT:TORQ:SCAL 1.0000",
       ":MOT:TORQ:TYPE ANAL", ":MOT:TORQ:UNIT \"\""};
   const Case cases[] = {
       {Motor::kSpeed, 0, {}},
       {Motor::kSpeed, Bit(25), {":MOT:SPE:LSC:AVAL 1.500000e+00"}},
-      {Motor::kTorque, Bit(25), {":MOT:TORQ:LSC:AVAL 0.000000e+00"}},
+      {Motor::kTorque, Bit(25), {":MOT:TORQ:LSC:AVAL 1.000000e+00"}},
       {Motor::kBoth, Bit(25), {}},  // both inputs only with every bit
       {Motor::kBoth, Bit(25) | Bit(26) | Bit(27) | Bit(28) | Bit(29) | Bit(30), {}},
       {Motor::kTorque, Bit(30), {":MOT:TORQ:LSC:CALC:P2Y 0.000000e+00"}},
       {Motor::kSpeed, Bit(37), {":MOT:SPE:PRAN 0.0000,0.0000", ":MOT:TORQ:PRAN 0.0000,0.0000"}},
       {Motor::kSpeed, Bit(34) | Bit(35),
-       {":MOT:TORQ:RATE:UPP 0.0000,0.0000", ":MOT:TORQ:RATE:LOW 0.0000,0.0000", ":MOT:TORQ:RATE:UPP 0.0000,0.0000",
-        ":MOT:TORQ:RATE:LOW 0.0000,0.0000"}},
+       {":MOT:TORQ:RATE:UPP 0.0000,1.0000", ":MOT:TORQ:RATE:LOW 0.0000,1.0000", ":MOT:TORQ:RATE:UPP 0.0000,1.0000",
+        ":MOT:TORQ:RATE:LOW 0.0000,1.0000"}},
       {Motor::kSpeed, Bit(0) | Bit(15) | Bit(16) | Bit(17) | Bit(20) | Bit(21) | Bit(38) | Bit(63), {}},
       {Motor::kSpeed, Bit(14) | Bit(24) | Bit(2), {":MOT:SPE:UNIT \"\"", ":MOT:SSP U1", ":MOT:SYNC U1"}},
       {Motor::kBoth, Motor::kAllFields, all},
@@ -260,6 +269,7 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();
+    Legal();
     g.SpeedLscaleAvalue = 1.5;
     g.PmScaling = 1.0;
     g.Pole = 1;

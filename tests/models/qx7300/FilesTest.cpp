@@ -57,6 +57,13 @@ class FilesTest : public grouptest::GroupTest {
     model.Cursor.Entries[CEqQX7300::CCursor::kTrend].Trace1 = 1;
     model.Cursor.Entries[CEqQX7300::CCursor::kTrend].Trace2 = 1;
     model.MeasureCalc.AveCount = 8;
+    // (Motor and AUX scalings, linear scale A values, pulse count and rated
+    // frequencies start at their lowest.)
+    model.Motor.SpeedScaling = model.Motor.TorqueScaling = model.Motor.PmScaling = 1.0;
+    model.Motor.SpeedLscaleAvalue = model.Motor.TorqueLscaleAvalue = 1.0;
+    model.Motor.SpeedPulse = 1;
+    model.Motor.TorqueRateFreqUpper = model.Motor.TorqueRateFreqLower = 1.0;
+    for (auto& e : model.Aux.Entries) e.Scaling = e.Avalue = 1.0;
     EquipmentEntry entry;
     entry.Enable = true;
     entry.EqID = 14;
@@ -117,6 +124,12 @@ class FilesTest : public grouptest::GroupTest {
          {"EQINPUT1", "EQMOTOR1", "EQRATE1", "EQAOUTPUT1", "EQCOMMUNICATE1", "EQCURSOR1", "EQDISPLAY1", "EQHARMONICS1",
           "EQINTEGRATE1", "EQMEASURE1", "EQNUMERIC1", "EQWAVE1", "EQAUX1", "EQHSPEED1"})
       Write(section, "Present", QStringLiteral("1"));
+    // The motor and AUX numbers whose missing key's 0 the instrument does
+    // not take, at the lowest it does.
+    for (const char* key : {"SpeedScaling", "TorqueScaling", "PmScaling", "SpeedLscaleAvalue", "TorqueLscaleAvalue",
+                            "SpeedPulse", "TorqueRateFreqUpper", "TorqueRateFreqLower"})
+      Write("EQMOTOR1", key, QStringLiteral("1"));
+    for (const char* key : {"Scaling0", "Scaling1", "Avalue0", "Avalue1"}) Write("EQAUX1", key, QStringLiteral("1"));
   }
   // The instrument answers the setup block.
   void ServeBlock() { inst.ReplyBlock(":SYST:SET?", std::string(CEqQX7300::kSystemSetupSize, '\0')); }

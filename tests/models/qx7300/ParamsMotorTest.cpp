@@ -115,6 +115,8 @@ TEST_F(PanelTest, MotorBlockArgumentChoosesTheLinearScaling) {
 }
 
 TEST_F(PanelTest, MotorRatesAndPulseRangesGoAsPairs) {
+  // Rated frequencies the instrument takes (a fresh record's 0 is none).
+  eq.Motor.TorqueRateFreqUpper = eq.Motor.TorqueRateFreqLower = 1.0;
   MotorParam r;
   r.Mask = MotorParam::kAll;
   eq.GetMotorParam(&r, 0, 0, 0);

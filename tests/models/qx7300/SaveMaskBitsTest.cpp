@@ -16,6 +16,8 @@ class SaveMaskBitsTest : public grouptest::GroupTest {
     eq.ElementCount = 2;
     AllOptions();
     inst.ReplyMatching(".*\\?.*", "0");
+    // A fresh record's AUX scaling (0) is no value the instrument takes.
+    for (auto& e : eq.Aux.Entries) e.Scaling = 1.0;
   }
   // The first command the call sent that is not a query.
   std::string FirstSet() const {

@@ -141,10 +141,11 @@ TEST_F(AuxTest, SaveSendsWhatTheMaskSelectsInItsOrder) {
 // and the auto range, which send every input first.
 TEST_F(AuxTest, AllInputsAlternateOrSendFirstBySetting) {
   inst.ReplyToEveryQuery("1.0E+00");
+  for (auto& c : g.Channels) c.Scaling = 1.0;  // (a fresh record's 0 is no scaling the instrument takes)
   EXPECT_EQ(g.SetScaling(eq, id, 0), 0);
   Commands sent = Sent();
   ASSERT_EQ(sent.size(), 8u);
-  EXPECT_EQ(Commands(sent.begin(), sent.begin() + 3), (Commands{":AUX1:SCAL 0.0000", ":AUX1:SCAL?", ":AUX2:SCAL 0.0000"}));
+  EXPECT_EQ(Commands(sent.begin(), sent.begin() + 3), (Commands{":AUX1:SCAL 1.0000", ":AUX1:SCAL?", ":AUX2:SCAL 1.0000"}));
   inst.ClearLog();
   EXPECT_EQ(g.SetRange(eq, id, 0), 0);
   sent = Sent();

@@ -1,0 +1,169 @@
+// The program holds the settings of the families' limit tables
+// (tests/fixtures/limits) to the table's range when a settings file is
+// loaded onto strict QXSim: each end arrives and is what the instrument
+// holds afterwards; one step beyond either end is refused before sending
+// (the load reports it, the simulator sees no refused command) and the
+// instrument keeps its own value. The QX7300's file reaches the
+// instrument through its setup block, the others' through commands.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/ModelDriverList.h"
+#include "base/AppServices.h"
+#include "base/AppState.h"
+#include "core/CConfigData.h"
+#include "instrument/CEquipment.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelKindTable.h"
+#include "support/FakeApp.h"
+#include "support/LimitsTable.h"
+#include "support/RegistryEdit.h"
+#include "support/SimProcess.h"
+#include "support/SimTraffic.h"
+#include "support/TestEnv.h"
+#include "support/TestLog.h"
+
+namespace limits_table_test {
+
+namespace {
+
+struct Profile {
+  const char* table;    // the family's table
+  const char* name;     // the simulator's /EQ: name, the model's shown name
+  const char* options;  // every option the rows need
+  int kind() const {
+    for (const ModelIdentRow& row : ModelIdentRows())
+      if (std::string_view(row.DisplayName) == name) return row.ModelKind;
+    return -1;
+  }
+};
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
+
+const Profile kProfiles[] = {{"qx7300", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX"},
+                             {"qx8500", "QX8504", "G5,DT,FQ,DA,MTR"},
+                             {"qx9600", "QX9604", "G7,DA20,MTR1,CC"}};
+
+// The commands the simulator refused since its start.
+int RefusedCount(testsim::SimProcess& sim) {
+  static const QRegularExpression line(QStringLiteral("^UNKNOWN \\d+ "), QRegularExpression::MultilineOption);
+  int n = 0;
+  for (auto it = line.globalMatch(sim.errors()); it.hasNext(); it.next()) ++n;
+  return n;
+}
+
+// The first key of a section starting `section` whose name matches `key`,
+// set to `value`; false when the file has none.
+bool SetKey(const QString& file, const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  f.close();
+  const QRegularExpression keyName(QString::fromLatin1(key));
+  QByteArray out;
+  bool inSection = false, done = false;
+  for (const QByteArray& raw : lines) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) inSection = line.startsWith('[' + section);
+    const qsizetype eq = line.indexOf('=');
+    if (inSection && !done && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch()) {
+      out += line.left(eq + 1) + value + '\n';
+      done = true;
+      continue;
+    }
+    out += raw + '\n';
+  }
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  f.write(out);
+  return done;
+}
+
+class LimitsTable : public ::testing::TestWithParam<Profile> {
+ protected:
+  void SetUp() override {
+    testlog::Start();
+    AppState::Get().CommFailureReported = false;
+    AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
+    RegisterDriverFolders();
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name),
+                            QStringLiteral("/OPT:") + QLatin1String(GetParam().options), QStringLiteral("/STRICT"),
+                            QStringLiteral("/PORT:0")}))
+        << sim_.errors().toStdString();
+    eq_ = CreateModelObject(GetParam().kind());
+    ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
+    ASSERT_EQ(eq_->Initialize(1), 0);
+    ASSERT_EQ(eq_->Load(), 0);
+    registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
+      e.Equipment = eq_.get();
+      e.Enable = true;
+      e.EqID = GetParam().kind();
+      e.Model = eq_->GetModel();
+    });
+    AppServices::Get().SetConfig(&cfg_);
+    file_ = testenv::root() + QStringLiteral("/settings.cfg");
+  }
+  void TearDown() override {
+    AppServices::Get().SetConfig(nullptr);
+    cfg_.DropEquipmentEntries();
+    if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
+    ClearModelDrivers();
+    AppState::Get().SetSettingsFilePath(QString());
+    AppState::Get().CommFailureReported = false;
+  }
+  double Held(const limitstable::Row& r) {
+    return testsim::Ask(*eq_, r.Query().chopped(1).constData()).split(QLatin1Char(',')).value(r.Part()).trimmed().toDouble();
+  }
+  // The instrument's file with the row's key set to `value`, loaded back;
+  // the load's answer.
+  bool Load(const limitstable::Row& r, double value) {
+    EXPECT_TRUE(eq_->EquipmentToFile(0, file_));
+    EXPECT_TRUE(SetKey(file_, r.section, r.key, limitstable::Number(value))) << "no key " << r.key.constData();
+    const bool ok = eq_->FileToEquipment(0, 0, file_, false, 0);
+    testsim::Unknown(*eq_);
+    AppState::Get().CommFailureReported = false;
+    return ok;
+  }
+
+  FakeApp app_;
+  testsim::SimProcess sim_;
+  std::unique_ptr<CEquipment> eq_;
+  CConfigData cfg_;
+  QString file_;
+};
+
+}  // namespace
+
+TEST_P(LimitsTable, AFileTakesEachEndOfARangeAndNothingBeyondReachesTheInstrument) {
+  int rows = 0;
+  for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
+    if (!r.ranged || r.section.isEmpty() || !r.For(GetParam().name)) continue;
+    ++rows;
+    SCOPED_TRACE(r.setting.toStdString());
+    for (const double edge : limitstable::Legal(r)) {
+      Load(r, edge);
+      EXPECT_NEAR(Held(r), edge, r.step / 2 + 1e-9 * std::abs(edge)) << "the end " << edge << " did not arrive";
+    }
+    for (const double beyond : limitstable::Beyond(r)) {
+      const double before = Held(r);
+      const int refused = RefusedCount(sim_);
+      EXPECT_FALSE(Load(r, beyond)) << beyond << " answered success";
+      EXPECT_EQ(RefusedCount(sim_), refused) << beyond << " was sent";
+      EXPECT_EQ(Held(r), before) << beyond << " moved the instrument";
+    }
+  }
+  EXPECT_GT(rows, 0) << "no row with a settings-file key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& i) { return std::string(i.param.name); });
+
+}  // namespace limits_table_test

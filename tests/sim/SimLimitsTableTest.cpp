@@ -1,0 +1,170 @@
+// Strict QXSim holds every setting of the families' limit tables
+// (tests/fixtures/limits) to the table's range: each end is taken and read
+// back, one step beyond either end is refused and the setting keeps its
+// value. The every-option profile of each family, so that no optional
+// setting is left out.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+#include "SimHarness.h"
+#include "support/LimitsTable.h"
+
+namespace sim_limits_table_test {
+
+using simtest::Client;
+using simtest::LoggedIn;
+
+namespace {
+
+struct Family {
+  const char* table;
+  const char* profile;
+};
+void PrintTo(const Family& f, std::ostream* os) { *os << f.table; }
+
+const Family kFamilies[] = {{"qx7300", "QX7300OPT"},
+                            {"qx8500", "QX8500OPT"},
+                            {"qx9600", "QX9600OPT"},
+                            {"qx600", "QX600OPT"},
+                            {"qx410", "QX423EOPT"}};
+
+// The number at `part` of the setting's reply.
+double Held(Client& c, const limitstable::Row& r) {
+  return c.query(r.Query()).split(',').value(r.Part()).trimmed().toDouble();
+}
+
+bool Near(double a, double b, double step) { return std::abs(a - b) <= step / 2 + 1e-9 * std::abs(b); }
+
+// The setup block with the row's field set to `value`, as the instrument's
+// words hold it (big-endian).
+QByteArray WithField(QByteArray block, const limitstable::Row& r, double value) {
+  if (r.blockDouble) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    qToBigEndian(bits, block.data() + r.blockOffset);
+  } else {
+    qToBigEndian(static_cast<qint32>(std::llround(value * r.blockScale)), block.data() + r.blockOffset);
+  }
+  return block;
+}
+
+void SendBlock(Client& c, const QByteArray& data) {
+  const QByteArray len = QByteArray::number(data.size());
+  c.sendRaw(":SYST:SET #" + QByteArray::number(len.size()) + len + data + '\n');
+}
+
+class SimLimitsTable : public ::testing::TestWithParam<Family> {};
+
+}  // namespace
+
+TEST_P(SimLimitsTable, EveryRangeIsTakenToItsEndsAndRefusedOneStepBeyond) {
+  const QList<limitstable::Row> rows = limitstable::Load(GetParam().table);
+  ASSERT_FALSE(rows.isEmpty()) << "no table";
+  LoggedIn f(QString::fromLatin1(GetParam().profile), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  QStringList wrong;
+  int tried = 0;
+  for (const limitstable::Row& r : rows) {
+    if (!r.ranged || !r.For(GetParam().profile)) continue;
+    ++tried;
+    for (const QByteArray& b : r.before) c.send(b);
+    c.send(":SIM:ERR:CLE;*CLS");
+    for (const double edge : limitstable::Legal(r)) {
+      c.send(r.With(limitstable::Number(edge)));
+      const QByteArray errors = c.query(":SIM:ERR:COUN?");
+      const double held = Held(c, r);
+      if (errors != "0" || !Near(held, edge, r.step))
+        wrong << QString::fromLatin1(r.setting + ": " + r.With(limitstable::Number(edge)) + " refused or not held (" +
+                                     limitstable::Number(held) + ")");
+      c.send(":SIM:ERR:CLE;*CLS");
+    }
+    for (const double beyond : limitstable::Beyond(r)) {
+      const double before = Held(c, r);
+      c.send(r.With(limitstable::Number(beyond)));
+      const QByteArray errors = c.query(":SIM:ERR:COUN?");
+      const double held = Held(c, r);
+      if (errors == "0" || held != before)
+        wrong << QString::fromLatin1(r.setting + ": " + r.With(limitstable::Number(beyond)) + " taken (" +
+                                     limitstable::Number(held) + ")");
+      c.send(":SIM:ERR:CLE;*CLS");
+    }
+  }
+  EXPECT_GT(tried, 0);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(c.query(":SIM:UNKN?"), "0");
+}
+
+// The same ends in the QX7300's setup block: a field at an end is taken,
+// one step beyond is refused and the setting keeps its value.
+TEST(SimLimitsTableBlock, EveryRangeInTheSetupBlockIsTakenToItsEndsAndRefusedOneStepBeyond) {
+  LoggedIn f(QStringLiteral("QX7300OPT"), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  QStringList wrong;
+  int tried = 0;
+  for (const limitstable::Row& r : limitstable::Load("qx7300")) {
+    if (!r.ranged || r.blockOffset < 0) continue;
+    ++tried;
+    for (const QByteArray& b : r.before) c.send(b);
+    c.send(":SIM:ERR:CLE;*CLS");
+    for (const double edge : limitstable::Legal(r)) {
+      SendBlock(c, WithField(c.queryBlock(":SYST:SET?"), r, edge));
+      const QByteArray errors = c.query(":SIM:ERR:COUN?");
+      const double held = Held(c, r);
+      if (errors != "0" || !Near(held, edge, r.step))
+        wrong << QString::fromLatin1(r.setting + ": " + limitstable::Number(edge) + " in a block refused or not held (" +
+                                     limitstable::Number(held) + ")");
+      c.send(":SIM:ERR:CLE;*CLS");
+    }
+    for (const double beyond : limitstable::Beyond(r)) {
+      const double before = Held(c, r);
+      SendBlock(c, WithField(c.queryBlock(":SYST:SET?"), r, beyond));
+      const QByteArray errors = c.query(":SIM:ERR:COUN?");
+      const double held = Held(c, r);
+      if (errors == "0" || held != before)
+        wrong << QString::fromLatin1(r.setting + ": " + limitstable::Number(beyond) + " in a block taken (" +
+                                     limitstable::Number(held) + ")");
+      c.send(":SIM:ERR:CLE;*CLS");
+    }
+  }
+  EXPECT_GT(tried, 10);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// A text field of the block is held to its command's length: the
+// high-speed record file's name takes 256 characters, not 257.
+TEST(SimLimitsTableBlock, ABlockTextIsHeldToTheLengthItsCommandTakes) {
+  LoggedIn f(QStringLiteral("QX7300OPT"), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  constexpr int kNameAt = 0x773a;
+  for (const int length : {256, 257}) {
+    SCOPED_TRACE(length);
+    QByteArray block = c.queryBlock(":SYST:SET?");
+    ASSERT_GT(block.size(), kNameAt + 258);
+    const QByteArray before = c.query(":HSP:REC:FILE:NAME?");
+    const QByteArray name(length, 'A' + char(length % 26));
+    block.replace(kNameAt, 258, name + QByteArray(258 - length, '\0'));
+    c.send(":SIM:ERR:CLE;*CLS");
+    SendBlock(c, block);
+    const QByteArray errors = c.query(":SIM:ERR:COUN?");
+    if (length <= 256) {
+      EXPECT_EQ(errors, "0");
+      EXPECT_EQ(c.query(":HSP:REC:FILE:NAME?"), '"' + name + '"');
+    } else {
+      EXPECT_NE(errors, "0");
+      EXPECT_EQ(c.query(":HSP:REC:FILE:NAME?"), before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SimLimitsTable, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& i) { return std::string(i.param.table); });
+
+}  // namespace sim_limits_table_test
