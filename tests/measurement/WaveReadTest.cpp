@@ -106,21 +106,24 @@ TEST_F(WaveReadTest, ASingleUpdateReadsEachReadableTraceOnceAfterIt) {
 }
 
 // At 200 ms a new set starts no sooner than five prime reads after the
-// previous one: eleven updates give sets at the 1st, 6th and 11th.
+// previous one: eleven updates give sets at the 1st, 6th and 11th. A set
+// starts where the hold is taken for its first trace; on a slow machine
+// the time left in an update may cover only part of a set, which then goes
+// on after the next prime read without starting another.
 TEST_F(WaveReadTest, SetsAt200MsStartEveryFifthUpdate) {
   eq->QueueUpdates(11);
   ASSERT_EQ(Measure(0).StartMeasure(1), 0);
   ASSERT_TRUE(testwait::Until([&] { return eq->primeReads.load() >= 11; }));
   ASSERT_TRUE(testwait::Until([&] { return Traces().count(QStringLiteral("SetWaveTrace")) >= 12; }));
   Measure(0).StopMeasure(2);
-  QStringList lines = Traces();
   std::vector<int> setStarts;
   int reads = 0;
-  bool previousWasRead = true;
-  for (const QString& l : lines) {
-    if (l == QLatin1String("QueryNumPrime")) ++reads, previousWasRead = true;
-    else if (l == QLatin1String("SetWaveTrace") && previousWasRead) setStarts.push_back(reads), previousWasRead = false;
+  for (const QString& line : eq->Log()) {
+    const QString call = line.section(QLatin1Char(' '), 1, 1);
+    if (call == QLatin1String("QueryNumPrime")) ++reads;
+    else if (call == QLatin1String("SetWaveHold") && line.section(QLatin1Char(' '), 2) == QLatin1String("1") && reads > 0)
+      setStarts.push_back(reads);
   }
-  EXPECT_EQ(setStarts, (std::vector<int>{1, 6, 11})) << lines.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(setStarts, (std::vector<int>{1, 6, 11})) << eq->Log().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(MeasureFrame::Get().WaveStatusFlags.load(), 0);
 }
