@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // CommLock (AppState::CommLock), the one lock of the instruments and of the
 // models' settings (docs/threads-and-ipc.md, "Data that several threads
 // touch"). The command primitives hold it for each exchange. A model
@@ -76,26 +78,26 @@ bool TryWithCommLock(Read&& read) {
 // a redraw never waits behind an exchange. The first answer of a model is
 // waited for (CommLockScope: as any exchange, in slices under the thread's
 // reply watch), so that there is one to keep. One thread's (the owner's).
-template <class T>
+template <class T, class Source = const void*>
 class CommLockedAnswer {
  public:
-  // read() gives the answer of the model `source`; an answer of another
-  // model is not kept for it.
+  // read() gives the answer of `source` (a model, or what of it is asked);
+  // an answer of another source is not kept for it.
   template <class Read>
-  const T& Take(const void* source, Read&& read) {
+  const T& Take(const Source& source, Read&& read) {
     const auto take = [&] { value_ = read(); };
-    if (source_ && source_ == source) {
+    if (source_ && *source_ == source) {
       TryWithCommLock(take);
     } else if (WithCommLock(take)) {
       source_ = source;
     } else {
-      source_ = nullptr;
+      source_.reset();
       value_ = T{};
     }
     return value_;
   }
 
  private:
-  const void* source_ = nullptr;
+  std::optional<Source> source_;
   T value_{};
 };

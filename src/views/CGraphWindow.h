@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/CriticalSection.h"
@@ -305,6 +306,9 @@ class CGraphWindow : public fw::Wnd {
   // while measuring, so it is read under CommLock, and a wave update does
   // not wait for the lock (docs/threads-and-ipc.md, rule 4).
   CommLockedAnswer<bool> updateRateSpecial_;
+  // Whether a trend trace's element measures its current through an
+  // external sensor, by trace (the window's model and the element asked).
+  std::array<CommLockedAnswer<bool, std::pair<const void*, int>>, kTrendTraces> externalSensor_;
   // The model's lists behind the answers, kept while their sizes match
   // the model (the function lists: until the window is created again).
   std::vector<FunctionListItem> functionList_;
