@@ -88,6 +88,10 @@ bool CConfigData::GetElementVoltageRange(int element, float* out) {
   if (float v = 0.0f; snapshotValue(*this, side.index, eq.GetDataOffset(0, element, 0), 2, v)) {
     r = std::fabs(v);
   } else {
+    // The range and the list it picks from under one CommLockScope: the
+    // measurement thread writes both from each block (the lists follow the
+    // element's input).
+    const CommLockScope lock;
     const RangeGroup range = rangeSettings(eq, element);
     std::vector<RangeEntry> rows;
     std::vector<int> indexes;
@@ -114,6 +118,7 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
     external = int(sensor) == 1;
     r = std::fabs(v);
   } else {
+    const CommLockScope lock;  // as for the voltage range
     const RangeGroup range = rangeSettings(eq, element);
     external = range.CurrentSensor == 1;
     std::vector<RangeEntry> rows;

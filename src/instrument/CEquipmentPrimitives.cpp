@@ -53,6 +53,16 @@ CommLockScope::~CommLockScope() {
   AppState::ReleasePosts();
 }
 
+CommLockTryScope::CommLockTryScope() : held_(AppState::Get().CommLock().TryLock()) {
+  if (held_) AppState::HoldPosts();
+}
+
+CommLockTryScope::~CommLockTryScope() {
+  if (!held_) return;
+  AppState::Get().CommLock().Unlock();
+  AppState::ReleasePosts();
+}
+
 namespace eqdetail {
 
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {

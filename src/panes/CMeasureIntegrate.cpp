@@ -20,6 +20,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/MeasureFrame.h"
@@ -276,7 +277,10 @@ void CMeasureIntegrate::Refresh() {
   IntegrateGroup r;
   r.Mask = kFieldState | kFieldSelect;
   r.Element = kAllElements;
-  IntegrateCall("Refresh", [&] { return eq->GetIntegrate(&r); });
+  // The states are the auto-range thread's to write while the measure mode
+  // runs (docs/threads-and-ipc.md, rule 4): read under CommLock, after the
+  // operator's command or the panel's setting up, as an exchange is waited for.
+  WithCommLock([&] { IntegrateCall("Refresh", [&] { return eq->GetIntegrate(&r); }); });
   const int n = std::min(ElementCount, kIntegrateMaxElements);
   bool all = true;
   for (int e = 0; e < n; ++e) {
@@ -312,8 +316,11 @@ void CMeasureIntegrate::OnRefreshTick() {
       IntegrateGroup r;
       r.Mask = kFieldState | kFieldSelect;
       r.Element = kAllElements;
-      IntegrateCall("OnTimer", [&] { return eq->GetIntegrate(&r); });
-      for (int e = 0; e < n; ++e) States[static_cast<size_t>(e)] = r.States[static_cast<size_t>(e)];
+      // The auto-range thread writes the states too: read under CommLock
+      // when it is free; while another thread's exchange holds it the
+      // states shown stand until the next tick.
+      if (TryWithCommLock([&] { IntegrateCall("OnTimer", [&] { return eq->GetIntegrate(&r); }); }))
+        for (int e = 0; e < n; ++e) States[static_cast<size_t>(e)] = r.States[static_cast<size_t>(e)];
     }
     for (int row = 0; row <= n && row < kRows; ++row) showStatus(row);
   }

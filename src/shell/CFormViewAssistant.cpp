@@ -20,6 +20,7 @@
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CStaticHelp.h"
@@ -314,7 +315,9 @@ void CFormViewAssistant::ClickedAssist(int mode) {
             IntegrateGroup record;
             record.Mask = 32;
             record.Element = -1;
-            model->GetIntegrate(&record);
+            // The auto-range thread may already follow the state for the
+            // measure mode set above (docs/threads-and-ipc.md, rule 4).
+            WithCommLock([&] { model->GetIntegrate(&record); });
             AppState::Get().IntegrationStatus = record.State == 2 ? 4 : record.State == 3 ? 5 : 0;
           }
         }

@@ -318,7 +318,7 @@ void CAssistantMeasureWave::updateGraph(int applySettings, int iconOnly, const s
   CEquipment& model = *entry.Equipment;
   shared_->equipment = GetViewEquipment();
 
-  const std::vector<WaveTrace> traces = BuildWaveTraces(model);
+  const std::vector<WaveTrace> traces = traces_.Take(&model, [&] { return BuildWaveTraces(model); });
   const int count = static_cast<int>(traces.size());
   const int voltageCurrent = 2 * std::clamp(model.GetElementNum(false), 0, CGraphWindow::kWaveChannels / 2);
   UtilityGroup utility;

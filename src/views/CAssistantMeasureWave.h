@@ -133,6 +133,11 @@ class CAssistantMeasureWave : public CMeasureViewBase {
   std::array<std::unique_ptr<CGraphWindow>, kGraphs> graphs_;
   std::array<CIconButton, kGraphs> buttons_;
   std::shared_ptr<Shared> shared_;
+  // The traces as last built (UI thread): the motor and auxiliary bounds
+  // are the measurement thread's to write from each block, so they are
+  // read under CommLock, and a wave update does not wait for the lock
+  // (docs/threads-and-ipc.md, rule 4).
+  CommLockedAnswer<std::vector<WaveTrace>> traces_;
   int frameIcon_ = 205;
   bool frameIconShown_ = false;  // frameIcon_ is set on the frame
   bool graphsCreated_ = false;

@@ -10,12 +10,14 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/CriticalSection.h"
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Wnd.h"
+#include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/FunctionListItem.h"
 #include "instrument/QuantityRow.h"
@@ -302,6 +304,14 @@ class CGraphWindow : public fw::Wnd {
   std::shared_ptr<const ModelAnswers> answers_;  // under the kind lock
   // The answers of the paint in progress (UI thread).
   std::shared_ptr<const ModelAnswers> paintAnswers_;
+  // The measure instrument's update-rate answer as last read (UI thread):
+  // it is made of the integration state the auto-range thread follows
+  // while measuring, so it is read under CommLock, and a wave update does
+  // not wait for the lock (docs/threads-and-ipc.md, rule 4).
+  CommLockedAnswer<bool> updateRateSpecial_;
+  // Whether a trend trace's element measures its current through an
+  // external sensor, by trace (the window's model and the element asked).
+  std::array<CommLockedAnswer<bool, std::pair<const void*, int>>, kTrendTraces> externalSensor_;
   // The model's lists behind the answers, kept while their sizes match
   // the model (the function lists: until the window is created again).
   std::vector<FunctionListItem> functionList_;

@@ -167,12 +167,17 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
     t.unit = item.unit;
     if (item.name == QStringLiteral("Irange")) {
       // An external current sensor gives its range in volts.
-      RangeGroup range;
-      range.FieldMask = 0x1F;
-      range.ElementNumber = record.Element[key] + 1;
-      // Read under CommLock: the measurement and auto-range threads write
-      // the ranges.
-      if (WithCommLock([&] { model.GetRange(&range); }) && range.CurrentSensor == 1) t.unit = QStringLiteral("V");
+      // Read under CommLock (the measurement and auto-range threads write
+      // the ranges), and not waited for at each update.
+      const int element = record.Element[key] + 1;
+      const bool sensor = externalSensor_[static_cast<std::size_t>(key)].Take({&model, element}, [&] {
+        RangeGroup range;
+        range.FieldMask = 0x1F;
+        range.ElementNumber = element;
+        model.GetRange(&range);
+        return range.CurrentSensor == 1;
+      });
+      if (sensor) t.unit = QStringLiteral("V");
     }
     t.labelled = true;
     anyLabel = true;

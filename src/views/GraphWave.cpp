@@ -142,7 +142,8 @@ void CGraphWindow::takeWaveAnswers(ModelAnswers& a, const EquipmentEntry& entry)
   if (!IsAnalyzeWindow() && config && config->GetEquipmentEntry(config->MeasureEquipmentIndex(), measure) &&
       measure.Equipment) {
     a.measureModel = true;
-    a.updateRateSpecial = measure.Equipment->IsUpdateRateSpecial();
+    CEquipment& measured = *measure.Equipment;
+    a.updateRateSpecial = updateRateSpecial_.Take(&measured, [&] { return measured.IsUpdateRateSpecial(); });
   }
   if (!a.model) return;
   CEquipment& model = *entry.Equipment;

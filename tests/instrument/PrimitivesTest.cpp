@@ -15,7 +15,9 @@
 #include "base/AppServices.h"
 #include "base/ReplyWait.h"
 #include "framework/Messages.h"
+#include "instrument/CommLock.h"
 #include "support/SimProcess.h"
+#include "support/WaitUntil.h"
 
 namespace primitives_test {
 
@@ -570,6 +572,47 @@ TEST(BlockWords, CommandsThatAreNotOneLineAreRefused) {
   EXPECT_EQ(0, eq.Set(eq.DeviceId, QString(8191, QLatin1Char('x'))));
   ASSERT_EQ(1u, inst.Commands().size());
   EXPECT_EQ(8191u, inst.Commands()[0].size());
+}
+
+// A window reader asked at every redraw (CommLockedAnswer): while the lock
+// is free it reads afresh; while another thread holds it the reader does
+// not wait and the last answer stands; a model it has no answer of yet is
+// waited for, and then read after what the holder wrote under the lock.
+TEST(CommLockedAnswer, TheLastAnswerStandsWithoutAWaitWhileAnotherThreadHoldsTheLock) {
+  CommLockedAnswer<int> answer;
+  int first = 0, second = 0;  // two models, by their addresses
+  int state = 1;              // written under CommLock
+  const auto read = [&] { return state; };
+  EXPECT_EQ(1, answer.Take(&first, read));
+  state = 2;
+  EXPECT_EQ(2, answer.Take(&first, read));
+
+  std::atomic<bool> holding{false}, release{false};
+  std::thread other([&] {
+    AppState::Get().CommLock().Lock();
+    holding = true;
+    testwait::Until([&] { return release.load(); }, seconds(60));
+    state = 3;
+    AppState::Get().CommLock().Unlock();
+  });
+  ASSERT_TRUE(testwait::Until([&] { return holding.load(); }));
+  bool asked = false;
+  EXPECT_EQ(2, answer.Take(&first, [&] {
+    asked = true;
+    return state;
+  }));
+  EXPECT_FALSE(asked);
+
+  const pid_t self = testwait::ThreadId();
+  std::thread freer([&] {
+    testwait::Until([&] { return testwait::Asleep(self); }, seconds(60));
+    release = true;
+  });
+  EXPECT_EQ(3, answer.Take(&second, read));
+  release = true;
+  freer.join();
+  other.join();
+  EXPECT_EQ(3, answer.Take(&second, read));
 }
 
 }  // namespace
