@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,6 @@ struct RefusedPairOfDriver {
   const Driver* driver;
   const pairs::Pair* pair;
 };
-void PrintTo(const RefusedPairOfDriver& p, std::ostream* os) { *os << p.driver->name << ' ' << p.pair->name; }
 std::vector<RefusedPairOfDriver> RefusedPairsOfEveryDriver() {
   std::vector<RefusedPairOfDriver> out;
   for (const Driver& d : contract::Drivers())
