@@ -13,6 +13,7 @@
 
 #include "ContractDrivers.h"
 #include "base/CQxException.h"
+#include "brimlink/brimlink.h"
 #include "models/common/AoutputRecord.h"
 #include "models/common/IntegrateRecord.h"
 #include "models/qx410/CEqQX410.h"
@@ -71,6 +72,7 @@ struct Bench {
     inst.ReplyToEveryQuery("0");
   }
   ~Bench() {
+    if (eq && eq->DeviceId >= 0) BlkFinish(eq->DeviceId);
     if (eq) eq->DeviceId = -1;
   }
   ScriptedTransport inst;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/AppState.h"
+#include "brimlink/brimlink.h"
 #include "instrument/CEquipment.h"
 #include "instrument/SettingRecords.h"
 #include "ContractDrivers.h"
@@ -43,6 +44,7 @@ class PairContract : public ::testing::TestWithParam<Driver> {
     ASSERT_GE(eq->DeviceId, 0);
   }
   void TearDown() override {
+    BlkFinish(eq->DeviceId);
     eq->DeviceId = -1;
     AppState::Get().CommFailureReported = false;
   }
@@ -415,6 +417,7 @@ PairRun RunPair(const PairOfDriver& p, int unanswered) {
   } catch (...) {
     run.threw = true;
   }
+  BlkFinish(eq->DeviceId);  // closed: the runs open hundreds of devices
   eq->DeviceId = -1;
   return run;
 }

@@ -521,7 +521,11 @@ Arg ValueArg(const Ctx& c, void* r, const SettingView& s, const FieldView& f, in
       if (token == nullptr) ThrowValue(s.setName, QString::fromLatin1(f.name), QString::number(position));
       return token;
     }
-    case FieldKinds::Text: return QuotedArg(s.setName, f.s(r, entry), f.name);
+    case FieldKinds::Text: {
+      const QString& text = f.s(r, entry);
+      if (f.maxLength > 0 && text.size() > f.maxLength) ThrowValue(s.setName, QString::fromLatin1(f.name), text);
+      return QuotedArg(s.setName, text, f.name);
+    }
     case FieldKinds::Item: {
       ItemRef item = f.item(r, entry);
       if (item.function == 0 || c.items == nullptr) return "NONE";

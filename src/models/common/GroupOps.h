@@ -149,6 +149,9 @@ struct Field : FieldKinds {
   double high = 0.0;
   // Only a set is held to the limits (see LimitedSend).
   bool sendOnly = false;
+  // A text field: the most characters the instrument holds (0: no limit).
+  // A longer text has no place there: a set refuses it before sending.
+  int maxLength = 0;
 };
 
 // The field, taking only values from low to high.
@@ -193,8 +196,8 @@ Field<R> ChoiceField(int& (*at)(R&, int), Tokens tokens, const char* name = "", 
   return {.kind = numeric ? Field<R>::NumericChoice : Field<R>::Choice, .i = at, .tokens = tokens, .name = name};
 }
 template <class R>
-Field<R> TextField(QString& (*at)(R&, int), const char* name = "") {
-  return {.kind = Field<R>::Text, .s = at, .name = name};
+Field<R> TextField(QString& (*at)(R&, int), const char* name = "", int maxLength = 0) {
+  return {.kind = Field<R>::Text, .s = at, .name = name, .maxLength = maxLength};
 }
 template <class R>
 Field<R> ItemField(ItemRef (*at)(R&, int), int list, const char* name = "", bool harmonicOnly = false) {
@@ -449,6 +452,7 @@ struct FieldView {
   bool sendOnly;  // only a set is held to the limits
   double low;
   double high;
+  int maxLength;  // texts
   const void* typed;  // the Field<R>
   const RecordAccess* access;
 
@@ -535,6 +539,7 @@ struct Access {
             .sendOnly = f.sendOnly,
             .low = f.low,
             .high = f.high,
+            .maxLength = f.maxLength,
             .typed = &f,
             .access = access};
   }
@@ -605,7 +610,7 @@ constexpr std::size_t MemberCount() {
     return sizeof...(Members);
 }
 struct CountedRecord {};
-static_assert(MemberCount<Field<CountedRecord>>() == 15, "a member of Field<R> is missing from FieldView");
+static_assert(MemberCount<Field<CountedRecord>>() == 16, "a member of Field<R> is missing from FieldView");
 static_assert(MemberCount<Index<CountedRecord>>() == 5, "a member of Index<R> is missing from SettingView");
 static_assert(MemberCount<Setting<CountedRecord>>() == 19, "a member of Setting<R> is missing from SettingView");
 

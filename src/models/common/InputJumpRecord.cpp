@@ -1,5 +1,7 @@
 #include "models/common/InputJumpRecord.h"
 
+#include <algorithm>
+
 #include "models/common/GroupOps.h"
 
 namespace records {
@@ -18,6 +20,21 @@ QStringList EnableListFromText(const QString& text) {
   // would be sent back as an empty (refused) configuration.
   if (text.isEmpty() || text == QLatin1String("ALL")) return {};
   return text.split(QLatin1Char(','));
+}
+
+bool EnableListFits(const std::vector<RangeEntry>& list, const QStringList& enabled) {
+  for (const QString& entry : enabled) {
+    bool number = false;
+    const double value = entry.toDouble(&number);
+    const auto names = [&](const RangeEntry& r) {
+      if (r.command == entry) return true;
+      bool ok = false;
+      const double own = r.command.toDouble(&ok);
+      return number && ok && own == value;
+    };
+    if (std::none_of(list.begin(), list.end(), names)) return false;
+  }
+  return true;
 }
 
 namespace {

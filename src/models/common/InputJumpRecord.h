@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <set>
+#include <vector>
+
+#include "instrument/RangeEntry.h"
 
 class CEquipment;
 
@@ -51,5 +54,10 @@ QString EnableListText(const QStringList& list);
 // The inverse: "ALL" (exactly) and the empty text give the empty list (all
 // ranges), anything else its pieces between the commas.
 QStringList EnableListFromText(const QString& text);
+// True when every entry of an enable list names a range of `list`: its
+// command text, or a number equal to the command's (the instrument's reply
+// may spell a range otherwise). An entry naming none has no place on the
+// instrument, and the list is not sent.
+bool EnableListFits(const std::vector<RangeEntry>& list, const QStringList& enabled);
 
 }  // namespace records

@@ -212,6 +212,24 @@ Thrown Caught(const char* className, const char* setName);
 // half updated.
 int Guarded(const char* className, const char* setName, const std::function<int()>& body);
 
+// A value with limits taken into its member, as a bounded Real or Int row
+// takes it; also for a pair that applies a field in a way of its own. The
+// check comes before the store: a value outside [lower, upper], or not a
+// number, leaves the member as the instrument holds it, so neither the next
+// Get nor a saved settings file shows it.
+inline Change TakeWithin(double value, double& member, double lower, double upper) {
+  if (value == member) return Change::Same;
+  if (!(value >= lower && value <= upper)) return Change::Refused;
+  member = value;
+  return Change::Stored;
+}
+inline Change TakeWithin(int value, int& member, int lower, int upper) {
+  if (value == member) return Change::Same;
+  if (value < lower || value > upper) return Change::Refused;
+  member = value;
+  return Change::Stored;
+}
+
 namespace detail {
 template <class C>
 std::uint64_t SelectBits(const Row<C>& row) {
@@ -265,8 +283,8 @@ Change TakeValue(C& c, const Row<C>& row) {
     case Take::Real: {
       const double value = row.item(c, row.index).GetRealValue();
       double& member = row.d(c, row.index);
+      if (Bounded(row)) return TakeWithin(value, member, row.lower, row.upper);
       if (value == member) return Change::Same;
-      if (Bounded(row) && !Within(row, value)) return Change::Refused;
       member = value;
       return Change::Stored;
     }

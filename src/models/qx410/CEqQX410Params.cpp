@@ -242,8 +242,8 @@ double& Ratio(Ctx<ScalingParam>& c, int) {
 template <ParamItem ScalingParam::*F, int K>
 Row<ScalingParam> RatioRow(int field) {
   using C = Ctx<ScalingParam>;
-  return {.field = field, .take = Take::Real, .item = panel::Of<F, C>, .d = Ratio<K>, .kind = 7, .lower = 0.001,
-          .upper = 9999.0, .offered = NamesElement};
+  return {.field = field, .take = Take::Real, .item = panel::Of<F, C>, .d = Ratio<K>, .kind = 7,
+          .lower = qx410::CScaling::kRatioLow, .upper = qx410::CScaling::kRatioHigh, .offered = NamesElement};
 }
 
 const Pair<ScalingParam>& ScalingRows() {
@@ -638,14 +638,20 @@ int CEqQX410::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         return m != s.mode ? (s.mode = m, true) : false;
       }))
     return failed;
+  // A rated value within the instrument's bound is stored; one beyond it
+  // (or not a number) is refused and the channel keeps its own.
+  const auto rate = [&](const char* name, const ParamItem& item, double& stored) {
+    const double v = item.GetRealValue();
+    const panel::Change change = panel::TakeWithin(v, stored, -kRateLimit, kRateLimit);
+    if (change == panel::Change::Refused) return refuse(name, QString::number(v));
+    return change == panel::Change::Stored;
+  };
   if (const int failed = field(FieldBit(f::Max), [&](const DAChannelParam& p, auto& s) {
-        const double v = p.Max.GetRealValue();
-        return v != s.rateMax ? (s.rateMax = v, true) : false;
+        return rate("Max", p.Max, s.rateMax);
       }))
     return failed;
   if (const int failed = field(FieldBit(f::Min), [&](const DAChannelParam& p, auto& s) {
-        const double v = p.Min.GetRealValue();
-        return v != s.rateMin ? (s.rateMin = v, true) : false;
+        return rate("Min", p.Min, s.rateMin);
       }))
     return failed;
   return refused;
@@ -840,8 +846,8 @@ int CEqQX410::GetRangeParam(RangeParam* r, int element, int, int) {
     panel::FillList(r->VoltageModeList, kModeNames, Setup.InputMode), r->VoltageMode = Setup.InputMode;
   if (Selected(r->Mask, f::CurrentSensorRatio) && element >= 1 && element <= GetElementNum(false))
     panel::FillReal(r->CurrentSensorRatio, 7,
-                    Scaling.Values[std::size_t(ElementToDisplay(element) - 1)][qx410::CScaling::kSensor], 0.001,
-                    9999.0);
+                    Scaling.Values[std::size_t(ElementToDisplay(element) - 1)][qx410::CScaling::kSensor],
+                    qx410::CScaling::kRatioLow, qx410::CScaling::kRatioHigh);
   return 0;
 }
 
@@ -953,10 +959,11 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
     const int slot = ElementToDisplay(element) - 1;
     double& stored = Scaling.Values[std::size_t(slot)][qx410::CScaling::kSensor];
     const double value = r->CurrentSensorRatio.GetRealValue();
-    if (value != stored) {
-      stored = value;
+    const panel::Change change = panel::TakeWithin(value, stored, qx410::CScaling::kRatioLow, qx410::CScaling::kRatioHigh);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(CEqQX410::kClassName, kOp, "CurrentSensorRatio", QString::number(value));
+    else if (change == panel::Change::Stored)
       saved(Scaling.Save(*this, id, slot, FieldBit(f::CurrentSensorRatio)));
-    }
   }
   return answer(-1);
 }

@@ -70,8 +70,7 @@ int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {
     ThrowIndex(QStringLiteral("SetScalingValue"), "Element", QString::number(slot));
   if (kind == kSensor && !eq.IsOptionEX()) return 0;
   const double value = Values[std::size_t(slot)][std::size_t(kind)];
-  // The instrument takes ratios from 0.001 to 9999.
-  groups::CheckReal("SetScalingValue", "Ratio", value, 0.001, 9999.0);
+  groups::CheckReal("SetScalingValue", "Ratio", value, kRatioLow, kRatioHigh);
   const QString target = AllElements ? QStringLiteral("ALL") : QStringLiteral("ELEM%1").arg(slot + 1);
   Send(eq, id, ValueCommand(kind, target) + QString::asprintf(" %e", value));
   if (AllElements) return Load(eq, id);

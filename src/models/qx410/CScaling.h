@@ -15,6 +15,9 @@ class CScaling {
  public:
   static constexpr const char* kClassName = "CEqQX410::CScaling";
   enum Kind { kVT = 0, kCT = 1, kFactor = 2, kSensor = 3 };
+  // The instrument takes ratios (of every kind) from 0.001 to 9999.
+  static constexpr double kRatioLow = 0.001;
+  static constexpr double kRatioHigh = 9999.0;
   int State = 0;
   std::array<std::array<double, 4>, 3> Values{};  // [element slot][kind]
   bool AllElements = false;

@@ -793,11 +793,15 @@ int CEqQX600::SetScalingParam(ScalingParam* r, int element, int, int) {
       {panel::scaling::CTRatio, &CInputElement::CtRatio},
       {panel::scaling::ScalingFactor, &CInputElement::ScalingFactor}};
   const ParamItem* items[] = {&r->VTRatio, &r->CTRatio, &r->ScalingFactor};
+  const char* names[] = {"VTRatio", "CTRatio", "ScalingFactor"};
   for (int k = 0; k < 3; ++k) {
     if (!records::params::Has(r->Mask, ratios[k].first)) continue;
     const double value = items[k]->Count() > 0 ? items[k]->GetRealValue() : 0.0;
-    if (el.*ratios[k].second == value) continue;
-    el.*ratios[k].second = value;
+    const panel::Change change =
+        panel::TakeWithin(value, el.*ratios[k].second, models::limits::kRatioLow, models::limits::kRatioHigh);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, "SetScalingParam", names[k], QString::number(value));
+    if (change != panel::Change::Stored) continue;
     sent = true;
     if (const int failed = el.Save(*this, id, 3, FieldBit(ratios[k].first))) return failed;
   }
@@ -857,10 +861,11 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
     return failed;
   if (records::params::Has(m, panel::integration::AutoCal)) {
     const int on = r->AutoCal.Count() > 0 ? r->AutoCal.GetFirstChoice() : 0;
-    if (on != Integrate.AutoCal) {
-      Integrate.AutoCal = on;
+    const panel::Change change = panel::TakeWithin(on, Integrate.AutoCal, 0, 1);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, "SetIntegrationParam", "AutoCal", QString::number(on));
+    else if (change == panel::Change::Stored)
       if (const int failed = save(panel::integration::AutoCal)) return failed;
-    }
   }
   if (records::params::Has(m, panel::integration::Timer)) {
     auto& timer = Integrate.Timers;
@@ -982,14 +987,18 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
   const int id = DeviceId;
   const int m = r->Mask;
   bool sent = false;
+  int refused = 0;
   const auto save = [&](int field) {
     sent = true;
     return el.Save(*this, id, 2, FieldBit(field));
   };
+  // A switch is 0 or 1: any other value has no place here and is not stored.
   const auto plain = [&](int field, int value, int& stored) {
-    if (!records::params::Has(m, field) || value == stored) return 0;
-    stored = value;
-    return save(field);
+    if (!records::params::Has(m, field)) return 0;
+    const panel::Change change = panel::TakeWithin(value, stored, 0, 1);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, "SetRangeParam", "Switch", QString::number(value));
+    return change == panel::Change::Stored ? save(field) : 0;
   };
   if (const int failed = plain(panel::range::CurrentAuto, r->CurrentAuto, el.CurrentRangeAuto)) return failed;
   if (const int failed = plain(panel::range::VoltageAuto, r->VoltageAuto, el.VoltageRangeAuto)) return failed;
@@ -1015,14 +1024,17 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     return failed;
   if (records::params::Has(m, panel::range::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;
-    if (ratio != el.CurrentSensorRatio) {
-      el.CurrentSensorRatio = ratio;
+    const panel::Change change =
+        panel::TakeWithin(ratio, el.CurrentSensorRatio, models::limits::kRatioLow, models::limits::kRatioHigh);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, "SetRangeParam", "CurrentSensorRatio", QString::number(ratio));
+    else if (change == panel::Change::Stored)
       if (const int failed = save(panel::range::CurrentSensorRatio)) return failed;
-    }
   }
-  if (!sent) return -1;
-  return panel::Guarded(kClassName, "SetRangeParam", [&] {
+  if (!sent) return refused != 0 ? refused : -1;
+  const int reread = panel::Guarded(kClassName, "SetRangeParam", [&] {
     qx600::params::RereadRangeUnit(*this, e);
     return 0;
   });
+  return reread != 0 ? reread : refused;
 }

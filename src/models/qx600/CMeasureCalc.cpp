@@ -19,6 +19,8 @@ using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
+// A user function's unit holds at most 8 characters on the instrument.
+constexpr int kUnitLength = 8;
 constexpr Token kAverageTypes[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 constexpr Token kCountsExp[] = {{"2"}, {"4"}, {"8"}, {"16"}, {"32"}, {"64"}};
 constexpr Token kCountsLin[] = {{"8"}, {"16"}, {"32"}, {"64"}};
@@ -221,7 +223,8 @@ const Setting<CMeasureCalc> kUnit{
     .query = ":MEAS:FUNC%d:UNIT?",
     .set = ":MEAS:FUNC%d:UNIT %s",
     .fields = {groups::TextField<CMeasureCalc>(
-        [](CMeasureCalc& r, int e) -> QString& { return r.Functions[std::size_t(e)].Unit; }, "FunctionUnit")},
+        [](CMeasureCalc& r, int e) -> QString& { return r.Functions[std::size_t(e)].Unit; }, "FunctionUnit",
+        kUnitLength)},
     .index = kEight,
     .setError = "::Error"};
 const Setting<CMeasureCalc> kMaxHold{.queryName = "QueryMaxHold",

@@ -1,5 +1,8 @@
 // The range and scaling panels' pairs of an input element.
+#include <utility>
+
 #include "instrument/SettingRecords.h"
+#include "models/common/PanelRows.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
@@ -109,13 +112,15 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     refused = models::RefuseParameter(CEqQX7300::kClassName, "SetRangeParam", field, QString::number(value));
   };
 
-  if (Has(mask, 2) && r->CurrentAuto != el.CurrentRangeAuto) {
-    el.CurrentRangeAuto = r->CurrentAuto;
-    if (const int result = save(2)) return result;
-  }
-  if (Has(mask, 6) && r->VoltageAuto != el.VoltageRangeAuto) {
-    el.VoltageRangeAuto = r->VoltageAuto;
-    if (const int result = save(6)) return result;
+  // The auto-range switches are 0 or 1.
+  const std::pair<int, int> switches[] = {{2, r->CurrentAuto}, {6, r->VoltageAuto}};
+  for (const auto& [field, value] : switches) {
+    if (!Has(mask, field)) continue;
+    int& stored = field == 2 ? el.CurrentRangeAuto : el.VoltageRangeAuto;
+    const panel::Change change = panel::TakeWithin(value, stored, 0, 1);
+    if (change == panel::Change::Refused) refuse(field == 2 ? "CurrentAuto" : "VoltageAuto", value);
+    if (change != panel::Change::Stored) continue;
+    if (const int result = save(field)) return result;
   }
   if (Has(mask, 3)) {
     if (!IsOptionEX()) {
@@ -172,9 +177,15 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
     el.*c.ownList = r->*c.list;
     if (const int result = save(c.field)) return result;
   }
-  if (Has(mask, 13) && FirstReal(r->CurrentSensorRatio) != el.CurrentSensorRatio) {
-    el.CurrentSensorRatio = FirstReal(r->CurrentSensorRatio);
-    if (const int result = save(13)) return result;
+  if (Has(mask, 13)) {
+    const double ratio = FirstReal(r->CurrentSensorRatio);
+    const panel::Change change =
+        panel::TakeWithin(ratio, el.CurrentSensorRatio, models::limits::kRatioLow, models::limits::kRatioHigh);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(CEqQX7300::kClassName, "SetRangeParam", "CurrentSensorRatio",
+                                        QString::number(ratio));
+    else if (change == panel::Change::Stored)
+      if (const int result = save(13)) return result;
   }
   if (!sent) return refused != 0 ? refused : -1;
 
@@ -253,15 +264,19 @@ int CEqQX7300::SetScalingParam(ScalingParam* r, int element, int, int) {
       int field;
       ParamItem ScalingParam::*item;
       double CInputElement::*member;
+      const char* name;
     };
-    const Ratio ratios[] = {{2, &ScalingParam::VTRatio, &CInputElement::PtRatio},
-                            {3, &ScalingParam::CTRatio, &CInputElement::CtRatio},
-                            {4, &ScalingParam::ScalingFactor, &CInputElement::ScalingFactor}};
+    const Ratio ratios[] = {{2, &ScalingParam::VTRatio, &CInputElement::PtRatio, "VTRatio"},
+                            {3, &ScalingParam::CTRatio, &CInputElement::CtRatio, "CTRatio"},
+                            {4, &ScalingParam::ScalingFactor, &CInputElement::ScalingFactor, "ScalingFactor"}};
     for (const Ratio& ratio : ratios) {
       if (!Has(r->Mask, ratio.field)) continue;
       const double value = FirstReal(r->*ratio.item);
-      if (value == el.*ratio.member) continue;
-      el.*ratio.member = value;
+      const panel::Change change =
+          panel::TakeWithin(value, el.*ratio.member, models::limits::kRatioLow, models::limits::kRatioHigh);
+      if (change == panel::Change::Refused)
+        refused = models::RefuseParameter(CEqQX7300::kClassName, "SetScalingParam", ratio.name, QString::number(value));
+      if (change != panel::Change::Stored) continue;
       sent = true;
       if (const int result = el.Save(*this, id, kPartScaling, static_cast<unsigned>(FieldBit(ratio.field))))
         return result;

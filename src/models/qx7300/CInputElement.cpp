@@ -158,14 +158,6 @@ Lists ListsOf(const CEquipment& eq, int element) {
   return l;
 }
 
-// True when every entry of an enable list names a range of `list`.
-bool EnableListFits(const std::vector<RangeEntry>& list, const QStringList& enabled) {
-  for (const QString& entry : enabled) {
-    if (std::none_of(list.begin(), list.end(), [&](const RangeEntry& r) { return r.command == entry; })) return false;
-  }
-  return true;
-}
-
 // The set of an enable list: each entry a range the element has (for the
 // crest factor the instrument holds), else the set's "::Parameter Error".
 template <QStringList CInputElement::*List>
@@ -174,7 +166,7 @@ QString EnableCommand(const char* tmpl, const char* setName, const Ctx& c, CInpu
   const std::vector<RangeEntry>& list = List == &CInputElement::VoltageEnable   ? lists.voltage
                                         : List == &CInputElement::CurrentEnable ? lists.direct
                                                                                 : lists.sensor;
-  if (!EnableListFits(list, r.*List))
+  if (!records::EnableListFits(list, r.*List))
     groups::ThrowValue(setName, QString::fromLatin1(setName).mid(3), (r.*List).join(QLatin1Char(',')));
   return groups::FormatCommand(tmpl, {element, records::EnableListText(r.*List)});
 }
@@ -969,7 +961,7 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
   // An enable list with an entry the element's ranges lack stays out.
   const auto flags = [&](std::size_t at, const std::vector<RangeEntry>& list, const QStringList& enabled,
                          const char* field) {
-    if (EnableListFits(list, enabled)) {
+    if (records::EnableListFits(list, enabled)) {
       WriteFlags(io, at, list, enabled);
       return;
     }

@@ -306,10 +306,12 @@ int CEqQX8500::SetRangeParam(RangeParam* r, int element, int, int) {
   if (const int failed = choose(f::VoltageMode, r->VoltageMode, modes, el.VoltageMode, "VoltageMode")) return failed;
   if (qx8500::params::Has(mask, f::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.GetRealValue();
-    if (ratio != el.CurrentSensorRatio) {
-      el.CurrentSensorRatio = ratio;
+    const panel::Change change =
+        panel::TakeWithin(ratio, el.CurrentSensorRatio, qx8500::params::kRatioMin, qx8500::params::kRatioMax);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, "SetRangeParam", "CurrentSensorRatio", QString::number(ratio));
+    else if (change == panel::Change::Stored)
       if (const int failed = save(f::CurrentSensorRatio)) return failed;
-    }
   }
   if (!sent) return refused != 0 ? refused : -1;
 

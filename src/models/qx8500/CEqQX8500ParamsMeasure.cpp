@@ -643,17 +643,23 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         return position(in.RangeMode.current, own.Mode, 2, "Mode");
       }))
     return failed;
-  const auto rate = [](const ParamItem& item, double& member) {
+  // A rated value within the instrument's bound is stored; one beyond it
+  // (or not a number) is refused and the channel keeps its own.
+  const auto rate = [&](const ParamItem& item, double& member, const char* name) {
     const double value = item.GetRealValue();
-    if (value == member) return false;
-    member = value;
-    return true;
+    const panel::Change change =
+        panel::TakeWithin(value, member, -qx8500::params::kRateLimit, qx8500::params::kRateLimit);
+    if (change == panel::Change::Refused)
+      refused = models::RefuseParameter(kClassName, kOp, name, QString::number(value));
+    return change == panel::Change::Stored;
   };
-  if (const int failed =
-          each(f::Max, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Max, own.RateMax); }))
+  if (const int failed = each(f::Max, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        return rate(in.Max, own.RateMax, "Max");
+      }))
     return failed;
-  if (const int failed =
-          each(f::Min, [&](const DAChannelParam& in, CAoutput::Channel& own) { return rate(in.Min, own.RateMin); }))
+  if (const int failed = each(f::Min, [&](const DAChannelParam& in, CAoutput::Channel& own) {
+        return rate(in.Min, own.RateMin, "Min");
+      }))
     return failed;
   return refused;
 }

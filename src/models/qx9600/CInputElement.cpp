@@ -265,6 +265,23 @@ int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
   return QueryCurrentRangeAuto(eq, id);
 }
 
+// Each entry of an enabled-range list names a range the element has (for
+// the crest factor the instrument holds): the voltage ranges, the element's
+// direct current ranges or its external-sensor ranges. A list naming any
+// other has no place on the instrument and is not sent.
+void CInputElement::CheckEnableList(const CEquipment& eq, EnableKind kind, const QStringList& list,
+                                    const char* setName) const {
+  CheckSeven(Element, "SetEnable::Element Num Error");
+  std::vector<RangeEntry> ranges;
+  std::vector<int> indexes;
+  if (kind == EnableKind::Voltage)
+    eq.GetVoltageRangeList(ranges, indexes);
+  else
+    eq.GetElementCurrentRangeList(Element - 1, ranges, indexes, kind == EnableKind::ExSensor);
+  if (!records::EnableListFits(ranges, list))
+    groups::ThrowValue(setName, QString::fromLatin1(setName).mid(3), list.join(QLatin1Char(',')));
+}
+
 // Enabled-range lists: "ALL" (exactly) is every range, the empty list.
 // An empty reply also stands for no restriction: one empty range would be
 // sent back as a configuration the instrument refuses.
@@ -274,6 +291,7 @@ int CInputElement::QueryVoltageEnable(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetVoltageEnable(CEquipment& eq, int id) {
+  CheckEnableList(eq, EnableKind::Voltage, VoltageEnable, "SetVoltageEnable");
   Send(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d %s", {Element, records::EnableListText(VoltageEnable)}),
        "SetVoltageEnable Error");
   return QueryVoltageEnable(eq, id);
@@ -284,6 +302,7 @@ int CInputElement::QueryCurrentEnable(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetCurrentEnable(CEquipment& eq, int id) {
+  CheckEnableList(eq, EnableKind::Current, CurrentEnable, "SetCurrentEnable");
   Send(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d %s", {Element, records::EnableListText(CurrentEnable)}),
        "SetCurrentEnable Error");
   return QueryCurrentEnable(eq, id);
@@ -296,6 +315,7 @@ int CInputElement::QueryExSensorEnable(CEquipment& eq, int id) {
 }
 int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
+  CheckEnableList(eq, EnableKind::ExSensor, ExSensorEnable, "SetExSensorEnable");
   Send(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d %s", {Element, records::EnableListText(ExSensorEnable)}),
        "SetExSensorEnable Error");
   return QueryExSensorEnable(eq, id);

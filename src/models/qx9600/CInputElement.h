@@ -196,6 +196,11 @@ class CInputElement : public records::InputJumpRecord {
   int SetSyncLevelExtSensor(CEquipment& eq, int id);
 
  private:
+  // Which enabled-range list a set sends.
+  enum class EnableKind { Voltage, Current, ExSensor };
+  // Throws the set's value error when an entry of the list names no range
+  // of its kind on this element.
+  void CheckEnableList(const CEquipment& eq, EnableKind kind, const QStringList& list, const char* setName) const;
   void SaveFilters(CEquipment& eq, int id, int part, unsigned mask);
   void SaveRangesAndScaling(CEquipment& eq, int id, int part, unsigned mask, int fromFile);
   void SaveSensorModule(CEquipment& eq, int id, int part, unsigned mask, int fromFile);

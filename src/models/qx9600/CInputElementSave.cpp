@@ -229,15 +229,15 @@ void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsig
     if (mask & 0x2000)
       Step(*this, eq, id, &CInputElement::SetCurrentSensorRatio, &CInputElement::QueryCurrentSensorRatio);
     if (mask & 0x400) {
-      SetVoltageEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetVoltageEnable, &CInputElement::QueryVoltageEnable);
       Step(*this, eq, id, &CInputElement::SetVoltageJump, &CInputElement::QueryVoltageJump);
     }
     if (mask & 0x100) {
-      SetCurrentEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetCurrentEnable, &CInputElement::QueryCurrentEnable);
       Step(*this, eq, id, &CInputElement::SetCurrentJump, &CInputElement::QueryCurrentJump);
     }
     if (mask & 0x200) {
-      SetExSensorEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetExSensorEnable, &CInputElement::QueryExSensorEnable);
       Step(*this, eq, id, &CInputElement::SetExSensorJump, &CInputElement::QueryExSensorJump);
     }
     if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetTerminal, &CInputElement::QueryTerminal);
@@ -302,18 +302,18 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
       Step(*this, eq, id, &CInputElement::SetSensorVoltageRate, &CInputElement::QuerySensorVoltageRate);
     }
     if (mask & 0x400) {
-      SetVoltageEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetVoltageEnable, &CInputElement::QueryVoltageEnable);
       Step(*this, eq, id, &CInputElement::SetVoltageJump, &CInputElement::QueryVoltageJump);
     }
     if (mask & 0x100) {
       CurrentEnable = keptCurrentEnable;
-      SetCurrentEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetCurrentEnable, &CInputElement::QueryCurrentEnable);
       CurrentJump = keptCurrentJump;
       Step(*this, eq, id, &CInputElement::SetCurrentJump, &CInputElement::QueryCurrentJump);
     }
     if (mask & 0x200) {
       ExSensorEnable = keptExSensorEnable;
-      SetExSensorEnable(eq, id);
+      Step(*this, eq, id, &CInputElement::SetExSensorEnable, &CInputElement::QueryExSensorEnable);
       ExSensorJump = keptExSensorJump;
       Step(*this, eq, id, &CInputElement::SetExSensorJump, &CInputElement::QueryExSensorJump);
     }

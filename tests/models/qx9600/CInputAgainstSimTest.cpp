@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 #include "base/AppState.h"
 #include "instrument/ConnectionSetting.h"
@@ -139,6 +140,40 @@ TEST_F(InputAgainstSim, AFileFromOneObjectGivesAFreshOneTheSameGroup) {
   }
   first.EqDisconnect(false);
   fresh.EqDisconnect(false);
+}
+
+// Enabled-range lists naming a range the element lacks (a damaged or
+// hostile settings file) are refused before sending: the instrument refuses
+// nothing and the element keeps the lists the instrument holds. A list of
+// the element's own ranges still goes.
+TEST_F(InputAgainstSim, AnEnableListNamingNoRangeOfTheElementIsNotSent) {
+  CEqQX9600 eq;
+  Connect(eq, 0, 7, true);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(eq.Input.Load(eq, eq.DeviceId), 0);
+  CEqQX9600::CInputElement& el = eq.Input.Element[0];
+  const QStringList voltage = el.VoltageEnable, current = el.CurrentEnable, sensor = el.ExSensorEnable;
+  std::vector<RangeEntry> ranges;
+  std::vector<int> rows;
+  eq.GetVoltageRangeList(ranges, rows);
+  ASSERT_FALSE(ranges.empty());
+  const QString own = ranges.front().command;
+  for (const QStringList& hostile : {QStringList{QStringLiteral("-99999")}, QStringList{own, QStringLiteral("abc")},
+                                     QStringList{own + QStringLiteral("x")}}) {
+    SCOPED_TRACE(hostile.join(QLatin1Char(',')).toStdString());
+    el.VoltageEnable = el.CurrentEnable = el.ExSensorEnable = hostile;
+    EXPECT_EQ(el.Save(eq, eq.DeviceId, 0, -1, 1), 0);
+    EXPECT_EQ(Ask(eq, ":STAT:ERR?").substr(0, 2), "0,") << Ask(eq, ":STAT:ERR?");
+    EXPECT_EQ(el.VoltageEnable, voltage);
+    EXPECT_EQ(el.CurrentEnable, current);
+    // (Without the external-sensor input that list is never sent.)
+    if (eq.IsOptionEX()) EXPECT_EQ(el.ExSensorEnable, sensor);
+  }
+  el.VoltageEnable = {own};
+  EXPECT_EQ(el.Save(eq, eq.DeviceId, 0, -1, 1), 0);
+  EXPECT_EQ(Ask(eq, ":STAT:ERR?").substr(0, 2), "0,") << Ask(eq, ":STAT:ERR?");
+  EXPECT_EQ(el.VoltageEnable.size(), 1);
+  eq.EqDisconnect(false);
 }
 
 }  // namespace
