@@ -156,6 +156,15 @@ TEST(CrossProcess, WindowOfAKilledProcessIsGoneAndPostsFailPromptly) {
   EXPECT_LT(t.elapsed(), 1000);
 }
 
+// The state letter of a process in /proc/<pid>/stat ('T' when stopped).
+static char StateOf(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return '?';
+  const QByteArray line = stat.readAll();
+  const int close = line.lastIndexOf(')');
+  return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+}
+
 // A process that holds its window's socket but does not answer in time
 // (stopped here, as a debugger or a loaded machine stops it) is not taken for
 // gone; once it has ended, its window is.
@@ -166,6 +175,9 @@ TEST(CrossProcess, APeerThatAnswersLateIsNotGoneOneThatEndedIs) {
   EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::Live);
 
   ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  // The signal is delivered when the peer is next scheduled: until it has
+  // stopped it may still answer.
+  ASSERT_TRUE(pumpUntil([&] { return StateOf(pid) == 'T'; }, 10000)) << "the peer did not stop";
   EXPECT_EQ(fw::QueryForeignHandle(peer.hwnd), fw::ForeignHandle::NoAnswer);
   EXPECT_FALSE(fw::IsWindowGone(peer.hwnd));
   EXPECT_FALSE(fw::IsWindow(peer.hwnd)) << "nothing answered";
