@@ -1,5 +1,7 @@
 #include "base/LangText.h"
 
+#include <QHash>
+
 QString LangSectionName(int group) {
   if (group < 0 || group >= kLangSectionCount) return {};
   return QString::fromLatin1(LangSectionTable[group]);
@@ -70,4 +72,18 @@ QString GetLangText(int group, int id) { return LangTextStore::Instance().GetLan
 QString GetLangTextOr(int group, int id, const QString& fallback) {
   const QString text = GetLangText(group, id);
   return text.isEmpty() ? fallback : text;
+}
+
+QString ConnectStepText(const QString& english) {
+  // The step rows by their English text, gathered once from the table.
+  static const QHash<QString, int> kStepIds = [] {
+    QHash<QString, int> ids;
+    for (const LangTextRow& row : LangTextTable)
+      if (row.Group == kLangGroupConnect && row.Id >= kConnectStepFirstTextId &&
+          row.Id < kConnectStepFirstTextId + kConnectStepCount)
+        ids.insert(QString::fromUtf16(row.English), row.Id);
+    return ids;
+  }();
+  const auto it = kStepIds.constFind(english);
+  return it == kStepIds.cend() ? english : GetLangTextOr(kLangGroupConnect, it.value(), english);
 }

@@ -36,6 +36,7 @@ using LangTextMap = std::map<LangKey, LangText>;
 
 // Groups with a fixed role.
 enum LangGroup : int {
+  kLangGroupConnect = 2,
   kLangGroupSetting = 3,
   kLangGroupMeasure = 4,
   kLangGroupHelpMenu = 15,
@@ -95,6 +96,15 @@ constexpr int kDemoManualTextId = 1040;
 // format with the attempt and the attempts allowed) (MESSAGE group).
 constexpr int kDemoPortInUseTextId = 845;
 constexpr int kConnectWaitReplyTextId = 846;
+// The connect pane's status column: an instrument connected, or its connect
+// failed (CONNECT group).
+constexpr int kConnectStatusSuccessTextId = 454;
+constexpr int kConnectStatusErrorTextId = 455;
+// The connect's progress texts, one row per step an instrument's load shows
+// (the two item steps, then each group's load): ids 456 to 483 (CONNECT
+// group). The drivers name a step by its English text, which the log keeps.
+constexpr int kConnectStepFirstTextId = 456;
+constexpr int kConnectStepCount = 28;
 
 // ---------------------------------------------------------------------------
 // Built-in tables (core/LangTextTableData.cpp)
@@ -109,7 +119,7 @@ struct LangTextRow {
 
 constexpr int kLangSectionCount = 22;
 constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 939;
+constexpr int kLangTextRowCount = 969;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];
@@ -169,3 +179,7 @@ QString GetLangText(int group, int id);
 // The language text, or `fallback` when the language has none (an empty
 // entry): a control keeps a readable caption.
 QString GetLangTextOr(int group, int id, const QString& fallback);
+// A connect step's progress text (its English text, as a driver names it)
+// in the language in use; a step without a row in the table is shown as
+// it stands.
+QString ConnectStepText(const QString& english);

@@ -484,36 +484,36 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "SettingIntegrateWPType",  // 451
     "SettingIntegrateQMode",  // 452
     "SettingIntegrateDaTimer",  // 453
-    "",  // 454
-    "",  // 455
-    "",  // 456
-    "",  // 457
-    "",  // 458
-    "",  // 459
-    "",  // 460
-    "",  // 461
-    "",  // 462
-    "",  // 463
-    "",  // 464
-    "",  // 465
-    "",  // 466
-    "",  // 467
-    "",  // 468
-    "",  // 469
-    "",  // 470
-    "",  // 471
-    "",  // 472
-    "",  // 473
-    "",  // 474
-    "",  // 475
-    "",  // 476
-    "",  // 477
-    "",  // 478
-    "",  // 479
-    "",  // 480
-    "",  // 481
-    "",  // 482
-    "",  // 483
+    "ConnectStatusSuccess",  // 454
+    "ConnectStatusError",  // 455
+    "ConnectStepTrendItem",  // 456
+    "ConnectStepNumericListItem",  // 457
+    "ConnectStepAcquisitionLoad",  // 458
+    "ConnectStepAoutputLoad",  // 459
+    "ConnectStepAuxLoad",  // 460
+    "ConnectStepAveragingLoad",  // 461
+    "ConnectStepCommunicationLoad",  // 462
+    "ConnectStepCursorLoad",  // 463
+    "ConnectStepCycleLoad",  // 464
+    "ConnectStepDAOutputLoad",  // 465
+    "ConnectStepDisplayLoad",  // 466
+    "ConnectStepFilterLoad",  // 467
+    "ConnectStepHSpeedLoad",  // 468
+    "ConnectStepHarmonicsLoad",  // 469
+    "ConnectStepInputLoad",  // 470
+    "ConnectStepIntegrateLoad",  // 471
+    "ConnectStepMeasureLoad",  // 472
+    "ConnectStepMemoryLoad",  // 473
+    "ConnectStepMotorLoad",  // 474
+    "ConnectStepNumericLoad",  // 475
+    "ConnectStepRangeLoad",  // 476
+    "ConnectStepRateLoad",  // 477
+    "ConnectStepScalingLoad",  // 478
+    "ConnectStepSetupLoad",  // 479
+    "ConnectStepSystemLoad",  // 480
+    "ConnectStepUpdateLoad",  // 481
+    "ConnectStepUtilityLoad",  // 482
+    "ConnectStepWaveLoad",  // 483
     "",  // 484
     "",  // 485
     "SettingListExpandAll",  // 486
@@ -1129,6 +1129,36 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {2, 65, u"Communication", u"通信"},
     {2, 66, u"Address", u"アドレス"},
     {2, 67, u"Remote", u"リモート"},
+    {2, 454, u"Success", u"成功"},
+    {2, 455, u"Connect Error", u"接続エラー"},
+    {2, 456, u"Trend Item", u"トレンド項目"},
+    {2, 457, u"Numeric List Item", u"数値リスト項目"},
+    {2, 458, u"Acquisition Load", u"取込設定の読込"},
+    {2, 459, u"Aoutput Load", u"アナログ出力の読込"},
+    {2, 460, u"Aux Load", u"AUXの読込"},
+    {2, 461, u"Averaging Load", u"アベレージングの読込"},
+    {2, 462, u"Communication Load", u"通信の読込"},
+    {2, 463, u"Cursor Load", u"カーソルの読込"},
+    {2, 464, u"Cycle Load", u"サイクルの読込"},
+    {2, 465, u"DAOutput Load", u"D/A出力の読込"},
+    {2, 466, u"Display Load", u"表示の読込"},
+    {2, 467, u"Filter Load", u"フィルタの読込"},
+    {2, 468, u"HSpeed Load", u"高速データの読込"},
+    {2, 469, u"Harmonics Load", u"高調波の読込"},
+    {2, 470, u"Input Load", u"入力の読込"},
+    {2, 471, u"Integrate Load", u"積算の読込"},
+    {2, 472, u"Measure Load", u"測定の読込"},
+    {2, 473, u"Memory Load", u"メモリの読込"},
+    {2, 474, u"Motor Load", u"モーターの読込"},
+    {2, 475, u"Numeric Load", u"数値の読込"},
+    {2, 476, u"Range Load", u"レンジの読込"},
+    {2, 477, u"Rate Load", u"データ更新周期の読込"},
+    {2, 478, u"Scaling Load", u"スケーリングの読込"},
+    {2, 479, u"Setup Load", u"セットアップの読込"},
+    {2, 480, u"System Load", u"システムの読込"},
+    {2, 481, u"Update Load", u"更新の読込"},
+    {2, 482, u"Utility Load", u"ユーティリティの読込"},
+    {2, 483, u"Wave Load", u"波形の読込"},
     {3, 13, u"Setting", u"設定"},
     {3, 68, u"Measure Mode", u"測定モード"},
     {3, 69, u"Setting", u"設定"},

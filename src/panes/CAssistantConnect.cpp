@@ -115,8 +115,8 @@ const fw::DlgTemplate& CAssistantConnect::Template() { return kConnect147; }
 
 QString CAssistantConnect::StatusText(int state) {
   switch (state) {
-    case 1: return QStringLiteral("Success");
-    case 2: return QStringLiteral("Connect Error");
+    case 1: return GetLangTextOr(kLangGroupConnect, kConnectStatusSuccessTextId, QStringLiteral("Success"));
+    case 2: return GetLangTextOr(kLangGroupConnect, kConnectStatusErrorTextId, QStringLiteral("Connect Error"));
     default: return QString();
   }
 }
@@ -314,6 +314,7 @@ fw::LRESULT CAssistantConnect::WindowProc(fw::UINT message, fw::WPARAM wParam, f
       graph_.refreshLabels();
       graph_.Refresh();
       for (int c = 0; c < 3; ++c) list_.SetColumnTitle(c, columnTitles_[c]);
+      updateStatusColumn(online_);
       return 1;
     case fw::WM_LISTEDIT_COMMIT:
     case fw::WM_LISTEDIT_END:

@@ -3,7 +3,12 @@
 // on addresses of 127.23.0.0/16 (tests/support/NetPrefixes.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "ConnectPaneSupport.h"
+#include "base/AppServices.h"
+#include "base/ConnectProgressSink.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
 #include "base/TextFill.h"
@@ -105,6 +110,71 @@ TEST(ConnectPane, AFailedConnectEndsOfflineAndTwoQuickPressesStartOneWorker) {
   EXPECT_EQ(f.Text(kOnline), QStringLiteral("Start Online Connection"));
   EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Connect Error"));
   EXPECT_TRUE(f.app.cleared.empty());
+}
+
+// In Japanese the pane's bar steps through the instrument's load and the
+// status column says how each connect ended, both in Japanese; a language
+// change while online turns the column over with the rest of the pane.
+TEST(ConnectPane, InJapaneseTheBarAndTheStatusColumnAreJapanese) {
+  struct Shown : ConnectProgressSink {
+    explicit Shown(std::shared_ptr<ConnectProgressSink> pane) : pane(std::move(pane)) {}
+    void ProgressCreated(int key, fw::HWND parent, const fw::RECT& rect, int id) override {
+      pane->ProgressCreated(key, parent, rect, id);
+    }
+    void ProgressChanged(int key, const ConnectProgressState& state) override {
+      if (!state.text.isEmpty() && !texts.contains(state.text)) texts << state.text;
+      pane->ProgressChanged(key, state);
+    }
+    void ProgressDestroyed(int key) override { pane->ProgressDestroyed(key); }
+    std::shared_ptr<ConnectProgressSink> pane;
+    QStringList texts;  // read once the connect has ended
+  };
+  LangTextMap japanese = BuiltInLangTextMap();
+  for (const LangTextRow& row : LangTextTable)
+    japanese[MakeLangKey(row.Group, row.Id)].Current = QString::fromUtf16(row.Japanese);
+  LangTextStore::Instance().Replace(japanese);
+  struct English {
+    ~English() { LangTextStore::Instance().Replace(BuiltInLangTextMap()); }
+  } restore;
+
+  {  // nothing answers: the connect failed
+    PaneFixture f;
+    ConnectionSetting row = NetRow("QX7300", 7, 0x7F170009, "NET0009");
+    row.Enable = true;
+    CAssistantConnect::NewConnectionRows = {row};
+    CAssistantConnect& pane = f.Open();
+    f.Click(kOnline);
+    ASSERT_TRUE(f.WaitIdle());
+    EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("接続エラー"));
+  }
+
+  testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.5")});
+  ASSERT_TRUE(sim.ready()) << sim.errors().toStdString();
+  PaneFixture f;
+  ConnectionSetting row = NetRow("QX7300", 7, 0x7F170005, "NET0005");
+  row.Enable = true;
+  CAssistantConnect::NewConnectionRows = {row};
+  f.app.ConnectInterface = 1;
+  CAssistantConnect& pane = f.Open();
+  auto shown = std::make_shared<Shown>(AppServices::Get().ProgressSink());
+  ASSERT_NE(shown->pane, nullptr);
+  AppServices::Get().SetProgressSink(shown);
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
+  ASSERT_TRUE(pane.Online());
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("成功"));
+  EXPECT_TRUE(shown->texts.contains(QStringLiteral("表示の読込"))) << shown->texts.join(u',').toStdString();
+  EXPECT_TRUE(shown->texts.contains(QStringLiteral("トレンド項目"))) << shown->texts.join(u',').toStdString();
+  EXPECT_EQ(shown->texts.value(shown->texts.size() - 1), QStringLiteral("数値リスト項目"));
+  for (const QString& text : shown->texts)
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+        << "English on the bar: " << text.toStdString();
+
+  LangTextStore::Instance().Replace(BuiltInLangTextMap());
+  pane.SendMessage(fw::WM_LANGUAGE_CHANGED, 0, 0);
+  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("Success"));
+  f.Click(kOnline);
+  ASSERT_TRUE(f.WaitIdle());
 }
 
 // Online with nothing ticked does nothing.

@@ -3,12 +3,13 @@
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "base/ConnectProgressProxy.h"
+#include "base/LangText.h"
 
 namespace groups {
 
 void LoadProgress(const char* text) {
   if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
+    bar->StepWithText(ConnectStepText(QString::fromLatin1(text)));
 }
 
 void LogLoadStopped(const char* className, const char* text, const QString& details) {

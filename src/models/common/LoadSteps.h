@@ -14,7 +14,10 @@
 
 namespace groups {
 
-// Shows the load step's text on the connect's progress, when one is shown.
+// Steps the connect's progress, when one is shown, with a step of the
+// instrument's load: `text` is the step's English name (what the log
+// keeps); the bar shows it in the language in use. Every driver's load and
+// item steps go through here.
 void LoadProgress(const char* text);
 // The "Group Failed" error of the step that ended a load, under `className`.
 void LogLoadStopped(const char* className, const char* text, const QString& details);

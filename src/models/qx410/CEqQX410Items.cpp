@@ -9,6 +9,7 @@
 #include "core/CConfigData.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/DefaultNumericView.h"
+#include "models/common/LoadSteps.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
 #include "models/qx410/GroupFrame.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int kTrendItems = 16;
 
 CConfigData* Config() { return AppServices::Get().Config(); }
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
-}
 
 void ProgressDone() {
   if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
@@ -61,7 +57,7 @@ int CEqQX410::InitializeSetting(int flag) {
     CConfigData* cfg = Config();
     TrendItemFirst = GetNumNormItemNum();
     for (int t = 0; t < kTrendItems; ++t) {
-      Progress("Trend Item");
+      groups::LoadProgress("Trend Item");
       const int n = TrendItemFirst + t;
       if (n < 1 || n > qx410::CNumeric::kNormalItems) continue;
       const int element = cfg ? GetElementIndexByCount(cfg->MeasureViews.Trend.Element[t]) : 0;
@@ -81,7 +77,7 @@ int CEqQX410::InitializeSetting(int flag) {
       }
       break;
     }
-    Progress("Numeric List Item");
+    groups::LoadProgress("Numeric List Item");
     // This instrument's own harmonics option decides whether it takes list
     // items (not the option of whichever instrument the setting window shows).
     const std::vector<qx410::Item> items = MeasureListItems("InitializeSetting");

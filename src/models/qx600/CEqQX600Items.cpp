@@ -14,6 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
@@ -35,11 +36,6 @@ CEquipment* RegisteredEquipment(int index) {
   EquipmentEntry entry;
   CConfigData* cfg = Config();
   return cfg && cfg->GetEquipmentEntry(index, entry) ? entry.Equipment : nullptr;
-}
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
 }
 
 // The selected items of the measure-side numeric-list view, in key order.
@@ -92,7 +88,7 @@ int CEqQX600::InitializeSetting(int preset) {
     int n = GetNumNormItemNum();
     TrendItemFirst = n;
     for (int t = 0; t < kTrendTraces; ++t) {
-      Progress("Trend Item");
+      groups::LoadProgress("Trend Item");
       const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
       result = SetNormalItem(n++, OwnItem(Item{trend ? trend->Function[t] : 0,
                                                trend ? TrendElement(trend->Element[t]) : 0, trend ? trend->Order[t] : 0}));
@@ -107,7 +103,7 @@ int CEqQX600::InitializeSetting(int preset) {
         result = SetNormalItem(n++, OwnItem(Item{row < 0 ? 0 : row, e, kFirstHarmonic}));
       }
     VectorItemEnd = n;
-    Progress("Numeric List Item");
+    groups::LoadProgress("Numeric List Item");
     // The list goes to this instrument, so its own harmonics option decides
     // whether the list commands exist, whatever the shown one has.
     const bool harmonics = shown != nullptr && IsHarmonicsEnable();

@@ -13,6 +13,7 @@
 #include "core/CConfigData.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -166,11 +167,6 @@ constexpr int kTrendItems = 16;
 constexpr int kListOrderMax = 500;
 constexpr int kCategoryRowLimit = 31;  // a category never holds more rows than this
 constexpr int kImages = 4;             // one numeric image per registry index
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
-}
 
 void ProgressDone() {
   if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load()) bar->SetPos(100);
@@ -378,7 +374,7 @@ int CEqQX7300::InitializeSetting(int preset) {
     CEquipment* measured = cfg ? RegisteredEquipment(cfg->MeasureEquipmentIndex()) : nullptr;
     TrendItemFirst = GetNumNormItemNum();
     for (int t = 0; t < kTrendItems; ++t) {
-      Progress("Trend Item");
+      groups::LoadProgress("Trend Item");
       result = SetTrendItem(*this, TrendItemFirst + t, t, cfg ? cfg->MeasureViews.Trend.Function[t] : 0);
     }
     if (const int time = TimeFunctionIndex(GetTimeFunctionName()); time >= 0) {
@@ -386,7 +382,7 @@ int CEqQX7300::InitializeSetting(int preset) {
       Numeric.NormalItems[std::size_t(n - 1)] = Item{time, 0, 0};
       result = Numeric.SetNumericItem(*this, DeviceId, n);
     }
-    Progress("Numeric List Item");
+    groups::LoadProgress("Numeric List Item");
     const bool harmonics = measured && measured->IsHarmonicsEnable();
     Numeric.ListOrder = kListOrderMax;
     if (harmonics) result = records::numeric::SetListOrder(*this, DeviceId, Numeric);

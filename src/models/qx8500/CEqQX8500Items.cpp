@@ -18,6 +18,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx8500/CEqQX8500.h"
@@ -59,11 +60,6 @@ constexpr DisplayRow kDisplayRows[] = {
 static_assert(std::size(kDisplayRows) == 91);
 
 CConfigData* Config() { return AppServices::Get().Config(); }
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
-}
 
 // The first function-table row whose token is `token`; -1 when none.
 int RowOfToken(const QString& token) {
@@ -147,7 +143,7 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
     };
     TrendItemFirst = n;
     for (int t = 0; t < kTrendTraces; ++t) {
-      Progress("Trend Item");
+      groups::LoadProgress("Trend Item");
       const TrendViewSetting* trend = cfg ? &cfg->MeasureViews.Trend : nullptr;
       int element = trend ? GetElementIndexByCount(trend->Element[t]) : 0;
       if (!IsElementValid(element, true)) element = 0;
@@ -162,7 +158,7 @@ int CEqQX8500::InitializeSetting(int defaultNumericView) {
       for (const char* token : kVectorTokens) put(Item{RowOrFirst(token), e, kFundamental});
     VectorItemEnd = n;
 
-    Progress("Numeric List Item");
+    groups::LoadProgress("Numeric List Item");
     Numeric.ListOrder = kListOrder;
     // The list goes to this instrument, so its own harmonics option decides
     // whether the list commands exist.

@@ -13,6 +13,7 @@
 #include "core/ViewSettings.h"
 #include "instrument/EquipmentEntry.h"
 #include "models/common/GroupOps.h"
+#include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
 #include "models/common/TrendItems.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int kTrendItems = 16;
 constexpr int kListOrderMax = 500;
 using Item = models::ItemCode;
-
-void Progress(const char* text) {
-  if (ConnectProgressProxy* bar = AppServices::Get().ConnectProgress.load())
-    bar->StepWithText(QString::fromLatin1(text));
-}
 
 CEquipment* RegisteredEquipment(CConfigData* cfg, int index) {
   EquipmentEntry entry;
@@ -89,7 +85,7 @@ int CEqQX9600::InitializeSetting(int flag) {
     TrendItemFirst = GetNumNormItemNum();
     int k = TrendItemFirst;
     for (int t = 0; t < kTrendItems; ++t, ++k) {
-      Progress("Trend Item");
+      groups::LoadProgress("Trend Item");
       result = SetTrendItem(k, t, cfg ? cfg->MeasureViews.Trend.Function[t] : 0);
     }
     TimeItemNumber = k;
@@ -99,7 +95,7 @@ int CEqQX9600::InitializeSetting(int flag) {
       ++k;
     }
     VectorItemStart = k;
-    Progress("Numeric List Item");
+    groups::LoadProgress("Numeric List Item");
     CEquipment* measured = cfg ? RegisteredEquipment(cfg, cfg->MeasureEquipmentIndex()) : nullptr;
     const bool harmonics = measured && measured->IsHarmonicsEnable();
     Numeric.ListOrder = kListOrderMax;
