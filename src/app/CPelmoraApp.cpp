@@ -141,6 +141,8 @@ CPelmoraApp::CPelmoraApp() {
   MeasureFrame::Get().SetThreadRunFlags(&ThreadRunFlags);
   // A measurement's start and stop switch the processor-load sampling.
   installCpuCheckServices(true);
+  // A measure view closed during a run closes once its threads have ended.
+  installViewCloseService(true);
   // The instrument side reads the connection records through the registry.
   SetCommSettingReader([](CEquipment&, ConnectionSetting* record, bool read) {
     return ConnectRegistry::AccessCommSetting(record, read);
@@ -178,6 +180,7 @@ CPelmoraApp::~CPelmoraApp() {
     InstallValueTextFormatter(false);
     MeasureFrame::Get().SetThreadRunFlags(nullptr);
     installCpuCheckServices(false);
+    installViewCloseService(false);
     InstallSettingHostHooks(false);
     InstallWaitDialogs(false);
     InstallWindowReplyWait(false);

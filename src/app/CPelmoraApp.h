@@ -370,6 +370,11 @@ class CPelmoraApp : public CAppInterface {
   // ---- Processor-load thread ----
   // The measurement controllers' sampling switch reaches the thread here.
   void installCpuCheckServices(bool on);
+  // ---- Measure views closed by the data thread ----
+  // A measure view whose close the main frame queued during a run is
+  // closed here, on the user-interface thread, when the data thread has
+  // stopped its threads.
+  void installViewCloseService(bool on);
   std::mutex cpuCheckMutex_;
   std::vector<std::unique_ptr<CCPUCheckThread>> lingeringCpuThreads_;
   // Data threads whose stop timed out, kept until they have ended.

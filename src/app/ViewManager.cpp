@@ -11,6 +11,7 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "measurement/MeasureFrame.h"
 #include "shell/ViewManagerClasses.h"
 #include "shell/ViewManagerFrame.h"
 
@@ -262,4 +263,20 @@ void CPelmoraApp::SetConnectCursorFlag(bool on) {
 
 void CPelmoraApp::ClearMeasureData(int value) {
   if (ViewManagerFrame* frame = GetMainFrame()) frame->ClearMeasureData(value);
+}
+
+void CPelmoraApp::installViewCloseService(bool on) {
+  MeasureFrame::Services services = MeasureFrame::Get().GetServices();
+  services.CloseModeViews = nullptr;
+  if (on) {
+    services.CloseModeViews = [](int mode, int slot) {
+      CAppInterface* app = CAppInterface::Get();
+      if (!app) return;
+      app->CloseModeViews(mode, slot);
+      // The toggle that queued the close is done with: the slot's button
+      // opens the view again, also while the run goes on.
+      if (mode == AppModeMeasure && slot >= 0 && slot < ModeViewCount) app->ViewTogglePending[slot] = false;
+    };
+  }
+  MeasureFrame::Get().SetServices(std::move(services));
 }

@@ -10,12 +10,15 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "StartupTestSupport.h"
 #include "app/RecordingView.h"
 #include "framework/Messages.h"
 #include "framework/ui/FileDialog.h"
 #include "framework/ui/Frames.h"
+#include "measurement/CMeasureDataThread.h"
+#include "measurement/MeasureFrame.h"
 #include "measurement/MeasureMessageQueue.h"
 #include "measurement/MeasureViewSlots.h"
 #include "shell/CChildFrame.h"
@@ -209,7 +212,7 @@ TEST_F(MainFrameViews, TogglesAreEnabledByTheInstrumentsAndTheRunAndCheckedByThe
   EXPECT_TRUE(State(CMainFrame::kCmdAnalyzeViewSetting).Enabled());
 }
 
-TEST_F(MainFrameViews, TogglesOpenAndCloseAndAClosedQueuedInARunBlocksTheSlotUntilTheGuardsClear) {
+TEST_F(MainFrameViews, TogglesOpenAndCloseAndAViewClosedInARunOpensAgainWhenItsCloseHasRun) {
   Use({true, true, false});
   w_.app.CurrentMode = AppModeMeasure;
   Command(CMainFrame::kMeasureToggle[ModeViewTrend]);
@@ -218,9 +221,13 @@ TEST_F(MainFrameViews, TogglesOpenAndCloseAndAClosedQueuedInARunBlocksTheSlotUnt
   EXPECT_EQ(w_.app.GetModeView(AppModeMeasure, ModeViewTrend), nullptr);
   EXPECT_EQ(w_.app.OpenMeasureViews, 0u);
 
-  // In a run the close goes to the data thread; the slot stays blocked.
+  // In a run the close goes to the data thread; until it has run, the
+  // slot's button does nothing more.
   Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
-  ASSERT_NE(w_.app.GetModeView(AppModeMeasure, ModeViewNumericList), nullptr);
+  fw::View* list = w_.app.GetModeView(AppModeMeasure, ModeViewNumericList);
+  ASSERT_NE(list, nullptr);
+  // Registered as the list view registers itself when it opens.
+  ASSERT_TRUE(MeasureViewSlots::Get().Register(ModeViewNumericList, MeasureViewSlot{list->GetSafeHwnd(), 0, {}}));
   AppState::Get().MeasureState = 1;
   Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
   std::deque<CMeasureMessage> queued = TakeMeasureMessages();
@@ -228,16 +235,26 @@ TEST_F(MainFrameViews, TogglesOpenAndCloseAndAClosedQueuedInARunBlocksTheSlotUnt
   EXPECT_EQ(queued[0].code, static_cast<int>(fw::WM_CLOSE_MEASURE_VIEW));
   EXPECT_EQ(queued[0].wParam, static_cast<fw::WPARAM>(ModeViewNumericList));
   EXPECT_TRUE(MeasureFrame::Get().ClosePending[ModeViewNumericList].load());
-  // The data thread closed it; toggling again does nothing meanwhile.
-  w_.app.CloseModeViews(AppModeMeasure, ModeViewNumericList);
   Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
-  EXPECT_EQ(w_.app.GetModeView(AppModeMeasure, ModeViewNumericList), nullptr);
-  EXPECT_TRUE(TakeMeasureMessages().empty());
-  AppState::Get().MeasureState = 0;
-  frame_->ClearViewToggleGuards();
-  Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
+  EXPECT_TRUE(TakeMeasureMessages().empty()) << "a second close queued";
   EXPECT_NE(w_.app.GetModeView(AppModeMeasure, ModeViewNumericList), nullptr);
-  MeasureFrame::Get().ClosePending[ModeViewNumericList] = false;
+
+  // The data thread closes it: the window goes, the button is no longer
+  // checked, and a press opens the view again while the run goes on.
+  std::thread dataThread([queued] {
+    CMeasureDataThread thread;
+    thread.ProcessBatch(queued);
+  });
+  dataThread.join();
+  ASSERT_TRUE(pumpUntil([&] { return !w_.app.GetModeView(AppModeMeasure, ModeViewNumericList); }, 10000))
+      << "the view closed in the run stays open";
+  EXPECT_FALSE(MeasureFrame::Get().ClosePending[ModeViewNumericList].load());
+  EXPECT_EQ(State(CMainFrame::kMeasureToggle[ModeViewNumericList]).Checked(), 0);
+  EXPECT_TRUE(State(CMainFrame::kMeasureToggle[ModeViewNumericList]).Enabled());
+  Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
+  EXPECT_NE(w_.app.GetModeView(AppModeMeasure, ModeViewNumericList), nullptr) << "the button does not open the view";
+  EXPECT_EQ(State(CMainFrame::kMeasureToggle[ModeViewNumericList]).Checked(), 1);
+  AppState::Get().MeasureState = 0;
 
   // Analyze toggles: no guard, no threads.
   Command(CMainFrame::kAnalyzeToggle[ModeViewVector]);
