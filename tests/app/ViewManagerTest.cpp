@@ -135,6 +135,21 @@ TEST_F(ViewManager, MeasureViewsOpenAsTheRegisteredInstrumentsSupportThemAnalyze
     for (int i = 0; i < ModeViewCount; ++i) app().CloseModeViews(AppModeMeasure, i);
     EXPECT_EQ(OpenMask(TemplateMeasure0), 0u) << c.name;
   }
+  // Four instruments open the views every one of them can show: a QX410
+  // without its harmonics option (no harmonics, no waves of its own) among
+  // three that have both leaves numeric, matrix, trend and wave; with the
+  // option all seven open, as with two instruments that have harmonics.
+  for (const bool g5 : {false, true}) {
+    app().ConfigData.ClearEquipments();
+    Register(0, true, true, true);
+    Register(1, g5, false, false);
+    Register(2, true, true, true);
+    Register(3, true, true, true);
+    app().OpenMeasureViews = 0;
+    app().SwitchMode(AppModeMeasure, -1);
+    EXPECT_EQ(OpenMask(TemplateMeasure0), g5 ? 0x7Fu : 0x4Du) << "G5 " << g5;
+    for (int i = 0; i < ModeViewCount; ++i) app().CloseModeViews(AppModeMeasure, i);
+  }
   // A bar view for an instrument without harmonics opens nothing, sets nothing.
   app().ConfigData.ClearEquipments();
   Register(0, true, true, true);
