@@ -145,7 +145,7 @@ TEST(ConnectPane, InJapaneseTheBarAndTheStatusColumnAreJapanese) {
     CAssistantConnect& pane = f.Open();
     f.Click(kOnline);
     ASSERT_TRUE(f.WaitIdle());
-    EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("接続エラー"));
+    EXPECT_EQ(pane.List().GetItemText(0, 2).toStdString(), "接続エラー");
   }
 
   testsim::SimProcess sim({QStringLiteral("/EQ:QX7300"), QStringLiteral("/BIND:127.23.0.5")});
@@ -162,10 +162,10 @@ TEST(ConnectPane, InJapaneseTheBarAndTheStatusColumnAreJapanese) {
   f.Click(kOnline);
   ASSERT_TRUE(f.WaitIdle());
   ASSERT_TRUE(pane.Online());
-  EXPECT_EQ(pane.List().GetItemText(0, 2), QStringLiteral("成功"));
+  EXPECT_EQ(pane.List().GetItemText(0, 2).toStdString(), "成功");
   EXPECT_TRUE(shown->texts.contains(QStringLiteral("表示の読込"))) << shown->texts.join(u',').toStdString();
   EXPECT_TRUE(shown->texts.contains(QStringLiteral("トレンド項目"))) << shown->texts.join(u',').toStdString();
-  EXPECT_EQ(shown->texts.value(shown->texts.size() - 1), QStringLiteral("数値リスト項目"));
+  EXPECT_EQ(shown->texts.value(shown->texts.size() - 1).toStdString(), "数値リスト項目");
   for (const QString& text : shown->texts)
     EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; }))
         << "English on the bar: " << text.toStdString();
