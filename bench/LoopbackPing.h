@@ -228,7 +228,7 @@ inline double LimitPerSecond(const PingServer& server, const Placement& p, int c
 // the limit, the server's side costs what the ping-pong's does. On a busy
 // machine the limit moves by tens of percent within seconds, so the figure
 // is judged against both, and how far they lay apart is printed beside it.
-// Target: at least 90 % of either.
+// Target: at least 90 % of both.
 inline bool ReportAgainstLimit(const char* what, double rate, double before, double after, const Placement& p) {
   const std::string line = std::string(what) + " over the loopback limit [" + p.name + "]";
   const double shareBefore = before > 0 && rate > 0 ? rate / before : 0;
