@@ -143,6 +143,14 @@ class ServerProcess {
   std::uint16_t minimalPort_ = 0;
 };
 
+// QXSim's process while it runs: a measurement that fails ends this
+// program with std::exit, which ends no local object, and QXSim would go
+// on running (holding this program's output open) without this.
+pid_t g_simPid = -1;
+void EndSim() {
+  if (g_simPid > 0) ::kill(g_simPid, SIGTERM);
+}
+
 // QXSim on a free port of 127.0.0.1, with a settings folder of its own so
 // that its password is the default one.
 class SimChild {
@@ -164,6 +172,8 @@ class SimChild {
     std::string a0 = program, a1 = "/EQ:QX7303", a2 = "/PORT:0";
     char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    g_simPid = pid_;
+    if (pid_ > 0) std::atexit(EndSim);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string text;
@@ -186,6 +196,7 @@ class SimChild {
       ::kill(pid_, SIGTERM);
       int status = 0;
       ::waitpid(pid_, &status, 0);
+      g_simPid = -1;
     }
     if (!folder_.empty()) {
       std::string dir = folder_ + "/QXSim";
