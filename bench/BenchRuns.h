@@ -37,6 +37,13 @@ class KeptRuns : public benchmark::ConsoleReporter {
     return r ? r->GetAdjustedRealTime() : -1;
   }
 
+  // Processor time of the benchmark's thread per iteration of the run named
+  // `name`, in its time unit; -1 when there is none.
+  double CpuTime(const std::string& name) const {
+    const Run* r = Find(name);
+    return r ? r->GetAdjustedCPUTime() : -1;
+  }
+
  private:
   const Run* Find(const std::string& name) const {
     for (const Run& r : kept_)

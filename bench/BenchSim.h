@@ -264,19 +264,27 @@ namespace bench {
 // a row of 64 (see Spellings). A run of consecutive exchanges
 // pays what a single best round trip does not: each exchange waits for the
 // other process to be woken (on a quiet machine its processor may have gone
-// to sleep in between). The load and its reference run alternately, so both
-// see the same machine, and each figure is the median of `repeats` runs.
+// to sleep in between). The load and its reference run alternately, a
+// reference before the first load and after every load, so that each load
+// has one reference right before it and one right after it: on a busy
+// machine a round trip moves by tens of percent within seconds, and a load
+// is judged against both neighbours, not against one taken a while apart.
 struct LoadRun {
   const char* placement = "";  // where both ends ran (Placement.h)
   int exchanges = 0;
   double loadNs = 0;       // median of the load's runs
   double referenceNs = 0;  // median of the references' runs (all the exchanges)
+  // Medians over the rounds of each load over the reference right before
+  // it and over the one right after it; and of how far the two references
+  // around a load lie apart (the larger over the smaller, minus one).
+  double ratioBefore = 0, ratioAfter = 0, spread = 0;
   // Processor time per exchange, averaged over the runs: of this thread
   // (the driver and the library) and of the simulator's event loop (0 when
   // not known), in the load and in its reference.
   double loadClientNs = 0, loadSimNs = 0;
   double referenceClientNs = 0, referenceSimNs = 0;
-  double Ratio() const { return referenceNs > 0 ? loadNs / referenceNs : 0.0; }
+  // The load against both its references: the worse of the two.
+  double Ratio() const { return std::max(ratioBefore, ratioAfter); }
   double ExchangeNs() const { return exchanges > 0 ? referenceNs / exchanges : 0.0; }
 };
 
@@ -343,36 +351,53 @@ inline double ConsecutiveExchanges(CEquipment& eq, const QStringList& spellings,
   return double(timer.nsecsElapsed());
 }
 
-// After one warm-up of each, `repeats` rounds of the reference and the load
+// After one warm-up of each, `repeats` loads, each between two references
 // (the load's own exchanges counted beforehand), in the placement the
 // caller has pinned. simPid: the simulator's process, for its processor
-// time (0: not known).
+// time (0: not known). `prepare`, when given, runs before every load,
+// untimed (a copy resets its target).
 inline LoadRun TimeLoadHere(CEquipment& eq, const QString& query, int exchanges, const std::function<void()>& load,
-                            qint64 simPid, int repeats) {
+                            qint64 simPid, int repeats, const std::function<void()>& prepare = {}) {
   LoadRun f;
   f.exchanges = exchanges;
-  if (exchanges <= 0) return f;
+  if (exchanges <= 0 || repeats <= 0) return f;
   const QStringList spellings = Spellings(query);
   ConsecutiveExchanges(eq, spellings, exchanges);
+  if (prepare) prepare();
   load();
   std::vector<double> loads, references;
   QElapsedTimer timer;
   const double perExchange = double(repeats) * exchanges;
-  for (int r = 0; r < repeats; ++r) {
+  const auto reference = [&] {
     const double sim0 = ThreadCpuNs(simPid), own0 = OwnCpuNs();
     references.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
+    f.referenceSimNs += (ThreadCpuNs(simPid) - sim0) / (perExchange + exchanges);
+    f.referenceClientNs += (OwnCpuNs() - own0) / (perExchange + exchanges);
+  };
+  reference();
+  for (int r = 0; r < repeats; ++r) {
+    if (prepare) prepare();
     const double sim1 = ThreadCpuNs(simPid), own1 = OwnCpuNs();
     timer.restart();
     load();
     loads.push_back(double(timer.nsecsElapsed()));
     const double sim2 = ThreadCpuNs(simPid), own2 = OwnCpuNs();
-    f.referenceSimNs += (sim1 - sim0) / perExchange;
-    f.referenceClientNs += (own1 - own0) / perExchange;
     f.loadSimNs += (sim2 - sim1) / perExchange;
     f.loadClientNs += (own2 - own1) / perExchange;
+    reference();
+  }
+  std::vector<double> before, after, spread;
+  for (std::size_t r = 0; r < loads.size(); ++r) {
+    const double a = references[r], b = references[r + 1];
+    before.push_back(a > 0 ? loads[r] / a : 0.0);
+    after.push_back(b > 0 ? loads[r] / b : 0.0);
+    spread.push_back(std::min(a, b) > 0 ? std::max(a, b) / std::min(a, b) - 1.0 : 0.0);
   }
   f.loadNs = Median(loads);
   f.referenceNs = Median(references);
+  f.ratioBefore = Median(before);
+  f.ratioAfter = Median(after);
+  f.spread = Median(spread);
   return f;
 }
 
@@ -391,13 +416,16 @@ inline LoadFigure TimeLoad(CEquipment& eq, const QString& query, int exchanges, 
 }
 
 // Two lines a placement: the load's exchanges, its time, the reference's
-// time per exchange, the ratio against the target and whether it is met;
-// the processor time per exchange on each side.
+// time per exchange, the ratios to the references before and after it, how
+// far those lay apart, the target and whether it is met against both; the
+// processor time per exchange on each side.
 inline void PrintLoad(const char* name, const LoadFigure& f, const QString& query, double target = 1.5) {
   for (const LoadRun& r : f.runs) {
-    std::printf("%s [%s]: %d exchanges, %.2f ms; %d x %s %.2f ms (%.1f us each); ratio %.2f, target <= %.2f: %s\n",
+    std::printf("%s [%s]: %d exchanges, %.2f ms; %d x %s %.2f ms (%.1f us each); ratio %.2f to the reference "
+                "before, %.2f after (the two %.0f %% apart), target <= %.2f: %s\n",
                 name, r.placement, r.exchanges, r.loadNs / 1e6, r.exchanges, qPrintable(query), r.referenceNs / 1e6,
-                r.ExchangeNs() / 1000.0, r.Ratio(), target, r.Ratio() <= target ? "met" : "NOT MET");
+                r.ExchangeNs() / 1000.0, r.ratioBefore, r.ratioAfter, r.spread * 100, target,
+                r.Ratio() <= target ? "met" : "NOT MET");
     std::printf("  processor time per exchange, driver / simulator: load %.1f / %.1f us, reference %.1f / %.1f us\n",
                 r.loadClientNs / 1000.0, r.loadSimNs / 1000.0, r.referenceClientNs / 1000.0, r.referenceSimNs / 1000.0);
   }
@@ -447,17 +475,6 @@ int LoadRatio(const char* name, const QStringList& simArgs, Connect connect, dou
   sim.terminate();
   sim.waitForFinished(5000);
   return ReportTarget(name, f.Ratio() <= target);
-}
-
-// The reference of a load that cannot be repeated as it stands (a copy
-// needs its target reset in between): `exchanges` consecutive exchanges of
-// `query`, the median of `repeats` runs after one warm-up, in nanoseconds.
-inline double ConsecutiveReference(CEquipment& eq, const QString& query, int exchanges, int repeats = 5) {
-  const QStringList spellings = Spellings(query);
-  ConsecutiveExchanges(eq, spellings, exchanges);
-  std::vector<double> runs;
-  for (int r = 0; r < repeats; ++r) runs.push_back(ConsecutiveExchanges(eq, spellings, exchanges));
-  return Median(runs);
 }
 
 // The LAN record that reaches the simulated instrument of model kind
@@ -533,8 +550,8 @@ struct CopyPair {
 // exchanges of one stored-setting query in the same run through the same
 // library path. The commands of one copy are counted in the traffic log of
 // a first run (logging slows the simulator, so nothing is timed there); the
-// copy is timed as the median of a few, the target reset and reloaded
-// before each, untimed. Prints the figures and whether the ratio
+// copy is timed as the median of a few, each between two references, the
+// target reset and reloaded before each, untimed. Prints the figures and whether the ratio
 // is within 1.5; the exit code: 1 when the instruments cannot be reached,
 // else 0.
 template <class Model>
@@ -569,29 +586,20 @@ int CopyRatio(const QStringList& simArgs, int kind, std::span<const char* const>
     std::printf("CopyData(-1): no command: no group was applied, no ratio\n");
     return 0;
   }
-  QElapsedTimer timer;
   bool met = true, reloaded = true;
-  // Both ends in every placement, each copy against its own reference.
+  // Both ends in every placement, each copy between two references, as the
+  // loads are timed: as many consecutive exchanges of one stored-setting
+  // query, as the groups send them; the target reset and reloaded before
+  // each copy, untimed.
+  const QString query = QStringLiteral(":INP:CFAC?");
   ForEachPlacementOfThread(sim.threadId(), [&](const Placement& p) {
-    std::vector<double> copies;
-    for (int r = 0; r < kRepeats && reloaded; ++r) {
-      reloaded = pair.resetTarget();
-      timer.restart();
-      pair.source.CopyData(Pair::kTarget, -1);
-      copies.push_back(double(timer.nsecsElapsed()));
-    }
+    LoadRun run = TimeLoadHere(
+        pair.target, query, commands, [&] { pair.source.CopyData(Pair::kTarget, -1); }, 0, kRepeats,
+        [&] { reloaded = pair.resetTarget() && reloaded; });
     if (!reloaded) return;
-    // The median copy against the median reference, as the loads are
-    // timed: as many consecutive exchanges of one stored-setting query, as
-    // the groups send them.
-    const double copy = Median(copies);
-    const QString query = QStringLiteral(":INP:CFAC?");
-    const double reference = ConsecutiveReference(pair.target, query, commands, kRepeats);
-    const double ratio = copy / reference;
-    std::printf("CopyData(-1) [%s]: %d commands, %.2f ms; %d x %s %.2f ms; ratio %.2f, target <= 1.5: %s\n", p.name,
-                commands, copy / 1e6, commands, qPrintable(query), reference / 1e6, ratio,
-                ratio <= 1.5 ? "met" : "NOT MET");
-    met = met && ratio <= 1.5;
+    run.placement = p.name;
+    PrintLoad("CopyData(-1)", LoadFigure{{run}}, query);
+    met = met && run.Ratio() <= 1.5;
   });
   if (!reloaded) {
     std::fprintf(stderr, "the target did not reload\n");

@@ -224,12 +224,22 @@ inline double LimitPerSecond(const PingServer& server, const Placement& p, int c
 }
 
 // `rate` (round trips per second, measured in placement `p`) against the
-// limit of the same placement: at the limit, the server's side costs what
-// the ping-pong's does. Target: at least 90 % of it.
-inline void ReportAgainstLimit(const char* what, double rate, double limit, const Placement& p) {
+// limit of the same placement measured right before and right after it: at
+// the limit, the server's side costs what the ping-pong's does. On a busy
+// machine the limit moves by tens of percent within seconds, so the figure
+// is judged against both, and how far they lay apart is printed beside it.
+// Target: at least 90 % of both.
+inline bool ReportAgainstLimit(const char* what, double rate, double before, double after, const Placement& p) {
   const std::string line = std::string(what) + " over the loopback limit [" + p.name + "]";
-  const double share = limit > 0 && rate > 0 ? rate / limit : 0;
-  ReportFigure(line.c_str(), share, limit, "at least 0.9", share >= 0.9);
+  const double shareBefore = before > 0 && rate > 0 ? rate / before : 0;
+  const double shareAfter = after > 0 && rate > 0 ? rate / after : 0;
+  const double low = std::min(before, after), high = std::max(before, after);
+  std::printf("%s: %.3g of the limit before, %.3g of the one after (the two %.0f %% apart)\n", line.c_str(), shareBefore,
+              shareAfter, low > 0 ? (high / low - 1) * 100 : 0.0);
+  const bool met = shareBefore >= 0.9 && shareAfter >= 0.9;
+  ReportFigure(line.c_str(), std::min(shareBefore, shareAfter), before < after ? after : before, "at least 0.9 of both",
+               met);
+  return met;
 }
 
 }  // namespace bench

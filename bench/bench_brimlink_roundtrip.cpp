@@ -1,8 +1,9 @@
 // Query round trips per second against QXSim on loopback: the library alone
 // ("*IDN?" through BlkSend/BlkReceive) and the whole command primitive
 // (CEquipment::Query under CommLock), once with both ends on one processor
-// and once on two (Placement.h). Run from the build folder:
-//   build/bench/bench_brimlink_roundtrip
+// and once on two (Placement.h), each judged against the loopback limit
+// measured right before and right after it (LimitRuns.h). Run from the
+// build folder: build/bench/bench_brimlink_roundtrip
 // QXSim is taken from ../bin next to this program (or $PE_BIN_DIR).
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "BenchRuns.h"
+#include "LimitRuns.h"
 #include "LoopbackPing.h"
 #include "Placement.h"
 #include "brimlink/brimlink.h"
@@ -111,20 +113,18 @@ int main(int argc, char** argv) {
   }
   g_simPort = std::atoi(out.constData() + at + 17);
   benchmark::Initialize(&argc, argv);
+  bool met = true;
   bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
-    const double limit = bench::LimitPerSecond(ping, p);
-    std::printf("loopback limit (ping-pong, same placement): %.0f round trips per second\n", limit);
-    std::fflush(stdout);
-    // A reporter of its own per run: the library's default one reports a
-    // second run to nobody.
-    bench::KeptRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    bench::ReportAgainstLimit(R"("*IDN?" through the library)", runs.Counter("LibraryRoundTrip", "round_trips_per_second"), limit, p);
-    bench::ReportAgainstLimit(R"("*IDN?" through CEquipment::Query)", runs.Counter("PrimitiveRoundTrip", "round_trips_per_second"), limit, p);
+    met = bench::RunAgainstLimit(
+              ping, p,
+              {{"LibraryRoundTrip", "round_trips_per_second", R"("*IDN?" through the library)"},
+               {"PrimitiveRoundTrip", "round_trips_per_second", R"("*IDN?" through CEquipment::Query)"}},
+              "") &&
+          met;
   });
   benchmark::Shutdown();
   sim.terminate();
   if (!sim.waitForFinished(5000)) sim.kill();
-  return 0;
+  return bench::ReportTarget("round trips over the loopback limit in every placement", met);
 }

@@ -10,10 +10,10 @@
 // the drivers' records only: no command may reach an instrument meanwhile
 // (counted in the traffic log of a first, untimed pass).
 //
-// ratio is the panel's time over the straight time, best passes of each;
-// the aim is at most 2. Run from the build folder: bench/bench_display_tree.
+// ratio is the panel's time over the straight time, best passes of each,
+// both in the main thread's processor time (a busy machine stretches the
+// wall time, not that); the aim is at most 2. Run from the build folder: bench/bench_display_tree.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchSim.h"
+#include "ProcessorTime.h"
 #include "base/AppInterface.h"
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -153,19 +154,17 @@ std::vector<Written> TextsOf(bool qx9600) {
 // instrument's cells.
 qint64 PanelPass(Host& host, const DisplayParam& own) {
   Tree tree(host);
-  QElapsedTimer t;
-  t.start();
+  const double from = bench::ThreadProcessorNs();
   displaytree::BuildRows(own, 0);
   displaytree::RefreshAll(own, false);
-  return t.nsecsElapsed();
+  return qint64(bench::ThreadProcessorNs() - from);
 }
 
 // The same rows and texts written straight into a tree.
 qint64 StraightPass(Host& host, const std::vector<Written>& rows) {
   Tree tree(host);
   CParameterTreeView* v = tree.view;
-  QElapsedTimer t;
-  t.start();
+  const double from = bench::ThreadProcessorNs();
   for (const Written& w : rows) v->AddItemPath(kSettingDisplay, w.row.item, w.path, w.label);
   v->SetRedraw(false);
   for (const Written& w : rows) v->AppendItemColumnPath(kSettingDisplay, w.path, w.row.item, w.columns, false);
@@ -175,7 +174,7 @@ qint64 StraightPass(Host& host, const std::vector<Written>& rows) {
     for (int k = 0; k < kInstruments; ++k)
       v->UpdateItemValuePath(kSettingDisplay, w.path, w.row.item, k, 0, w.values[k], &kItemStylePlain, true);
   v->SetRedraw(true);
-  return t.nsecsElapsed();
+  return qint64(bench::ThreadProcessorNs() - from);
 }
 
 }  // namespace
@@ -232,7 +231,7 @@ int main(int argc, char** argv) {
     }
     const double ratio = straight > 0 ? double(panel) / double(straight) : 0;
     worst = std::max(worst, ratio);
-    std::printf("[%s] list %c: %zu rows, panel %.2f ms, straight %.2f ms, ratio %.2f, target <= 2: %s\n",
+    std::printf("[%s] list %c: %zu rows, processor time: panel %.2f ms, straight %.2f ms, ratio %.2f, target <= 2: %s\n",
                 placement.name, listB ? 'B' : 'A', rows.size(), double(panel) / 1e6, double(straight) / 1e6, ratio,
                 ratio <= 2.0 ? "met" : "NOT MET");
   }

@@ -4,12 +4,13 @@
 // channels of 1602 samples shared among them, dotted grids, scale texts on.
 // Each view is painted 200 times through the windows' own paint; prints the
 // median and 95th percentile per view, and for scale the median of the
-// window layer drawing the wave case's segments alone into one bitmap.
+// window layer drawing the wave case's segments alone into one bitmap, all
+// in the main thread's processor time (a busy machine stretches a paint's
+// wall time with its waits for a processor, not its work).
 // Target: the 95th percentile under 50 ms, the QX7300's fastest update
 // interval. With GRAPH_BENCH_SAVE set to a folder, the two views' pictures
 // are saved there.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -26,6 +27,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "views/CGraphWindow.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 namespace {
 
@@ -73,10 +75,9 @@ class View {
   QPixmap Grab() { return frame_.GetWidget()->grab(); }
   // One redraw of the whole view, in milliseconds.
   double Paint() {
-    QElapsedTimer t;
-    t.start();
+    const double from = bench::ThreadProcessorNs();
     const QPixmap picture = frame_.GetWidget()->grab();
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double ms = (bench::ThreadProcessorNs() - from) / 1e6;
     if (picture.isNull()) std::printf("no picture\n");
     return ms;
   }
@@ -113,8 +114,7 @@ Stats MeasureSegmentsAlone() {
   dc.SelectObject(&bitmap);
   std::vector<double> ms;
   for (int n = 0; n <= kPaints; ++n) {
-    QElapsedTimer t;
-    t.start();
+    const double from = bench::ThreadProcessorNs();
     dc.FillSolidRect(0, 0, kWidth, kHeight, 0);
     for (int c = 0; c < kChannels; ++c) {
       fw::Pen pen(fw::PS_SOLID, 1, 0x00FFFF);
@@ -123,7 +123,7 @@ Stats MeasureSegmentsAlone() {
       for (size_t i = 1; i < runs[c].size(); ++i) dc.LineTo(runs[c][i]);
       dc.SelectObject(old);
     }
-    if (n > 0) ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    if (n > 0) ms.push_back((bench::ThreadProcessorNs() - from) / 1e6);
   }
   return Summarise(ms);
 }
@@ -188,8 +188,9 @@ int main(int argc, char** argv) {
   const Stats trendStats = Measure(trendView);
   const Stats waveStats = Measure(waveView);
   const Stats alone = MeasureSegmentsAlone();
-  std::printf("graph redraw, %d paints of six windows in %d x %d (target: 95th percentile under 50 ms)\n", kPaints,
-              kWidth, kHeight);
+  std::printf("graph redraw, %d paints of six windows in %d x %d, processor time (target: 95th percentile under "
+              "50 ms)\n",
+              kPaints, kWidth, kHeight);
   std::printf("  trend view (%d traces x %d values): median %.2f ms, 95th percentile %.2f ms\n", kTraces,
               kTrendValues, trendStats.median, trendStats.p95);
   std::printf("  wave view (%d channels x %d samples): median %.2f ms, 95th percentile %.2f ms\n", kChannels,

@@ -82,11 +82,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
   // Against the naive per-key writes of the same run: a new file and a file
-  // that already holds every key.
+  // that already holds every key, in processor time (the system calls'
+  // included), which a busy machine leaves alone.
   bool met = true, measured = false;
   for (const char* arg : {"/0", "/1"}) {
-    const double map = runs.RealTime(std::string("BM_IniMapWriteSettings") + arg);
-    const double naive = runs.RealTime(std::string("BM_NaivePerKeyProfileWriteSettings") + arg);
+    const double map = runs.CpuTime(std::string("BM_IniMapWriteSettings") + arg);
+    const double naive = runs.CpuTime(std::string("BM_NaivePerKeyProfileWriteSettings") + arg);
     if (map < 0 || naive <= 0) continue;
     measured = true;
     const std::string what = std::string("CIniFileMap over one profile write per key, ") +

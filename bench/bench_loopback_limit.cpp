@@ -7,11 +7,15 @@
 //   - 64 KiB and 1 MiB block replies read through brimlink from QXSim and
 //     from the minimal server,
 // and prints every figure as a share of the limit measured right before and
-// after it (median of the rounds), the blocks also as a share of the minimal
-// server's rate, and the processor time the serving process took per
+// right after it (medians of the rounds), QXSim's blocks also as a share of
+// the minimal server's block of the same size measured right before and
+// right after them, and the processor time the serving process took per
 // operation (all its threads), QXSim's set against the minimal server's in
-// the same round. Only 127.0.0.1 is used; it takes about 15 s. Run from the
-// build folder:
+// the same round. Targets, in each placement: brimlink -> QXSim at least
+// 95 % of both limits around it in every round; QXSim's processor time a
+// query at most 1.05 times the minimal server's; 1 MiB blocks at least 95 %
+// of the minimal server's on either side. Only 127.0.0.1 is used; it takes
+// about 30 s. Run from the build folder:
 //   build/bench/bench_loopback_limit [rounds]
 // QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
 #include <arpa/inet.h>
@@ -41,6 +45,7 @@
 #include "BenchTarget.h"
 #include "LoopbackPing.h"
 #include "Placement.h"
+#include "ProcessorTime.h"
 #include "brimlink/brimlink.h"
 
 extern char** environ;
@@ -138,6 +143,14 @@ class ServerProcess {
   std::uint16_t minimalPort_ = 0;
 };
 
+// QXSim's process while it runs: a measurement that fails ends this
+// program with std::exit, which ends no local object, and QXSim would go
+// on running (holding this program's output open) without this.
+pid_t g_simPid = -1;
+void EndSim() {
+  if (g_simPid > 0) ::kill(g_simPid, SIGTERM);
+}
+
 // QXSim on a free port of 127.0.0.1, with a settings folder of its own so
 // that its password is the default one.
 class SimChild {
@@ -159,6 +172,8 @@ class SimChild {
     std::string a0 = program, a1 = "/EQ:QX7303", a2 = "/PORT:0";
     char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    g_simPid = pid_;
+    if (pid_ > 0) std::atexit(EndSim);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     std::string text;
@@ -181,6 +196,7 @@ class SimChild {
       ::kill(pid_, SIGTERM);
       int status = 0;
       ::waitpid(pid_, &status, 0);
+      g_simPid = -1;
     }
     if (!folder_.empty()) {
       std::string dir = folder_ + "/QXSim";
@@ -229,28 +245,10 @@ bool BlockRoundTrip(int id, const std::string& command, std::vector<char>& buffe
   return pos == length + 1 && buffer[std::size_t(length) - 1] == char((length - 1) & 0xff);
 }
 
-// Processor time of every thread of process pid so far, in nanoseconds.
-double ProcessorNs(pid_t pid) {
-  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return 0;
-  double ns = 0;
-  while (dirent* e = ::readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    if (FILE* f = std::fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r")) {
-      unsigned long long run = 0;
-      if (std::fscanf(f, "%llu", &run) == 1) ns += double(run);
-      std::fclose(f);
-    }
-  }
-  ::closedir(d);
-  return ns;
-}
-
 // Operations per second of op over one slice; *serverUs: the processor time
 // of process server per operation, in microseconds.
 double Rate(const std::function<bool()>& op, pid_t server = 0, double* serverUs = nullptr) {
-  const double serverBefore = server > 0 ? ProcessorNs(server) : 0;
+  const double serverBefore = server > 0 ? bench::ProcessProcessorNs(server) : 0;
   const auto start = Clock::now();
   const auto stop = start + std::chrono::milliseconds(kSliceMs);
   long count = 0;
@@ -262,11 +260,12 @@ double Rate(const std::function<bool()>& op, pid_t server = 0, double* serverUs 
     ++count;
   } while (Clock::now() < stop);
   const double rate = double(count) / std::chrono::duration<double>(Clock::now() - start).count();
-  if (serverUs) *serverUs = (ProcessorNs(server) - serverBefore) / 1000 / double(count);
+  if (serverUs) *serverUs = (bench::ProcessProcessorNs(server) - serverBefore) / 1000 / double(count);
   return rate;
 }
 
 double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -305,20 +304,29 @@ int main(int argc, char** argv) {
     const char* name;
     std::function<bool()> op;
     double bytes;  // per operation, for blocks
+    pid_t server;  // the process that serves it
+    int minimal;   // for QXSim's blocks: the minimal server's figure of the same size (else -1)
     std::vector<double> rates;
-    pid_t server = 0;              // the process that serves it
-    std::vector<double> serverUs;  // its processor time per operation
+    std::vector<double> serverUs;  // the server's processor time per operation
+    // Each round's share of the limit measured right before and right
+    // after it; for QXSim's blocks, each round's share of the minimal
+    // server's rate measured right before and right after it.
+    std::vector<double> limitBefore, limitAfter, minimalBefore, minimalAfter;
   };
+  enum { kLimit, kSimQuery, kMinQuery, kSim64k, kMin64k, kSim1m, kMin1m };
   std::vector<Figure> figures = {
-      {"loopback ping-pong (limit)", [&] { return limit.RoundTrip(); }, 0, {}, servers.pid(), {}},
-      {"brimlink -> QXSim", [&] { return QueryRoundTrip(simId); }, 0, {}, sim.pid(), {}},
-      {"brimlink -> minimal server", [&] { return QueryRoundTrip(minId); }, 0, {}, servers.pid(), {}},
-      {"64 KiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block64k, buffer); }, 65536, {}, sim.pid(), {}},
-      {"64 KiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block64k, buffer); }, 65536, {},
-       servers.pid(), {}},
-      {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, {}, sim.pid(), {}},
-      {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576, {},
-       servers.pid(), {}},
+      {"loopback ping-pong (limit)", [&] { return limit.RoundTrip(); }, 0, servers.pid(), -1, {}, {}, {}, {}, {}, {}},
+      {"brimlink -> QXSim", [&] { return QueryRoundTrip(simId); }, 0, sim.pid(), -1, {}, {}, {}, {}, {}, {}},
+      {"brimlink -> minimal server", [&] { return QueryRoundTrip(minId); }, 0, servers.pid(), -1, {}, {}, {}, {}, {},
+       {}},
+      {"64 KiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block64k, buffer); }, 65536, sim.pid(), kMin64k,
+       {}, {}, {}, {}, {}, {}},
+      {"64 KiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block64k, buffer); }, 65536,
+       servers.pid(), -1, {}, {}, {}, {}, {}, {}},
+      {"1 MiB blocks, QXSim", [&] { return BlockRoundTrip(simId, block1m, buffer); }, 1048576, sim.pid(), kMin1m, {},
+       {}, {}, {}, {}, {}},
+      {"1 MiB blocks, minimal server", [&] { return BlockRoundTrip(minId, block1m, buffer); }, 1048576,
+       servers.pid(), -1, {}, {}, {}, {}, {}, {}},
   };
   // Each placement gets its own rounds, with the limit measured in it: a
   // share of the limit is only meaningful when both were measured with the
@@ -329,69 +337,125 @@ int main(int argc, char** argv) {
     bench::Placed placedSim(placement, sim.pid());
     if (!placedServers.ok() || !placedSim.ok())
       std::fprintf(stderr, "%s: could not pin both ends; figures are unpinned\n", placement.name);
-    for (Figure& f : figures) {
-      f.rates.clear();
-      f.serverUs.clear();
-    }
+    for (Figure& f : figures) f = Figure{f.name, f.op, f.bytes, f.server, f.minimal, {}, {}, {}, {}, {}, {}};
     std::printf("\n[%s: this program on processor %d, the servers on %d]\n", placement.name, placement.ownCpu,
                 placement.peerCpu);
     for (Figure& f : figures) Rate(f.op);  // warm-up
-    // The limit is measured between every two other figures, and each figure
-    // is set against the mean of the limit just before and just after it, so
-    // that a change of the machine's load between slices cancels out.
-    std::vector<std::vector<double>> shares(figures.size());
-    double before = Rate(figures[0].op);
-    figures[0].rates.push_back(before);
+    // The limit is measured between every two other figures, and each
+    // figure is set against the limit just before and just after it; a
+    // QXSim block lies between two slices of the minimal server's block of
+    // its size. A change of the machine's load between slices then shows
+    // as the distance between the two references, not as a change of the
+    // figure.
+    double before = Rate(figures[kLimit].op);
+    figures[kLimit].rates.push_back(before);
+    const auto slice = [&](int i) {
+      Figure& f = figures[std::size_t(i)];
+      double serverUs = 0;
+      const double rate = Rate(f.op, f.server, &serverUs);
+      f.rates.push_back(rate);
+      f.serverUs.push_back(serverUs);
+      return rate;
+    };
+    const auto limitAfter = [&](std::initializer_list<int> measured) {
+      const double after = Rate(figures[kLimit].op);
+      figures[kLimit].rates.push_back(after);
+      for (const int i : measured) {
+        Figure& f = figures[std::size_t(i)];
+        f.limitBefore.push_back(f.rates.back() / before);
+        f.limitAfter.push_back(f.rates.back() / after);
+      }
+      before = after;
+    };
     for (int r = 0; r < rounds; ++r) {
-      for (std::size_t i = 1; i < figures.size(); ++i) {
-        double serverUs = 0;
-        const double rate = Rate(figures[i].op, figures[i].server, &serverUs);
-        const double after = Rate(figures[0].op);
-        figures[i].rates.push_back(rate);
-        figures[i].serverUs.push_back(serverUs);
-        figures[0].rates.push_back(after);
-        shares[i].push_back(rate / ((before + after) / 2));
+      slice(kSimQuery);
+      limitAfter({kSimQuery});
+      slice(kMinQuery);
+      limitAfter({kMinQuery});
+      for (const int block : {kSim64k, kSim1m}) {
+        const int minimal = figures[std::size_t(block)].minimal;
+        const double minimalBefore = slice(minimal);
+        const double rate = slice(block);
+        const double minimalAfter = slice(minimal);
+        figures[std::size_t(block)].minimalBefore.push_back(rate / minimalBefore);
+        figures[std::size_t(block)].minimalAfter.push_back(rate / minimalAfter);
+        // The minimal server's two slices share the limits around the three.
+        const double after = Rate(figures[kLimit].op);
+        figures[kLimit].rates.push_back(after);
+        for (const int i : {block, minimal}) {
+          Figure& f = figures[std::size_t(i)];
+          const double rateOf = i == block ? rate : (minimalBefore + minimalAfter) / 2;
+          f.limitBefore.push_back(rateOf / before);
+          f.limitAfter.push_back(rateOf / after);
+        }
         before = after;
       }
     }
-    shares[0].assign(1, 1.0);
 
-    std::printf("%d rounds, slices of %d ms, medians\n", rounds, kSliceMs);
-    std::printf("%-32s %12s %10s %10s %12s %14s\n", "figure", "per second", "MB/s", "of limit", "of minimal",
+    std::printf("%d rounds, slices of %d ms, medians; shares against the reference right before / right after\n",
+                rounds, kSliceMs);
+    std::printf("%-32s %12s %8s %15s %15s %14s\n", "figure", "per second", "MB/s", "of limit", "of minimal",
                 "server us/op");
     for (std::size_t i = 0; i < figures.size(); ++i) {
       const Figure& f = figures[i];
       const double rate = Median(f.rates);
       std::printf("%-32s %12.0f", f.name, rate);
       if (f.bytes > 0)
-        std::printf(" %10.0f", rate * f.bytes / 1e6);
+        std::printf(" %8.0f", rate * f.bytes / 1e6);
       else
-        std::printf(" %10s", "");
-      std::printf(" %9.1f%%", Median(shares[i]) * 100);
-      // QXSim's blocks against the minimal server's, each round's pair.
-      if (f.bytes > 0 && i + 1 < figures.size() && figures[i + 1].bytes == f.bytes) {
-        std::vector<double> s;
-        for (int r = 0; r < rounds; ++r) s.push_back(f.rates[std::size_t(r)] / figures[i + 1].rates[std::size_t(r)]);
-        std::printf(" %11.1f%%", Median(s) * 100);
-      } else {
-        std::printf(" %12s", "");
-      }
+        std::printf(" %8s", "");
+      if (i == kLimit)
+        std::printf(" %15s", "");
+      else
+        std::printf("  %5.1f%% /%5.1f%%", Median(f.limitBefore) * 100, Median(f.limitAfter) * 100);
+      if (!f.minimalBefore.empty())
+        std::printf("  %5.1f%% /%5.1f%%", Median(f.minimalBefore) * 100, Median(f.minimalAfter) * 100);
+      else
+        std::printf(" %15s", "");
       if (!f.serverUs.empty()) std::printf(" %14.2f", Median(f.serverUs));
       std::printf("\n");
     }
+    // How far the limits around one slice lay apart (the larger over the
+    // smaller), the median and the widest of the run.
+    std::vector<double> spread;
+    for (std::size_t k = 1; k < figures[kLimit].rates.size(); ++k) {
+      const double a = figures[kLimit].rates[k - 1], b = figures[kLimit].rates[k];
+      spread.push_back(std::max(a, b) / std::min(a, b) - 1);
+    }
+    std::printf("the limit before and after a slice lay %.1f %% apart (median), %.1f %% at most\n",
+                Median(spread) * 100, *std::max_element(spread.begin(), spread.end()) * 100);
+
     // What serving a query costs QXSim against the minimal server, each
     // round's pair: the same client, the same placement, a moment apart.
     std::vector<double> cost;
     for (int r = 0; r < rounds; ++r)
-      cost.push_back(figures[1].serverUs[std::size_t(r)] / figures[2].serverUs[std::size_t(r)]);
+      cost.push_back(figures[kSimQuery].serverUs[std::size_t(r)] / figures[kMinQuery].serverUs[std::size_t(r)]);
+    const double costRatio = Median(cost);
     std::printf("QXSim's processor time a query [%s]: %.2f us, the minimal server's %.2f us: %.2f times\n",
-                placement.name, Median(figures[1].serverUs), Median(figures[2].serverUs), Median(cost));
-    const double simShare = Median(shares[1]) * 100;
-    std::printf("brimlink -> QXSim [%s]: %.1f%% of the limit, target >= 90%%: %s\n", placement.name, simShare,
-                simShare >= 90 ? "met" : "NOT MET");
-    met = met && simShare >= 90;
+                placement.name, Median(figures[kSimQuery].serverUs), Median(figures[kMinQuery].serverUs), costRatio);
+
+    // brimlink -> QXSim in every round, against both limits around it.
+    const Figure& q = figures[kSimQuery];
+    double worstShare = 2;
+    for (std::size_t r = 0; r < q.limitBefore.size(); ++r)
+      worstShare = std::min({worstShare, q.limitBefore[r], q.limitAfter[r]});
+    const std::string place = std::string(" [") + placement.name + "]";
+    const bool queryMet = worstShare >= 0.95;
+    bench::ReportFigure(("brimlink -> QXSim over the loopback limit, the worst round" + place).c_str(), worstShare,
+                        Median(figures[kLimit].rates), "at least 0.95 of the limits before and after, every round",
+                        queryMet);
+    const bool costMet = costRatio <= 1.05;
+    bench::ReportFigure(("QXSim's processor time a query over the minimal server's" + place).c_str(), costRatio,
+                        Median(figures[kMinQuery].serverUs), "at most 1.05", costMet);
+    const Figure& m = figures[kSim1m];
+    const double blockShare = std::min(Median(m.minimalBefore), Median(m.minimalAfter));
+    const bool blockMet = blockShare >= 0.95;
+    bench::ReportFigure(("1 MiB blocks, QXSim over the minimal server" + place).c_str(), blockShare,
+                        Median(figures[kMin1m].rates), "at least 0.95 of the minimal server before and after",
+                        blockMet);
+    met = met && queryMet && costMet && blockMet;
   }
   BlkFinish(simId);
   BlkFinish(minId);
-  return bench::ReportTarget("brimlink -> QXSim in every placement", met);
+  return bench::ReportTarget("brimlink and QXSim at the loopback limit in every placement", met);
 }

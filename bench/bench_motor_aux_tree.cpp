@@ -6,18 +6,19 @@
 // another tree in the same pass.
 //
 // ratio_panel_to_direct is the panel's median pass over the baseline's
-// median pass: what the item table, the value texts and the enabling rules
-// add to the tree's own work. The aim is at most 2. Medians, because on a
-// shared machine a pass now and then is held up by the scheduler, and a
-// mean then follows those passes rather than the work (the ratio of the
-// means is printed beside it).
+// median pass, both in the main thread's processor time (a busy machine
+// stretches the wall time, not that): what the item table, the value
+// texts and the enabling rules add to the tree's own work. The aim is at
+// most 2. Medians, because a pass now and then pays for a cold cache or a
+// page fault, and a mean then follows those passes rather than the work
+// (the ratio of the means is printed beside it).
 #include <benchmark/benchmark.h>
 
 #include "BenchRuns.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <array>
@@ -223,13 +224,13 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
         auto view = NewTree(host);
         CSettingMotorAux panel;
         panel.Create(CSettingMotorAux::kTemplateId, &host);
-        QElapsedTimer t;
-        t.start();
+        const double from = bench::ThreadProcessorNs();
         panel.StartLoadData(1);
         panel.LoadTreeItems(2);
         panel.RefreshTreeItems(false, 0);
-        panelNs += static_cast<double>(t.nsecsElapsed());
-        panelPasses.push_back(static_cast<double>(t.nsecsElapsed()));
+        const double ns = bench::ThreadProcessorNs() - from;
+        panelNs += ns;
+        panelPasses.push_back(ns);
         // The branch holds what the baseline writes: the last instrument's
         // cell of the last MTR2 item.
         QString last;
@@ -241,11 +242,11 @@ void BM_MotorAuxTreeBuildAndRefresh(benchmark::State& state) {
       }
       {
         auto view = NewTree(host);
-        QElapsedTimer t;
-        t.start();
+        const double from = bench::ThreadProcessorNs();
         WriteDirect(*view, texts);
-        directNs += static_cast<double>(t.nsecsElapsed());
-        directPasses.push_back(static_cast<double>(t.nsecsElapsed()));
+        const double ns = bench::ThreadProcessorNs() - from;
+        directNs += ns;
+        directPasses.push_back(ns);
       }
       ++passes;
     }

@@ -4,16 +4,16 @@
 // of seven elements (33 columns); one tree holds 2,000 rows, the other 50,
 // and both are timed in the same run, pass for pass.
 //
-// ratio_2000_to_50 is the large tree's time over the small one's: the cost of
-// finding a row and its cell must not grow with the tree. The aim is at most
-// 1.5.
+// ratio_2000_to_50 is the large tree's time over the small one's, both in
+// the main thread's processor time: the cost of finding a row and its cell
+// must not grow with the tree. The aim is at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include "BenchRuns.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <memory>
 #include <vector>
@@ -113,13 +113,12 @@ void BM_ParameterTreeUpdateAndFade(benchmark::State& state) {
     double largeNs = 0, smallNs = 0;
     int round = 0;
     for (auto _ : state) {
-      QElapsedTimer t;
-      t.start();
+      double from = bench::ThreadProcessorNs();
       large.Pass(round);
-      largeNs += static_cast<double>(t.nsecsElapsed());
-      t.restart();
+      largeNs += bench::ThreadProcessorNs() - from;
+      from = bench::ThreadProcessorNs();
       small.Pass(round);
-      smallNs += static_cast<double>(t.nsecsElapsed());
+      smallNs += bench::ThreadProcessorNs() - from;
       ++round;
     }
     state.counters["us_per_pass_2000"] = round ? largeNs / round / 1e3 : 0;

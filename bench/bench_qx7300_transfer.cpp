@@ -2,7 +2,9 @@
 // take a settings file, by setup block and command by command, and to
 // write its settings file. Each figure is the best of a few runs against
 // QXSim on loopback; the block paths are also given as a ratio to the
-// command path measured in the same run.
+// command path measured in the same run, the two in turn, a command path
+// right before and right after each block path, judged against both (the
+// median of the runs' ratios to each).
 // Targets: block paths under 200 ms and at most a fifth of the command
 // path; EquipmentToFile under 100 ms.
 // Run from the build folder: bench/bench_qx7300_transfer.
@@ -13,11 +15,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "BenchSim.h"
 #include "base/AppServices.h"
@@ -77,6 +81,34 @@ double BestMs(const std::function<void()>& fn) {
   return best;
 }
 
+// A block path and its command path in turn, the command path first and
+// last: the best of each in milliseconds, and the median ratios of each
+// block run to the command run right before it and right after it.
+struct Bracketed {
+  double block = -1, commands = -1, ratioBefore = 0, ratioAfter = 0;
+};
+Bracketed InTurn(const std::function<void()>& block, const std::function<void()>& commands) {
+  QElapsedTimer timer;
+  const auto ms = [&](const std::function<void()>& fn) {
+    timer.restart();
+    fn();
+    return double(timer.nsecsElapsed()) / 1e6;
+  };
+  std::vector<double> blocks, command{ms(commands)}, before, after;
+  for (int r = 0; r < kRepeats; ++r) {
+    blocks.push_back(ms(block));
+    command.push_back(ms(commands));
+    before.push_back(blocks.back() / command[command.size() - 2]);
+    after.push_back(blocks.back() / command.back());
+  }
+  Bracketed b;
+  b.block = *std::min_element(blocks.begin(), blocks.end());
+  b.commands = *std::min_element(command.begin(), command.end());
+  b.ratioBefore = bench::Median(before);
+  b.ratioAfter = bench::Median(after);
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,29 +146,29 @@ int main(int argc, char** argv) {
   // program and QXSim.
   bool met = true;
   bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
-    const double loadBlock = BestMs([&] { eq->Load(); });
-    const double loadCommands = BestMs([&] {
-      blockFails();
-      eq->Load();
-    });
-    const double fileBlock = BestMs([&] { eq->FileToEquipment(0, 0, file, false, 0); });
-    const double fileCommands = BestMs([&] {
-      blockFails();
-      eq->FileToEquipment(0, 0, file, false, 0);
-    });
+    const Bracketed load = InTurn([&] { eq->Load(); },
+                                  [&] {
+                                    blockFails();
+                                    eq->Load();
+                                  });
+    const Bracketed fromFile = InTurn([&] { eq->FileToEquipment(0, 0, file, false, 0); },
+                                      [&] {
+                                        blockFails();
+                                        eq->FileToEquipment(0, 0, file, false, 0);
+                                      });
     const double toFile = BestMs([&] { eq->EquipmentToFile(0, file); });
 
-    auto report = [&](const char* name, double block, double commands) {
-      const double ratio = block / commands;
-      const bool ok = block < 200 && ratio <= 0.2;
-      std::printf("[%s] %s: block %.1f ms, commands %.1f ms, block / commands %.3f (targets: < 200 ms, <= 0.2): %s\n",
-                  p.name, name, block, commands, ratio, ok ? "met" : "NOT MET");
+    auto report = [&](const char* name, const Bracketed& b) {
+      const bool ok = b.block < 200 && b.ratioBefore <= 0.2 && b.ratioAfter <= 0.2;
+      std::printf("[%s] %s: block %.1f ms, commands %.1f ms, block / commands %.3f to the run before, %.3f to the "
+                  "run after (targets: < 200 ms, <= 0.2 against both): %s\n",
+                  p.name, name, b.block, b.commands, b.ratioBefore, b.ratioAfter, ok ? "met" : "NOT MET");
       met = met && ok;
     };
-    report("Load", loadBlock, loadCommands);
-    report("FileToEquipment", fileBlock, fileCommands);
+    report("Load", load);
+    report("FileToEquipment", fromFile);
     std::printf("[%s] EquipmentToFile: %.1f ms, %.3f of the block Load (target: < 100 ms): %s\n", p.name, toFile,
-                toFile / loadBlock, toFile < 100 ? "met" : "NOT MET");
+                toFile / load.block, toFile < 100 ? "met" : "NOT MET");
     met = met && toFile < 100;
   });
 

@@ -5,7 +5,6 @@
 // same run. Target: at most 3. Run from the build folder:
 // bench/bench_qx8500_values.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "models/qx8500/CEqQX8500.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 namespace {
 
@@ -34,15 +34,16 @@ std::vector<float> Values() {
   return v;
 }
 
-// The best of the rounds, in nanoseconds; `sink` keeps the texts alive.
+// The best of the rounds, in nanoseconds of the thread's processor time
+// (a busy machine stretches the wall time, not that); `sink` keeps the
+// texts alive.
 template <class F>
 qint64 Best(F&& body) {
   qint64 best = -1;
   for (int r = 0; r < kRounds; ++r) {
-    QElapsedTimer t;
-    t.start();
+    const double from = bench::ThreadProcessorNs();
     body();
-    const qint64 ns = t.nsecsElapsed();
+    const qint64 ns = qint64(bench::ThreadProcessorNs() - from);
     best = best < 0 ? ns : std::min(best, ns);
   }
   return best;

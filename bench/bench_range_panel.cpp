@@ -4,12 +4,12 @@
 // tree and then refreshes every cell once (LoadAllElementData). The same
 // rows and cell texts are then written straight into a second tree (rows,
 // one column text per row, then one update per cell, as the refresh does).
-// It prints both times in milliseconds and their ratio (target: at most 2)
-// and checks that the simulator's traffic log got no command meanwhile:
+// It prints both in milliseconds of the main thread's processor time (a
+// busy machine leaves that alone, where it stretches the wall time) and
+// their ratio (target: at most 2), and checks that the simulator's traffic log got no command meanwhile:
 // the model's gets read stored settings. Run from the build folder:
 // bench/bench_range_panel.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,6 +30,7 @@
 #include "panels/host/SettingKey.h"
 #include "BenchTarget.h"
 #include "Placement.h"
+#include "ProcessorTime.h"
 
 namespace {
 
@@ -127,11 +128,10 @@ int main(int argc, char** argv) {
       panel.LoadTreeItems(1);
       panel.KillTimer(1);
       const int before = bench::LoggedCommands(log);
-      QElapsedTimer t;
-      t.start();
+      const double from = bench::ThreadProcessorNs();
       panel.LoadTreeItems(2);
       panel.LoadAllElementData(false, nullptr);
-      const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      const double ms = (bench::ThreadProcessorNs() - from) / 1e6;
       commands = bench::LoggedCommands(log) - before;
       if (panelMs < 0 || ms < panelMs) panelMs = ms;
       for (const rangetree::TreeRow& row : rangetree::Rows()) {
@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
     // The same texts straight into a tree.
     {
       View tree;
-      QElapsedTimer t;
-      t.start();
+      const double from = bench::ThreadProcessorNs();
       tree.view->AddGroupItem(QStringLiteral("Range"), kSettingRange);
       for (const RowText& row : rows) tree.view->AddItemPath(kSettingRange, row.item, row.path, QStringLiteral("row"));
       for (const RowText& row : rows)
@@ -166,14 +165,14 @@ int main(int argc, char** argv) {
           for (int el = 0; el <= 6; ++el)
             tree.view->UpdateItemValuePath(kSettingRange, row.path, row.item, i, el,
                                            row.cells[i * 7 + el], &kItemStylePlain, false);
-      const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+      const double ms = (bench::ThreadProcessorNs() - from) / 1e6;
       if (directMs < 0 || ms < directMs) directMs = ms;
     }
   }
   std::printf("[%s]\n", placement.name);
   std::printf("rows: %zu, cells with a text in the last run: %zu\n", rowCount, filled);
-  std::printf("range panel tree build + LoadAllElementData: %.2f ms\n", panelMs);
-  std::printf("the same cells written straight into the tree: %.2f ms\n", directMs);
+  std::printf("range panel tree build + LoadAllElementData: %.2f ms of processor time\n", panelMs);
+  std::printf("the same cells written straight into the tree: %.2f ms of processor time\n", directMs);
   const double ratio = directMs > 0 ? panelMs / directMs : 0.0;
   std::printf("ratio: %.2f, target at most 2: %s\n", ratio, ratio <= 2.0 ? "met" : "NOT MET");
   std::printf("commands in the traffic log meanwhile: %d\n", commands);

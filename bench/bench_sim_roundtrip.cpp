@@ -1,7 +1,9 @@
 // Query round trips per second that one simulated instrument of QXSim serves,
 // measured with a plain blocking socket client (no communication library in
 // between), once with both ends on one processor and once on two
-// (Placement.h). Run from the build folder: bench/bench_sim_roundtrip.
+// (Placement.h), each judged against the loopback limit measured right
+// before and right after it (LimitRuns.h). Run from the build folder:
+// bench/bench_sim_roundtrip.
 // QXSim is taken from $PE_BIN_DIR or ../bin beside this program.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "BenchRuns.h"
+#include "LimitRuns.h"
 #include "LoopbackPing.h"
 #include "Placement.h"
 
@@ -144,20 +147,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
     return 1;
   }
+  bool met = true;
   bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
-    const double limit = bench::LimitPerSecond(ping, p);
-    std::printf("loopback limit (ping-pong, same placement): %.0f round trips per second\n", limit);
-    std::fflush(stdout);
-    // A reporter of its own per run: the library's default one reports a
-    // second run to nobody.
-    bench::KeptRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    bench::ReportAgainstLimit(R"("*IDN?", plain client)", runs.Counter("BM_IdentificationQuery", "round_trips_per_s"), limit, p);
-    bench::ReportAgainstLimit(R"(":STAT:EESR?", plain client)", runs.Counter("BM_StatusQuery", "round_trips_per_s"), limit, p);
+    met = bench::RunAgainstLimit(ping, p,
+                                 {{"BM_IdentificationQuery", "round_trips_per_s", R"("*IDN?", plain client)"},
+                                  {"BM_StatusQuery", "round_trips_per_s", R"(":STAT:EESR?", plain client)"}},
+                                 "^(BM_StoredSettingQuery|BM_Block64k)(/|$)") &&
+          met;
   });
   benchmark::Shutdown();
   sim.terminate();
   sim.waitForFinished(5000);
-  return 0;
+  return bench::ReportTarget("plain client over the loopback limit in every placement", met);
 }

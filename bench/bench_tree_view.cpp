@@ -1,24 +1,25 @@
 // Painting the multi-column tree view offscreen, page by page, at 1280 x 860:
 // 1,000 expanded rows of 29 columns (the label and 28 values, some of them
 // check boxes), each cell with colours of its own. One iteration paints one
-// page (header, tree rows and their cells); the time per iteration is the
-// time per page. The aim is at most 30 ms per page.
+// page (header, tree rows and their cells). ms_per_page is the main
+// thread's processor time per page (a busy machine stretches the wall time
+// the library prints, not that). The aim is at most 30 ms per page.
 //
 // The same run also times a reference pass over the same page: the same
 // cells filled in their colours and their texts or check boxes drawn with
-// plain fw::DC calls, with no tree around them. ratio_to_reference is the
-// view's time over that one, a figure that holds on a faster or a slower
+// plain fw::DC calls, with no tree around them, also in processor time.
+// ratio_to_reference is the view's time over that one, a figure that holds on a faster or a slower
 // machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchRuns.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <QElapsedTimer>
 
 #include "controls/CTreeViewEx.h"
 #include "framework/ui/DC.h"
@@ -141,17 +142,16 @@ void BM_TreeViewPage(benchmark::State& state) {
   double referenceMs = 0;
   for (auto _ : state) {
     const fw::HTREEITEM first = firsts[static_cast<size_t>((p % pages) * perPage)];
-    QElapsedTimer t;
-    t.start();
+    double from = bench::ThreadProcessorNs();
     tree.SelectSetFirstVisible(first);
     page.fill(Qt::white);
     view->GetWidget()->render(&page);
     benchmark::DoNotOptimize(page.bits());
-    ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    ms += (bench::ThreadProcessorNs() - from) / 1e6;
     state.PauseTiming();
-    t.restart();
+    from = bench::ThreadProcessorNs();
     paintReferencePage(dc, *view, states, first, perPage + 1);
-    referenceMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    referenceMs += (bench::ThreadProcessorNs() - from) / 1e6;
     benchmark::DoNotOptimize(surface.image().constBits());
     state.ResumeTiming();
     ++p;
@@ -178,6 +178,6 @@ int main(int argc, char** argv) {
   const double ms = runs.Counter("BM_TreeViewPage", "ms_per_page");
   if (ms < 0) return 1;
   std::printf("ratio_to_reference %.2f\n", runs.Counter("BM_TreeViewPage", "ratio_to_reference"));
-  return bench::ReportFigure("tree view, ms per page", ms, runs.Counter("BM_TreeViewPage", "reference_ms_per_page"), "at most 30 ms",
+  return bench::ReportFigure("tree view, processor ms per page", ms, runs.Counter("BM_TreeViewPage", "reference_ms_per_page"), "at most 30 ms",
                              ms <= 30.0);
 }

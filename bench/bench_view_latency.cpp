@@ -11,7 +11,7 @@
 //     into the store, where the views read them (they are woken then),
 //     median and 95th percentile, also as ratios to the two round-trip
 //     floors of the same run (target: median at most 20 times the back-to-
-//     back floor);
+//     back floor; in the one-core placement at most 10 times);
 //   - per view the time from the tick to the end of the paint that shows
 //     the update (the wave view: from the conversion of its set), the
 //     snapshots shown of those that arrived, and the 95th percentile of the
@@ -20,23 +20,27 @@
 // The floors are what the same exchanges take over the loopback with a
 // plain partner (a ping-pong with a child process): the round trips an
 // update needs (the ready query of the first instrument and one prime
-// block per instrument). Their ends are pinned to nothing, as the program
-// and QXSim are, and they run in turn with the path: in every period,
-// halfway between two ticks, a thread that slept since the last period
-// makes those round trips against a partner that slept as long (as the
-// engine and QXSim sleep between updates: the first round trip wakes the
-// partner), and right after them as many again, back to back with both
-// ends awake. Two floors, side by side in every run, each the median of
+// block per instrument). Their ends are placed as the path's are: in a
+// pinned run (PE_BENCH_PLACEMENT) on the program's and QXSim's processors;
+// in an unpinned run, where the path's round trips cross between
+// processors, on two processors, one each. They run in turn with the
+// path: in every period, halfway between two ticks, a thread that slept
+// since the last period makes those round trips against a partner that
+// slept as long (as the engine and QXSim sleep between updates: the first
+// round trip wakes the partner), and right after them as many again, back
+// to back with both ends awake. Two floors, side by side in every run, each the median of
 // its sums:
 //   - back to back: the reference the target (median at most 20 times
-//     the floor) was set against, a plain ping-pong's round trips;
+//     the floor, 10 on one core) is set against, a plain ping-pong's
+//     round trips;
 //   - after a sleep: the round trips as the path makes them, each update
 //     waking both ends; under load it grows several times over the first,
 //     as the path's wake-ups do.
 // An update whose way from its tick to the store overlaps a floor sample
 // is left out of the figures. For comparison the round trip back to back
-// with its ends pinned to nothing, to two processors (the first and the
-// last of the benchmark's) and to one is printed, before and after the run.
+// with its ends pinned to nothing (in a pinned run: placed as the run's),
+// to two processors (the last two of the benchmark's, or those of
+// $PE_BENCH_CPUS) and to one is printed, before and after the run.
 //
 // It also prints the processor time the user-interface thread took while
 // the instrument measured (what the open views cost: their copies, texts
@@ -69,6 +73,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -175,11 +180,14 @@ double ReferencePaintMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The floor's partner processes, before any thread exists: one as the
-  // path runs (pinned to nothing), one pinned for the comparison.
-  const std::vector<int> cpus = bench::AllowedCpus();
+  // The floor's partner processes, before any thread exists: one pinned to
+  // nothing, one pinned to the last of the benchmark's processors (the
+  // placements' peer, $PE_BENCH_CPUS honoured), where the floor of an
+  // unpinned run and the comparison's pinned round trips are taken.
+  const std::vector<bench::Placement> placements = bench::Placements();
+  const int pinCpu = placements.size() >= 2 ? placements[1].peerCpu : -1;
+  const int otherCpu = placements.size() >= 2 ? placements[1].ownCpu : -1;
   bench::PingServer ping;
-  const int pinCpu = cpus.size() >= 2 ? cpus.front() : -1;
   bench::PingServer pinnedPing(pinCpu);
   if (!ping.ok() || !pinnedPing.ok()) return 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -203,13 +211,33 @@ int main(int argc, char** argv) {
   // $PE_BENCH_PLACEMENT ("one core" or "two cores") pins the program, QXSim
   // and the floor's partner for the whole run (Placement.h), so that the
   // ratios to the floor compare ends placed alike; unset, none is pinned.
+  //
+  // The floor is taken at the path's placement: pinned, its thread runs on
+  // the program's processor and its partner on QXSim's; unpinned, the
+  // path's threads and QXSim's spread over several processors (an update's
+  // round trips cross from one to another), so the floor's ends run on two
+  // processors of their own, its thread on one and its partner on the
+  // other (one processor alone would give a switch within a core, a floor
+  // several times below any path that crosses).
   std::unique_ptr<bench::Placed> placedSim, placedFloor;
   bench::Placement placement{};
+  const bench::PingServer* floorPartner = &ping;
+  int floorCpu = -1;  // the floor thread's processor in an unpinned run
+  std::string floorPlace = "ends pinned to nothing (the benchmark may use one processor only)";
   if (bench::PlacementFromEnvironment(&placement)) {
     placedSim = std::make_unique<bench::Placed>(placement, pid_t(sim.processId()));
     placedFloor = std::make_unique<bench::Placed>(placement, ping.pid());
     std::printf("[%s: the program on processor %d, QXSim and the floor's partner on %d]\n", placement.name,
                 placement.ownCpu, placement.peerCpu);
+    floorPlace = placement.ownCpu == placement.peerCpu
+                     ? "ends on processor " + std::to_string(placement.ownCpu) + " with the program and QXSim"
+                     : "ends on processors " + std::to_string(placement.ownCpu) + " and " +
+                           std::to_string(placement.peerCpu) + " with the program and QXSim";
+  } else if (otherCpu >= 0) {
+    floorPartner = &pinnedPing;
+    floorCpu = otherCpu;
+    floorPlace = "ends on processors " + std::to_string(otherCpu) + " and " + std::to_string(pinCpu) +
+                 ", one each, as the unpinned path's spread";
   }
   QTemporaryDir dir;
   const QString logFolder = QDir(dir.path()).filePath(QStringLiteral("log"));
@@ -352,7 +380,6 @@ int main(int argc, char** argv) {
   MeasureFrame::Get().ResetPacing(static_cast<unsigned>(std::max(0, cfg.DisplayRateSetting.MeasureMinDispRate)));
   AppState::Get().MeasureState = 1;
   for (auto& f : AppState::Get().ViewRedrawPending) f = 1;
-  const int otherCpu = cpus.size() >= 2 ? cpus.back() : -1;
   const double looseBefore = ping.MedianRoundTripMs(2000);
   const double twoCoresBefore = pinnedPing.MedianRoundTripMs(2000, otherCpu);
   // Each instrument counts its own updates; their ticks are the same.
@@ -373,7 +400,8 @@ int main(int argc, char** argv) {
   std::vector<FloorSample> floorSamples;
   std::atomic<bool> floorStop{false};
   std::thread floorThread([&] {
-    bench::PingPong link(ping.port());
+    if (floorCpu >= 0) bench::PinToCpu(floorCpu);
+    bench::PingPong link(floorPartner->port());
     const auto period = std::chrono::nanoseconds(std::int64_t(ticks[0].periodMs) * 1000000);
     const Clock::time_point reference = ticks[0].Of(ticks[0].count) + period / 2;
     while (!floorStop.load()) {
@@ -501,17 +529,19 @@ int main(int argc, char** argv) {
     toStore.push_back(Ms(last - u.tick));
   }
   std::printf(
-      "floors: %d round trips, ends pinned to nothing, %zu samples (one between each two updates; %d updates "
-      "beside a sample left out)%s\n",
-      1 + instruments, floorMs.size(), besideFloor, ticksKept ? "" : " [the simulator's ticks moved during the run]");
+      "floors: %d round trips, %s, %zu samples (one between each two updates; %d updates beside a sample left "
+      "out)%s\n",
+      1 + instruments, floorPlace.c_str(), floorMs.size(), besideFloor,
+      ticksKept ? "" : " [the simulator's ticks moved during the run]");
   std::printf("  back to back (the target's reference): median %.3f ms, p95 %.3f ms\n", backToBack,
               Percentile(backToBackMs, 0.95));
   std::printf("  after a sleep (as the path makes them): median %.3f ms, p95 %.3f ms (%.1f times back to back)\n",
               floor, Percentile(floorMs, 0.95), backToBack > 0 ? floor / backToBack : 0.0);
   std::printf(
-      "       (for comparison, one round trip back to back, before / after the run: ends pinned to nothing "
-      "%.4f / %.4f ms; pinned to cores %d and %d %.4f / %.4f ms; both on core %d %.4f ms after)\n",
-      looseBefore, looseAfter, pinCpu, otherCpu, twoCoresBefore, twoCoresAfter, pinCpu, oneCore);
+      "       (for comparison, one round trip back to back, before / after the run: %s %.4f / %.4f ms; pinned to "
+      "cores %d and %d %.4f / %.4f ms; both on core %d %.4f ms after)\n",
+      placedSim ? "ends placed as the run's" : "ends pinned to nothing", looseBefore, looseAfter, otherCpu, pinCpu,
+      twoCoresBefore, twoCoresAfter, pinCpu, oneCore);
   std::printf("%-13s %10s %10s %16s %16s %14s\n", "tick to", "median ms", "p95 ms", "median/b2b(<=20)",
               "median/slept", "p95/slept");
   const auto tickRow = [&](const char* name, const std::vector<double>& v) {
@@ -551,8 +581,12 @@ int main(int argc, char** argv) {
   sim.waitForFinished(5000);
   if (storeRatio < 0 || interval <= 0) return 1;
   const std::string place = " [" + (placedSim ? std::string(placement.name) : std::string("unpinned")) + "]";
+  // On one core the floor and the path pay the same switches, nothing
+  // crosses between processors: there the path is held closer to it.
+  const bool oneCorePlaced = placedSim && placement.ownCpu == placement.peerCpu;
+  const double storeTarget = oneCorePlaced ? 10.0 : 20.0;
   bench::ReportFigure(("tick to store, median over back to back" + place).c_str(), storeRatio, backToBack,
-                      "at most 20", storeRatio <= 20.0);
+                      oneCorePlaced ? "at most 10" : "at most 20", storeRatio <= storeTarget);
   return bench::ReportFigure(("slowest view, p95 arrival to paint over the update interval" + place).c_str(),
                              worstP95 / interval, interval, "under 1", worstP95 < interval);
 }

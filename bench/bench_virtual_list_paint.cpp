@@ -1,19 +1,20 @@
 // Painting the numeric views' owner-data list: 900 rows of 12 columns in a
 // 1280 x 860 window, drawn off screen one page at a time (the owner answers
 // every cell it is asked for, the list colours every cell). Reports the
-// milliseconds per page; a page should take at most 30 ms.
+// main thread's processor time per page (a busy machine stretches the wall
+// time the library prints, not that); a page should take at most 30 ms.
 //
 // The same run also times a reference pass over the same page: the same
 // cells filled and their same texts drawn with plain fw::DC calls, with no
-// list around them. ratio_to_reference is the list's time over that one, a
+// list around them, also in processor time. ratio_to_reference is the list's time over that one, a
 // figure that holds on a faster or a slower machine.
 #include <benchmark/benchmark.h>
 
 #include "BenchRuns.h"
 #include "BenchTarget.h"
+#include "ProcessorTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -96,15 +97,14 @@ void BM_VirtualListPaintPage(benchmark::State& state) {
   for (auto _ : state) {
     if (list.GetTopIndex() + perPage >= kRows) list.Scroll(fw::SIZE{0, -kRows * list.GetRowHeight()});
     else list.Scroll(fw::SIZE{0, pageStep});
-    QElapsedTimer t;
-    t.start();
+    double from = bench::ThreadProcessorNs();
     const QPixmap page = widget->grab();
-    ms += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    ms += (bench::ThreadProcessorNs() - from) / 1e6;
     benchmark::DoNotOptimize(page.width());
     state.PauseTiming();
-    t.restart();
+    from = bench::ThreadProcessorNs();
     paintReferencePage(dc, list.GetTopIndex(), perPage + 1, list.GetRowHeight());
-    referenceMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    referenceMs += (bench::ThreadProcessorNs() - from) / 1e6;
     benchmark::DoNotOptimize(surface.image().constBits());
     state.ResumeTiming();
     ++pages;
@@ -128,6 +128,6 @@ int main(int argc, char** argv) {
   const double ms = runs.Counter("BM_VirtualListPaintPage", "ms_per_page");
   if (ms < 0) return 1;
   std::printf("ratio_to_reference %.2f\n", runs.Counter("BM_VirtualListPaintPage", "ratio_to_reference"));
-  return bench::ReportFigure("owner-data list, ms per page", ms, runs.Counter("BM_VirtualListPaintPage", "reference_ms_per_page"), "at most 30 ms",
+  return bench::ReportFigure("owner-data list, processor ms per page", ms, runs.Counter("BM_VirtualListPaintPage", "reference_ms_per_page"), "at most 30 ms",
                              ms <= 30.0);
 }
