@@ -343,6 +343,13 @@ bool CModeBarTargets::OnInitDialog() {
   Frame.Invalidate(true);
   EquipmentTarget.backgroundColor = kFrameFill;
   ElementTarget.backgroundColor = kFrameFill;
+  // The element numbers stand in two rows of badges: the lower row keeps
+  // inside the frame rather than hanging over its bottom edge.
+  if (ElementTarget.GetWidget() && Frame.GetWidget()) {
+    const fw::RECT frame = ChildRect(&Frame), target = ChildRect(&ElementTarget);
+    const int over = target.bottom - (frame.bottom - 1);
+    if (over > 0) ElementTarget.MoveWindow(target.left, target.top - over, fw::Width(target), fw::Height(target));
+  }
   SetUpControls();
   // The pop-up: hidden, owned by the bar, its bands as wide as itself.
   if (const ModeBarPopupFactory& factory = PopupFactory()) popup_ = factory();

@@ -583,6 +583,31 @@ TEST(ModeBars, LampWordsStandWholeInTheirPictures) {
   }
 }
 
+// Both rows of element numbers stand whole inside the frame, whether the
+// frame sits at its own place (several instruments) or in the slot (one).
+TEST(ModeBars, BothRowsOfElementNumbersStandInsideTheFrame) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  FakeEquipment second(QStringLiteral("eq2"));
+  const QImage two = fw::LoadIconImage(485);  // the lower row's first badge
+  for (const bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several instruments" : "one instrument");
+    if (several) m.reg.Add(1, &second);
+    else m.reg.cfg.DropEquipmentEntry(1);
+    bar.SendMessage(fw::WM_BAR_ACTIVATE);
+    const fw::RECT frame = RectIn(bar, &bar.Frame), target = RectIn(bar, &bar.ElementTarget);
+    EXPECT_GE(fw::Height(target), 2 * two.height());
+    EXPECT_GE(target.top, frame.top);
+    EXPECT_LE(target.top + 2 * two.height(), frame.bottom - 1) << "the lower row inside the frame";
+    // The lower row's first badge is drawn whole where the operator sees it.
+    const QImage shown = bar.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage want(two.size(), QImage::Format_RGB32);
+    want.fill(fw::ToQColor(CStaticMeasure::kFill));
+    QPainter(&want).drawImage(0, 0, two);
+    EXPECT_EQ(shown.copy(target.left, target.top + two.height(), two.width(), two.height()), want);
+  }
+}
+
 // With several instruments the bar shows which one it shows: the label QX
 // and the instrument's number left of the frame, where a click opens the
 // pop-up too; with one instrument neither is shown.
