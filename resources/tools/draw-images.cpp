@@ -92,7 +92,19 @@ void drawDiagramPiece(QPainter& p, const Row& row, QImage& img) {
   const QString& what = row.what;
   const QRect r(0, 0, row.w, row.h);
   p.setRenderHint(QPainter::Antialiasing, false);
-  if (what.contains(QLatin1String("computer"))) {
+  // The cable pieces first: "cable from computer" names a cable, not
+  // the computer.
+  if (what.contains(QLatin1String("cable"))) {
+    img.fill(kMagenta);
+    const bool joined = what.contains(QLatin1String("joined"));
+    QPen pen(joined ? QColor(20, 150, 40) : QColor(140, 140, 140), 3);
+    if (!joined) pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    if (what.contains(QLatin1String("across")))
+      p.drawLine(0, row.h / 2, row.w - 1, row.h / 2);
+    else
+      p.drawLine(row.w / 2, 0, row.w / 2, row.h - 1);
+  } else if (what.contains(QLatin1String("computer"))) {
     img.fill(kMagenta);
     p.fillRect(QRect(4, 2, 40, 30), QColor(60, 60, 70));
     p.fillRect(QRect(7, 5, 34, 24), QColor(120, 170, 230));
@@ -113,16 +125,6 @@ void drawDiagramPiece(QPainter& p, const Row& row, QImage& img) {
     QString name = what.mid(what.indexOf(QLatin1Char(':')) + 2);
     name.replace(QLatin1String(" family"), QString()).replace(QLatin1String(" and QX"), QLatin1String("/"));
     p.drawText(QRect(3, 27, 58, 10), Qt::AlignCenter, name);
-  } else if (what.contains(QLatin1String("cable"))) {
-    img.fill(kMagenta);
-    const bool joined = what.contains(QLatin1String("joined"));
-    QPen pen(joined ? QColor(20, 150, 40) : QColor(140, 140, 140), 3);
-    if (!joined) pen.setStyle(Qt::DashLine);
-    p.setPen(pen);
-    if (what.contains(QLatin1String("across")))
-      p.drawLine(0, row.h / 2, row.w - 1, row.h / 2);
-    else
-      p.drawLine(row.w / 2, 0, row.w / 2, row.h - 1);
   } else {
     img.fill(QColor(0, 0, 0, 0));
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 bool CSettingBanner::Create(const QString& text, fw::DWORD style, const fw::RECT& rect, fw::Wnd* parent, fw::UINT id) {
   return fw::Static::Create(style, rect, parent, id, text);
 }
@@ -34,7 +36,14 @@ void CSettingBanner::OnPaint() {
   dc.SetTextColor(textColor);
   dc.SetBkMode(fw::TRANSPARENT);
   fw::RECT text = client;
-  text.left += 5;
-  text.right -= 5;
-  dc.DrawText(ShownCaption(), &text, textFormat | fw::DT_VCENTER | fw::DT_SINGLELINE);
+  // A caption keeps 5 pixels clear at each side; a centred one that needs
+  // more room (the short label under a button) takes what it needs, so
+  // that none of its strokes is cut away.
+  const QString caption = ShownCaption();
+  const int room = fw::Width(client) - 10;
+  const int need = dc.GetTextExtent(caption).cx;
+  const int margin = (textFormat & fw::DT_CENTER) && need > room ? std::max(0, (fw::Width(client) - need) / 2) : 5;
+  text.left += margin;
+  text.right -= margin;
+  dc.DrawText(caption, &text, textFormat | fw::DT_VCENTER | fw::DT_SINGLELINE);
 }

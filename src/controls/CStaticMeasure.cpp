@@ -32,7 +32,9 @@ void CStaticMeasure::CreateMeasureTarget(int equipmentBadge, int element) {
     mem.DrawImage(nextX[row], rowY[row], fw::LoadIconImage(icon, w, h));
     nextX[row] += w;
   };
-  if (equipmentBadge >= 0) draw(0, equipmentBadge == 0 ? kGreenBadges[0] : kGreyBadges[0]);
+  // The instrument cell names the chosen instrument by its number (QX1 to
+  // QX4), so that with several instruments the bar says which one it shows.
+  if (equipmentBadge >= 0) draw(0, kGreenBadges[std::min(equipmentBadge, 6)]);
   if (element >= 0) {
     if (const CEquipment* model = MeasureModel()) {
       const int count = std::min(model->GetElementCount(), 7);

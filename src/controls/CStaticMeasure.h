@@ -14,9 +14,9 @@ class CStaticMeasure : public fw::Static {
   CStaticMeasure();
   QString GetClassName() const override { return QStringLiteral("CStaticMeasure"); }
 
-  // Rebuilds the badge: the instrument cell (green when equipmentBadge is
-  // 0) and the element cells (element is the chosen element index); a
-  // negative argument leaves that part out.
+  // Rebuilds the badge: the instrument cell (the chosen instrument's number,
+  // equipmentBadge + 1, in green) and the element cells (element is the
+  // chosen element index); a negative argument leaves that part out.
   void CreateMeasureTarget(int equipmentBadge, int element);
 
   const QImage& Badge() const { return badge_.image(); }

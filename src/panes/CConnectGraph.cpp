@@ -1,6 +1,9 @@
 #include "panes/CConnectGraph.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "base/AppServices.h"
 #include "base/LangText.h"
@@ -139,30 +142,73 @@ void CConnectGraph::OnPaint() {
   dc.DrawImage(0, 0, cache_);
 }
 
+namespace {
+
+// The first and last row (across) or column (down) in which a piece has
+// ink: where its line runs inside its picture.
+std::pair<int, int> InkSpan(const QImage& piece, bool rows) {
+  const int outer = rows ? piece.height() : piece.width();
+  const int inner = rows ? piece.width() : piece.height();
+  int first = -1, last = -1;
+  for (int a = 0; a < outer; ++a)
+    for (int b = 0; b < inner; ++b)
+      if (qAlpha(rows ? piece.pixel(b, a) : piece.pixel(a, b)) != 0) {
+        if (first < 0) first = a;
+        last = a;
+        break;
+      }
+  if (first < 0) return {0, outer - 1};
+  return {first, last};
+}
+
+// Lays the pieces one after the other at their own size along a run of
+// `length` pixels from `from` (down or across); the last piece repeats
+// while the run is longer, and the piece at the run's end is cut there.
+void Lay(fw::DC& dc, QPoint from, int length, bool down, std::initializer_list<const QImage*> pieces) {
+  std::vector<const QImage*> laid;
+  for (const QImage* p : pieces)
+    if (p && !p->isNull() && (down ? p->height() : p->width()) > 0) laid.push_back(p);
+  if (laid.empty()) return;
+  for (size_t i = 0, done = 0; static_cast<int>(done) < length; ++i) {
+    const QImage& piece = *laid[std::min(i, laid.size() - 1)];
+    const int step = down ? piece.height() : piece.width();
+    const int take = std::min(step, length - static_cast<int>(done));
+    const QImage part =
+        take == step ? piece : piece.copy(down ? QRect(0, 0, piece.width(), take) : QRect(0, 0, take, piece.height()));
+    dc.DrawImage(from.x() + (down ? 0 : static_cast<int>(done)), from.y() + (down ? static_cast<int>(done) : 0), part);
+    done += static_cast<size_t>(take);
+  }
+}
+
+}  // namespace
+
 void CConnectGraph::drawCable(fw::DC& dc, int k, const QRect& computer, const QPoint& end, const QImage piece[3]) {
-  // Every instrument has a cable of its own from the computer: the first
-  // runs out of the computer's side straight into its row; each further
-  // one leaves the computer's bottom at a place of its own (so the cables
-  // lie side by side), goes down (the first piece, then the third) to the
-  // middle of its instrument's row and across (the second) into the
-  // instrument. Each piece is stretched to the length its row needs.
-  const auto stretched = [&dc](const QImage& p, const QRect& to) {
-    if (p.isNull() || to.width() <= 0 || to.height() <= 0) return;
-    dc.DrawImage(to.left(), to.top(), p.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
-  };
-  const int across = piece[1].isNull() ? 0 : piece[1].height();
+  // Every instrument has a cable of its own, its pieces drawn at their own
+  // size. The first runs out of the computer's side straight across into
+  // its row. Each further one leaves the computer's bottom at a place of
+  // its own, the second one's left of the first's (so that the cables lie
+  // side by side and never cross), goes down (the first piece, then the
+  // third) to the middle of its instrument's row and across (the second)
+  // from its own line into the instrument.
+  const QImage& across = piece[1];
+  if (across.isNull()) return;
+  const int acrossTop = end.y() - across.height() / 2;
   if (k == 0) {
-    stretched(piece[1], QRect(computer.right() + 1, end.y() - across / 2, end.x() - computer.right() - 1, across));
+    Lay(dc, QPoint(computer.right() + 1, acrossTop), end.x() - computer.right() - 1, false, {&across});
     return;
   }
-  const int thick = piece[0].isNull() ? (piece[2].isNull() ? 0 : piece[2].width()) : piece[0].width();
-  const int trunk = computer.left() + computer.width() * (4 - k) / 4;
+  const QImage& first = piece[0].isNull() ? piece[2] : piece[0];
+  if (first.isNull()) return;
+  const int thick = first.width();
+  const int trunk = std::max(0, computer.right() + 1 - k * (thick + 2));
+  const int lineLeft = InkSpan(first, false).first;
+  const int lineBottom = InkSpan(across, true).second;
+  // Down to the across piece's lowest line row, so that the corner is
+  // closed; across from the down line's left column, so that nothing
+  // sticks out left of it.
   const int top = computer.bottom() + 1;
-  const int bend = end.y() + across / 2;
-  const int drop = piece[0].isNull() ? 0 : std::min(piece[0].height(), std::max(0, bend - top) / 2);
-  stretched(piece[0], QRect(trunk - thick / 2, top, thick, drop));
-  stretched(piece[2], QRect(trunk - thick / 2, top + drop, thick, bend - top - drop));
-  stretched(piece[1], QRect(trunk - thick / 2, end.y() - across / 2, end.x() - trunk + thick / 2, across));
+  Lay(dc, QPoint(trunk, top), acrossTop + lineBottom + 1 - top, true, {&piece[0], &piece[2]});
+  Lay(dc, QPoint(trunk + lineLeft, acrossTop), end.x() - trunk - lineLeft, false, {&across});
 }
 
 void CConnectGraph::drawDiagram(QImage& image) {

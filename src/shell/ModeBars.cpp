@@ -153,24 +153,44 @@ QImage Worded(const QImage& picture, const QString& word, bool label) {
   const QRect room = out.rect().adjusted(3, 0, -3, 0);
   const int align = (label ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
   QFont font;
-  QString text = word;
+  // Two lines are laid by their ink, one under the other with a pixel
+  // between, the pair centred: glyphs of another script may reach beyond
+  // the font's own heights, and a word cut at the picture's edge is lost.
+  QString lines[2];
+  int baselines[2] = {0, 0};
   for (int px = std::min(label ? 10 : 11, room.height()); px >= 6; --px) {
     font.setPixelSize(px);
     const QFontMetrics fm(font);
     if (fm.horizontalAdvance(word) <= room.width()) break;
+    if (px < 7 || out.height() <= 20) continue;
     const int at = MeasureBarLineBreak(word);
     const QString first = word.left(at).trimmed(), second = word.mid(at).trimmed();
-    if (px >= 7 && out.height() > 20 && 2 * fm.height() <= room.height() + 2 &&
-        std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) <= room.width()) {
-      text = first + u'\n' + second;
-      break;
-    }
+    if (std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) > room.width()) continue;
+    const QRect ink1 = fm.tightBoundingRect(first), ink2 = fm.tightBoundingRect(second);
+    const int inkHeight = ink1.height() + 1 + ink2.height();
+    // Two pixels clear of the top and the bottom, inside the picture's rim.
+    if (inkHeight > out.height() - 4) continue;
+    const int inkTop = (out.height() - inkHeight) / 2;
+    lines[0] = first;
+    lines[1] = second;
+    baselines[0] = inkTop - ink1.top();
+    baselines[1] = inkTop + ink1.height() + 1 - ink2.top();
+    break;
   }
   QPainter p(&out);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setFont(font);
   p.setPen(ink);
-  p.drawText(room, align, text);
+  if (lines[0].isEmpty()) {
+    p.drawText(room, align, word);
+  } else {
+    const QFontMetrics fm(font);
+    for (int i = 0; i < 2; ++i) {
+      const int advance = fm.horizontalAdvance(lines[i]);
+      const int x = label ? room.left() : room.left() + (room.width() - advance) / 2;
+      p.drawText(QPoint(x, baselines[i]), lines[i]);
+    }
+  }
   p.end();
   return out;
 }
@@ -323,6 +343,13 @@ bool CModeBarTargets::OnInitDialog() {
   Frame.Invalidate(true);
   EquipmentTarget.backgroundColor = kFrameFill;
   ElementTarget.backgroundColor = kFrameFill;
+  // The element numbers stand in two rows of badges: the lower row keeps
+  // inside the frame rather than hanging over its bottom edge.
+  if (ElementTarget.GetWidget() && Frame.GetWidget()) {
+    const fw::RECT frame = ChildRect(&Frame), target = ChildRect(&ElementTarget);
+    const int over = target.bottom - (frame.bottom - 1);
+    if (over > 0) ElementTarget.MoveWindow(target.left, target.top - over, fw::Width(target), fw::Height(target));
+  }
   SetUpControls();
   // The pop-up: hidden, owned by the bar, its bands as wide as itself.
   if (const ModeBarPopupFactory& factory = PopupFactory()) popup_ = factory();
@@ -402,6 +429,19 @@ void CModeBarTargets::SlotLayout() {
 }
 
 void CModeBarTargets::ShowSelection() {
+  // With several instruments the label "QX" and the instrument's number
+  // stand left of the frame, in the room the slot layout keeps for them.
+  // The number takes the label's width and its last row, so that the two
+  // stand as one block against the frame's left edge.
+  const bool several = RegisteredCount() > 1;
+  fw::Wnd* label = GetDlgItem(1759);
+  if (several && label && EquipmentTarget.GetWidget()) {
+    const fw::RECT l = ChildRect(label), t = ChildRect(&EquipmentTarget);
+    if (fw::Width(t) != fw::Width(l) || t.top != l.bottom - 1)
+      EquipmentTarget.MoveWindow(l.left, l.bottom - 1, fw::Width(l), t.bottom - l.bottom + 1);
+  }
+  for (fw::Wnd* w : {label, static_cast<fw::Wnd*>(&EquipmentTarget)})
+    if (w && w->GetWidget()) w->ShowWindow(several ? fw::SW_SHOW : fw::SW_HIDE);
   EquipmentTarget.CreateMeasureTarget(Equipment, -1);
   ElementTarget.CreateMeasureTarget(-1, Element);
   if (auto* page = dynamic_cast<ISettingTargetPage*>(popup_.get())) page->CreateButtons(Equipment, Element);
@@ -486,10 +526,17 @@ void CDialogBarMeasure::SetUpControls() {
   }
 }
 
+fw::RECT CModeBarTargets::EquipmentZone(fw::RECT zone) const {
+  // The shown instrument number opens the pop-up too.
+  if (const fw::Wnd* label = GetDlgItem(1759); label && label->GetWidget() && !label->GetWidget()->isHidden())
+    zone.left = std::min(zone.left, ChildRect(label).left);
+  return zone;
+}
+
 fw::RECT CDialogBarMeasure::TargetZone() const {
   fw::RECT zone = ChildRect(&Frame);
   zone.right = ChildRect(&StatusImages[0]).left - 1;
-  return zone;
+  return EquipmentZone(zone);
 }
 
 void CDialogBarMeasure::UpdateBarCaptions() {
@@ -669,7 +716,7 @@ void CDialogBarAnalyze::DoDataExchange(fw::DataExchange* pDX) {
 fw::RECT CDialogBarAnalyze::TargetZone() const {
   fw::RECT zone = ChildRect(&Frame);
   zone.right = zone.left + 98;
-  return zone;
+  return EquipmentZone(zone);
 }
 
 void CDialogBarAnalyze::refresh() {

@@ -153,6 +153,8 @@ class CModeBarTargets : public CModeBar {
   void ShowSelection();
   // The rectangle of a child window in client coordinates.
   fw::RECT ChildRect(const fw::Wnd* child) const;
+  // A target zone widened to the instrument number while that is shown.
+  fw::RECT EquipmentZone(fw::RECT zone) const;
   void MoveChild(fw::Wnd* child, int dx);
   // The bar's own controls, set up before the pop-up is made.
   virtual void SetUpControls() {}

@@ -220,8 +220,9 @@ TEST(CStaticMeasure, LaysOddElementsOnTheUpperRowAndHighlightsTheChosenOne) {
   };
   badge.CreateMeasureTarget(0, -1);
   EXPECT_EQ(badge.Badge(), expect({{0, 0, 494}}));
+  // The third instrument: its own number, 3.
   badge.CreateMeasureTarget(2, -1);
-  EXPECT_EQ(badge.Badge(), expect({{0, 0, 483}}));
+  EXPECT_EQ(badge.Badge(), expect({{0, 0, 486}}));
   // Element index 2 is the third element: green 3 in the upper row's second
   // cell; 1 and 3 above, 2 and 4 below.
   badge.CreateMeasureTarget(-1, 2);

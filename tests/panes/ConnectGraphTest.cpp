@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/AppServices.h"
 #include "controls/CProgressCtrlEx.h"
 #include "framework/ui/Images.h"
@@ -131,6 +134,113 @@ TEST(ConnectGraph, EveryInstrumentIsJoinedToTheComputer) {
   }
   EXPECT_EQ(CConnectGraph::InstrumentIcon(8, false), 169);
   EXPECT_EQ(CConnectGraph::InstrumentIcon(15, false), 169);
+}
+
+// With one to four instruments each cable is one unbroken line of its own
+// from the computer into its instrument's picture: its pieces drawn at their
+// own size (the line as thick as in the art), inside the picture, the cables
+// side by side without touching, and the across piece beginning at the
+// down line, not left of it. A cable not yet connected lies where the
+// connected one does, only dashed.
+TEST(ConnectGraph, EachCableIsUnbrokenUnstretchedAndApartFromTheOthers) {
+  const QImage computer = fw::LoadIconImage(168);
+  const QImage instrument = fw::LoadIconImage(CConnectGraph::InstrumentIcon(7, false));
+  const QImage across = fw::LoadIconImage(328);
+  ASSERT_FALSE(computer.isNull());
+  const QRect pc(10, 10, computer.width(), computer.height());
+  const int left = computer.width() + 20 + across.width();
+  const QRgb joined = fw::LoadIconImage(328).pixel(across.width() / 2, across.height() / 2);
+  const QRgb loose = fw::LoadIconImage(321).pixel(0, across.height() / 2);
+  // The ink thickness of the art's lines.
+  const auto thickness = [](const QImage& art, bool rows) {
+    int n = 0;
+    for (int i = 0; i < (rows ? art.height() : art.width()); ++i)
+      n += (rows ? art.pixel(art.width() / 2, i) : art.pixel(i, art.height() / 2)) != qRgb(255, 0, 255) ? 1 : 0;
+    return n;
+  };
+  const int acrossThick = thickness(across, true);
+  const int downThick = thickness(fw::LoadIconImage(330), false);
+
+  for (int count = 1; count <= 4; ++count) {
+    QImage shown[2];
+    for (const bool connected : {true, false}) {
+      GraphHost host;
+      for (int k = 0; k < count; ++k) {
+        ConnectionSetting item = Item(7, 1, true);
+        item.Connected = connected;
+        host.graph.SetItem(k, item);
+      }
+      host.graph.Refresh();
+      host.Paint();
+      shown[connected ? 1 : 0] = host.graph.CachedPicture();
+    }
+    const QImage& picture = shown[1];
+    ASSERT_FALSE(picture.isNull());
+    // The cable pixels reached from each instrument's entry, 4-connected.
+    std::vector<std::vector<QPoint>> cables;
+    std::vector<int> owner(size_t(picture.width() * picture.height()), -1);
+    for (int k = 0; k < count; ++k) {
+      SCOPED_TRACE(testing::Message() << count << " instruments, cable " << k);
+      const int middle = 10 + k * (instrument.height() + 70) + instrument.height() / 2;
+      const QPoint entry(left - 1, middle);
+      ASSERT_EQ(picture.pixel(entry), joined) << "the cable reaches the picture";
+      std::vector<QPoint> cable{entry}, todo{entry};
+      owner[size_t(entry.y() * picture.width() + entry.x())] = k;
+      while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+          const QPoint q = p + d;
+          if (!picture.rect().contains(q) || picture.pixel(q) != joined) continue;
+          int& o = owner[size_t(q.y() * picture.width() + q.x())];
+          if (o == k) continue;
+          EXPECT_EQ(o, -1) << "cable " << k << " touches cable " << o << " at " << q.x() << "," << q.y();
+          o = k;
+          cable.push_back(q);
+          todo.push_back(q);
+        }
+      }
+      QRect box;
+      for (const QPoint& p : cable) box |= QRect(p, QSize(1, 1));
+      EXPECT_GT(box.left(), 0);
+      EXPECT_LT(box.right(), picture.width() - 1);
+      // It starts at the computer: out of its side for the first, out of
+      // its bottom, under it, for the others.
+      if (k == 0) {
+        EXPECT_EQ(box.left(), pc.right() + 1);
+        EXPECT_EQ(box.height(), acrossThick);
+        continue;
+      }
+      EXPECT_EQ(box.top(), pc.bottom() + 1);
+      EXPECT_GE(box.left(), pc.left());
+      EXPECT_LE(box.left() + downThick, pc.right() + 1);
+      // Down at the art's thickness, across at the art's, and the across
+      // line starts at the down line's left edge.
+      int down = 0, wide = 0, downLeft = picture.width();
+      for (const QPoint& p : cable) {
+        if (p.y() == pc.bottom() + 5) {
+          ++down;
+          downLeft = std::min(downLeft, p.x());
+        }
+        wide += p.x() == left - 3 ? 1 : 0;
+      }
+      EXPECT_EQ(down, downThick);
+      EXPECT_EQ(wide, acrossThick);
+      EXPECT_EQ(box.left(), downLeft);
+      EXPECT_EQ(box.bottom(), middle + acrossThick / 2) << "the corner is closed and nothing hangs below it";
+      cables.push_back(cable);
+    }
+    // Not connected: the same places, dashed (left of the pictures, where
+    // no text is).
+    int dashes = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < left; ++x)
+        if (shown[0].pixel(x, y) == loose) {
+          ++dashes;
+          EXPECT_GE(owner[size_t(y * picture.width() + x)], 0) << "loose cable off its line at " << x << "," << y;
+        }
+    EXPECT_GT(dashes, 0);
+  }
 }
 
 TEST(ConnectGraph, TextBesideAnInstrument) {

@@ -2,8 +2,10 @@
 // that owns them, over scripted model objects.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "controls/CMFCTabCtrlMeasure.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
+#include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panes/CMeasureElement.h"
@@ -268,6 +271,43 @@ TEST(MeasureEquipment, EveryRegisteredInstrumentHasARowOfItsOwnElements) {
   EXPECT_EQ(page.GetSelectedId(), 2005);
   EXPECT_EQ(page.elementCount, 2);
   EXPECT_EQ(page.modelKind, modelkind::QX9600);
+}
+
+// The label under each button shows its whole caption (EL1 to EL4): the
+// ink spans the caption's width, inside the label, on the instrument page
+// and on the element page alike.
+TEST(MeasureEquipment, ButtonLabelsShowTheirWholeCaption) {
+  World w(modelkind::QX7300, 4);
+  CMeasureEquipment equipment;
+  ASSERT_TRUE(equipment.CreatePage(&w.owner));
+  CMeasureElement element;
+  ASSERT_TRUE(element.CreatePage(&w.owner));
+  for (CMeasureSelectorPanel* page : {static_cast<CMeasureSelectorPanel*>(&equipment),
+                                      static_cast<CMeasureSelectorPanel*>(&element)}) {
+    ASSERT_EQ(page->ButtonCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      CSettingBanner& label = page->Label(i);
+      const QString caption = label.ShownCaption();
+      SCOPED_TRACE(caption.toStdString());
+      EXPECT_EQ(caption, QStringLiteral("EL%1").arg(i + 1));
+      const QImage shown = label.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRgb ground = shown.pixel(0, 0);
+      int left = shown.width(), right = -1;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          if (shown.pixel(x, y) != ground) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      ASSERT_GE(right, 0) << "the caption is drawn";
+      EXPECT_GT(left, 0);
+      EXPECT_LT(right, shown.width() - 1);
+      // The E's stem and the digit's last stroke both stand: the ink is as
+      // wide as the caption, less the letters' side bearings.
+      const QFontMetrics fm(fw::DialogFont());
+      EXPECT_GE(right - left + 1, fm.tightBoundingRect(caption).width() - 1);
+    }
+  }
 }
 
 TEST(MeasureEquipment, BandsStretchKeepingTheirPlace) {

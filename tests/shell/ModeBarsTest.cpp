@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -540,4 +543,102 @@ TEST(ModeBars, Screenshot) {
   dlglayout::JapaneseTexts japanese;
   bar.UpdateBarCaptions();
   EXPECT_TRUE(bar.GetWidget()->grab().save(dir + QStringLiteral("/measure-bar-ja.png")));
+}
+
+// The lamps' words stand whole in their pictures, on one line or two, in
+// both languages: no ink of a word touches the picture's top or bottom.
+TEST(ModeBars, LampWordsStandWholeInTheirPictures) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  const struct {
+    int staticId, row;
+  } lamps[] = {{1380, 1}, {1382, 2}, {1390, 3}, {1391, 4}, {1392, 5}, {1393, 7}};
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language == 1 ? "Japanese" : "English");
+    std::optional<dlglayout::JapaneseTexts> japanese;
+    if (language == 1) japanese.emplace();
+    bar.UpdateBarCaptions();
+    for (const auto& lamp : lamps) {
+      SCOPED_TRACE(lamp.staticId);
+      const QImage bare = fw::LoadBitmapImage(bar.CachedBitmap(lamp.row)).convertToFormat(QImage::Format_RGB32);
+      const QImage shown = bar.GetDlgItem(lamp.staticId)
+                               ->GetWidget()
+                               ->property("pixmap")
+                               .value<QPixmap>()
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), bare.size());
+      int top = shown.height(), bottom = -1;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+          if (shown.pixel(x, y) != bare.pixel(x, y)) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(bottom, 0) << "the word is drawn";
+      EXPECT_GT(top, 0);
+      EXPECT_LT(bottom, shown.height() - 1);
+    }
+  }
+}
+
+// Both rows of element numbers stand whole inside the frame, whether the
+// frame sits at its own place (several instruments) or in the slot (one).
+TEST(ModeBars, BothRowsOfElementNumbersStandInsideTheFrame) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  FakeEquipment second(QStringLiteral("eq2"));
+  const QImage two = fw::LoadIconImage(485);  // the lower row's first badge
+  for (const bool several : {true, false}) {
+    SCOPED_TRACE(several ? "several instruments" : "one instrument");
+    if (several) m.reg.Add(1, &second);
+    else m.reg.cfg.DropEquipmentEntry(1);
+    bar.SendMessage(fw::WM_BAR_ACTIVATE);
+    const fw::RECT frame = RectIn(bar, &bar.Frame), target = RectIn(bar, &bar.ElementTarget);
+    EXPECT_GE(fw::Height(target), 2 * two.height());
+    EXPECT_GE(target.top, frame.top);
+    EXPECT_LE(target.top + 2 * two.height(), frame.bottom - 1) << "the lower row inside the frame";
+    // The lower row's first badge is drawn whole where the operator sees it.
+    const QImage shown = bar.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage want(two.size(), QImage::Format_RGB32);
+    want.fill(fw::ToQColor(CStaticMeasure::kFill));
+    QPainter(&want).drawImage(0, 0, two);
+    EXPECT_EQ(shown.copy(target.left, target.top + two.height(), two.width(), two.height()), want);
+  }
+}
+
+// With several instruments the bar shows which one it shows: the label QX
+// and the instrument's number left of the frame, where a click opens the
+// pop-up too; with one instrument neither is shown.
+TEST(ModeBars, SeveralInstrumentsShowThePickedInstrumentsNumber) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  EXPECT_FALSE(Visible(bar, 1759));
+  EXPECT_FALSE(Visible(bar, 1381));
+
+  FakeEquipment second(QStringLiteral("eq2")), third(QStringLiteral("eq3"));
+  m.reg.Add(1, &second);
+  m.reg.Add(2, &third);
+  for (int picked : {2, 0, 1}) {
+    SCOPED_TRACE(picked);
+    bar.updateControl(picked, 0, false);
+    EXPECT_TRUE(Visible(bar, 1759));
+    EXPECT_TRUE(Visible(bar, 1381));
+    // The badge the operator sees: the green number of the instrument.
+    static const int kGreen[] = {494, 484, 486};
+    const QImage badge = bar.EquipmentTarget.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage want(12, 12, QImage::Format_RGB32);
+    want.fill(fw::ToQColor(CStaticMeasure::kFill));
+    QPainter(&want).drawImage(0, 0, fw::LoadIconImage(kGreen[picked]));
+    EXPECT_EQ(badge.copy(0, 0, 12, 12), want);
+    // Shown inside the bar, left of the frame, within the target zone.
+    const fw::RECT r = RectIn(bar, &bar.EquipmentTarget);
+    fw::RECT client;
+    bar.GetClientRect(&client);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, client.bottom);
+    EXPECT_LE(bar.TargetZone().left, Left(bar, 1759));
+  }
 }
