@@ -31,7 +31,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/display/CSettingDisplayTree.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "BenchTarget.h"
 
 namespace {

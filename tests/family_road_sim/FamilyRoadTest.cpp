@@ -46,7 +46,7 @@
 #include "panels/filter/CSettingFilter.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/settings/CSettingUpdateRate.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "shell/CMainFrame.h"

@@ -31,7 +31,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/range/CSettingRange.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CDlgWait.h"

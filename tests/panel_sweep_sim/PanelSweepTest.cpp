@@ -51,7 +51,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"
 #include "sim/ModelProfile.h"

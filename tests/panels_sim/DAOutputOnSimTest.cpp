@@ -18,7 +18,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingDAOutput.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/ModelKindTable.h"

@@ -20,7 +20,7 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/RangeTreeItemTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
