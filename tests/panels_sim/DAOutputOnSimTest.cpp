@@ -239,7 +239,7 @@ TEST(DAOutputProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::daOutput,
                 [](int kind) { return ModelOffersPanel(kind, int(SettingKey::DAOutput)); },
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 
