@@ -32,7 +32,7 @@
 #include "models/qx7300/CEqQX7300.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/display/CSettingDisplayTree.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "BenchTarget.h"
 
 namespace {
@@ -135,7 +135,7 @@ std::vector<Written> TextsOf(bool qx9600) {
     displaytree::ReadPages(DisplayRecordRefs::Of(records[k]), k);
   }
   const int elements = AppServices::Get().Config()->GetEquipmentModel(0)->GetElementNum(false);
-  for (const displaytree::TreeRow& row : displaytree::RowList(qx9600 ? 4 : 1)) {
+  for (const displaytree::TreeRow& row : displaytree::RowList(true, qx9600)) {
     if (!displaytree::Visible(row.item, records[0].display, records[0].display, records[0].vector, qx9600, true))
       continue;
     Written w{row, {}, GetLangText(3, row.textId), {}, {}};

@@ -35,7 +35,7 @@
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/motor/CSettingMotorAux.h"
 #include "panels/motor/MotorAuxItemTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 
 namespace {
 

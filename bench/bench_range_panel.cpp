@@ -27,7 +27,7 @@
 #include "panels/range/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/range/RangeTreeItemTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "BenchTarget.h"
 #include "Placement.h"
 #include "ProcessorTime.h"

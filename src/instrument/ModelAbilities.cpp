@@ -30,6 +30,7 @@ const ModelAbilities kNoModel = {
                .lineCommitOnLeave = false,
                .commonColumn = false},
     .display = {.areas = false,
+                .treeRows = false,
                 .waveTrigger = true},
     .sync = {.detailOnPanel = false,
              .detailInTree = false,

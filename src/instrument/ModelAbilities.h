@@ -102,6 +102,9 @@ struct DisplayAbilities {
   // panel, the tree's display rows by path, a vector page's fixed format and
   // the fixed numeric items 35 and 69.
   Answer<bool> areas;
+  // The display settings have rows of their own in the setting tree (the
+  // rows of both areas where the model has two).
+  Answer<bool> treeRows;
   // The wave panel and the wave display page set the trigger (else the time
   // per division alone).
   Answer<bool> waveTrigger;

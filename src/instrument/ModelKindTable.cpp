@@ -10,16 +10,24 @@
 namespace {
 
 // The pictures by family (the general ones: ModelPictures' defaults).
-constexpr ModelPictures kQX410Pictures{436, 430, 310, 521, 353, 355, 511};
-constexpr ModelPictures kQX422Pictures{437, 431, 311, 522, 356, 357, 512};
-constexpr ModelPictures kQX600Pictures{438, 432, 455, 523, 505, 506, 513};
-constexpr ModelPictures kQX7300Pictures{439, 433, 456, 524, 507, 508, 514};
-constexpr ModelPictures kQX7300RPictures{624, 623, 620, 622, 618, 619, 514};
-constexpr ModelPictures kQX9600Pictures{575, 10101, 177, 525, 10103, 10104, 514};
-constexpr ModelPictures kQX8500Pictures{440, 434, 169, 520, 509, 510, 515};
+constexpr ModelPictures kQX410Pictures{.Target = 436, .Tab = 430, .Connect = 310,
+    .ConnectFallback = 521, .FileOn = 353, .FileOff = 355, .BatchCopy = 511};
+constexpr ModelPictures kQX422Pictures{.Target = 437, .Tab = 431, .Connect = 311,
+    .ConnectFallback = 522, .FileOn = 356, .FileOff = 357, .BatchCopy = 512};
+constexpr ModelPictures kQX600Pictures{.Target = 438, .Tab = 432, .Connect = 455,
+    .ConnectFallback = 523, .FileOn = 505, .FileOff = 506, .BatchCopy = 513};
+constexpr ModelPictures kQX7300Pictures{.Target = 439, .Tab = 433, .Connect = 456,
+    .ConnectFallback = 524, .FileOn = 507, .FileOff = 508, .BatchCopy = 514};
+constexpr ModelPictures kQX7300RPictures{.Target = 624, .Tab = 623, .Connect = 620,
+    .ConnectFallback = 622, .FileOn = 618, .FileOff = 619, .BatchCopy = 514};
+constexpr ModelPictures kQX9600Pictures{.Target = 575, .Tab = 10101, .Connect = 177,
+    .ConnectFallback = 525, .FileOn = 10103, .FileOff = 10104, .BatchCopy = 514};
+constexpr ModelPictures kQX8500Pictures{.Target = 440, .Tab = 434, .Connect = 169,
+    .ConnectFallback = 520, .FileOn = 509, .FileOff = 510, .BatchCopy = 515};
 // The settings-only models show the QX410's picture in the setting and
 // measure windows and the batch copy, the general one in the panes.
-constexpr ModelPictures kSettingsOnlyPictures{436, 430, 169, 520, 509, 510, 511};
+constexpr ModelPictures kSettingsOnlyPictures{.Target = 436, .Tab = 430, .Connect = 169,
+    .ConnectFallback = 520, .FileOn = 509, .FileOff = 510, .BatchCopy = 511};
 
 // The setting groups the batch copy copies, in order.
 using K = SettingKey;

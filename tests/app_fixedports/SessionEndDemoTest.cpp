@@ -287,7 +287,7 @@ TEST(SessionEndWhileMeasuringFamilies, CoverEveryFamily) {
   std::vector<int> kinds;
   for (const Family& f : Families()) kinds.push_back(sim::FindProfile(f.name)->kind);
   std::vector<familycoverage::LeftOut> leftOut = simprofiles::NotConcerned(simprofiles::Measures);
-  leftOut.push_back({ModelFamily::PowerScope, "the power scope answers the model interface as the base does"});
+  leftOut.push_back(familycoverage::kPowerScopeAsBase);
   EXPECT_EQ(simprofiles::Missing(kinds, leftOut), std::vector<std::string>{});
 }
 

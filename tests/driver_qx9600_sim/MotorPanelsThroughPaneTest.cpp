@@ -15,7 +15,7 @@
 #include "panels/motor/CSettingMotorAux.h"
 #include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/ConnectPaneSupport.h"
 #include "support/FakeParameterTree.h"
 #include "support/SimProcess.h"

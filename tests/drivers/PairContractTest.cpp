@@ -468,7 +468,7 @@ TEST(PairContractDrivers, CoverEveryFamily) {
   std::vector<int> kinds;
   for (const Driver& d : contract::Drivers()) kinds.push_back(kindNamed(d.name));
   const std::vector<familycoverage::LeftOut> leftOut = {
-      {ModelFamily::PowerScope, "the power scope answers the model interface as the base does"},
+      familycoverage::kPowerScopeAsBase,
       {ModelFamily::SettingsOnly, "the settings-only models exchange no setting-panel pair with an instrument"}};
   EXPECT_EQ(familycoverage::Missing(kinds, leftOut), std::vector<std::string>{});
 }

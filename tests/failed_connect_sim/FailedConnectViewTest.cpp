@@ -165,7 +165,7 @@ TEST(FailedConnectViewFamilies, CoverEveryFamily) {
   std::vector<int> kinds;
   for (const Profile& p : Profiles()) kinds.push_back(p.kind);
   std::vector<familycoverage::LeftOut> leftOut = simprofiles::NotConcerned(simprofiles::Measures);
-  leftOut.push_back({ModelFamily::PowerScope, "the power scope answers the model interface as the base does"});
+  leftOut.push_back(familycoverage::kPowerScopeAsBase);
   EXPECT_EQ(simprofiles::Missing(kinds, leftOut), std::vector<std::string>{});
 }
 

@@ -29,7 +29,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/range/CSettingRange.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CDlgWait.h"
 #include "panes/WindowReplyWait.h"

@@ -61,7 +61,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/range/CSettingRange.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "panes/CConnectWaitDlg.h"

@@ -46,7 +46,7 @@
 #include "panels/filter/CSettingFilter.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/settings/CSettingUpdateRate.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CAssistantFile.h"
 #include "shell/CMainFrame.h"
@@ -885,7 +885,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, FamilyRoad, testing::ValuesIn(simprofiles::Ta
 TEST(FamilyRoadProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Missing(simprofiles::TakenKinds(),
-                                    {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                                    {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

@@ -594,7 +594,7 @@ TEST(SeveralInstrumentsProfiles, CoverEveryFamily) {
   EXPECT_GE(OnePerFamily().size(), 2u) << "the road measures two families together";
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::severalInstruments, simprofiles::Measures,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

@@ -31,7 +31,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/range/CSettingRange.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CDlgWait.h"
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, UnknownSettingsLists, testing::ValuesIn(Profi
 TEST(UnknownSettingsListsProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::unknownSettingsLists, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

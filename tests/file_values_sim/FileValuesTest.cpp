@@ -379,7 +379,7 @@ TEST(FileValuesProfiles, CoverEveryFamily) {
     ASSERT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
     kinds.push_back(p.kind());
   }
-  EXPECT_EQ(simprofiles::Missing(kinds, {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+  EXPECT_EQ(simprofiles::Missing(kinds, {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

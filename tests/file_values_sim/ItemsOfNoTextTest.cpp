@@ -135,7 +135,7 @@ TEST(ItemsOfNoTextProfiles, CoverEveryFamily) {
   for (const Profile& p : Profiles()) EXPECT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::itemsOfNoText, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
   ClearModelDrivers();
 }

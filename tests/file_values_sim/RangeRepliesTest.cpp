@@ -142,7 +142,7 @@ TEST(RangeRepliesProfiles, CoverEveryFamily) {
   for (const Profile& p : Profiles()) EXPECT_GE(p.kind(), 0) << p.name << " names no model the program identifies";
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::rangeReplies, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
   ClearModelDrivers();
 }

@@ -346,7 +346,7 @@ TEST(RealLimitsProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::realLimits, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
   ClearModelDrivers();
 }

@@ -21,7 +21,7 @@
 #include "panels/host/CSettingControlBar.h"
 #include "panels/PanelKitTestWorld.h"
 #include "panels/host/PanelTemplates.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 
 namespace setting_window_test_names {
 

@@ -51,7 +51,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"
 #include "sim/ModelProfile.h"
@@ -1034,7 +1034,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelSweep, testing::ValuesIn(simprofiles::Ta
 TEST(PanelSweepProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Missing(simprofiles::TakenKinds(),
-                                    {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                                    {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

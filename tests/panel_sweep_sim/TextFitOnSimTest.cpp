@@ -34,7 +34,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/tree/CParameterTreeView.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CMainFrame.h"
 #include "support/DialogLayout.h"

@@ -25,7 +25,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/PanelTemplates.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

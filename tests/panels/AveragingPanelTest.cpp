@@ -13,7 +13,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingAveraging.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -15,7 +15,7 @@
 #include "framework/UiConstants.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingDAOutput.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -6,7 +6,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/Static.h"
 #include "panels/display/CSettingDisplay400.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/RegistryEdit.h"
 #include "support/TestLog.h"

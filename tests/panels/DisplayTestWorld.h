@@ -21,7 +21,7 @@
 #include "instrument/EquipmentEntry.h"
 #include "panels/display/CSettingDisplay.h"
 #include "panels/SettingHostFixture.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 #include "PanelKitTestWorld.h"

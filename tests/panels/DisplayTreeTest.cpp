@@ -13,7 +13,7 @@ using Path = ParameterTree::Path;
 // The tree path of a row as the tree holds it: list A by parent, list B
 // (QX9600) under its area's top row.
 Path PathIn(bool qx9600, int item) {
-  for (const displaytree::TreeRow& row : displaytree::RowList(qx9600 ? 4 : 1))
+  for (const displaytree::TreeRow& row : displaytree::RowList(true, qx9600))
     if (row.item == item) {
       if (!qx9600 || row.parent == -1) return row.parent == -1 ? Path{} : Path{row.parent};
       if (row.parent == 2 || row.parent == 3) return Path{row.parent};
@@ -23,13 +23,13 @@ Path PathIn(bool qx9600, int item) {
 }
 
 TEST(DisplayTree, TheRowListsHaveTheirLengthsAndEveryRowAKnownValueOrNone) {
-  EXPECT_EQ(displaytree::RowList(0).size(), 30u);
-  EXPECT_EQ(&displaytree::RowList(1), &displaytree::RowList(2));
-  EXPECT_EQ(displaytree::RowList(4).size(), 64u);
-  EXPECT_TRUE(displaytree::RowList(3).empty());
+  EXPECT_EQ(displaytree::RowList(true, false).size(), 30u);
+  EXPECT_EQ(displaytree::RowList(true, true).size(), 64u);
+  EXPECT_TRUE(displaytree::RowList(false, false).empty());
+  EXPECT_TRUE(displaytree::RowList(false, true).empty());
   Qx9600Display r;
   DisplayRecords records{r.display, r.numeric, r.wave, r.trend, r.bar, r.vector};
-  for (const displaytree::TreeRow& row : displaytree::RowList(4)) {
+  for (const displaytree::TreeRow& row : displaytree::RowList(true, true)) {
     QString text;
     const bool heading = row.item == 4 || row.item == 7 || row.item == 19 || row.item == 24 || row.item == 34 ||
                          row.item == 38 || row.item == 41 || row.item == 53 || row.item == 58 || row.item == 68;
@@ -52,6 +52,10 @@ TEST(DisplayTree, RowsFollowTheModelItsOptionsAndItsSecondArea) {
       {"QX9600", kQX9600, true, true, {2, 3, 18, 23, 32, 33, 37, 39, 43, 52, 57, 71}, {10, 11, 12, 13, 44}},
       {"QX9600 without harmonics", kQX9600, false, true, {3, 18, 43},
        {19, 20, 21, 22, 23, 34, 35, 36, 37, 53, 54, 55, 56, 57, 68, 69, 70, 71}},
+      // The other families as their drivers answer: one area's rows, or none.
+      {"QX8500", modelkind::QX8500, true, false, {2, 5, 9, 13, 20, 22, 35, 36}, {3, 18, 32, 37}},
+      {"QX600", modelkind::QX600, true, false, {2, 5, 9, 13, 20, 22, 35, 36}, {3, 18, 32, 37}},
+      {"QX410 (no display rows of its own)", modelkind::QX410, true, false, {}, {2, 3, 5, 9, 13, 20, 35}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,7 +10,7 @@
 #include "framework/ui/Dialog.h"
 #include "panels/filter/CSettingFilterChecks.h"
 #include "panels/filter/CSettingFilterDetailDlg.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
 #include "SettingHostFixture.h"

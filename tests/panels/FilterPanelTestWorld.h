@@ -20,7 +20,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/filter/CSettingFilter.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelEntries.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

@@ -4,8 +4,8 @@
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/settings/CSettingHarmGroup.h"
 #include "panels/kit/PanelEntries.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace harm_group_panel_test {

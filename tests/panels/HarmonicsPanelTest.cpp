@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/settings/CSettingHarmonics.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace harmonics_panel_test {

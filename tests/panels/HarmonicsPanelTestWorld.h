@@ -25,7 +25,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/ListCtrl.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelKit.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"

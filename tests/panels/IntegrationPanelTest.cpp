@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "panels/settings/CSettingIntegration.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

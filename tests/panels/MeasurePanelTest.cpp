@@ -5,7 +5,7 @@
 
 #include "framework/ui/DialogTemplate.h"
 #include "panels/settings/CSettingMeasure.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "UpdateRatePanelWorld.h"
 

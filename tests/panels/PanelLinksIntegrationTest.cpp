@@ -26,7 +26,7 @@
 #include "panels/settings/CSettingUpdateRate.h"
 #include "panels/settings/CSettingWave.h"
 #include "panels/settings/CSettingWiring.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "DisplayTestWorld.h"
 #include "FilterPanelTestWorld.h"
 #include "PanelKitTestWorld.h"

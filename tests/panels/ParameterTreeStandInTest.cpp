@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace parameter_tree_stand_in_test {
 

@@ -15,7 +15,7 @@
 #include "panels/range/CRangeConfigurationEx.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/host/PanelTemplates.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

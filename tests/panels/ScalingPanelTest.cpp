@@ -11,7 +11,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingScaling.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "WiringScalingTestWorld.h"
 

@@ -25,8 +25,8 @@
 #include "panels/selectors/CSettingTarget.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/host/PanelTemplates.h"
-#include "panels/tree/ParameterTree.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/ParameterTree.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 

@@ -7,8 +7,8 @@
 #include "panels/settings/CCalculatorCtrlDlg.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/settings/CSettingUDef.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 
 namespace udef_panel_test {

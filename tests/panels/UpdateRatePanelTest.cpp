@@ -6,7 +6,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
 #include "panels/settings/CSettingUpdateRate.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "views/CTriggerSettingsDlg.h"
 #include "UpdateRatePanelWorld.h"

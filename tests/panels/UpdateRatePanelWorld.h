@@ -24,7 +24,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"

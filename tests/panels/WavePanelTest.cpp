@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "panels/settings/CSettingWave.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "HarmonicsPanelTestWorld.h"
 
 namespace wave_panel_test {

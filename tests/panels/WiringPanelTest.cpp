@@ -9,7 +9,7 @@
 
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingWiring.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "SettingHostFixture.h"
 #include "WiringScalingTestWorld.h"

@@ -26,7 +26,7 @@
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeEquipment.h"
 #include "support/FakeParameterTree.h"

@@ -20,7 +20,7 @@
 #include "panels/settings/CSettingEfficiency.h"
 #include "panels/settings/CSettingFrequency.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

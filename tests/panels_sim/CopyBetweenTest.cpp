@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Families, CopyBetween, testing::ValuesIn(Families()),
 TEST(CopyBetweenProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::copyBetween, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

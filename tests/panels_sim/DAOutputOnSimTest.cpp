@@ -18,7 +18,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/settings/CSettingDAOutput.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/ModelKindTable.h"
@@ -239,7 +239,7 @@ TEST(DAOutputProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::daOutput,
                 [](int kind) { return ModelOffersPanel(kind, int(SettingKey::DAOutput)); },
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

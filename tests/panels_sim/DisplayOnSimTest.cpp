@@ -14,7 +14,7 @@
 #include "framework/ui/UiTestSupport.h"
 #include "panels/display/CSettingDisplay.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

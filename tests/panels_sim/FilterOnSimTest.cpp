@@ -15,7 +15,7 @@
 #include "models/qx9600/RegisterQX9600.h"
 #include "panels/filter/CSettingFilter.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -14,7 +14,7 @@
 #include "panels/settings/CSettingHarmGroup.h"
 #include "panels/settings/CSettingUDef.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "framework/ui/UiTestSupport.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panels/settings/CSettingIntegration.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace integration_on_sim_test {

@@ -31,8 +31,8 @@
 #include "panels/motor/CSettingMotorAux.h"
 #include "panels/motor/MotorAuxItemTable.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "support/DialogLayout.h"
 #include "support/FakeParameterTree.h"
 

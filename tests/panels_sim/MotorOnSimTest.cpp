@@ -20,9 +20,9 @@
 #include "measurement/CAutoRangeThread.h"
 #include "panels/motor/CSettingMotor.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "panels/SettingHostFixture.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

@@ -19,7 +19,7 @@
 #include "panels/range/CRangeConfigurationEx.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
 

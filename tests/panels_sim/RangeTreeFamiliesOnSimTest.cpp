@@ -20,7 +20,7 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/RangeTreeItemTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
@@ -216,7 +216,7 @@ TEST(RangeTreeFamiliesProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::rangeTree, HasModelAbilities,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

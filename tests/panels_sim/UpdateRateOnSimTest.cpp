@@ -2,7 +2,7 @@
 
 #include "panels/settings/CSettingIntegration.h"
 #include "panels/settings/CSettingUpdateRate.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace update_rate_on_sim_test {

@@ -20,7 +20,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelKit.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"

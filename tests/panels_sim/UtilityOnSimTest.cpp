@@ -6,7 +6,7 @@
 
 #include "base/WaitDialog.h"
 #include "panels/settings/CSettingUtility.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "UpdateRateOnSimWorld.h"
 
 namespace utility_on_sim_test {

@@ -15,7 +15,7 @@
 #include "panels/range/CSettingRange.h"
 #include "panels/settings/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 

@@ -18,7 +18,7 @@
 #include "panels/settings/CSettingScaling.h"
 #include "panels/settings/CSettingWiring.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/WiringScalingTestWorld.h"
 #include "support/FakeParameterTree.h"
 

@@ -30,6 +30,7 @@ const ModelAbilities kAbilities = {
                .lineCommitOnLeave = false,
                .commonColumn = false},
     .display = {.areas = false,
+                .treeRows = false,
                 .waveTrigger = true},
     .sync = {.detailOnPanel = false,
              .detailInTree = false,
@@ -89,8 +90,7 @@ bool RegisterQX300Driver() {
   row.EthernetLogin = false;
   row.UsbByNumber = false;
   row.RefusedFirmwareEndings = {};
-  const int* p = kQX300Pictures;
-  row.Pictures = {p[0], p[1], p[2], p[3], p[4], p[5], p[6]};
+  row.Pictures = kQX300Pictures;
   if (!AddModelKind(row, kIdentification)) return false;
   RegisterModelAbilities(CEqQX300::Kind(), kAbilities);
   // The panels it offers: its two.

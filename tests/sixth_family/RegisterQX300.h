@@ -4,8 +4,11 @@
 // what the model can do, then its model object as the driver of its kind, as the program's
 // RegisterModelDrivers does for the program's families.
 
+#include "instrument/ModelKindTable.h"
+
 // The pictures the kind row names (the windows' own art for the family).
-constexpr int kQX300Pictures[] = {30001, 30002, 30003, 30004, 30005, 30006, 30007};
+constexpr ModelPictures kQX300Pictures{.Target = 30001, .Tab = 30002, .Connect = 30003, .ConnectFallback = 30004,
+                                       .FileOn = 30005, .FileOff = 30006, .BatchCopy = 30007};
 
 // Answers false, registering nothing, when the kind table refuses the
 // family's row.

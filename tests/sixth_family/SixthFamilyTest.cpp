@@ -41,7 +41,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/SearchSettings.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 #include "panes/CConnectGraph.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
@@ -118,8 +118,10 @@ class SixthFamily : public ::testing::Test {
   void SetUp() override {
     ClearModelDrivers();
     // The family's art, as the program's would be compiled in.
-    for (int i = 0; i < int(std::size(kQX300Pictures)); ++i)
-      fw::AddImage(fw::ImageKind::Icon, kQX300Pictures[i], Art(i == 2 ? kConnectColour : qRgb(200, 40, i)));
+    const ModelPictures& p = kQX300Pictures;
+    int i = 0;
+    for (const int id : {p.Target, p.Tab, p.Connect, p.ConnectFallback, p.FileOn, p.FileOff, p.BatchCopy})
+      fw::AddImage(fw::ImageKind::Icon, id, Art(id == p.Connect ? kConnectColour : qRgb(200, 40, i++)));
     // The one line of the program's RegisterModelDrivers; the kind table
     // takes the family's row.
     ASSERT_TRUE(RegisterQX300Driver());
@@ -216,7 +218,7 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
 
   // Drawn: the windows ask its row for its pictures, and the connect pane
   // draws it with its own.
-  EXPECT_EQ(kQX300Pictures[0], ModelPictureId(CEqQX300::Kind()));
+  EXPECT_EQ(kQX300Pictures.Target, ModelPictureId(CEqQX300::Kind()));
   fw::Wnd parent;
   parent.Create(0, fw::RECT{0, 0, 700, 600}, nullptr, 0, QStringLiteral("pane"));
   CConnectGraph graph;

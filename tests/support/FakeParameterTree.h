@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 class FakeParameterTree : public ParameterTree {
  public:

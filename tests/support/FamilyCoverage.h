@@ -19,6 +19,11 @@ struct LeftOut {
   const char* why;
 };
 
+// The power scope, left out of the suites over the model interface: it
+// answers that interface as the base does.
+inline constexpr LeftOut kPowerScopeAsBase{ModelFamily::PowerScope,
+                                           "the power scope answers the model interface as the base does"};
+
 // The families of the kind table's rows (the program's and any added) that
 // none of `kinds` belongs to and `leftOut` does not name, by the name of
 // their first row; empty when the suite covers every family.

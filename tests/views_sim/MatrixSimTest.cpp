@@ -240,6 +240,6 @@ TEST(MatrixFamiliesProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::matrix, simprofiles::Measures,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }

@@ -151,7 +151,7 @@ TEST(NumericSheetFamiliesProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::numericSheet, simprofiles::Measures,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

@@ -210,7 +210,7 @@ TEST(WaveTimeDivProfiles, CoverEveryFamily) {
   EXPECT_EQ(simprofiles::Stale(), std::vector<std::string>{});
   EXPECT_EQ(simprofiles::Uncovered(
                 &simprofiles::Needs::waveTimeDiv, simprofiles::Measures,
-                {{ModelFamily::PowerScope, "the power scope answers the model interface as the base does"}}),
+                {familycoverage::kPowerScopeAsBase}),
             std::vector<std::string>{});
 }
 

@@ -4,6 +4,7 @@
 #include "framework/Numbers.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/InputElementRows.h"
 #include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx600/RangeTables.h"
@@ -114,20 +115,28 @@ const Setting<CInputElement> kTerminal{
     .query = ":INP:CURR:TERM:ELEM%d?",
     .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
     .index = kElement};
-const Setting<CInputElement> kModule{
-    .queryName = "QueryModule",
-    .query = ":INP:MODU? %d",
-    .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
-    .index = kElement};
-const Setting<CInputElement> kLine{.queryName = "QueryLineFilter",
-                                   .setName = "SetLineFilter",
-                                   .query = ":INP:FILT:LINE:ELEM%d?",
-                                   .set = ":INP:FILT:LINE:ELEM%d %s",
-                                   .fields = {groups::ChoiceField<CInputElement>(
-                                       groups::Member<&CInputElement::LineFilter>, kLineFilters, "LineFilter", true)},
-                                   .index = kElement,
-                                   .after = RereadFreq};
-const Setting<CInputElement> kFreq{
+// The rows the QX8500 family shares, with this family's own: the line
+// filter reads the frequency filter back, the sensor ratio needs the EX
+// option and is checked before it is sent.
+models::InputElementRows<CInputElement> ElementRows() {
+  models::InputElementRows<CInputElement> rows =
+      models::SharedInputElementRows<CInputElement>(kElement, kLineFilters, true);
+  rows.lineFilter.after = RereadFreq;
+  rows.sensorRatio.gate = HasEX;
+  rows.sensorRatio.check = CheckSensorRatio;
+  return rows;
+}
+const models::InputElementRows<CInputElement> kShared = ElementRows();
+const Setting<CInputElement>& kModule = kShared.module;
+const Setting<CInputElement>& kLineFilter = kShared.lineFilter;
+const Setting<CInputElement>& kVoltageRangeAuto = kShared.voltageRangeAuto;
+const Setting<CInputElement>& kCurrentRangeAuto = kShared.currentRangeAuto;
+const Setting<CInputElement>& kScalingRow = kShared.scaling;
+const Setting<CInputElement>& kPtRatio = kShared.ptRatio;
+const Setting<CInputElement>& kCtRatio = kShared.ctRatio;
+const Setting<CInputElement>& kScalingFactor = kShared.scalingFactor;
+const Setting<CInputElement>& kSensorRatio = kShared.sensorRatio;
+const Setting<CInputElement> kFreqFilter{
     .queryName = "QueryFreqFilter",
     .setName = "SetFreqFilter",
     .query = ":INP:FILT:FREQ:ELEM%d?",
@@ -135,86 +144,26 @@ const Setting<CInputElement> kFreq{
     .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
     .command = FreqFilterCommand,
     .sendName = "SetZeroCrossFilter"};
-const Setting<CInputElement> kZero{.queryName = "QueryZeroCrossFilter",
+const Setting<CInputElement> kZeroCrossFilter{.queryName = "QueryZeroCrossFilter",
                                    .query = ":INP:FILT:ZCR:ELEM%d?",
                                    .fields = {groups::ChoiceField<CInputElement>(
                                        groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)},
                                    .index = kElement};
-const Setting<CInputElement> kVolt{.queryName = "QueryVoltageRange",
+const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
                                    .setName = "SetVoltageRange",
                                    .query = ":INP:VOLT:RANG:ELEM%d?",
                                    .index = kElement,
                                    .parse = ParseVoltage,
                                    .command = VoltageCommand,
                                    .after = RereadVoltageAuto};
-const Setting<CInputElement> kVoltAuto{
-    .queryName = "QueryVoltageRangeAuto",
-    .setName = "SetVoltageRangeAuto",
-    .query = ":INP:VOLT:AUTO:ELEM%d?",
-    .set = ":INP:VOLT:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::VoltageRangeAuto>)},
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
-const Setting<CInputElement> kCurr{.queryName = "QueryCurrentRange",
+const Setting<CInputElement> kCurrentRange{.queryName = "QueryCurrentRange",
                                    .setName = "SetCurrentRange",
                                    .query = ":INP:CURR:RANG:ELEM%d?",
                                    .index = kElement,
                                    .parse = ParseCurrent,
                                    .command = CurrentCommand,
                                    .after = RereadCurrentAuto};
-const Setting<CInputElement> kCurrAuto{
-    .queryName = "QueryCurrentRangeAuto",
-    .setName = "SetCurrentRangeAuto",
-    .query = ":INP:CURR:AUTO:ELEM%d?",
-    .set = ":INP:CURR:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::CurrentRangeAuto>)},
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
-const Setting<CInputElement> kScaling{
-    .queryName = "QueryScaling",
-    .setName = "SetScaling",
-    .query = ":INP:SCAL:STAT:ELEM%d?",
-    .set = ":INP:SCAL:STAT:ELEM%d %d",
-    .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
-    .index = kElement};
-const Setting<CInputElement> kPt{
-    .queryName = "QueryPtRatio",
-    .setName = "SetPtRatio",
-    .query = ":INP:SCAL:PT:ELEM%d?",
-    .set = ":INP:SCAL:PT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>, "PtRatio"),
-                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kCt{
-    .queryName = "QueryCtRatio",
-    .setName = "SetCtRatio",
-    .query = ":INP:SCAL:CT:ELEM%d?",
-    .set = ":INP:SCAL:CT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>, "CtRatio"),
-                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kScalingFactor{
-    .queryName = "QueryScalingFactor",
-    .setName = "SetScalingFactor",
-    .query = ":INP:SCAL:SFAC:ELEM%d?",
-    .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(
-        groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>, "ScalingFactor"),
-        models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kSrat{
-    .queryName = "QueryCurrentSensorRatio",
-    .setName = "SetCurrentSensorRatio",
-    .query = ":INP:CURR:SRAT:ELEM%d?",
-    .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(
-        groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
-        models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement,
-    .gate = HasEX,
-    .check = CheckSensorRatio,
-    .sendName = "SetScaling"};
-const Setting<CInputElement> kSync2{.queryName = "QuerySynchronize",
+const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",
                                     .setName = "SetSynchronize",
                                     .query = ":INP:SYNC:ELEM%d?",
                                     .index = kElement,
@@ -254,31 +203,31 @@ void ElementIniFields(IO& io, CInputElement& r, bool writing) {
   int CInputElement::Name(CEquipment& eq, int id) { return groups::Walker(Ctx(eq, id), *this, Row, Element); }
 PE_QX600_ELEMENT_OP(QueryTerminal, kTerminal, Query)
 PE_QX600_ELEMENT_OP(QueryModule, kModule, Query)
-PE_QX600_ELEMENT_OP(QueryLineFilter, kLine, Query)
-PE_QX600_ELEMENT_OP(SetLineFilter, kLine, Set)
-PE_QX600_ELEMENT_OP(QueryFreqFilter, kFreq, Query)
-PE_QX600_ELEMENT_OP(SetFreqFilter, kFreq, Set)
-PE_QX600_ELEMENT_OP(QueryZeroCrossFilter, kZero, Query)
-PE_QX600_ELEMENT_OP(QueryVoltageRange, kVolt, Query)
-PE_QX600_ELEMENT_OP(SetVoltageRange, kVolt, Set)
-PE_QX600_ELEMENT_OP(QueryVoltageRangeAuto, kVoltAuto, Query)
-PE_QX600_ELEMENT_OP(SetVoltageRangeAuto, kVoltAuto, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentRange, kCurr, Query)
-PE_QX600_ELEMENT_OP(SetCurrentRange, kCurr, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentRangeAuto, kCurrAuto, Query)
-PE_QX600_ELEMENT_OP(SetCurrentRangeAuto, kCurrAuto, Set)
-PE_QX600_ELEMENT_OP(QueryScaling, kScaling, Query)
-PE_QX600_ELEMENT_OP(SetScaling, kScaling, Set)
-PE_QX600_ELEMENT_OP(QueryPtRatio, kPt, Query)
-PE_QX600_ELEMENT_OP(SetPtRatio, kPt, Set)
-PE_QX600_ELEMENT_OP(QueryCtRatio, kCt, Query)
-PE_QX600_ELEMENT_OP(SetCtRatio, kCt, Set)
+PE_QX600_ELEMENT_OP(QueryLineFilter, kLineFilter, Query)
+PE_QX600_ELEMENT_OP(SetLineFilter, kLineFilter, Set)
+PE_QX600_ELEMENT_OP(QueryFreqFilter, kFreqFilter, Query)
+PE_QX600_ELEMENT_OP(SetFreqFilter, kFreqFilter, Set)
+PE_QX600_ELEMENT_OP(QueryZeroCrossFilter, kZeroCrossFilter, Query)
+PE_QX600_ELEMENT_OP(QueryVoltageRange, kVoltageRange, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRange, kVoltageRange, Set)
+PE_QX600_ELEMENT_OP(QueryVoltageRangeAuto, kVoltageRangeAuto, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRangeAuto, kVoltageRangeAuto, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRange, kCurrentRange, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRange, kCurrentRange, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRangeAuto, kCurrentRangeAuto, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRangeAuto, kCurrentRangeAuto, Set)
+PE_QX600_ELEMENT_OP(QueryScaling, kScalingRow, Query)
+PE_QX600_ELEMENT_OP(SetScaling, kScalingRow, Set)
+PE_QX600_ELEMENT_OP(QueryPtRatio, kPtRatio, Query)
+PE_QX600_ELEMENT_OP(SetPtRatio, kPtRatio, Set)
+PE_QX600_ELEMENT_OP(QueryCtRatio, kCtRatio, Query)
+PE_QX600_ELEMENT_OP(SetCtRatio, kCtRatio, Set)
 PE_QX600_ELEMENT_OP(QueryScalingFactor, kScalingFactor, Query)
 PE_QX600_ELEMENT_OP(SetScalingFactor, kScalingFactor, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kSrat, Query)
-PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kSrat, Set)
-PE_QX600_ELEMENT_OP(QuerySynchronize, kSync2, Query)
-PE_QX600_ELEMENT_OP(SetSynchronize, kSync2, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kSensorRatio, Query)
+PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kSensorRatio, Set)
+PE_QX600_ELEMENT_OP(QuerySynchronize, kSynchronize, Query)
+PE_QX600_ELEMENT_OP(SetSynchronize, kSynchronize, Set)
 #undef PE_QX600_ELEMENT_OP
 
 int CInputElement::SetTerminal(CEquipment& eq, int id) {
@@ -343,9 +292,9 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
       // The line filter's read-back re-reads the frequency filter: the
       // caller's value goes out.
       const int freq = FreqFilter;
-      step(0x2, kLine);
+      step(0x2, kLineFilter);
       FreqFilter = freq;
-      step(0x4, kFreq);
+      step(0x4, kFreqFilter);
     }
     if (part == 0 || part == 2) {
       const int voltAuto = VoltageRangeAuto;
@@ -359,12 +308,12 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
                                               QString::number(Terminal)));
         QueryTerminal(eq, id);
       }
-      step(0x80, kVolt);
+      step(0x80, kVoltageRange);
       if (part == 0) VoltageRangeAuto = voltAuto;
-      step(0x40, kVoltAuto);
+      step(0x40, kVoltageRangeAuto);
       if (m & 0x10) {
         GetCurrentType(eq);
-        step(0x10, kCurr);
+        step(0x10, kCurrentRange);
       }
       if (m & 0x8) {
         try {
@@ -374,16 +323,16 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
         }
       }
       if (part == 0) CurrentRangeAuto = currAuto;
-      step(0x4, kCurrAuto);
-      step(0x2000, kSrat);
+      step(0x4, kCurrentRangeAuto);
+      step(0x2000, kSensorRatio);
     }
     if (part == 0 || part == 3) {
-      step(0x2, kScaling);
-      step(0x4, kPt);
-      step(0x8, kCt);
+      step(0x2, kScalingRow);
+      step(0x4, kPtRatio);
+      step(0x8, kCtRatio);
       step(0x10, kScalingFactor);
     }
-    if (part == 0 || part == 4) step(0x2, kSync2);
+    if (part == 0 || part == 4) step(0x2, kSynchronize);
   });
 }
 

@@ -72,6 +72,7 @@ ModelAbilities Abilities(int kind) {
                  .lineCommitOnLeave = false,
                  .commonColumn = false},
       .display = {.areas = false,
+                  .treeRows = true,
                   .waveTrigger = true},
       .sync = {.detailOnPanel = false,
                .detailInTree = false,

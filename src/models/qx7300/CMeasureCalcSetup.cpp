@@ -166,6 +166,107 @@ void MeasureCalcBlockFields(IO& io, CEquipment& eq, CMeasureCalc& r) {
   blockfield::I16(io, cls, kSamplingAt, r.SavedSampling, "Sampling", {0, 3});
 }
 
+// An event's record (kEventStride bytes from kEventAt for each event): the
+// offsets of its fields, which both directions use.
+constexpr std::size_t kEventTypeAt = 0x02;
+constexpr std::size_t kEventNameAt = 0x04;
+constexpr std::size_t kEventTlabelAt = 0x0E;
+constexpr std::size_t kEventFlabelAt = 0x18;
+constexpr std::size_t kEventFunctionAt = 0x24;
+constexpr std::size_t kEventElementAt = 0x26;
+constexpr std::size_t kEventOrderAt = 0x28;
+constexpr std::size_t kEventOperandAt = 0x2C;
+constexpr std::size_t kEventLimitAt = 0x30;
+constexpr std::size_t kEventLogicAt = 0x40;
+constexpr std::size_t kEventEventsAt = 0x50;
+constexpr std::size_t kEventInverseAt = 0x60;
+constexpr std::size_t kEventStringAt = 0x64;
+
+// The fields of event e's record. On the way out a field goes in only as
+// its command would take it; the item and the combination are written by
+// their commands' rules (else left as the block has them, with a warning),
+// and read back as the block numbers them.
+template <class IO>
+void EventBlockFields(IO& io, CEquipment& eq, int id, CMeasureCalc& r, std::size_t e) {
+  const char* cls = CMeasureCalc::kClassName;
+  records::MeasureEvent& ev = r.Events[e];
+  const std::size_t at = kEventAt + kEventStride * e;
+  blockfield::I16(io, cls, at, ev.State, "EventState", blockfield::kSwitch);
+  blockfield::I16(io, cls, at + kEventTypeAt, ev.ConditionType, "EventType", blockfield::kSwitch);
+  io.Text(at + kEventNameAt, 10, ev.Name);
+  io.Text(at + kEventTlabelAt, 10, ev.Tlabel);
+  io.Text(at + kEventFlabelAt, 10, ev.Flabel);
+  models::ItemCode& item = ev.ConditionItem;
+  if constexpr (IO::kReading) {
+    io.I16(at + kEventFunctionAt, item.function);
+    io.I16(at + kEventElementAt, item.element);
+    item.order = static_cast<std::int32_t>(io.Word32(at + kEventOrderAt)) + 1;
+  } else {
+    // The item goes in only as the item command takes it (a function of
+    // the instrument's list, an element and order it has); -1 names none,
+    // which the block holds as function 0.
+    const groups::Ctx c(eq, id);
+    QString itemText;
+    const auto itemCommand = [&] {
+      itemText = records::measurecalc::rows::kEventItem.command(c, r, static_cast<int>(e) + 1);
+    };
+    if (item.function == -1) {
+      io.I16(at + kEventFunctionAt, 0);
+      io.I16(at + kEventElementAt, 0);
+      io.I32(at + kEventOrderAt, -1);
+    } else if (item.function >= 0 && blockfield::CommandTakes(cls, itemCommand) &&
+               BlockItemNamed(item, itemText, std::clamp(eq.GetElementNum(false), 0, 6))) {
+      io.I16(at + kEventFunctionAt, item.function);
+      io.I16(at + kEventElementAt, item.element);
+      io.I32(at + kEventOrderAt, item.order - 1);
+    } else {
+      groups::LogSkipped(cls, "SaveSetup",
+                         groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                            QStringLiteral("Event%1ConditionItem").arg(e + 1),
+                                            QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order)));
+    }
+  }
+  // A limit's comparison (OFF, EQ, NEQ, GR, GEQ, LESS, LEQ) and value, as
+  // the limit command takes them.
+  for (std::size_t l = 0; l < 2; ++l) {
+    blockfield::I16(io, cls, at + kEventOperandAt + 2 * l, ev.ConditionOperand[l], "EventOperand", {0, 6});
+    blockfield::F64(io, cls, at + kEventLimitAt + 8 * l, ev.ConditionLimit[l], "EventLimit", kEventLimits);
+  }
+  if constexpr (IO::kReading) {
+    for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
+      ev.ConditionLogic[k] = CodeToLogic(io.Word16(at + kEventLogicAt + 2 * k));
+    for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + kEventEventsAt + 2 * k, ev.ConditionEvent[k]);
+  } else {
+    // The combination goes in only when every event the instrument reads
+    // (the first, and one after each AND or OR) is one of the eight, as
+    // the condition command takes them; else none of it.
+    const auto isEvent = [](int v) { return v >= 0 && v < records::EventsRecord::kEventCount; };
+    bool readable = isEvent(ev.ConditionEvent[0]);
+    for (std::size_t k = 0; readable && k < ev.ConditionLogic.size(); ++k) {
+      const int code = LogicToCode(ev.ConditionLogic[k]);
+      if (code != 1 && code != 2) break;
+      readable = isEvent(ev.ConditionEvent[k + 1]);
+    }
+    if (readable) {
+      for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
+        io.I16(at + kEventLogicAt + 2 * k, LogicToCode(ev.ConditionLogic[k]));
+      // The operands past the end are not read; none carries a number
+      // that is no event.
+      for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k)
+        if (isEvent(ev.ConditionEvent[k])) io.I16(at + kEventEventsAt + 2 * k, ev.ConditionEvent[k]);
+    } else {
+      groups::LogSkipped(cls, "SaveSetup",
+                         groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
+                                            QStringLiteral("Event%1ConditionEvent").arg(e + 1),
+                                            QString::number(ev.ConditionEvent[0])));
+    }
+  }
+  blockfield::I16(io, cls, at + kEventInverseAt, ev.ConditionInverse, "ConditionInverse", blockfield::kSwitch);
+  io.Text(at + kEventStringAt, 72, ev.ConditionString);
+  if constexpr (IO::kReading)
+    if (ev.ConditionString.isEmpty()) ev.ConditionString = QStringLiteral("No Expression");
+}
+
 }  // namespace
 
 void CMeasureCalc::EquipmentToFile(CEquipment&, const QString& file, const QString& section, CIniFileMap* map) {
@@ -199,28 +300,7 @@ int CMeasureCalc::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> b
   for (std::size_t k = 0; k < 2; ++k) PcParam[k] = static_cast<std::int32_t>(io.Word32(kPcParamAt + 4 * k)) / 10000.0;
   Sampling = LiveSampling(SavedSampling, io.Word16(kRateAutoAt) != 0);
 
-  for (std::size_t e = 0; e < Events.size(); ++e) {
-    records::MeasureEvent& ev = Events[e];
-    const std::size_t at = kEventAt + kEventStride * e;
-    io.I16(at, ev.State);
-    io.I16(at + 0x02, ev.ConditionType);
-    io.Text(at + 0x04, 10, ev.Name);
-    io.Text(at + 0x0E, 10, ev.Tlabel);
-    io.Text(at + 0x18, 10, ev.Flabel);
-    io.I16(at + 0x24, ev.ConditionItem.function);
-    io.I16(at + 0x26, ev.ConditionItem.element);
-    ev.ConditionItem.order = static_cast<std::int32_t>(io.Word32(at + 0x28)) + 1;
-    io.I16(at + 0x2C, ev.ConditionOperand[0]);
-    io.I16(at + 0x2E, ev.ConditionOperand[1]);
-    io.F64(at + 0x30, ev.ConditionLimit[0]);
-    io.F64(at + 0x38, ev.ConditionLimit[1]);
-    for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
-      ev.ConditionLogic[k] = CodeToLogic(io.Word16(at + 0x40 + 2 * k));
-    for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
-    io.I16(at + 0x60, ev.ConditionInverse);
-    io.Text(at + 0x64, 72, ev.ConditionString);
-    if (ev.ConditionString.isEmpty()) ev.ConditionString = QStringLiteral("No Expression");
-  }
+  for (std::size_t e = 0; e < Events.size(); ++e) EventBlockFields(io, eq, 0, *this, e);
   return 0;
 }
 
@@ -258,73 +338,7 @@ int CMeasureCalc::SaveSetup(CEquipment& eq, int id, std::span<std::uint8_t> bloc
         io.I32(kPcParamAt + 4 * k, ScaledParam(PcParam[k]));
     }
 
-    for (std::size_t e = 0; e < Events.size(); ++e) {
-      const records::MeasureEvent& ev = Events[e];
-      const std::size_t at = kEventAt + kEventStride * e;
-      if (blockfield::Takes(CMeasureCalc::kClassName, "EventState", ev.State, blockfield::kSwitch)) io.I16(at, ev.State);
-      if (blockfield::Takes(CMeasureCalc::kClassName, "EventType", ev.ConditionType, blockfield::kSwitch))
-        io.I16(at + 0x02, ev.ConditionType);
-      io.Text(at + 0x04, 10, ev.Name);
-      io.Text(at + 0x0E, 10, ev.Tlabel);
-      io.Text(at + 0x18, 10, ev.Flabel);
-      // The item goes in only as the item command takes it (a function of
-      // the instrument's list, an element and order it has); -1 names none,
-      // which the block holds as function 0.
-      const models::ItemCode& item = ev.ConditionItem;
-      QString itemText;
-      const auto itemCommand = [&] {
-        itemText = records::measurecalc::rows::kEventItem.command(c, *this, static_cast<int>(e) + 1);
-      };
-      if (item.function == -1) {
-        io.I16(at + 0x24, 0);
-        io.I16(at + 0x26, 0);
-        io.I32(at + 0x28, -1);
-      } else if (item.function >= 0 && blockfield::CommandTakes(CMeasureCalc::kClassName, itemCommand) &&
-                 BlockItemNamed(item, itemText, std::clamp(eq.GetElementNum(false), 0, 6))) {
-        io.I16(at + 0x24, item.function);
-        io.I16(at + 0x26, item.element);
-        io.I32(at + 0x28, item.order - 1);
-      } else {
-        groups::LogSkipped(CMeasureCalc::kClassName, "SaveSetup",
-                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
-                                              QStringLiteral("Event%1ConditionItem").arg(e + 1),
-                                              QStringLiteral("%1,%2,%3").arg(item.function).arg(item.element).arg(item.order)));
-      }
-      // A limit's comparison (OFF, EQ, NEQ, GR, GEQ, LESS, LEQ) and value,
-      // as the limit command takes them.
-      for (std::size_t l = 0; l < 2; ++l) {
-        if (blockfield::Takes(CMeasureCalc::kClassName, "EventOperand", ev.ConditionOperand[l], {0, 6}))
-          io.I16(at + 0x2C + 2 * l, ev.ConditionOperand[l]);
-        if (blockfield::Takes(CMeasureCalc::kClassName, "EventLimit", ev.ConditionLimit[l], kEventLimits))
-          io.F64(at + 0x30 + 8 * l, ev.ConditionLimit[l]);
-      }
-      // The combination goes in only when every event the instrument reads
-      // (the first, and one after each AND or OR) is one of the eight, as
-      // the condition command takes them; else none of it.
-      const auto isEvent = [](int v) { return v >= 0 && v < records::EventsRecord::kEventCount; };
-      bool readable = isEvent(ev.ConditionEvent[0]);
-      for (std::size_t k = 0; readable && k < ev.ConditionLogic.size(); ++k) {
-        const int code = LogicToCode(ev.ConditionLogic[k]);
-        if (code != 1 && code != 2) break;
-        readable = isEvent(ev.ConditionEvent[k + 1]);
-      }
-      if (readable) {
-        for (std::size_t k = 0; k < ev.ConditionLogic.size(); ++k)
-          io.I16(at + 0x40 + 2 * k, LogicToCode(ev.ConditionLogic[k]));
-        // The operands past the end are not read; none carries a number
-        // that is no event.
-        for (std::size_t k = 0; k < ev.ConditionEvent.size(); ++k)
-          if (isEvent(ev.ConditionEvent[k])) io.I16(at + 0x50 + 2 * k, ev.ConditionEvent[k]);
-      } else {
-        groups::LogSkipped(CMeasureCalc::kClassName, "SaveSetup",
-                           groups::ValueError(QStringLiteral("SaveSetup::Parameter Error"),
-                                              QStringLiteral("Event%1ConditionEvent").arg(e + 1),
-                                              QString::number(ev.ConditionEvent[0])));
-      }
-      if (blockfield::Takes(CMeasureCalc::kClassName, "ConditionInverse", ev.ConditionInverse, blockfield::kSwitch))
-        io.I16(at + 0x60, ev.ConditionInverse);
-      io.Text(at + 0x64, 72, ev.ConditionString);
-    }
+    for (std::size_t e = 0; e < Events.size(); ++e) EventBlockFields(io, eq, id, *this, e);
   });
 }
 

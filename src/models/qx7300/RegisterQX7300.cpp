@@ -103,6 +103,7 @@ ModelAbilities Abilities(int kind) {
                  .lineCommitOnLeave = true,
                  .commonColumn = false},
       .display = {.areas = false,
+                  .treeRows = true,
                   .waveTrigger = true},
       .sync = {.detailOnPanel = er,
                .detailInTree = er,

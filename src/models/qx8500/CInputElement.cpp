@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/InputElementRows.h"
 #include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx8500/CEqQX8500.h"
@@ -83,18 +84,18 @@ const Setting<CInputElement> kTerminal{
     .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
     .index = kElement,
     .setError = " Error"};
-const Setting<CInputElement> kModule{
-    .queryName = "QueryModule",
-    .query = ":INP:MODU? %d",
-    .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
-    .index = kElement};
-const Setting<CInputElement> kLineFilter{.queryName = "QueryLineFilter",
-                                         .setName = "SetLineFilter",
-                                         .query = ":INP:FILT:LINE:ELEM%d?",
-                                         .set = ":INP:FILT:LINE:ELEM%d %s",
-                                         .fields = {groups::ChoiceField<CInputElement>(
-                                             groups::Member<&CInputElement::LineFilter>, kLineFilters, "LineFilter")},
-                                         .index = kElement};
+// The rows the QX600 family shares.
+const models::InputElementRows<CInputElement> kShared =
+    models::SharedInputElementRows<CInputElement>(kElement, kLineFilters, false);
+const Setting<CInputElement>& kModule = kShared.module;
+const Setting<CInputElement>& kLineFilter = kShared.lineFilter;
+const Setting<CInputElement>& kVoltageRangeAuto = kShared.voltageRangeAuto;
+const Setting<CInputElement>& kCurrentRangeAuto = kShared.currentRangeAuto;
+const Setting<CInputElement>& kScalingRow = kShared.scaling;
+const Setting<CInputElement>& kPtRatio = kShared.ptRatio;
+const Setting<CInputElement>& kCtRatio = kShared.ctRatio;
+const Setting<CInputElement>& kScalingFactor = kShared.scalingFactor;
+const Setting<CInputElement>& kSensorRatio = kShared.sensorRatio;
 const Setting<CInputElement> kFreqFilter{
     .queryName = "QueryFreqFilter",
     .setName = "SetFreqFilter",
@@ -109,22 +110,6 @@ const Setting<CInputElement> kZeroCrossFilter{
     .query = ":INP:FILT:ZCR:ELEM%d?",
     .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross)},
     .index = kElement};
-const Setting<CInputElement> kVoltageRangeAuto{
-    .queryName = "QueryVoltageRangeAuto",
-    .setName = "SetVoltageRangeAuto",
-    .query = ":INP:VOLT:AUTO:ELEM%d?",
-    .set = ":INP:VOLT:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::VoltageRangeAuto>)},
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::VoltageRangeAuto, groups::Around::Trimmed>};
-const Setting<CInputElement> kCurrentRangeAuto{
-    .queryName = "QueryCurrentRangeAuto",
-    .setName = "SetCurrentRangeAuto",
-    .query = ":INP:CURR:AUTO:ELEM%d?",
-    .set = ":INP:CURR:AUTO:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::CurrentRangeAuto>)},
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::CurrentRangeAuto, groups::Around::Trimmed>};
 void ReadVoltageBack(const Ctx& c, CInputElement& r, int index);
 void ReadCurrentBack(const Ctx& c, CInputElement& r, int index);
 const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
@@ -155,48 +140,6 @@ const Setting<CInputElement> kVoltageMode{
     .set = ":INP:VOLT:MODE:ELEM%d %s",
     .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::VoltageMode>, kModes, "VoltageMode")},
     .index = kElement};
-const Setting<CInputElement> kScalingRow{
-    .queryName = "QueryScaling",
-    .setName = "SetScaling",
-    .query = ":INP:SCAL:STAT:ELEM%d?",
-    .set = ":INP:SCAL:STAT:ELEM%d %d",
-    .fields = {groups::SwitchField<CInputElement>(groups::Member<&CInputElement::Scaling>)},
-    .index = kElement};
-const Setting<CInputElement> kPtRatio{
-    .queryName = "QueryPtRatio",
-    .setName = "SetPtRatio",
-    .query = ":INP:SCAL:PT:ELEM%d?",
-    .set = ":INP:SCAL:PT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::PtRatio>, "PtRatio"),
-                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kCtRatio{
-    .queryName = "QueryCtRatio",
-    .setName = "SetCtRatio",
-    .query = ":INP:SCAL:CT:ELEM%d?",
-    .set = ":INP:SCAL:CT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CInputElement>(groups::Member<&CInputElement::CtRatio>, "CtRatio"),
-                                   models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kScalingFactor{
-    .queryName = "QueryScalingFactor",
-    .setName = "SetScalingFactor",
-    .query = ":INP:SCAL:SFAC:ELEM%d?",
-    .set = ":INP:SCAL:SFAC:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(
-        groups::RealField<CInputElement>(groups::Member<&CInputElement::ScalingFactor>, "ScalingFactor"),
-        models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement};
-const Setting<CInputElement> kSensorRatio{
-    .queryName = "QueryCurrentSensorRatio",
-    .setName = "SetCurrentSensorRatio",
-    .query = ":INP:CURR:SRAT:ELEM%d?",
-    .set = ":INP:CURR:SRAT:ELEM%d %.4f",
-    .fields = {groups::LimitedSend(
-        groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
-        models::limits::kRatioLow, models::limits::kRatioHigh)},
-    .index = kElement,
-    .sendName = "SetScaling"};
 const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",
                                           .setName = "SetSynchronize",
                                           .query = ":INP:SYNC:ELEM%d?",

@@ -79,6 +79,7 @@ constexpr ModelAbilities kAbilities = {
                .lineCommitOnLeave = false,
                .commonColumn = false},
     .display = {.areas = true,
+                .treeRows = true,
                 .waveTrigger = false},
     .sync = {.detailOnPanel = true,
              .detailInTree = false,

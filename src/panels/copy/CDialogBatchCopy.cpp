@@ -24,7 +24,7 @@
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKindTable.h"
-#include "panels/host/CDetailParameterMain.h"
+#include "panels/base/PanelHost.h"
 
 // ---- The model tables ---------------------------------------------------------------
 
@@ -346,7 +346,7 @@ void CDialogBatchCopy::OnExecute() {
   job->sourceLabel = GetDlgItemText(kSourceLabel);
   job->groups = batchcopy::Groups(modelKind_);
   job->dialog = GetSafeHwnd();
-  if (CDetailParameterMain* host = GetDetailParameterMain()) job->host = host->GetSafeHwnd();
+  if (PanelHost* host = CurrentPanelHost()) job->host = host->HostWindow().GetSafeHwnd();
   if (destination_ != 0) {
     job->destinations.push_back({destination_ - 1, 0, GetDlgItemText(kDestLabel1)});
   } else {

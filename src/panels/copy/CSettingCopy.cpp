@@ -12,7 +12,7 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "panels/copy/CDialogBatchCopy.h"
-#include "panels/host/CDetailParameterMain.h"
+#include "panels/kit/PanelKit.h"
 #include "panels/selectors/CSettingTarget.h"
 
 namespace {
@@ -84,7 +84,7 @@ void CSettingCopy::CreateButtons() {
     EquipmentEntry e;
     if (cfg->GetEquipmentEntry(app.SettingEquipment(), e) && e.Equipment) iconModel = e.EqID;
   }
-  equipmentCount = std::clamp(CDetailParameterMain::GetEquipmentCount(), 0, kBands);
+  equipmentCount = std::clamp(static_cast<int>(panelkit::InstrumentIndexes().size()), 0, kBands);
   pageWidth = 0;
   pageHeight = 0;
   selected = 0;
@@ -221,8 +221,4 @@ void CSettingCopy::OnTimer(fw::UINT_PTR id) {
     return;
   }
   CSettingBarChild::OnTimer(id);
-}
-
-void RegisterSettingCopy() {
-  CDetailParameterMain::SetTabPageFactory(3, [] { return std::make_unique<CSettingCopy>(); });
 }

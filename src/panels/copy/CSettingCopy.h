@@ -80,6 +80,3 @@ class CSettingCopy : public CSettingBarChild, public ISettingCopyPage {
   fw::Button checkBox_;
   int pendingCommand_ = 0;
 };
-
-// Registers the copy page as the tab strip's fourth page.
-void RegisterSettingCopy();

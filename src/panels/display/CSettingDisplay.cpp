@@ -17,8 +17,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/display/CSettingDisplayTree.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "instrument/SettingRecords.h"
 #include "panels/display/CSettingDisplayPages.h"
 #include "panels/display/CSettingDisplayShared.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 

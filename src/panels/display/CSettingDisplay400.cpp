@@ -8,11 +8,11 @@
 #include "framework/ui/DataExchange.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

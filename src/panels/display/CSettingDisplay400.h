@@ -7,7 +7,7 @@
 
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 
 // The display panel of the QX410 family (template 1613, setting key 21):

@@ -17,7 +17,7 @@
 #include "instrument/ModelAbilities.h"
 #include "panels/display/CSettingDisplayShared.h"
 #include "panels/display/CSettingDisplayTree.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
 

@@ -9,7 +9,7 @@
 #include "controls/FilteredEdits.h"
 #include "framework/ui/Dialog.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 
 class CEquipment;
 

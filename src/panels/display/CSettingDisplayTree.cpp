@@ -6,10 +6,10 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace displaytree {
 
@@ -155,19 +155,15 @@ int WritePage(DisplayRecordRefs r, int page, int equipment, int area, int field,
   }
 }
 
-const std::vector<TreeRow>& RowList(int functionTableIndex) {
-  switch (functionTableIndex) {
-    case 0:
-    case 1:
-    case 2: return kListA;
-    case 4: return kListB;
-    default: return kNoRows;
-  }
+const std::vector<TreeRow>& RowList(bool treeRows, bool twoAreas) {
+  if (!treeRows) return kNoRows;
+  return twoAreas ? kListB : kListA;
 }
 
 const std::vector<TreeRow>& RowsOf(int equipment) {
-  CEquipment* model = panelkit::EquipmentAt(equipment);
-  return model ? RowList(model->GetFunctionTableIndex()) : kNoRows;
+  if (!panelkit::EquipmentAt(equipment)) return kNoRows;
+  const DisplayAbilities& display = AbilitiesOf(panelkit::ModelKindAt(equipment)).display;
+  return RowList(display.treeRows, display.areas);
 }
 
 bool FieldOfItem(int item, ItemField* out) {

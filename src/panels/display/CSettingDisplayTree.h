@@ -21,8 +21,9 @@ struct TreeRow {
   int parent = -1;
 };
 
-// The row list of a function table index (empty for a model without one).
-const std::vector<TreeRow>& RowList(int functionTableIndex);
+// The row list of a model that has display rows in the tree (one area's or
+// both areas'); empty for a model without.
+const std::vector<TreeRow>& RowList(bool treeRows, bool twoAreas);
 // The row list of an instrument's model (empty without an instrument).
 const std::vector<TreeRow>& RowsOf(int equipment);
 

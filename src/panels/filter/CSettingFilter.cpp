@@ -18,10 +18,10 @@
 #include "instrument/ModelKinds.h"
 #include "panels/filter/CSettingFilterChecks.h"
 #include "panels/filter/CSettingFilterDetailDlg.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/selectors/CSettingTarget.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "controls/CComboBoxEdit.h"
 #include "instrument/SettingRecords.h"
 #include "panels/filter/FilterDetailOwner.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"

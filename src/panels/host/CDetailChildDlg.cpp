@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "framework/Messages.h"
-#include "panels/host/PanelHost.h"
+#include "panels/base/PanelHost.h"
 
 CDetailChildDlg::CDetailChildDlg(int templateId, int place) : fw::Dialog(templateId, nullptr), place_(place) {}
 

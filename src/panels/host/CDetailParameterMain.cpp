@@ -30,7 +30,7 @@
 #include "panels/tree/CParameterTreeView.h"
 #include "panels/tree/CSettingDetailList.h"
 #include "panels/tree/ColumnChoices.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "controls/CMFCTabCtrlEx.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/Static.h"
-#include "panels/host/CSettingBase.h"
-#include "panels/host/PanelHost.h"
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/CSettingBase.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingDialogTable.h"
 #include "panels/selectors/CSettingView.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 class CDetailChildDlg;
 class CDetailFavorite;
@@ -36,18 +36,6 @@ struct PanelEntry {
   int place = kPlaceSetting;
   bool expanded = true;
   CSettingBase::NotifyCallback notify = nullptr;
-};
-
-// The calculator of user-defined expressions as the host sees it (the
-// user-defined function panel creates it and hands it over).
-class SettingCalculator {
- public:
-  virtual ~SettingCalculator() = default;
-  virtual bool IsVisible() const = 0;
-  virtual bool IsModified() const = 0;
-  // Clears the modified flag and disables the apply button.
-  virtual void DiscardEdits() = 0;
-  virtual void SetExpression(int row, const QString& expression) = 0;
 };
 
 // The setting window: one dialog (template 398) in the setting control bar
@@ -82,6 +70,7 @@ class CDetailParameterMain : public fw::Dialog,
   static int GetEquipmentCount();
   static int GetMaxElementCount();
   bool IsAllTarget() const override;
+  fw::Wnd& HostWindow() override { return *this; }
   // The target instrument index (0..3) and element number of the selected
   // target button (none or all: 0 and 1).
   int TargetEquipment() const;
@@ -99,7 +88,7 @@ class CDetailParameterMain : public fw::Dialog,
   bool IsFavoriteDialog(CSettingBase* panel);
   int ShowSettingDialog(CSettingBase* panel, int mode, bool keepScroll, bool post) override;
   void ShowAllSettingDialogs(bool expand, bool relayout) override;
-  void RegenerateSettingDialog(CSettingBase* panel, int ignored, int newHeight);
+  void RegenerateSettingDialog(CSettingBase* panel, int ignored, int newHeight) override;
   void FavoriteSettingDialog(CSettingBase* panel, bool on, int settingKey, bool relayout) override;
   void ScrollToNeighbour(CSettingBase* panel, int place, bool next) override;
   int DisplayDialog(int place, bool ignoreScroll) override;
@@ -117,9 +106,9 @@ class CDetailParameterMain : public fw::Dialog,
                                 bool updateTree, bool highlight) override;
 
   // ---- Calculator ----
-  void SetCalculator(std::unique_ptr<SettingCalculator> calc) { calc_ = std::move(calc); }
-  SettingCalculator* Calculator() const { return calc_.get(); }
-  void ShowCalc(int row, const QString& expression);
+  void SetCalculator(std::unique_ptr<SettingCalculator> calc) override { calc_ = std::move(calc); }
+  SettingCalculator* Calculator() const override { return calc_.get(); }
+  void ShowCalc(int row, const QString& expression) override;
   bool CheckCalcEditing() override;
   void CloseCalc() override;
 

@@ -1,5 +1,7 @@
 #include "panels/host/PanelTemplates.h"
 
+#include <memory>
+
 #include "framework/UiConstants.h"
 #include "framework/ui/DialogTemplate.h"
 #include "panels/copy/CSettingCopy.h"
@@ -81,7 +83,8 @@ void RegisterPanelDialogTemplates() {
   RegisterSettingDisplay();
   RegisterSettingDisplay400();
   RegisterSettingDAOutput();
-  RegisterSettingCopy();
+  // The copy page is the tab strip's fourth page.
+  CDetailParameterMain::SetTabPageFactory(3, [] { return std::make_unique<CSettingCopy>(); });
   RegisterSettingMotor();
   RegisterSettingMotorAux();
 }

@@ -22,8 +22,8 @@ class QWidget;
 
 #include "framework/UiConstants.h"
 #include "instrument/ParamItem.h"
-#include "panels/host/CSettingBase.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/CSettingBase.h"
+#include "panels/base/ParameterTree.h"
 
 class CEquipment;
 namespace fw {

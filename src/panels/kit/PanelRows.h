@@ -27,7 +27,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/CommLock.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace panelkit {
 

@@ -16,8 +16,8 @@
 #include "framework/ui/ListCtrl.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/motor/CMtrDetailDlg2.h"
 #include "panels/motor/MotorParamText.h"
 

@@ -13,8 +13,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "instrument/CEquipment.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/motor/CMtrDetailDlg2.h"
 

@@ -9,7 +9,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/Static.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/motor/MotorAuxItemTable.h"

@@ -20,8 +20,8 @@
 #include "instrument/EquipmentEntry.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/range/CRangeConfigurationEx.h"
 #include "panels/range/CSettingRangeShared.h"
 

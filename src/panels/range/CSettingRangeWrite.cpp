@@ -13,7 +13,7 @@
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
 #include "models/common/NumericText.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
 

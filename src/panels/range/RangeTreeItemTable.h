@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panels/kit/PanelKit.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace rangetree {
 

@@ -14,7 +14,7 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Menu.h"
-#include "panels/host/CDetailParameterMain.h"
+#include "panels/base/PanelHost.h"
 
 // The client of the calculator: op 0 asks for the row's current
 // expression, op 1 hands a new expression for the row.

@@ -8,7 +8,7 @@
 #include "controls/CWiringPattern.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelRows.h"
 #include "panels/settings/CSettingDeltaWiring.h"

@@ -7,7 +7,7 @@
 
 #include "controls/CListCtrlEx.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/CListCtrlRadio.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"

@@ -13,8 +13,8 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelRows.h"
 
 namespace {

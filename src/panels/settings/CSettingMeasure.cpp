@@ -10,8 +10,8 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "measurement/NumberText.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 
 namespace {
 

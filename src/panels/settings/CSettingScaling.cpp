@@ -15,11 +15,11 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
 #include "measurement/NumberText.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

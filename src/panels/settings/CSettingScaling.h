@@ -8,7 +8,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"

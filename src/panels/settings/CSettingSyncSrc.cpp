@@ -11,9 +11,9 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/host/CDetailParameterMain.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ void CSettingSyncSrc::LayoutControls(int mode) {
   const int wanted = mode == 1 ? frameHeight_ : frameHeight_ - detailHeight_;
   if (height == wanted) return;
   const int newHeight = panelkit::ShrinkFrame(*this, frame_, height - wanted);
-  if (CDetailParameterMain* host = GetDetailParameterMain()) host->RegenerateSettingDialog(this, 0, newHeight);
+  if (PanelHost* host = CurrentPanelHost()) host->RegenerateSettingDialog(this, 0, newHeight);
 }
 
 void CSettingSyncSrc::UpdateCaptions() {

@@ -11,11 +11,11 @@
 #include "framework/ui/ImageList.h"
 #include "framework/ui/Static.h"
 #include "instrument/CEquipment.h"
-#include "panels/host/CDetailParameterMain.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/settings/CCalculatorCtrlDlg.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 // The header's check box over the list's first column: our bitmap 363
 // (image 0 unchecked, image 1 checked). A click asks the panel to switch
@@ -271,7 +271,7 @@ int CSettingUDef::CheckData(int fieldKind, const QString& newText, int functionI
       if (!model) return panelkit::kCheckUnchanged;
       if (!model->CheckUserFunction(functionIndex, newText)) {
         if (showMessage) {
-          GetDetailParameterMain()->CloseCalc();
+          CurrentPanelHost()->CloseCalc();
           ShowMessageBoxById(2015, fw::MB_ICONWARNING | fw::MB_TOPMOST);
         }
         return panelkit::kCheckRefused;
@@ -486,14 +486,14 @@ void CSettingUDef::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
   list_.editKind = 0;
   const int field = FieldOfColumn(column);
   if (field == 2) {
-    auto* calc = dynamic_cast<CCalculatorCtrlDlg*>(GetDetailParameterMain()->Calculator());
+    auto* calc = dynamic_cast<CCalculatorCtrlDlg*>(CurrentPanelHost()->Calculator());
     if (!calc || !calc->IsVisible()) {
       OpenCalculator();
     } else if (HasField(record_.Available, 2)) {
       list_.editColumns = 1u << column;
       list_.textLimit = expressionLimit_;
     }
-    GetDetailParameterMain()->ShowCalc(row, list_.GetItemText(row, 1));
+    CurrentPanelHost()->ShowCalc(row, list_.GetItemText(row, 1));
   } else if ((field == 3 || field == 4) && HasField(record_.Available, field)) {
     list_.editColumns = 1u << column;
     list_.textLimit = kNameLimit;
@@ -538,7 +538,7 @@ void CSettingUDef::OnStateClicked(int row) {
 // ---- The calculator ----
 
 void CSettingUDef::OpenCalculator() {
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   const int target = panelkit::CurrentTarget().equipment;
   s_calculatorClient = this;
   auto* calc = dynamic_cast<CCalculatorCtrlDlg*>(host->Calculator());
@@ -549,8 +549,8 @@ void CSettingUDef::OpenCalculator() {
     return;
   }
   if (calc) host->CloseCalc();
-  auto made = std::make_unique<CCalculatorCtrlDlg>(target, host->GetSafeHwnd() ? host : nullptr);
-  if (!made->Create(CCalculatorCtrlDlg::kTemplateId, host->GetSafeHwnd() ? host : nullptr)) return;
+  auto made = std::make_unique<CCalculatorCtrlDlg>(target, host->HostWindow().GetSafeHwnd() ? &host->HostWindow() : nullptr);
+  if (!made->Create(CCalculatorCtrlDlg::kTemplateId, host->HostWindow().GetSafeHwnd() ? &host->HostWindow() : nullptr)) return;
   made->ShowWindow(fw::SW_SHOW);
   made->SetClientCallback(&CSettingUDef::CalculatorCallback);
   made->SetMode(0);
@@ -607,7 +607,7 @@ int CSettingUDef::GetControlEditMode(int equipment, int element, int, int itemId
       mode->textLimit = expressionLimit_;
       if (element == 0) {
         OpenCalculator();
-        GetDetailParameterMain()->ShowCalc(k, list_.GetItemText(k, 1));
+        CurrentPanelHost()->ShowCalc(k, list_.GetItemText(k, 1));
       }
       return mode->kind;
     default: return 0;

@@ -11,9 +11,9 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKinds.h"
-#include "panels/host/CDetailParameterMain.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelRows.h"
 #include "views/CTriggerSettingsDlg.h"
 
@@ -445,7 +445,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
   const int kind = panelkit::ModelKindAt(target);
-  CDetailParameterMain* host = GetDetailParameterMain();
+  PanelHost* host = CurrentPanelHost();
   if (UpdateOf(kind).ownPanel) {
     if (laidOut_) return;
     // The panel ends 10 pixels below its frame; the lower block stays hidden.

@@ -9,7 +9,7 @@
 #include "base/HandedConnectWork.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"

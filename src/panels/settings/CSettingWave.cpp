@@ -10,9 +10,9 @@
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/host/CDetailParameterMain.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
 
 namespace {
@@ -420,7 +420,7 @@ void CSettingWave::AdjustLayout() {
   const int height = panelkit::ShrinkFrame(*this, frame_, shrink);
   fw::RECT mine;
   GetWindowRect(&mine);
-  GetDetailParameterMain()->RegenerateSettingDialog(this, mine.right - mine.left, height);
+  CurrentPanelHost()->RegenerateSettingDialog(this, mine.right - mine.left, height);
 }
 
 void CSettingWave::UpdateCaptions() {

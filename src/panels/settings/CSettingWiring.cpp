@@ -16,12 +16,12 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/ModelAbilities.h"
-#include "panels/host/SettingDialogTable.h"
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingDialogTable.h"
+#include "panels/base/SettingKey.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/kit/PanelRows.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

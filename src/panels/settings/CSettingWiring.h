@@ -9,7 +9,7 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/DialogTemplate.h"
 #include "instrument/SettingRecords.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelInstances.h"
 
 // The wiring panel (template 408, setting key 0): per sigma group (A, B, C)

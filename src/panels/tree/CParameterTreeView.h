@@ -14,7 +14,7 @@
 #include "framework/ui/ImageList.h"
 #include "instrument/EquipmentEntry.h"
 #include "panels/kit/PanelKit.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 // CParameterTreeView: the setting mode's tree of every setting of every
 // connected instrument. Column 0 holds the labels; then each instrument, in

@@ -1,4 +1,4 @@
-#include "panels/host/PanelHost.h"
+#include "panels/base/PanelHost.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 
 #include <QGuiApplication>
 
@@ -13,9 +13,9 @@
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/GdiObjects.h"
-#include "panels/host/PanelHost.h"
-#include "panels/host/SettingKey.h"
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/PanelHost.h"
+#include "panels/base/SettingKey.h"
+#include "panels/base/ParameterTree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "panels/host/SettingDialogTable.h"
+#include "panels/base/SettingDialogTable.h"
 
 #include <map>
 #include <mutex>

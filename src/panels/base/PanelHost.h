@@ -6,9 +6,27 @@
 // answers it; the panel base and the kit stand below the host and know it by
 // this interface only, so either builds and is understood without the host.
 
+#include <QString>
+
+#include <memory>
 #include <vector>
 
 class CSettingBase;
+namespace fw {
+class Wnd;
+}
+
+// The calculator of user-defined expressions as the host sees it (the
+// user-defined function panel creates it and hands it over).
+class SettingCalculator {
+ public:
+  virtual ~SettingCalculator() = default;
+  virtual bool IsVisible() const = 0;
+  virtual bool IsModified() const = 0;
+  // Clears the modified flag and disables the apply button.
+  virtual void DiscardEdits() = 0;
+  virtual void SetExpression(int row, const QString& expression) = 0;
+};
 
 class PanelHost {
  public:
@@ -16,6 +34,9 @@ class PanelHost {
 
   // The target selector's all-instruments button is chosen.
   virtual bool IsAllTarget() const = 0;
+  // The host's own window (its handle null while it has none): the parent
+  // of the dialogs a panel opens for it.
+  virtual fw::Wnd& HostWindow() = 0;
 
   // ---- The panel set ----
   // The panel of a setting key on a page (0 favourites, 1 setting), or null.
@@ -38,6 +59,17 @@ class PanelHost {
   // After a page scrolled by the wheel: the panels that draw their own
   // lists repaint.
   virtual void RepaintOwnDrawnPanels() = 0;
+  // A panel whose height changed (newHeight) takes its new size on the
+  // page, and the page restacks.
+  virtual void RegenerateSettingDialog(CSettingBase* panel, int ignored, int newHeight) = 0;
+
+  // ---- The calculator of user-defined expressions ----
+  // The one the host holds, or null; the host takes a new one over.
+  virtual SettingCalculator* Calculator() const = 0;
+  virtual void SetCalculator(std::unique_ptr<SettingCalculator> calc) = 0;
+  // Shows the calculator on an expression row; closes it.
+  virtual void ShowCalc(int row, const QString& expression) = 0;
+  virtual void CloseCalc() = 0;
 
   // ---- Synchronisation ----
   virtual int SyncSettingDialog(CSettingBase* sender, int settingKey, int a, int b, int c, int d, bool updateTree,

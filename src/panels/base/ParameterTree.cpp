@@ -1,4 +1,4 @@
-#include "panels/tree/ParameterTree.h"
+#include "panels/base/ParameterTree.h"
 
 #include <atomic>
 

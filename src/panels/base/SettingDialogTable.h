@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "panels/host/SettingKey.h"
+#include "panels/base/SettingKey.h"
 
 class CEquipment;
 class CSettingBase;
