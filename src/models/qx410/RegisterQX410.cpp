@@ -249,11 +249,13 @@ void RegisterQX410Tables() {
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, models::BaseNumericTree());
   // The family's manuals in the help menu, a pop-up of their own.
-  RegisterEquipmentManuals({"QX400E", 4,
+  RegisterEquipmentManuals({"QX400E",
+                            4,
                             {
-       {33109, "&Getting Started Guide", 876, "QX400E_Getting Started Guide.pdf"},
-       {33110, "&User's Manual", 871, "QX400E_Users Manual.pdf"},
-       {33111, "&Communication Interface", 873, "QX400E_Communication Interface.pdf"}}});
+                                {33109, "&Getting Started Guide", 876, "QX400E_Getting Started Guide.pdf"},
+                                {33110, "&User's Manual", 871, "QX400E_Users Manual.pdf"},
+                                {33111, "&Communication Interface", 873, "QX400E_Communication Interface.pdf"},
+                            }});
   // The demo's models of the family, by the index a demo package stores.
   RegisterDemoModel(0, QX410);
   RegisterDemoModel(1, QX410HC);

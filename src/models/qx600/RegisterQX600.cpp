@@ -142,10 +142,12 @@ void RegisterQX600Tables() {
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx600::NumericItemTree());
   // The family's manuals in the help menu, a pop-up of their own.
-  RegisterEquipmentManuals({"QX600", 3,
+  RegisterEquipmentManuals({"QX600",
+                            3,
                             {
-       {33100, "&User's Manual", 871, "QX600_Users Manual.pdf"},
-       {33101, "&Communication Interface", 873, "QX600_Communication Interface.pdf"}}});
+                                {33100, "&User's Manual", 871, "QX600_Users Manual.pdf"},
+                                {33101, "&Communication Interface", 873, "QX600_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(4, modelkind::QX600);
 }

@@ -173,12 +173,14 @@ void RegisterQX7300Tables() {
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
   models::RegisterNumericTree(kFunctionTable, qx7300::NumericItemTree());
   // The family's manuals in the help menu, a pop-up of their own.
-  RegisterEquipmentManuals({"QX7300R", 2,
+  RegisterEquipmentManuals({"QX7300R",
+                            2,
                             {
-       {33102, "&Getting Started Guide", 876, "QX7300R_Getting Started Guide.pdf"},
-       {33103, "&User's Manual", 874, "QX7300R_Users Manual.pdf"},
-       {33104, "Users Manual-&Features Guide", 875, "QX7300R_Users Manual-Features Guide.pdf"},
-       {33105, "&Communication Interface", 873, "QX7300R_Communication Interface.pdf"}}});
+                                {33102, "&Getting Started Guide", 876, "QX7300R_Getting Started Guide.pdf"},
+                                {33103, "&User's Manual", 874, "QX7300R_Users Manual.pdf"},
+                                {33104, "Users Manual-&Features Guide", 875, "QX7300R_Users Manual-Features Guide.pdf"},
+                                {33105, "&Communication Interface", 873, "QX7300R_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(5, modelkind::QX7300);
 }

@@ -136,11 +136,13 @@ void RegisterQX8500Tables() {
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx8500::NumericItemTree());
   // The family's manuals in the help menu, a pop-up of their own.
-  RegisterEquipmentManuals({"QX8500E", 1,
+  RegisterEquipmentManuals({"QX8500E",
+                            1,
                             {
-       {33106, "&User's Manual", 871, "QX8500E_Users Manual.pdf"},
-       {33107, "&Expansion Function", 872, "QX8500E_Expansion Function.pdf"},
-       {33108, "&Communication Interface", 873, "QX8500E_Communication Interface.pdf"}}});
+                                {33106, "&User's Manual", 871, "QX8500E_Users Manual.pdf"},
+                                {33107, "&Expansion Function", 872, "QX8500E_Expansion Function.pdf"},
+                                {33108, "&Communication Interface", 873, "QX8500E_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(6, modelkind::QX8500);
 }

@@ -145,12 +145,14 @@ void RegisterQX9600Tables() {
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx9600::NumericItemTree());
   // The family's manuals in the help menu, a pop-up of their own.
-  RegisterEquipmentManuals({"QX9600", 0,
+  RegisterEquipmentManuals({"QX9600",
+                            0,
                             {
-       {33112, "&Getting Started Guide", 876, "QX9600_Getting Started Guide.pdf"},
-       {33113, "&User's Manual", 874, "QX9600_Users Manual.pdf"},
-       {33114, "Users Manual-&Features Guide", 875, "QX9600_Users Manual-Features Guide.pdf"},
-       {33115, "&Communication Interface", 873, "QX9600_Communication Interface.pdf"}}});
+                                {33112, "&Getting Started Guide", 876, "QX9600_Getting Started Guide.pdf"},
+                                {33113, "&User's Manual", 874, "QX9600_Users Manual.pdf"},
+                                {33114, "Users Manual-&Features Guide", 875, "QX9600_Users Manual-Features Guide.pdf"},
+                                {33115, "&Communication Interface", 873, "QX9600_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(8, CEqQX9600::kKind);
 }
