@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace systemsettings {
 namespace {
 
@@ -19,26 +22,8 @@ int readInt(const QString& section, const char* key, int def, const QString& fil
   return fw::GetPrivateProfileInt(section, QString::fromLatin1(key), def, file);
 }
 
-const char* const kWaveSections[WaveDataModelCount] = {"QX8500", "QX7300", "QX600", "QX410", "QX420", "QX9600"};
 const char* const kWaveKeys[WaveDataInterfaceCount] = {"GetWaveDataTimeUSB", "GetWaveDataTimeLAN",
                                                        "GetWaveDataTimeGPIB", "GetWaveDataTimeRS232"};
-
-const char* const kQX410Lists[WaveDataInterfaceCount] = {
-    "85,85,85,85,85,85,85,85,85,85", "80,80,80,80,80,80,80,80,80,80", "74,74,74,74,74,74,74,74,74,74",
-    "750,750,750,750,750,750,750,750,750,750"};
-
-const char* const kWaveDefaults[WaveDataModelCount][WaveDataInterfaceCount] = {
-    {"260,260,260,210,150,150,150,150,150,150,150", "260,260,260,200,120,120,120,120,120,120,120",
-     "160,160,130,110,95,95,95,95,95,95,95", "1300,1300,1300,1300,1300,1300,1400,1400,1400,1400,1400"},
-    {"30,35,55,65,65,65,65,65,65,30,30", "55,35,55,65,65,65,65,65,65,55,55", "55,35,55,65,65,65,65,65,65,55,55",
-     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"},
-    {"110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140",
-     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1400,1400"},
-    {kQX410Lists[0], kQX410Lists[1], kQX410Lists[2], kQX410Lists[3]},
-    {kQX410Lists[0], kQX410Lists[1], kQX410Lists[2], kQX410Lists[3]},
-    {"55,20,25,25,25,25,25,25,25,25,25", "55,20,25,25,25,25,25,25,25,25,25", "55,55,50,40,40,40,40,40,40,40,40",
-     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"},
-};
 
 }  // namespace
 
@@ -65,15 +50,23 @@ void ParseWaveDataTimes(const QString& list, int (&out)[kWaveDataElements]) {
   }
 }
 
-void LoadWaveDataTimes(SystemSettings& s, const QString& file) {
-  for (int m = 0; m < WaveDataModelCount; ++m) {
-    for (int w = 0; w < WaveDataInterfaceCount; ++w) {
-      QString text;
-      fw::GetPrivateProfileString(QString::fromLatin1(kWaveSections[m]), QString::fromLatin1(kWaveKeys[w]),
-                                  QString::fromLatin1(kWaveDefaults[m][w]), text, 260, file);
-      ParseWaveDataTimes(text, s.WaveDataTimes[m][w]);
-    }
+const WaveReadSection kGeneralWaveSection = {
+    "QX8500",
+    {"260,260,260,210,150,150,150,150,150,150,150", "260,260,260,200,120,120,120,120,120,120,120",
+     "160,160,130,110,95,95,95,95,95,95,95", "1300,1300,1300,1300,1300,1300,1400,1400,1400,1400,1400"}};
+
+WaveReadTimes ReadWaveDataTimes(const WaveReadSection* section, const QString& file) {
+  if (!section) section = &kGeneralWaveSection;
+  WaveReadTimes times{};
+  for (int w = 0; w < WaveDataInterfaceCount; ++w) {
+    QString text;
+    fw::GetPrivateProfileString(QString::fromLatin1(section->name), QString::fromLatin1(kWaveKeys[w]),
+                                QString::fromLatin1(section->defaults[w]), text, 260, file);
+    int parsed[kWaveDataElements];
+    ParseWaveDataTimes(text, parsed);
+    std::copy(std::begin(parsed), std::end(parsed), times[std::size_t(w)].begin());
   }
+  return times;
 }
 
 void SplitCalcConst(const QString& text, QString (&out)[kCalcConstCount]) {
@@ -104,8 +97,6 @@ void Read(SystemSettings& s, const QString& file) {
   s.MeasureWarningMessage = s.IsAdmin ? readInt(kSystem, "MeasureWarningMessage", 1, file) : 1;
   s.MeasureWarningMessageMask = s.IsAdmin ? readInt(kSystem, "MeasureWarningMessageMask", 3, file) : 3;
   s.GetWaveDataTime = readInt(kSystem, "GetWaveDataTime", 150, file);
-
-  LoadWaveDataTimes(s, file);
 
   s.DemoActive = s.StartDemo;
   s.SearchOption = s.StartDemo != 0 ? 3 : readInt(kSystem, "SearchOption", 0, file);

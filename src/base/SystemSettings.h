@@ -2,20 +2,10 @@
 
 #include <QString>
 
+#include <array>
+
 // The [SYSTEM] and [DEBUG] values of the application settings file that the
 // configuration store reads at start-up, and the readers other parts share.
-
-// Rows of the wave-acquisition time table: one per model section of the
-// application settings file.
-enum WaveDataModel : int {
-  WaveDataQX8500 = 0,
-  WaveDataQX7300 = 1,
-  WaveDataQX600 = 2,
-  WaveDataQX410 = 3,
-  WaveDataQX420 = 4,
-  WaveDataQX9600 = 5,
-  WaveDataModelCount = 6,
-};
 
 // Columns of the wave-acquisition time table: the instrument's interface.
 enum WaveDataInterface : int {
@@ -27,6 +17,17 @@ enum WaveDataInterface : int {
 };
 
 constexpr int kWaveDataElements = 11;
+
+// A section of the application settings file with a model's wave-acquisition
+// times: its name and, per interface (WaveDataInterface), the built-in list
+// of times by update rate. A model's driver names its section
+// (ModelAbilities); a model that names none reads the general one.
+struct WaveReadSection {
+  const char* name;
+  const char* defaults[WaveDataInterfaceCount];
+};
+// The times of a section: per interface, per update rate (ms).
+using WaveReadTimes = std::array<std::array<int, kWaveDataElements>, WaveDataInterfaceCount>;
 constexpr int kCalcConstCount = 5;
 
 struct SystemSettings {
@@ -45,7 +46,6 @@ struct SystemSettings {
   int MeasureWarningMessage = 0;
   int MeasureWarningMessageMask = 0;
   int GetWaveDataTime = 0;         // default waveform acquisition time, ms
-  int WaveDataTimes[WaveDataModelCount][WaveDataInterfaceCount][kWaveDataElements] = {};
 };
 
 // The display-rate keys of [SYSTEM]: read at start-up and again by the main
@@ -84,14 +84,18 @@ QString AdministratorWord(const QString& settingsFile);
 QString SimulatorPassword(const QString& settingsFile);
 
 // Reads the [SYSTEM] keys from User to SearchOption with the administrator
-// rule, and the wave-acquisition time tables, from `file`. The language
-// fields are left as they are.
+// rule from `file`. The language fields are left as they are.
 void Read(SystemSettings& s, const QString& file);
 void ReadDisplayRates(DisplayRateSettings& d, const QString& file);
 void ReadDebug(DebugSettings& d, const QString& file);
 
-// The wave-acquisition time tables of the six model sections.
-void LoadWaveDataTimes(SystemSettings& s, const QString& file);
+// The general wave-acquisition section ("QX8500", as the settings files
+// name it).
+extern const WaveReadSection kGeneralWaveSection;
+// The wave-acquisition times of a section (null: the general one) from
+// `file`, each interface's list read with ParseWaveDataTimes over the
+// section's built-in list.
+WaveReadTimes ReadWaveDataTimes(const WaveReadSection* section, const QString& file);
 // One list "a,b,c" into `out`: element i is the i-th comma-separated part
 // (its leading number, never below 0); an element the list lacks, or whose
 // part is empty, is 1.

@@ -16,6 +16,8 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/Images.h"
+#include "instrument/ModelAbilities.h"
+#include "instrument/ModelKindTable.h"
 
 namespace {
 
@@ -27,18 +29,13 @@ const fw::COLORREF kDarkRed = fw::RGB(150, 0, 0);
 const fw::COLORREF kGrey = fw::RGB(128, 128, 128);
 const fw::COLORREF kRed = fw::RGB(255, 0, 0);
 
-// Model pictures of the file pane, by display name.
-struct ModelIcon {
-  const char* name;
-  int icon;
-};
-constexpr ModelIcon kModelIcons[] = {
-    {"QX410", 563},   {"QX410E", 564},  {"QX410EH", 565}, {"QX410HC", 566}, {"QX422", 567},
-    {"QX423", 567},   {"QX422E", 568},  {"QX423E", 568},  {"QX600", 569},   {"QX600E", 569},
-    {"QX7300", 570},  {"QX7300E", 571}, {"QX8500", 572},  {"QX8500E", 573}, {"QX9600", 10105},
-    {"QX7300R", 617},
-};
-const QString kQx9600 = QStringLiteral("QX9600");
+// The kind of a model column's name (a kind row's name); -1: none.
+int KindNamed(const QString& name) {
+  for (const ModelKindRow& row : ModelKindRows())
+    if (name == QLatin1String(row.Name)) return row.Kind;
+  return -1;
+}
+
 constexpr int kGroupIcons[4] = {608, 609, 611, 612};
 constexpr int kModuleWithoutIcon = 607;
 
@@ -494,9 +491,19 @@ void CListCtrlEx::UpdateItemToolTip(int item) {
 // ---- Pictures of kind 2 -----------------------------------------------------------------------
 
 int CListCtrlEx::ModelIconId(const QString& modelName) {
-  for (const ModelIcon& m : kModelIcons)
-    if (modelName == QLatin1String(m.name)) return m.icon;
-  return -1;
+  const int kind = KindNamed(modelName);
+  if (kind < 0 || !HasModelAbilities(kind)) return -1;
+  const int icon = AbilitiesOf(kind).equipment.filePanePicture;
+  return icon > 0 ? icon : -1;
+}
+
+int CListCtrlEx::GroupedModuleModels(const QStringList& modelNames) {
+  int count = 0;
+  for (const QString& name : modelNames) {
+    const int kind = KindNamed(name);
+    if (kind >= 0 && AbilitiesOf(kind).equipment.inputModulesInFile) ++count;
+  }
+  return count;
 }
 
 int CListCtrlEx::ModuleIconId(const QString& code) {
@@ -519,11 +526,11 @@ QSize fittedIconSize(int w, int h, int rowHeight, int cellWidth) {
 
 }  // namespace
 
-void CListCtrlEx::drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count) {
+void CListCtrlEx::drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* groupedModels) {
   fw::RECT r = cell;
   r.left += 1;
   const QStringList parts = text.split(QLatin1Char(';'));
-  *qx9600Count = static_cast<int>(std::count(parts.begin(), parts.end(), kQx9600));
+  *groupedModels = GroupedModuleModels(parts);
   const int dots = dc.GetTextExtent(QStringLiteral("...")).cx;
   const int cellWidth = fw::Width(cell);
   int used = 0;
@@ -551,7 +558,7 @@ void CListCtrlEx::drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString
   }
 }
 
-void CListCtrlEx::drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count) {
+void CListCtrlEx::drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int groupedModels) {
   const QStringList raw = text.split(QRegularExpression(QStringLiteral("[;:]")));
   if (std::none_of(raw.begin(), raw.end(), [](const QString& p) { return ModuleIconId(p) > 0; })) return;
   QString t = text;
@@ -607,7 +614,7 @@ void CListCtrlEx::drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, c
       continue;
     }
     if (part.isEmpty()) continue;
-    if (grouped && firstOfGroup && qx9600Count > 1) {
+    if (grouped && firstOfGroup && groupedModels > 1) {
       if (!drawIcon(kGroupIcons[group])) return;
     }
     firstOfGroup = false;
@@ -675,7 +682,7 @@ void CListCtrlEx::DrawItem(fw::DRAWITEMSTRUCT* di) {
     r.right -= 2 * space;
     dc.DrawText(label0, &r, fw::DT_LEFT | fw::DT_VCENTER | fw::DT_SINGLELINE | fw::DT_NOPREFIX | fw::DT_END_ELLIPSIS);
   }
-  int qx9600Count = 0;
+  int groupedModels = 0;
   int left = bounds.left + GetColumnWidth(0);
   for (int c = 1; c < GetColumnCount(); ++c) {
     const int width = GetColumnWidth(c);
@@ -693,9 +700,9 @@ void CListCtrlEx::DrawItem(fw::DRAWITEMSTRUCT* di) {
     const int fmt = GetColumnFormat(c) & fw::LVCFMT_JUSTIFYMASK;
     const fw::UINT align = fmt == fw::LVCFMT_RIGHT ? fw::DT_RIGHT : fmt == fw::LVCFMT_CENTER ? fw::DT_CENTER : fw::DT_LEFT;
     if (listKind == kFilePane && c == iconColumn) {
-      drawIconColumn(dc, t, text, &qx9600Count);
+      drawIconColumn(dc, t, text, &groupedModels);
     } else if (listKind == kFilePane && c == moduleColumn) {
-      drawModuleColumn(dc, item, t, text, qx9600Count);
+      drawModuleColumn(dc, item, t, text, groupedModels);
     } else {
       dc.DrawText(text, &t, align | fw::DT_SINGLELINE | fw::DT_VCENTER | fw::DT_NOPREFIX | fw::DT_END_ELLIPSIS);
     }

@@ -113,9 +113,13 @@ class CListCtrlEx : public CEditingListCtrl {
   // Kind 2: the row tooltips (null until the mouse first moves over the list).
   const fw::ToolTipCtrl* GetToolTip() const { return toolTip_; }
 
-  // Picture ids of kind 2: a model's display name, a module code (-1 none).
+  // Picture ids of kind 2: a model's display name (the picture its driver
+  // answers for the kind of that name), a module code (-1 none).
   static int ModelIconId(const QString& modelName);
   static int ModuleIconId(const QString& code);
+  // How many of a row's models name their input modules (their modules are
+  // drawn per instrument, a group picture before each, when more than one).
+  static int GroupedModuleModels(const QStringList& modelNames);
 
   bool PreTranslateMessage(fw::MSG* msg) override;
   fw::LRESULT WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) override;
@@ -140,8 +144,8 @@ class CListCtrlEx : public CEditingListCtrl {
   int columnOffset(int column) const;
   // The row's rectangle with the cell scrolled into view, and the rows' area.
   bool cellInView(int item, int column, fw::RECT* row, fw::RECT* client);
-  void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* qx9600Count);
-  void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int qx9600Count);
+  void drawIconColumn(fw::DC& dc, const fw::RECT& cell, const QString& text, int* groupedModels);
+  void drawModuleColumn(fw::DC& dc, int item, const fw::RECT& cell, const QString& text, int groupedModels);
 
   CListEdit* textEditor_ = nullptr;
   fw::HWND comboHwnd_ = 0;

@@ -3,6 +3,7 @@
 #include "base/AppLog.h"
 #include "base/AppState.h"
 #include "base/CIniFileMap.h"
+#include "core/EquipmentManuals.h"
 #include "core/SettingsFileFields.h"
 #include "framework/Folders.h"
 #include "framework/Numbers.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,29 +31,13 @@ QString withSeparator(const QString& folder) {
 // met later by whoever writes there.
 void createFolder(const QString& folder) { QDir().mkdir(folder); }
 
-// The manuals by index: the program's own two, the instruments' (the help
-// menu's commands 33100 to 33115 open indexes 2 to 17) and the demo manual. Each is looked
-// for as "<language sign>_<name>" in the Manuals folder.
-const char* const kManualNames[CConfigData::kManualCount] = {
-    "PelmoraEfree Users Manual.pdf",
-    "PelmoraEfree Alterations.pdf",
-    "QX600_Users Manual.pdf",
-    "QX600_Communication Interface.pdf",
-    "QX7300R_Getting Started Guide.pdf",
-    "QX7300R_Users Manual.pdf",
-    "QX7300R_Users Manual-Features Guide.pdf",
-    "QX7300R_Communication Interface.pdf",
-    "QX8500E_Users Manual.pdf",
-    "QX8500E_Expansion Function.pdf",
-    "QX8500E_Communication Interface.pdf",
-    "QX400E_Getting Started Guide.pdf",
-    "QX400E_Users Manual.pdf",
-    "QX400E_Communication Interface.pdf",
-    "QX9600_Getting Started Guide.pdf",
-    "QX9600_Users Manual.pdf",
-    "QX9600_Users Manual-Features Guide.pdf",
-    "QX9600_Communication Interface.pdf",
-    "Demo Manual.pdf",
+// The program's own manuals by the store's number; the instruments' are
+// their drivers' (EquipmentManuals.h). Each is looked for as
+// "<language sign>_<name>" in the Manuals folder.
+const std::pair<int, const char*> kProgramManuals[] = {
+    {0, "PelmoraEfree Users Manual.pdf"},
+    {1, "PelmoraEfree Alterations.pdf"},
+    {18, "Demo Manual.pdf"},
 };
 
 bool canRead(const QString& path) {
@@ -210,7 +198,9 @@ void CConfigData::WriteConfigData() {
   WriteFileSetup(QString());
 }
 
-void CConfigData::LoadWaveDataTimes() { systemsettings::LoadWaveDataTimes(Settings, SettingsFilePath); }
+WaveReadTimes CConfigData::WaveDataTimes(const WaveReadSection* section) const {
+  return systemsettings::ReadWaveDataTimes(section, SettingsFilePath);
+}
 
 void CConfigData::LoadFileLocation(const QString& file) {
   inifields::FieldReader reader(TargetFile(file), {260, 0}, inifields::kFileLocation);
@@ -227,10 +217,16 @@ void CConfigData::WriteFileSetup(const QString& file) {
 void CConfigData::LoadManualNames(const QString& languageFile) {
   QString sign = LanguageHooks.SelectedLanguageSign ? LanguageHooks.SelectedLanguageSign(*this) : QString();
   if (sign.isEmpty()) sign = QStringLiteral("EN");
-  for (int i = 0; i < kManualCount; ++i) {
-    const QString name = QString::fromLatin1(kManualNames[i]);
-    ManualFiles[i] = sign + QLatin1Char('_') + name;
-    if (!canRead(ManualFolder + ManualFiles[i])) ManualFiles[i] = QStringLiteral("EN_") + name;
+  std::vector<std::pair<int, QString>> names;
+  for (const auto& [index, name] : kProgramManuals) names.emplace_back(index, QString::fromLatin1(name));
+  for (const EquipmentManualSet& set : EquipmentManualSets())
+    for (const EquipmentManual& manual : set.manuals)
+      names.emplace_back(EquipmentManualIndex(manual.command), QString::fromLatin1(manual.file));
+  ManualFiles.clear();
+  for (const auto& [index, name] : names) {
+    QString& file = ManualFiles[index];
+    file = sign + QLatin1Char('_') + name;
+    if (!canRead(ManualFolder + file)) file = QStringLiteral("EN_") + name;
   }
   for (QString& m : ManualFiles)
     if (!canRead(ManualFolder + m)) m.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <atomic>
@@ -60,7 +61,9 @@ class CConfigData {
   // [SYSTEM] Comment of the settings and last-condition files moves to
   // [FILESETUP] Comment.
   void MoveFileComments();
-  void LoadWaveDataTimes();
+  // The wave-acquisition times of a section (null: the general one) as the
+  // application settings file holds them now.
+  WaveReadTimes WaveDataTimes(const WaveReadSection* section) const;
   // [FILESETUP] Location into FileLocation when it names an existing folder
   // (file empty: the application settings file).
   void LoadFileLocation(const QString& file);
@@ -234,8 +237,11 @@ class CConfigData {
   int ColumnWidths[10] = {};
   QString FileComment;     // the comment of the settings file being saved or loaded
 
-  static constexpr int kManualCount = 19;
-  QString ManualFiles[kManualCount];
+  // The manuals found in the Manuals folder by the store's number: the
+  // program's manual 0, its alterations 1, the demo manual 18 and the
+  // instruments' manuals their drivers registered (EquipmentManuals.h); a
+  // number without a file is empty.
+  QMap<int, QString> ManualFiles;
   // Help start pages: connect, setting, measure, analyze, file, exit.
   int ManualPages[6] = {};
 

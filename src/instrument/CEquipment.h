@@ -363,7 +363,6 @@ class CEquipment {
   virtual bool IsOptionG7() const;
   virtual bool IsDAOutputEnable() const;
   virtual bool IsOptionEX() const;
-  virtual bool IsOptionQX8500B() const;
   virtual bool IsDeltaEnable() const;
   virtual bool IsAddFrequencyEnable() const;
   // Whether the model fills the panel records of the setting group
@@ -371,7 +370,6 @@ class CEquipment {
   // the model leaves empty. Every full model fills every group it is offered.
   virtual bool IsSettingPanelEnable(int settingKey) const;
   virtual bool IsOptionCC() const;
-  virtual bool IsOptionQX8500C() const;
   virtual bool IsOptionEC() const;
   virtual bool IsAuxEnable() const;
   virtual bool IsAuxEnable2() const;
@@ -390,7 +388,6 @@ class CEquipment {
   virtual int GetAuxNum() const;
   virtual void SetAuxFlag(int flag);
   // (IsLittleEndianEnable)
-  virtual bool IsNotKindQX7300R() const;
   virtual bool IsOption102() const;  // alias IsDataStreamEnable
   virtual QString GetTimeFunctionName() const;
   virtual bool IsMotorHarmonicsEnable() const;

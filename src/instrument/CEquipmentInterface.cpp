@@ -104,12 +104,10 @@ bool CEquipment::IsDualHarmonicsEnable() const { return false; }
 bool CEquipment::IsOptionG7() const { return false; }
 bool CEquipment::IsDAOutputEnable() const { return false; }
 bool CEquipment::IsOptionEX() const { return false; }
-bool CEquipment::IsOptionQX8500B() const { return false; }
 bool CEquipment::IsDeltaEnable() const { return false; }
 bool CEquipment::IsAddFrequencyEnable() const { return false; }
 bool CEquipment::IsSettingPanelEnable(int) const { return true; }
 bool CEquipment::IsOptionCC() const { return false; }
-bool CEquipment::IsOptionQX8500C() const { return false; }
 bool CEquipment::IsOptionEC() const { return false; }
 bool CEquipment::IsAuxEnable() const { return false; }
 bool CEquipment::IsAuxEnable2() const { return false; }
@@ -126,7 +124,6 @@ bool CEquipment::IsEmulationMode() const { return false; }
 int CEquipment::GetMotorNum() const { return 1; }
 int CEquipment::GetAuxNum() const { return 2; }
 void CEquipment::SetAuxFlag(int) {}
-bool CEquipment::IsNotKindQX7300R() const { return false; }
 bool CEquipment::IsOption102() const { return false; }
 QString CEquipment::GetTimeFunctionName() const { return QStringLiteral("TIME"); }
 bool CEquipment::IsMotorHarmonicsEnable() const { return false; }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/SystemSettings.h"
+
 // What a model kind can do, as its driver answers it: the windows, the views
 // and the engine ask these questions (ranges of an element, measuring modes,
 // which views, which pictures) and never which model or family a kind is.
@@ -278,8 +280,15 @@ struct EquipmentAbilities {
   Answer<bool> versionCheckOnConnect;
   // The update's errors are flags of the status word of the model's own.
   Answer<bool> ownUpdateStatusBits;
-  // A settings file names each element's input module.
+  // A settings file names each element's input module (the file pane shows
+  // them, grouped per instrument where a row holds several such models).
   Answer<bool> inputModulesInFile;
+  // The file pane's picture of the model in a settings file's model column
+  // (-1: the name is shown as text).
+  Answer<int> filePanePicture;
+  // The section of the application settings file with the model's
+  // wave-acquisition times (null: the general one).
+  Answer<const WaveReadSection*> waveReadSection;
   // The application version from which the model's settings files keep the
   // view columns of today (0: every version).
   Answer<double> viewColumnsSince;

@@ -58,8 +58,6 @@ struct ModelKindRow {
   // and of the phase angles (-1: the kind has no vector values).
   int VectorFundamentalRow = -1;
   int VectorPhaseRow = -1;
-  // The section of the engine's wave-read time table (0: the general one).
-  int WaveTimeSection = 0;
   // Whether a reconnect over USB waits for the device to be back first.
   bool UsbCheckOnReconnect = true;
   // How far the wave setup dialog moves its lower controls (dialog units):
@@ -94,7 +92,7 @@ struct ModelKindRow {
 const ModelKindRow* FindModelKind(int kind);
 // The row of a kind; for a number no row names, the row of no model (no
 // name, no filter box, the general pictures, no vector values, the general
-// wave-read section and wave setup layout, sigma A at element 1, not
+// wave setup layout, sigma A at element 1, not
 // copied, the option text of the object asked).
 const ModelKindRow& ModelKindOf(int kind);
 // Every row, the program's first, then the added ones.

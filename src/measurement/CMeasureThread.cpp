@@ -9,6 +9,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/SettingRecords.h"
 #include "measurement/CMeasureThreadInternal.h"
@@ -152,11 +153,11 @@ int CMeasureThread::InitializeMeasure() {
       AppState::Get().MeasureUpdateInterval = updateInterval_;
       if (waveViewOpen_) setupWaveRequest(updateInterval_);
       if (config) {
-        config->LoadWaveDataTimes();
-        const int section = ModelKindOf(entries_[0].EqID).WaveTimeSection;
+        // The section the model's driver names, read afresh.
+        const WaveReadTimes times = config->WaveDataTimes(AbilitiesOf(entries_[0].EqID).equipment.waveReadSection);
         const int wire = std::clamp(entries_[0].Kind, 0, static_cast<int>(WaveDataInterfaceCount) - 1);
         const int rate = std::clamp(setup.UpdateRate, 0, kWaveDataElements - 1);
-        waveReadTime_ = std::max(1, config->Settings.WaveDataTimes[section][wire][rate]);
+        waveReadTime_ = std::max(1, times[std::size_t(wire)][std::size_t(rate)]);
       }
     }
   } catch (const CQxException& e) {

@@ -4,6 +4,7 @@
 #include "base/AppLog.h"
 #include "base/AppServices.h"
 #include "core/CConfigData.h"
+#include "core/EquipmentManuals.h"
 #include "core/LanguageList.h"
 #include "core/ViewManager.h"
 #include "panes/CAboutDlg.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr fw::UINT kCmdLanguageLast = 29100;
-constexpr fw::UINT kCmdLastEquipmentManual = 33115;
 
 bool isToolCommand(fw::UINT id) { return id == 32897 || id == 32898 || id == 32899 || id == 32903; }
 
@@ -31,7 +31,7 @@ int CFormViewAssistant::currentStepPage() const {
 
 void CFormViewAssistant::openManual(const char* handler, int manual, int page) {
   const CConfigData* config = AppServices::Get().Config();
-  if (!config || manual < 0 || manual >= CConfigData::kManualCount || config->ManualFiles[manual].isEmpty()) {
+  if (!config || config->ManualFiles.value(manual).isEmpty()) {
     WriteAppLog(QString(), QStringLiteral("CFormViewAssistant"), QString::fromLatin1(handler),
                 QStringLiteral("File Not Found"), QStringLiteral("Error"), LogError);
     return;
@@ -91,8 +91,8 @@ bool CFormViewAssistant::onHelpCommand(fw::UINT id) {
     OnHelpUser();
   } else if (id == CStaticHelp::kCmdAlterations) {
     OnHelpAlt();
-  } else if (id >= CStaticHelp::kCmdFirstEquipmentManual && id <= kCmdLastEquipmentManual) {
-    OnHelpComm(static_cast<int>(id - CStaticHelp::kCmdFirstEquipmentManual) + 2);
+  } else if (FindEquipmentManual(id)) {
+    OnHelpComm(EquipmentManualIndex(id));
   } else if (id == CStaticHelp::kCmdAbout) {
     OnAbout();
   } else if (id == CStaticHelp::kCmdLanguageEditor) {

@@ -14,6 +14,7 @@
 #include "base/AppState.h"
 #include "base/LangText.h"
 #include "base/ShowMessageBox.h"
+#include "core/EquipmentManuals.h"
 #include "core/CConfigData.h"
 #include "core/ViewManager.h"
 #include "framework/ui/DC.h"
@@ -55,11 +56,10 @@ struct HelpText {
   int command;
   int textId;
 };
+// The instruments' manuals take the texts their drivers registered.
 constexpr HelpText kHelpTexts[] = {
-    {32821, 868}, {32822, 869}, {-1, 870},    {32832, 877}, {-2, 878},    {32836, 879}, {33100, 871},
-    {33106, 871}, {33110, 871}, {33101, 873}, {33105, 873}, {33108, 873}, {33111, 873}, {33115, 873},
-    {33102, 876}, {33109, 876}, {33112, 876}, {33103, 874}, {33113, 874}, {33104, 875}, {33114, 875},
-    {33107, 872}, {-3, 898},    {32897, 899}, {32898, 900}, {32899, 901}, {32903, 902},
+    {32821, 868}, {32822, 869}, {-1, 870},    {32832, 877}, {-2, 878},    {32836, 879},
+    {-3, 898},    {32897, 899}, {32898, 900}, {32899, 901}, {32903, 902},
 };
 
 void Log(const char* method, const QString& description, const QString& details, LogLevel level = LogDebug) {
@@ -386,6 +386,9 @@ void CFormViewAssistant::LoadTexts(bool initial) {
   toolTips_ = std::move(tips);
   helpTexts_.clear();
   for (const HelpText& h : kHelpTexts) enter(helpTexts_, h.command, GetLangText(15, h.textId));
+  for (const EquipmentManualSet& set : EquipmentManualSets())
+    for (const EquipmentManual& manual : set.manuals)
+      enter(helpTexts_, static_cast<int>(manual.command), GetLangText(15, manual.textId));
   CStaticHelp::AddLanguageMenuTexts(helpTexts_);
   // The help button's menu takes the same texts.
   if (auto* help = dynamic_cast<CStaticHelp*>(help_.get())) help->MenuTexts = helpTexts_;

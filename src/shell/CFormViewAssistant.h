@@ -82,8 +82,8 @@ class CFormViewAssistant : public fw::Wnd {
   void OnHelpUser();
   // F1: with 1 the manual at the page of the current step, else OnHelpUser.
   void OnHelpUserf1(int help);
-  // The alterations (32822) and the instrument manuals (33100 to 33115:
-  // manual 2 to 17), without a page.
+  // The alterations (32822) and the instrument manuals (the commands their
+  // drivers registered, core/EquipmentManuals.h), without a page.
   void OnHelpAlt();
   void OnHelpComm(int manual);
   void OnAbout();

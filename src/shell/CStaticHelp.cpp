@@ -3,6 +3,7 @@
 #include "base/AppServices.h"
 #include "base/LangText.h"
 #include "core/CConfigData.h"
+#include "core/EquipmentManuals.h"
 #include "core/LanguageList.h"
 
 namespace {
@@ -21,24 +22,26 @@ MenuItemTemplate languagePopup() {
                {item(CStaticHelp::kCmdEnglish, "English"), item(CStaticHelp::kCmdJapanese, "Japanese")});
 }
 
+// A pop-up per model whose driver registered its manuals, in their order.
+std::vector<MenuItemTemplate> equipmentManuals() {
+  std::vector<MenuItemTemplate> models;
+  for (const EquipmentManualSet& set : EquipmentManualSets()) {
+    std::vector<MenuItemTemplate> manuals;
+    for (const EquipmentManual& manual : set.manuals) manuals.push_back(item(manual.command, manual.label));
+    models.push_back(popup(set.model, std::move(manuals)));
+  }
+  return models;
+}
+
 const MenuTemplate& helpMenu() {
-  static const MenuTemplate tpl{
+  // Rebuilt on each registration: the equipment manuals are the drivers'.
+  static MenuTemplate tpl;
+  tpl = MenuTemplate{
       CStaticHelp::kMenuHelp,
       {popup("Help",
              {item(32821, "&User's Manual"), item(32822, "Al&terations of User's Manual"),
-              popup("&Equipment Manual",
-                    {popup("QX9600",
-                           {item(33112, "&Getting Started Guide"), item(33113, "&User's Manual"),
-                            item(33114, "Users Manual-&Features Guide"), item(33115, "&Communication Interface")}),
-                     popup("QX8500E", {item(33106, "&User's Manual"), item(33107, "&Expansion Function"),
-                                       item(33108, "&Communication Interface")}),
-                     popup("QX7300R",
-                           {item(33102, "&Getting Started Guide"), item(33103, "&User's Manual"),
-                            item(33104, "Users Manual-&Features Guide"), item(33105, "&Communication Interface")}),
-                     popup("QX600", {item(33100, "&User's Manual"), item(33101, "&Communication Interface")}),
-                     popup("QX400E", {item(33109, "&Getting Started Guide"), item(33110, "&User's Manual"),
-                                      item(33111, "&Communication Interface")})}),
-              item(32832, "&About..."), separator(), languagePopup(), item(32836, "&Language Editor..."), separator(),
+              popup("&Equipment Manual", equipmentManuals()), item(32832, "&About..."), separator(), languagePopup(),
+              item(32836, "&Language Editor..."), separator(),
               popup("Tools", {item(32897, "NetDrive"), item(32898, "FTP Client"), item(32899, "Network Monitor"),
                               item(32903, "File Reader")})})}};
   return tpl;
@@ -54,23 +57,21 @@ const MenuTemplate& demoHelpMenu() {
 }  // namespace
 
 void CStaticHelp::RegisterHelpMenus() {
-  static const bool done = [] {
-    fw::RegisterMenuTemplate(helpMenu());
-    fw::RegisterMenuTemplate(demoHelpMenu());
-    return true;
-  }();
-  (void)done;
+  fw::RegisterMenuTemplate(helpMenu());
+  fw::RegisterMenuTemplate(demoHelpMenu());
 }
 
 CStaticHelp::CStaticHelp() { RegisterHelpMenus(); }
 
 fw::UINT CStaticHelp::ManualCommand(int manualIndex) {
-  // The store's manual list: the program's manual, its alterations, the 16
-  // instrument manuals, the demo manual.
+  // The store's manual list: the program's manual, its alterations, the
+  // demo manual, the instruments' manuals by their commands.
   if (manualIndex == 0) return kCmdUsersManual;
   if (manualIndex == 1) return kCmdAlterations;
-  if (manualIndex >= 2 && manualIndex < 18) return kCmdFirstEquipmentManual + static_cast<fw::UINT>(manualIndex - 2);
   if (manualIndex == 18) return kCmdDemoManual;
+  for (const EquipmentManualSet& set : EquipmentManualSets())
+    for (const EquipmentManual& manual : set.manuals)
+      if (EquipmentManualIndex(manual.command) == manualIndex) return manual.command;
   return 0;
 }
 
@@ -99,10 +100,13 @@ void CStaticHelp::buildLanguageItems(fw::Menu& languages) const {
 
 void CStaticHelp::greyMissingManuals(fw::Menu& menu) const {
   const CConfigData* config = AppServices::Get().Config();
-  for (int i = 0; i < CConfigData::kManualCount; ++i) {
-    const fw::UINT command = ManualCommand(i);
+  std::vector<std::pair<fw::UINT, int>> manuals = {{kCmdUsersManual, 0}, {kCmdAlterations, 1}, {kCmdDemoManual, 18}};
+  for (const EquipmentManualSet& set : EquipmentManualSets())
+    for (const EquipmentManual& manual : set.manuals) manuals.emplace_back(manual.command, EquipmentManualIndex(manual.command));
+  for (const auto& [command, index] : manuals) {
     if ((command == kCmdDemoManual) != Demo) continue;
-    if (!config || config->ManualFiles[i].isEmpty()) menu.EnableMenuItem(command, fw::MF_BYCOMMAND | fw::MF_GRAYED);
+    if (!config || config->ManualFiles.value(index).isEmpty())
+      menu.EnableMenuItem(command, fw::MF_BYCOMMAND | fw::MF_GRAYED);
   }
 }
 
@@ -117,6 +121,7 @@ void CStaticHelp::AddLanguageMenuTexts(std::map<int, QString>& texts) {
 }
 
 std::unique_ptr<fw::Menu> CStaticHelp::BuildHelpMenu() const {
+  RegisterHelpMenus();
   fw::Menu resource;
   if (!resource.LoadMenu(Demo ? kMenuDemoHelp : kMenuHelp) || !resource.GetSubMenu(0)) return nullptr;
   auto menu = std::make_unique<fw::Menu>();

@@ -22,6 +22,8 @@
 //   have a language file (command 29000 + list position), the current one
 //   checked;
 // - the side tools' pop-up is left out: the tools are not started from here;
+// - the equipment manuals are those the drivers registered, a pop-up per
+//   model;
 // - manual entries whose document has no file in the current language are
 //   greyed.
 class CStaticHelp : public fw::Static {
@@ -49,7 +51,6 @@ class CStaticHelp : public fw::Static {
   static constexpr int kMenuDemoHelp = 360;
   static constexpr fw::UINT kCmdUsersManual = 32821;
   static constexpr fw::UINT kCmdAlterations = 32822;
-  static constexpr fw::UINT kCmdFirstEquipmentManual = 33100;  // to 33115
   static constexpr fw::UINT kCmdAbout = 32832;
   static constexpr fw::UINT kCmdLanguageEditor = 32836;
   static constexpr fw::UINT kCmdEnglish = 32838;
@@ -59,7 +60,9 @@ class CStaticHelp : public fw::Static {
   // The command that opens manual n of the configuration store's list.
   static fw::UINT ManualCommand(int manualIndex);
 
-  // Registers menus 294 and 360 (once; the constructor calls it).
+  // Registers menus 294 and 360, menu 294 with a pop-up of manuals per
+  // model whose driver registered them (core/EquipmentManuals.h); the
+  // constructor calls it, and the menu calls it again as it opens.
   static void RegisterHelpMenus();
 
  protected:

@@ -1,7 +1,6 @@
 #include "views/NumericItemSelection.h"
 
 #include <array>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,12 +11,12 @@
 #include "core/NumericViewSetting.h"
 #include "instrument/CEquipment.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/NumericTrees.h"
 
 namespace numitems {
 namespace {
 
 const QString kClass = QStringLiteral("CNumericItemsPage");
-constexpr int kFamilies = 5;
 constexpr int kWords = 26;  // FuctionColum1 .. FuctionColum26
 
 void LogMissingModel(const char* method) {
@@ -25,239 +24,16 @@ void LogMissingModel(const char* method) {
               QStringLiteral("GetEquipmentParam"), LogError);
 }
 
-// ---- Tree rows ---------------------------------------------------------------
-
-// One row of the shared layout; columns[i] < 0: absent for family i.
-struct RowSpec {
-  int kind;
-  int level;
-  int checkKind;
-  std::array<int, kFamilies> labels;
-  std::array<int, kFamilies> columns;
-};
-
-constexpr std::array<int, kFamilies> Same(int v) { return {v, v, v, v, v}; }
-constexpr int X = -1;
-
-// clang-format off
-const RowSpec kRowSpecs[] = {
-    {1, 0, 1, Same(604), Same(4)},
-    {2, 0, 1, Same(600), Same(2)},
-    {3, 1, 1, Same(600), {4, 6, 3, 3, 6}},
-    {4, 1, 1, Same(610), {2, 3, 1, 1, 3}},
-    {8, 0, 1, Same(611), {7, 8, 7, 5, 9}},
-    {9, 1, 1, Same(616), {8, 7, 7, 7, 7}},
-    {10, 1, 1, Same(617), {8, 7, 7, 7, 7}},
-    {11, 1, 1, Same(618), {4, 6, 4, 7, 6}},
-    {12, 1, 1, Same(619), {6, 6, 5, 7, 6}},
-    {13, 1, 1, Same(620), {2, 2, 2, 7, 7}},
-    {14, 1, 1, Same(621), {9, 9, 9, X, 4}},
-    {15, 1, 1, Same(622), {4, 4, 2, X, 9}},
-    {16, 1, 1, Same(623), {X, 8, X, X, 4}},
-    {17, 1, 1, Same(624), {X, X, X, X, 8}},
-    {19, 0, 1, Same(612), {6, 6, 4, 3, 6}},
-    {5, 1, 0, Same(601), Same(6)},
-    {6, 2, 3, Same(602), Same(6)},
-    {7, 2, 3, Same(603), Same(6)},
-    {20, 1, 1, Same(616), {6, 8, 6, 5, 8}},
-    {21, 1, 1, Same(617), {6, 6, 6, 5, 6}},
-    {22, 1, 1, Same(618), {5, 5, 3, 2, 5}},
-    {23, 1, 1, Same(619), {5, 5, 5, X, 5}},
-    {24, 1, 1, Same(620), {4, 5, X, X, 5}},
-    {25, 1, 1, Same(621), {5, 5, X, X, 5}},
-    {34, 0, 1, {608, 609, 608, 608, 608}, {1, 1, X, X, X}},
-    {35, 1, 1, Same(616), {5, 7, X, X, X}},
-    {46, 0, 1, Same(608), {X, X, X, X, 4}},
-    {47, 1, 1, Same(616), {X, X, X, X, 9}},
-    {48, 1, 1, Same(617), {X, X, X, X, 7}},
-    {49, 1, 1, Same(618), {X, X, X, X, 9}},
-    {50, 1, 1, Same(619), {X, X, X, X, 7}},
-    {51, 0, 1, Same(609), {X, X, X, X, 2}},
-    {52, 1, 1, Same(616), {X, X, X, X, 8}},
-    {53, 1, 1, Same(617), {X, X, X, X, 8}},
-    {38, 0, 1, Same(613), {1, 1, 1, X, 1}},
-    {39, 1, 1, Same(616), {4, 9, 4, X, 9}},
-    {54, 0, 1, Same(615), {X, X, X, X, 1}},
-    {55, 1, 1, Same(616), {X, X, X, X, 3}},
-    {42, 0, 1, Same(614), {2, 2, 1, X, 2}},
-    {43, 1, 1, Same(616), {10, 10, 8, X, 10}},
-    {44, 1, 1, Same(617), {10, 10, X, X, 10}},
-};
-// clang-format on
-
-std::array<std::vector<NumericItemRow>, kFamilies> MakeRowTables() {
-  std::array<std::vector<NumericItemRow>, kFamilies> tables;
-  for (int f = 0; f < kFamilies; ++f) {
-    for (const RowSpec& s : kRowSpecs) {
-      if (s.columns[f] < 0) continue;
-      tables[f].push_back({s.kind, s.columns[f], s.level, s.checkKind, s.labels[f]});
-    }
-  }
-  return tables;
-}
-
-// ---- Function groups ----------------------------------------------------------
-
-struct Group {
-  int key;
-  std::vector<const char*> names;
-};
-
-void AddNumbered(std::vector<FunctionGroupRow>& rows, int key, const char* format, int from, int to) {
-  for (int i = from; i <= to; ++i) rows.push_back({key, QString::asprintf(format, i), -1, 0, 0});
-}
-
-void AddGroups(std::vector<FunctionGroupRow>& rows, std::initializer_list<Group> groups) {
-  for (const Group& g : groups) {
-    for (const char* name : g.names) rows.push_back({g.key, QString::fromUtf8(name), -1, 0, 0});
-  }
-}
-
-// Groups that two or more families share.
-const Group kVoltage1 = {9, {"Urms", "Umn", "Udc", "Urmn", "Uac", "Urange", "CfU"}};
-const Group kCurrent1 = {10, {"Irms", "Imn", "Idc", "Irmn", "Iac", "Irange", "CfI"}};
-const Group kPeaks1 = {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak"}};
-const Group kIntegration1 = {14, {"Time", "WP", "WPp", "WPm", "q", "qp", "qm", "WS", "WQ"}};
-const Group kHarm21 = {21, {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}};
-
-void AddHarmonics1(std::vector<FunctionGroupRow>& rows) {
-  AddGroups(rows, {{20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)", "FreqPLL1", "FreqPLL2"}},
-                   kHarm21,
-                   {22, {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
-                   {23, {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
-                   {24, {"Utif", "Itif", "hvf", "hcf", "K-factor"}},
-                   {25, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUj-Ij", "φUk-Ik"}}});
-}
-
-void AddDelta1(std::vector<FunctionGroupRow>& rows) {
-  AddGroups(rows, {{39, {"⊿U1", "⊿U2", "⊿U3", "⊿UΣ", "⊿I", "⊿P1", "⊿P2", "⊿P3", "⊿PΣ"}}});
-}
-
-std::vector<FunctionGroupRow> MakeGroups0() {
-  std::vector<FunctionGroupRow> r;
-  AddGroups(r, {{9, {"U", "Urange", "CfU"}},
-                {10, {"I", "Irange", "CfI"}},
-                {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
-                {12, {"P", "S", "Q", "λ", "φ", "Pc"}},
-                {13, {"FreqU", "FreqI"}},
-                {14, {"Time", "WP", "WP+", "WP-", "q", "q+", "q-", "WS", "WQ"}},
-                {15, {"η1", "η2", "η3", "η4"}},
-                {20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
-                {21, {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
-                {22, {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
-                {23, {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
-                {24, {"Utif", "Itif", "hvf", "hcf"}},
-                {25, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
-                {31, {"Speed", "Torque", "SyncSp", "Slip", "Pm"}},
-                {39, {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
-  AddNumbered(r, 43, "F%02d", 1, 10);
-  AddNumbered(r, 44, "F%02d", 11, 20);
-  return r;
-}
-
-std::vector<FunctionGroupRow> MakeGroups1() {
-  std::vector<FunctionGroupRow> r;
-  AddGroups(r, {kVoltage1,
-                kCurrent1,
-                kPeaks1,
-                {12, {"P", "S", "Q", "PF", "Phi", "Pc"}},
-                {13, {"FreqU", "FreqI"}},
-                kIntegration1,
-                {15, {"η1", "η2", "η3", "η4"}}});
-  AddNumbered(r, 16, "Event%d", 1, 8);
-  AddHarmonics1(r);
-  AddGroups(r, {{31, {"Speed", "Torque", "SyncSp", "Slip", "Pm", "EaU", "EaI"}}, {35, {"Aux1", "Aux2"}}});
-  AddDelta1(r);
-  AddNumbered(r, 43, "F%02d", 1, 10);
-  AddNumbered(r, 44, "F%02d", 11, 20);
-  return r;
-}
-
-std::vector<FunctionGroupRow> MakeGroups2() {
-  std::vector<FunctionGroupRow> r;
-  AddGroups(r, {kVoltage1,
-                kCurrent1,
-                {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
-                {12, {"P", "S", "Q", "PF", "Phi"}},
-                {13, {"FreqU", "FreqI"}},
-                kIntegration1,
-                {15, {"η1", "η2"}},
-                {20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
-                kHarm21,
-                {22, {"Uthd", "Ithd", "Pthd"}},
-                {23, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
-                {39, {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
-  AddNumbered(r, 43, "F%02d", 1, 8);
-  return r;
-}
-
-std::vector<FunctionGroupRow> MakeGroups3() {
-  std::vector<FunctionGroupRow> r;
-  AddGroups(r, {{9, {"U", "Urms", "Umn", "Udc", "Urmn", "Uac", "Urange"}},
-                {10, {"I", "Irms", "Imn", "Idc", "Irmn", "Iac", "Irange"}},
-                {11, {"P", "S", "Q", "PF", "Phi", "FreqU", "FreqI"}},
-                {12, {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak", "MATH"}},
-                {13, {"Time", "WP", "WPp", "WPm", "q", "qp", "qm"}},
-                {20, {"U(k)", "I(k)", "P(k)", "PF(k)", "Phi(k)"}},
-                {21, {"PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
-                {22, {"Uthd", "Ithd"}}});
-  return r;
-}
-
-std::vector<FunctionGroupRow> MakeGroups4() {
-  std::vector<FunctionGroupRow> r;
-  AddGroups(r, {{9, {"Urms", "Umn", "Udc", "Urmn", "Uac", "RngU", "CfU"}},
-                {10, {"Irms", "Imn", "Idc", "Irmn", "Iac", "RngI", "CfI"}},
-                kPeaks1,
-                {12, {"P", "S", "Q", "PF", "Phi", "Pc"}},
-                {13, {"Ufnd", "Ifnd", "Pfnd", "Sfnd", "Qfnd", "λfnd", "φfnd"}},
-                {14, {"FreqU", "FreqI", "Freq2U", "Freq2I"}},
-                {15, {"ITime", "WP", "WPp", "WPm", "q", "qp", "qm", "WS", "WQ"}},
-                {16, {"η1", "η2", "η3", "η4"}}});
-  AddNumbered(r, 17, "Event%d", 1, 8);
-  AddHarmonics1(r);
-  AddDelta1(r);
-  AddNumbered(r, 43, "F%d", 1, 10);
-  AddNumbered(r, 44, "F%d", 11, 20);
-  for (int m = 1; m <= 4; ++m) {
-    const int key = 46 + m;  // 47 .. 50
-    const bool withEa = m % 2 == 1;
-    for (const char* base : {"Speed", "Torque", "SyncSp", "Slip", "Pm", "RngSpd", "RngTrq"}) {
-      r.push_back({key, QString::fromLatin1(base) + QString::number(m), -1, 0, 0});
-    }
-    if (withEa) {
-      r.push_back({key, QStringLiteral("EaM%1U").arg(m), -1, 0, 0});
-      r.push_back({key, QStringLiteral("EaM%1I").arg(m), -1, 0, 0});
-    }
-  }
-  AddNumbered(r, 52, "Aux%d", 1, 4);
-  AddNumbered(r, 52, "RngAux%d", 1, 4);
-  AddNumbered(r, 53, "Aux%d", 5, 8);
-  AddNumbered(r, 53, "RngAux%d", 5, 8);
-  AddGroups(r, {{55, {"TSDate", "TSTime", "TSSubsec"}}});
-  return r;
-}
-
-// The QX7300 family's numeric function list spells some functions apart
-// from the tree's names.
-QString QX7300ListName(const QString& name) {
-  static const std::map<QString, QString> aliases = {
-      {QStringLiteral("PF"), QString::fromUtf8("λ")}, {QStringLiteral("Phi"), QString::fromUtf8("φ")},
-      {QStringLiteral("WPp"), QStringLiteral("WP+")}, {QStringLiteral("WPm"), QStringLiteral("WP-")},
-      {QStringLiteral("qp"), QStringLiteral("q+")},   {QStringLiteral("qm"), QStringLiteral("q-")},
-  };
-  const auto it = aliases.find(name);
-  return it == aliases.end() ? name : it->second;
-}
-
 // Function number, element and order flags from the numeric function list
 // registered for the table. A function that takes an element is measured
 // per element and per sigma group; one that takes an order applies to
-// every entry of the order list. Tree 1 (the QX7300 family's) spells some
-// names apart from its list.
-void ResolveFunctions(int tree, const models::FunctionList& list, std::vector<FunctionGroupRow>& rows) {
+// every entry of the order list. The tree names the functions its list
+// spells apart through its listNames.
+void ResolveFunctions(const models::NumericTree& tree, const models::FunctionList& list,
+                      std::vector<FunctionGroupRow>& rows) {
   for (FunctionGroupRow& row : rows) {
-    const QString name = tree == 1 ? QX7300ListName(row.name) : row.name;
+    const auto alias = tree.listNames.find(row.name);
+    const QString& name = alias == tree.listNames.end() ? row.name : alias->second;
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i].name != name) continue;
       row.function = static_cast<int>(i);
@@ -266,23 +42,6 @@ void ResolveFunctions(int tree, const models::FunctionList& list, std::vector<Fu
       break;
     }
   }
-}
-
-std::vector<FunctionGroupRow> MakeGroups(int tree) {
-  switch (tree) {
-    case 0: return MakeGroups0();
-    case 1: return MakeGroups1();
-    case 2: return MakeGroups2();
-    case 3: return MakeGroups3();
-    default: return MakeGroups4();
-  }
-}
-
-// The tree of a function table: the five families' own, and the base tree
-// (3) for any other table whose driver registered a function list; -1: none.
-int TreeOf(int tableIndex) {
-  if (tableIndex >= 0 && tableIndex < kFamilies) return tableIndex;
-  return models::FunctionListOf(tableIndex) ? 3 : -1;
 }
 
 // The summary (parent row kind, bit) a completely selected set row sets.
@@ -315,26 +74,33 @@ int ImageOf(int word, int m) {
 }  // namespace
 
 const std::vector<NumericItemRow>& ItemRowTable(int tableIndex) {
-  static const std::array<std::vector<NumericItemRow>, kFamilies> tables = MakeRowTables();
+  static std::mutex lock;
+  static std::map<int, std::vector<NumericItemRow>> tables;
   static const std::vector<NumericItemRow> none;
-  const int tree = TreeOf(tableIndex);
-  return tree >= 0 ? tables[static_cast<std::size_t>(tree)] : none;
+  const std::shared_ptr<const models::NumericTree> tree = models::NumericTreeOf(tableIndex);
+  if (!tree) return none;
+  std::lock_guard guard(lock);
+  if (const auto it = tables.find(tableIndex); it != tables.end()) return it->second;
+  std::vector<NumericItemRow> rows;
+  for (const models::NumericTreeRow& r : tree->rows) rows.push_back({r.kind, r.columns, r.level, r.checkKind, r.labelId});
+  return tables.emplace(tableIndex, std::move(rows)).first->second;
 }
 
 const std::vector<FunctionGroupRow>& FunctionGroupTable(int tableIndex) {
   static std::mutex lock;
   static std::map<int, std::vector<FunctionGroupRow>> resolved, unresolved;
   static const std::vector<FunctionGroupRow> none;
-  const int tree = TreeOf(tableIndex);
-  if (tree < 0) return none;
+  const std::shared_ptr<const models::NumericTree> tree = models::NumericTreeOf(tableIndex);
+  if (!tree) return none;
   std::lock_guard guard(lock);
   if (const auto it = resolved.find(tableIndex); it != resolved.end()) return it->second;
-  std::vector<FunctionGroupRow> rows = MakeGroups(tree);
+  std::vector<FunctionGroupRow> rows;
+  for (const models::NumericTreeFunction& f : tree->functions) rows.push_back({f.groupKey, f.name, -1, 0, 0});
   const std::shared_ptr<const models::FunctionList> list = models::FunctionListOf(tableIndex);
   // Before the driver registers its list the rows are not measurable; they
   // are resolved once it has.
   if (!list) return unresolved.try_emplace(tableIndex, std::move(rows)).first->second;
-  ResolveFunctions(tree, *list, rows);
+  ResolveFunctions(*tree, *list, rows);
   return resolved.emplace(tableIndex, std::move(rows)).first->second;
 }
 

@@ -15,9 +15,10 @@ struct NumericViewSetting;
 // page's tree shows the items built here and hands check changes back as
 // selection words.
 //
-// Each instrument family (the model's function-table index: 0 to 4) has a
-// table of tree rows (ItemRowTable) and a table of functions grouped into
-// sets (FunctionGroupTable). A set row of kind k owns columns named by the
+// Each function table (the model's function-table index) has a table of
+// tree rows (ItemRowTable) and a table of functions grouped into sets
+// (FunctionGroupTable), as the table's driver registered them
+// (models/common/NumericTrees.h). A set row of kind k owns columns named by the
 // functions of group key k; its selection is one word: bit i (i >= 1) when
 // column i is checked, bit 0 when all of its columns are checked. The view
 // record keeps the same words shifted right by one ("FuctionColum1" ... in
@@ -51,14 +52,14 @@ struct NumericItemRow {
 struct FunctionGroupRow {
   int groupKey = 0;
   QString name;          // display name
-  int function = -1;     // function number in the family's numeric function list; negative: not measurable
+  int function = -1;     // function number in the table's numeric function list; negative: not measurable
   int elementFlags = 0;  // bit 0 per element, bit 1 per sigma group; 0: no element
   int orderFlags = 0;    // elements bits 16-19, sigma groups bits 0-3: Total, DC, order 1, orders 2 and up
 };
 
-// The rows of a family in tree order; empty for an unknown index.
+// The rows of a function table in tree order; empty for a table without a tree.
 const std::vector<NumericItemRow>& ItemRowTable(int tableIndex);
-// The function rows of a family in order; empty for an unknown index.
+// The function rows of a function table in order; empty for a table without a tree.
 const std::vector<FunctionGroupRow>& FunctionGroupTable(int tableIndex);
 
 // True for the kinds of function set rows (one "FuctionColum" word each).

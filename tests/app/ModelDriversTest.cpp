@@ -76,6 +76,48 @@ TEST(ModelDrivers, EveryDrivenKindAnswersWhatItCanDo) {
   ClearModelDrivers();
 }
 
+// What each kind's driver names for the windows that show files and for the
+// engine's wave reads: the file pane's picture and the wave-acquisition
+// section of the application settings file, with its built-in times (the
+// sections and times the settings files have always had).
+TEST(ModelDrivers, EachKindNamesItsFilePictureAndWaveSection) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  using namespace modelkind;
+  struct Case {
+    int kind;
+    int picture;
+    const char* section;  // null: the general one
+    int usbFirst, rs232Last;
+  };
+  const Case cases[] = {
+      {QX110, -1, nullptr, 260, 1400},     {QX130, -1, nullptr, 260, 1400},   {QX410, 563, "QX410", 85, 1},
+      {QX410HC, 566, "QX410", 85, 1},      {QX422, 567, "QX420", 85, 1},      {QX423, 567, "QX420", 85, 1},
+      {QX600, 569, "QX600", 110, 1400},    {QX7300, 570, "QX7300", 30, 1300}, {QX8500, 572, nullptr, 260, 1400},
+      {QX410E, 564, "QX410", 85, 1},       {QX410EH, 565, "QX410", 85, 1},    {QX422E, 568, "QX420", 85, 1},
+      {QX423E, 568, "QX420", 85, 1},       {QX600E, 569, "QX600", 110, 1400}, {QX7300E, 571, "QX7300", 30, 1300},
+      {QX8500E, 573, nullptr, 260, 1400},  {RG2600, -1, nullptr, 260, 1400},  {QX9600, 10105, "QX9600", 55, 1300},
+      {QX7300R, 617, "QX7300", 30, 1300},
+  };
+  ASSERT_EQ(std::size(cases), std::size_t(None));
+  const QString file = QDir(testenv::root()).filePath(QStringLiteral("wave-sections.ini"));
+  QFile::remove(file);
+  for (const Case& c : cases) {
+    const ModelKindRow* row = FindModelKind(c.kind);
+    ASSERT_NE(nullptr, row);
+    SCOPED_TRACE(row->Name);
+    const EquipmentAbilities& answers = AbilitiesOf(c.kind).equipment;
+    EXPECT_EQ(c.picture, answers.filePanePicture);
+    const WaveReadSection* section = answers.waveReadSection;
+    EXPECT_EQ(c.section == nullptr, section == nullptr);
+    if (c.section && section) EXPECT_STREQ(c.section, section->name);
+    const WaveReadTimes times = systemsettings::ReadWaveDataTimes(section, file);
+    EXPECT_EQ(c.usbFirst, times[WaveDataUSB][0]);
+    EXPECT_EQ(c.rs232Last, times[WaveDataRS232][10]);
+  }
+  ClearModelDrivers();
+}
+
 // The panels each kind is offered, as its driver registers them: a mask of
 // kinds per panel (bit n: kind n, up to None); the settings-only models
 // (QX110, QX130) are offered every panel and their model object decides.

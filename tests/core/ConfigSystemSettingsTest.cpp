@@ -187,17 +187,23 @@ TEST(ConfigSystemSettings, WaveAcquisitionListsFillElevenElements) {
 
 TEST(ConfigSystemSettings, WaveAcquisitionDefaultsAndFileValues) {
   CConfigData cfg;
-  readStore(cfg, {"[QX9600]", "GetWaveDataTimeLAN=7,8"});
-  const auto& t = cfg.Settings.WaveDataTimes;
-  EXPECT_EQ(t[WaveDataQX8500][WaveDataUSB][0], 260);
-  EXPECT_EQ(t[WaveDataQX7300][WaveDataRS232][10], 1300);
-  EXPECT_EQ(t[WaveDataQX600][WaveDataUSB][7], 140);
-  EXPECT_EQ(t[WaveDataQX600][WaveDataUSB][8], 1);    // the QX600 lists have eight entries
-  EXPECT_EQ(t[WaveDataQX420][WaveDataGPIB][9], 74);  // as the QX410's
-  EXPECT_EQ(t[WaveDataQX420][WaveDataGPIB][10], 1);
-  EXPECT_EQ(t[WaveDataQX9600][WaveDataLAN][1], 8);
-  EXPECT_EQ(t[WaveDataQX9600][WaveDataLAN][2], 1);
-  EXPECT_EQ(t[WaveDataQX9600][WaveDataUSB][1], 20);
+  readStore(cfg, {"[QX9600]", "GetWaveDataTimeLAN=7,8", "[QX8500]", "GetWaveDataTimeGPIB=90"});
+  // A section of a model's own: the file's list where it has one, else the
+  // built-in list, both filled to eleven update rates.
+  const WaveReadSection own = {"QX9600", {"55,20", "55,20", "55,55,50", "1300"}};
+  const WaveReadTimes t = cfg.WaveDataTimes(&own);
+  EXPECT_EQ(t[WaveDataLAN][0], 7);
+  EXPECT_EQ(t[WaveDataLAN][1], 8);
+  EXPECT_EQ(t[WaveDataLAN][2], 1);
+  EXPECT_EQ(t[WaveDataUSB][1], 20);
+  EXPECT_EQ(t[WaveDataUSB][2], 1);
+  EXPECT_EQ(t[WaveDataRS232][0], 1300);
+  // The general section, read where the model names none.
+  const WaveReadTimes general = cfg.WaveDataTimes(nullptr);
+  EXPECT_EQ(general[WaveDataUSB][0], 260);
+  EXPECT_EQ(general[WaveDataRS232][10], 1400);
+  EXPECT_EQ(general[WaveDataGPIB][0], 90);
+  EXPECT_EQ(general[WaveDataGPIB][1], 1);
 }
 
 TEST(ConfigSystemSettings, WriteConfigDataWritesItsKeysAndAlwaysVersion101) {

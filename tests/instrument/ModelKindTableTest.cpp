@@ -35,7 +35,7 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
     // No driver is registered here: no kind offers a panel.
     EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Wiring)));
     // The kinds of one family differ only in their name, filter box,
-    // pictures, batch-copy name, wave-read section and sigma element (the
+    // pictures, batch-copy name and sigma element (the
     // element counts): the views, the engine and the batch copy treat them
     // alike.
     for (const ModelKindRow& other : ModelKindRows()) {

@@ -49,6 +49,8 @@ class CEqQX300 : public CEquipment {
   int Initialize(int flag) override;
   int Load() override;
   int GetElementNum(bool displayRows) const override;
+  // Its own function table, numbered as its kind (no other table is).
+  int GetFunctionTableIndex() const override { return Kind(); }
   bool IsSettingFileEnable() const override { return true; }
 
   int GetUpdateRateParam(UpdateRateParam* record, int element, int arg3, int arg4) override;

@@ -3,11 +3,17 @@
 #include <memory>
 
 #include "CEqQX300.h"
+#include "core/EquipmentManuals.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
+#include "models/common/ModelRegistry.h"
+#include "models/common/NumericTrees.h"
 
 namespace {
+
+// Its wave-acquisition times in the application settings file.
+const WaveReadSection kWaveRead = {"QX300", {"41,42", "43,44", "45,46", "47,48"}};
 
 // What the QX300 can do: it measures and lists its harmonics; it has no
 // range configuration, vectors, scope views or advanced filters.
@@ -68,6 +74,8 @@ const ModelAbilities kAbilities = {
                   .versionCheckOnConnect = false,
                   .ownUpdateStatusBits = false,
                   .inputModulesInFile = false,
+                  .filePanePicture = kQX300FilePicture,
+                  .waveReadSection = &kWaveRead,
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
@@ -93,6 +101,19 @@ bool RegisterQX300Driver() {
   row.Pictures = kQX300Pictures;
   if (!AddModelKind(row, kIdentification)) return false;
   RegisterModelAbilities(CEqQX300::Kind(), kAbilities);
+  // Its numeric functions and the numeric view's item page over them: the
+  // element row and one set of three functions, "P" spelt "W" in its list.
+  models::RegisterFunctionList(CEqQX300::Kind(), {{QStringLiteral("U"), true, false, 0},
+                                                  {QStringLiteral("I"), true, false, 0},
+                                                  {QStringLiteral("W"), true, false, 0}});
+  models::NumericTree tree;
+  tree.rows = {models::tree::kEquipmentIds, models::tree::kElementParent, {3, 1, 1, 1, 600}, {8, 1, 0, 1, 611},
+               {9, 3, 1, 1, 616}};
+  models::tree::AddGroups(tree.functions, {{9, {"U", "I", "P"}}});
+  tree.listNames = {{QStringLiteral("P"), QStringLiteral("W")}};
+  models::RegisterNumericTree(CEqQX300::Kind(), std::move(tree));
+  // Its manual in the help menu, after the program's families'.
+  RegisterEquipmentManuals({"QX300", 100, {{kQX300ManualCommand, "&User's Manual", 871, "QX300_Users Manual.pdf"}}});
   // The panels it offers: its two.
   RegisterPanelOffer(CEqQX300::Kind(), Panels(SettingKey::UpdateRate, SettingKey::Averag));
   return RegisterModelDriver(CEqQX300::Kind(),

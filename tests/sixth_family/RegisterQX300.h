@@ -9,6 +9,11 @@
 // The pictures the kind row names (the windows' own art for the family).
 constexpr ModelPictures kQX300Pictures{.Target = 30001, .Tab = 30002, .Connect = 30003, .ConnectFallback = 30004,
                                        .FileOn = 30005, .FileOff = 30006, .BatchCopy = 30007};
+// The picture the file pane shows for the family's files.
+constexpr int kQX300FilePicture = 30008;
+
+// The help menu's command of its manual: the first after the program's.
+constexpr unsigned kQX300ManualCommand = 33116;
 
 // Answers false, registering nothing, when the kind table refuses the
 // family's row.

@@ -26,9 +26,11 @@
 #include "RegisterQX300.h"
 #include "base/AppServices.h"
 #include "base/AppState.h"
+#include "controls/CListCtrlEx.h"
 #include "controls/ModelIcons.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
+#include "core/EquipmentManuals.h"
 #include "framework/Profile.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Images.h"
@@ -43,8 +45,10 @@
 #include "instrument/SearchSettings.h"
 #include "panels/base/SettingDialogTable.h"
 #include "panes/CConnectGraph.h"
+#include "shell/CStaticHelp.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
+#include "views/NumericItemSelection.h"
 
 namespace sixth_family_test {
 
@@ -148,6 +152,7 @@ class SixthFamily : public ::testing::Test {
     ClearAddedModelKinds();
     const int added[] = {CEqQX300::Kind()};
     ClearModelAbilities(added);
+    ClearEquipmentManuals({"QX300"});
   }
 
   CConfigData cfg_;
@@ -253,6 +258,65 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   EXPECT_EQ("500.0E-03", instrument_.Value(":RATE?"));
   EXPECT_EQ("16", instrument_.Value(":AVER:COUN?"));
   EXPECT_EQ(1, model->Rate.UpdateRate);
+}
+
+// What the windows and the engine show of it beyond its panels comes from
+// its folder too: the numeric view's item page lists its own rows and
+// functions (looked up in its own list, a name spelt apart included), the
+// file pane draws its own picture, and the engine's wave reads take the
+// times of its own section of the application settings file.
+TEST_F(SixthFamily, ItsItemPageFilePictureAndWaveTimesAreItsDriversOwn) {
+  CEqQX300 model;
+  const int table = model.GetFunctionTableIndex();
+  std::vector<int> rowKinds;
+  for (const numitems::NumericItemRow& row : numitems::ItemRowTable(table)) rowKinds.push_back(row.kind);
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 8, 9}), rowKinds);
+  std::vector<std::pair<std::string, int>> functions;
+  for (const numitems::FunctionGroupRow& row : numitems::FunctionGroupTable(table))
+    functions.emplace_back(row.name.toStdString(), row.function);
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"U", 0}, {"I", 1}, {"P", 2}}), functions);
+  numitems::NumericItemSelection page(&model);
+  const std::vector<numitems::NumericTreeItem> items = page.CreateItems();
+  const auto set = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.kind == 9; });
+  ASSERT_NE(items.end(), set);
+  EXPECT_TRUE(set->text.endsWith(QStringLiteral(";U;I;P"))) << set->text.toStdString();
+
+  EXPECT_EQ(kQX300FilePicture, CListCtrlEx::ModelIconId(QStringLiteral("QX300")));
+  EXPECT_EQ(0, CListCtrlEx::GroupedModuleModels({QStringLiteral("QX300"), QStringLiteral("QX300")}));
+
+  const WaveReadSection* section = AbilitiesOf(CEqQX300::Kind()).equipment.waveReadSection;
+  ASSERT_NE(nullptr, section);
+  fw::WritePrivateProfileString(QStringLiteral("QX300"), QStringLiteral("GetWaveDataTimeLAN"), QStringLiteral("7"),
+                                cfg_.SettingsFilePath);
+  const WaveReadTimes times = cfg_.WaveDataTimes(section);
+  EXPECT_EQ(41, times[WaveDataUSB][0]);
+  EXPECT_EQ(42, times[WaveDataUSB][1]);
+  EXPECT_EQ(7, times[WaveDataLAN][0]);
+  EXPECT_EQ(48, times[WaveDataRS232][1]);
+
+  // Its manual: the store finds its document, and the help menu lists it
+  // in a pop-up of its own after the program's families', not greyed.
+  QDir().mkpath(cfg_.ManualFolder);
+  QFile document(cfg_.ManualFolder + QStringLiteral("EN_QX300_Users Manual.pdf"));
+  ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+  document.close();
+  cfg_.LoadManualNames(QString());
+  const int index = EquipmentManualIndex(kQX300ManualCommand);
+  EXPECT_EQ(QStringLiteral("EN_QX300_Users Manual.pdf"), cfg_.ManualFiles.value(index));
+  EXPECT_EQ(kQX300ManualCommand, CStaticHelp::ManualCommand(index));
+  CStaticHelp help;
+  const std::unique_ptr<fw::Menu> menu = help.BuildHelpMenu();
+  ASSERT_NE(nullptr, menu);
+  const fw::Menu* manuals = menu->GetSubMenu(2);
+  ASSERT_NE(nullptr, manuals);
+  const int last = manuals->GetMenuItemCount() - 1;
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(QStringLiteral("QX300"), manuals->GetItems()[std::size_t(last)].text);
+  const fw::Menu* ours = manuals->GetItems()[std::size_t(last)].sub.get();
+  ASSERT_NE(nullptr, ours);
+  ASSERT_EQ(1, ours->GetMenuItemCount());
+  EXPECT_EQ(kQX300ManualCommand, ours->GetMenuItemID(0));
+  EXPECT_FALSE(ours->GetItems()[0].flags & fw::MF_GRAYED);
 }
 
 // A reply lost anywhere in the connect fails it, also where the code that

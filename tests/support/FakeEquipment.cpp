@@ -166,9 +166,6 @@ int FakeEquipment::GetNumNormItemLimit() const {
 bool FakeEquipment::IsNumericItemExtend() const {
   return Answered("IsNumericItemExtend", CEquipment::IsNumericItemExtend()) != 0;
 }
-bool FakeEquipment::IsNotKindQX7300R() const {
-  return Answered("IsNotKindQX7300R", CEquipment::IsNotKindQX7300R()) != 0;
-}
 int FakeEquipment::GetDAOutputNum() const { return Answered("GetDAOutputNum", CEquipment::GetDAOutputNum()); }
 int FakeEquipment::GetElementNum(bool displayRows) const {
   return Answered("GetElementNum", CEquipment::GetElementNum(displayRows));

@@ -186,7 +186,6 @@ class FakeEquipment : public CEquipment {
   int GetNumNormItemMax() const override;
   int GetNumNormItemLimit() const override;
   bool IsNumericItemExtend() const override;
-  bool IsNotKindQX7300R() const override;
   int GetDAOutputNum() const override;
   int GetElementNum(bool displayRows) const override;
   int IsElementValid(int index, bool flag) const override;

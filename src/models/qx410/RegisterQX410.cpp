@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
@@ -9,6 +10,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/NumericTrees.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx410/CalculatorMenus.h"
 #include "models/qx410/Editions.h"
@@ -52,6 +54,36 @@ models::PrimeLayout PrimeLayout() {
 // QX410E has a picture of its own in the measure window's element panel;
 // the first-edition QX422 and QX423, measured with other instruments at
 // their fastest rate, may miss readings.
+// The family's wave-acquisition times in the application settings file: one
+// section for the single-element models, one for the others, with the same
+// built-in times.
+constexpr WaveReadSection WaveTimes(const char* section) {
+  return {section,
+          {"85,85,85,85,85,85,85,85,85,85", "80,80,80,80,80,80,80,80,80,80", "74,74,74,74,74,74,74,74,74,74",
+           "750,750,750,750,750,750,750,750,750,750"}};
+}
+const WaveReadSection kWaveReadQX410 = WaveTimes("QX410");
+const WaveReadSection kWaveReadQX420 = WaveTimes("QX420");
+
+const WaveReadSection* WaveReadSectionOf(int kind) {
+  using namespace modelkind;
+  return kind == QX410 || kind == QX410HC || kind == QX410E || kind == QX410EH ? &kWaveReadQX410 : &kWaveReadQX420;
+}
+
+// The file pane's picture of each model of the family.
+int FilePanePicture(int kind) {
+  using namespace modelkind;
+  switch (kind) {
+    case QX410: return 563;
+    case QX410E: return 564;
+    case QX410EH: return 565;
+    case QX410HC: return 566;
+    case QX422:
+    case QX423: return 567;
+    default: return 568;  // QX422E, QX423E
+  }
+}
+
 ModelAbilities Abilities(int kind) {
   using namespace modelkind;
   const bool single = kind == QX410 || kind == QX410E;
@@ -115,6 +147,8 @@ ModelAbilities Abilities(int kind) {
                     .versionCheckOnConnect = qx410::IsQX410EFamily(kind),
                     .ownUpdateStatusBits = true,
                     .inputModulesInFile = false,
+                    .filePanePicture = FilePanePicture(kind),
+                    .waveReadSection = WaveReadSectionOf(kind),
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
                     .splitWiring = qx410::IsQX422OrQX423(kind),
@@ -184,6 +218,8 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
                   .versionCheckOnConnect = false,
                   .ownUpdateStatusBits = false,
                   .inputModulesInFile = false,
+                  .filePanePicture = -1,
+                  .waveReadSection = nullptr,
                   .viewColumnsSince = 0.0,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
@@ -213,6 +249,15 @@ void RegisterQX410Tables() {
     RegisterModelAbilities(kind, kSettingsOnlyAbilities);
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
+  models::RegisterNumericTree(kFunctionTable, models::BaseNumericTree());
+  // The family's manuals in the help menu, a pop-up of their own.
+  RegisterEquipmentManuals({"QX400E",
+                            4,
+                            {
+                                {33109, "&Getting Started Guide", 876, "QX400E_Getting Started Guide.pdf"},
+                                {33110, "&User's Manual", 871, "QX400E_Users Manual.pdf"},
+                                {33111, "&Communication Interface", 873, "QX400E_Communication Interface.pdf"},
+                            }});
   // The demo's models of the family, by the index a demo package stores.
   RegisterDemoModel(0, QX410);
   RegisterDemoModel(1, QX410HC);

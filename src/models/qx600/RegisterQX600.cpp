@@ -1,5 +1,6 @@
 #include "models/qx600/RegisterQX600.h"
 
+#include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
@@ -7,6 +8,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/qx600/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx600/CalculatorMenus.h"
 #include "models/qx600/CEqQX600.h"
@@ -49,6 +51,13 @@ namespace {
 
 // What each edition can do: a range copy reads the module's current list on
 // the first edition; the E edition takes the plain list.
+// The family's wave-acquisition times in the application settings file (a
+// time for each of its eight update rates).
+const WaveReadSection kWaveRead = {
+    "QX600",
+    {"110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140",
+     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1400,1400"}};
+
 ModelAbilities Abilities(int kind) {
   return {
       .range = {.configuration = false,
@@ -110,6 +119,8 @@ ModelAbilities Abilities(int kind) {
                     .versionCheckOnConnect = true,
                     .ownUpdateStatusBits = false,
                     .inputModulesInFile = false,
+                    .filePanePicture = 569,
+                    .waveReadSection = &kWaveRead,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
                     .splitWiring = false,
@@ -130,6 +141,14 @@ void RegisterQX600Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
+  models::RegisterNumericTree(kFunctionTable, qx600::NumericItemTree());
+  // The family's manuals in the help menu, a pop-up of their own.
+  RegisterEquipmentManuals({"QX600",
+                            3,
+                            {
+                                {33100, "&User's Manual", 871, "QX600_Users Manual.pdf"},
+                                {33101, "&Communication Interface", 873, "QX600_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(4, modelkind::QX600);
 }

@@ -180,7 +180,9 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsOption93() const override { return FlagAD != 0; }  // the AD firmware
   bool IsEmulationMode() const override { return FlagEM != 0; }
   bool IsLittleEndianEnable() override;
-  bool IsNotKindQX7300R() const override { return !qx7300::IsQX7300R(GetEquipmentKind()); }
+  // Whether the edition keeps its settings in the setup block (the QX7300R
+  // is set command by command).
+  bool HasSetupBlock() const { return !qx7300::IsQX7300R(GetEquipmentKind()); }
   bool IsMotorHarmonicsEnable() const override { return IsMotorEnable() && IsHarmonicsEnable(); }
   bool IsMotorFunctionName(const QString& name) const override;
   bool IsUpdateRateAuto() const override;

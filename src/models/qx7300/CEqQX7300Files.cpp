@@ -173,7 +173,7 @@ bool CEqQX7300::FileToEquipment(int index, int fileIndex, const QString& file, b
     // A section the file lacks is not sent: its part of the setup block
     // stays as the instrument gave it. By commands, the first group that
     // fails ends the load.
-    const bool block = IsNotKindQX7300R() && QuerySystemSetup(*this, id, SystemSetup) == 0;
+    const bool block = HasSetupBlock() && QuerySystemSetup(*this, id, SystemSetup) == 0;
     std::vector<frame::SectionSend> sends;
     for (const GroupSection& s : Sections()) {
       const QString section = SectionName(s.prefix, n);

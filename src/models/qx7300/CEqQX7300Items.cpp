@@ -276,7 +276,7 @@ struct PresetWalk {
   int Give(const Item& item) {
     for (int j = 0; j < instruments && next < wanted; ++j, ++next) {
       if (CConfigData* cfg = Config()) cfg->NumericItemMap[next] = j;
-      if (eq.IsNotKindQX7300R()) {
+      if (eq.HasSetupBlock()) {
         if (j >= kImages) continue;
         std::vector<std::uint16_t>& image = images[std::size_t(j)];
         const int word = qx7300::NumericSetupItemWord(next);
@@ -356,7 +356,7 @@ int CEqQX7300::presetNumericItems() {
   walk.instruments = cfg->GetEquipmentCount();
   for (auto& image : walk.images) image.assign(qx7300::kNumericSetupWordsExtended, 0);
   if (const int result = walk.Rows()) return result;
-  return IsNotKindQX7300R() ? walk.SendImages() : 0;
+  return HasSetupBlock() ? walk.SendImages() : 0;
 }
 
 // ---- Items after a connection --------------------------------------------------------

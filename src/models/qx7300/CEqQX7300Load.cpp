@@ -134,7 +134,7 @@ int CEqQX7300::Load() {
   int result = 0;
   const int failed = groups::Guard(CEqQX7300::kClassName, "Load", groups::Post::No, [&] {
     LoadFlag = 0;
-    if (!IsNotKindQX7300R()) {
+    if (!HasSetupBlock()) {
       // This edition has no setup block.
       LogLoad("Command Mode Start", QString(), LogDebug);
       result = LoadByCommands();

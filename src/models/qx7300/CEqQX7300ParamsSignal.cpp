@@ -538,7 +538,7 @@ int CEqQX7300::SetUtilityParam(UtilityParam* r, int, int, int) {
   const int limit = static_cast<int>(Numeric.NormalItems.size());
   const int count = Numeric.NormalNumber <= 0 ? limit : std::min(Numeric.NormalNumber, limit);
   std::function<int(std::span<const models::ItemCode>)> block;
-  if (IsNotKindQX7300R()) {
+  if (HasSetupBlock()) {
     block = [this](std::span<const models::ItemCode> items) {
       if (items.empty()) return 0;
       std::vector<std::uint16_t> image(qx7300::kNumericSetupWordsExtended, 0);

@@ -177,7 +177,7 @@ bool CEqQX7300::adjustSetupModules(std::span<std::uint8_t> block) const {
 }
 
 int CEqQX7300::SetNumericSetup(std::uint16_t* block, int first, int last) {
-  if (!IsNotKindQX7300R()) return 0;
+  if (!HasSetupBlock()) return 0;
   try {
     const int limit = std::min(GetNumNormItemLimit(), int(Numeric.NormalItems.size()));
     const std::vector<Item> sent = EncodeNumericItems(*this, block, first, last, limit);

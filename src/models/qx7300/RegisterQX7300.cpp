@@ -1,5 +1,6 @@
 #include "models/qx7300/RegisterQX7300.h"
 
+#include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
@@ -7,6 +8,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/qx7300/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx7300/CalculatorMenus.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -79,6 +81,12 @@ constexpr PanelOffer kQX7300Panels = models::kAnalyzerPanels | models::kComputat
 // What each edition can do: the E and R editions report the update state
 // of an automatic rate; the R edition keeps the calculator's trigonometric
 // menu in every mode.
+// The family's wave-acquisition times in the application settings file.
+const WaveReadSection kWaveRead = {
+    "QX7300",
+    {"30,35,55,65,65,65,65,65,65,30,30", "55,35,55,65,65,65,65,65,65,55,55", "55,35,55,65,65,65,65,65,65,55,55",
+     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"}};
+
 ModelAbilities Abilities(int kind) {
   const bool er = kind != modelkind::QX7300;
   return {
@@ -141,6 +149,8 @@ ModelAbilities Abilities(int kind) {
                     .versionCheckOnConnect = true,
                     .ownUpdateStatusBits = false,
                     .inputModulesInFile = false,
+                    .filePanePicture = kind == modelkind::QX7300 ? 570 : kind == modelkind::QX7300E ? 571 : 617,
+                    .waveReadSection = &kWaveRead,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = false,
                     .splitWiring = false,
@@ -162,6 +172,16 @@ void RegisterQX7300Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
+  models::RegisterNumericTree(kFunctionTable, qx7300::NumericItemTree());
+  // The family's manuals in the help menu, a pop-up of their own.
+  RegisterEquipmentManuals({"QX7300R",
+                            2,
+                            {
+                                {33102, "&Getting Started Guide", 876, "QX7300R_Getting Started Guide.pdf"},
+                                {33103, "&User's Manual", 874, "QX7300R_Users Manual.pdf"},
+                                {33104, "Users Manual-&Features Guide", 875, "QX7300R_Users Manual-Features Guide.pdf"},
+                                {33105, "&Communication Interface", 873, "QX7300R_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(5, modelkind::QX7300);
 }

@@ -83,7 +83,7 @@ constexpr Trace kTraces[CDisplay::kWaveTraces] = {{"U1", 1},   {"I1", 1},    {"U
                                                   {"SPE", -1}, {"TORQ", -1}, {"MATH1", -2}, {"MATH2", -2}};
 
 bool Harm(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
-bool G6(const CEquipment& eq) { return eq.IsOptionQX8500B(); }
+bool G6(const CEquipment& eq) { return HasG6(eq); }
 bool CC(const CEquipment& eq) { return eq.IsOptionCC(); }
 
 bool Offered(const CEquipment& eq, Needs needs) {
@@ -92,7 +92,7 @@ bool Offered(const CEquipment& eq, Needs needs) {
     case kHarm: return Harm(eq);
     case kG6: return G6(eq);
     case kCC: return CC(eq);
-    case kFL: return eq.IsOptionQX8500C();
+    case kFL: return HasFL(eq);
   }
   return false;
 }

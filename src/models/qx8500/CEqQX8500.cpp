@@ -402,7 +402,7 @@ qx8500::ItemContext CEqQX8500::ItemContextNow() const {
   qx8500::ItemContext c;
   c.elementCount = GetElementNum(false);
   c.maxHarmonicOrder = GetMaxHarmonicOrder();
-  c.options.harmonics = IsHarmonicsEnable() || IsOptionQX8500B();
+  c.options.harmonics = IsHarmonicsEnable() || OptionG6;
   c.options.delta = IsDeltaEnable();
   c.options.motor = IsMotorEnable();
   return c;

@@ -183,11 +183,9 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetBarOrderMax() const override { return 100; }
   bool IsHarmonicsEnable() const override { return OptionG5 || OptionG6; }
   bool IsDAOutputEnable() const override { return OptionDA; }
-  bool IsOptionQX8500B() const override { return OptionG6; }
   bool IsDeltaEnable() const override { return OptionDT; }
   bool IsAddFrequencyEnable() const override { return OptionFQ; }
   bool IsOptionCC() const override { return OptionCC; }
-  bool IsOptionQX8500C() const override { return OptionFL; }
   bool IsMotorEnable() const override { return MotorOption; }
   bool IsMotorOrAuxEnable() const override { return MotorOption; }
   bool IsOption93() const override { return AdvanceMode; }

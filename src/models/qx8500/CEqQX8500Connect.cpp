@@ -138,7 +138,7 @@ int CEqQX8500::Initialize(int) {
       Display.Mode = 0;
       Display.SetMode(*this, DeviceId);
     }
-    if (IsOptionQX8500B()) {
+    if (OptionG6) {
       Harmonics.Fband = 0;
       Harmonics.SetFband(*this, DeviceId);
     }
@@ -158,7 +158,7 @@ bool CEqQX8500::SetStatusFilterAll() {
     return true;
   };
   steps.last = [this] {
-    if (!IsOptionQX8500B()) return;
+    if (!OptionG6) return;
     Harmonics.Fband = 0;
     Harmonics.SetFband(*this, DeviceId);
   };

@@ -44,7 +44,7 @@ const std::vector<frame::GroupSection<E>>& Sections() {
             [](const E& eq) { return eq.IsMotorEnable(); }),
       Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
       Section("EQSYSTEM", &E::System, [](E& eq, int id) { return eq.System.Save(eq, id); }),
-      Gated(Section("EQACQUISITION", &E::Acquisition, nullptr), [](const E& eq) { return eq.IsOptionQX8500B(); }),
+      Gated(Section("EQACQUISITION", &E::Acquisition, nullptr), [](const E& eq) { return eq.OptionG6; }),
       Gated(Section("EQAOUTPUT", &E::Aoutput, [](E& eq, int id) { return eq.Aoutput.Save(eq, id, 0, -1); }),
             [](const E& eq) { return eq.IsDAOutputEnable(); }),
       Gated(Section("EQCBCYCLE", &E::CBCycle, nullptr), [](const E& eq) { return eq.IsOptionCC(); }),

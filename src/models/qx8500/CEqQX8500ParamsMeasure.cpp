@@ -210,7 +210,7 @@ const Pair<EfficiencyParam>& EfficiencyRows() {
 
 QStringList PllTexts(const CEqQX8500& eq) {
   QStringList texts = ElementSources(eq.GetElementNum(false)) << QStringLiteral("Ext Clk");
-  if (eq.IsOptionQX8500B() && eq.Harmonics.Fband == 1) texts << QStringLiteral("Samp Clk");
+  if (eq.OptionG6 && eq.Harmonics.Fband == 1) texts << QStringLiteral("Samp Clk");
   return texts;
 }
 
@@ -415,7 +415,7 @@ int CEqQX8500::SetDeltaParam(DeltaParam* r, int index, int a3, int a4) {
 
 int CEqQX8500::GetEfficiencyParam(EfficiencyParam* r, int, int, int) {
   r->Available = -1;
-  r->Enabled = IsOptionQX8500B() && Harmonics.Fband == 1 ? ~FieldBit(panel::efficiency::Compensation) : -1;
+  r->Enabled = OptionG6 && Harmonics.Fband == 1 ? ~FieldBit(panel::efficiency::Compensation) : -1;
   r->ElementCount = GetElementNum(false);
   r->WiringPattern = PresentWiring();
   return panel::Fill(*this, *r, qx8500::params::EfficiencyRows());
@@ -526,7 +526,7 @@ namespace {
 std::vector<DAFunctionEntry> DaFunctions(const CEqQX8500& eq) {
   std::vector<DAFunctionEntry> list = {{QStringLiteral("None"), false, false}};
   qx8500::ItemOptions options;
-  options.harmonics = eq.IsHarmonicsEnable() || eq.IsOptionQX8500B();
+  options.harmonics = eq.IsHarmonicsEnable() || eq.OptionG6;
   options.delta = eq.IsDeltaEnable();
   options.motor = eq.IsMotorEnable();
   for (int row = 0; row < qx8500::DaRowCount(); ++row) {

@@ -22,6 +22,7 @@ const CEqQX8500& Model(const CEquipment& eq);
 // option G6.
 bool HasHarmonics(const CEquipment& eq);
 bool HasG6(const CEquipment& eq);
+bool HasFL(const CEquipment& eq);
 
 // The entries of a row padded with empty cells to the longest row of its
 // table (the cells a smaller instrument lacks): the row up to its first

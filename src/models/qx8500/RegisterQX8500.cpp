@@ -1,5 +1,6 @@
 #include "models/qx8500/RegisterQX8500.h"
 
+#include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
@@ -7,6 +8,7 @@
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/qx8500/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx8500/CalculatorMenus.h"
 #include "models/qx8500/CEqQX8500.h"
@@ -111,6 +113,8 @@ ModelAbilities Abilities(int kind) {
                     .versionCheckOnConnect = true,
                     .ownUpdateStatusBits = false,
                     .inputModulesInFile = false,
+                    .filePanePicture = kind == modelkind::QX8500 ? 572 : 573,
+                    .waveReadSection = nullptr,
                     .viewColumnsSince = 0.0,
                     .wiringPanelAlways = true,
                     .splitWiring = false,
@@ -131,6 +135,15 @@ void RegisterQX8500Tables() {
     RegisterModelAbilities(kind, Abilities(kind));
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
+  models::RegisterNumericTree(kFunctionTable, qx8500::NumericItemTree());
+  // The family's manuals in the help menu, a pop-up of their own.
+  RegisterEquipmentManuals({"QX8500E",
+                            1,
+                            {
+                                {33106, "&User's Manual", 871, "QX8500E_Users Manual.pdf"},
+                                {33107, "&Expansion Function", 872, "QX8500E_Expansion Function.pdf"},
+                                {33108, "&Communication Interface", 873, "QX8500E_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(6, modelkind::QX8500);
 }

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentFactory.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/qx9600/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx9600/CalculatorMenus.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -57,6 +59,12 @@ namespace {
 
 // What the QX9600 can do. Its settings files before application version
 // 1.51 hold the view columns of the earlier layout.
+// The model's wave-acquisition times in the application settings file.
+constexpr WaveReadSection kWaveRead = {
+    "QX9600",
+    {"55,20,25,25,25,25,25,25,25,25,25", "55,20,25,25,25,25,25,25,25,25,25", "55,55,50,40,40,40,40,40,40,40,40",
+     "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"}};
+
 constexpr ModelAbilities kAbilities = {
     .range = {.configuration = true,
               .modes = RangeModes::None,
@@ -117,6 +125,8 @@ constexpr ModelAbilities kAbilities = {
                   .versionCheckOnConnect = true,
                   .ownUpdateStatusBits = false,
                   .inputModulesInFile = true,
+                  .filePanePicture = 10105,
+                  .waveReadSection = &kWaveRead,
                   .viewColumnsSince = 1.51,
                   .wiringPanelAlways = false,
                   .splitWiring = false,
@@ -134,6 +144,16 @@ void RegisterQX9600Tables() {
   RegisterPanelOffer(CEqQX9600::kKind, kQX9600Panels);
   RegisterModelAbilities(CEqQX9600::kKind, kAbilities);
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
+  models::RegisterNumericTree(kFunctionTable, qx9600::NumericItemTree());
+  // The family's manuals in the help menu, a pop-up of their own.
+  RegisterEquipmentManuals({"QX9600",
+                            0,
+                            {
+                                {33112, "&Getting Started Guide", 876, "QX9600_Getting Started Guide.pdf"},
+                                {33113, "&User's Manual", 874, "QX9600_Users Manual.pdf"},
+                                {33114, "Users Manual-&Features Guide", 875, "QX9600_Users Manual-Features Guide.pdf"},
+                                {33115, "&Communication Interface", 873, "QX9600_Communication Interface.pdf"},
+                            }});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(8, CEqQX9600::kKind);
 }

@@ -7,6 +7,7 @@
 #include "framework/ui/ComboBox.h"
 #include "instrument/SettingRecords.h"
 #include "panels/base/CSettingBase.h"
+#include "panels/base/SettingDialogTable.h"
 #include "panels/kit/PanelEntries.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
@@ -24,7 +25,7 @@
 class CSettingUpdateRate : public CSettingBase, public FrequencyFilterReload {
  public:
   static constexpr int kTemplateId = 403;
-  static constexpr int kTemplateQX9600 = 10103;
+  static constexpr int kTemplateQX9600 = kUpdateRateQX9600Template;
   static constexpr int kTitleKey = 83;
 
   explicit CSettingUpdateRate(fw::Wnd* parent = nullptr);

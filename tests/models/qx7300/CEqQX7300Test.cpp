@@ -94,7 +94,7 @@ TEST(CEqQX7300, KindDecidesByteOrderAndAutomaticRate) {
     auto eq = Identified(c.model);
     EXPECT_EQ(eq->GetEquipmentKind(), c.kind) << c.model;
     EXPECT_EQ(eq->IsLittleEndianEnable(), c.littleEndian) << c.model;
-    EXPECT_EQ(eq->IsNotKindQX7300R(), !c.littleEndian) << c.model;
+    EXPECT_EQ(eq->HasSetupBlock(), !c.littleEndian) << c.model;
     eq->Rate.UpdateRate = 9;
     EXPECT_EQ(eq->IsUpdateRateAuto(), c.kind != 7) << c.model;
     EXPECT_EQ(eq->GetUpdateRateClass(), c.kind != 7 ? 1 : 2) << c.model;

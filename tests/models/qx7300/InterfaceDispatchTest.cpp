@@ -98,7 +98,6 @@ TEST_F(FactoryModel, FreshObjectAnswersThroughTheInterface) {
        [](CEquipment& e) { Model(e).Integrate.Independent = 1; return e.IsOption326(); }, 1, 1, 1},
       // The edition decides.
       {"IsLittleEndianEnable", [](CEquipment& e) { return e.IsLittleEndianEnable(); }, 0, 0, 1},
-      {"IsNotKindQX7300R", [](CEquipment& e) { return e.IsNotKindQX7300R(); }, 1, 1, 0},
       {"IsUpdateRateAuto at AUTO",
        [](CEquipment& e) { Model(e).Rate.UpdateRate = 9; return e.IsUpdateRateAuto(); }, 0, 1, 1},
   };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "models/common/NumericTrees.h"
+
+namespace qx600 {
+
+// The numeric view's item page of the family's function table: its tree
+// rows and its functions grouped into sets.
+models::NumericTree NumericItemTree();
+
+}  // namespace qx600
