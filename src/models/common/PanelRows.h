@@ -38,6 +38,7 @@
 #include "instrument/CommLock.h"
 #include "instrument/ParamItem.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/ReadMark.h"
 #include "models/common/SpecialValues.h"
 
 namespace panel {
@@ -228,6 +229,23 @@ inline Change TakeWithin(int value, int& member, int lower, int upper) {
   if (value < lower || value > upper) return Change::Refused;
   member = value;
   return Change::Stored;
+}
+
+// A field whose value the record may hold unread (records::ReadMark).
+// Filling: an unread value is none the instrument reported, so the field
+// leaves the record's mask: a copy carries nothing for it and the panel's
+// list shows no value.
+template <class M>
+void LeaveOutUnread(M& mask, int field, const records::ReadMark& mark) {
+  if (mark.Unread()) mask &= ~static_cast<M>(MaskBit(field));
+}
+// Taking: what the take answered, where a value given while the stored one
+// is unread is sent even when it equals it (the instrument's own may
+// differ); a value stored is read from then on.
+inline Change TakeMarked(Change change, records::ReadMark& mark) {
+  if (change == Change::Same && mark.Unread()) change = Change::Stored;
+  if (change == Change::Stored) mark.MarkRead();
+  return change;
 }
 
 namespace detail {

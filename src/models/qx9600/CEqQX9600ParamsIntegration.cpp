@@ -139,8 +139,11 @@ const panel::Pair<IC>& IntegrationPair() {
          .applies = [](const IC& c) { return c.eq.IsDAOutputEnable(); },
          .fill = [](IC& c, const IntegrationRow&) {
            models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime);
+           panel::LeaveOutUnread(c.r.Mask, f::DaTimer, c.eq.Aoutput.IrTimeMark);
          },
-         .own = TakeTime<&R::DaTimer, DaTime>,
+         .own = [](IC& c, const IntegrationRow& row) {
+           return panel::TakeMarked(TakeTime<&R::DaTimer, DaTime>(c, row), c.eq.Aoutput.IrTimeMark);
+         },
          .save = [](IC& c, const IntegrationRow&, std::uint64_t bits) {
            return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
          }});
