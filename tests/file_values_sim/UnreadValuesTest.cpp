@@ -1,5 +1,6 @@
 // Replies a load goes on past without a value: the D/A rated time answered
-// with fewer than three numbers, and the QX410 resolution answered with
+// with fewer than three numbers, the trend's time per division answered
+// with a time of no division, and the QX410 resolution answered with
 // neither five nor four digits. Against two instruments of one strict QXSim
 // per model: the load goes on, and the record's earlier value (which the
 // instrument no longer holds) is passed on nowhere: the settings file leaves
@@ -66,6 +67,21 @@ int GiveResolution(CEquipment& eq) {
   return eq.SetDisplay400Param(&r, 0, 0, 0);
 }
 
+// Through the trend panel: its time per division.
+bool TdivShown(CEquipment& eq) {
+  DisplayTrendParam r;
+  r.Mask = FieldBit(panel::displaytrend::TimeDiv);
+  eq.GetDisplayTrendParam(&r, 0, 0, 0);
+  return (r.Mask & FieldBit(panel::displaytrend::TimeDiv)) != 0;
+}
+int GiveTdiv(CEquipment& eq) {
+  DisplayTrendParam r;
+  r.Mask = FieldBit(panel::displaytrend::TimeDiv);
+  eq.GetDisplayTrendParam(&r, 0, 0, 0);
+  r.Mask = FieldBit(panel::displaytrend::TimeDiv);
+  return eq.SetDisplayTrendParam(&r, 1, 0, 0);  // the first display part
+}
+
 struct Case {
   const char* name;     // the test's name
   const char* model;    // the simulator's /EQ: name, the model's shown name
@@ -94,6 +110,13 @@ const Case kCases[] = {
      ":AOUT:NORM:IRT 5,0,0", "EQAOUTPUT", kIrTimeKeys, RatedTimeShown, GiveRatedTime},
     {"Qx410RatedTime", "QX410", "DA4", ":AOUT:IRT?", "2", ":AOUT:IRT 3,0,0", ":AOUT:IRT 5,0,0", "EQAOUTPUT",
      kIrTimeKeys, RatedTimeShown, GiveRatedTime},
+    // A time of no division.
+    {"Qx8500TrendTdiv", "QX8504", "G5", ":DISP:TREN:TDIV?", "0,0,7", ":DISP:TREN:TDIV 0,0,6", ":DISP:TREN:TDIV 0,0,10",
+     "EQDISPLAY", {"TrendTdiv"}, TdivShown, GiveTdiv},
+    {"Qx9600TrendTdiv", "QX9604", "G7", ":DISP:TREN:TDIV?", "0,0,7", ":DISP:TREN:TDIV 0,0,6", ":DISP:TREN:TDIV 0,0,10",
+     "EQDISPLAY", {"TrendTdiv"}, TdivShown, GiveTdiv},
+    {"Qx600TrendTdiv", "QX603", "G5", ":DISP:TREN:TDIV?", "QZXW", ":DISP:TREN:TDIV 0,0,6", ":DISP:TREN:TDIV 0,0,10",
+     "EQDISPLAY", {"TrendTdiv"}, TdivShown, GiveTdiv},
     {"Qx410Resolution", "QX410", "DA4", ":SYST:RES?", "7", ":SYST:RES 4", ":SYST:RES 4", "EQDISPLAY", {"Resolution"},
      ResolutionShown, GiveResolution},
 };

@@ -753,6 +753,7 @@ bool MarkedInts(IO& io, std::initializer_list<inifields::Key> keys, std::span<in
     if (std::find(read.begin(), read.end(), kNotGiven) != read.end()) return false;
     inifields::ReadJournal::Note(mark);
     mark.MarkRead();
+    for (int& value : values) inifields::ReadJournal::Note(value);
     std::copy(read.begin(), read.end(), values.begin());
   } else {
     if (mark.Unread()) return false;

@@ -292,13 +292,12 @@ const Pair<IntegrationParam>& IntegrationRows() {
            .fill = [](C& c, const Row<R>&) {
              const auto& da = c.eq.DAOutput;
              models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, Hms(da.IrHour, da.IrMinute, da.IrSecond));
-             panel::LeaveOutUnread(c.r.Mask, f::DaTimer, da.IrTimeMark);
            },
            .own = [](C& c, const Row<R>&) {
              auto& da = c.eq.DAOutput;
-             return panel::TakeMarked(models::TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond),
-                                      da.IrTimeMark);
-           }}}};
+             return models::TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond);
+           },
+           .mark = [](C& c, int) -> records::ReadMark& { return c.eq.DAOutput.IrTimeMark; }}}};
   return pair;
 }
 

@@ -174,16 +174,12 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                .item = Of<&IntegrationParam::DaTimer, C>,
                .part = kOutputGroup,
                .applies = [](const C& c) { return c.eq.IsDAOutputEnable(); },
-               .fill =
-                   [](C& c, const IntegRow&) {
-                     FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime);
-                     panel::LeaveOutUnread(c.r.Mask, F::DaTimer, c.eq.Aoutput.IrTimeMark);
-                   },
+               .fill = [](C& c, const IntegRow&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
                .own =
                    [](C& c, const IntegRow&) {
-                     return panel::TakeMarked(models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime),
-                                              c.eq.Aoutput.IrTimeMark);
-                   }},
+                     return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
+                   },
+               .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }},
               // The instrument's clock is read when asked for; a failed read
               // leaves the record's clock as it was.
               {.field = F::Clock,

@@ -299,13 +299,11 @@ const Pair<IntegrationParam>& IntegrationRows() {
                         }});
     p.rows.push_back(
         {.field = f::DaTimer, .take = panel::Take::Own, .item = panel::Of<&R::DaTimer, C>,
-         .fill = [](C& c, const Row<R>&) {
-           FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime);
-           panel::LeaveOutUnread(c.r.Mask, f::DaTimer, c.eq.Aoutput.IrTimeMark);
-         },
+         .fill = [](C& c, const Row<R>&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
          .own = [](C& c, const Row<R>&) {
-           return panel::TakeMarked(models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime), c.eq.Aoutput.IrTimeMark);
-         }});
+           return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
+         },
+         .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }});
     // The instrument's clock, read now; a failed read leaves it out.
     p.rows.push_back({.field = f::Clock, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
                         try {

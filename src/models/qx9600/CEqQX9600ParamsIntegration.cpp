@@ -139,14 +139,12 @@ const panel::Pair<IC>& IntegrationPair() {
          .applies = [](const IC& c) { return c.eq.IsDAOutputEnable(); },
          .fill = [](IC& c, const IntegrationRow&) {
            models::FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime);
-           panel::LeaveOutUnread(c.r.Mask, f::DaTimer, c.eq.Aoutput.IrTimeMark);
          },
-         .own = [](IC& c, const IntegrationRow& row) {
-           return panel::TakeMarked(TakeTime<&R::DaTimer, DaTime>(c, row), c.eq.Aoutput.IrTimeMark);
-         },
+         .own = TakeTime<&R::DaTimer, DaTime>,
          .save = [](IC& c, const IntegrationRow&, std::uint64_t bits) {
            return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
-         }});
+         },
+         .mark = [](IC& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }});
     // The element's WP type and q mode.
     rows.push_back({.field = f::WPType, .item = panel::Of<&R::WPType, IC>,
                     .i = [](IC& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },
