@@ -1,6 +1,7 @@
 // What a reply that names no value the instrument can hold leaves in the
-// record, on every family: the query fails and the record keeps what the
-// instrument reported before, whole. One table per shape of reply (a time,
+// record, on every family: the query fails (or, for the replies a load goes
+// on past, answers 1 and marks the value unread) and the record keeps what
+// the instrument reported before, whole. One table per shape of reply (a time,
 // a point in time, a switch the instrument spells one way, a colour); its
 // rows are the families' settings of that shape, each read first from the
 // instrument's own reply, then from every garbled one.
@@ -135,9 +136,11 @@ TEST(GroupReplyShapes, ATimeReplyOfNoTimeFailsAndTheRecordKeepsItsTime) {
         "D/A rated time",
         {":AOUT:IRT?"},
         {},
+        // (A reply of fewer than three numbers lets the load go on: the
+        // time stays and is marked unread, which answers 1 here.)
         [](CEquipment& eq, int id) {
           As<CEqQX410>(eq).DAOutput.QueryIrTime(eq, id);
-          return 0;
+          return As<CEqQX410>(eq).DAOutput.IrTimeMark.Unread() ? 1 : 0;
         },
         [&](CEquipment& eq) {
           const auto& r = As<CEqQX410>(eq).DAOutput;

@@ -1,5 +1,7 @@
 #include "models/common/AoutputRecord.h"
 
+#include <optional>
+
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
@@ -20,13 +22,16 @@ bool HasDA(const CEquipment& eq) { return eq.IsDAOutputEnable(); }
 
 const groups::Index<AoutputRecord> kChannels{.max = AoutputRecord::kChannelCount};
 
-// "h,m,s" within a time's limits, or the query fails and the rated time
-// stays whole.
+// "h,m,s" within a time's limits. A reply of fewer than three numbers is
+// one the load goes on past: nothing of it is stored and the query answers
+// 1 (the row's mark then says the time is unread). A time beyond a time's
+// limits fails the query and the rated time stays whole.
 int ParseIrTime(const Ctx&, AoutputRecord& r, int, const QString& reply) {
-  const std::array<int, 3> hms = groups::ReplyTime(reply);
-  r.IrTime.wHour = static_cast<fw::WORD>(hms[0]);
-  r.IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
-  r.IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
+  const std::optional<std::array<int, 3>> hms = groups::ReplyTimeIfWhole(reply);
+  if (!hms) return 1;
+  r.IrTime.wHour = static_cast<fw::WORD>((*hms)[0]);
+  r.IrTime.wMinute = static_cast<fw::WORD>((*hms)[1]);
+  r.IrTime.wSecond = static_cast<fw::WORD>((*hms)[2]);
   return 0;
 }
 
@@ -42,7 +47,8 @@ const Setting<AoutputRecord> kIrTime{.queryName = "QueryIRTime",
                                      .set = ":AOUT:NORM:IRT %d,%d,%d",
                                      .gate = HasDA,
                                      .parse = ParseIrTime,
-                                     .command = IrTimeCommand};
+                                     .command = IrTimeCommand,
+                                     .mark = [](AoutputRecord& r) -> ReadMark& { return r.IrTimeMark; }};
 
 const Setting<AoutputRecord> kChanel{
     .queryName = "QueryChanel",
@@ -96,15 +102,12 @@ const Setting<AoutputRecord> kRate{.queryName = "QueryRate",
 template <class IO>
 void AoutputIniFields(IO& io, AoutputRecord& r) {
   // What one command sends together is read whole or not at all (a file
-  // cut between its keys).
+  // cut between its keys). An unread time is no value of the instrument's:
+  // its keys stay out of the file. A time the file gives is sent as given.
   int hms[3] = {r.IrTime.wHour, r.IrTime.wMinute, r.IrTime.wSecond};
-  const bool timeWhole = !io.CutShort({"IrTimeHour", "IrTimeMinute", "IrTimeSecond"});
-  if (timeWhole) {
-    io.Int("IrTimeHour", hms[0], 0);
-    io.Int("IrTimeMinute", hms[1], 0);
-    io.Int("IrTimeSecond", hms[2], 0);
-  }
-  if constexpr (IO::kReading) {
+  const bool taken =
+      groups::MarkedInts(io, {"IrTimeHour", "IrTimeMinute", "IrTimeSecond"}, hms, r.IrTimeMark) && IO::kReading;
+  if (taken) {
     inifields::ReadJournal::Note(r.IrTime);
     r.IrTime.wHour = groups::TimeWord(hms[0]);
     r.IrTime.wMinute = groups::TimeWord(hms[1]);

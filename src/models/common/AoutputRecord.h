@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/WinTypes.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -42,6 +43,10 @@ struct AoutputRecord {
   AoutputRecord() : Channels(kChannelCount) {}
 
   fw::SYSTEMTIME IrTime{};        // only hour, minute and second are used
+  // Unread while the last reply to the rated time's query held fewer than
+  // three numbers: that query lets the load go on, and IrTime is then no
+  // value the instrument reported (see ReadMark).
+  ReadMark IrTimeMark;
   std::vector<Channel> Channels;  // exactly 20 entries
 };
 
@@ -50,7 +55,10 @@ struct AoutputRecord {
 // 1 to 20, or 0 for all twenty. Query and set operations throw their error
 // texts; Load and Save catch, log and report the failure once (answer 1).
 namespace aoutput {
-int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r);  // a reply of no time fails, the time stays
+// A reply of fewer than three numbers answers 1 and marks the rated time
+// unread (the record keeps its time, which nothing sends or saves); a time
+// beyond a time's limits fails the query, the time stays.
+int QueryIRTime(CEquipment& eq, int id, AoutputRecord& r);
 int SetIRTime(CEquipment& eq, int id, AoutputRecord& r);
 int QueryChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);
 int SetChanel(CEquipment& eq, int id, AoutputRecord& r, int channel);

@@ -42,9 +42,10 @@ extern const groups::Setting<BarOrderRecord> kBarOrder;
 // time equals is stored in `row`, answering 0. A reply that is no time
 // (not exactly three whole numbers within a time's limits) or a time of no
 // division names no row: `row` keeps the division the record holds and the
-// answer is 1. The query's callers go on either way, so a reply the record
-// cannot place never fails a connect or a load, and the record never
-// claims a division the instrument does not hold.
+// answer is 1, which marks the division unread (records::ReadMark: kept
+// out of files, sends and copies). The query's callers go on either way,
+// so a reply the record cannot place never fails a connect or a load, and
+// the record never claims a division the instrument does not hold.
 int ReadTrendTdiv(QStringView reply, std::span<const int> seconds, int& row);
 
 // The page groups of Save: which settings its mask bits select.

@@ -574,6 +574,7 @@ int Query(const Ctx& c, void* r, const SettingView& s, int index) {
     QString reply;
     if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
     result = Store(c, r, s, indexed ? i - 1 : 0, indexed ? i : 0, reply);
+    if (s.hasMark) s.access->mark(s.typed, r).Answer(result);
   };
   if (!indexed) {
     one(0);
@@ -601,6 +602,9 @@ int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skip
   const int max = MaxIndex(c, r, s);
   const bool indexed = max > 0 || s.hasMaxOf;
   if (indexed) CheckIndex(s, s.setName, index, max);
+  // A value no reply gave (the record's earlier one) is not sent: the
+  // instrument keeps its own.
+  if (s.hasMark && s.access->mark(s.typed, r).Unread()) return 0;
   std::vector<QString> commands;
   bool leftOut = false;
   auto form = [&](int i) {

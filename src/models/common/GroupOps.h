@@ -30,9 +30,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -44,6 +46,7 @@
 #include "instrument/CEquipment.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
+#include "models/common/ReadMark.h"
 #include "models/common/SpecialValues.h"
 
 class CIniFileMap;
@@ -303,6 +306,11 @@ struct Setting {
   void (*readBack)(const Ctx&, R&, int index) = nullptr;
   // The operation a failed send names, where it is not setName.
   const char* sendName = nullptr;
+  // Where the record marks the setting unread (records::ReadMark), for a
+  // setting whose parse answers 1 for a reply it lets pass without a value:
+  // a query marks it by its parse's answer, and a set of an unread value
+  // sends nothing (the value is none the instrument reported).
+  records::ReadMark& (*mark)(R&) = nullptr;
 };
 
 // ---- Formatting -------------------------------------------------------
@@ -489,6 +497,7 @@ struct SettingView {
   bool hasCommands;
   bool hasReadBack;
   const char* sendName;
+  bool hasMark;
   const void* typed;  // the Setting<R>
   const RecordAccess* access;
 
@@ -511,6 +520,7 @@ struct RecordAccess {
   void (*after)(const void* setting, const Ctx& c, void* r, int index);
   std::vector<QString> (*commands)(const void* setting, const Ctx& c, void* r, int index);
   void (*readBack)(const void* setting, const Ctx& c, void* r, int index);
+  records::ReadMark& (*mark)(const void* setting, void* r);
 };
 
 inline int& FieldView::i(void* r, int entry) const { return access->i(typed, r, entry); }
@@ -561,9 +571,10 @@ struct Access {
     return S(s).commands(c, Rec(r), index);
   }
   static void ReadBack(const void* s, const Ctx& c, void* r, int index) { S(s).readBack(c, Rec(r), index); }
+  static records::ReadMark& Mark(const void* s, void* r) { return S(s).mark(Rec(r)); }
 
   static constexpr RecordAccess kAccess{&FieldAt, &I,   &D,     &Str,    &Item,    &Kept,     &MaxOf,
-                                        &Check,   &Parse, &Command, &After, &Commands, &ReadBack};
+                                        &Check,   &Parse, &Command, &After, &Commands, &ReadBack, &Mark};
 
   static SettingView View(const Setting<R>& s) {
     return {.queryName = s.queryName,
@@ -589,6 +600,7 @@ struct Access {
             .hasCommands = s.commands != nullptr,
             .hasReadBack = s.readBack != nullptr,
             .sendName = s.sendName,
+            .hasMark = s.mark != nullptr,
             .typed = &s,
             .access = &kAccess};
   }
@@ -612,7 +624,7 @@ constexpr std::size_t MemberCount() {
 struct CountedRecord {};
 static_assert(MemberCount<Field<CountedRecord>>() == 16, "a member of Field<R> is missing from FieldView");
 static_assert(MemberCount<Index<CountedRecord>>() == 5, "a member of Index<R> is missing from SettingView");
-static_assert(MemberCount<Setting<CountedRecord>>() == 19, "a member of Setting<R> is missing from SettingView");
+static_assert(MemberCount<Setting<CountedRecord>>() == 20, "a member of Setting<R> is missing from SettingView");
 
 int Query(const Ctx& c, void* r, const SettingView& s, int index);
 int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor);
@@ -720,5 +732,35 @@ class GroupKeys : public inifields::ReadPolicyScope {
 void FromFile(const char* shortName, bool optionPresent, const char* reason, const QString& file,
               const QString& section, const std::function<void(inifields::FieldReader&)>& walk,
               inifields::TextSizes sizes = {});
+
+// The integer keys of one setting (a time's hour, minute and second, which
+// one command sends) whose value the record may hold unread
+// (records::ReadMark), through either walker; `values` are the record's
+// values, in the keys' order. Writing: an unread value's keys stay out of
+// the file. Reading: the values change only when every key gives one (a
+// file cut between them, or a key the reader keeps, gives none); a value
+// taken is read from then on, sent as the file gives it. Answers whether
+// the keys were written or the values taken.
+template <class IO>
+bool MarkedInts(IO& io, std::initializer_list<inifields::Key> keys, std::span<int> values, records::ReadMark& mark) {
+  if (io.CutShort(keys)) return false;
+  if constexpr (IO::kReading) {
+    // What a kept key leaves in the reader's own copy: no key holds it.
+    constexpr int kNotGiven = std::numeric_limits<int>::min();
+    std::vector<int> read(values.size(), kNotGiven);
+    std::size_t k = 0;
+    for (const inifields::Key& key : keys) io.Int(key, read[k++], 0);
+    if (std::find(read.begin(), read.end(), kNotGiven) != read.end()) return false;
+    inifields::ReadJournal::Note(mark);
+    mark.MarkRead();
+    for (int& value : values) inifields::ReadJournal::Note(value);
+    std::copy(read.begin(), read.end(), values.begin());
+  } else {
+    if (mark.Unread()) return false;
+    std::size_t k = 0;
+    for (const inifields::Key& key : keys) io.Int(key, values[k++], 0);
+  }
+  return true;
+}
 
 }  // namespace groups

@@ -183,6 +183,12 @@ std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing) {
   return {h, m, s};
 }
 
+std::optional<std::array<int, 3>> ReplyTimeIfWhole(QStringView reply) {
+  int h = 0, m = 0, s = 0;
+  if (ReplyInts(reply, {&h, &m, &s}) < 3) return std::nullopt;
+  return ReplyTime(reply);
+}
+
 fw::SYSTEMTIME ReplyDateTime(QStringView reply) {
   int v[6] = {};
   ReplyIntList(reply, {{&v[0], 0, 9999}, {&v[1], 0, 12}, {&v[2], 0, 31}, {&v[3], 0, 23}, {&v[4], 0, 59}, {&v[5], 0, 59}},

@@ -9,6 +9,7 @@
 #include <array>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <span>
 
 // How the setting groups read the instrument's replies. The plain readers
@@ -127,6 +128,12 @@ int UnmatchedPosition(QStringView reply, int count);
 // ReplyRangeError. By default exactly three; with MissingPart::Zero the
 // parts the reply leaves out read 0.
 std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPart::Refused);
+// "h,m,s" of a setting whose load goes on past a reply of fewer than three
+// numbers (nothing, a word, "1,0"): no time for such a reply (nothing the
+// record may keep, not even the numbers it holds); three numbers are read as
+// ReplyTime reads them, so a time beyond a time's limits throws
+// ReplyRangeError.
+std::optional<std::array<int, 3>> ReplyTimeIfWhole(QStringView reply);
 // "y,mo,d,h,mi,s": exactly six whole numbers, year 0 to 9999, month 0 to
 // 12, day 0 to 31, hour 0 to 23, minute and second 0 to 59 (the limits a
 // point in time is sent with); any other reply throws ReplyRangeError, so

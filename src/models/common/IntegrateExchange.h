@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/ReadMark.h"
 
 namespace records::integrate {
 
@@ -46,5 +47,20 @@ struct ElementValues {
   int& WPType(int e) { return all ? r.WPTypes[At(e)] : r.WPType; }
   int& QMode(int e) { return all ? r.QModes[At(e)] : r.QMode; }
 };
+
+// The D/A rated time into the record where its mask asks for it. A time
+// the record holds unread (ReadMark) is none the instrument reported: its
+// bit leaves the mask, so nothing carries it on.
+template <class H, class M, class S>
+void GetRatedTime(IntegrateGroup& r, const H& hour, const M& minute, const S& second, const ReadMark& mark) {
+  if (!Has(r, kRatedTime)) return;
+  if (mark.Unread()) {
+    r.Mask = static_cast<int>(static_cast<unsigned>(r.Mask) & ~unsigned{kRatedTime});
+    return;
+  }
+  r.DARatedHour = static_cast<int>(hour);
+  r.DARatedMinute = static_cast<int>(minute);
+  r.DARatedSecond = static_cast<int>(second);
+}
 
 }  // namespace records::integrate

@@ -32,12 +32,14 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "instrument/CommLock.h"
 #include "instrument/ParamItem.h"
 #include "models/common/ParamChoice.h"
+#include "models/common/ReadMark.h"
 #include "models/common/SpecialValues.h"
 
 namespace panel {
@@ -133,6 +135,10 @@ struct Row {
   // follows it, so no pair whose lowest lies above its highest is sent.
   int& (*partner)(C&, int) = nullptr;
   bool lowest = false;
+  // The group's mark of a member it may hold unread (records::ReadMark):
+  // the Get leaves such a field out of the record's mask (LeaveOutUnread),
+  // the Set sends a value given while it is unread (TakeMarked).
+  records::ReadMark& (*mark)(C&, int) = nullptr;
 };
 
 // The other end of an order pair follows the end just set where it passed it.
@@ -228,6 +234,23 @@ inline Change TakeWithin(int value, int& member, int lower, int upper) {
   if (value < lower || value > upper) return Change::Refused;
   member = value;
   return Change::Stored;
+}
+
+// A field whose value the record may hold unread (records::ReadMark).
+// Filling: an unread value is none the instrument reported, so the field
+// leaves the record's mask: a copy carries nothing for it and the panel's
+// list shows no value.
+template <class M>
+void LeaveOutUnread(M& mask, int field, const records::ReadMark& mark) {
+  if (mark.Unread()) mask &= ~static_cast<M>(MaskBit(field));
+}
+// Taking: what the take answered, where a value given while the stored one
+// is unread is sent even when it equals it (the instrument's own may
+// differ); a value stored is read from then on.
+inline Change TakeMarked(Change change, records::ReadMark& mark) {
+  if (change == Change::Same && mark.Unread()) change = Change::Stored;
+  if (change == Change::Stored) mark.MarkRead();
+  return change;
 }
 
 namespace detail {
@@ -330,7 +353,24 @@ QString Shown(C& c, const Row<C>& row) {
 }
 
 template <class C>
+void FillRow(C& c, const Row<C>& row);
+
+// A marked row's field out of the record's mask while its member is unread.
+template <class C>
+void LeaveOutRow(C& c, const Row<C>& row) {
+  if (row.mark == nullptr || !row.mark(c, row.index).Unread()) return;
+  if constexpr (requires { c.r.Mask &= ~std::uint64_t{}; }) {
+    using M = std::remove_reference_t<decltype(c.r.Mask)>;
+    if (row.word == 0) c.r.Mask &= ~static_cast<M>(SelectBits(row));
+  } else if constexpr (requires { c.r.Mask[0] &= ~std::uint64_t{}; }) {
+    using M = std::remove_reference_t<decltype(c.r.Mask[0])>;
+    c.r.Mask[static_cast<std::size_t>(row.word)] &= ~static_cast<M>(SelectBits(row));
+  }
+}
+
+template <class C>
 void FillRow(C& c, const Row<C>& row) {
+  LeaveOutRow(c, row);
   if (row.fill != nullptr) {
     row.fill(c, row);
     return;
@@ -418,7 +458,8 @@ Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
     try {
       bool stored = false;
       auto take = [&](const Row<C>& entry) {
-        const Change change = detail::TakeValue(c, entry);
+        Change change = detail::TakeValue(c, entry);
+        if (entry.mark != nullptr) change = TakeMarked(change, entry.mark(c, entry.index));
         stored = stored || change == Change::Stored;
         if (change == Change::Stored && entry.partner != nullptr && entry.i != nullptr)
           OtherEndFollows(entry.i(c, entry.index), entry.partner(c, entry.index), entry.lowest);

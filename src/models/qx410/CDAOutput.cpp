@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
@@ -83,15 +84,23 @@ void CDAOutput::SetPreset(CEquipment& eq, int id) {
 void CDAOutput::QueryIrTime(CEquipment& eq, int id) {
   if (!Present(eq)) return;
   const QString reply = Ask(eq, id, QStringLiteral(":AOUT:IRT?"));
-  // A reply that is no time within a time's limits fails the query and the
-  // rated time stays whole.
-  const std::array<int, 3> time =
-      groups::ParseReply(QStringLiteral(":AOUT:IRT? Error"), [&] { return groups::ReplyTime(reply); });
-  IrHour = time[0], IrMinute = time[1], IrSecond = time[2];
+  // A reply of fewer than three numbers is one the load goes on past:
+  // nothing of it is stored and the rated time is unread. A time beyond a
+  // time's limits fails the query and the rated time stays whole.
+  const std::optional<std::array<int, 3>> time =
+      groups::ParseReply(QStringLiteral(":AOUT:IRT? Error"), [&] { return groups::ReplyTimeIfWhole(reply); });
+  if (!time) {
+    IrTimeMark.MarkUnread();
+    return;
+  }
+  IrHour = (*time)[0], IrMinute = (*time)[1], IrSecond = (*time)[2];
+  IrTimeMark.MarkRead();
 }
 
 void CDAOutput::SetIrTime(CEquipment& eq, int id) {
-  if (!Present(eq)) return;
+  // An unread time is none the instrument reported: the instrument keeps
+  // its own.
+  if (!Present(eq) || IrTimeMark.Unread()) return;
   const int h = IrHour, m = IrMinute, s = IrSecond;
   groups::CheckTime("SetIrTime", "IrTime", h, m, s);
   Send(eq, id, QString::asprintf(":AOUT:IRT %d,%d,%d", h, m, s));
@@ -217,9 +226,11 @@ void CDAOutput::SetRate(CEquipment& eq, int id, int channel) {
 void CDAOutput::EquipmentToFile(CEquipment& eq, const QString& file, const QString& section, CIniFileMap* map) const {
   LogStep("CDAOutput", "EquipmentToFile", "Start");
   if (!eq.IsDAOutputEnable()) return LogEnd("EquipmentToFile", false);
-  WriteInt(map, section, "IrTimeHour", IrHour, file);
-  WriteInt(map, section, "IrTimeMinute", IrMinute, file);
-  WriteInt(map, section, "IrTimeSecond", IrSecond, file);
+  if (!IrTimeMark.Unread()) {  // an unread time stays out of the file
+    WriteInt(map, section, "IrTimeHour", IrHour, file);
+    WriteInt(map, section, "IrTimeMinute", IrMinute, file);
+    WriteInt(map, section, "IrTimeSecond", IrSecond, file);
+  }
   for (int s = 0; s < kChannels; ++s) {
     const Channel& ch = Channels[std::size_t(s)];
     const auto key = [s](const char* name) { return KeyWithIndex(QLatin1String(name), s); };
@@ -235,11 +246,11 @@ void CDAOutput::EquipmentToFile(CEquipment& eq, const QString& file, const QStri
 void CDAOutput::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CDAOutput", eq.IsDAOutputEnable(), "Not /DA", file, section, [this](inifields::FieldReader& io) {
     // What one command sends together is read whole or not at all (a file
-    // cut between its keys).
-    if (!io.CutShort({"IrTimeHour", "IrTimeMinute", "IrTimeSecond"})) {
-      io.Int("IrTimeHour", IrHour, 0);
-      io.Int("IrTimeMinute", IrMinute, 0);
-      io.Int("IrTimeSecond", IrSecond, 0);
+    // cut between its keys); a time taken is sent as the file gives it.
+    int hms[3] = {IrHour, IrMinute, IrSecond};
+    if (groups::MarkedInts(io, {"IrTimeHour", "IrTimeMinute", "IrTimeSecond"}, hms, IrTimeMark)) {
+      for (int* at : {&IrHour, &IrMinute, &IrSecond}) inifields::ReadJournal::Note(*at);
+      IrHour = hms[0], IrMinute = hms[1], IrSecond = hms[2];
     }
     for (int s = 0; s < kChannels; ++s) {
       Channel& ch = Channels[std::size_t(s)];

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -26,6 +28,9 @@ class CDAOutput {
   };
   int Preset = 2;  // 0 normal, 1 integration, 2 none
   int IrHour = 0, IrMinute = 0, IrSecond = 0;
+  // Unread while the last reply to the rated time's query held fewer than
+  // three numbers (the load goes on past it; see records::ReadMark).
+  records::ReadMark IrTimeMark;
   std::array<Channel, kChannels> Channels{};
 
   int Load(CEquipment& eq, int id);

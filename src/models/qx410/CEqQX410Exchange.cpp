@@ -8,6 +8,7 @@
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/IntegrateExchange.h"
 #include "models/common/SpecialValues.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
@@ -130,6 +131,8 @@ int CEqQX410::GetDisplay(DisplayGroup* r, int page) {
     if (r->Mask & (0x4 << (3 * a))) r->Element = areas[std::size_t(a)].element;
     if (r->Mask & (0x8 << (3 * a))) r->Order = areas[std::size_t(a)].order;
   }
+  // An unread resolution is none the instrument reported: it leaves the mask.
+  if (Display.ResolutionMark.Unread()) r->Mask &= ~0x4000;
   if (r->Mask & 0x4000) r->Resolution = Display.Resolution;
   return 0;
 }
@@ -162,7 +165,11 @@ int CEqQX410::SetDisplay(DisplayGroup* r, int page) {
       }
       Display.MeasureMode = kept;
     }
-    if (r->Mask & 0x4000) Display.Resolution = r->Resolution, Display.SetResolution(*this, id);
+    if (r->Mask & 0x4000) {
+      Display.Resolution = r->Resolution;
+      Display.ResolutionMark.MarkRead();  // a resolution given is sent as given
+      Display.SetResolution(*this, id);
+    }
   });
 }
 
@@ -227,6 +234,8 @@ int CEqQX410::SetHarmonics(HarmonicsGroup* r) {
 // The record's channel field counts from 1 (the D/A panel's channels); 0
 // and channels beyond the instrument's are refused.
 int CEqQX410::GetDAOutput(DAOutputGroup* r) {
+  // An unread rated time is none the instrument reported: it leaves the mask.
+  if (DAOutput.IrTimeMark.Unread()) r->Mask &= ~(0x4 | 0x8 | 0x10);
   if (r->Mask & 0x4) r->RatedHour = DAOutput.IrHour;
   if (r->Mask & 0x8) r->RatedMinute = DAOutput.IrMinute;
   if (r->Mask & 0x10) r->RatedSecond = DAOutput.IrSecond;
@@ -244,6 +253,7 @@ int CEqQX410::SetDAOutput(DAOutputGroup* r) {
     if (r->Mask & (0x1 | 0x2)) DAOutput.Preset = r->Preset, DAOutput.SetPreset(*this, id);
     if (r->Mask & (0x4 | 0x8 | 0x10)) {
       DAOutput.IrHour = r->RatedHour, DAOutput.IrMinute = r->RatedMinute, DAOutput.IrSecond = r->RatedSecond;
+      DAOutput.IrTimeMark.MarkRead();  // a time given is sent as given
       DAOutput.SetIrTime(*this, id);
     }
     if (r->Mask & 0x20) {
@@ -393,8 +403,7 @@ int CEqQX410::GetIntegrate(IntegrateGroup* r) {
   if (r->Mask & 0x1) r->Mode = Integrate.Mode;
   if (r->Mask & 0x2)
     r->TimerHour = Integrate.TimerHour, r->TimerMinute = Integrate.TimerMinute, r->TimerSecond = Integrate.TimerSecond;
-  if (r->Mask & 0x100)
-    r->DARatedHour = DAOutput.IrHour, r->DARatedMinute = DAOutput.IrMinute, r->DARatedSecond = DAOutput.IrSecond;
+  records::integrate::GetRatedTime(*r, DAOutput.IrHour, DAOutput.IrMinute, DAOutput.IrSecond, DAOutput.IrTimeMark);
   if (r->Mask & 0x20)
     return qx410::Guard(kClassName, "GetIntegrate", [&] {
       Integrate.QueryIntegState(*this, DeviceId);
@@ -415,6 +424,7 @@ int CEqQX410::SetIntegrate(IntegrateGroup* r) {
     }
     if ((r->Mask & 0x100) && IsDAOutputEnable()) {
       DAOutput.IrHour = r->DARatedHour, DAOutput.IrMinute = r->DARatedMinute, DAOutput.IrSecond = r->DARatedSecond;
+      DAOutput.IrTimeMark.MarkRead();  // a time given is sent as given
       DAOutput.SetIrTime(*this, id);
     }
     if (r->Mask & 0x4) {

@@ -296,7 +296,8 @@ const Pair<IntegrationParam>& IntegrationRows() {
            .own = [](C& c, const Row<R>&) {
              auto& da = c.eq.DAOutput;
              return models::TakeDuration(c.r.DaTimer, da.IrHour, da.IrMinute, da.IrSecond);
-           }}}};
+           },
+           .mark = [](C& c, int) -> records::ReadMark& { return c.eq.DAOutput.IrTimeMark; }}}};
   return pair;
 }
 
@@ -442,6 +443,7 @@ int CEqQX410::GetDisplay400Param(Display400Param* r, int, int, int) {
   }
   if (Selected(r->Mask, f::OrderA)) panel::FillList(r->OrderA, Numbers(GetMaxHarmonicOrder()), areas[0].order);
   if (Selected(r->Mask, f::Resolution)) FillInts(r->Resolution, {0, 1}, Display.Resolution);
+  panel::LeaveOutUnread(r->Mask, f::Resolution, Display.ResolutionMark);
   return 0;
 }
 
@@ -509,11 +511,14 @@ int CEqQX410::SetDisplay400Param(Display400Param* r, int, int, int) {
       }
     }
   }
-  if (Selected(r->Mask, f::Resolution) && r->Resolution.current != Display.Resolution) {
+  // A resolution given while the held one is unread is sent as given.
+  if (Selected(r->Mask, f::Resolution) &&
+      (r->Resolution.current != Display.Resolution || Display.ResolutionMark.Unread())) {
     if (r->Resolution.current != 0 && r->Resolution.current != 1) {
       refuse("Resolution", QString::number(r->Resolution.current));
     } else {
       Display.Resolution = r->Resolution.current;
+      Display.ResolutionMark.MarkRead();
       if (const int failed = save(f::Resolution)) return failed;
     }
   }

@@ -157,14 +157,20 @@ void CDisplay::SetMeasureMode(CEquipment& eq, int id) {
 }
 
 void CDisplay::QueryResolution(CEquipment& eq, int id) {
-  // Five digits or four; any other reply fails the query and the
-  // resolution stays.
+  // Five digits or four. Any other reply is one the load goes on past: it
+  // names no resolution, so nothing is stored and the resolution is unread.
   const QString reply = Ask(eq, id, QStringLiteral(":SYST:RES?"));
-  const int digits = groups::ParseReply(QStringLiteral(":SYST:RES? Error"), [&] { return groups::ReplyIntIn(reply, 4, 5); });
-  Resolution = digits == 5 ? 0 : 1;
+  try {
+    Resolution = groups::ReplyIntIn(reply, 4, 5) == 5 ? 0 : 1;
+    ResolutionMark.MarkRead();
+  } catch (const groups::ReplyRangeError&) {
+    ResolutionMark.MarkUnread();
+  }
 }
 
 void CDisplay::SetResolution(CEquipment& eq, int id) {
+  // An unread resolution is none the instrument reported: it keeps its own.
+  if (ResolutionMark.Unread()) return;
   CheckOnOff(Resolution, "SetResolution", "Resolution");
   const int sent = Resolution;
   Send(eq, id, QStringLiteral(":SYST:RES %1").arg(sent == 0 ? 5 : 4));
@@ -227,7 +233,7 @@ void CDisplay::EquipmentToFile(const QString& file, const QString& section, CIni
   LogStep("CDisplay", "EquipmentToFile", "Start");
   WriteInt(map, section, "MeasureMode", MeasureMode, file);
   WriteInt(map, section, "Mode", FileMode, file);
-  WriteInt(map, section, "Resolution", Resolution, file);
+  if (!ResolutionMark.Unread()) WriteInt(map, section, "Resolution", Resolution, file);  // unread: left out
   for (int k = 0; k < 4; ++k) {
     const auto key = [k](const char* name) { return KeyWithIndex(QLatin1String(name), k + 1); };
     const Area& n = Norm[std::size_t(k)];
@@ -246,7 +252,11 @@ void CDisplay::FileToEquipment(const QString& file, const QString& section) {
   groups::FromFile("CDisplay", true, "", file, section, [this](inifields::FieldReader& io) {
     io.Int("MeasureMode", MeasureMode, 0);
     io.Int("Mode", FileMode, 0);
-    io.Int("Resolution", Resolution, 0);
+    int resolution = Resolution;
+    if (groups::MarkedInts(io, {"Resolution"}, std::span<int>(&resolution, 1), ResolutionMark)) {
+      inifields::ReadJournal::Note(Resolution);
+      Resolution = resolution;
+    }
     for (int k = 0; k < 4; ++k) {
       Area& n = Norm[std::size_t(k)];
       Area& h = Harm[std::size_t(k)];

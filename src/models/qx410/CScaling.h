@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -51,6 +53,9 @@ class CDisplay {
   std::array<Area, 4> Norm{};
   int FileMode = 0;
   int Resolution = 0;  // 0 five digits, 1 four digits
+  // Unread while the last reply to the resolution's query named neither
+  // five nor four digits (the load goes on past it; see records::ReadMark).
+  records::ReadMark ResolutionMark;
 
   int Load(CEquipment& eq, int id);
   int Save(CEquipment& eq, int id, int mask);

@@ -173,7 +173,8 @@ const Setting<CDisplay> kTrendTdiv{
             groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
           const int s = kTrendSeconds[r.TrendTdiv];
           return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
-        }};
+        },
+    .mark = [](CDisplay& r) -> records::ReadMark& { return r.TrendTdivMark; }};
 const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
                                    .query = ":DISP:TREN:ITEM%d:FUNC?",
                                    .index = kEight,
@@ -316,7 +317,7 @@ void DisplayIniFields(IO& io, CDisplay& r) {
     ItemKeys(io, "MathNumericListFunction", "MathNumericListElement", "MathNumericListOrder", i,
              r.ListItems[std::size_t(i)], -1);
   io.Int("TrendFormat", r.TrendFormat, 0);
-  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  groups::MarkedInts(io, {"TrendTdiv"}, std::span<int>(&r.TrendTdiv, 1), r.TrendTdivMark);  // unread: left out
   for (int i = 0; i < CDisplay::kTrendChannels; ++i)
     ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.TrendItems[std::size_t(i)], -1);
   for (int n = 1; n <= CDisplay::kTrendChannels; ++n)

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "models/common/ItemCodec.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -39,6 +40,9 @@ class CDisplay {
   std::array<Item, 2> ListItems{};
   int TrendFormat = 0;
   int TrendTdiv = 0;
+  // Unread while the last reply to the time per division named no
+  // division (the load goes on past it; see records::ReadMark).
+  records::ReadMark TrendTdivMark;
   std::array<Item, kTrendChannels> TrendItems{};
   std::array<int, kTrendChannels> TrendScaleMode{};
   std::array<std::array<double, 2>, kTrendChannels> TrendScaleValue{};

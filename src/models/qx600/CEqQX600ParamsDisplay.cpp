@@ -159,6 +159,7 @@ const panel::Pair<Ctx<DisplayTrendParam>>& TrendPair() {
   static const auto pair = [] {
     std::vector<Row<R>> rows = {FixedRow<R, &R::Format1, &CDisplay::TrendFormat, kQuadFormats>(t::Format),
                                 FixedRow<R, &R::TimeDiv1, &CDisplay::TrendTdiv, kTrendTdivs>(t::TimeDiv)};
+    rows.back().mark = [](Ctx<R>& c, int) -> records::ReadMark& { return c.eq.Display.TrendTdivMark; };
     AddTraceLook(rows, t::Interpolate);
     return DisplayPair<R, kTrendPart>("SetDisplayTrendParam", std::move(rows));
   }();

@@ -45,8 +45,8 @@ int CAoutput::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
   const int elements = eq.GetElementNum(false);
   groups::BlockWriter io(block);
   // Each field goes in only as its command would take it; the block keeps
-  // the instrument's word for another.
-  if (blockfield::CommandTakes(kClassName, [&] {
+  // the instrument's word for another, and for a rated time no reply gave.
+  if (!IrTimeMark.Unread() && blockfield::CommandTakes(kClassName, [&] {
         groups::CheckTime("SaveSetup", "IrTime", IrTime.wHour, IrTime.wMinute, IrTime.wSecond);
       })) {
     io.U32(kIrTimeOffset, IrTime.wHour);
@@ -80,6 +80,7 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
   io.U32(kIrTimeOffset, IrTime.wHour);
   io.U32(kIrTimeOffset + 4, IrTime.wMinute);
   io.U32(kIrTimeOffset + 8, IrTime.wSecond);
+  IrTimeMark.MarkRead();
   for (int k = 0; k < kChannelCount; ++k) {
     Channel& ch = Channels[static_cast<std::size_t>(k)];
     const std::size_t at = kChannelOffset + kChannelStride * static_cast<std::size_t>(k);

@@ -8,6 +8,7 @@
 
 #include "models/common/DisplayRecords.h"
 #include "models/common/ItemCodec.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -57,6 +58,9 @@ class CDisplay : public records::BarOrderRecord {
 
   int TrendFormat = 0;  // 0 "SING" .. 3 "QUAD"
   int TrendTdiv = 0;    // position in the trend time-per-division table
+  // Unread while the last reply to the time per division named no
+  // division (the load goes on past it; see records::ReadMark).
+  records::ReadMark TrendTdivMark;
   std::array<Item, kTrendItems> TrendItem{};
   std::array<int, kTrendItems> TrendScaleMode{};  // 0 "AUTO", 1 "MAN"
   std::array<Pair, kTrendItems> TrendScaleValue{};

@@ -239,7 +239,8 @@ const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv",
                             .query = ":DISP:TREN:TDIV?",
                             .set = ":DISP:TREN:TDIV %d,%d,%d",
                             .parse = ParseTrendTdiv,
-                            .command = TrendTdivCommand};
+                            .command = TrendTdivCommand,
+                            .mark = [](R& r) -> records::ReadMark& { return r.TrendTdivMark; }};
 
 const Setting<R> kVectorFormat{
     .queryName = "QueryVectorFormat",

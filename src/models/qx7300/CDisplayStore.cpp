@@ -60,7 +60,7 @@ void IniFields(IO& io, CDisplay& r) {
   io.Int("MathNumericCustomTotal", r.NumericCustomTotal, 0);
 
   io.Int("TrendFormat", r.TrendFormat, 0);
-  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  groups::MarkedInts(io, {"TrendTdiv"}, std::span<int>(&r.TrendTdiv, 1), r.TrendTdivMark);  // unread: left out
   for (int k = 0; k < CDisplay::kTrendItems; ++k)
     ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", k, r.TrendItem[static_cast<std::size_t>(k)], -1);
   for (int k = 1; k <= CDisplay::kTrendItems; ++k)
@@ -247,6 +247,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
 
   io.I16(kTrendFormatOffset, TrendFormat);
   io.I16(kTrendTdivOffset, TrendTdiv);
+  TrendTdivMark.MarkRead();
   for (int j = 0; j < kTrendItems; ++j) {
     const auto k = static_cast<std::size_t>(j);
     const std::size_t at = At(kTrendOffset, j, 48);
@@ -363,7 +364,9 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     }
 
     listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kTrendFormat));
-    if (blockfield::CommandTakes(kClassName, [&] { display::kTrendTdiv.command(groups::Ctx(eq, 0), *this, 0); }))
+    // A division no reply named keeps the instrument's word.
+    if (!TrendTdivMark.Unread() &&
+        blockfield::CommandTakes(kClassName, [&] { display::kTrendTdiv.command(groups::Ctx(eq, 0), *this, 0); }))
       io.I16(kTrendTdivOffset, TrendTdiv);
 
     listed(kVectorFormatOffset, VectorFormat, "VectorFormat", positions(display::kVectorFormat));

@@ -125,6 +125,7 @@ void SetRecordValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& e
     eq.Aoutput.IrTime.wHour = groups::TimeWord(r.DARatedHour);
     eq.Aoutput.IrTime.wMinute = groups::TimeWord(r.DARatedMinute);
     eq.Aoutput.IrTime.wSecond = groups::TimeWord(r.DARatedSecond);
+    eq.Aoutput.IrTimeMark.MarkRead();  // a time given is sent as given
     result = records::aoutput::SetIRTime(eq, id, eq.Aoutput);
   }
   if (integ::Has(r, integ::kRealTime) && realTimeMode) {
@@ -167,11 +168,8 @@ int CEqQX7300::GetIntegrate(IntegrateGroup* record) {
   IntegrateGroup& r = *record;
   return groups::Guard(CEqQX7300::kClassName, "GetIntegrate", groups::Post::No, [&] {
     if (integ::Has(r, integ::kMode)) r.Mode = Integrate.Mode;
-    if (integ::Has(r, integ::kRatedTime)) {
-      r.DARatedHour = Aoutput.IrTime.wHour;
-      r.DARatedMinute = Aoutput.IrTime.wMinute;
-      r.DARatedSecond = Aoutput.IrTime.wSecond;
-    }
+    integ::GetRatedTime(r, Aoutput.IrTime.wHour, Aoutput.IrTime.wMinute, Aoutput.IrTime.wSecond,
+                        Aoutput.IrTimeMark);
     if (integ::Has(r, integ::kAutoCal)) r.AutoCal = Integrate.AutoCal;
     if (integ::Has(r, integ::kIndependent)) r.Independent = Integrate.Independent;
     GetElementValues(*this, r, ElementsOf(*this, r));

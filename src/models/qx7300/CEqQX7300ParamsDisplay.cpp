@@ -252,6 +252,7 @@ const panel::Pair<DisplayContext<DisplayTrendParam>>& TrendRows() {
   static const auto pair = [] {
     std::vector<DisplayRow<R>> rows = {Fixed<R, &R::Format1, &CDisplay::TrendFormat, kTrendFormats>(t::Format),
                                        Fixed<R, &R::TimeDiv1, &CDisplay::TrendTdiv, kTrendTdivs>(t::TimeDiv)};
+    rows.back().mark = [](DisplayContext<R>& c, int) -> records::ReadMark& { return c.eq.Display.TrendTdivMark; };
     AddTraceLook(rows, t::Interpolate);
     return DisplayPair<R, records::display::kTrendPart>("SetDisplayTrendParam", std::move(rows));
   }();

@@ -178,7 +178,8 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                .own =
                    [](C& c, const IntegRow&) {
                      return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
-                   }},
+                   },
+               .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }},
               // The instrument's clock is read when asked for; a failed read
               // leaves the record's clock as it was.
               {.field = F::Clock,

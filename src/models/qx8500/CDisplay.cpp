@@ -246,7 +246,8 @@ const Setting<CDisplay> kTrendTdiv{.queryName = "QueryTrendTdiv",
                                    .setName = "SetTrendTdiv",
                                    .query = ":DISP:TREN:TDIV?",
                                    .parse = ParseTrendTdiv,
-                                   .command = TrendTdivCommand};
+                                   .command = TrendTdivCommand,
+                                   .mark = [](CDisplay& r) -> records::ReadMark& { return r.TrendTdivMark; }};
 const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
                                    .query = ":DISP:TREN:ITEM%d:FUNC?",
                                    .index = {.max = 16},
@@ -574,7 +575,7 @@ void DisplayIniFields(IO& io, CDisplay& r) {
   io.Int("MathNumericPage", r.MathNumericPage, 0);
   ItemKeys(io, "MathNumericList", r.MathNumericList, -1);
   io.Int("TrendFormat", r.TrendFormat, 0);
-  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  groups::MarkedInts(io, {"TrendTdiv"}, std::span<int>(&r.TrendTdiv, 1), r.TrendTdivMark);  // unread: left out
   ItemKeys(io, "Trend", r.Trend, -1);
   IntKeys(io, "TrendScaleMode", r.TrendScaleMode);
   PairKeys(io, "TrendScaleValue0", "TrendScaleValue1", r.TrendScaleValue);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "models/common/ItemCodec.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -73,6 +74,9 @@ class CDisplay {
   std::array<Item, 2> MathNumericList{};
   int TrendFormat = 0;
   int TrendTdiv = 0;
+  // Unread while the last reply to the time per division named no
+  // division (the load goes on past it; see records::ReadMark).
+  records::ReadMark TrendTdivMark;
   std::array<Item, kTrendItems> Trend{};
   std::array<int, kTrendItems> TrendScaleMode{};
   std::array<Pair, kTrendItems> TrendScaleValue{};
@@ -121,7 +125,7 @@ class CDisplay {
   int SetNumericPage(CEquipment& eq, int id, int format);
   int QueryNumericListItem(CEquipment& eq, int id, int item);  // 1..2, 0 all
   int QueryTrendFormat(CEquipment& eq, int id);
-  // 1 (and TrendTdiv kept) when the reply is not three numbers.
+  // 1 (TrendTdiv kept and marked unread) when the reply names no division.
   int QueryTrendTdiv(CEquipment& eq, int id);
   int QueryTrendItem(CEquipment& eq, int id, int item);  // 1..16, 0 all
   int QueryTrendScaleMode(CEquipment& eq, int id, int item);

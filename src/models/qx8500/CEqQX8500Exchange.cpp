@@ -345,11 +345,8 @@ int CEqQX8500::GetIntegrate(IntegrateGroup* r) {
       r->TimerMinute = Integrate.TimerMinute;
       r->TimerSecond = Integrate.TimerSecond;
     }
-    if (integ::Has(*r, integ::kRatedTime)) {
-      r->DARatedHour = Aoutput.IrTime.wHour;
-      r->DARatedMinute = Aoutput.IrTime.wMinute;
-      r->DARatedSecond = Aoutput.IrTime.wSecond;
-    }
+    integ::GetRatedTime(*r, Aoutput.IrTime.wHour, Aoutput.IrTime.wMinute, Aoutput.IrTime.wSecond,
+                        Aoutput.IrTimeMark);
     if (integ::Has(*r, integ::kRealTime)) {
       r->RealTime = exchange::RealTimeFields(Integrate.RtimeStart, Integrate.RtimeEnd);
     }
@@ -388,6 +385,7 @@ int CEqQX8500::SetIntegrate(IntegrateGroup* r) {
       Aoutput.IrTime.wHour = w(r->DARatedHour);
       Aoutput.IrTime.wMinute = w(r->DARatedMinute);
       Aoutput.IrTime.wSecond = w(r->DARatedSecond);
+      Aoutput.IrTimeMark.MarkRead();  // a time given is sent as given
       result = Aoutput.SetIRTime(*this, id);
     }
     if (integ::Has(*r, integ::kRealTime) && (Integrate.Mode == 2 || Integrate.Mode == 3)) {

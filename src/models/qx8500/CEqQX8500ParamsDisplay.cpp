@@ -239,6 +239,7 @@ const Pair<DisplayTrendParam>& TrendRows() {
   static const auto pair = [] {
     std::vector<Row<R>> rows = {FixedRow<R, &R::Format1, &Display::TrendFormat, kSplits>(t::Format, "TrendFormat"),
                                 FixedRow<R, &R::TimeDiv1, &Display::TrendTdiv, kTrendTdivs>(t::TimeDiv, "TrendTdiv")};
+    rows.back().mark = [](Ctx<R>& c, int) -> records::ReadMark& { return c.eq.Display.TrendTdivMark; };
     AddTraceLook(rows, t::Interpolate);
     return DisplayPair<R, Display::kTrendPart>("SetDisplayTrendParam", std::move(rows));
   }();

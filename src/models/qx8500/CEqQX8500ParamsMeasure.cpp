@@ -302,7 +302,8 @@ const Pair<IntegrationParam>& IntegrationRows() {
          .fill = [](C& c, const Row<R>&) { FillDuration(c.r.DaTimer, c.r.DaTimerLimits, c.eq.Aoutput.IrTime); },
          .own = [](C& c, const Row<R>&) {
            return models::TakeDuration(c.r.DaTimer, c.eq.Aoutput.IrTime);
-         }});
+         },
+         .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }});
     // The instrument's clock, read now; a failed read leaves it out.
     p.rows.push_back({.field = f::Clock, .way = panel::Way::GetOnly, .fill = [](C& c, const Row<R>&) {
                         try {

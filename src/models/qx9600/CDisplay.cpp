@@ -191,7 +191,7 @@ void DisplayIniFields(IO& io, CDisplay& r) {
       io.Int({"TrendFormat", 10 * w + p}, r.Pages[static_cast<std::size_t>(p - 1)].TrendFormat, 0);
     io.Int({"TrendValue", w}, r.Windows[static_cast<std::size_t>(w - 1)].TrendValue, 0);
   }
-  io.Int("TrendTdiv", r.TrendTdiv, 0);
+  groups::MarkedInts(io, {"TrendTdiv"}, std::span<int>(&r.TrendTdiv, 1), r.TrendTdivMark);  // unread: left out
   for (int i = 0; i < 16; ++i)
     ItemKeys(io, "TrendFunction", "TrendElement", "TrendOrder", i, r.Trend[static_cast<std::size_t>(i)], -1);
   for (int n = 1; n <= 16; ++n) io.Int({"TrendScaleMode", n}, r.TrendScaleMode[static_cast<std::size_t>(n - 1)], 0);
@@ -427,10 +427,13 @@ int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) {
       groups::Ask(eq, id, QStringLiteral(":DISP:TREN:TDIV?"), QStringLiteral("QueryTrendTdiv::Error"));
   // (The closing row of 0 seconds is the instrument's too: it is sent as
   // 0,0,0 and read back as that row.)
-  return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, TrendTdiv);
+  return TrendTdivMark.Answer(records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, TrendTdiv));
 }
 
 int CDisplay::SetTrendTdiv(CEquipment& eq, int id) {
+  // A division no reply named is none the instrument reported: it keeps
+  // its own.
+  if (TrendTdivMark.Unread()) return 0;
   if (TrendTdiv < 0 || TrendTdiv >= static_cast<int>(std::size(kTrendTdivSeconds)))
     groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(TrendTdiv));
   const int seconds = kTrendTdivSeconds[TrendTdiv];

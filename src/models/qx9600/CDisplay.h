@@ -5,6 +5,7 @@
 #include <array>
 
 #include "models/common/ItemCodec.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -70,6 +71,9 @@ class CDisplay {
   int MathNumericCustomPerPage = 192;
   int MathNumericCustomTotal = 192;
   int TrendTdiv = 0;
+  // Unread while the last reply to the time per division named no
+  // division (the load goes on past it; see records::ReadMark).
+  records::ReadMark TrendTdivMark;
   std::array<Item, 16> Trend{};
   std::array<int, 16> TrendScaleMode{};
   std::array<std::array<double, 2>, 16> TrendScaleValue{};
@@ -118,7 +122,7 @@ class CDisplay {
   int SetTrendFormat(CEquipment& eq, int id, int page);
   int QueryTrendNumeric(CEquipment& eq, int id, int window);
   int SetTrendNumeric(CEquipment& eq, int id, int window);
-  // 1 (and `TrendTdiv` kept) when the reply is not three numbers.
+  // 1 (`TrendTdiv` kept and marked unread) when the reply names no division.
   int QueryTrendTdiv(CEquipment& eq, int id);
   int SetTrendTdiv(CEquipment& eq, int id);
   int QueryTrendItem(CEquipment& eq, int id, int page, int item);

@@ -63,11 +63,8 @@ int CEqQX9600::GetIntegrate(IntegrateGroup* record) {
   return groups::Guard(CEqQX9600::kClassName, "GetIntegrate", groups::Post::No, [&] {
     CIntegrate& g = Integrate;
     if (integ::Has(r, integ::kMode)) r.Mode = g.AutoMode;
-    if (integ::Has(r, integ::kRatedTime)) {
-      r.DARatedHour = Aoutput.IrTime.wHour;
-      r.DARatedMinute = Aoutput.IrTime.wMinute;
-      r.DARatedSecond = Aoutput.IrTime.wSecond;
-    }
+    integ::GetRatedTime(r, Aoutput.IrTime.wHour, Aoutput.IrTime.wMinute, Aoutput.IrTime.wSecond,
+                        Aoutput.IrTimeMark);
     if (integ::Has(r, integ::kAutoCal)) r.AutoCal = g.AutoCal;
     if (integ::Has(r, integ::kIndependent)) r.Independent = g.Independent;
     const std::vector<int> elements = ElementsOf(*this, r);
@@ -135,6 +132,7 @@ int CEqQX9600::SetIntegrate(IntegrateGroup* record) {
       Aoutput.IrTime.wHour = groups::TimeWord(r.DARatedHour);
       Aoutput.IrTime.wMinute = groups::TimeWord(r.DARatedMinute);
       Aoutput.IrTime.wSecond = groups::TimeWord(r.DARatedSecond);
+      Aoutput.IrTimeMark.MarkRead();  // a time given is sent as given
       result = Aoutput.SetIRTime(*this, id);
     }
     // Real-time windows mean something only in the real-time modes.

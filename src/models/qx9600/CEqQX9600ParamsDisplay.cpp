@@ -308,6 +308,7 @@ const panel::Pair<PC<TR>>& TrendPair() {
     rows.push_back(FixedPageRow<TR>(f::TimeDiv, Of<TR, &TR::TimeDiv1, &TR::TimeDiv2>,
                                     OnDisplay<TR, &CDisplay::TrendTdiv>, panel::Texts<kTrendTdivs, C>,
                                     SavePage<TR, 4, At::Display>));
+    rows.back().mark = [](C& c, int) -> records::ReadMark& { return c.eq.Display.TrendTdivMark; };
     rows.push_back(
         WindowRow<TR, &CDisplay::Window::TrendGroup, CDisplay::kTrend>(f::Group, Of<TR, &TR::Group1, &TR::Group2>));
     rows.push_back(FixedPageRow<TR>(f::Numeric, Of<TR, &TR::Numeric1, &TR::Numeric2>,

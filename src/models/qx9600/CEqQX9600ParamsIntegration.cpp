@@ -143,7 +143,8 @@ const panel::Pair<IC>& IntegrationPair() {
          .own = TakeTime<&R::DaTimer, DaTime>,
          .save = [](IC& c, const IntegrationRow&, std::uint64_t bits) {
            return c.eq.Aoutput.Save(c.eq, c.eq.DeviceId, 0, static_cast<int>(bits));
-         }});
+         },
+         .mark = [](IC& c, int) -> records::ReadMark& { return c.eq.Aoutput.IrTimeMark; }});
     // The element's WP type and q mode.
     rows.push_back({.field = f::WPType, .item = panel::Of<&R::WPType, IC>,
                     .i = [](IC& c, int) -> int& { return c.eq.Integrate.WPType[static_cast<std::size_t>(c.arg - 1)]; },

@@ -48,6 +48,13 @@ TEST_F(DisplayTest, TrendTimePerDivisionIsReadAndSentAsHoursMinutesSeconds) {
     EXPECT_EQ(eq.Display.QueryTrendTdiv(eq, id), c.result) << c.reply;
     EXPECT_EQ(eq.Display.TrendTdiv, c.row) << c.reply;
   }
+  // The last reply named no division: the division is unread and a Save
+  // sends nothing for it until a value is given.
+  EXPECT_TRUE(eq.Display.TrendTdivMark.Unread());
+  inst.ClearLog();
+  EXPECT_EQ(eq.Display.Save(eq, id, 4, 0x4), 0);
+  EXPECT_EQ(inst.Count(":DISP:TREN:TDIV 24,0,0"), 0);
+  eq.Display.TrendTdivMark.MarkRead();
   inst.ClearLog();
   inst.Reply(":DISP:TREN:TDIV?", "1,0,0");
   eq.Display.TrendTdiv = 9;

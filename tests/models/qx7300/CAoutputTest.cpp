@@ -79,10 +79,22 @@ TEST_F(AoutputTest, LoadQueriesTimeThenChannelAfterChannel) {
 
 TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
   g.IrTime.wHour = 1, g.IrTime.wMinute = 30, g.IrTime.wSecond = 59;
-  inst.Reply(":AOUT:NORM:IRT?", "2,5");  // short of its seconds: no time, the time stays whole
-  EXPECT_FALSE(Thrown([&] { ao::QueryIRTime(eq, id, g); }).empty());
+  // Short of its seconds: no time, but a reply the load goes on past. The
+  // time stays whole and unread, so nothing sends it.
+  inst.Reply(":AOUT:NORM:IRT?", "2,5");
+  int answer = 0;
+  EXPECT_TRUE(Thrown([&] { answer = ao::QueryIRTime(eq, id, g); }).empty());
+  EXPECT_EQ(answer, 1);
   EXPECT_EQ(g.IrTime.wHour, 1);
   EXPECT_EQ(g.IrTime.wMinute, 30);
+  EXPECT_EQ(g.IrTime.wSecond, 59);
+  EXPECT_TRUE(g.IrTimeMark.Unread());
+  inst.ClearLog();
+  EXPECT_EQ(ao::SetIRTime(eq, id, g), 0);
+  EXPECT_EQ(inst.Count(":AOUT:NORM:IRT 1,30,59"), 0) << "an unread time was sent";
+  // A time beyond a time's limits is no reply to go on past: it fails.
+  inst.Reply(":AOUT:NORM:IRT?", "2,5,60");
+  EXPECT_FALSE(Thrown([&] { ao::QueryIRTime(eq, id, g); }).empty());
   EXPECT_EQ(g.IrTime.wSecond, 59);
 
   g.Channels[2].Mode = 1;

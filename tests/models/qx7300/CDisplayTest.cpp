@@ -201,6 +201,7 @@ TEST_F(DisplayTest, SaveSendsWhatThePartAndMaskSelectInOrder) {
   d.NumericPage = 1;
   inst.Reply(":DISP:BAR:ORD?", "1,50");
   inst.Reply(":DISP:NUM:NORM:VAL4:PAGE?", "1");
+  inst.Reply(":DISP:TREN:TDIV?", "0,0,3");  // a division: the record's stays the instrument's
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();

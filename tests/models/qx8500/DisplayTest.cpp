@@ -165,8 +165,12 @@ TEST_F(DisplayTest, PartsAndMasksSelectTheirSteps) {
       {2, 0x4, [](CEqQX8500& e) { e.Display.MathNumericFormat = 1, e.Display.MathNumericPage = 3; },
        {":DISP:NUM:NORM:VAL8:PAGE 3", ":DISP:NUM:NORM:VAL8:PAGE?"}},
       {2, 0x4, [](CEqQX8500& e) { e.Display.MathNumericFormat = 4; }, {}},
-      {4, 0x4, [](CEqQX8500& e) { e.Display.TrendTdiv = 13; }, {":DISP:TREN:TDIV 24,0,0", ":DISP:TREN:TDIV?"}},
-      {4, 0x4, [](CEqQX8500& e) { e.Display.TrendTdiv = 4; }, {":DISP:TREN:TDIV 0,1,0", ":DISP:TREN:TDIV?"}},
+      // (A division given is sent; the read-back "0" names none, and the
+      // next value given is sent again.)
+      {4, 0x4, [](CEqQX8500& e) { e.Display.TrendTdiv = 13, e.Display.TrendTdivMark.MarkRead(); },
+       {":DISP:TREN:TDIV 24,0,0", ":DISP:TREN:TDIV?"}},
+      {4, 0x4, [](CEqQX8500& e) { e.Display.TrendTdiv = 4, e.Display.TrendTdivMark.MarkRead(); },
+       {":DISP:TREN:TDIV 0,1,0", ":DISP:TREN:TDIV?"}},
       {5, 0x8, [](CEqQX8500& e) { e.Display.BarOrder = {2, 40}; }, {":DISP:BAR:ORD 2,40", ":DISP:BAR:ORD?"}},
       {6, 0x4, [](CEqQX8500& e) { e.Display.VectorNumeric = 1; }, {":DISP:VECT:NUM 1", ":DISP:VECT:NUM?"}},
       {7, 0x8, [](CEqQX8500& e) { e.Display.WaveTriggerSource = 2; },

@@ -165,9 +165,16 @@ TEST_F(DisplayTest, TrendTimeDivisionIsHoursMinutesSeconds) {
     EXPECT_EQ(g.QueryTrendTdiv(eq, id), c.result) << c.reply;
     EXPECT_EQ(g.TrendTdiv, c.row) << c.reply;
   }
+  // The last reply named no division: the division is unread and is not
+  // sent until a value is given.
+  EXPECT_TRUE(g.TrendTdivMark.Unread());
   inst.ClearLog();
-  g.TrendTdiv = 13;
   g.SetTrendTdiv(eq, id);
+  EXPECT_TRUE(Sent().empty());
+  g.TrendTdiv = 13;
+  g.TrendTdivMark.MarkRead();
+  g.SetTrendTdiv(eq, id);
+  ASSERT_FALSE(Sent().empty());
   EXPECT_EQ(Sent().front(), ":DISP:TREN:TDIV 24,0,0");
 }
 
