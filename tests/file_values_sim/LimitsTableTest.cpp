@@ -124,9 +124,10 @@ class LimitsTable : public ::testing::TestWithParam<Profile> {
   }
   // The instrument's file with the row's key set to `value`, loaded back;
   // the load's answer.
-  bool Load(const limitstable::Row& r, double value) {
+  bool Load(const limitstable::Row& r, double value) { return LoadText(r, limitstable::Number(value)); }
+  bool LoadText(const limitstable::Row& r, const QByteArray& value) {
     EXPECT_TRUE(eq_->EquipmentToFile(0, file_));
-    EXPECT_TRUE(SetKey(file_, r.section, r.key, limitstable::Number(value))) << "no key " << r.key.constData();
+    EXPECT_TRUE(SetKey(file_, r.section, r.key, value)) << "no key " << r.key.constData();
     const bool ok = eq_->FileToEquipment(0, 0, file_, false, 0);
     testsim::Unknown(*eq_);
     AppState::Get().CommFailureReported = false;
@@ -161,6 +162,26 @@ TEST_P(LimitsTable, AFileTakesEachEndOfARangeAndNothingBeyondReachesTheInstrumen
     }
   }
   EXPECT_GT(rows, 0) << "no row with a settings-file key";
+}
+
+// A text the instrument holds to n characters: a file's text of n arrives,
+// one of n + 1 is refused before sending and the instrument keeps its own.
+TEST_P(LimitsTable, AFileTakesATextOfItsLengthAndNothingLongerReachesTheInstrument) {
+  int rows = 0;
+  for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
+    if (r.chars == 0 || r.section.isEmpty() || !r.For(GetParam().name)) continue;
+    ++rows;
+    SCOPED_TRACE(r.setting.toStdString());
+    const QByteArray longest(r.chars, 'W');
+    LoadText(r, longest);
+    const QString held = testsim::Ask(*eq_, r.Query().chopped(1).constData());
+    EXPECT_EQ(held, QString::fromLatin1(limitstable::Text(r.chars))) << "the text did not arrive";
+    const int refused = RefusedCount(sim_);
+    EXPECT_FALSE(LoadText(r, longest + 'X')) << "a longer text answered success";
+    EXPECT_EQ(RefusedCount(sim_), refused) << "a longer text was sent";
+    EXPECT_EQ(testsim::Ask(*eq_, r.Query().chopped(1).constData()), held) << "a longer text moved the instrument";
+  }
+  EXPECT_GT(rows, 0) << "no text row with a settings-file key";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),

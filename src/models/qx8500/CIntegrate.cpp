@@ -73,6 +73,9 @@ const Setting<CIntegrate> kRtime{.queryName = "QueryRtime",
                                  .setName = "SetRtime",
                                  .commands =
                                      [](const Ctx&, CIntegrate& r, int) {
+                                       // Both points are checked before either is sent.
+                                       groups::CheckDateTime("SetRtime", "RtimeStart", r.RtimeStart);
+                                       groups::CheckDateTime("SetRtime", "RtimeEnd", r.RtimeEnd);
                                        return std::vector<QString>{
                                            QStringLiteral(":INTEG:RTIM:STAR ") + DateTimeArgs(r.RtimeStart),
                                            QStringLiteral(":INTEG:RTIM:END ") + DateTimeArgs(r.RtimeEnd)};

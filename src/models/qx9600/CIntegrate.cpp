@@ -92,7 +92,7 @@ void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
       for (int k = 0; k < 6; ++k) {
         int v = *words[k];
         io.Int(inifields::Key(QString::fromLatin1(kParts[k]) + QString::number(end) + QString::number(s)), v, 0);
-        *words[k] = static_cast<fw::WORD>(v);
+        if (reading) *words[k] = groups::TimeWord(v);
       }
     }
   }

@@ -82,13 +82,13 @@ TEST_F(IntegrateTest, SaveSendsWhatItsMaskSelectsInItsOrder) {
       {0, {}},
       {0x8, {":INTEG:ACAL 1"}},
       {0x4, {":INTEG:MODE RNOR"}},
-      {0x40, {":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,0,0,0,0,0"}},
+      {0x40, {":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,1,1,0,0,0"}},
       {0x10, {":INTEG:TIM2 1,30,0"}},
       {0x200, {":INTEG:WPTY:ELEM2 SOLD"}},
       {0x400, {":INTEG:QMOD:ELEM2 AC"}},
       {0x1, {}},
       {-1,
-       {":INTEG:IND 0", ":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,0,0,0,0,0", ":INTEG:TIM2 1,30,0",
+       {":INTEG:IND 0", ":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,1,1,0,0,0", ":INTEG:TIM2 1,30,0",
         ":INTEG:ACAL 1", ":INTEG:MODE RNOR", ":INTEG:WPTY:ELEM2 SOLD", ":INTEG:QMOD:ELEM2 AC"}},
   };
   g.AutoCal = 1, g.Mode = 2;
