@@ -276,28 +276,35 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
     int v = value;
     io.Int(key, v, 0);
     if constexpr (IO::kReading) {
-      if (v >= 0 && v <= 0xFFFF)
+      if (v >= 0 && v <= 0xFFFF) {
         value = static_cast<fw::WORD>(v);
-      else
+      } else {
         groups::LogSkipped(IntegrateRecord::kClassName, "FileToEquipment",
                            groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key.name,
                                               QString::number(v)));
+        return false;
+      }
     }
+    return true;
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     const auto k = static_cast<std::size_t>(i);
+    // A point with a part no word holds is no point of the file's: the
+    // record keeps its own whole, not the cleared parts beside the refused one.
+    const fw::SYSTEMTIME own[2] = {r.RealTimeStart[k], r.RealTimeEnd[k]};
     if constexpr (IO::kReading) r.RealTimeStart[k] = r.RealTimeEnd[k] = fw::SYSTEMTIME{};
     for (int p = 0; p < 2; ++p) {
       fw::SYSTEMTIME& t = p == 0 ? r.RealTimeStart[k] : r.RealTimeEnd[k];
       const QString n = QString::number(p) + QString::number(i);
-      word(QStringLiteral("RTimeYear") + n, t.wYear);
-      word(QStringLiteral("RTimeMonth") + n, t.wMonth);
-      word(QStringLiteral("RTimeDay") + n, t.wDay);
-      word(QStringLiteral("RTimeHour") + n, t.wHour);
-      word(QStringLiteral("RTimeMinute") + n, t.wMinute);
-      word(QStringLiteral("RTimeSecond") + n, t.wSecond);
+      bool whole = word(QStringLiteral("RTimeYear") + n, t.wYear);
+      whole = word(QStringLiteral("RTimeMonth") + n, t.wMonth) && whole;
+      whole = word(QStringLiteral("RTimeDay") + n, t.wDay) && whole;
+      whole = word(QStringLiteral("RTimeHour") + n, t.wHour) && whole;
+      whole = word(QStringLiteral("RTimeMinute") + n, t.wMinute) && whole;
+      whole = word(QStringLiteral("RTimeSecond") + n, t.wSecond) && whole;
+      if (!whole) t = own[p];
     }
   }
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
