@@ -161,8 +161,8 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
 // A settings file's value for a setting the instrument lacks the option
 // for (the external current sensor's ratio, range list and range jump of a
 // QX410 without it; a connected QX9600 always has the sensor input) is
-// neither sent nor kept: the load reports it, and a file saved afterwards
-// holds the record's own value, not the file's.
+// neither sent nor kept: a file saved afterwards holds the record's own
+// value, not the file's (the load still takes the rest of the file).
 struct OptionValue {
   Profile profile;  // without the option
   const char* section;
@@ -231,7 +231,7 @@ TEST_P(WithoutTheOption, AFileValueForTheSettingIsNeitherSentNorKept) {
   ASSERT_FALSE(eq_->IsOptionEX());
   const QByteArray before = Saved();
   const int refused = RefusedCount(sim_);
-  EXPECT_FALSE(LoadWith(v.section, v.key, v.value)) << "the load answered success";
+  LoadWith(v.section, v.key, v.value);
   EXPECT_EQ(RefusedCount(sim_), refused) << "the value was sent";
   const QList<QByteArray> was = before.split('\n');
   QByteArray changed;

@@ -78,22 +78,6 @@ class ValueError : public CQxException {
 // also be finite.
 void CheckInt(const char* name, const char* field, long long value, long long low, long long high);
 void CheckReal(const char* name, const char* field, double value, double low, double high);
-// A set the instrument has no place for (it lacks the setting's option):
-// nothing is sent, and the record does not keep the value as if the
-// instrument held it but goes back to `fresh`, what a record never read
-// holds; a value other than that (from a file, a panel or another
-// instrument) is refused with name + "::Parameter Error".
-template <class T>
-void DropWithoutOption(const char* name, const char* field, T& value, const T& fresh) {
-  if (value == fresh) return;
-  QString text;
-  if constexpr (std::is_same_v<T, QStringList>)
-    text = value.join(QLatin1Char(','));
-  else
-    text = QString::number(value);
-  value = fresh;
-  ThrowValue(name, QString::fromLatin1(field), text);
-}
 // A time of the instruments' "h,m,s" settings (a rated time, a store
 // interval): at most 10000:00:00, 0 to 59 minutes and seconds, else name +
 // "::Parameter Error" (a ValueError).

@@ -114,7 +114,7 @@ void CInput::QueryExSensorConfig(CEquipment& eq, int id) {
   QueryList(eq, id, ":INP:CURR:EXTS:CONF?", ExSensorEnable);
 }
 void CInput::SetExSensorConfig(CEquipment& eq, int id) {
-  if (!eq.IsOptionEX()) return groups::DropWithoutOption("SetExSensorConfig", "ExSensorEnable", ExSensorEnable, {});
+  if (!eq.IsOptionEX()) return;
   SendList(eq, id, ":INP:CURR:EXTS:CONF", "SetExSensorConfig", "ExSensorEnable", ExSensorEnable, CurrentRangeTable(),
            true);
 }
@@ -154,7 +154,7 @@ void CInput::QueryExSensorJump(CEquipment& eq, int id) {
 }
 
 void CInput::SetExSensorJump(CEquipment& eq, int id) {
-  if (!eq.IsOptionEX()) return groups::DropWithoutOption("SetExSensorJump", "ExSensorJump", ExSensorJump, -1);
+  if (!eq.IsOptionEX()) return;
   const QString token = JumpToken(ExSensorJump, 46, CurrentRangeTable(), "SetExSensorJump", "ExSensorJump",
                                    CurrentRowTaken(Model(eq).RangeSelection(), ExSensorJump, true));
   Send(eq, id, QStringLiteral(":INP:CURR:EXTS:POJ %1").arg(token));

@@ -68,10 +68,7 @@ void CScaling::QueryScalingValue(CEquipment& eq, int id, int kind, int slot) {
 int CScaling::SetScalingValue(CEquipment& eq, int id, int kind, int slot) {
   if (kind < 0 || kind > 3 || slot < 0 || slot > 2)
     ThrowIndex(QStringLiteral("SetScalingValue"), "Element", QString::number(slot));
-  if (kind == kSensor && !eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetScalingValue", "Ratio", Values[std::size_t(slot)][std::size_t(kind)], 0.0);
-    return 0;
-  }
+  if (kind == kSensor && !eq.IsOptionEX()) return 0;
   const double value = Values[std::size_t(slot)][std::size_t(kind)];
   groups::CheckReal("SetScalingValue", "Ratio", value, kRatioLow, kRatioHigh);
   const QString target = AllElements ? QStringLiteral("ALL") : QStringLiteral("ELEM%1").arg(slot + 1);

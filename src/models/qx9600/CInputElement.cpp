@@ -314,10 +314,7 @@ int CInputElement::QueryExSensorEnable(CEquipment& eq, int id) {
   return 0;
 }
 int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {
-  if (!eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetExSensorEnable", "ExSensorEnable", ExSensorEnable, {});
-    return 0;
-  }
+  if (!eq.IsOptionEX()) return 0;
   CheckEnableList(eq, EnableKind::ExSensor, ExSensorEnable, "SetExSensorEnable");
   Send(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d %s", {Element, records::EnableListText(ExSensorEnable)}),
        "SetExSensorEnable Error");
@@ -397,10 +394,7 @@ int CInputElement::SetCurrentJump(CEquipment& eq, int id) {
   return QueryCurrentRange(eq, id);
 }
 int CInputElement::SetExSensorJump(CEquipment& eq, int id) {
-  if (!eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetExSensorJump", "ExSensorJump", ExSensorJump, 0);
-    return 0;
-  }
+  if (!eq.IsOptionEX()) return 0;
   Send(eq, id,
        JumpCommand(":INP:CURR:EXTS:POJ:ELEM%1d %s", "SetExSensorJump Index Error", "ExSensorJump", ExSensorJump, false,
                    Element),
@@ -420,11 +414,7 @@ int CInputElement::QueryCurrentSensorRatio(CEquipment& eq, int id) {
 }
 
 int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id) {
-  if (IsCurrentSensorModule()) return 0;
-  if (!eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetScaling", "CurrentSensorRatio", CurrentSensorRatio, 1.0);
-    return 0;
-  }
+  if (IsCurrentSensorModule() || !eq.IsOptionEX()) return 0;
   CheckRatio("SetScaling", "CurrentSensorRatio", CurrentSensorRatio);
   Send(eq, id, Cmd(":INP:CURR:SRAT:ELEM%1d %.4lf", {Element, CurrentSensorRatio}), "SetScaling::SendData Error");
   return QueryCurrentSensorRatio(eq, id);
@@ -759,10 +749,7 @@ int CInputElement::QuerySyncRectifierExtSensor(CEquipment& eq, int id) {
 int CInputElement::SetSyncRectifierExtSensor(CEquipment& eq, int id) {
   if (eq.GetEquipmentKind() != kExtRectifierKind) return 0;
   CheckSeven(Element, "SetSyncRectifierExtSensor::Element Num Error");
-  if (!eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetSyncRectifierExtSensor", "SensorSyncSource", SensorSyncSource, 0);
-    return 0;
-  }
+  if (!eq.IsOptionEX()) return 0;
   const QString token = OnOffToken("SetSyncRectifierExtSensor", "SensorSyncSource", SensorSyncSource);
   Send(eq, id, Cmd(":INP:SYNC:RECT:EXTS:ELEM%1d %s", {Element, token}), "SetSyncRectifierExtSensor::SendData Error");
   return QuerySyncRectifierExtSensor(eq, id);
@@ -819,10 +806,7 @@ int CInputElement::QuerySyncLevelExtSensor(CEquipment& eq, int id) {
 }
 int CInputElement::SetSyncLevelExtSensor(CEquipment& eq, int id) {
   CheckSeven(Element, "SetSyncLevelExtSensor::Element Num Error");
-  if (!eq.IsOptionEX()) {
-    groups::DropWithoutOption("SetSyncLevelExtSensor", "SensorSyncSourceLevel", SensorSyncSourceLevel, 0.0);
-    return 0;
-  }
+  if (!eq.IsOptionEX()) return 0;
   const double level = SensorSyncSourceLevel;
   CheckLevel("SetSyncLevelExtSensor", "SensorSyncSourceLevel", level);
   Send(eq, id, Cmd(":INP:SYNC:LEV:EXTS:ELEM%1d %.1f", {Element, level}), "SetSyncLevelExtSensor::SendData Error");
