@@ -18,7 +18,7 @@ namespace records {
 // embed this record and read it with display::QueryBarOrder.
 struct BarOrderRecord {
   int BarOrderStart = 0;  // first harmonic order shown
-  int BarOrderEnd = 0;    // last harmonic order shown
+  int BarOrderEnd = 10;   // last harmonic order shown (10 until read: the lowest last order)
 };
 
 namespace display {
