@@ -272,9 +272,11 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   // keeps its own and the file's value counts as refused, also for an
   // element the instrument lacks (its words would otherwise be saved again
   // as 65535).
-  auto word = [&io](const inifields::Key& key, fw::WORD& value) {
+  // `kept`: a key the file lacks leaves the record's own value (a point in
+  // time has no 0 the instrument holds), else it reads 0.
+  auto word = [&io](const inifields::Key& key, fw::WORD& value, bool kept = false) {
     int v = value;
-    io.Int(key, v, 0);
+    io.Int(key, v, kept ? v : 0);
     if constexpr (IO::kReading) {
       if (v >= 0 && v <= 0xFFFF) {
         value = static_cast<fw::WORD>(v);
@@ -292,18 +294,19 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     const auto k = static_cast<std::size_t>(i);
     // A point with a part no word holds is no point of the file's: the
-    // record keeps its own whole, not the cleared parts beside the refused one.
+    // record keeps its own whole. A part the file lacks keeps the record's.
     const fw::SYSTEMTIME own[2] = {r.RealTimeStart[k], r.RealTimeEnd[k]};
-    if constexpr (IO::kReading) r.RealTimeStart[k] = r.RealTimeEnd[k] = fw::SYSTEMTIME{};
     for (int p = 0; p < 2; ++p) {
       fw::SYSTEMTIME& t = p == 0 ? r.RealTimeStart[k] : r.RealTimeEnd[k];
       const QString n = QString::number(p) + QString::number(i);
-      bool whole = word(QStringLiteral("RTimeYear") + n, t.wYear);
-      whole = word(QStringLiteral("RTimeMonth") + n, t.wMonth) && whole;
-      whole = word(QStringLiteral("RTimeDay") + n, t.wDay) && whole;
-      whole = word(QStringLiteral("RTimeHour") + n, t.wHour) && whole;
-      whole = word(QStringLiteral("RTimeMinute") + n, t.wMinute) && whole;
-      whole = word(QStringLiteral("RTimeSecond") + n, t.wSecond) && whole;
+      // The file carries no day of the week nor milliseconds.
+      if constexpr (IO::kReading) t.wDayOfWeek = t.wMilliseconds = 0;
+      bool whole = word(QStringLiteral("RTimeYear") + n, t.wYear, true);
+      whole = word(QStringLiteral("RTimeMonth") + n, t.wMonth, true) && whole;
+      whole = word(QStringLiteral("RTimeDay") + n, t.wDay, true) && whole;
+      whole = word(QStringLiteral("RTimeHour") + n, t.wHour, true) && whole;
+      whole = word(QStringLiteral("RTimeMinute") + n, t.wMinute, true) && whole;
+      whole = word(QStringLiteral("RTimeSecond") + n, t.wSecond, true) && whole;
       if (!whole) t = own[p];
     }
   }

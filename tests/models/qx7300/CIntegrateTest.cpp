@@ -434,12 +434,12 @@ TEST_F(IntegrateTest, ATimeWordOfNoWordIsNotTakenForAnyElement) {
   EXPECT_EQ(r.Timers[1].Second, 3);
   EXPECT_EQ(r.Timers[5].Minute, 5);
   EXPECT_EQ(r.Timers[5].Second, 6);
-  EXPECT_EQ(r.RealTimeEnd[4].wYear, 0);  // the points are cleared before reading
+  EXPECT_EQ(r.RealTimeEnd[4].wYear, 2030);  // the point with a refused word is the record's own
   EXPECT_EQ(testlog::Count(QStringLiteral("FileToEquipment::Parameter Error")), 5);
   const QString again = testenv::makeDir(QStringLiteral("again")) + QStringLiteral("/a.ini");
   four.Integrate.EquipmentToFile(four, again, s, nullptr);
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("TimerMinute5"), QString(), again), QStringLiteral("5"));
-  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("RTimeYear14"), QString(), again), QStringLiteral("0"));
+  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("RTimeYear14"), QString(), again), QStringLiteral("2030"));
 }
 
 TEST_F(IntegrateTest, SetupBlockFieldsForTheElementCount) {
