@@ -60,7 +60,7 @@ struct Integration {
   }
   // A real-time point in clock seconds; 0 when it is no date.
   qint64 point(int e, const char* which) const {
-    const QList<QByteArray> f = h.value("INTEG:RTIM#:" + QByteArray(which), owner(e), "0,0,0,0,0,0").split(',');
+    const QList<QByteArray> f = h.value("INTEG:RTIM#:" + QByteArray(which), owner(e), values::kFirstDate).split(',');
     const QDate date(f.value(0).toInt(), f.value(1).toInt(), f.value(2).toInt());
     if (!date.isValid() || date.year() < 1900) return 0;
     return QDateTime(date, QTime(f.value(3).toInt(), f.value(4).toInt(), f.value(5).toInt()), QTimeZone::utc())
@@ -230,8 +230,8 @@ void integrationSettings(const IntegrationHost& h) {
   setting(h, "INTEG:WPTY:ELEM#", 2, "CHAR", values::Tokens({"CHAR", "SOLD"}), true);
   setting(h, "INTEG:QMOD:ELEM#", 2, "RMS", values::Tokens({"RMS", "MEAN", "DC", "RMEAN", "AC"}));
   setting(h, "INTEG:TIM#", 1, "0,0,0", values::Time());
-  setting(h, "INTEG:RTIM#:STAR", 1, "0,0,0,0,0,0", values::DateTime());
-  setting(h, "INTEG:RTIM#:END", 1, "0,0,0,0,0,0", values::DateTime());
+  setting(h, "INTEG:RTIM#:STAR", 1, values::kFirstDate, values::DateTime());
+  setting(h, "INTEG:RTIM#:END", 1, values::kFirstDate, values::DateTime());
 
   // ":INTEG:WPTY?" and ":INTEG:QMOD?": every element's value, element 1 first.
   auto all = [h](const QByteArray& name, const QByteArray& fallback, bool followsRate) {
@@ -373,7 +373,8 @@ void clock(const IntegrationHost& h) {
   t.add("SIM:CLOC",
         [h](CommandContext& c) {
           QByteArray text;
-          if (!values::DateTime()(c.cmd, &text)) return illegal(c);
+          // The clock is the test's to set, to any day from 1970 on.
+          if (!values::DateTime(1970, 9999)(c.cmd, &text)) return illegal(c);
           const QList<QByteArray> f = text.split(',');
           const QDate date(f[0].toInt(), f[1].toInt(), f[2].toInt());
           if (!date.isValid() || date.year() < 1970) return illegal(c);

@@ -1,5 +1,7 @@
 #include "sim/Qx7300BlockFields.h"
 
+#include "sim/SettingValues.h"
+
 namespace sim::qx7300::blocks {
 namespace {
 
@@ -144,8 +146,8 @@ void AddIntegration(Projection& p) {
     const Gate in = element(e);
     for (int i = 0; i < 3; ++i) p.setting(o + 4 * i, Kind::I32, "INTEG:TIM#", e, "0,0,0", part(i, integer()), in);
     for (int i = 0; i < 6; ++i) {
-      p.setting(o + 16 + 4 * i, Kind::I32, "INTEG:RTIM#:STAR", e, "0,0,0,0,0,0", part(i, integer()), in);
-      p.setting(o + 48 + 4 * i, Kind::I32, "INTEG:RTIM#:END", e, "0,0,0,0,0,0", part(i, integer()), in);
+      p.setting(o + 16 + 4 * i, Kind::I32, "INTEG:RTIM#:STAR", e, values::kFirstDate, part(i, integer()), in);
+      p.setting(o + 48 + 4 * i, Kind::I32, "INTEG:RTIM#:END", e, values::kFirstDate, part(i, integer()), in);
     }
     p.setting(0x6c50 + 2 * k, Kind::I16, "INTEG:QMOD:ELEM#", e, "RMS", positions({"RMS", "MEAN", "DC", "RMEAN", "AC"}),
               in);

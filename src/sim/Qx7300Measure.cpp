@@ -14,6 +14,7 @@ const char* const kMeasureReal = "%.4E";
 constexpr int kEvents = 8;
 constexpr int kFunctions = 20;
 constexpr int kTextLength = 256;
+constexpr int kUnitLength = 8;
 
 const Gate kMeasureHarmonics = [](const Model& m) { return m.harmonics(); };
 
@@ -169,7 +170,8 @@ void functions(Model& m) {
   AddIndexed(m, "MEAS:FUNC#:EXPR", 1, functions, "\"\"", TextValue(kTextLength));
   AddIndexed(m, "MEAS:FUNC#:NAME", 1, functions, "\"\"", TextValue(kTextLength));
   AddIndexed(m, "MEAS:FUNC#:STAT", 1, functions, "0", BoolValue());
-  AddIndexed(m, "MEAS:FUNC#:UNIT", 1, functions, "\"\"", TextValue(kTextLength));
+  // A function's unit takes 8 characters; its block field has room for more.
+  AddIndexed(m, "MEAS:FUNC#:UNIT", 1, functions, "\"\"", TextValue(kUnitLength));
 }
 
 void measure(Model& m) {

@@ -70,7 +70,8 @@ Parse barOrders() {
     if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
     const int first = parts[0].toInt(), last = parts[1].toInt();
-    if (m.instrument.strict() && first > 490) return false;
+    // The bar runs from a first order of 0 to 490 up to a last of 10 to 500.
+    if (m.instrument.strict() && (first > 490 || last < 10)) return false;
     return first <= last;
   };
 }

@@ -339,7 +339,14 @@ void installDisplay(Model& m) {
 
   // Bar graph (G5 or G6).
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kQx8500Harmonics);
-  qx7300::AddPlain(m, "DISP:BAR:ORD", "1,100", qx7300::OrderPair(0, 100), kQx8500Harmonics);
+  // A first order of 0 to 90 up to a last of 10 to 100.
+  const qx7300::Parse pair = qx7300::OrderPair(0, 100);
+  const qx7300::Parse barOrders = [pair](const qx7300::Model& model, const ScpiCommand& cmd, QByteArray* reply) {
+    if (!pair(model, cmd, reply)) return false;
+    const QList<QByteArray> parts = reply->split(',');
+    return parts[0].toInt() <= 90 && parts[1].toInt() >= 10;
+  };
+  qx7300::AddPlain(m, "DISP:BAR:ORD", "1,100", barOrders, kQx8500Harmonics);
   qx7300::AddIndexed(m, "DISP:BAR:ITEM#", 2, count(3), "U,1", qx7300::ItemValue(), kQx8500Harmonics);
 
   // Cycle-by-cycle screen (CC).

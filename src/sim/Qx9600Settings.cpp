@@ -61,8 +61,10 @@ Parse tokenAndReal(Tokens list, double bound) {
 Parse orderRange() {
   return [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     if (!values::Integers(2, 0, 500)(cmd, reply)) return false;
+    // A first order of 0 to 490 up to a last of 10 to 500.
     const QList<QByteArray> parts = reply->split(',');
-    return parts[0].toInt() <= parts[1].toInt();
+    const int first = parts[0].toInt(), last = parts[1].toInt();
+    return first <= 490 && last >= 10 && first <= last;
   };
 }
 
@@ -533,7 +535,7 @@ void measure(Table& t) {
   const Count twenty = FixedCount(20);
   t.indexed("MEAS:FUNC#:EXPR", 1, twenty, "\"\"", text(256));
   t.indexed("MEAS:FUNC#:NAME", 1, twenty, "\"\"", text());
-  t.indexed("MEAS:FUNC#:UNIT", 1, twenty, "\"\"", text());
+  t.indexed("MEAS:FUNC#:UNIT", 1, twenty, "\"\"", text(8));
   t.indexed("MEAS:FUNC#:STAT", 1, twenty, "0", boolean());
   const Count eight = FixedCount(8);
   t.indexed("MEAS:EVEN#:EXPR:TYPE", 1, eight, "RANG", tokens({"RANG", "COND"}));

@@ -1,5 +1,7 @@
 #include "sim/SettingValues.h"
 
+#include <QDate>
+
 #include <cmath>
 #include <cstdio>
 
@@ -143,16 +145,18 @@ Parse Time() {
   };
 }
 
-Parse DateTime() {
-  return [](const ScpiCommand& cmd, QByteArray* reply) {
-    static const qint64 limits[6] = {9999, 12, 31, 23, 59, 59};
+Parse DateTime(int firstYear, int lastYear) {
+  return [=](const ScpiCommand& cmd, QByteArray* reply) {
+    const qint64 low[6] = {firstYear, 1, 1, 0, 0, 0};
+    const qint64 high[6] = {lastYear, 12, 31, 23, 59, 59};
     if (cmd.args.size() != 6) return false;
+    qint64 v[6] = {};
+    for (int i = 0; i < 6; ++i)
+      if (cmd.argIsString[i] || !ParseInteger(cmd.args[i], low[i], high[i], &v[i])) return false;
+    // A day the month has (no 31st of April, a 29th of February in a leap year only).
+    if (!QDate(int(v[0]), int(v[1]), int(v[2])).isValid()) return false;
     QList<QByteArray> parts;
-    for (int i = 0; i < 6; ++i) {
-      qint64 v = 0;
-      if (cmd.argIsString[i] || !ParseInteger(cmd.args[i], 0, limits[i], &v)) return false;
-      parts.append(QByteArray::number(v));
-    }
+    for (const qint64 x : v) parts.append(QByteArray::number(x));
     *reply = parts.join(',');
     return true;
   };

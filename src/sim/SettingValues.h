@@ -37,8 +37,13 @@ Parse Reals(const char* fmt, QList<Limit> limits);
 Parse Text(int maxLength = 64);
 // "h,m,s".
 Parse Time();
-// "year,month,day,hour,minute,second".
-Parse DateTime();
+// "year,month,day,hour,minute,second": a day of a year from firstYear to
+// lastYear (the instrument's dates run from 2001 to 2099).
+inline constexpr int kFirstYear = 2001;
+inline constexpr int kLastYear = 2099;
+// The earliest of them, what a reset instrument holds.
+inline constexpr const char* kFirstDate = "2001,1,1,0,0,0";
+Parse DateTime(int firstYear = kFirstYear, int lastYear = kLastYear);
 // "OFF" or a number in [min, max], answered in fmt.
 Parse OffOrReal(const char* fmt, double min, double max);
 

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -86,32 +87,34 @@ bool SetKey(const QString& file, const QByteArray& section, const QByteArray& ke
   return done;
 }
 
-class LimitsTable : public ::testing::TestWithParam<Profile> {
+// The model object connected to strict QXSim running a profile with the
+// given options, registered as the configuration's first instrument.
+class OnSim {
  protected:
-  void SetUp() override {
+  void Start(const Profile& p) {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
     RegisterDriverFolders();
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(GetParam().name),
-                            QStringLiteral("/OPT:") + QLatin1String(GetParam().options), QStringLiteral("/STRICT"),
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(p.name),
+                            QStringLiteral("/OPT:") + QLatin1String(p.options), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
-    eq_ = CreateModelObject(GetParam().kind());
-    ASSERT_TRUE(eq_) << GetParam().name << " has no driver";
-    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(GetParam().kind(), sim_.simPort(0)), false), 0);
+    eq_ = CreateModelObject(p.kind());
+    ASSERT_TRUE(eq_) << p.name << " has no driver";
+    ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(p.kind(), sim_.simPort(0)), false), 0);
     ASSERT_EQ(eq_->Initialize(1), 0);
     ASSERT_EQ(eq_->Load(), 0);
     registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
       e.Equipment = eq_.get();
       e.Enable = true;
-      e.EqID = GetParam().kind();
+      e.EqID = p.kind();
       e.Model = eq_->GetModel();
     });
     AppServices::Get().SetConfig(&cfg_);
     file_ = testenv::root() + QStringLiteral("/settings.cfg");
   }
-  void TearDown() override {
+  void Stop() {
     AppServices::Get().SetConfig(nullptr);
     cfg_.DropEquipmentEntries();
     if (eq_ && eq_->DeviceId >= 0) eq_->EqDisconnect(false);
@@ -119,18 +122,20 @@ class LimitsTable : public ::testing::TestWithParam<Profile> {
     AppState::Get().SetSettingsFilePath(QString());
     AppState::Get().CommFailureReported = false;
   }
-  double Held(const limitstable::Row& r) {
-    return testsim::Ask(*eq_, r.Query().chopped(1).constData()).split(QLatin1Char(',')).value(r.Part()).trimmed().toDouble();
-  }
-  // The instrument's file with the row's key set to `value`, loaded back;
-  // the load's answer.
-  bool Load(const limitstable::Row& r, double value) {
+  // The file saved now, with the key `key` of `section` set to `value`,
+  // loaded back; the load's answer.
+  bool LoadWith(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     EXPECT_TRUE(eq_->EquipmentToFile(0, file_));
-    EXPECT_TRUE(SetKey(file_, r.section, r.key, limitstable::Number(value))) << "no key " << r.key.constData();
+    EXPECT_TRUE(SetKey(file_, section, key, value)) << "no key " << key.constData();
     const bool ok = eq_->FileToEquipment(0, 0, file_, false, 0);
     testsim::Unknown(*eq_);
     AppState::Get().CommFailureReported = false;
     return ok;
+  }
+  QByteArray Saved() {
+    EXPECT_TRUE(eq_->EquipmentToFile(0, file_));
+    QFile f(file_);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   FakeApp app_;
@@ -138,6 +143,44 @@ class LimitsTable : public ::testing::TestWithParam<Profile> {
   std::unique_ptr<CEquipment> eq_;
   CConfigData cfg_;
   QString file_;
+};
+
+class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
+ protected:
+  void SetUp() override { Start(GetParam()); }
+  void TearDown() override { Stop(); }
+  double Held(const limitstable::Row& r) {
+    return testsim::Ask(*eq_, r.Query().chopped(1).constData()).split(QLatin1Char(',')).value(r.Part()).trimmed().toDouble();
+  }
+  // The instrument's file with the row's key set to `value`, loaded back;
+  // the load's answer.
+  bool Load(const limitstable::Row& r, double value) { return LoadText(r, limitstable::Number(value)); }
+  bool LoadText(const limitstable::Row& r, const QByteArray& value) { return LoadWith(r.section, r.key, value); }
+};
+
+// A settings file's value for a setting the instrument lacks the option
+// for (the external current sensor's ratio, range list and range jump of a
+// QX410 without it; a connected QX9600 always has the sensor input) is
+// neither sent nor kept: a file saved afterwards holds the record's own
+// value, not the file's (the load still takes the rest of the file).
+struct OptionValue {
+  Profile profile;  // without the option
+  const char* section;
+  const char* key;  // a pattern of the key's name
+  const char* value;
+};
+void PrintTo(const OptionValue& v, std::ostream* os) { *os << v.profile.name << ' ' << v.key; }
+
+const OptionValue kWithoutTheirOption[] = {
+    {{"qx410", "QX423E", "G5"}, "EQSCALING", "^CurrentSensorRatio0$", "2.500000"},
+    {{"qx410", "QX423E", "G5"}, "EQINPUT", "^ExSensorEnable$", "1"},
+    {{"qx410", "QX423E", "G5"}, "EQINPUT", "^ExSensorJump$", "3"},
+};
+
+class WithoutTheOption : public ::testing::TestWithParam<OptionValue>, protected OnSim {
+ protected:
+  void SetUp() override { Start(GetParam().profile); }
+  void TearDown() override { Stop(); }
 };
 
 }  // namespace
@@ -162,6 +205,48 @@ TEST_P(LimitsTable, AFileTakesEachEndOfARangeAndNothingBeyondReachesTheInstrumen
   }
   EXPECT_GT(rows, 0) << "no row with a settings-file key";
 }
+
+// A text the instrument holds to n characters: a file's text of n arrives,
+// one of n + 1 is refused before sending and the instrument keeps its own.
+TEST_P(LimitsTable, AFileTakesATextOfItsLengthAndNothingLongerReachesTheInstrument) {
+  int rows = 0;
+  for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
+    if (r.chars == 0 || r.section.isEmpty() || !r.For(GetParam().name)) continue;
+    ++rows;
+    SCOPED_TRACE(r.setting.toStdString());
+    const QByteArray longest(r.chars, 'W');
+    LoadText(r, longest);
+    const QString held = testsim::Ask(*eq_, r.Query().chopped(1).constData());
+    EXPECT_EQ(held, QString::fromLatin1(limitstable::Text(r.chars))) << "the text did not arrive";
+    const int refused = RefusedCount(sim_);
+    EXPECT_FALSE(LoadText(r, longest + 'X')) << "a longer text answered success";
+    EXPECT_EQ(RefusedCount(sim_), refused) << "a longer text was sent";
+    EXPECT_EQ(testsim::Ask(*eq_, r.Query().chopped(1).constData()), held) << "a longer text moved the instrument";
+  }
+  EXPECT_GT(rows, 0) << "no text row with a settings-file key";
+}
+
+TEST_P(WithoutTheOption, AFileValueForTheSettingIsNeitherSentNorKept) {
+  const OptionValue& v = GetParam();
+  ASSERT_FALSE(eq_->IsOptionEX());
+  const QByteArray before = Saved();
+  const int refused = RefusedCount(sim_);
+  LoadWith(v.section, v.key, v.value);
+  EXPECT_EQ(RefusedCount(sim_), refused) << "the value was sent";
+  const QList<QByteArray> was = before.split('\n');
+  QByteArray changed;
+  for (const QByteArray& line : Saved().split('\n'))
+    if (!was.contains(line)) changed += line + '\n';
+  EXPECT_TRUE(changed.isEmpty()) << "the file saved after the load differs in:\n" << changed.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WithoutTheOption, ::testing::ValuesIn(kWithoutTheirOption),
+                         [](const ::testing::TestParamInfo<OptionValue>& i) {
+                           std::string out = i.param.profile.name;
+                           for (const char* c = i.param.key; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
+                           return out;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),
                          [](const ::testing::TestParamInfo<Profile>& i) { return std::string(i.param.name); });

@@ -100,6 +100,31 @@ TEST_P(SimLimitsTable, EveryRangeIsTakenToItsEndsAndRefusedOneStepBeyond) {
   EXPECT_EQ(c.query(":SIM:UNKN?"), "0");
 }
 
+// A text row: strict QXSim takes a text of the row's length and refuses
+// one character more, keeping its text.
+TEST_P(SimLimitsTable, EveryTextIsTakenToItsLengthAndRefusedOneCharacterLonger) {
+  LoggedIn f(QString::fromLatin1(GetParam().profile), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  QStringList wrong;
+  for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
+    if (r.chars == 0 || !r.For(GetParam().profile)) continue;
+    for (const QByteArray& b : r.before) c.send(b);
+    c.send(":SIM:ERR:CLE;*CLS");
+    const QByteArray longest = limitstable::Text(r.chars);
+    c.send(r.With(longest));
+    if (c.query(":SIM:ERR:COUN?") != "0" || c.query(r.Query()) != longest)
+      wrong << QString::fromLatin1(r.setting + ": " + QByteArray::number(r.chars) + " characters refused or not held");
+    c.send(":SIM:ERR:CLE;*CLS");
+    c.send(r.With(limitstable::Text(r.chars + 1)));
+    if (c.query(":SIM:ERR:COUN?") == "0" || c.query(r.Query()) != longest)
+      wrong << QString::fromLatin1(r.setting + ": " + QByteArray::number(r.chars + 1) + " characters taken");
+    c.send(":SIM:ERR:CLE;*CLS");
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(c.query(":SIM:UNKN?"), "0");
+}
+
 // The same ends in the QX7300's setup block: a field at an end is taken,
 // one step beyond is refused and the setting keeps its value.
 TEST(SimLimitsTableBlock, EveryRangeInTheSetupBlockIsTakenToItsEndsAndRefusedOneStepBeyond) {

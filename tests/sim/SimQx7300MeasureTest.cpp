@@ -27,7 +27,7 @@ TEST(SimQx7300Measure, SettingsAnswerInTheirReplyForms) {
   expectExchanges(f.client, {
       {":INTEG:MODE rcon", ":INTEG:MODE?", "RCON"},
       {":INTEG:RTIM2:STAR 2024,5,31,13,0,0", ":INTEG:RTIM2:STAR?", "2024,5,31,13,0,0"},
-      {"", ":INTEG:RTIM1:STAR?", "0,0,0,0,0,0"},
+      {"", ":INTEG:RTIM1:STAR?", "2001,1,1,0,0,0"},
       {":INTEG:TIM3 1,30,0", ":INTEG:TIM3?", "1,30,0"},
       {":INTEG:WPTY:ELEM2 SOLD", ":INTEG:WPTY?", "CHAR,SOLD,CHAR,CHAR,CHAR,CHAR"},
       {":INTEG:QMOD:ELEM6 rmean", ":INTEG:QMOD:ELEM6?", "RMEAN"},
@@ -71,7 +71,7 @@ TEST(SimQx7300Measure, DefaultsComeBackWithReset) {
   ASSERT_TRUE(f.started);
   Client& c = f.client;
   const QList<Exchange> defaults = {
-      {"", ":INTEG:MODE?;IND?;STAT?;TIM1?;RTIM4:END?", "NORM;0;RES;0,0,0;0,0,0,0,0,0"},
+      {"", ":INTEG:MODE?;IND?;STAT?;TIM1?;RTIM4:END?", "NORM;0;RES;0,0,0;2001,1,1,0,0,0"},
       {"", ":INTEG:WPTY?;QMOD?", "CHAR,CHAR,CHAR,CHAR;RMS,RMS,RMS,RMS"},
       {"", ":NUM:FORM?;:NUM:NORM:NUM?;:NUM:HSP:NUM?;:NUM:LIST:NUM?;ORD?", "ASC;1000;30;64;100"},
       {"", ":WAV:TRAC?;STAR?;END?;LENG?", "U1;0;0;1602"},

@@ -95,7 +95,7 @@ TEST(SimQx7300StrictLimits, BlockFieldsAreHeldToTheirCommandsLimits) {
       {{{2936, 4, -7}}, ":MOT:SPE:PULS?", "60", true},
       {{{0x69fc, 2, 5}}, ":HARM1:ORD?", "1,100", true},
       {{{0x6a00, 4, 501}}, ":HARM1:ORD?", "1,100", true},
-      {{{0x6a64 + 16, 4, 34463}}, ":INTEG:RTIM1:STAR?", "0,0,0,0,0,0", true},
+      {{{0x6a64 + 16, 4, 34463}}, ":INTEG:RTIM1:STAR?", "2001,1,1,0,0,0", true},
       {{{0x6a64 + 4, 4, 60}}, ":INTEG:TIM1?", "0,0,0", true},
       {{{0x31d0, 4, -70000}}, ":MEAS:PC:P1?", "5.0000E-01", true},
       {{{2760, 2, 3}}, ":MOT:FILT:LINE?", "OFF", true},

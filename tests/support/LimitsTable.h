@@ -27,6 +27,9 @@ struct Row {
   QByteArray section;        // settings file: "EQMOTOR"; empty: none
   QByteArray key;            // a pattern of the key's name
   QByteArray profiles;       // "*" or names
+  // A text setting ("chars 8" in the range column): the most characters it
+  // takes; 0 for a number. Such a row is not `ranged`.
+  int chars = 0;
   // Where the setting sits in a setup block: a 32-bit word holding the
   // value times `blockScale`, or a double (blockDouble); offset -1: not in
   // a block.
@@ -70,7 +73,9 @@ inline QList<Row> Load(const char* family) {
     Row r;
     r.setting = c[0];
     r.command = c[1];
-    if (c[2] != "none") {
+    if (c[2].startsWith("chars ")) {
+      r.chars = c[2].mid(6).toInt();
+    } else if (c[2] != "none") {
       const qsizetype dots = c[2].indexOf("..");
       r.ranged = dots > 0;
       r.low = c[2].left(dots).toDouble();
@@ -96,6 +101,9 @@ inline QList<Row> Load(const char* family) {
   }
   return rows;
 }
+
+// A quoted text of n characters, as a text row's command takes it.
+inline QByteArray Text(int n) { return '"' + QByteArray(n, 'W') + '"'; }
 
 // The families with a table.
 inline QList<const char*> Families() { return {"qx7300", "qx8500", "qx9600", "qx600", "qx410"}; }

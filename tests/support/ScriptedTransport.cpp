@@ -211,6 +211,8 @@ const char* const kTextQueries = R"(.*(:UNIT|:NAME|:EXPR|:LAB|:EVEN\d+:[FT]LAB)\
 // one fails.
 const char* const kTimeQueries = R"(:INTEG:TIM\d*\?|:AOUT(:NORM)?:IRT\?)";
 const char* const kPointQueries = R"(:INTEG:RTIM\d*:(STAR|END)\?)";
+// The earliest point in time an instrument holds, what a reset one reports.
+const char* const kEarliestPoint = "2001,1,1,0,0,0";
 const char* const kColourQueries = R"(:SYST:LCD:COL:GRAP:(BACK|GRAT|CURS|[UI]\d)\?)";
 
 // The settings whose values count from 1 (a trend cursor's trace, a
@@ -238,14 +240,14 @@ const Lowest kLowestValues[] = {{kFromOneQueries, "1"},
 
 std::optional<std::string> ScriptedTransport::ZeroShapeReply(const std::string& command) {
   if (std::regex_match(command, std::regex(kTimeQueries))) return std::string("0,0,0");
-  if (std::regex_match(command, std::regex(kPointQueries))) return std::string("0,0,0,0,0,0");
+  if (std::regex_match(command, std::regex(kPointQueries))) return std::string(kEarliestPoint);
   if (std::regex_match(command, std::regex(kColourQueries))) return std::string("0,0,0");
   return std::nullopt;
 }
 
 void ScriptedTransport::ReplyZeroShapes() {
   ReplyMatching(kTimeQueries, "0,0,0");
-  ReplyMatching(kPointQueries, "0,0,0,0,0,0");
+  ReplyMatching(kPointQueries, kEarliestPoint);
   ReplyMatching(kColourQueries, "0,0,0");
 }
 

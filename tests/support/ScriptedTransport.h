@@ -59,17 +59,19 @@ class ScriptedTransport {
   // that asks for a text (a unit, name, label or expression: "...:UNIT?",
   // "...:NAME?", "...:LAB?", an event's "...:TLAB?" and "...:FLAB?",
   // "...:EXPR?") with the empty quoted text, a range query with a range
-  // (support/RangeReplies.h), a time, point-in-time or colour query with
-  // zeros of its shape ("0,0,0", "0,0,0,0,0,0"), a setting that counts
+  // (support/RangeReplies.h), a time or colour query with zeros of its
+  // shape ("0,0,0"), a point-in-time query with the earliest point an
+  // instrument holds ("2001,1,1,0,0,0"), a setting that counts
   // from 1 (a trend cursor's trace, a motor's poles and speed pulses, the
   // numeric list's highest order) and one that cannot be 0 with its lowest
   // value (LowestReply) where `reply` is 0, any other with `reply`.
   void ReplyToEveryQuery(const std::string& reply);
-  // The time, point-in-time and colour queries answered with zeros of their
-  // shape: install before a catch-all of a script's own.
+  // The time and colour queries answered with zeros of their shape, the
+  // point-in-time ones with the earliest point: install before a catch-all
+  // of a script's own.
   void ReplyZeroShapes();
-  // For a script's handler: the zeros of a time, point-in-time or colour
-  // query, nothing for any other command.
+  // For a script's handler: the zeros of a time or colour query, the
+  // earliest point of a point-in-time query, nothing for any other command.
   static std::optional<std::string> ZeroShapeReply(const std::string& command);
   // As ReplyToEveryQuery, but any other command too is answered `reply`.
   void ReplyToEveryCommand(const std::string& reply);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "models/common/GroupOps.h"
 
 namespace records::display {
@@ -38,9 +40,7 @@ int ParseBarOrder(const Ctx& c, BarOrderRecord& r, int, const QString& reply) {
 
 // The orders the model's bar graph shows, the first not above the last.
 void CheckBarOrder(const groups::Ctx& c, BarOrderRecord& r, int) {
-  const int highest = c.eq.GetBarOrderMax();
-  groups::CheckInt("SetBarOrder", "BarOrder1", r.BarOrderStart, 0, highest);
-  groups::CheckInt("SetBarOrder", "BarOrder2", r.BarOrderEnd, r.BarOrderStart, highest);
+  CheckBarOrders("SetBarOrder", r.BarOrderStart, r.BarOrderEnd, c.eq.GetBarOrderMax());
 }
 
 }  // namespace
@@ -55,6 +55,11 @@ const Setting<BarOrderRecord> kBarOrder{
     .gate = HasHarmonics,
     .check = CheckBarOrder,
     .parse = ParseBarOrder};
+
+void CheckBarOrders(const char* name, int first, int last, int highest) {
+  groups::CheckInt(name, "BarOrder1", first, 0, highest - 10);
+  groups::CheckInt(name, "BarOrder2", last, std::max(10, first), highest);
+}
 
 std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {
   const QStringList parts = reply.split(QLatin1Char(','));

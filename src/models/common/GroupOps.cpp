@@ -1,6 +1,7 @@
 #include "models/common/GroupOps.h"
 
 #include <QByteArray>
+#include <QDate>
 
 #include <cmath>
 #include <cstdio>
@@ -46,7 +47,8 @@ fw::WORD TimeWord(long long value) {
 }
 
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t) {
-  if (t.wYear > 9999 || t.wMonth > 12 || t.wDay > 31 || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59)
+  if (t.wYear < kFirstYear || t.wYear > kLastYear || !QDate(t.wYear, t.wMonth, t.wDay).isValid() || t.wHour > 23 ||
+      t.wMinute > 59 || t.wSecond > 59)
     ThrowValue(name, QString::fromLatin1(field),
                QStringLiteral("%1,%2,%3,%4,%5,%6")
                    .arg(t.wYear)

@@ -44,6 +44,7 @@
 #include "core/IniFields.h"
 #include "core/IniReadPolicy.h"
 #include "instrument/CEquipment.h"
+#include "models/common/DateLimits.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
 #include "models/common/ReadMark.h"
@@ -85,8 +86,9 @@ void CheckReal(const char* name, const char* field, double value, double low, do
 // "::Parameter Error" (a ValueError).
 void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second);
 // A point in time of the "y,mo,d,h,mi,s" settings (an integration's real
-// time): year to 9999, month to 12, day to 31, hour to 23, minute and
-// second to 59, none below 0.
+// time): a day the calendar has from 2001-01-01 to 2099-12-31, hour to 23,
+// minute and second to 59, else name + "::Parameter Error".
+// (models/common/DateLimits.h).
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t);
 // A number for a 16-bit word of a time or a point in time (from a settings
 // file or another instrument's record): one no word holds is not cut down

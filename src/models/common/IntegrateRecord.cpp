@@ -272,32 +272,42 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
   // keeps its own and the file's value counts as refused, also for an
   // element the instrument lacks (its words would otherwise be saved again
   // as 65535).
-  auto word = [&io](const inifields::Key& key, fw::WORD& value) {
+  // `kept`: a key the file lacks leaves the record's own value (a point in
+  // time has no 0 the instrument holds), else it reads 0.
+  auto word = [&io](const inifields::Key& key, fw::WORD& value, bool kept = false) {
     int v = value;
-    io.Int(key, v, 0);
+    io.Int(key, v, kept ? v : 0);
     if constexpr (IO::kReading) {
-      if (v >= 0 && v <= 0xFFFF)
+      if (v >= 0 && v <= 0xFFFF) {
         value = static_cast<fw::WORD>(v);
-      else
+      } else {
         groups::LogSkipped(IntegrateRecord::kClassName, "FileToEquipment",
                            groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key.name,
                                               QString::number(v)));
+        return false;
+      }
     }
+    return true;
   };
   io.Int("AutoCal", r.SavedAutoCal, 0);
   io.Int("AutoMode", r.SavedMode, 0);
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if constexpr (IO::kReading) r.RealTimeStart[k] = r.RealTimeEnd[k] = fw::SYSTEMTIME{};
+    // A point with a part no word holds is no point of the file's: the
+    // record keeps its own whole. A part the file lacks keeps the record's.
+    const fw::SYSTEMTIME own[2] = {r.RealTimeStart[k], r.RealTimeEnd[k]};
     for (int p = 0; p < 2; ++p) {
       fw::SYSTEMTIME& t = p == 0 ? r.RealTimeStart[k] : r.RealTimeEnd[k];
       const QString n = QString::number(p) + QString::number(i);
-      word(QStringLiteral("RTimeYear") + n, t.wYear);
-      word(QStringLiteral("RTimeMonth") + n, t.wMonth);
-      word(QStringLiteral("RTimeDay") + n, t.wDay);
-      word(QStringLiteral("RTimeHour") + n, t.wHour);
-      word(QStringLiteral("RTimeMinute") + n, t.wMinute);
-      word(QStringLiteral("RTimeSecond") + n, t.wSecond);
+      // The file carries no day of the week nor milliseconds.
+      if constexpr (IO::kReading) t.wDayOfWeek = t.wMilliseconds = 0;
+      bool whole = word(QStringLiteral("RTimeYear") + n, t.wYear, true);
+      whole = word(QStringLiteral("RTimeMonth") + n, t.wMonth, true) && whole;
+      whole = word(QStringLiteral("RTimeDay") + n, t.wDay, true) && whole;
+      whole = word(QStringLiteral("RTimeHour") + n, t.wHour, true) && whole;
+      whole = word(QStringLiteral("RTimeMinute") + n, t.wMinute, true) && whole;
+      whole = word(QStringLiteral("RTimeSecond") + n, t.wSecond, true) && whole;
+      if (!whole) t = own[p];
     }
   }
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {

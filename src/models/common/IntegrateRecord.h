@@ -8,6 +8,7 @@
 #include <span>
 
 #include "framework/WinTypes.h"
+#include "models/common/DateLimits.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -39,8 +40,8 @@ struct IntegrateRecord {
   int AutoCal = 0;             // live
   int Mode = 0;                // live: "NORM", "CONT", "RNOR", "RCON"
   std::array<int, 6> State{};  // "RES", "READ", "STAR", "STOP", "ERR", "TIM"
-  std::array<fw::SYSTEMTIME, 6> RealTimeStart{};
-  std::array<fw::SYSTEMTIME, 6> RealTimeEnd{};
+  std::array<fw::SYSTEMTIME, 6> RealTimeStart = groups::FirstDates<6>();
+  std::array<fw::SYSTEMTIME, 6> RealTimeEnd = groups::FirstDates<6>();
   std::array<Timer, 6> Timers{};
   int Independent = 0;
   std::array<int, 6> WPType{};              // live: "CHAR", "SOLD"

@@ -349,7 +349,8 @@ const Setting<F> kFunctionUnit{
     .query = ":MEAS:FUNC%d:UNIT?",
     .set = ":MEAS:FUNC%d:UNIT %s",
     .fields = {groups::TextField<F>(
-        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionUnit; }, "FunctionUnit")},
+        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionUnit; }, "FunctionUnit",
+        kFunctionUnitLength)},
     .index = kFunctions,
     .setError = "::Error"};
 

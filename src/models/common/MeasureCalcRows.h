@@ -31,4 +31,7 @@ extern const Setting<FunctionsRecord> kFunctionName;
 extern const Setting<FunctionsRecord> kFunctionState;
 extern const Setting<FunctionsRecord> kFunctionUnit;
 
+// The longest unit text a user function's unit takes on every family.
+inline constexpr int kFunctionUnitLength = 8;
+
 }  // namespace records::measurecalc::rows

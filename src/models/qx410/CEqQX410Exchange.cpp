@@ -497,7 +497,9 @@ int CEqQX410::SetInput(InputGroup* r) {
       Input.CurrentEnable = tokens(rows, r->CurrentRanges);
       Input.SetCurrentConfig(*this, id);
     }
-    if (r->Mask & 0x8) {
+    // Without the external-sensor option the instrument has no sensor
+    // ranges: another instrument's are neither sent nor kept.
+    if ((r->Mask & 0x8) && IsOptionEX()) {
       rows.clear(), indexes.clear();
       GetCurrentRangeList(rows, indexes, true);
       Input.ExSensorEnable = tokens(rows, r->SensorRanges);
@@ -505,7 +507,7 @@ int CEqQX410::SetInput(InputGroup* r) {
     }
     if (r->Mask & 0x10) Input.VoltageJump = r->VoltageSkip, Input.SetVoltageJump(*this, id);
     if (r->Mask & 0x20) Input.CurrentJump = r->CurrentSkip, Input.SetCurrentJump(*this, id);
-    if (r->Mask & 0x40) Input.ExSensorJump = r->SensorSkip, Input.SetExSensorJump(*this, id);
+    if ((r->Mask & 0x40) && IsOptionEX()) Input.ExSensorJump = r->SensorSkip, Input.SetExSensorJump(*this, id);
     if ((r->Mask & 0x7f) && (Range.Load(*this, id) != 0 || Input.Load(*this, id) != 0))
       groups::Throw("SetInput", "::Error");
   });

@@ -2,7 +2,9 @@
 // the groups, and a file read back into the groups and sent, on the shared
 // frame.
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <vector>
 
 #include "base/CIniFileMap.h"
@@ -21,13 +23,35 @@ using frame::Section;
 constexpr frame::IntegratorStates kStates{.started = qx410::CIntegrate::kStarted,
                                           .stopped = qx410::CIntegrate::kStopped};
 
+// Without the external-sensor option the instrument holds no sensor ratio,
+// sensor range list or sensor range jump: the groups send none, and the
+// record keeps its own in place of the file's, so that no later save writes
+// the file's values as if the instrument held them.
+frame::GroupSection<E> KeepingTheSensorWithoutEX(frame::GroupSection<E> s) {
+  s.readAndSend = [read = s.readAndSend](E& eq, int id, const QString& file, const QString& section) {
+    if (eq.IsOptionEX()) return read(eq, id, file, section);
+    std::array<double, 3> ratios{};
+    for (std::size_t slot = 0; slot < ratios.size(); ++slot)
+      ratios[slot] = eq.Scaling.Values[slot][qx410::CScaling::kSensor];
+    const QStringList ranges = eq.Input.ExSensorEnable;
+    const int jump = eq.Input.ExSensorJump;
+    const int result = read(eq, id, file, section);
+    for (std::size_t slot = 0; slot < ratios.size(); ++slot)
+      eq.Scaling.Values[slot][qx410::CScaling::kSensor] = ratios[slot];
+    eq.Input.ExSensorEnable = ranges;
+    eq.Input.ExSensorJump = jump;
+    return result;
+  };
+  return s;
+}
+
 // The sections in the order both directions handle them. Without the D/A
 // or the harmonics option the writer leaves that group's section out.
 const std::vector<frame::GroupSection<E>>& Sections() {
   static const std::vector<frame::GroupSection<E>> sections = {
       Section("EQUTILITY", &E::Utility, [](E& t, int id) { return t.Utility.Save(t, id); }),
       Section("EQRANGE", &E::Range, [](E& t, int id) { return t.Range.Save(t, id, -1); }),
-      Section("EQINPUT", &E::Input, [](E& t, int id) { return t.Input.Save(t, id, -1); }),
+      KeepingTheSensorWithoutEX(Section("EQINPUT", &E::Input, [](E& t, int id) { return t.Input.Save(t, id, -1); })),
       Section("EQSETUP", &E::Setup, [](E& t, int id) { return t.Setup.Save(t, id, 0, -1); }),
       Gated(Section("EQAOUTPUT", &E::DAOutput,
                     [](E& t, int id) {
@@ -45,14 +69,14 @@ const std::vector<frame::GroupSection<E>>& Sections() {
       Section("EQINTEGRATE", &E::Integrate, [](E& t, int id) { return t.Integrate.Save(t, id, -1); }),
       Section("EQAVERAGING", &E::Averaging, [](E& t, int id) { return t.Averaging.Save(t, id, -1); }),
       Section("EQFILTER", &E::Filter, [](E& t, int id) { return t.Filter.Save(t, id, -1); }),
-      Section("EQSCALING", &E::Scaling,
-              [](E& t, int id) {
-                t.Scaling.AllElements = false;
-                for (int e = 0; e < 3; ++e)
-                  if (t.IsElementValid(e, false))
-                    if (const int result = t.Scaling.Save(t, id, e, -1)) return result;
-                return 0;
-              }),
+      KeepingTheSensorWithoutEX(Section("EQSCALING", &E::Scaling,
+                                        [](E& t, int id) {
+                                          t.Scaling.AllElements = false;
+                                          for (int e = 0; e < 3; ++e)
+                                            if (t.IsElementValid(e, false))
+                                              if (const int result = t.Scaling.Save(t, id, e, -1)) return result;
+                                          return 0;
+                                        })),
       Section("EQNUMERIC", &E::Numeric, [](E& t, int id) { return t.Numeric.Save(t, id); }),
       Section("EQWAVE", &E::Wave, [](E& t, int id) { return t.Wave.Save(t, id); }),
   };

@@ -90,13 +90,15 @@ template <class IO>
 void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
   io.Int("AutoCal", r.AutoCal, 0);
   io.Int("AutoMode", r.Mode, 0);
-  if (reading) r.RealTimeStart = r.RealTimeEnd = fw::SYSTEMTIME{};
+  // A key the file lacks keeps the record's own (no point in time is 0).
   for (int k = 0; k < 2; ++k) {
     fw::SYSTEMTIME& t = k == 0 ? r.RealTimeStart : r.RealTimeEnd;
+    // The file carries no day of the week nor milliseconds.
+    if (reading) t.wDayOfWeek = t.wMilliseconds = 0;
     int v[6] = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
     static constexpr const char* kKeys[] = {"RTimeYear", "RTimeMonth",  "RTimeDay",
                                             "RTimeHour", "RTimeMinute", "RTimeSecond"};
-    for (int f = 0; f < 6; ++f) io.Int(inifields::Key(kKeys[f], k), v[f], 0);
+    for (int f = 0; f < 6; ++f) io.Int(inifields::Key(kKeys[f], k), v[f], v[f]);
     t.wYear = groups::TimeWord(v[0]), t.wMonth = groups::TimeWord(v[1]), t.wDay = groups::TimeWord(v[2]);
     t.wHour = groups::TimeWord(v[3]), t.wMinute = groups::TimeWord(v[4]), t.wSecond = groups::TimeWord(v[5]);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/WinTypes.h"
+#include "models/common/DateLimits.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -42,8 +43,8 @@ class CIntegrate {
   int AutoCal = 0;
   int Mode = 0;
   int State = 0;
-  fw::SYSTEMTIME RealTimeStart{};
-  fw::SYSTEMTIME RealTimeEnd{};
+  fw::SYSTEMTIME RealTimeStart = groups::kFirstDate;
+  fw::SYSTEMTIME RealTimeEnd = groups::kFirstDate;
   Timer Timers;
   int WPType = 0;
   int QMode = 0;

@@ -10,6 +10,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/MeasureCalcRows.h"
 
 namespace qx600 {
 
@@ -19,8 +20,7 @@ using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-// A user function's unit holds at most 8 characters on the instrument.
-constexpr int kUnitLength = 8;
+constexpr int kUnitLength = records::measurecalc::rows::kFunctionUnitLength;
 constexpr Token kAverageTypes[] = {{"EXP", "Exponent"}, {"LIN", "Linear"}};
 constexpr Token kCountsExp[] = {{"2"}, {"4"}, {"8"}, {"16"}, {"32"}, {"64"}};
 constexpr Token kCountsLin[] = {{"8"}, {"16"}, {"32"}, {"64"}};

@@ -153,7 +153,15 @@ void MeasureCalcBlockFields(IO& io, CEquipment& eq, CMeasureCalc& r) {
     blockfield::I16(io, cls, at, f.FunctionState, "FunctionState", blockfield::kSwitch);
     io.Text(at + 0x04, 10, f.FunctionName);
     io.Text(at + 0x0E, 64, f.FunctionExpression);
-    io.Text(at + 0x4E, 10, f.FunctionUnit);
+    // The block's field has room for more than the unit command takes.
+    if constexpr (IO::kReading) {
+      io.Text(at + 0x4E, 10, f.FunctionUnit);
+    } else if (blockfield::CommandTakes(cls, [&] {
+                 if (f.FunctionUnit.size() > rows::kFunctionUnitLength)
+                   groups::ThrowValue("SaveSetup", QStringLiteral("FunctionUnit"), f.FunctionUnit);
+               })) {
+      io.Text(at + 0x4E, 10, f.FunctionUnit);
+    }
   }
   blockfield::I16(io, cls, kMaxHoldAt, r.MaxHold, "MaxHold", blockfield::LimitsOf(rows::kMaxHold, 0, blockfield::kSwitch));
   blockfield::I16(io, cls, kSFormulaAt, r.SFormula, "SFormula",

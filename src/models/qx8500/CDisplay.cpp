@@ -190,12 +190,11 @@ const Setting<CDisplay> kBarOrder{
     .setName = "SetBarOrder",
     .query = ":DISP:BAR:ORD?",
     .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::Limited(groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"), 0,
-                               kHighestBarOrder),
-               groups::Limited(
-                   groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2"), 0,
-                   kHighestBarOrder)},
+    .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"),
+               groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2")},
     .gate = Harm,
+    .check = [](const Ctx&, CDisplay& r,
+                int) { records::display::CheckBarOrders("SetBarOrder", r.BarOrder[0], r.BarOrder[1], kHighestBarOrder); },
     .parse = ParseBarOrder};
 const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
                                  .query = ":DISP:BAR:ITEM%d?",

@@ -47,7 +47,7 @@ class CDisplay {
 
   int Mode = 0;
   int BarFormat = 0;
-  std::array<int, 2> BarOrder{};
+  std::array<int, 2> BarOrder{0, 10};  // first, last (the lowest last order until read)
   std::array<Item, 3> MeasBar{};
   int CbcCursor = 0;
   int CbcPage = 1;

@@ -73,6 +73,9 @@ const Setting<CIntegrate> kRtime{.queryName = "QueryRtime",
                                  .setName = "SetRtime",
                                  .commands =
                                      [](const Ctx&, CIntegrate& r, int) {
+                                       // Both points are checked before either is sent.
+                                       groups::CheckDateTime("SetRtime", "RtimeStart", r.RtimeStart);
+                                       groups::CheckDateTime("SetRtime", "RtimeEnd", r.RtimeEnd);
                                        return std::vector<QString>{
                                            QStringLiteral(":INTEG:RTIM:STAR ") + DateTimeArgs(r.RtimeStart),
                                            QStringLiteral(":INTEG:RTIM:END ") + DateTimeArgs(r.RtimeEnd)};
@@ -99,12 +102,14 @@ void IntegrateIniFields(IO& io, CIntegrate& r) {
   io.Int("AutoMode", r.Mode, 0);
   for (int k = 0; k < 2; ++k) {
     fw::SYSTEMTIME& t = k == 0 ? r.RtimeStart : r.RtimeEnd;
-    if constexpr (IO::kReading) t = fw::SYSTEMTIME{};
+    // A key the file lacks keeps the record's own (no point in time is 0);
+    // the file carries no day of the week nor milliseconds.
+    if constexpr (IO::kReading) t.wDayOfWeek = t.wMilliseconds = 0;
     fw::WORD* fields[] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
     const char* names[] = {"RTimeYear", "RTimeMonth", "RTimeDay", "RTimeHour", "RTimeMinute", "RTimeSecond"};
     for (int f = 0; f < 6; ++f) {
       int v = *fields[f];
-      io.Int(Key(names[f], k), v, 0);
+      io.Int(Key(names[f], k), v, v);
       if constexpr (IO::kReading) *fields[f] = groups::TimeWord(v);
     }
   }

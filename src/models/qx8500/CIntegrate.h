@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "framework/WinTypes.h"
+#include "models/common/DateLimits.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -20,8 +21,8 @@ class CIntegrate {
 
   int AutoCal = 0;
   int Mode = 0;  // 0 "NORM", 1 "CONT", 2 "RNOR", 3 "RCON"
-  fw::SYSTEMTIME RtimeStart{};
-  fw::SYSTEMTIME RtimeEnd{};
+  fw::SYSTEMTIME RtimeStart = groups::kFirstDate;
+  fw::SYSTEMTIME RtimeEnd = groups::kFirstDate;
   fw::WORD TimerHour = 0, TimerMinute = 0, TimerSecond = 0;
   int State = kReset;
 

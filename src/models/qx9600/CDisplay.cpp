@@ -517,8 +517,7 @@ int CDisplay::SetBarOrder(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetBarOrder", page, 4);
   const auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
-  groups::CheckInt("SetBarOrder", "BarOrder1", order[0], 0, eq.GetBarOrderMax());
-  groups::CheckInt("SetBarOrder", "BarOrder2", order[1], order[0], eq.GetBarOrderMax());
+  records::display::CheckBarOrders("SetBarOrder", order[0], order[1], eq.GetBarOrderMax());
   groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
                QStringLiteral("SetBarOrder::SendData Error"));
   return QueryBarOrder(eq, id, page);

@@ -36,7 +36,7 @@ class CDisplay {
   };
   struct Page {
     int BarFormat = 0;
-    std::array<int, 2> BarOrder{};
+    std::array<int, 2> BarOrder{0, 10};  // first, last (the lowest last order until read)
     std::array<Item, 3> BarItem{Item{0, 0, 0}, Item{0, 0, 0}, Item{0, 0, 0}};
     std::array<int, 3> BarScalingMode{};
     std::array<int, 3> BarScalingVertical{};

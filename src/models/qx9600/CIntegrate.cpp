@@ -85,14 +85,16 @@ void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
                                        "RTimeHour", "RTimeMinute", "RTimeSecond"};
   for (int s = 0; s < CIntegrate::kElements; ++s) {
     auto& window = r.RTime[static_cast<std::size_t>(s)];
-    if (reading) window = {};
+    // A key the file lacks keeps the record's own (no point in time is 0).
     for (int end = 0; end < 2; ++end) {
       fw::SYSTEMTIME& t = window[static_cast<std::size_t>(end)];
+      // The file carries no day of the week nor milliseconds.
+      if (reading) t.wDayOfWeek = t.wMilliseconds = 0;
       fw::WORD* words[] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
       for (int k = 0; k < 6; ++k) {
         int v = *words[k];
-        io.Int(inifields::Key(QString::fromLatin1(kParts[k]) + QString::number(end) + QString::number(s)), v, 0);
-        *words[k] = static_cast<fw::WORD>(v);
+        io.Int(inifields::Key(QString::fromLatin1(kParts[k]) + QString::number(end) + QString::number(s)), v, v);
+        if (reading) *words[k] = groups::TimeWord(v);
       }
     }
   }

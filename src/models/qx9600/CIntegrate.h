@@ -5,6 +5,7 @@
 #include <array>
 
 #include "framework/WinTypes.h"
+#include "models/common/DateLimits.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -42,7 +43,11 @@ class CIntegrate {
   int AutoCal = 0;
   int AutoMode = 0;  // "NORM", "CONT", "RNOR", "RCON"
   std::array<int, kElements> State{};  // "RES", "READ", "STAR", "STOP", "ERR", "TIM"
-  std::array<std::array<fw::SYSTEMTIME, 2>, kElements> RTime{};  // start, end
+  std::array<std::array<fw::SYSTEMTIME, 2>, kElements> RTime = [] {  // start, end
+    std::array<std::array<fw::SYSTEMTIME, 2>, kElements> all{};
+    all.fill(groups::FirstDates<2>());
+    return all;
+  }();
   std::array<fw::SYSTEMTIME, kElements> Timer{};  // wHour, wMinute, wSecond
   int Independent = 0;
   std::array<int, kElements> WPType{};  // "CHAR", "SOLD"

@@ -82,13 +82,13 @@ TEST_F(IntegrateTest, SaveSendsWhatItsMaskSelectsInItsOrder) {
       {0, {}},
       {0x8, {":INTEG:ACAL 1"}},
       {0x4, {":INTEG:MODE RNOR"}},
-      {0x40, {":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,0,0,0,0,0"}},
+      {0x40, {":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,1,1,0,0,0"}},
       {0x10, {":INTEG:TIM2 1,30,0"}},
       {0x200, {":INTEG:WPTY:ELEM2 SOLD"}},
       {0x400, {":INTEG:QMOD:ELEM2 AC"}},
       {0x1, {}},
       {-1,
-       {":INTEG:IND 0", ":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,0,0,0,0,0", ":INTEG:TIM2 1,30,0",
+       {":INTEG:IND 0", ":INTEG:RTIM2:STAR 2024,1,2,3,4,5", ":INTEG:RTIM2:END 2025,1,1,0,0,0", ":INTEG:TIM2 1,30,0",
         ":INTEG:ACAL 1", ":INTEG:MODE RNOR", ":INTEG:WPTY:ELEM2 SOLD", ":INTEG:QMOD:ELEM2 AC"}},
   };
   g.AutoCal = 1, g.Mode = 2;
@@ -434,12 +434,12 @@ TEST_F(IntegrateTest, ATimeWordOfNoWordIsNotTakenForAnyElement) {
   EXPECT_EQ(r.Timers[1].Second, 3);
   EXPECT_EQ(r.Timers[5].Minute, 5);
   EXPECT_EQ(r.Timers[5].Second, 6);
-  EXPECT_EQ(r.RealTimeEnd[4].wYear, 0);  // the points are cleared before reading
+  EXPECT_EQ(r.RealTimeEnd[4].wYear, 2030);  // the point with a refused word is the record's own
   EXPECT_EQ(testlog::Count(QStringLiteral("FileToEquipment::Parameter Error")), 5);
   const QString again = testenv::makeDir(QStringLiteral("again")) + QStringLiteral("/a.ini");
   four.Integrate.EquipmentToFile(four, again, s, nullptr);
   EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("TimerMinute5"), QString(), again), QStringLiteral("5"));
-  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("RTimeYear14"), QString(), again), QStringLiteral("0"));
+  EXPECT_EQ(fw::GetPrivateProfileString(s, QStringLiteral("RTimeYear14"), QString(), again), QStringLiteral("2030"));
 }
 
 TEST_F(IntegrateTest, SetupBlockFieldsForTheElementCount) {

@@ -173,20 +173,25 @@ TEST_F(MeasureSetupTest, SamplingKeptAndLive) {
 
 TEST_F(MeasureSetupTest, TextsAreCutToTheirFields) {
   g.Events[0].Name = QStringLiteral("ABCDEFGHIJKL");
+  // A unit longer than its command takes (8 characters) stays out of its
+  // field, though the field has room for 9.
   g.Functions[0].FunctionUnit = QString::fromUtf8(
       "\xC2\xB5"
-      "ABCDEFGHIJ");  // "µ" is one Latin-1 byte
+      "ABCDEFGH");  // "µ" is one Latin-1 byte
   g.Functions[0].FunctionExpression = QString(80, QLatin1Char('x'));
   std::fill(block.begin(), block.end(), 0xEE);
   g.SaveSetup(eq, id, block);
   EXPECT_EQ(block[0x22C0 + 4 + 9], 0);
+  EXPECT_EQ(block[0x0EB8 + 0x4E], 0xEE);
+  g.Functions[0].FunctionUnit.chop(1);
+  g.SaveSetup(eq, id, block);
   EXPECT_EQ(block[0x0EB8 + 0x4E], 0xB5);
-  EXPECT_EQ(block[0x0EB8 + 0x4E + 9], 0);
+  EXPECT_EQ(block[0x0EB8 + 0x4E + 8], 0);
   EXPECT_EQ(block[0x0EB8 + 0x0E + 63], 0);
   g.LoadSetup(eq, id, block);
   EXPECT_EQ(g.Events[0].Name, QStringLiteral("ABCDEFGHI"));
   EXPECT_EQ(g.Functions[0].FunctionUnit, QString::fromUtf8("\xC2\xB5"
-                                                           "ABCDEFGH"));
+                                                           "ABCDEFG"));
   EXPECT_EQ(g.Functions[0].FunctionExpression.size(), 63);
 }
 

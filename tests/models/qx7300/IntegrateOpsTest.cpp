@@ -49,7 +49,7 @@ TEST_F(IntegrateOpsTest, RealTimePointsAreSentOnlyInTheRealTimeModes) {
     EXPECT_EQ(eq.SetIntegrate(&r), 0) << mode;
     if (mode < 2) {
       EXPECT_TRUE(Sent().empty()) << mode;
-      EXPECT_EQ(eq.Integrate.RealTimeStart[1].wYear, 0) << mode;
+      EXPECT_EQ(eq.Integrate.RealTimeStart[1].wYear, 2001) << mode;  // as a fresh record holds it
     } else {
       EXPECT_EQ(Count(":INTEG:RTIM2:STAR 2030,1,2,3,4,5"), 1) << mode;
       EXPECT_EQ(Count(":INTEG:RTIM2:END 2031,6,7,8,9,10"), 1) << mode;

@@ -99,7 +99,7 @@ TEST_F(ComputationTest, IntegrationSetAppliesElementOneUnlessIndependent) {
   EXPECT_EQ(eq.SetIntegrationParam(&r, 3, 0, 0), 0);
   // (the group sends a real-time pair as start and end)
   EXPECT_EQ(Sets(),
-            (Commands{":INTEG:TIM1 1,30,0", ":INTEG:RTIM1:STAR 2024,5,1,9,15,0", ":INTEG:RTIM1:END 0,0,0,0,0,0"}));
+            (Commands{":INTEG:TIM1 1,30,0", ":INTEG:RTIM1:STAR 2024,5,1,9,15,0", ":INTEG:RTIM1:END 2001,1,1,0,0,0"}));
 
   // The D/A rated time is skipped without the D/A output.
   inst.ClearLog();

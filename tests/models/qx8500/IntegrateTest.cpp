@@ -89,7 +89,7 @@ TEST_F(IntegrateTest, SaveSendsBothRealTimesAndNothingWhileTheBandIsWide) {
   inst.ReplyMatching(":INTEG:RTIM:(STAR|END)\\?", "2026,1,2,3,4,5");
   g.RtimeStart = At(2026, 3);
   EXPECT_EQ(g.Save(eq, id, 0x40), 0);
-  EXPECT_EQ(Sent(), (Commands{":INTEG:RTIM:STAR 2026,1,2,3,0,0", ":INTEG:RTIM:END 0,0,0,0,0,0", ":INTEG:RTIM:STAR?",
+  EXPECT_EQ(Sent(), (Commands{":INTEG:RTIM:STAR 2026,1,2,3,0,0", ":INTEG:RTIM:END 2001,1,1,0,0,0", ":INTEG:RTIM:STAR?",
                               ":INTEG:RTIM:END?"}));
   EXPECT_EQ(g.RtimeEnd.wSecond, 5);
   eq.Harmonics.Fband = 1;

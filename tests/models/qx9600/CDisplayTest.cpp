@@ -127,7 +127,7 @@ TEST_F(DisplayTest, AWholeSaveRestoresTheNumericPage) {
   ASSERT_EQ(sets.size(), 1u + 8u + 4u + 4u + 1u + 4u + 2u + 8u + 4u + 5u + 1u);
   EXPECT_EQ(sets[0], ":DISP:CONF NUM");
   EXPECT_EQ(sets[1], ":DISP:BAR1:FORM SING");
-  EXPECT_EQ(sets[2], ":DISP:BAR1:ORD 0,0");
+  EXPECT_EQ(sets[2], ":DISP:BAR1:ORD 0,10");
   EXPECT_EQ(Commands(sets.begin() + 9, sets.begin() + 13),
             (Commands{":DISP:NUM1:NORM:FORM VAL8", ":DISP:NUM1:NORM:VAL8:PAGE 5", ":DISP:NUM2:NORM:FORM VAL8",
                       ":DISP:NUM2:NORM:VAL8:PAGE 5"}));

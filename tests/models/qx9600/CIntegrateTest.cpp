@@ -213,7 +213,7 @@ TEST_F(IntegrateTest, TheSectionGivesBackTheGroup) {
   EXPECT_EQ(o.Independent, 1);
   o.FileToEquipment(other, file, QStringLiteral("EQINTEGRATE2"));
   EXPECT_EQ(o.AutoMode, 0);
-  EXPECT_EQ(o.RTime[6][1].wYear, 0);
+  EXPECT_EQ(o.RTime[6][1].wYear, 2030);  // a point the file lacks stays the record's own
 }
 
 }  // namespace
