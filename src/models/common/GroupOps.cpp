@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -289,10 +290,22 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 
 // A real of a reply: finite and within the field's limits, or the reply
 // is refused (ReplyRangeError) before the value reaches the record, a file
-// or a later set.
+// or a later set. A field held only on a set takes any finite reply.
+//
+// An instrument answers a real with five significant digits, so a value it
+// holds at an edge of its range may come back just beyond it: the highest
+// scaling 99999.9999 is answered "1.0000E+05", the lowest pulse range
+// -99999.9999 "-1.0000E+05". Such a reply is the edge the instrument holds,
+// and the record holds the edge too: the connect goes on, and a copy or a
+// saved file sends back a value the instrument takes.
 double CheckedReal(const FieldView& f, QStringView reply) {
-  const bool limited = f.limited && !f.sendOnly;
-  return ReplyRealIn(reply, limited ? f.low : -HUGE_VAL, limited ? f.high : HUGE_VAL);
+  double value = ReplyFinite(reply);
+  if (!f.limited) return value;
+  const auto rounded = [value](double edge) { return std::fabs(value - edge) <= 1e-4 * std::fabs(edge); };
+  if (value > f.high && rounded(f.high)) value = f.high;
+  if (value < f.low && rounded(f.low)) value = f.low;
+  if (!f.sendOnly && !(value >= f.low && value <= f.high)) throw ReplyRangeError();
+  return value;
 }
 
 // The limits a reply of the field is held to: its own, or any value of
