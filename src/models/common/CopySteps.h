@@ -104,18 +104,21 @@ CopyCall Pair(ParamOp<R> get, ParamOp<R> set, Prepare<R> prepare, CopyElements e
   return {std::move(transfer), elements};
 }
 
-// One get, then the set once for each argument in turn: for a model whose
-// Set applies a part of the record only with that part named (the motor's
-// speed and torque blocks, the AUX channels). A later set sends only what
-// the earlier ones left out, the rest being the same by then.
+// One get-and-set pair for each of the given arguments in turn: for a
+// model whose Set applies a part of the record only with that part named
+// (the motor's speed and torque blocks, the AUX channels). A later set
+// sends only what the earlier ones left out, the rest being the same by
+// then.
 template <class R>
 CopyCall PairFor(ParamOp<R> get, ParamOp<R> set, Prepare<R> prepare, std::vector<int> args) {
   Transfer transfer = [get, set, prepare = std::move(prepare), args = std::move(args)](
                           CEquipment& source, CEquipment& target, std::span<const int>, CopyResult& result) {
     R record;
     prepare(record);
-    (source.*get)(&record, 0, 0, 0);
-    for (int arg : args) result.Add((target.*set)(&record, arg, 0, 0));
+    for (int arg : args) {
+      (source.*get)(&record, arg, 0, 0);
+      result.Add((target.*set)(&record, arg, 0, 0));
+    }
   };
   return {std::move(transfer), CopyElements::None};
 }

@@ -1,6 +1,7 @@
 #include "models/common/GroupOps.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -298,10 +299,22 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 // -99999.9999 "-1.0000E+05". Such a reply is the edge the instrument holds,
 // and the record holds the edge too: the connect goes on, and a copy or a
 // saved file sends back a value the instrument takes.
+//
+// Half a unit of the last digit a reply's number carries ("1.0000E+05": 5,
+// "10000001": 0.5); 0 for no number.
+double HalfLastDigit(QStringView reply) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*(?:\\.(\\d*))?(?:[eE]([-+]?\\d+))?"));
+  const QRegularExpressionMatch m = number.match(reply.toString());
+  if (!m.hasMatch()) return 0.0;
+  const int exponent = m.capturedView(2).isEmpty() ? 0 : m.capturedView(2).toInt();
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(m.capturedView(1).size()));
+}
 double CheckedReal(const FieldView& f, QStringView reply) {
   double value = ReplyFinite(reply);
   if (!f.limited) return value;
-  const auto rounded = [value](double edge) { return std::fabs(value - edge) <= 1e-4 * std::fabs(edge); };
+  const auto rounded = [&](double edge) {
+    return std::fabs(value - edge) <= HalfLastDigit(reply) * (1 + 1e-9);
+  };
   if (value > f.high && rounded(f.high)) value = f.high;
   if (value < f.low && rounded(f.low)) value = f.low;
   if (!f.sendOnly && !(value >= f.low && value <= f.high)) throw ReplyRangeError();
