@@ -104,6 +104,25 @@ CopyCall Pair(ParamOp<R> get, ParamOp<R> set, Prepare<R> prepare, CopyElements e
   return {std::move(transfer), elements};
 }
 
+// One get-and-set pair for each of the given arguments in turn: for a
+// model whose Set applies a part of the record only with that part named
+// (the motor's speed and torque blocks, the AUX channels). A later set
+// sends only what the earlier ones left out, the rest being the same by
+// then.
+template <class R>
+CopyCall PairFor(ParamOp<R> get, ParamOp<R> set, Prepare<R> prepare, std::vector<int> args) {
+  Transfer transfer = [get, set, prepare = std::move(prepare), args = std::move(args)](
+                          CEquipment& source, CEquipment& target, std::span<const int>, CopyResult& result) {
+    R record;
+    prepare(record);
+    for (int arg : args) {
+      (source.*get)(&record, arg, 0, 0);
+      result.Add((target.*set)(&record, arg, 0, 0));
+    }
+  };
+  return {std::move(transfer), CopyElements::None};
+}
+
 // The harmonics choice, on the source's options: a source with dual
 // harmonics, or without the harmonics option, copies the harmonics record
 // (keys 10 and -1); a single-harmonics source copies the harmonic-group

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -291,10 +293,34 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 
 // A real of a reply: finite and within the field's limits, or the reply
 // is refused (ReplyRangeError) before the value reaches the record, a file
-// or a later set.
+// or a later set. A field held only on a set takes any finite reply.
+//
+// An instrument answers a real with five significant digits, so a value it
+// holds at an edge of its range may come back just beyond it: the highest
+// scaling 99999.9999 is answered "1.0000E+05", the lowest pulse range
+// -99999.9999 "-1.0000E+05". Such a reply is the edge the instrument holds,
+// and the record holds the edge too: the connect goes on, and a copy or a
+// saved file sends back a value the instrument takes.
+//
+// Half a unit of the last digit a reply's number carries ("1.0000E+05": 5,
+// "10000001": 0.5); 0 for no number.
+double HalfLastDigit(QStringView reply) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*(?:\\.(\\d*))?(?:[eE]([-+]?\\d+))?"));
+  const QRegularExpressionMatch m = number.match(reply.toString());
+  if (!m.hasMatch()) return 0.0;
+  const int exponent = m.capturedView(2).isEmpty() ? 0 : m.capturedView(2).toInt();
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(m.capturedView(1).size()));
+}
 double CheckedReal(const FieldView& f, QStringView reply) {
-  const bool limited = f.limited && !f.sendOnly;
-  return ReplyRealIn(reply, limited ? f.low : -HUGE_VAL, limited ? f.high : HUGE_VAL);
+  double value = ReplyFinite(reply);
+  if (!f.limited) return value;
+  const auto rounded = [&](double edge) {
+    return std::fabs(value - edge) <= HalfLastDigit(reply) * (1 + 1e-9);
+  };
+  if (value > f.high && rounded(f.high)) value = f.high;
+  if (value < f.low && rounded(f.low)) value = f.low;
+  if (!f.sendOnly && !(value >= f.low && value <= f.high)) throw ReplyRangeError();
+  return value;
 }
 
 // The limits a reply of the field is held to: its own, or any value of

@@ -5,6 +5,8 @@
 // start and end are moments (a date and a time). A panel edits a date and a
 // time as two items, so each compares only its own half.
 
+#include <QDate>
+
 #include <array>
 
 #include "framework/WinTypes.h"
@@ -92,5 +94,38 @@ inline void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
   item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
 }
 
+// A time of day a moment holds: 0:00:00 to 23:59:59.
+inline bool TimeOfDayAllowed(const fw::SYSTEMTIME& t) { return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60; }
+
+// A date of the calendar within a moment item's limits (its second and
+// third entries, where it has them).
+inline bool DateAllowed(const ParamItem& item, const fw::SYSTEMTIME& t) {
+  if (!QDate::isValid(t.wYear, t.wMonth, t.wDay)) return false;
+  const auto day = [](const fw::SYSTEMTIME& d) { return d.wYear * 10000 + d.wMonth * 100 + d.wDay; };
+  const TimeChoice* low = item.TimeAt(1);
+  const TimeChoice* high = item.TimeAt(2);
+  return (low == nullptr || day(t) >= day(low->value)) && (high == nullptr || day(t) <= day(high->value));
+}
+
+// A moment item's half, its date or its time of day, taken into a stored
+// moment: the same, that half stored, or refused (a date outside the
+// calendar or the item's limits, a time past 23:59:59). A refused half is
+// not stored, so nothing is sent and the record keeps the instrument's
+// moment.
+inline ::panel::Change TakeMoment(const ParamItem& item, fw::SYSTEMTIME& stored, bool date) {
+  const fw::SYSTEMTIME t = FirstTime(item);
+  if (date ? SameDate(t, stored) : SameTime(t, stored)) return ::panel::Change::Same;
+  if (date ? !DateAllowed(item, t) : !TimeOfDayAllowed(t)) return ::panel::Change::Refused;
+  if (date) {
+    stored.wYear = t.wYear;
+    stored.wMonth = t.wMonth;
+    stored.wDay = t.wDay;
+  } else {
+    stored.wHour = t.wHour;
+    stored.wMinute = t.wMinute;
+    stored.wSecond = t.wSecond;
+  }
+  return ::panel::Change::Stored;
+}
 
 }  // namespace models

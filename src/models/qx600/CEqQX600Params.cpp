@@ -889,10 +889,15 @@ int CEqQX600::SetIntegrationParam(IntegrationParam* r, int, int, int) {
                  {panel::integration::ReserveEndTime, r->ReserveEnd, Integrate.RealTimeEnd, false}};
   for (const auto& mo : moments) {
     if (!records::params::Has(m, mo.field)) continue;
-    const fw::SYSTEMTIME t = mo.item.GetFirstRange();
-    if (mo.date ? models::SameDate(t, mo.stored) : models::SameTime(t, mo.stored)) continue;
-    mo.stored = t;
-    if (const int failed = save(mo.field)) return failed;
+    const panel::Change change = models::TakeMoment(mo.item, mo.stored, mo.date);
+    if (change == panel::Change::Refused) {
+      const fw::SYSTEMTIME t = mo.item.GetFirstRange();
+      refused = models::RefuseParameter(kClassName, "SetIntegrationParam", mo.date ? "ReserveDate" : "ReserveTime",
+                                        mo.date ? QString::asprintf("%d/%02d/%02d", t.wYear, t.wMonth, t.wDay)
+                                                : QString::asprintf("%d:%02d:%02d", t.wHour, t.wMinute, t.wSecond));
+    } else if (change == panel::Change::Stored) {
+      if (const int failed = save(mo.field)) return failed;
+    }
   }
   if (const int failed =
           choice(panel::integration::WPType, r->WPType, Integrate.WPType, qx600::params::kWPTypes.size(), "WPType"))
@@ -1009,18 +1014,24 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
       r->Terminal = 0;
     }
   }
-  const auto range = [&](int field, int value, int& stored, int autoOn, int autoField, int recordAuto) {
+  // A range is a row of its table: a row the table lacks has no place here
+  // and is not stored.
+  const auto range = [&](int field, int value, int& stored, int autoOn, int autoField, int recordAuto, int rows) {
     if (!records::params::Has(m, field)) return 0;
     if (records::params::Has(m, autoField) && recordAuto != 0) return 0;
     if (value == stored && autoOn == 0) return 0;
+    if (value < 0 || value >= rows) {
+      refused = models::RefuseParameter(kClassName, "SetRangeParam", "Range", QString::number(value));
+      return 0;
+    }
     stored = value;
     return save(field);
   };
   if (const int failed = range(panel::range::CurrentRange, r->CurrentRange, el.CurrentRange, el.CurrentRangeAuto,
-                               panel::range::CurrentAuto, r->CurrentAuto))
+                               panel::range::CurrentAuto, r->CurrentAuto, int(qx600::CurrentRangeTable().size())))
     return failed;
   if (const int failed = range(panel::range::VoltageRange, r->VoltageRange, el.VoltageRange, el.VoltageRangeAuto,
-                               panel::range::VoltageAuto, r->VoltageAuto))
+                               panel::range::VoltageAuto, r->VoltageAuto, int(qx600::VoltageRangeTable().size())))
     return failed;
   if (records::params::Has(m, panel::range::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;

@@ -7,7 +7,7 @@
 #include "models/qx7300/CEqQX7300.h"
 
 using copysteps::CopyStep;
-using copysteps::Pair;
+using copysteps::PairFor;
 namespace steps = copysteps::common;
 
 namespace {
@@ -43,8 +43,14 @@ std::vector<CopyStep> BuildTable() {
       steps::Wave(),
       steps::Measure(),
       steps::Frequency(),
-      {SettingKey::Motor, "Copying Motor", {Pair(&E::GetMotorParam, &E::SetMotorParam, MotorFields)}},
-      {SettingKey::Aux, "Copying Aux", {Pair(&E::GetAuxParam, &E::SetAuxParam, copysteps::AllFields<AuxParam>)}},
+      // The linear scalings go with their block or channel named: the motor
+      // as a whole, then its speed and torque blocks; the AUX record, then
+      // each of its two channels.
+      {SettingKey::Motor,
+       "Copying Motor",
+       {PairFor(&E::GetMotorParam, &E::SetMotorParam, MotorFields,
+                {qx7300::CMotor::kBoth, qx7300::CMotor::kSpeed, qx7300::CMotor::kTorque})}},
+      {SettingKey::Aux, "Copying Aux", {PairFor(&E::GetAuxParam, &E::SetAuxParam, copysteps::AllFields<AuxParam>, {0, 1, 2})}},
   };
 }
 

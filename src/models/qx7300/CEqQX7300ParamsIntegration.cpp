@@ -15,8 +15,6 @@ using models::Duration;
 using models::FillDuration;
 using models::FillMoment;
 using models::FindChoiceByText;
-using models::SameDate;
-using models::SameTime;
 
 namespace qx7300::params {
 namespace {
@@ -129,12 +127,8 @@ void AddReservation(std::vector<IntegRow>& rows) {
                         },
                     .own =
                         [](IntegContext& c, const IntegRow& row) {
-                          const fw::SYSTEMTIME v = row.item(c, row.index).GetFirstRange();
-                          fw::SYSTEMTIME& stored = Reserved(c, row.index);
-                          if (row.index % 2 == 0 ? SameDate(v, stored) : SameTime(v, stored))
-                            return panel::Change::Same;
-                          stored = v;
-                          return panel::Change::Stored;
+                          return models::TakeMoment(row.item(c, row.index), Reserved(c, row.index),
+                                                    row.index % 2 == 0);
                         }});
 }
 

@@ -524,6 +524,9 @@ int CEqQX7300::SetUtilityParam(UtilityParam* r, int, int, int) {
   const int id = DeviceId;
   if (Has(r->Mask, panel::utility::CrestFactor)) {
     const int factor = r->CrestFactor.current != 0 ? 6 : 3;
+    // The 6A expansion is a switch: any other value has no place here and
+    // is not stored.
+    if (r->CF6A > 1) return models::RefuseParameter(kClassName, "SetUtilityParam", "CF6A", QString::number(r->CF6A));
     if (factor != Input.CrestFactor || r->CF6A != Input.ExpandMode) {
       Input.CrestFactor = factor;
       Input.ExpandMode = r->CF6A;

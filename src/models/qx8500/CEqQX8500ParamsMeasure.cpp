@@ -16,8 +16,6 @@ using models::Duration;
 using models::FillDuration;
 using models::FillMoment;
 using models::FirstTime;
-using models::SameDate;
-using models::SameTime;
 
 namespace qx8500::params {
 namespace {
@@ -290,12 +288,8 @@ const Pair<IntegrationParam>& IntegrationRows() {
                           FillMoment(ReserveItem(c, row.index), row.index % 2 == 0 ? 8 : 9, Reserved(c, row.index));
                         },
                         .own = [](C& c, const Row<R>& row) {
-                          const fw::SYSTEMTIME t = FirstTime(ReserveItem(c, row.index));
-                          fw::SYSTEMTIME& stored = Reserved(c, row.index);
-                          if (row.index % 2 == 0 ? SameDate(t, stored) : SameTime(t, stored))
-                            return panel::Change::Same;
-                          stored = t;
-                          return panel::Change::Stored;
+                          return models::TakeMoment(ReserveItem(c, row.index), Reserved(c, row.index),
+                                                    row.index % 2 == 0);
                         }});
     p.rows.push_back(
         {.field = f::DaTimer, .take = panel::Take::Own, .item = panel::Of<&R::DaTimer, C>,

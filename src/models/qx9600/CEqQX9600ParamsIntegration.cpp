@@ -9,8 +9,6 @@
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/ParamsCommon.h"
 
-using models::SameDate;
-using models::SameTime;
 using panel::Take;
 
 namespace qx9600::params {
@@ -98,13 +96,19 @@ void AddWindow(std::vector<IntegrationRow>& rows) {
       {.field = date, .take = Take::Own, .part = 1, .select = panel::MaskBit(date) | panel::MaskBit(date + 1),
        .way = panel::Way::SetOnly, .offered = HasTimer,
        .own = [](IC& c, const IntegrationRow& row) {
-         const fw::SYSTEMTIME value = WindowItem<K>(c, 0).GetFirstRange();
-         fw::SYSTEMTIME& stored = ReserveWindow<K>(c);
-         const bool date = Has(c.r.Mask, row.field) && !SameDate(value, stored);
-         const bool time = Has(c.r.Mask, row.field + 1) && !SameTime(value, stored);
-         if (!date && !time) return panel::Change::Same;
-         stored = value;
-         c.windowBits = (date ? FieldBit(row.field) : 0) | (time ? FieldBit(row.field + 1) : 0);
+         // Each half its own: a refused half leaves the stored window as
+         // it is, so nothing of it is sent.
+         const ParamItem& item = WindowItem<K>(c, 0);
+         fw::SYSTEMTIME value = ReserveWindow<K>(c);
+         const panel::Change date =
+             Has(c.r.Mask, row.field) ? models::TakeMoment(item, value, true) : panel::Change::Same;
+         const panel::Change time =
+             Has(c.r.Mask, row.field + 1) ? models::TakeMoment(item, value, false) : panel::Change::Same;
+         if (date == panel::Change::Refused || time == panel::Change::Refused) return panel::Change::Refused;
+         if (date == panel::Change::Same && time == panel::Change::Same) return panel::Change::Same;
+         ReserveWindow<K>(c) = value;
+         c.windowBits = (date == panel::Change::Stored ? FieldBit(row.field) : 0) |
+                        (time == panel::Change::Stored ? FieldBit(row.field + 1) : 0);
          return panel::Change::Stored;
        },
        .save = [](IC& c, const IntegrationRow& row, std::uint64_t) {

@@ -72,8 +72,15 @@ const QStringList kEveryGroup = {
     "SetWaveParam mask=0xffffffff element=0",
     "SetMeasureParam mask=0xffffffff element=0",
     "SetFrequencyParam mask=0xffffffff element=0",
-    "SetMotorParam mask=0xffffffffffcfffff element=0",  // both words, but not the actions 20, 21
+    // Both words, but not the actions 20, 21; the whole, then the speed
+    // and the torque block, whose linear scalings go only with the block.
+    "SetMotorParam mask=0xffffffffffcfffff element=0",
+    "SetMotorParam mask=0xffffffffffcfffff element=1",
+    "SetMotorParam mask=0xffffffffffcfffff element=2",
+    // The record, then each channel with its linear scaling.
     "SetAuxParam mask=0xffffffff element=0",
+    "SetAuxParam mask=0xffffffff element=1",
+    "SetAuxParam mask=0xffffffff element=2",
 };
 
 // The setting key each set belongs to.
@@ -224,7 +231,9 @@ TEST(CopyDataModel, TheModelCopiesThroughItsTable) {
   cfg.PutEquipmentEntry(kTarget, entry);
   AppServices::Get().SetConfig(&cfg);
   EXPECT_EQ(model.CopyData(kTarget, static_cast<int>(SettingKey::Motor)), 0);
-  EXPECT_EQ(target.Log(), QStringList{"dst SetMotorParam mask=0xffffffffffcfffff element=0"});
+  EXPECT_EQ(target.Log(), QStringList({"dst SetMotorParam mask=0xffffffffffcfffff element=0",
+                                       "dst SetMotorParam mask=0xffffffffffcfffff element=1",
+                                       "dst SetMotorParam mask=0xffffffffffcfffff element=2"}));
   EXPECT_EQ(model.CopyData(3, -1), -1);
   EXPECT_EQ(testlog::Count(QStringLiteral("[CEqQX7300::CopyData]\t(Error      )\tError\tGetEquipmentParam")), 1);
   AppServices::Get().SetConfig(nullptr);
