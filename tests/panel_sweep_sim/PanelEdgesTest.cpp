@@ -26,7 +26,7 @@
 #include "framework/ui/Button.h"
 #include "instrument/CEquipment.h"
 #include "panels/host/CDetailParameterMain.h"
-#include "panels/host/CSettingBase.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/kit/PanelKit.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panes/CAssistantConnect.h"
