@@ -15,6 +15,7 @@ constexpr int kEvents = 8;
 constexpr int kFunctions = 20;
 constexpr int kTextLength = 256;
 constexpr int kUnitLength = 8;
+constexpr int kNameLength = 8;
 
 const Gate kMeasureHarmonics = [](const Model& m) { return m.harmonics(); };
 
@@ -168,7 +169,7 @@ void events(Model& m) {
 void functions(Model& m) {
   const Count functions = FixedCount(kFunctions);
   AddIndexed(m, "MEAS:FUNC#:EXPR", 1, functions, "\"\"", TextValue(kTextLength));
-  AddIndexed(m, "MEAS:FUNC#:NAME", 1, functions, "\"\"", TextValue(kTextLength));
+  AddIndexed(m, "MEAS:FUNC#:NAME", 1, functions, "\"\"", TextValue(kNameLength));
   AddIndexed(m, "MEAS:FUNC#:STAT", 1, functions, "0", BoolValue());
   // A function's unit takes 8 characters; its block field has room for more.
   AddIndexed(m, "MEAS:FUNC#:UNIT", 1, functions, "\"\"", TextValue(kUnitLength));

@@ -534,7 +534,7 @@ void measure(Table& t) {
   t.plain("MEAS:MHOL", "0", boolean());
   const Count twenty = FixedCount(20);
   t.indexed("MEAS:FUNC#:EXPR", 1, twenty, "\"\"", text(256));
-  t.indexed("MEAS:FUNC#:NAME", 1, twenty, "\"\"", text());
+  t.indexed("MEAS:FUNC#:NAME", 1, twenty, "\"\"", text(8));
   t.indexed("MEAS:FUNC#:UNIT", 1, twenty, "\"\"", text(8));
   t.indexed("MEAS:FUNC#:STAT", 1, twenty, "0", boolean());
   const Count eight = FixedCount(8);

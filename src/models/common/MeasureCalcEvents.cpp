@@ -329,7 +329,8 @@ const Setting<F> kFunctionName{
     .query = ":MEAS:FUNC%d:NAME?",
     .set = ":MEAS:FUNC%d:NAME %s",
     .fields = {groups::TextField<F>(
-        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionName; }, "FunctionName")},
+        [](F& r, int k) -> QString& { return r.Functions[static_cast<std::size_t>(k)].FunctionName; }, "FunctionName",
+        kFunctionNameLength)},
     .index = kFunctions,
     .setError = "::Error"};
 

@@ -33,5 +33,7 @@ extern const Setting<FunctionsRecord> kFunctionUnit;
 
 // The longest unit text a user function's unit takes on every family.
 inline constexpr int kFunctionUnitLength = 8;
+// The longest name a user function takes, on the families that name them.
+inline constexpr int kFunctionNameLength = 8;
 
 }  // namespace records::measurecalc::rows

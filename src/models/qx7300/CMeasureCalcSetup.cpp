@@ -151,9 +151,16 @@ void MeasureCalcBlockFields(IO& io, CEquipment& eq, CMeasureCalc& r) {
     auto& f = r.Functions[i];
     const std::size_t at = kFunctionAt + kFunctionStride * i;
     blockfield::I16(io, cls, at, f.FunctionState, "FunctionState", blockfield::kSwitch);
-    io.Text(at + 0x04, 10, f.FunctionName);
+    // The name's and the unit's fields have room for more than their commands take.
+    if constexpr (IO::kReading) {
+      io.Text(at + 0x04, 10, f.FunctionName);
+    } else if (blockfield::CommandTakes(cls, [&] {
+                 if (f.FunctionName.size() > rows::kFunctionNameLength)
+                   groups::ThrowValue("SaveSetup", QStringLiteral("FunctionName"), f.FunctionName);
+               })) {
+      io.Text(at + 0x04, 10, f.FunctionName);
+    }
     io.Text(at + 0x0E, 64, f.FunctionExpression);
-    // The block's field has room for more than the unit command takes.
     if constexpr (IO::kReading) {
       io.Text(at + 0x4E, 10, f.FunctionUnit);
     } else if (blockfield::CommandTakes(cls, [&] {
