@@ -753,6 +753,14 @@ void CAssistantFile::OnNmRclick(fw::NMHDR*, fw::LRESULT* result) {
 
 void CAssistantFile::OnTimer(fw::UINT_PTR id) {
   KillTimer(id);
+  // A save or load runs on its worker behind the wait dialog and reads the
+  // file step's settings, which a list refresh writes back: the refresh waits
+  // until the worker has ended (docs/threads-and-ipc.md, "Data that several
+  // threads touch").
+  if (waitDialog_) {
+    SetTimer(id, 100);
+    return;
+  }
   switch (id) {
     case 1:
       fileMethod_ = 0;
