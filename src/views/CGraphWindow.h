@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -312,6 +313,12 @@ class CGraphWindow : public fw::Wnd {
   // Whether a trend trace's element measures its current through an
   // external sensor, by trace (the window's model and the element asked).
   std::array<CommLockedAnswer<bool, std::pair<const void*, int>>, kTrendTraces> externalSensor_;
+  // A trend trace's upper and lower limit texts, by trace: the texts follow
+  // the ranges the measurement thread writes (a motor or AUX auto range),
+  // so they are read as the sensor answer is (the owner, the function, its
+  // element and order, and the two limits asked).
+  using LimitQuestion = std::tuple<const void*, int, int, int, float, float>;
+  std::array<CommLockedAnswer<std::pair<QString, QString>, LimitQuestion>, kTrendTraces> limitTexts_;
   // The model's lists behind the answers, kept while their sizes match
   // the model (the function lists: until the window is created again).
   std::vector<FunctionListItem> functionList_;

@@ -160,8 +160,15 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
         args.function = code;
         args.element = record.Element[key];
         args.order = record.Order[key];
-        t.upperText = owner->GetValueText(upper, code, args, 0x20);
-        t.lowerText = owner->GetValueText(lower, code, args, 0x20);
+        // The texts' digits follow the instrument's ranges, which the
+        // measurement thread writes under CommLock: read under it, and not
+        // waited for at each update.
+        const LimitQuestion question{owner, code, args.element, args.order, upper, lower};
+        const auto& texts = limitTexts_[static_cast<std::size_t>(key)].Take(question, [&] {
+          return std::pair{owner->GetValueText(upper, code, args, 0x20), owner->GetValueText(lower, code, args, 0x20)};
+        });
+        t.upperText = texts.first;
+        t.lowerText = texts.second;
       }
     }
     t.unit = item.unit;
