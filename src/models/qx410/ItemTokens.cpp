@@ -173,7 +173,12 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
   } else {
     out.function = CountedRow(qx410::FunctionTable(), token, static_cast<std::uint32_t>(kind), &found);
   }
-  if (!found) models::LogUnknownItem("CEqQX410", text);
+  if (!found) {
+    models::LogUnknownItem("CEqQX410", text);
+    // Nothing, "NAN" or "INF" in the function's place is garbled: the query
+    // fails and the item stays, never read as the first row.
+    if (groups::NotFiniteWord(token)) throw groups::ReplyRangeError();
+  }
   if (parts.size() > 1) {
     const QString& e = parts[1];
     out.element = ParseElement(e);

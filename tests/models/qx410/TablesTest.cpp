@@ -3,6 +3,7 @@
 
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelKinds.h"
+#include "models/common/GroupReply.h"
 #include "models/common/NumericFunctionLists.h"
 #include "models/qx410/FunctionTable.h"
 #include "models/qx410/ItemTokens.h"
@@ -132,7 +133,11 @@ TEST(Qx410Items, FormatsAndParsesItemTexts) {
   }
 }
 
-TEST(Qx410Items, AnUnknownTokenReadsAsTheEmptyItemAndIsLogged) {
+// An unknown token reads as the first row and is logged; a garbled item
+// (nothing, "NAN" or "INF" as the token, an element or order that is no
+// number) is refused, never read as a row or as no element: the query fails
+// and the record keeps its item.
+TEST(Qx410Items, AnUnknownTokenIsLoggedAndAGarbledItemRefused) {
   testlog::Start();
   const int logged = testlog::Count(QStringLiteral("Unknown Item"));
   EXPECT_EQ(qx410::ParseItemToken("XYZ,1", 32).function, 0);
@@ -140,6 +145,8 @@ TEST(Qx410Items, AnUnknownTokenReadsAsTheEmptyItemAndIsLogged) {
   qx410::ParseItemToken("LAMB,2", 32);
   EXPECT_EQ(testlog::Count(QStringLiteral("Unknown Item")), logged + 1);
   EXPECT_GE(testlog::Count(QStringLiteral("XYZ,1")), 1);
+  for (const char* garbled : {"NAN,NAN,NAN", "INF,-INF,INF", ",1", "LAMB,NAN", "LAMB,", "P,1,INF", "P,1,QZXW"})
+    EXPECT_THROW(qx410::ParseItemToken(QString::fromLatin1(garbled), 64 | 32), groups::ReplyRangeError) << garbled;
 }
 
 TEST(Qx410Items, DisplayItemsCountWithinTheirArea) {
