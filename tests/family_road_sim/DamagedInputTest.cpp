@@ -283,7 +283,7 @@ const Reached kAlwaysGarbled[] = {
     {"QX1", ":AOUT:IRT\\?"},
     {"QX1", ":HARM:SYNC\\?"},
     // Lists of ranges and items, read by readers of their own.
-    {"QX", ":INP:VOLT:CONF(:ELEM1)?\\?"},
+    {"QX4", ":INP:VOLT:CONF\\?"},
     {"QX4", ":DISP:NORM:ITEM1\\?"},
 };
 
