@@ -60,10 +60,10 @@ int ParseElement(QStringView text);
 
 // An item reply: "NONE" gives {-1, -1, 0}; the function is the row among
 // the rows of the list whose flags share a bit with kind (every row for
-// kind 0), 0 when none matches; "SIGMA"/"SIGM" is element 3; "TOT" order 0.
-// Nothing, "NAN" or "INF" as the token, an element or order that is no
-// whole number, an element number outside 0 to 99 or an order outside 0 to
-// 9999 throws groups::ReplyRangeError.
+// kind 0); "SIGMA"/"SIGM" is element 3; "TOT" order 0. A token of no row
+// (logged), an element or order that is no whole number, an element number
+// outside 0 to 99 or an order outside 0 to 9999 throws
+// groups::ReplyRangeError.
 ParsedItem ParseItemToken(const QString& text, int kind);
 
 // The display items of the display group: the position of a token among
