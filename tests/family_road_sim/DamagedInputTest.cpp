@@ -258,8 +258,8 @@ QStringList Spread(const QStringList& all, int count, int offset) {
 // Queries every garble meets on a profile, whatever the spread: replies a
 // driver reads by hand rather than through its groups' setting rows (a
 // switch, a number that names a page or a window, a list of integers, a
-// row of a table), each where a garbled reply could be read as a
-// fallback. Matched against the connect's queries; a pattern names a
+// row of a table, a list of ranges, an item), each where a garbled reply
+// could be read as a fallback. Matched against the connect's queries; a pattern names a
 // header of the profile's family, by the start of the profile's name.
 struct Reached {
   const char* profiles;  // the start of the profile names it holds for
@@ -282,6 +282,9 @@ const Reached kAlwaysGarbled[] = {
     {"QX1", ":STOR:INT\\?"},
     {"QX1", ":AOUT:IRT\\?"},
     {"QX1", ":HARM:SYNC\\?"},
+    // Lists of ranges and items, read by readers of their own.
+    {"QX4", ":INP:VOLT:CONF\\?"},
+    {"QX4", ":DISP:NORM:ITEM1\\?"},
 };
 
 // The connect's queries that every garble meets on the profile `name`.

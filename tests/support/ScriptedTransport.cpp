@@ -223,8 +223,10 @@ const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PU
 // The lowest values of the settings that cannot be 0: those that count
 // from 1, the observation time (10 ms at the shortest), the crest factor
 // (3 or 6), a current sensor's ratio, the motor and AUX scalings, the
-// motor's linear scale A (and the QX7300 AUX input's) and the rated
-// frequencies of the torque.
+// motor's linear scale A (and the QX7300 AUX input's), the rated
+// frequencies of the torque, the valid-range lists (ranges, "ALL" for
+// every one: no range is "0") and the numeric items ("NONE": no function
+// is "0").
 struct Lowest {
   const char* pattern;
   const char* reply;
@@ -232,6 +234,8 @@ struct Lowest {
 const Lowest kLowestValues[] = {{kFromOneQueries, "1"},
                                 {R"(:WAV:OBS\?)", "10"},
                                 {R"(:INP:CFAC\?)", "3"},
+                                {R"(:INP:(VOLT|CURR|CURR:EXTS):CONF(:ELEM\d+)?\?)", "ALL"},
+                                {R"(:NUM:(NORM|LIST):ITEM\d+\?)", "NONE"},
                                 {R"(:INP:CURR:SRAT:ELEM\d+\?)", "1.0000"},
                                 {R"(:(MOT\d*:(SPE|TORQ|PM)|AUX\d):SCAL\?)", "1.0000"},
                                 {R"(:(MOT\d*:(SPE|TORQ)|AUX\d):LSC:AVAL\?)", "1.0000E+00"},

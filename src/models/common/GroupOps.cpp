@@ -272,6 +272,13 @@ void FromFile(const char* shortName, bool optionPresent, const char* reason, con
 
 // ---- Walkers ----------------------------------------------------------
 
+models::ItemCode ItemTokenCodec::ReplyItem(const QString& reply, int list, bool harmonicOnly) const {
+  // A function token of no list reads as the codec reads it; nothing,
+  // "NAN" or "INF" in its place is garbled.
+  if (NotFiniteWord(reply.section(QLatin1Char(','), 0, 0))) throw ReplyRangeError();
+  return ParseItem(reply, list, harmonicOnly);
+}
+
 namespace detail {
 // The index as its template takes it: its number or its name.
 Arg IndexArg(const SettingView& s, int index) {
@@ -355,7 +362,7 @@ int ParseValue(const Ctx& c, void* r, const FieldView& f, int entry, const QStri
       if (reply.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0 || c.items == nullptr) {
         item.function = 0, item.element = -1, item.order = -1;
       } else {
-        const models::ItemCode code = c.items->ParseItem(reply, f.list, f.harmonicOnly);
+        const models::ItemCode code = c.items->ReplyItem(reply, f.list, f.harmonicOnly);
         item.function = code.function + 1, item.element = code.element, item.order = code.order;
       }
       break;

@@ -105,6 +105,13 @@ class ItemTokenCodec {
   virtual models::ItemCode ParseItem(const QString& text, int list, bool harmonicOnly) const = 0;
   // The item text of (function position, element, order) of a list.
   virtual QString FormatItem(int list, int function, int element, int order) const = 0;
+  // The item a reply names (the reader of every item reply), as the codec
+  // reads it, but nothing, "NAN" or "INF" in the function's place, or an
+  // element or order that is no number or its word, is garbled
+  // (ReplyRangeError): the record keeps its item. Never read as no item,
+  // it would be saved and sent back as a clear of the item the instrument
+  // holds.
+  models::ItemCode ReplyItem(const QString& reply, int list, bool harmonicOnly) const;
 };
 
 // The instrument a group talks to: the model object and its device id.

@@ -112,6 +112,18 @@ int ReplyExactToken(QStringView reply, Tokens tokens) {
 
 int ReplyIntIn(QStringView reply, int low, int high) { return InRange(WholeInteger(reply), low, high); }
 
+bool NotFiniteWord(QStringView word) {
+  const QString text = word.trimmed().toString().toUpper();
+  if (text.isEmpty()) return true;
+  const QStringView unsigned_ = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))
+                                    ? QStringView(text).mid(1)
+                                    : QStringView(text);
+  if (unsigned_.startsWith(u"NAN") || unsigned_.startsWith(u"INF")) return true;
+  bool number = false;
+  const double value = text.toDouble(&number);
+  return number && !std::isfinite(value);
+}
+
 int ReplyNumber(QStringView reply) {
   return InRange(WholeInteger(reply), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }

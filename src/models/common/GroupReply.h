@@ -47,6 +47,12 @@ double ReplyFinite(QStringView reply);
 // "INF", "1.5" or a number beyond an int throws ReplyRangeError.
 int ReplyNumber(QStringView reply);
 
+// A word of a reply that names no value of any setting: nothing (after
+// blanks), or a number that is not finite ("NAN", "INF", "-INF" in any
+// case). Readers that keep their own fallback for a word of no list refuse
+// these: they are garbled, never read as the fallback.
+bool NotFiniteWord(QStringView word);
+
 // Runs the parse of a reply: a number no field can hold (ReplyRangeError)
 // fails the query with its own error text `error`.
 template <class Parse>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/common/GroupOps.h"
+#include "models/common/GroupReply.h"
 
 namespace records {
 
@@ -20,6 +21,13 @@ QStringList EnableListFromText(const QString& text) {
   // would be sent back as an empty (refused) configuration.
   if (text.isEmpty() || text == QLatin1String("ALL")) return {};
   return text.split(QLatin1Char(','));
+}
+
+QStringList EnableListFromReply(const QString& reply) {
+  const QStringList list = EnableListFromText(reply.trimmed());
+  for (const QString& entry : list)
+    if (groups::NotFiniteWord(entry)) throw groups::ReplyRangeError();
+  return list;
 }
 
 bool EnableListFits(const std::vector<RangeEntry>& list, const QStringList& enabled) {

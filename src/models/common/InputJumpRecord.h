@@ -54,6 +54,12 @@ QString EnableListText(const QStringList& list);
 // The inverse: "ALL" (exactly) and the empty text give the empty list (all
 // ranges), anything else its pieces between the commas.
 QStringList EnableListFromText(const QString& text);
+// The reader of an enabled-range reply: as EnableListFromText, but a reply
+// with a piece that names no range (nothing between two commas, "NAN",
+// "INF" or another number that is not finite) is garbled and throws
+// groups::ReplyRangeError: the query fails and the record keeps its list,
+// which would otherwise be saved and sent back.
+QStringList EnableListFromReply(const QString& reply);
 // True when every entry of an enable list names a range of `list`: its
 // command text, or a number equal to the command's (the instrument's reply
 // may spell a range otherwise). An entry naming none has no place on the

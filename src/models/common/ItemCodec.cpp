@@ -10,7 +10,7 @@ int ParseElementField(QStringView text, int elementCount) {
   if (text == u"SIGMA" || text == u"SIGM") return elementCount;
   if (text == u"SIGMB") return elementCount + 1;
   if (text == u"SIGMC") return elementCount + 2;
-  return groups::InRange(fw::atol(text), 0, kMaxElementNumber) - 1;
+  return groups::ReplyIntIn(text, 0, kMaxElementNumber) - 1;
 }
 
 int ParseOrderField(QStringView text, bool* harmonic) {
@@ -20,7 +20,7 @@ int ParseOrderField(QStringView text, bool* harmonic) {
   }
   if (harmonic) *harmonic = true;
   if (text == u"DC") return 1;
-  return groups::InRange(fw::atol(text), 0, kMaxOrderNumber) + 1;
+  return groups::ReplyIntIn(text, 0, kMaxOrderNumber) + 1;
 }
 
 QString FormatElementField(int element, int elementCount) {

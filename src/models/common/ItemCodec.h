@@ -28,13 +28,15 @@ inline constexpr int kMaxElementNumber = 99;
 inline constexpr int kMaxOrderNumber = 9999;
 
 // "SIGMA" (or "SIGM") gives N, "SIGMB" N + 1, "SIGMC" N + 2; any other text
-// its integer value minus 1 (a text without digits reads as 0). A number
-// outside 0 to 99 throws groups::ReplyRangeError.
+// its integer value minus 1. A text that is no whole number ("NAN", "INF",
+// a word, nothing) or a number outside 0 to 99 throws
+// groups::ReplyRangeError: a garbled element is never read as none.
 int ParseElementField(QStringView text, int elementCount);
 
 // "TOT" gives 0 and `harmonic` false; "DC" gives 1, any other text its
 // integer value plus 1, both with `harmonic` true (the function becomes its
-// harmonic form). A number outside 0 to 9999 throws groups::ReplyRangeError.
+// harmonic form). A text that is no whole number or a number outside 0 to
+// 9999 throws groups::ReplyRangeError.
 int ParseOrderField(QStringView text, bool* harmonic);
 
 // The element number as "%d" of element + 1, or "SIGMA" for N, "SIGMB" for

@@ -102,7 +102,7 @@ QString ConditionCommand(const Ctx&, E& r, int index) {
 
 int ParseItem(const Ctx& c, E& r, int entry, const QString& reply) {
   r.Events[static_cast<std::size_t>(entry)].ConditionItem =
-      c.items ? c.items->ParseItem(reply, kEventItemList, false) : models::ItemCode{};
+      c.items ? c.items->ReplyItem(reply, kEventItemList, false) : models::ItemCode{};
   return 0;
 }
 

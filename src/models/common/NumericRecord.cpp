@@ -155,7 +155,7 @@ Item ProgramItem(const Ctx& c, const Item& item, int kind, bool withOrder) {
 
 Item ParseItem(const Ctx& c, const QString& reply, int kind, bool harmonicOnly) {
   if (c.items == nullptr) return Item{};
-  return c.items->ParseItem(reply, kind, harmonicOnly);
+  return c.items->ReplyItem(reply, kind, harmonicOnly);
 }
 
 // The item text of a set command; an item the codec cannot express is a

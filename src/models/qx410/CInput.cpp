@@ -4,6 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "core/IniFields.h"
 #include "models/common/GroupReply.h"
+#include "models/common/InputJumpRecord.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/GroupFrame.h"
 #include "models/qx410/RangeTables.h"
@@ -28,8 +29,20 @@ bool AllTokens(const QStringList& list, std::span<const RangeEntry> table, int s
   return true;
 }
 
-void QueryList(CEquipment& eq, int id, const char* query, QStringList& list) {
-  list = CInput::ParseList(Ask(eq, id, QLatin1String(query)));
+// The list only when every piece names a range of the rows it is about (of
+// either sensor's rows for the sensor list): a garbled reply ("NAN", "INF",
+// a word of no range, nothing between two commas) fails the query and the
+// record keeps its list, which would otherwise be saved and sent back.
+void QueryList(CEquipment& eq, int id, const char* query, QStringList& list, std::span<const RangeEntry> table,
+               bool sensor) {
+  const QString command = QLatin1String(query);
+  const QString reply = Ask(eq, id, command);
+  const QString error = Keyword(command) + QStringLiteral(" Error");
+  const QStringList read = groups::ParseReply(error, [&] { return records::EnableListFromReply(reply); });
+  const bool ok = sensor ? AllTokens(read, table, kGroupSensorEX1) || AllTokens(read, table, kGroupSensorEX2)
+                         : AllTokens(read, table, 0);
+  if (!ok) throw CQxException(error);
+  list = read;
 }
 
 void SendList(CEquipment& eq, int id, const char* command, const char* operation, const char* key,
@@ -101,17 +114,21 @@ void CInput::SetRangeConfig(CEquipment& eq, int id) {
   RangeConfig = groups::ReplySwitch(Ask(eq, id, QStringLiteral(":INP:RCON?"), QStringLiteral(":INP:RCONF? Error")));
 }
 
-void CInput::QueryVoltageConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:VOLT:CONF?", VoltageEnable); }
+void CInput::QueryVoltageConfig(CEquipment& eq, int id) {
+  QueryList(eq, id, ":INP:VOLT:CONF?", VoltageEnable, VoltageRangeTable(), false);
+}
 void CInput::SetVoltageConfig(CEquipment& eq, int id) {
   SendList(eq, id, ":INP:VOLT:CONF", "SetVoltageConfig", "VoltageEnable", VoltageEnable, VoltageRangeTable(), false);
 }
-void CInput::QueryCurrentConfig(CEquipment& eq, int id) { QueryList(eq, id, ":INP:CURR:CONF?", CurrentEnable); }
+void CInput::QueryCurrentConfig(CEquipment& eq, int id) {
+  QueryList(eq, id, ":INP:CURR:CONF?", CurrentEnable, CurrentRangeTable(), false);
+}
 void CInput::SetCurrentConfig(CEquipment& eq, int id) {
   SendList(eq, id, ":INP:CURR:CONF", "SetCurrentConfig", "CurrentEnable", CurrentEnable, CurrentRangeTable(), false);
 }
 void CInput::QueryExSensorConfig(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return;
-  QueryList(eq, id, ":INP:CURR:EXTS:CONF?", ExSensorEnable);
+  QueryList(eq, id, ":INP:CURR:EXTS:CONF?", ExSensorEnable, CurrentRangeTable(), true);
 }
 void CInput::SetExSensorConfig(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return;

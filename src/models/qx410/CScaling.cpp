@@ -186,9 +186,16 @@ void CDisplay::QueryDisplayItem(CEquipment& eq, int id, int area) {
   const qsizetype comma = reply.indexOf(QLatin1Char(','));
   const QString token = comma < 0 ? reply : reply.left(comma);
   const QString element = comma < 0 ? QStringLiteral("1") : reply.mid(comma + 1);
+  const QString error = Keyword(query) + QStringLiteral(" Error");
+  // Nothing, "NAN" or "INF" as the token, or an element that is no number,
+  // is garbled: the query fails and the area keeps both, never read as the
+  // first row or as no element.
+  if (groups::NotFiniteWord(token)) throw CQxException(error);
+  const int function = DisplayItemIndex(token, harmonic, kAreaBits[area]);
+  const int parsed = groups::ParseReply(error, [&] { return ParseElement(element); });
   Area& a = harmonic ? Harm[std::size_t(area)] : Norm[std::size_t(area)];
-  a.function = DisplayItemIndex(token, harmonic, kAreaBits[area]);
-  a.element = groups::ParseReply(Keyword(query) + QStringLiteral(" Error"), [&] { return ParseElement(element); });
+  a.function = function;
+  a.element = parsed;
 }
 
 void CDisplay::SetDisplayItem(CEquipment& eq, int id, int area) {

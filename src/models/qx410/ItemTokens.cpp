@@ -173,7 +173,12 @@ ParsedItem ParseItemToken(const QString& text, int kind) {
   } else {
     out.function = CountedRow(qx410::FunctionTable(), token, static_cast<std::uint32_t>(kind), &found);
   }
-  if (!found) models::LogUnknownItem("CEqQX410", text);
+  // A token of no row is garbled: the query fails and the item stays, never
+  // read as the first row (which the instrument would be sent back).
+  if (!found) {
+    models::LogUnknownItem("CEqQX410", text);
+    throw groups::ReplyRangeError();
+  }
   if (parts.size() > 1) {
     const QString& e = parts[1];
     out.element = ParseElement(e);

@@ -54,14 +54,15 @@ struct ParsedItem {
   int order = 0;
 };
 // The element field of a reply through the shared item codec: "SIGMA" (or
-// "SIGM") is element 3, the family's sum group; a number outside 0 to 99
-// throws groups::ReplyRangeError.
+// "SIGM") is element 3, the family's sum group; a text that is no whole
+// number or a number outside 0 to 99 throws groups::ReplyRangeError.
 int ParseElement(QStringView text);
 
 // An item reply: "NONE" gives {-1, -1, 0}; the function is the row among
 // the rows of the list whose flags share a bit with kind (every row for
-// kind 0), 0 when none matches; "SIGMA"/"SIGM" is element 3; "TOT" order 0.
-// An element number outside 0 to 99 or an order outside 0 to 9999 throws
+// kind 0); "SIGMA"/"SIGM" is element 3; "TOT" order 0. A token of no row
+// (logged), an element or order that is no whole number, an element number
+// outside 0 to 99 or an order outside 0 to 9999 throws
 // groups::ReplyRangeError.
 ParsedItem ParseItemToken(const QString& text, int kind);
 

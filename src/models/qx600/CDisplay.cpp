@@ -63,7 +63,7 @@ QString KeywordOf(groups::Tokens row, int column, const char* setName, const cha
 }
 
 models::ItemCode ParseItem(const Ctx& c, const QString& reply, int list) {
-  return c.items != nullptr ? c.items->ParseItem(reply, list, false) : models::ItemCode{};
+  return c.items != nullptr ? c.items->ReplyItem(reply, list, false) : models::ItemCode{};
 }
 
 const groups::Index<CDisplay> kThree{.max = 3};

@@ -98,7 +98,9 @@ int CNumeric::QueryNumericItem(CEquipment& eq, int id, int index, int harmonicOn
   const QString reply =
       groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", index), QStringLiteral("QueryNumericItem::Error"));
   const bool harmonic = harmonicOnly == 1 && IsHarmonicRow(item.function);
-  const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, harmonic) : Item{};
+  const Item parsed = c.items == nullptr ? Item{} : groups::ParseReply(QStringLiteral("QueryNumericItem::Error"), [&] {
+    return c.items->ReplyItem(reply, kFunctionList, harmonic);
+  });
   // An element the connected instrument has not (a file from a larger
   // instrument): the item is repaired on the instrument, once.
   if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) {
@@ -130,7 +132,9 @@ int CNumeric::SetNumericItem(CEquipment& eq, int id, int index) {
     Item& item = NormalItems[std::size_t(i - 1)];
     const QString reply =
         groups::Ask(eq, id, QString::asprintf(":NUM:NORM:ITEM%d?", i), QStringLiteral("SetNumericItem::Error"));
-    const Item parsed = c.items != nullptr ? c.items->ParseItem(reply, kFunctionList, false) : Item{};
+    const Item parsed = c.items == nullptr ? Item{} : groups::ParseReply(QStringLiteral("SetNumericItem::Error"), [&] {
+      return c.items->ReplyItem(reply, kFunctionList, false);
+    });
     if (parsed.function >= 0 && parsed.element >= eq.GetElementNum(true)) continue;
     StoreItem(item, parsed);
   }
@@ -178,7 +182,10 @@ int CNumeric::QueryListItem(CEquipment& eq, int id, int index) {
   for (int i = first; i <= last; ++i) {
     const QString reply =
         groups::Ask(eq, id, QString::asprintf(":NUM:LIST:ITEM%d?", i), QStringLiteral("QueryListItem::Error"));
-    ListItems[std::size_t(i - 1)] = c.items != nullptr ? c.items->ParseItem(reply, kHarmonicList, false) : Item{};
+    ListItems[std::size_t(i - 1)] =
+        c.items == nullptr ? Item{} : groups::ParseReply(QStringLiteral("QueryListItem::Error"), [&] {
+          return c.items->ReplyItem(reply, kHarmonicList, false);
+        });
   }
   return 0;
 }

@@ -21,7 +21,7 @@ constexpr int kBarList = 2;      // the harmonic-list item names
 
 // Items come as the codec gives them, function position from 0.
 Item ParseItemReply(const Ctx& c, const QString& reply, int list) {
-  return c.items != nullptr ? c.items->ParseItem(reply, list, false) : Item{};
+  return c.items != nullptr ? c.items->ReplyItem(reply, list, false) : Item{};
 }
 
 // ---- Bar page ----------------------------------------------------------

@@ -141,7 +141,7 @@ void AfterTerminal(const Ctx& c, CInputElement& r, int) {
 
 template <QStringList CInputElement::*List>
 int ParseEnable(const Ctx&, CInputElement& r, int, const QString& reply) {
-  r.*List = records::EnableListFromText(reply);
+  r.*List = records::EnableListFromReply(reply);
   return 0;
 }
 

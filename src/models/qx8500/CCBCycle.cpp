@@ -78,7 +78,7 @@ int ParseTrigSource(const Ctx& c, CCBCycle& r, int, const QString& reply) {
 }
 int ParseItem(const Ctx& c, CCBCycle& r, int entry, const QString& reply) {
   models::ItemCode code{-1, -1, -1};
-  if (c.items != nullptr) code = c.items->ParseItem(reply.trimmed(), kCycleItemList, false);
+  if (c.items != nullptr) code = c.items->ReplyItem(reply, kCycleItemList, false);
   r.Items[std::size_t(entry)] = code;
   return 0;
 }

@@ -123,7 +123,7 @@ QString TokenOf(const char* setName, groups::Tokens tokens, int position, const 
 Item ItemOf(const Ctx& c, const QString& reply, int list) {
   const QString text = reply.trimmed();
   if (text == QLatin1String("NONE") || c.items == nullptr) return Item{-1, -1, -1};
-  return c.items->ParseItem(text, list, false);
+  return c.items->ReplyItem(text, list, false);
 }
 
 template <std::size_t N, std::array<int, N> CDisplay::*M>

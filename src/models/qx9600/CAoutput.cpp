@@ -18,7 +18,7 @@ int ParseChanel(const Ctx& c, AoutputRecord& r, int entry, const QString& reply)
     ch.Function = 0, ch.Element = -1, ch.Order = -1;
     return 0;
   }
-  const models::ItemCode code = c.items->ParseItem(reply, AoutputRecord::kItemList, false);
+  const models::ItemCode code = c.items->ReplyItem(reply, AoutputRecord::kItemList, false);
   ch.Function = code.function + 1, ch.Element = code.element, ch.Order = code.order;
   return 0;
 }

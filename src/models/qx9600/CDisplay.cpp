@@ -129,7 +129,7 @@ int ForItems(const char* name, int item, int max, One&& one) {
 Item ParseItem(CEquipment& eq, const QString& reply, int kind) {
   const auto* codec = dynamic_cast<const groups::ItemTokenCodec*>(&eq);
   if (reply == QLatin1String("NONE") || codec == nullptr) return Item{-1, -1, -1};
-  return codec->ParseItem(reply, kind, false);
+  return codec->ReplyItem(reply, kind, false);
 }
 
 template <class Set, class Back>

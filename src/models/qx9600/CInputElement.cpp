@@ -286,8 +286,9 @@ void CInputElement::CheckEnableList(const CEquipment& eq, EnableKind kind, const
 // An empty reply also stands for no restriction: one empty range would be
 // sent back as a configuration the instrument refuses.
 int CInputElement::QueryVoltageEnable(CEquipment& eq, int id) {
-  VoltageEnable =
-      records::EnableListFromText(Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error"));
+  const QString reply = Ask(eq, id, Cmd(":INP:VOLT:CONF:ELEM%1d?", {Element}), "QueryVoltageEnable Error");
+  VoltageEnable = groups::ParseReply(QStringLiteral("QueryVoltageEnable Error"),
+                                     [&] { return records::EnableListFromReply(reply); });
   return 0;
 }
 int CInputElement::SetVoltageEnable(CEquipment& eq, int id) {
@@ -297,8 +298,9 @@ int CInputElement::SetVoltageEnable(CEquipment& eq, int id) {
   return QueryVoltageEnable(eq, id);
 }
 int CInputElement::QueryCurrentEnable(CEquipment& eq, int id) {
-  CurrentEnable =
-      records::EnableListFromText(Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error"));
+  const QString reply = Ask(eq, id, Cmd(":INP:CURR:CONF:ELEM%1d?", {Element}), "QueryCurrentEnable Error");
+  CurrentEnable = groups::ParseReply(QStringLiteral("QueryCurrentEnable Error"),
+                                     [&] { return records::EnableListFromReply(reply); });
   return 0;
 }
 int CInputElement::SetCurrentEnable(CEquipment& eq, int id) {
@@ -309,8 +311,9 @@ int CInputElement::SetCurrentEnable(CEquipment& eq, int id) {
 }
 int CInputElement::QueryExSensorEnable(CEquipment& eq, int id) {
   if (!eq.IsOptionEX()) return 0;
-  ExSensorEnable = records::EnableListFromText(
-      Ask(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d?", {Element}), "QueryExSensorEnable Error"));
+  const QString reply = Ask(eq, id, Cmd(":INP:CURR:EXTS:CONF:ELEM%1d?", {Element}), "QueryExSensorEnable Error");
+  ExSensorEnable = groups::ParseReply(QStringLiteral("QueryExSensorEnable Error"),
+                                      [&] { return records::EnableListFromReply(reply); });
   return 0;
 }
 int CInputElement::SetExSensorEnable(CEquipment& eq, int id) {

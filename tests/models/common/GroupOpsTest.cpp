@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "models/common/GroupOps.h"
+#include "models/common/InputJumpRecord.h"
+#include "models/common/ItemCodec.h"
 #include "models/common/SetupBlock.h"
 
 namespace group_ops_test {
@@ -352,6 +354,36 @@ TEST(GroupReply, AReplyThatNamesNoEntryIsRefused) {
   EXPECT_EQ(UnmatchedPosition(u"4", 5), 4);
   for (const char16_t* reply : {u"5", u"-1", u"0.5", u"U1", u"", u"NAN"})
     EXPECT_THROW(UnmatchedPosition(reply, 5), ReplyRangeError) << QString::fromUtf16(reply).toStdString();
+}
+
+// The readers of a list of ranges and of an item, which keep their own
+// reading of a word of no list: nothing, "NAN" or "INF" in a range's or a
+// function's place is garbled and refused (the query fails, the record
+// keeps its list or item), never read as no restriction or no item, which
+// would be saved and sent back.
+TEST(GroupReply, AListOrItemReplyWithNothingNanOrInfIsRefused) {
+  struct Codec : ItemTokenCodec {
+    models::ItemCode ParseItem(const QString& text, int, bool) const override {
+      const QStringList parts = text.split(QLatin1Char(','));
+      models::ItemCode code;
+      if (parts[0] == QLatin1String("U")) code.function = 0;
+      if (parts.size() > 1) code.element = models::ParseElementField(parts[1], 4);
+      if (parts.size() > 2) code.order = models::ParseOrderField(parts[2], nullptr);
+      return code;
+    }
+    QString FormatItem(int, int, int, int) const override { return {}; }
+  } codec;
+  for (const char* garbled : {"NAN", "INF", "-inf", "NAN,NAN,NAN", "INF,-INF,INF", "15,NAN", "15,,30", "15,INF"})
+    EXPECT_THROW(records::EnableListFromReply(QString::fromLatin1(garbled)), ReplyRangeError) << garbled;
+  for (const char* garbled : {"NAN,NAN,NAN", "INF,-INF,INF", "NAN", "", ",1", "U,NAN", "U,", "U,1,INF", "U,QZXW"})
+    EXPECT_THROW(codec.ReplyItem(QString::fromLatin1(garbled), 0, false), ReplyRangeError) << garbled;
+  // "ALL" and an empty reply are every range.
+  EXPECT_EQ(records::EnableListFromReply(QStringLiteral("ALL")), QStringList());
+  EXPECT_EQ(records::EnableListFromReply(QString()), QStringList());
+  EXPECT_EQ(records::EnableListFromReply(QStringLiteral("15.0E+00,30V")), (QStringList{"15.0E+00", "30V"}));
+  EXPECT_EQ(codec.ReplyItem(QStringLiteral("U,2,TOT"), 0, false), (models::ItemCode{0, 1, 0}));
+  // A word of no list reads as the codec reads it: here as no item.
+  EXPECT_EQ(codec.ReplyItem(QStringLiteral("QZXW"), 0, false).function, -1);
 }
 
 TEST(GroupFormat, TemplatesTakeTheirArgumentsInTheCLocale) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "instrument/ScaledRange.h"
+#include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
 
 namespace {
@@ -65,7 +66,11 @@ TEST(ItemCodecFields, ElementAndOrderFields) {
   EXPECT_EQ(models::ParseElementField(u"SIGM", 4), 4);
   EXPECT_EQ(models::ParseElementField(u"SIGMC", 4), 6);
   EXPECT_EQ(models::ParseElementField(u"3", 4), 2);
-  EXPECT_EQ(models::ParseElementField(u"x", 4), -1);
+  // A garbled field is no element and no order: refused, never read as none.
+  for (const char16_t* garbled : {u"x", u"NAN", u"INF", u"", u"3X"}) {
+    EXPECT_THROW(models::ParseElementField(garbled, 4), groups::ReplyRangeError);
+    EXPECT_THROW(models::ParseOrderField(garbled, nullptr), groups::ReplyRangeError);
+  }
   bool harmonic = true;
   EXPECT_EQ(models::ParseOrderField(u"TOT", &harmonic), 0);
   EXPECT_FALSE(harmonic);

@@ -3,6 +3,7 @@
 
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelKinds.h"
+#include "models/common/GroupReply.h"
 #include "models/common/NumericFunctionLists.h"
 #include "models/qx410/FunctionTable.h"
 #include "models/qx410/ItemTokens.h"
@@ -122,7 +123,7 @@ TEST(Qx410Items, FormatsAndParsesItemTexts) {
     const char* text;
     int kind, function, element, order;
   } parses[] = {{"UK,SIGMA,5", 32, 35, 3, 5}, {"MATH", 32, 27, 0, 0},    {"NONE", 32, -1, -1, 0},
-                {"LAMB,2", 32, 17, 1, 0},     {"P,1,TOT", 64, 2, 0, 0},  {"XYZ,1", 32, 0, 0, 0},
+                {"LAMB,2", 32, 17, 1, 0},     {"P,1,TOT", 64, 2, 0, 0},
                 {"WHP,1", 3, 10, 0, 0}};
   for (const auto& p : parses) {
     const qx410::ParsedItem item = qx410::ParseItemToken(p.text, p.kind);
@@ -132,14 +133,21 @@ TEST(Qx410Items, FormatsAndParsesItemTexts) {
   }
 }
 
-TEST(Qx410Items, AnUnknownTokenReadsAsTheEmptyItemAndIsLogged) {
+// A garbled item (a token of no row, nothing, "NAN" or "INF" as the token,
+// an element or order that is no number) is refused, never read as the
+// first row or as no element: the query fails and the record keeps its
+// item. An unknown token is logged.
+TEST(Qx410Items, AGarbledItemIsRefusedAndAnUnknownTokenLogged) {
   testlog::Start();
   const int logged = testlog::Count(QStringLiteral("Unknown Item"));
-  EXPECT_EQ(qx410::ParseItemToken("XYZ,1", 32).function, 0);
+  EXPECT_THROW(qx410::ParseItemToken("XYZ,1", 32), groups::ReplyRangeError);
   qx410::ParseItemToken("NONE", 32);
   qx410::ParseItemToken("LAMB,2", 32);
   EXPECT_EQ(testlog::Count(QStringLiteral("Unknown Item")), logged + 1);
   EXPECT_GE(testlog::Count(QStringLiteral("XYZ,1")), 1);
+  // Each part garbled in turn.
+  for (const char* garbled : {"NAN,NAN,NAN", "INF,-INF,INF", ",1", "LAMB,NAN", "LAMB,", "P,1,INF", "P,1,QZXW"})
+    EXPECT_THROW(qx410::ParseItemToken(QString::fromLatin1(garbled), 64 | 32), groups::ReplyRangeError) << garbled;
 }
 
 TEST(Qx410Items, DisplayItemsCountWithinTheirArea) {
