@@ -11,6 +11,7 @@
 
 #include "framework/WinTypes.h"
 #include "instrument/ParamItem.h"
+#include "models/common/DateLimits.h"
 #include "models/common/PanelRows.h"
 
 namespace models {
@@ -86,12 +87,12 @@ inline ::panel::Change TakeDuration(const ParamItem& item, fw::SYSTEMTIME& store
   return TakeDuration(item, stored.wHour, stored.wMinute, stored.wSecond);
 }
 
-// A moment item of the given kind (8 the date, 9 the time), 2001-01-01
-// 00:00:00 to 2099-12-31 23:59:59.
+// A moment item of the given kind (8 the date, 9 the time), over the
+// points in time the instruments hold.
 inline void FillMoment(ParamItem& item, int kind, const fw::SYSTEMTIME& value) {
   item.kind = kind;
   item.Clear();
-  item.AddRangePair(value, Moment(2001, 1, 1, 0, 0, 0), Moment(2099, 12, 31, 23, 59, 59));
+  item.AddRangePair(value, Moment(groups::kFirstYear, 1, 1, 0, 0, 0), Moment(groups::kLastYear, 12, 31, 23, 59, 59));
 }
 
 // A time of day a moment holds: 0:00:00 to 23:59:59.
