@@ -262,8 +262,7 @@ void CPelmoraApp::installAutoRangeServices(bool on) {
   }
   // Threads that have not ended by now are let go rather than deleted
   // under them.
-  for (auto& t : lingeringAutoRange_)
-    if (!t->WaitForEnd(AutoRangeExitWaitMs)) (void)t.release();
+  for (auto& t : lingeringAutoRange_) fw::LetGoIfStillRunning(t, AutoRangeExitWaitMs);
   lingeringAutoRange_.clear();
 }
 

@@ -154,14 +154,12 @@ CPelmoraApp::~CPelmoraApp() {
   installAutoRangeServices(false);
   StopMeasureDataThread();
   // A data thread that never ended is let go rather than deleted under it.
-  if (MeasureDataThread) (void)MeasureDataThread.release();
-  for (auto& t : lingeringDataThreads_)
-    if (!t->WaitForEnd(0)) (void)t.release();
+  fw::LetGoIfStillRunning(MeasureDataThread);
+  for (auto& t : lingeringDataThreads_) fw::LetGoIfStillRunning(t);
   // The processor-load thread likewise.
   StopCpuCheckThread();
-  if (CpuCheckThread) (void)CpuCheckThread.release();
-  for (auto& t : lingeringCpuThreads_)
-    if (!t->WaitForEnd(0)) (void)t.release();
+  fw::LetGoIfStillRunning(CpuCheckThread);
+  for (auto& t : lingeringCpuThreads_) fw::LetGoIfStillRunning(t);
   endSimulator();
   // The documents go before the frames they live in.
   for (auto& tpl : templates_) tpl.reset();

@@ -90,4 +90,17 @@ class WorkerThread {
   std::shared_ptr<State> state_;
 };
 
+// An owner going away lets go of an object whose thread has not ended
+// within waitMs: the thread is handed over to itself (it ends on its own,
+// counted as stranded, never joined) and the object is kept for it, never
+// deleted under it. True when it was let go; otherwise the object stays
+// with its owner (deleted as usual).
+template <class ThreadObject>
+bool LetGoIfStillRunning(std::unique_ptr<ThreadObject>& object, DWORD waitMs = 0) {
+  if (!object || object->WaitForEnd(waitMs)) return false;
+  object->LetEndOnItsOwn();
+  (void)object.release();
+  return true;
+}
+
 }  // namespace fw

@@ -60,6 +60,9 @@ class CAutoRangeThread {
   void RequestStop();
   // True when the thread has ended (or never ran).
   bool WaitForEnd(fw::DWORD ms);
+  // The thread is handed over to itself: it ends on its own and is never
+  // joined; the object must outlive it.
+  void LetEndOnItsOwn() { worker_.LetEndOnItsOwn(); }
   // The thread ran and has ended (a stop, or a failure).
   bool HasEnded() const { return ended_.load(); }
   // It ended through a communication failure.

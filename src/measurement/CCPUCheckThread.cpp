@@ -161,6 +161,10 @@ void CCPUCheckThread::RequestStop() {
 
 bool CCPUCheckThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
 
+void CCPUCheckThread::LetEndOnItsOwn() {
+  if (worker_) worker_->LetEndOnItsOwn();
+}
+
 void CCPUCheckThread::StartSampling() {
   {
     std::lock_guard lock(settingsMutex_);

@@ -98,6 +98,9 @@ class CCPUCheckThread {
   void RequestStop();
   // True when the thread has ended (or never ran).
   bool WaitForEnd(fw::DWORD ms);
+  // The thread is handed over to itself: it ends on its own, counted among
+  // the stranded threads, and is never joined. The object must outlive it.
+  void LetEndOnItsOwn();
 
   // A measurement starts: the settings are read again, CpuLoadAccepted is
   // set and sampling begins.

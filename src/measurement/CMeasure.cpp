@@ -12,6 +12,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
+#include "framework/WorkerThread.h"
 #include "instrument/CEquipment.h"
 #include "instrument/CommLock.h"
 #include "instrument/EquipmentEntry.h"
@@ -83,10 +84,8 @@ CMeasure::~CMeasure() {
   auto release = [this](std::unique_ptr<MeasureThreadControl>& t) {
     if (!t) return;
     t->RequestStop();
-    if (!t->WaitForEnd(0)) {
+    if (fw::LetGoIfStillRunning(t))
       log(QStringLiteral("~CMeasure"), QStringLiteral("MeasureThread"), QStringLiteral("Still Running"), LogError);
-      (void)t.release();
-    }
   };
   release(thread_);
   for (auto& t : lingering_) release(t);

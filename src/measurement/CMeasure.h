@@ -47,6 +47,9 @@ class MeasureThreadControl {
   // Waits up to ms for the thread to end; true when it has ended (or never
   // ran).
   virtual bool WaitForEnd(fw::DWORD ms) = 0;
+  // The thread is handed over to itself (fw::WorkerThread::LetEndOnItsOwn):
+  // it ends on its own and is never joined; the object must outlive it.
+  virtual void LetEndOnItsOwn() = 0;
   // Another thread found the instruments unreachable: the thread
   // reconnects once its current step fails.
   virtual void SetReconnectPending(bool on) { (void)on; }

@@ -89,6 +89,10 @@ void CMeasureDataThread::RequestStop() {
 
 bool CMeasureDataThread::WaitForEnd(fw::DWORD ms) { return !worker_ || worker_->Join(ms); }
 
+void CMeasureDataThread::LetEndOnItsOwn() {
+  if (worker_) worker_->LetEndOnItsOwn();
+}
+
 void CMeasureDataThread::Run(fw::WorkerControl& control) {
   LogDataThread(QStringLiteral("Run"), QStringLiteral("Thread Start"), QString(), LogDebug);
   previousRange_ = RangeGroup{};

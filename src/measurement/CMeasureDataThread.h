@@ -40,6 +40,9 @@ class CMeasureDataThread {
   void RequestStop();
   // True when the thread has ended (or never ran).
   bool WaitForEnd(fw::DWORD ms);
+  // The thread is handed over to itself: it ends on its own, counted among
+  // the stranded threads, and is never joined. The object must outlive it.
+  void LetEndOnItsOwn();
 
   // One batch of reports, as the loop handles it.
   void ProcessBatch(std::deque<CMeasureMessage> batch);

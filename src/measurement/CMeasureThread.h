@@ -45,6 +45,7 @@ class CMeasureThread : public MeasureThreadControl {
   bool ResumeThread() override;
   void RequestStop() override;
   bool WaitForEnd(fw::DWORD ms) override;
+  void LetEndOnItsOwn() override { thread_.LetEndOnItsOwn(); }
 
   bool IsStopRequested() const { return stop_.load(); }
   void SetReconnectPending(bool on) override { reconnectPending_ = on; }

@@ -113,9 +113,28 @@ TEST_F(AppCpuCheck, AStopThatTimesOutIsLoggedAndKeepsTheThreadsObject) {
     app.StopCpuCheckThread();
     EXPECT_EQ(app.CpuCheckThread, nullptr);
   }
-  EXPECT_EQ(fw::WorkerThread::StrandedCount(), stranded);
+  // The first thread may still be ending: it was handed over to itself.
+  EXPECT_TRUE(testwait::Until([&] { return fw::WorkerThread::StrandedCount() == stranded; }));
   EXPECT_TRUE(testwait::Until([] { return testlog::Count(QStringLiteral("[CCPUCheckThread::Run]")) == 4; }))
       << "two threads started and ended";
+}
+
+// A thread still running when the application goes is neither deleted
+// under it nor left unjoined: it is handed over to itself and ends on its own.
+TEST_F(AppCpuCheck, AThreadStillRunningAtTheEndIsLetGoAndEndsOnItsOwn) {
+  const int stranded = fw::WorkerThread::StrandedCount();
+  auto gate = std::make_shared<fw::Event>(true, false);
+  {
+    CPelmoraApp app;
+    UseSource(app, gate);
+    app.CpuCheckEnabled = true;
+    app.CpuCheckThreadStopWaitMs = 20;
+    app.StartCpuCheckThread();
+    ASSERT_NE(app.CpuCheckThread, nullptr);
+  }
+  EXPECT_EQ(fw::WorkerThread::StrandedCount(), stranded + 1);
+  gate->Set();
+  EXPECT_TRUE(testwait::Until([&] { return fw::WorkerThread::StrandedCount() == stranded; }));
 }
 
 TEST_F(AppCpuCheck, TheUsbCheckCanBeReplaced) {

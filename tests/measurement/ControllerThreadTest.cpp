@@ -34,6 +34,7 @@ class StubMeasureThread : public MeasureThreadControl {
   }
   void RequestStop() override { thread_.RequestStop(); }
   bool WaitForEnd(fw::DWORD ms) override { return thread_.Join(ms); }
+  void LetEndOnItsOwn() override { thread_.LetEndOnItsOwn(); }
 
  private:
   std::shared_ptr<Shared> shared_;

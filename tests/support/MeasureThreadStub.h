@@ -15,6 +15,7 @@ class MeasureThreadStub : public MeasureThreadControl {
   bool ResumeThread() override { return true; }
   void RequestStop() override {}
   bool WaitForEnd(fw::DWORD) override { return true; }
+  void LetEndOnItsOwn() override {}
   void SetReconnectPending(bool on) override { *pending_ = on; }
   bool IsReconnectPending() const override { return pending_->load(); }
 
