@@ -582,36 +582,25 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
       mode->kind = r.RangeLinkage.kind;
       for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
       return mode->kind;
-    case 31: return list(labels(view.voltageRows, -2, true));
-    case 46:
-    case 58:
-    case 69: return list(labels(view.directRows, -2, true));
-    case 79: return list(labels(view.externalRows, -2, true));
     default: break;
   }
-  const rangepanel::Block block = rangetree::BlockOf(itemId);
-  if (block == rangepanel::Block::None || rangetree::IsJumpRow(itemId) || !rangepanel::IsValueColumn(kind, element))
+  const rangerows::BlockRow* block = rangerows::FindBlock(itemId);
+  if (!block) return 0;
+  const std::vector<RangeEntry>& rows = view.*block->rows;
+  if (block->IsJump(itemId)) return list(labels(rows, -2, true));
+  if (!rangepanel::IsValueColumn(kind, element)) return 0;
+  const int moduleCode = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  if (block->fitsInput && !block->fitsInput(model, moduleCode)) return 0;
+  // A current sensor module on the external input has no sensor ranges.
+  if (block->block == rangepanel::Block::Sensor && rangepanel::HoldsSensorModule(kind, model, element - 1) &&
+      r.Terminal == 1)
     return 0;
-  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
-  if (block == rangepanel::Block::HighCurrent && typeWord != 50) return 0;
-  if (block == rangepanel::Block::FiveAmp && typeWord != 5) return 0;
-  if (block == rangepanel::Block::Sensor) {
-    const RangeInstrumentView eq = ReadInstrument(equipment);
-    if (model->ConvertModuleType(typeWord) != 2) return 0;
-    if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
-  }
   if (rangepanel::RangesOf(kind).guardedCurrentRange && itemId == 38) {
     ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
     return 0;
   }
-  const int directCount = static_cast<int>(view.directRows.size());
-  const int index = rangetree::ListIndexOf(itemId, directCount);
-  const std::vector<RangeEntry>& rows = block == rangepanel::Block::Voltage    ? view.voltageRows
-                                        : block == rangepanel::Block::External ? view.externalRows
-                                                                               : view.directRows;
-  const int mask = block == rangepanel::Block::Voltage    ? view.voltageMask
-                   : block == rangepanel::Block::External ? view.externalMask
-                                                          : view.directMask;
+  const int index = rangetree::ListIndexOf(itemId, static_cast<int>(view.directRows.size()));
+  const int mask = view.*block->mask;
   if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
   // The click must leave at least one range of the list enabled.
   bool other = false;

@@ -144,9 +144,9 @@ QStringList CurrentNamesIn(const RangeInstrumentView& eq, int group, int crestIn
 }
 // The current blocks' ranges are the element's module's: the high-current
 // module (code 50), the 5 A module (code 5), a current-sensor input.
-bool HighCurrentInput(const Column& c) { return c.moduleCode == 50; }
-bool FiveAmpInput(const Column& c) { return c.moduleCode == 5; }
-bool SensorInput(const Column& c) { return c.eq.model && c.eq.model->ConvertModuleType(c.moduleCode) == 2; }
+bool HighCurrentInput(CEquipment*, int moduleCode) { return moduleCode == 50; }
+bool FiveAmpInput(CEquipment*, int moduleCode) { return moduleCode == 5; }
+bool SensorInput(CEquipment* model, int moduleCode) { return model && model->ConvertModuleType(moduleCode) == 2; }
 
 std::vector<BlockRow> BuildBlocks() {
   using V = RangeElementView;
@@ -197,7 +197,7 @@ const BlockRow* FindBlock(int item) {
 }
 
 bool BlockText(const BlockRow& b, const Column& c, int item, QString& text, bool& isLabel) {
-  const bool jump = item == b.jumpRow;
+  const bool jump = b.IsJump(item);
   if (!c.value) {
     // The label column names the range rows; the jump row's label is its own.
     if (jump) return true;
@@ -205,7 +205,7 @@ bool BlockText(const BlockRow& b, const Column& c, int item, QString& text, bool
     text = rangepanel::NameAt(b.names(c.eq, c.eq.crestIndex), b.nameIndex(item));
     return true;
   }
-  if (b.fitsInput && !b.fitsInput(c)) {
+  if (b.fitsInput && !b.fitsInput(c.eq.model, c.moduleCode)) {
     text = rangepanel::kNone;
     return true;
   }
@@ -225,7 +225,7 @@ void ReadBlock(const BlockRow& b, Typed& t, int item, const QString& text, range
   int& mask = t.lists.*b.mask;
   int& jump = t.record.*b.jump;
   const int directCount = static_cast<int>(t.lists.directRows.size());
-  if (item == b.jumpRow) {
+  if (b.IsJump(item)) {
     // A jump to a range that is not enabled enables it.
     jump = rangepanel::RowByLabel(rows, text);
     marks.set(static_cast<std::size_t>(item));

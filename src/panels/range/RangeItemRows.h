@@ -18,6 +18,8 @@
 #include "panels/range/RangeTreeItemTable.h"
 #include "panels/range/RangeViews.h"
 
+class CEquipment;
+
 namespace rangerows {
 
 // One column of an instrument as its cells read it.
@@ -79,8 +81,12 @@ struct BlockRow {
   QStringList (*names)(const RangeInstrumentView&, int crestIndex) = nullptr;
   // The label's position among the names of a range row.
   int (*nameIndex)(int item) = nullptr;
-  // Whether the element's input has the block's ranges (null: always).
-  bool (*fitsInput)(const Column&) = nullptr;
+  // Whether an element's input (by its module code) has the block's ranges
+  // (null: always).
+  bool (*fitsInput)(CEquipment* model, int moduleCode) = nullptr;
+  // The block's rows as the tree edits them: a list of the ranges (with
+  // "OFF") for the jump row, a tick for a range row.
+  bool IsJump(int item) const { return item == jumpRow; }
 };
 
 // The row of an item; null where the item is in a block or has no row.
