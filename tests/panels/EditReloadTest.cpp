@@ -5,11 +5,14 @@
 #include "panels/settings/CSettingAveraging.h"
 #include "panels/settings/CSettingFrequency.h"
 #include "panels/settings/CSettingMeasure.h"
+#include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
 
 // A choice made in a panel's list goes out once and the panel reloads once:
-// the group is read once for the panel's own record and once per
-// instrument for the tree, never a second time after that reload; the
+// the group is read once for the panel's own record and once per column of
+// the tree (per instrument, or per instrument and element where the record
+// is the element's), never a second time after that reload; the
 // instrument holds the choice, and the list and the target's tree cell show
 // what it reports.
 
@@ -30,9 +33,11 @@ struct Outcome {
 };
 
 // One panel's case: a list of its record's field, changed to the second
-// choice on instrument 1 (number 2 of the target selector) of two.
+// choice on element 1 of instrument 1 (number 2 of the target selector) of
+// two; the tree cell of that instrument's column `element` (0: its common
+// column) is read.
 template <class P, class R>
-Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId,
+Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId, int element,
                  const QString& group) {
   PanelWorld<P> w;
   w.reg.Add(0).Answer(record);
@@ -49,7 +54,7 @@ Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int lis
   o.sets = w.reg.Log().filter(QStringLiteral(" Set") + group);
   o.reads = w.reg.Log().filter(QStringLiteral(" Get") + group);
   o.listShows = w.List(listId).GetLBText(w.List(listId).GetCurSel());
-  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), {}, itemId, 1, 0);
+  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), {}, itemId, 1, element);
   o.syncs = w.syncs;
   return o;
 }
@@ -60,7 +65,15 @@ struct Case {
   QString set;
   QString shown;
   QString sync;
+  // The reads after the set: "<instrument>/<element>" of each, in order.
+  QStringList reads;
 };
+
+// "<instrument>/<element>" of a logged read.
+QString ReadOf(const QString& line) {
+  const QString element = line.section(QStringLiteral("element="), 1).section(u' ', 0, 0);
+  return line.section(u' ', 0, 0) + u'/' + element;
+}
 
 TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   FrequencyParam frequency;
@@ -78,29 +91,62 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   measure.SamplingFrequency = List({"Auto", "Clock A"}, 0);
   measure.MaxHold = OnOff(0);
   measure.Available = -1;
+  WaveParam wave;
+  wave.TimeDiv = List({"0.05ms", "0.1ms"}, 0);
+  wave.TriggerMode = List({"Auto", "Normal"}, 0);
+  wave.TriggerSource = List({"U1", "I1"}, 0);
+  wave.TriggerSlope = List({"Rise", "Fall"}, 0);
+  wave.TriggerLevel = Real(7, 0.0, -100.0, 100.0);
+  SyncSrcParam sync;
+  sync.SyncSource = List({"U1", "I1"}, 0);
+  sync.VoltageRectifier = List({"OFF", "ON"}, 0);
+  sync.CurrentRectifier = List({"OFF", "ON"}, 0);
+  sync.SensorRectifier = List({"OFF", "ON"}, 0);
+  sync.VoltageLevel = Real(7, 5.0, -100, 100);
+  sync.CurrentLevel = Real(7, 5.0, -100, 100);
+  sync.SensorLevel = Real(7, 5.0, -100, 100);
+  const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
 
   const Case cases[] = {
       {"averaging",
        [] {
          return EditList<CSettingAveraging, AveragingParam>(
              Averaging(0, 0, 0), [](AveragingParam& r) { r.AveragingType.current = 1; }, CSettingAveraging::kTypeList,
-             2, QStringLiteral("AveragingParam"));
+             2, 0, QStringLiteral("AveragingParam"));
        },
-       "1 SetAveragingParam mask=0x4 element=0", "LIN", "7 1/0 2 0 1"},
+       "1 SetAveragingParam mask=0x4 element=0", "LIN", "7 1/0 2 0 1", instrumentReads},
       {"frequency",
        [&] {
          return EditList<CSettingFrequency, FrequencyParam>(
-             frequency, [](FrequencyParam& r) { r.Frequency1.current = 1; }, CSettingFrequency::kList1, 1,
+             frequency, [](FrequencyParam& r) { r.Frequency1.current = 1; }, CSettingFrequency::kList1, 1, 0,
              QStringLiteral("FrequencyParam"));
        },
-       "1 SetFrequencyParam mask=0x2 element=0", "I1", QStringLiteral("%1 1/0 1 0 1").arg(kSettingFrequency)},
+       "1 SetFrequencyParam mask=0x2 element=0", "I1", QStringLiteral("%1 1/0 1 0 1").arg(kSettingFrequency),
+       instrumentReads},
       {"measure",
        [&] {
          return EditList<CSettingMeasure, MeasureParam>(
-             measure, [](MeasureParam& r) { r.SFormula.current = 1; }, CSettingMeasure::kSFormulaList, 1,
+             measure, [](MeasureParam& r) { r.SFormula.current = 1; }, CSettingMeasure::kSFormulaList, 1, 0,
              QStringLiteral("MeasureParam"));
        },
-       "1 SetMeasureParam mask=0x2 element=0", "Umean*Imean", QStringLiteral("%1 1/0 1 0 1").arg(kSettingMeasure)},
+       "1 SetMeasureParam mask=0x2 element=0", "Umean*Imean", QStringLiteral("%1 1/0 1 0 1").arg(kSettingMeasure),
+       instrumentReads},
+      {"wave",
+       [&] {
+         return EditList<CSettingWave, WaveParam>(
+             wave, [](WaveParam& r) { r.TimeDiv.current = 1; }, CSettingWave::kTimeDivList, 1, 0,
+             QStringLiteral("WaveParam"));
+       },
+       "1 SetWaveParam mask=0x2 element=0", "0.1ms", QStringLiteral("%1 1/0 1 0 1").arg(kSettingWave),
+       instrumentReads},
+      {"synchronization source, a record per element",
+       [&] {
+         return EditList<CSettingSyncSrc, SyncSrcParam>(
+             sync, [](SyncSrcParam& r) { r.SyncSource.current = 1; }, CSettingSyncSrc::kSourceList, 1, 1,
+             QStringLiteral("SyncSrcParam"));
+       },
+       "1 SetSyncSrcParam mask=0x2 element=1", "I1", QStringLiteral("%1 1/1 1 0 1").arg(kSettingSyncSrc),
+       {"1/1", "0/0", "0/1", "1/0", "1/1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
@@ -110,11 +156,10 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
     EXPECT_EQ(o.cellShows, c.shown);
     EXPECT_EQ(o.syncs, QStringList({c.sync}));
     // The reload: the panel's record of the target, then the tree's read of
-    // each of the two instruments; nothing reads the group after it.
-    ASSERT_EQ(o.reads.size(), 3) << o.reads.join(u'\n').toStdString();
-    EXPECT_TRUE(o.reads[0].startsWith(QStringLiteral("1 "))) << o.reads[0].toStdString();
-    EXPECT_TRUE(o.reads[1].startsWith(QStringLiteral("0 "))) << o.reads[1].toStdString();
-    EXPECT_TRUE(o.reads[2].startsWith(QStringLiteral("1 "))) << o.reads[2].toStdString();
+    // each column; nothing reads the group after it.
+    QStringList reads;
+    for (const QString& line : o.reads) reads << ReadOf(line);
+    EXPECT_EQ(reads, c.reads) << o.reads.join(u'\n').toStdString();
   }
 }
 

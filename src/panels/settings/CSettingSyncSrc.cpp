@@ -330,7 +330,6 @@ void CSettingSyncSrc::OnSelChangeSource() {
     return;
   ReloadUpdateRate(panel::updaterate::SyncSrc, 1);
   FillControls(FieldBit(syncsrc::SyncSource));
-  UpdateTreeValues(true);
   UpdateData(false);
 }
 

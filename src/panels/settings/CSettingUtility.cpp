@@ -275,7 +275,6 @@ void CSettingUtility::OnSelChangeMath() {
                                     [&] { return SetData(&record_, target, 3, false, true); }))
     return;
   FillComboBoxes(FieldBit(panel::utility::Math));
-  RefreshTreeValues(true);
   UpdateData(false);
 }
 
