@@ -163,6 +163,44 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   }
 }
 
+TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
+  struct Case {
+    const char* name;
+    int answer;
+    std::function<bool(int)> goesOn;
+    QStringList syncs;
+  };
+  const Case cases[] = {
+      {"sent", 0, nullptr, {"7 2/1 3 0 1"}},
+      {"refused by the instrument", 863, nullptr, {}},
+      {"nothing to send, where only a send goes on", -1, nullptr, {}},
+      {"nothing to send, where that goes on", -1, panelkit::SetResultGoesOn, {"7 2/1 3 0 0"}},
+      {"refused, where nothing to send goes on", 863, panelkit::SetResultGoesOn, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList syncs;
+    panelkit::SetPanelHostCalls(
+        {nullptr,
+         [&](CSettingBase*, int key, int eq, int el, int field, int arg, bool updateTree, int, const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2/%3 %4 %5 %6").arg(key).arg(eq).arg(el).arg(field).arg(arg).arg(updateTree);
+         },
+         nullptr, nullptr});
+    int writes = 0;
+    const bool wentOn = panelkit::ApplyControlChange(
+        nullptr, 7, {2, 1, 3, 0, true},
+        [&] {
+          ++writes;
+          return c.answer;
+        },
+        c.goesOn);
+    panelkit::SetPanelHostCalls({});
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(wentOn, !c.syncs.isEmpty());
+    EXPECT_EQ(syncs, c.syncs);
+  }
+}
+
 }  // namespace
 
 }  // namespace edit_reload_test
