@@ -41,16 +41,30 @@ struct RangeAbilities {
   // from the load's for an edition that takes the plain list).
   Answer<bool> moduleListsInLoad;
   Answer<bool> moduleListsInCopy;
-  // The ranges sit in the common column, one for every element: the
-  // value column is the first, a copy takes the first element's, the
-  // voltage ratio has four digits, the external sensor group is not shown.
-  Answer<bool> commonColumnRanges;
+  // The ranges sit in the common column, one for every element: the tree's
+  // range cells are the common column's, the element columns name the rows.
+  Answer<bool> rangesInCommonColumn;
+  // A range configuration written to every element goes to the first one
+  // alone (the elements share it).
+  Answer<bool> configurationToFirstElementOnly;
+  // The range panel's sensor ratio is shown with four digits.
+  Answer<bool> fourDigitSensorRatio;
+  // The configuration has rows for the 5 A input's ranges.
+  Answer<bool> fiveAmpRangeRows;
   // The common column holds settings of its own (not only a label).
   Answer<bool> commonColumnSettings;
-  // Elements may hold a current sensor module (a probe preset, no range
-  // of their own on a sensor input, the preset list shown read-only, the
-  // first instrument's preset not copied to another).
-  Answer<bool> sensorModules;
+  // Elements may hold a current sensor module (told by the element's sensor
+  // index): such an element has a probe preset, and with the external
+  // sensor input on no sensor ranges of its own.
+  Answer<bool> currentSensorModules;
+  // An element on a current-sensor input has a sensor preset where the
+  // instrument holds no current sensor module.
+  Answer<bool> sensorInputPreset;
+  // The range panel's preset list is shown, read-only (else hidden).
+  Answer<bool> presetListReadOnly;
+  // An all-instruments write copies the first instrument's preset to the
+  // others.
+  Answer<bool> presetCopiedToOtherInstruments;
   // The crest factor, the range linkage and the expand mode are set in the
   // common column and in the configuration dialog.
   Answer<bool> crestAndLinkage;

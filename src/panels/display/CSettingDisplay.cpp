@@ -339,9 +339,9 @@ void CSettingDisplay::OnModeSelChange(fw::UINT id) {
   if (chosen == item.current) return;
   item.current = chosen;
   const int equipment = TargetEquipment();
-  if (SetData(Own(), equipment, field, false, true) != 0) return;
-  LoadData(Own(), equipment, field, 12, 1, false);
-  panelkit::SyncSettingDialog(this, kSettingDisplay, equipment, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingDisplay, equipment, field,
+                                    [&] { return SetData(Own(), equipment, field, false, true); }))
+    return;
   UpdateDisplayArea();
   SyncSelections();
   // One area's mode decides the other's choices: only the other combo is

@@ -392,9 +392,9 @@ void CSettingDisplay400::ApplyControl(int field) {
   // The dependent list follows the new function before anything is sent.
   if (IsFunctionField(field)) UpdateControlStates();
   const int target = TargetEquipment();
-  if (SetData(&record_, target, field, false, true) != 0) return;
-  LoadData(&record_, target, field, Display400MaskOf(field), true);
-  panelkit::SyncSettingDialog(this, kDisplay400Key, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kDisplay400Key, target, field,
+                                    [&] { return SetData(&record_, target, field, false, true); }))
+    return;
   LoadControlValues();
   // The modes have their own function lists.
   if (field == display400::DisplayMode) FillCombos();

@@ -592,7 +592,10 @@ void CSettingFilter::ApplyListChoice(int field) {
   const panelkit::Target t = panelkit::CurrentTarget();
   const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
   if (r > 0) return;
-  LoadData(&Param, t.equipment, t.element, field, field == filter::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
+  // A write that went on reloaded the panel; after one refused the panel
+  // reloads here.
+  if (!panelkit::SetResultGoesOn(r))
+    LoadData(&Param, t.equipment, t.element, field, field == filter::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
   panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   if (field == filter::LineFilter)
     ReloadMeasure(1);
@@ -633,7 +636,7 @@ void CSettingFilter::CommitTypedText(int field) {
     const panelkit::Target t = panelkit::CurrentTarget();
     const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
     if (r > 0) return;
-    LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
+    if (!panelkit::SetResultGoesOn(r)) LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
     panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
@@ -657,7 +660,7 @@ void CSettingFilter::OnDetailSetting() {
   if (result == fw::IDOK) {
     const int r = SetData(&Param, t.equipment, t.element, 0, false, true, true);
     if (r > 0) return;
-    LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
+    if (!panelkit::SetResultGoesOn(r)) LoadData(&Param, t.equipment, t.element, 0, kMaskDetail, true);
     panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, 0, 0, DetailApplied || r == 0});
   } else {
     const bool switchesKept = FirstValue(Param.LFAdvancedSet) == FirstValue(backup.LFAdvancedSet) &&

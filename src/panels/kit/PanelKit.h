@@ -77,6 +77,22 @@ void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args
 inline void SyncSettingDialog(CSettingBase* panel, int settingKey, int equipment, int field, bool updateTree) {
   SyncSettingDialog(panel, settingKey, SyncArgs{equipment, 0, field, 0, updateTree});
 }
+// The road of a change made in one of a panel's controls, the same in
+// every panel: `write` is the panel's SetData for the change, which writes
+// it to the targets and then reloads the panel once (its record, its
+// controls and its tree cells). When the write went through (`goesOn` of
+// its answer; without one, an answer of 0) the copy on the other page
+// reloads through SyncSettingDialog (the tree scrolls to the group only
+// when something was sent). Nothing reads the group again after the
+// write's own reload. True when the change went through; the controls
+// then show what the instrument holds, else the operator's choice.
+bool ApplyControlChange(CSettingBase* panel, int settingKey, SyncArgs sync, const std::function<int()>& write,
+                        const std::function<bool(int)>& goesOn = nullptr);
+// The form of a panel whose record is per instrument.
+inline bool ApplyControlChange(CSettingBase* panel, int settingKey, int equipment, int field,
+                               const std::function<int()>& write) {
+  return ApplyControlChange(panel, settingKey, SyncArgs{equipment, 0, field, 0, true}, write);
+}
 int PlaceOf(const CSettingBase* panel);
 CSettingBase* PanelOf(int settingKey, int place);
 

@@ -57,6 +57,15 @@ void SyncSettingDialog(CSettingBase* panel, int settingKey, const SyncArgs& args
   }
 }
 
+bool ApplyControlChange(CSettingBase* panel, int settingKey, SyncArgs sync, const std::function<int()>& write,
+                        const std::function<bool(int)>& goesOn) {
+  const int answer = write();
+  if (goesOn ? !goesOn(answer) : answer != 0) return false;
+  sync.updateTree = sync.updateTree && answer == 0;
+  SyncSettingDialog(panel, settingKey, sync);
+  return true;
+}
+
 int PlaceOf(const CSettingBase* panel) {
   const PanelHostCalls calls = HostCalls();
   if (calls.placeOf) return calls.placeOf(panel);

@@ -464,9 +464,9 @@ void CSettingAux::OnListEditEnd(int row, int column) {
     item.SetRealValue(typed);
     const int target = panelkit::CurrentTarget().equipment;
     // A failed write leaves the typed text in the cell.
-    if (SetData(&record_, target, column, kFirstPointField + row, false, true) != 0) return;
-    LoadData(&record_, target, kFirstPointField + row, true, true);
-    panelkit::SyncSettingDialog(this, kSettingAux, target, kFirstPointField + row, true);
+    if (!panelkit::ApplyControlChange(this, kSettingAux, target, kFirstPointField + row,
+                                      [&] { return SetData(&record_, target, column, kFirstPointField + row, false, true); }))
+      return;
   }
   updateListCell(row, column);
   if (answer == panelkit::kCheckRefused) reopenCellEdit(row, column);
@@ -494,9 +494,15 @@ void CSettingAux::OnSelChangeCombo() {
   if (chosen == item.current) return;
   item.current = chosen;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 0, field, false, true) != 0) return;
-  LoadData(&record_, target, field, true, true);
-  panelkit::SyncSettingDialog(this, kSettingAux, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingAux, target, field, [&] {
+        const int answer = SetData(&record_, target, 0, field, false, true);
+        // Auto range switched on moves the channel's range by itself: the
+        // range is read again once the write went through.
+        if (answer == 0 && (field == ax::AutoRange1 || field == ax::AutoRange2))
+          LoadData(&record_, target, field, true, true);
+        return answer;
+      }))
+    return;
   if (field == ax::LineFilter) ReloadMeasurePanels(true);
   UpdateControlValues();
   FillChoiceControls(false);
@@ -535,9 +541,9 @@ void CSettingAux::OnKillFocusEdit(int field) {
     else
       TextOf(record_, field) = *member;
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, 0, field, false, true) != 0) return;
-    LoadData(&record_, target, field, true, true);
-    panelkit::SyncSettingDialog(this, kSettingAux, target, field, true);
+    if (!panelkit::ApplyControlChange(this, kSettingAux, target, field,
+                                      [&] { return SetData(&record_, target, 0, field, false, true); }))
+      return;
   } else if (answer == panelkit::kCheckRefused) {
     pending_.Set();
     *member = recordText();

@@ -708,9 +708,9 @@ void CSettingMotor::OnListCommit(int row, int column) {
   if (found >= 0 && found == item.current) return;
   if (found >= 0) item.current = found;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, column, 23 + j, false, true) != 0) return;
-  LoadData(&record_, target, 23 + j, panelkit::FieldMask64(23 + j), true);
-  SyncField(column, 23 + j);
+  if (!panelkit::ApplyControlChange(this, kSettingMotor, target, 23 + j,
+                                    [&] { return SetData(&record_, target, column, 23 + j, false, true); }))
+    return;
   RefreshListCell(row, column);
 }
 
@@ -733,9 +733,9 @@ void CSettingMotor::OnListEditEnd(int row, int column) {
       c->value = fw::atof(typed);
     }
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, column, 23 + j, false, true) != 0) return;
-    LoadData(&record_, target, 23 + j, TreeBits(t), true);
-    SyncField(column, 23 + j);
+    if (!panelkit::ApplyControlChange(this, kSettingMotor, target, 23 + j,
+                                      [&] { return SetData(&record_, target, column, 23 + j, false, true); }))
+      return;
   }
   RefreshListCell(row, column);
   if (j == 13) RefreshListCell(row + 1, column);
@@ -766,9 +766,15 @@ void CSettingMotor::OnSelChangeSetting() {
   RefreshListCell(0, 0);
   UpdateControlStates();
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 0, field, false, true) != 0) return;
-  LoadData(&record_, target, field, panelkit::FieldMask64(field), true);
-  SyncField(0, field);
+  if (!panelkit::ApplyControlChange(this, kSettingMotor, target, field, [&] {
+        const int answer = SetData(&record_, target, 0, field, false, true);
+        // Auto range switched on moves the input's range by itself: the
+        // range is read again once the write went through.
+        if (answer == 0 && (field == panel::motor::AutoRangeSpeed || field == panel::motor::AutoRangeTorque))
+          LoadData(&record_, target, field, panelkit::FieldMask64(field), true);
+        return answer;
+      }))
+    return;
   // The measure panels offer the sampling frequencies the line filter
   // allows.
   if (field == 13) panelkit::ReloadPlacedPanels(kSettingMeasure, 0, 1);
@@ -808,9 +814,9 @@ void CSettingMotor::OnKillFocusEdit(int field) {
   if (answer == panelkit::kCheckValid) {
     mf::SetFromText(record_, field, *member);
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, 0, field, false, true) != 0) return;
-    LoadData(&record_, target, field, panelkit::FieldMask64(field), true);
-    SyncField(0, field);
+    if (!panelkit::ApplyControlChange(this, kSettingMotor, target, field,
+                                      [&] { return SetData(&record_, target, 0, field, false, true); }))
+      return;
   } else if (answer == panelkit::kCheckRefused) {
     pending_.Set();
     *member = stored();
@@ -830,9 +836,9 @@ void CSettingMotor::OnClickEAngleState() {
   if (record_.EAngleState.Count() > 0) panelkit::SetOnOffValue(record_.EAngleState, EAngleCheck);
   UpdateControlStates();
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 0, 18, false, true) != 0) return;
-  LoadData(&record_, target, 18, panelkit::FieldMask64(18), true);
-  SyncField(0, 18);
+  if (!panelkit::ApplyControlChange(this, kSettingMotor, target, 18,
+                                    [&] { return SetData(&record_, target, 0, 18, false, true); }))
+    return;
   UpdateControlStates();
   UpdateData(false);
 }
@@ -845,8 +851,11 @@ void CSettingMotor::RunCorrectionAction(int field) {
   const int target = panelkit::CurrentTarget().equipment;
   // A failed clear leaves the correction as shown; the automatic entry's
   // correction is read again whatever the entry answered.
-  if (SetData(&record_, target, 0, field, false, false) != 0 && field == 20) return;
-  LoadData(&record_, target, 19, panelkit::FieldMask64(19), true);
+  // A write that went through reloaded the panel.
+  if (SetData(&record_, target, 0, field, false, false) != 0) {
+    if (field == 20) return;
+    LoadData(&record_, target, 19, panelkit::FieldMask64(19), true);
+  }
   SyncField(0, 19);
   LoadAngleControls();
   UpdateData(false);

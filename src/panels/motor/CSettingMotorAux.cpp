@@ -613,9 +613,10 @@ void CSettingMotorAux::OnSelChangeCombo() {
   const ComboRow& c = kMotorAuxCombos[i];
   MotorAuxParam& record = params_[static_cast<size_t>(c.unit - 1)];
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record, target, c.unit, c.field, 0, c.item, false, true, true) != 0) return;
-  LoadData(&record, target, c.unit, c.field, 0, 0, false, true);
-  panelkit::SyncSettingDialog(this, kSettingMotorAux, target, c.field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingMotorAux, target, c.field, [&] {
+        return SetData(&record, target, c.unit, c.field, 0, c.item, false, true, true);
+      }))
+    return;
   UpdateControls(std::uint64_t{1} << c.field);
   EnableControls();
   UpdateData(false);

@@ -24,6 +24,7 @@
 #include "panels/base/SettingKey.h"
 #include "panels/range/CRangeConfigurationEx.h"
 #include "panels/range/CSettingRangeShared.h"
+#include "panels/range/RangeItemRows.h"
 
 namespace rangepanel {
 namespace {
@@ -162,7 +163,7 @@ bool CSettingRange::OnInitDialog() {
   InitControls();
   record_.Mask = -1;
   const int target = panelkit::CurrentTarget().equipment;
-  if (panelkit::EquipmentAt(target) && rangepanel::RangesOf(rangepanel::KindOf(target)).commonColumnRanges) ratioDigits_ = 4;
+  if (panelkit::EquipmentAt(target) && rangepanel::RangesOf(rangepanel::KindOf(target)).fourDigitSensorRatio) ratioDigits_ = 4;
   LoadData(record_, target, CurrentElementIndex + 1, 0, 0, false);
   UpdateSensorControls();
   FillCombos();
@@ -277,9 +278,9 @@ void CSettingRange::UpdateSensorControls() {
   if (!model) return;
   const int kind = rangepanel::KindOf(target);
   ratioEdit_.EnableWindow(model->IsOptionEX() && record_.Terminal != 0);
-  const bool sensorModules = rangepanel::RangesOf(kind).sensorModules;
-  presetCombo_.ShowWindow(sensorModules ? fw::SW_SHOW : fw::SW_HIDE);
-  presetCombo_.EnableWindow(!sensorModules);
+  const bool readOnlyPresets = rangepanel::RangesOf(kind).presetListReadOnly;
+  presetCombo_.ShowWindow(readOnlyPresets ? fw::SW_SHOW : fw::SW_HIDE);
+  presetCombo_.EnableWindow(!readOnlyPresets);
 }
 
 void CSettingRange::FillCombos() {
@@ -291,8 +292,8 @@ void CSettingRange::FillCombos() {
     combo.SetRedraw(true);
   };
   const int kind = rangepanel::KindOf(panelkit::CurrentTarget().equipment);
-  fill(voltageModeCombo_, ModeNames(kind));
-  fill(currentModeCombo_, ModeNames(kind));
+  fill(voltageModeCombo_, rangerows::ModeNames(kind));
+  fill(currentModeCombo_, rangerows::ModeNames(kind));
   const RangeInstrumentView eq = ReadInstrument(panelkit::CurrentTarget().equipment);
   const ParamItem& presets = eq.hasSensorElement && IsCurrentSensorElement(eq, CurrentElementIndex)
                                  ? record_.ProbePreset

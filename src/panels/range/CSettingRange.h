@@ -31,7 +31,7 @@ class CSettingRange : public CSettingBase {
  public:
   static constexpr int kTemplateId = 401;
   static constexpr int kTitleKey = 256;
-  static constexpr int kSensorModuleCode = 531903;
+  static constexpr int kSensorModuleCode = rangepanel::kSensorModuleCode;
   // The colour of the voltage and current bands and of the controls on them.
   static constexpr fw::COLORREF kBandColor = fw::RGB(154, 192, 234);
 
@@ -226,8 +226,6 @@ class CSettingRange : public CSettingBase {
   int CopyCurrentRange(int srcEq, int srcEl, int dstEq, int dstEl, bool& refused);
   int CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl);
   fw::HWND AutoRangeWindow();
-  static QString ModeText(int kind, int index);
-  static QStringList ModeNames(int kind);
 
   RangeParam record_;
   RangeElementView lists_;  // the element last read: rows and masks

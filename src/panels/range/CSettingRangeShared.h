@@ -44,7 +44,7 @@ inline bool ElementListInLoad(int kind) { return RangesOf(kind).moduleListsInLoa
 inline bool ElementListInCopy(int kind) { return RangesOf(kind).moduleListsInCopy; }
 // The value column of a model: the common column where the ranges sit there.
 inline bool IsValueColumn(int kind, int element) {
-  return RangesOf(kind).commonColumnRanges ? element == 0 : element >= 1;
+  return RangesOf(kind).rangesInCommonColumn ? element == 0 : element >= 1;
 }
 
 inline int KindOf(int index) {
@@ -168,6 +168,29 @@ inline QStringList SensorLabels(const RangeInstrumentView& eq, int cf) {
     labels << label;
   }
   return labels;
+}
+
+// Whether an element (0-based) holds a current sensor module, on a model
+// whose elements may.
+inline bool HoldsSensorModule(int kind, CEquipment* model, int elementIndex) {
+  return RangesOf(kind).currentSensorModules && elementIndex >= 0 && model &&
+         model->GetSensorIndex(elementIndex) == kSensorModuleCode;
+}
+inline bool HoldsSensorModule(const RangeInstrumentView& eq, int elementIndex) {
+  return HoldsSensorModule(eq.kind, eq.model, elementIndex);
+}
+
+// The sensor ratio of an element as the operator sees it and as it is
+// stored: a current-sensor input shows it a thousandfold.
+inline bool OnCurrentSensorInput(int equipment, int element) {
+  CEquipment* model = panelkit::EquipmentAt(equipment);
+  return model && model->GetModuleType(element - 1) == 2;
+}
+inline double RatioShown(int equipment, int element, double value) {
+  return OnCurrentSensorInput(equipment, element) ? value * 1000.0 : value;
+}
+inline double RatioStored(int equipment, int element, double value) {
+  return OnCurrentSensorInput(equipment, element) ? value / 1000.0 : value;
 }
 
 inline int CountNames(const QList<QStringList>& table, int cf) { return cf < table.size() ? table[cf].size() : 0; }

@@ -16,6 +16,7 @@
 #include "panels/base/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
+#include "panels/range/RangeItemRows.h"
 
 // The range panel's parameter tree: reading an element, the texts of the
 // cells, loading the rows and the tree's edit calls.
@@ -110,158 +111,25 @@ RangeInstrumentView CSettingRange::ReadInstrument(int index) {
 }
 
 bool CSettingRange::IsCurrentSensorElement(const RangeInstrumentView& eq, int elementIndex) {
-  return rangepanel::RangesOf(eq.kind).sensorModules && elementIndex >= 0 && eq.model &&
-         eq.model->GetSensorIndex(elementIndex) == kSensorModuleCode;
+  return rangepanel::HoldsSensorModule(eq, elementIndex);
 }
 
 // ---------------------------------------------------------------------------
 // Cell texts
 // ---------------------------------------------------------------------------
 
-QStringList CSettingRange::ModeNames(int kind) {
-  switch (rangepanel::RangesOf(kind).modes) {
-    case RangeModes::RmsMeanDcRmean:
-      return {QStringLiteral("RMS"), QStringLiteral("MEAN"), QStringLiteral("DC"), QStringLiteral("RMEAN")};
-    case RangeModes::RmsVmeanDc: return {QStringLiteral("RMS"), QStringLiteral("VMEAN"), QStringLiteral("DC")};
-    case RangeModes::None: break;
-  }
-  return {};
-}
-
-QString CSettingRange::ModeText(int kind, int index) { return rangepanel::NameAt(ModeNames(kind), index); }
-
 bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
                              QString& text, bool& isLabel) {
   text.clear();
   isLabel = false;
-  const RangeParam& r = view.record;
-  const bool value = rangepanel::IsValueColumn(eq.kind, element);
-  const int cf = eq.crestIndex;
-  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
-  const int moduleType = element >= 1 && eq.model ? eq.model->GetModuleType(element - 1) : -1;
-  switch (item) {
-    case panel::range::CurrentAuto:
-      if (value) text = rangepanel::OnOff(r.CurrentAuto);
-      return true;
-    case panel::range::Terminal:
-      if (value) text = rangepanel::OnOff(r.Terminal);
-      return true;
-    case panel::range::VoltageAuto:
-      if (value) text = rangepanel::OnOff(r.VoltageAuto);
-      return true;
-    case panel::range::CurrentRange: {
-      if (!value) return true;
-      auto it = r.CurrentRows.find(element);
-      if (it != r.CurrentRows.end()) text = rangepanel::LabelOf(it->second, r.CurrentRange);
-      return true;
-    }
-    case panel::range::VoltageRange:
-      if (value) text = rangepanel::LabelOf(r.VoltageRows, r.VoltageRange);
-      return true;
-    case panel::range::CurrentMode:
-    case panel::range::VoltageMode:
-      if (!rangepanel::HasModes(eq.kind)) return false;
-      if (value) text = ModeText(eq.kind, item == panel::range::CurrentMode ? r.CurrentMode : r.VoltageMode);
-      return true;
-    case panel::range::CurrentSensorRatio:
-    case panel::range::Preset: {
-      if (element == 0) return true;
-      if (item == panel::range::CurrentSensorRatio) {
-        // A model without a sensor ratio leaves the record's item empty.
-        if (r.CurrentSensorRatio.kind == 0) {
-          text = rangepanel::kNone;
-          return true;
-        }
-        double ratio = r.CurrentSensorRatio.GetRealValue();
-        if (moduleType == 2) ratio *= 1000.0;
-        text = FormatSignificant(10, ratio);
-        return true;
-      }
-      if (eq.hasSensorElement) {
-        text = IsCurrentSensorElement(eq, element - 1) ? rangepanel::CurrentChoice(r.ProbePreset)
-                                                       : rangepanel::CurrentChoice(r.SensorPreset);
-      } else if (rangepanel::RangesOf(eq.kind).sensorModules && moduleType == 2) {
-        text = rangepanel::kNone;
-      } else {
-        text = rangepanel::CurrentChoice(r.SensorPreset);
-      }
-      return true;
-    }
-    case panel::range::CrestFactor:
-      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = rangepanel::CrestText(r);
-      return true;
-    case panel::range::RangeLinkage:
-      if (rangepanel::RangesOf(eq.kind).crestAndLinkage && element == 0) text = r.RangeLinkage.CurrentText();
-      return true;
-    default: break;
-  }
-  if (item == 1 || item == 5 || (item >= 8 && item <= 10) || item == 17 || item == 18 || item == 32 || item == 33 ||
-      item == 47 || item == 59 || item == 70 || item <= 0 || item >= 80)
-    return false;
-  const rangepanel::Block block = rangetree::BlockOf(item);
-  const bool jump = rangetree::IsJumpRow(item);
-  if (!value) {
-    if (jump) return true;
-    isLabel = true;
-    switch (block) {
-      case rangepanel::Block::Voltage:
-        text = rangepanel::NameAt(cf < eq.voltageNames.size() ? eq.voltageNames[cf] : QStringList(), 30 - item);
-        break;
-      case rangepanel::Block::HighCurrent:
-        text = eq.currentNames.size() > 0 && cf < eq.currentNames[0].size()
-                   ? rangepanel::NameAt(eq.currentNames[0][cf], 45 - item)
-                   : QString();
-        break;
-      case rangepanel::Block::FiveAmp:
-        text = eq.currentNames.size() > 1 && cf < eq.currentNames[1].size()
-                   ? rangepanel::NameAt(eq.currentNames[1][cf], 57 - item)
-                   : QString();
-        break;
-      case rangepanel::Block::Sensor: text = rangepanel::NameAt(rangepanel::SensorLabels(eq, cf), item - 62); break;
-      case rangepanel::Block::External:
-        text = rangepanel::NameAt(cf < eq.externalNames.size() ? eq.externalNames[cf] : QStringList(), 78 - item);
-        break;
-      case rangepanel::Block::None: break;
-    }
+  const rangerows::Column column = rangerows::ColumnOf(eq, view, element);
+  if (const rangerows::ItemRow* row = rangerows::FindItem(item)) {
+    if (row->offered && !row->offered(eq.kind)) return false;
+    text = row->text(column);
     return true;
   }
-  auto mark = [](int mask, int bit) {
-    return QString(rangepanel::Bit(mask, bit) ? rangepanel::kTicked : rangepanel::kUnticked);
-  };
-  switch (block) {
-    case rangepanel::Block::Voltage:
-      text = jump ? rangepanel::JumpText(view.voltageRows, r.VoltageJump) : mark(view.voltageMask, 30 - item);
-      return true;
-    case rangepanel::Block::HighCurrent:
-    case rangepanel::Block::FiveAmp: {
-      const int word = block == rangepanel::Block::HighCurrent ? 50 : 5;
-      if (typeWord != word) {
-        text = rangepanel::kNone;
-      } else if (jump) {
-        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
-      } else {
-        text = mark(view.directMask, block == rangepanel::Block::HighCurrent ? 45 - item : 57 - item);
-      }
-      return true;
-    }
-    case rangepanel::Block::Sensor: {
-      const int type = eq.model ? eq.model->ConvertModuleType(typeWord) : -1;
-      if (type != 2) {
-        text = rangepanel::kNone;
-      } else if (jump) {
-        text = rangepanel::JumpText(view.directRows, r.CurrentJump);
-      } else {
-        const int index = rangetree::ListIndexOf(item, static_cast<int>(view.directRows.size()));
-        text = index < 0 ? rangepanel::kNone : mark(view.directMask, index);
-      }
-      return true;
-    }
-    case rangepanel::Block::External:
-      text = jump ? rangepanel::JumpText(view.externalRows, r.ExSensorJump) : mark(view.externalMask, 78 - item);
-      return true;
-    case rangepanel::Block::None: break;
-  }
-  return false;
+  const rangerows::BlockRow* block = rangerows::FindBlock(item);
+  return block && rangerows::BlockText(*block, column, item, text, isLabel);
 }
 
 ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element,
@@ -274,7 +142,7 @@ ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeEle
       (item == panel::range::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) || item == panel::range::Preset ||
       (item == panel::range::RangeLinkage && eq.elementCount < 2))
     style = grey;
-  if (item >= 60 && item <= 69 && rangepanel::RangesOf(eq.kind).sensorModules && element >= 1 && eq.model &&
+  if (item >= 60 && item <= 69 && rangepanel::RangesOf(eq.kind).currentSensorModules && element >= 1 && eq.model &&
       eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
     style = grey;
   return style;
@@ -431,7 +299,7 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block == rangepanel::Block::External && !(t > 78 - nE)) exists = false;
     }
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
-    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || rangepanel::RangesOf(kind).commonColumnRanges)) exists = false;
+    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || !rangepanel::RangesOf(kind).fiveAmpRangeRows)) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
     s_rowExists[t] = exists;
   }
@@ -449,7 +317,7 @@ void CSettingRange::LoadTreeItems(int mode) {
       if (block != rangepanel::Block::None && !rangetree::IsJumpRow(t)) {
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, rangepanel::RangesOf(kind).commonColumnRanges ? 1 : 0, label, isLabel);
+        CellText(eq, none, t, rangepanel::RangesOf(kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
       } else if (t == 33) {
         label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
       } else {
@@ -573,7 +441,7 @@ void CSettingRange::UpdateCaptions() {
     const int t = row.itemId;
     if (t == 0) continue;
     if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
-    if (rangepanel::RangesOf(kind).commonColumnRanges && (t == 47 || t == 58)) continue;
+    if (!rangepanel::RangesOf(kind).fiveAmpRangeRows && (t == 47 || t == 58)) continue;
     const QString text = GetLangText(3, t == 33 ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
@@ -685,7 +553,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     }
     case panel::range::VoltageRange: return list(labels(view.voltageRows, view.voltageMask, false));
     case panel::range::CurrentMode:
-    case panel::range::VoltageMode: return list(ModeNames(kind));
+    case panel::range::VoltageMode: return list(rangerows::ModeNames(kind));
     case panel::range::CurrentSensorRatio: {
       const ParamItem& ratio = r.CurrentSensorRatio;
       if (element == 0 || !optionEX || r.Terminal != 1 || !panelkit::HasRealLimits(ratio)) return 0;
@@ -714,36 +582,25 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
       mode->kind = r.RangeLinkage.kind;
       for (int i = 0; i < r.RangeLinkage.Count(); ++i) mode->choices << r.RangeLinkage.GetChoiceText(i);
       return mode->kind;
-    case 31: return list(labels(view.voltageRows, -2, true));
-    case 46:
-    case 58:
-    case 69: return list(labels(view.directRows, -2, true));
-    case 79: return list(labels(view.externalRows, -2, true));
     default: break;
   }
-  const rangepanel::Block block = rangetree::BlockOf(itemId);
-  if (block == rangepanel::Block::None || rangetree::IsJumpRow(itemId) || !rangepanel::IsValueColumn(kind, element))
+  const rangerows::BlockRow* block = rangerows::FindBlock(itemId);
+  if (!block) return 0;
+  const std::vector<RangeEntry>& rows = view.*block->rows;
+  if (block->IsJump(itemId)) return list(labels(rows, -2, true));
+  if (!rangepanel::IsValueColumn(kind, element)) return 0;
+  const int moduleCode = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
+  if (block->fitsInput && !block->fitsInput(model, moduleCode)) return 0;
+  // A current sensor module on the external input has no sensor ranges.
+  if (block->block == rangepanel::Block::Sensor && rangepanel::HoldsSensorModule(kind, model, element - 1) &&
+      r.Terminal == 1)
     return 0;
-  const int typeWord = element >= 0 && element < 16 ? r.ModuleCode[static_cast<std::size_t>(element)] : 0;
-  if (block == rangepanel::Block::HighCurrent && typeWord != 50) return 0;
-  if (block == rangepanel::Block::FiveAmp && typeWord != 5) return 0;
-  if (block == rangepanel::Block::Sensor) {
-    const RangeInstrumentView eq = ReadInstrument(equipment);
-    if (model->ConvertModuleType(typeWord) != 2) return 0;
-    if (IsCurrentSensorElement(eq, element - 1) && r.Terminal == 1) return 0;
-  }
   if (rangepanel::RangesOf(kind).guardedCurrentRange && itemId == 38) {
     ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
     return 0;
   }
-  const int directCount = static_cast<int>(view.directRows.size());
-  const int index = rangetree::ListIndexOf(itemId, directCount);
-  const std::vector<RangeEntry>& rows = block == rangepanel::Block::Voltage    ? view.voltageRows
-                                        : block == rangepanel::Block::External ? view.externalRows
-                                                                               : view.directRows;
-  const int mask = block == rangepanel::Block::Voltage    ? view.voltageMask
-                   : block == rangepanel::Block::External ? view.externalMask
-                                                          : view.directMask;
+  const int index = rangetree::ListIndexOf(itemId, static_cast<int>(view.directRows.size()));
+  const int mask = view.*block->mask;
   if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
   // The click must leave at least one range of the list enabled.
   bool other = false;

@@ -16,6 +16,7 @@
 #include "panels/base/SettingKey.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/range/CSettingRangeShared.h"
+#include "panels/range/RangeItemRows.h"
 
 // The range panel's writes: the copy steps from one element to another,
 // the set of a change over the targets and the tree's typed texts.
@@ -201,7 +202,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       if (dstEq == srcEq && el == srcIndex + 1) {
         result = rangepanel::SetRanges(*dst, &record, el);
       } else {
-        const bool firstOnly = rangepanel::RangesOf(dstKind).commonColumnRanges && el != first;
+        const bool firstOnly = rangepanel::RangesOf(dstKind).configurationToFirstElementOnly && el != first;
         for (int f : {panel::range::VoltageJump, panel::range::CurrentJump, panel::range::ExSensorJump}) {
           if (!(record.Mask & FieldBit(f))) continue;
           if (!firstOnly) {
@@ -223,7 +224,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
         }
         if (!panelkit::SetResultGoesOn(result)) return result;
         if (record.Mask & FieldBit(panel::range::Preset)) {
-          if (rangepanel::RangesOf(rangepanel::KindOf(srcEq)).sensorModules && srcEq == 0 && dstEq != srcEq) {
+          if (!rangepanel::RangesOf(rangepanel::KindOf(srcEq)).presetCopiedToOtherInstruments && srcEq == 0 && dstEq != srcEq) {
             record.Mask &= ~FieldBit(panel::range::Preset);
           } else {
             const bool srcSensor = src->GetModuleType(srcIndex) == 2;
@@ -259,12 +260,10 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
 }
 
 double CSettingRange::RatioToDisplay(int equipment, int element, double value) const {
-  CEquipment* model = panelkit::EquipmentAt(equipment);
-  return model && model->GetModuleType(element - 1) == 2 ? value * 1000.0 : value;
+  return rangepanel::RatioShown(equipment, element, value);
 }
 double CSettingRange::RatioToStored(int equipment, int element, double value) const {
-  CEquipment* model = panelkit::EquipmentAt(equipment);
-  return model && model->GetModuleType(element - 1) == 2 ? value / 1000.0 : value;
+  return rangepanel::RatioStored(equipment, element, value);
 }
 double CSettingRange::TargetRatioToDisplay(double value) const {
   return RatioToDisplay(panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, value);
@@ -290,132 +289,15 @@ int CSettingRange::CheckSensorRatioInput(int itemId, const QString& text, const 
 
 int CSettingRange::SetItemFromText(RangeParam& record, int equipment, int element, int& field,
                                    rangepanel::RefreshSet& marks, const QString& text, bool& cancel) {
-  cancel = false;
-  const int kind = rangepanel::KindOf(equipment);
-  auto mark = [&marks](std::initializer_list<int> items) {
-    for (int i : items) marks.set(static_cast<std::size_t>(i));
-  };
-  const int item = field;
-  const rangepanel::Block block = rangetree::BlockOf(item);
-  RangeElementView& v = lists_;
-  switch (item) {
-    case panel::range::CurrentAuto:
-      record.CurrentAuto = text == QLatin1String("ON");
-      mark({2, 4});
-      return 0;
-    case panel::range::Terminal:
-      record.Terminal = text == QLatin1String("ON");
-      mark({3, 4, 13});
-      for (int t = 60; t <= 69; ++t) mark({t});
-      return 0;
-    case panel::range::VoltageAuto:
-      record.VoltageAuto = text == QLatin1String("ON");
-      mark({6, 7});
-      return 0;
-    case panel::range::CurrentRange: {
-      const int row = rangepanel::RowByLabel(record.CurrentRows[element], text);
-      if (row != -1) record.CurrentRange = row;
-      mark({4, 2});
-      return 0;
-    }
-    case panel::range::VoltageRange: {
-      const int row = rangepanel::RowByLabel(record.VoltageRows, text);
-      if (row != -1) record.VoltageRange = row;
-      mark({7, 6});
-      return 0;
-    }
-    case panel::range::CurrentMode:
-    case panel::range::VoltageMode: {
-      const int index = static_cast<int>(ModeNames(kind).indexOf(text));
-      if (index >= 0) (item == panel::range::CurrentMode ? record.CurrentMode : record.VoltageMode) = index;
-      mark({11, 12});
-      return 0;
-    }
-    case panel::range::CurrentSensorRatio: {
-      // The typed ratio is checked against that cell's own element: its
-      // limits and, for a current-sensor module, the thousandfold display.
-      const QString typed = FormatSignificant(10, panelkit::TreeTextNumber(text));
-      double lower = 0, upper = 0;
-      const ParamItem& ratio = record.CurrentSensorRatio;
-      int answer = panelkit::kCheckValid;
-      if (panelkit::HasRealLimits(ratio)) {
-        ratio.GetRealLimits(nullptr, &lower, &upper);
-        answer = panelkit::CheckLimits(
-            text.isEmpty() ? QString() : typed, QString(), RatioToDisplay(equipment, element, lower),
-            RatioToDisplay(equipment, element, upper), [](double d) { return FormatSignificant(10, d); }, true);
-      }
-      if (answer == panelkit::kCheckValid) {
-        pending_.Clear();
-        record.CurrentSensorRatio.SetRealValue(RatioToStored(equipment, element, panelkit::TreeTextNumber(typed)));
-      } else {
-        pending_.Set();
-        GetParameterTreeView()->SetItemValue(
-            kSettingRange, 1, panel::range::CurrentSensorRatio, equipment, element,
-            FormatSignificant(10, RatioToDisplay(equipment, element, ratio.GetRealValue())));
-        cancel = true;
-      }
-      mark({13, 4, 14});
-      return 0;
-    }
-    case panel::range::Preset: {
-      const RangeInstrumentView eqv = ReadInstrument(equipment);
-      if (eqv.hasSensorElement && element >= 1 && IsCurrentSensorElement(eqv, element - 1))
-        record.ProbePreset.current = record.ProbePreset.FindText(text);
-    }
-      record.SensorPreset.current = record.SensorPreset.FindText(text);
-      mark({14, 13, 3, 4});
-      return 0;
-    case panel::range::CrestFactor:
-      rangepanel::SetCrest(record, text);
-      marks = rangetree::AllItems();
-      return 0;
-    case panel::range::RangeLinkage:
-      record.RangeLinkage.current = record.RangeLinkage.FindText(text);
-      marks = rangetree::AllItems();
-      return 0;
-    default: break;
+  rangerows::Typed typed{record, lists_, equipment, element, rangepanel::KindOf(equipment), pending_};
+  if (const rangerows::ItemRow* row = rangerows::FindItem(field)) {
+    row->read(typed, text);
+    if (row->showsEverything) marks = rangetree::AllItems();
+    for (int shown : row->shows) marks.set(static_cast<std::size_t>(shown));
+  } else if (const rangerows::BlockRow* block = rangerows::FindBlock(field)) {
+    rangerows::ReadBlock(*block, typed, field, text, marks);
+    field = block->field;
   }
-  if (block == rangepanel::Block::None) return 0;
-  const bool jump = rangetree::IsJumpRow(item);
-  const int directCount = static_cast<int>(v.directRows.size());
-  std::vector<RangeEntry>* rows = block == rangepanel::Block::Voltage    ? &v.voltageRows
-                                  : block == rangepanel::Block::External ? &v.externalRows
-                                                                         : &v.directRows;
-  int* mask = block == rangepanel::Block::Voltage    ? &v.voltageMask
-              : block == rangepanel::Block::External ? &v.externalMask
-                                                     : &v.directMask;
-  const int f = block == rangepanel::Block::Voltage ? 10 : block == rangepanel::Block::External ? 9 : 8;
-  int* jumpField = rangepanel::JumpOf(record, f);
-  const int jumpRow = block == rangepanel::Block::Voltage       ? 31
-                      : block == rangepanel::Block::External    ? 79
-                      : block == rangepanel::Block::HighCurrent ? 46
-                      : block == rangepanel::Block::FiveAmp     ? 58
-                                                                : 69;
-  if (jump) {
-    *jumpField = rangepanel::RowByLabel(*rows, text);
-    mark({item});
-    if (*jumpField != -1) {
-      const int pos = rangepanel::PositionOf(*rows, *jumpField);
-      if (pos >= 0 && !rangepanel::Bit(*mask, pos)) {
-        rangepanel::SetBit(*mask, pos, true);
-        if (const int r = rangetree::RowOfListIndex(block, pos, directCount)) mark({r});
-      }
-    }
-  } else {
-    const int index = rangetree::ListIndexOf(item, directCount);
-    if (index >= 0 && index < static_cast<int>(rows->size())) {
-      if (text == QString(rangepanel::kTicked)) rangepanel::SetBit(*mask, index, true);
-      if (text == QString(rangepanel::kUnticked)) rangepanel::SetBit(*mask, index, false);
-      if (*jumpField != -1 && rangepanel::PositionOf(*rows, *jumpField) == index && !rangepanel::Bit(*mask, index))
-        *jumpField = -1;
-    }
-    mark({item, jumpRow});
-    if (block != rangepanel::Block::Voltage)
-      mark({4});
-    else
-      mark({7});
-  }
-  *rangepanel::EnableOf(record, f) = rangepanel::TokensOf(*rows, *mask);
-  field = f;
+  cancel = typed.refused;
   return 0;
 }

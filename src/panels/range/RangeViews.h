@@ -44,6 +44,9 @@ struct RangeInstrumentView {
 
 namespace rangepanel {
 
+// The sensor index of an element that holds a current sensor module.
+inline constexpr int kSensorModuleCode = 531903;
+
 // The element whose current settings the range panel's controls and its
 // configuration dialog show (0-based): shared by both copies of the panel,
 // user-interface thread only (CSettingRange::CurrentElementIndex).

@@ -218,19 +218,17 @@ void CSettingAveraging::UpdateCaptions() {
   panelkit::ApplyRowCaptions(Rows(), GetLangText(3, kTitleKey), record_);
 }
 
-bool CSettingAveraging::ApplyChange(int field, int treeMask) {
+bool CSettingAveraging::ApplyChange(int field) {
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, field, false, true) != 0) return false;
-  LoadData(&record_, target, field, treeMask, true);
-  panelkit::SyncSettingDialog(this, kSettingAverag, target, field, true);
-  return true;
+  return panelkit::ApplyControlChange(this, kSettingAverag, target, field,
+                                     [&] { return SetData(&record_, target, field, false, true); });
 }
 
 void CSettingAveraging::OnClickedOnOff() {
   UpdateData(true);
   if (panelkit::OnOffValue(record_.AveragingState) == OnOffIndex) return;
   panelkit::SetOnOffValue(record_.AveragingState, OnOffIndex);
-  if (!ApplyChange(panel::averaging::State, kMaskOnOff)) return;
+  if (!ApplyChange(panel::averaging::State)) return;
   UpdateData(false);
 }
 
@@ -238,7 +236,7 @@ void CSettingAveraging::OnSelChangeType() {
   UpdateData(true);
   if (record_.AveragingType.current == TypeIndex) return;
   record_.AveragingType.current = TypeIndex;
-  if (!ApplyChange(panel::averaging::Type, kMaskType)) return;
+  if (!ApplyChange(panel::averaging::Type)) return;
   UpdateControlValues();
   FillChoiceControls();  // the count's list and label follow the type
   UpdateData(false);
@@ -248,7 +246,7 @@ void CSettingAveraging::OnSelChangeCount() {
   UpdateData(true);
   if (record_.AveragingCount.current == CountIndex) return;
   record_.AveragingCount.current = CountIndex;
-  if (!ApplyChange(panel::averaging::Count, kMaskCount)) return;
+  if (!ApplyChange(panel::averaging::Count)) return;
   UpdateData(false);
 }
 

@@ -75,9 +75,10 @@ class CSettingAveraging : public CSettingBase {
   void OnClickedOnOff();
   void OnSelChangeType();
   void OnSelChangeCount();
-  // The rest of a handler once the record holds the choice: write, reload,
-  // the other page's copy; false when the write failed.
-  bool ApplyChange(int field, int treeMask);
+  // The rest of a handler once the record holds the choice: the write
+  // (with its reload) and the other page's copy; false when the write
+  // failed.
+  bool ApplyChange(int field);
   // The language id of the count's label: 105 for the exponential type, 106
   // for the linear one.
   static int CountLabelId(const AveragingParam& record);

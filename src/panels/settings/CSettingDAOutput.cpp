@@ -634,12 +634,10 @@ void CSettingDAOutput::reopenCellEdit(int row, int column) {
   list_.EditCell(row, column);
 }
 
-bool CSettingDAOutput::applyListChange(int row, int field, int treeMask) {
+bool CSettingDAOutput::applyListChange(int row, int field) {
   const int eq = target();
-  if (SetData(&record_, eq, row + 1, field, false, true) != 0) return false;
-  LoadData(&record_, eq, field, treeMask, row, true);
-  panelkit::SyncSettingDialog(this, kSettingDAOutput, {eq, row + 1, field, 0, true, kFirstChannelNode + row, -1});
-  return true;
+  return panelkit::ApplyControlChange(this, kSettingDAOutput, {eq, row + 1, field, 0, true, kFirstChannelNode + row, -1},
+                                      [&] { return SetData(&record_, eq, row + 1, field, false, true); });
 }
 
 void CSettingDAOutput::OnListEditCommit(int row, int column) {
@@ -650,34 +648,29 @@ void CSettingDAOutput::OnListEditCommit(int row, int column) {
   const int kind = columnKinds_[static_cast<size_t>(column)];
   int* current = nullptr;
   int found = -1;
-  int treeMask = 0;
   switch (kind) {
     case kFunction:
       current = &c.Function.current;
       found = findText(functionNames(record_), text, Qt::CaseSensitive);
-      treeMask = kMaskFunction;
       break;
     case kElement:
       current = &c.Element.current;
       found = findText(choiceTexts(c.Element), text, Qt::CaseInsensitive);
-      treeMask = 1 << kElement;
       break;
     case kOrder:
       current = &c.Order.current;
       found = findText(choiceTexts(record_.Channel[0].Order), text, Qt::CaseInsensitive);
-      treeMask = 1 << kOrder;
       break;
     case kRangeMode:
       current = &c.RangeMode.current;
       found = findText(choiceTexts(record_.Channel[0].RangeMode), text, Qt::CaseInsensitive);
-      treeMask = kMaskRange;
       break;
     default: return;
   }
   // The choice already made sends nothing.
   if (found == *current) return;
   if (found >= 0) *current = found;
-  if (!applyListChange(row, kind, treeMask)) return;
+  if (!applyListChange(row, kind)) return;
   refreshListCells(row, column);
 }
 
@@ -693,7 +686,7 @@ void CSettingDAOutput::OnListEditEnd(int row, int column) {
   const int result = checkLimitValue(kFields * row + kind, newText, oldText, true);
   if (result == panelkit::kCheckValid) {
     item.SetRealValue(number);
-    if (!applyListChange(row, kind, 1 << kind)) return;
+    if (!applyListChange(row, kind)) return;
   }
   updateListCell(row, column);
   if (result == panelkit::kCheckRefused) reopenCellEdit(row, column);

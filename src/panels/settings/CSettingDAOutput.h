@@ -117,9 +117,10 @@ class CSettingDAOutput : public CSettingBase {
   // Rebuilds the list when the record has another channel count or field
   // set than the list shows.
   void rebuildListIfShapeChanged();
-  // After a list change of one field: reload, the tree cells, the copy on
-  // the other page. False when the write failed.
-  bool applyListChange(int row, int field, int treeMask);
+  // A list change of one field written (its write reloads the panel and
+  // the tree cells), then the copy on the other page. False when the write
+  // failed.
+  bool applyListChange(int row, int field);
   int target() const { return panelkit::CurrentTarget().equipment; }
 
   DAOutputParam record_;

@@ -282,9 +282,9 @@ void CSettingDelta::OnSelectChange() {
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, field, false, true) != 0) return;
-  LoadData(&record_, target, field, 1 << field, true);
-  panelkit::SyncSettingDialog(this, kSettingDelta, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingDelta, target, field,
+                                    [&] { return SetData(&record_, target, field, false, true); }))
+    return;
   UpdateData(false);
 }
 

@@ -345,9 +345,9 @@ void CSettingEfficiency::OnSelectChange() {
   if (ComboIndex[i] == item.current) return;
   item.current = ComboIndex[i];
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, field, false, true) != 0) return;
-  LoadData(&record_, target, field, true);
-  panelkit::SyncSettingDialog(this, kSettingEfficiency, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingEfficiency, target, field,
+                                    [&] { return SetData(&record_, target, field, false, true); }))
+    return;
   UpdateData(false);
 }
 
@@ -356,9 +356,9 @@ void CSettingEfficiency::OnCompensationClicked() {
   // Every click writes, also one that leaves the value as it was.
   if (record_.Compensation.Count() > 0) panelkit::SetOnOffValue(record_.Compensation, Compensation);
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, kCompensationField, false, true) != 0) return;
-  LoadData(&record_, target, kCompensationField, true);
-  panelkit::SyncSettingDialog(this, kSettingEfficiency, target, kCompensationField, true);
+  if (!panelkit::ApplyControlChange(this, kSettingEfficiency, target, kCompensationField,
+                                    [&] { return SetData(&record_, target, kCompensationField, false, true); }))
+    return;
   UpdateData(false);
 }
 

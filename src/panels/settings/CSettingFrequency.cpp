@@ -211,9 +211,9 @@ void CSettingFrequency::OnFrequencyChanged() {
   if (ListIndex[k] == item.current) return;
   item.current = ListIndex[k];
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, k + 1, false, true) != 0) return;
-  LoadData(&record_, target, k + 1, true);
-  panelkit::SyncSettingDialog(this, kSettingFrequency, target, k + 1, true);
+  if (!panelkit::ApplyControlChange(this, kSettingFrequency, target, k + 1,
+                                    [&] { return SetData(&record_, target, k + 1, false, true); }))
+    return;
   UpdateData(false);
 }
 

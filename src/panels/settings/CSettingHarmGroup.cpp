@@ -393,9 +393,9 @@ void CSettingHarmGroup::ChooseGroup(int row, int groupIndex) {
   item.current = groupIndex;
   const int target = panelkit::CurrentTarget().equipment;
   const int field = h::ElementGroup1 + row;
-  if (SetData(&record_, target, row + 1, field, false, true) != 0) return;
-  LoadData(&record_, target, field, FieldBit(field), true);
-  panelkit::SyncSettingDialog(this, kSettingHarmGroup, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingHarmGroup, target, field,
+                                    [&] { return SetData(&record_, target, row + 1, field, false, true); }))
+    return;
   UpdateListValues();
   UpdateGroupListStates();
 }
@@ -455,9 +455,9 @@ void CSettingHarmGroup::OnGroupCommit(int row, int group) {
   if (found >= 0) item->current = found;
   const int field = h::PllSource1 + 2 * row + group - 1;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, group, field, false, true) != 0) return;
-  LoadData(&record_, target, field, FieldBit(field), true);
-  panelkit::SyncSettingDialog(this, kSettingHarmGroup, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingHarmGroup, target, field,
+                                    [&] { return SetData(&record_, target, group, field, false, true); }))
+    return;
   if (row == 4) UpdateListValues();
 }
 

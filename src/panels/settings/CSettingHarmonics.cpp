@@ -237,9 +237,9 @@ void CSettingHarmonics::OnSelChangeList(fw::UINT id) {
   if (!item || item->current == Selection[field - 1] || Selection[field - 1] < 0) return;
   item->current = Selection[field - 1];
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, field, false, true) != 0) return;
-  LoadData(&record_, target, field, true);
-  panelkit::SyncSettingDialog(this, kSettingHarmonics, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingHarmonics, target, field,
+                                    [&] { return SetData(&record_, target, field, false, true); }))
+    return;
   TakeSelections();
   UpdateData(false);
 }

@@ -390,9 +390,9 @@ void CSettingMeasure::OnSelChangeCombo(fw::UINT listId) {
     if (chosen == item->current) return;
     item->current = chosen;
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, field, false, true) != 0) return;
-    LoadData(&record_, target, field, 1 << field, true);
-    panelkit::SyncSettingDialog(this, kSettingMeasure, target, field, true);
+    if (!panelkit::ApplyControlChange(this, kSettingMeasure, target, field,
+                                      [&] { return SetData(&record_, target, field, false, true); }))
+      return;
     UpdateControlValues();
     FillComboBoxes(-1);
     UpdateData(false);
@@ -406,9 +406,9 @@ void CSettingMeasure::OnClickedMaxHold() {
   if (stored == MaxHoldIndex) return;
   panelkit::SetOnOffValue(record_.MaxHold, MaxHoldIndex);
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 8, false, true) != 0) return;
-  LoadData(&record_, target, panel::measure::MaxHold, FieldBit(panel::measure::MaxHold), true);
-  panelkit::SyncSettingDialog(this, kSettingMeasure, target, 8, true);
+  if (!panelkit::ApplyControlChange(this, kSettingMeasure, target, panel::measure::MaxHold,
+                                    [&] { return SetData(&record_, target, panel::measure::MaxHold, false, true); }))
+    return;
   UpdateData(false);
 }
 
@@ -425,9 +425,9 @@ void CSettingMeasure::OnKillFocusP(fw::UINT id) {
     case panelkit::kCheckValid: {
       item->SetRealValue(fw::atof(text));
       const int target = panelkit::CurrentTarget().equipment;
-      if (SetData(&record_, target, field, false, true) != 0) return;
-      LoadData(&record_, target, field, 1 << field, true);
-      panelkit::SyncSettingDialog(this, kSettingMeasure, target, field, true);
+      if (!panelkit::ApplyControlChange(this, kSettingMeasure, target, field,
+                                        [&] { return SetData(&record_, target, field, false, true); }))
+        return;
       text = CoefficientText(*item);
       UpdateData(false);
       break;

@@ -76,6 +76,7 @@ const std::vector<PanelCaptionRow> kScalingCaptions = {
 // (SetResultGoesOn), a refused tree entry does not: the range panels'
 // current settings are reloaded after it too, as after a write.
 bool Failed(int result) { return !panelkit::SetResultGoesOn(result) && result != panelkit::kEntryRefused; }
+bool WentOn(int result) { return !Failed(result); }
 
 // The range panel's refresh: field 1 its current ranges (scaling on or
 // off, a CT ratio, a preset of an element without a current sensor), field 3
@@ -434,10 +435,11 @@ void CSettingScaling::OnKillFocusRatio(int field) {
   // The value written is the one the text shows.
   item->SetRealValue(fw::atof(*text));
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int w = SetData(&record_, target.equipment, target.element, field, false, true);
-  if (Failed(w)) return;  // the edit keeps the typed text
-  LoadData(&record_, target.equipment, target.element, field, FieldBit(field), true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, field, 0, w == 0});
+  // A failed write: the edit keeps the typed text.
+  if (!panelkit::ApplyControlChange(
+          this, kSettingScaling, {target.equipment, target.element, field, 0, true},
+          [&] { return SetData(&record_, target.equipment, target.element, field, false, true); }, WentOn))
+    return;
   *text = Format(item->GetRealValue());
   UpdateData(false);
   if (field == scaling::CTRatio) ReloadRangeCurrent(1);
@@ -448,10 +450,11 @@ void CSettingScaling::OnClickedScaling() {
   if (record_.ScalingOn.Count() > 0) panelkit::SetOnOffValue(record_.ScalingOn, ScalingIndex);
   ShowPresetControls();
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, scaling::ScalingOn, false, true);
-  if (Failed(r)) return;
-  LoadData(&record_, target.equipment, target.element, scaling::ScalingOn, kMaskScaling, true);
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, scaling::ScalingOn, 0, r == 0});
+  if (!panelkit::ApplyControlChange(
+          this, kSettingScaling, {target.equipment, target.element, scaling::ScalingOn, 0, true},
+          [&] { return SetData(&record_, target.equipment, target.element, scaling::ScalingOn, false, true); },
+          WentOn))
+    return;
   UpdateData(false);
   ReloadRangeCurrent(1);
 }
@@ -465,7 +468,7 @@ void CSettingScaling::OnSelChangeCTPreset() {
     ReloadRangeSensor(1);
   else
     ReloadRangeCurrent(1);
-  LoadData(&record_, target.equipment, target.element, scaling::CTPreset, kMaskPresetAndDependents, true);
+  // The write reloaded the panel; the range panel's reload writes nothing.
   panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, scaling::CTPreset, 0, r == 0});
   LoadControlValues();
   UpdateData(false);

@@ -323,13 +323,13 @@ void CSettingSyncSrc::ReloadUpdateRate(int field, int highlight) {
 void CSettingSyncSrc::OnSelChangeSource() {
   panelkit::TakeListChoice(*this, record_.SyncSource, SourceIndex, false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, syncsrc::SyncSource, false, true);
-  if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, syncsrc::SyncSource, FieldBit(syncsrc::SyncSource), true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, syncsrc::SyncSource, 0, result == 0});
+  if (!panelkit::ApplyControlChange(
+          this, kSettingSyncSrc, {t.equipment, t.element, syncsrc::SyncSource, 0, true},
+          [&] { return SetData(&record_, t.equipment, t.element, syncsrc::SyncSource, false, true); },
+          panelkit::SetResultGoesOn))
+    return;
   ReloadUpdateRate(panel::updaterate::SyncSrc, 1);
   FillControls(FieldBit(syncsrc::SyncSource));
-  UpdateTreeValues(true);
   UpdateData(false);
 }
 
@@ -340,10 +340,10 @@ void CSettingSyncSrc::OnSelChangeRectifier(fw::UINT id) {
   const int field = kRows[i].rectField;
   panelkit::TakeListChoice(*this, *SyncSrcItemOf(record_, field), RectifierIndex[i], false);
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
-  if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, field, FieldBit(field) | FieldBit(kRows[i].levelField), true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
+  if (!panelkit::ApplyControlChange(
+          this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true},
+          [&] { return SetData(&record_, t.equipment, t.element, field, false, true); }, panelkit::SetResultGoesOn))
+    return;
   ReloadUpdateRate(field, 1);
   UpdateControlValues();
   FillControls(FieldBit(kRows[i].levelField));  // the level's limits and text follow the rectifier
@@ -362,10 +362,10 @@ void CSettingSyncSrc::OnKillFocusLevel(fw::UINT id) {
   }
   item->SetRealValue(fw::atof(LevelText[i]));
   const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
-  if (!panelkit::SetResultGoesOn(result)) return;
-  LoadData(&record_, t.equipment, t.element, field, FieldBit(field), true);
-  panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, result == 0});
+  if (!panelkit::ApplyControlChange(
+          this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true},
+          [&] { return SetData(&record_, t.equipment, t.element, field, false, true); }, panelkit::SetResultGoesOn))
+    return;
   ReloadUpdateRate(field, 1);
   LevelText[i] = LevelOf(*item);
   UpdateData(false);

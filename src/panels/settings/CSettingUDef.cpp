@@ -427,9 +427,9 @@ void CSettingUDef::SetAllStates(bool on) {
     record_.Items[static_cast<size_t>(r)].State = on ? 1 : 0;
   }
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 0, 1, false, true) != 0) return;
-  LoadData(&record_, target, 0, 1, true);
-  panelkit::SyncSettingDialog(this, kSettingUDefFunction, target, 1, true);
+  if (!panelkit::ApplyControlChange(this, kSettingUDefFunction, target, 1,
+                                    [&] { return SetData(&record_, target, 0, 1, false, true); }))
+    return;
   RefreshList(-1, -1);
 }
 
@@ -517,9 +517,9 @@ void CSettingUDef::OnCommit(int row, int column) {
     if (field == 2) item.Expression = text;
     if (field == 3) item.Name = text;
     if (field == 4) item.Unit = text;
-    if (SetData(&record_, target, row + 1, field, false, true) != 0) return;
-    LoadData(&record_, target, row + 1, field, true);
-    panelkit::SyncSettingDialog(this, kSettingUDefFunction, target, field, true);
+    if (!panelkit::ApplyControlChange(this, kSettingUDefFunction, target, field,
+                                      [&] { return SetData(&record_, target, row + 1, field, false, true); }))
+      return;
   }
   if (field == 2) RefreshList(row, column);  // a refused or unchanged text gives way to the stored one
   if (r == panelkit::kCheckRefused) ReEditCell(row, column);
@@ -530,9 +530,8 @@ void CSettingUDef::OnStateClicked(int row) {
   if (row < 0 || row >= static_cast<int>(record_.Items.size()) || row >= list_.GetItemCount()) return;
   record_.Items[static_cast<size_t>(row)].State = list_.GetCheck(row) ? 1 : 0;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, row + 1, 1, false, true) != 0) return;
-  LoadData(&record_, target, row + 1, 1, true);
-  panelkit::SyncSettingDialog(this, kSettingUDefFunction, target, 1, true);
+  panelkit::ApplyControlChange(this, kSettingUDefFunction, target, 1,
+                               [&] { return SetData(&record_, target, row + 1, 1, false, true); });
 }
 
 // ---- The calculator ----

@@ -521,11 +521,10 @@ void CSettingUpdateRate::OnSelChange(fw::UINT id) {
   std::unique_ptr<fw::WaitCursor> wait;
   if (field == updaterate::UpdateRate || field == updaterate::MeasureMethod) wait = std::make_unique<fw::WaitCursor>();
   const panelkit::Target t = panelkit::CurrentTarget();
+  // The write reloads the panel, its record and its tree cells.
   if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
   const bool rectifier = field == updaterate::VoltageRectifier || field == updaterate::CurrentRectifier ||
                          field == updaterate::SensorRectifier;
-  LoadData(&record_, t.equipment, t.element, field, rectifier ? FieldBit(field) | FieldBit(field + 1) : FieldBit(field),
-           true);
   if (rectifier) {
     panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
     panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
@@ -560,9 +559,9 @@ void CSettingUpdateRate::OnKillFocusLevel(fw::UINT id) {
     case panelkit::kCheckValid: {
       item->SetRealValue(fw::atof(LevelText[i]));
       const panelkit::Target t = panelkit::CurrentTarget();
-      if (SetData(&record_, t.equipment, t.element, field, false, true) != 0) return;
-      LoadData(&record_, t.equipment, t.element, field, FieldBit(field), true);
-      panelkit::SyncSettingDialog(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false});
+      if (!panelkit::ApplyControlChange(this, kSettingUpdateRate, {t.equipment, t.element, field, 0, false},
+                                        [&] { return SetData(&record_, t.equipment, t.element, field, false, true); }))
+        return;
       panelkit::SyncSettingDialog(this, kSettingSyncSrc, {t.equipment, t.element, field, 0, true});
       panelkit::ReloadPlacedPanels(kSettingSyncSrc, field, 1);
       [[fallthrough]];
@@ -582,9 +581,9 @@ void CSettingUpdateRate::OnClickedTriggerSettings() {
   for (int field :
        {updaterate::TriggerMode, updaterate::TriggerSource, updaterate::TriggerSlope, updaterate::TriggerLevel}) {
     *UpdateRateItemOf(record_, field) = *UpdateRateItemOf(dialog.Param, field);
-    if (SetData(&record_, equipment, 0, field, false, true) != 0) break;
-    LoadData(&record_, equipment, 0, field, FieldBit(field), true);
-    panelkit::SyncSettingDialog(this, kSettingUpdateRate, equipment, field, true);
+    if (!panelkit::ApplyControlChange(this, kSettingUpdateRate, equipment, field,
+                                      [&] { return SetData(&record_, equipment, 0, field, false, true); }))
+      break;
   }
   UpdateData(false);
 }

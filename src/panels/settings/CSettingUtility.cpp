@@ -257,12 +257,11 @@ void CSettingUtility::OnClickedCrestFactor() {
   record_.CF6A = cf6a;
   ShowControls();
   const int target = panelkit::CurrentTarget().equipment;
-  {
-    fw::WaitCursor wait;
-    if (SetData(&record_, target, 1, false, true) != 0) return;
-  }
-  LoadData(&record_, target, 1, FieldBit(panel::utility::CrestFactor), true);
-  panelkit::SyncSettingDialog(this, kSettingUtility, target, 1, true);
+  if (!panelkit::ApplyControlChange(this, kSettingUtility, target, 1, [&] {
+        const fw::WaitCursor wait;
+        return SetData(&record_, target, 1, false, true);
+      }))
+    return;
   UpdateData(false);
   panelkit::SyncReLoadSettingDialogs(target, 0, {kSettingRange}, true, true);
 }
@@ -272,11 +271,10 @@ void CSettingUtility::OnSelChangeMath() {
   if (MathIndex == record_.Math.current) return;
   record_.Math.current = MathIndex;
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, 3, false, true) != 0) return;
-  LoadData(&record_, target, 3, FieldBit(panel::utility::Math), true);
-  panelkit::SyncSettingDialog(this, kSettingUtility, target, 3, true);
+  if (!panelkit::ApplyControlChange(this, kSettingUtility, target, 3,
+                                    [&] { return SetData(&record_, target, 3, false, true); }))
+    return;
   FillComboBoxes(FieldBit(panel::utility::Math));
-  RefreshTreeValues(true);
   UpdateData(false);
 }
 

@@ -440,9 +440,9 @@ void CSettingWave::OnSelChangeCombo(fw::UINT id) {
   item->current = selections[field];
   UpdateControlStates();
   const int target = panelkit::CurrentTarget().equipment;
-  if (SetData(&record_, target, field, false, true) != 0) return;
-  LoadData(&record_, target, field, field == 2 ? kTriggerRows : (1 << field), true);
-  panelkit::SyncSettingDialog(this, kSettingWave, target, field, true);
+  if (!panelkit::ApplyControlChange(this, kSettingWave, target, field,
+                                    [&] { return SetData(&record_, target, field, false, true); }))
+    return;
   UpdateDialogData();
   UpdateControlStates();
   UpdateData(false);
@@ -458,9 +458,10 @@ void CSettingWave::OnKillFocusLevel() {
   if (result == panelkit::kCheckValid) {
     record_.TriggerLevel.SetRealValue(panelkit::TreeTextNumber(LevelText));
     const int target = panelkit::CurrentTarget().equipment;
-    if (SetData(&record_, target, panel::wave::TriggerLevel, false, true) != 0) return;
-    LoadData(&record_, target, panel::wave::TriggerLevel, FieldBit(panel::wave::TriggerLevel), true);
-    panelkit::SyncSettingDialog(this, kSettingWave, target, panel::wave::TriggerLevel, true);
+    if (!panelkit::ApplyControlChange(this, kSettingWave, target, panel::wave::TriggerLevel, [&] {
+          return SetData(&record_, target, panel::wave::TriggerLevel, false, true);
+        }))
+      return;
     LevelText = LevelFormat(record_.TriggerLevel.GetRealValue());
     UpdateData(false);
     ReloadDisplayPanels(1);

@@ -480,8 +480,9 @@ void CSettingWiring::OnSelChangeCombo() {
   fw::WaitCursor wait;
   const panelkit::Target target = WiringTarget();
   const int r = SetData(&record_, target.equipment, target.element, field, false, true);
-  // Also after a refusal: the combo goes back to the instrument's value.
-  LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
+  // A refused write reloads nothing itself: the combo goes back to the
+  // instrument's value. A write that went on reloaded the panel.
+  if (!panelkit::SetResultGoesOn(r)) LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
   panelkit::SyncSettingDialog(this, kSettingWiring, {target.equipment, target.element, field, 0, r == 0});
   LoadControlValues();
   FillControls();

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "panels/settings/CSettingAveraging.h"
+#include "panels/settings/CSettingFrequency.h"
+#include "panels/settings/CSettingMeasure.h"
+#include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingWave.h"
+#include "AuxDeltaPanelWorld.h"
+
+// A choice made in a panel's list goes out once and the panel reloads once:
+// the group is read once for the panel's own record and once per column of
+// the tree (per instrument, or per instrument and element where the record
+// is the element's), never a second time after that reload; the
+// instrument holds the choice, and the list and the target's tree cell show
+// what it reports.
+
+namespace edit_reload_test {
+
+namespace {
+
+using namespace auxtest;
+
+// What one edit left: the sets and reads of the group, the list's shown
+// choice and the target's tree cell.
+struct Outcome {
+  QStringList sets;
+  QStringList reads;
+  QString listShows;
+  QString cellShows;
+  QStringList syncs;
+};
+
+// One panel's case: a list of its record's field, changed to the second
+// choice on element 1 of instrument 1 (number 2 of the target selector) of
+// two; the tree cell of that instrument's column `element` (0: its common
+// column) is read.
+template <class P, class R>
+Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId, int element,
+                 const QString& group) {
+  PanelWorld<P> w;
+  w.reg.Add(0).Answer(record);
+  w.reg.Add(1).Answer(record);
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  w.reg.ClearLog();
+  R after = record;
+  chosen(after);
+  w.reg.models[1]->Answer(after);  // what the instrument reports once it took the choice
+  w.Choose(listId, 1);
+  Outcome o;
+  o.sets = w.reg.Log().filter(QStringLiteral(" Set") + group);
+  o.reads = w.reg.Log().filter(QStringLiteral(" Get") + group);
+  o.listShows = w.List(listId).GetLBText(w.List(listId).GetCurSel());
+  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), {}, itemId, 1, element);
+  o.syncs = w.syncs;
+  return o;
+}
+
+struct Case {
+  const char* panel;
+  std::function<Outcome()> edit;
+  QString set;
+  QString shown;
+  QString sync;
+  // The reads after the set: "<instrument>/<element>" of each, in order.
+  QStringList reads;
+};
+
+// "<instrument>/<element>" of a logged read.
+QString ReadOf(const QString& line) {
+  const QString element = line.section(QStringLiteral("element="), 1).section(u' ', 0, 0);
+  return line.section(u' ', 0, 0) + u'/' + element;
+}
+
+TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
+  FrequencyParam frequency;
+  frequency.ItemCount = 3;
+  frequency.Frequency1 = List({"U1", "I1"}, 0);
+  frequency.Frequency2 = List({"U1", "I1"}, 0);
+  frequency.Frequency3 = List({"U1", "I1"}, 0);
+  MeasureParam measure;
+  measure.SFormula = List({"Urms*Irms", "Umean*Imean"}, 0);
+  measure.SQFormula = List({"Type1", "Type2"}, 0);
+  measure.Phase = List({"180 Lead/Lag", "360 degrees"}, 0);
+  measure.PcFormula = List({"IEC76-1(1976)", "IEC76-1(1993)"}, 0);
+  measure.P1 = Real(7, 1.0, 0.0001, 9.9999);
+  measure.P2 = Real(7, 1.0, 0.0001, 9.9999);
+  measure.SamplingFrequency = List({"Auto", "Clock A"}, 0);
+  measure.MaxHold = OnOff(0);
+  measure.Available = -1;
+  WaveParam wave;
+  wave.TimeDiv = List({"0.05ms", "0.1ms"}, 0);
+  wave.TriggerMode = List({"Auto", "Normal"}, 0);
+  wave.TriggerSource = List({"U1", "I1"}, 0);
+  wave.TriggerSlope = List({"Rise", "Fall"}, 0);
+  wave.TriggerLevel = Real(7, 0.0, -100.0, 100.0);
+  SyncSrcParam sync;
+  sync.SyncSource = List({"U1", "I1"}, 0);
+  sync.VoltageRectifier = List({"OFF", "ON"}, 0);
+  sync.CurrentRectifier = List({"OFF", "ON"}, 0);
+  sync.SensorRectifier = List({"OFF", "ON"}, 0);
+  sync.VoltageLevel = Real(7, 5.0, -100, 100);
+  sync.CurrentLevel = Real(7, 5.0, -100, 100);
+  sync.SensorLevel = Real(7, 5.0, -100, 100);
+  const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
+
+  const Case cases[] = {
+      {"averaging",
+       [] {
+         return EditList<CSettingAveraging, AveragingParam>(
+             Averaging(0, 0, 0), [](AveragingParam& r) { r.AveragingType.current = 1; }, CSettingAveraging::kTypeList,
+             2, 0, QStringLiteral("AveragingParam"));
+       },
+       "1 SetAveragingParam mask=0x4 element=0", "LIN", "7 1/0 2 0 1", instrumentReads},
+      {"frequency",
+       [&] {
+         return EditList<CSettingFrequency, FrequencyParam>(
+             frequency, [](FrequencyParam& r) { r.Frequency1.current = 1; }, CSettingFrequency::kList1, 1, 0,
+             QStringLiteral("FrequencyParam"));
+       },
+       "1 SetFrequencyParam mask=0x2 element=0", "I1", QStringLiteral("%1 1/0 1 0 1").arg(kSettingFrequency),
+       instrumentReads},
+      {"measure",
+       [&] {
+         return EditList<CSettingMeasure, MeasureParam>(
+             measure, [](MeasureParam& r) { r.SFormula.current = 1; }, CSettingMeasure::kSFormulaList, 1, 0,
+             QStringLiteral("MeasureParam"));
+       },
+       "1 SetMeasureParam mask=0x2 element=0", "Umean*Imean", QStringLiteral("%1 1/0 1 0 1").arg(kSettingMeasure),
+       instrumentReads},
+      {"wave",
+       [&] {
+         return EditList<CSettingWave, WaveParam>(
+             wave, [](WaveParam& r) { r.TimeDiv.current = 1; }, CSettingWave::kTimeDivList, 1, 0,
+             QStringLiteral("WaveParam"));
+       },
+       "1 SetWaveParam mask=0x2 element=0", "0.1ms", QStringLiteral("%1 1/0 1 0 1").arg(kSettingWave),
+       instrumentReads},
+      {"synchronization source, a record per element",
+       [&] {
+         return EditList<CSettingSyncSrc, SyncSrcParam>(
+             sync, [](SyncSrcParam& r) { r.SyncSource.current = 1; }, CSettingSyncSrc::kSourceList, 1, 1,
+             QStringLiteral("SyncSrcParam"));
+       },
+       "1 SetSyncSrcParam mask=0x2 element=1", "I1", QStringLiteral("%1 1/1 1 0 1").arg(kSettingSyncSrc),
+       {"1/1", "0/0", "0/1", "1/0", "1/1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    const Outcome o = c.edit();
+    EXPECT_EQ(o.sets, QStringList({c.set}));
+    EXPECT_EQ(o.listShows, c.shown);
+    EXPECT_EQ(o.cellShows, c.shown);
+    EXPECT_EQ(o.syncs, QStringList({c.sync}));
+    // The reload: the panel's record of the target, then the tree's read of
+    // each column; nothing reads the group after it.
+    QStringList reads;
+    for (const QString& line : o.reads) reads << ReadOf(line);
+    EXPECT_EQ(reads, c.reads) << o.reads.join(u'\n').toStdString();
+  }
+}
+
+TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
+  struct Case {
+    const char* name;
+    int answer;
+    std::function<bool(int)> goesOn;
+    QStringList syncs;
+  };
+  const Case cases[] = {
+      {"sent", 0, nullptr, {"7 2/1 3 0 1"}},
+      {"refused by the instrument", 863, nullptr, {}},
+      {"nothing to send, where only a send goes on", -1, nullptr, {}},
+      {"nothing to send, where that goes on", -1, panelkit::SetResultGoesOn, {"7 2/1 3 0 0"}},
+      {"refused, where nothing to send goes on", 863, panelkit::SetResultGoesOn, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList syncs;
+    panelkit::SetPanelHostCalls(
+        {nullptr,
+         [&](CSettingBase*, int key, int eq, int el, int field, int arg, bool updateTree, int, const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2/%3 %4 %5 %6").arg(key).arg(eq).arg(el).arg(field).arg(arg).arg(updateTree);
+         },
+         nullptr, nullptr});
+    int writes = 0;
+    const bool wentOn = panelkit::ApplyControlChange(
+        nullptr, 7, {2, 1, 3, 0, true},
+        [&] {
+          ++writes;
+          return c.answer;
+        },
+        c.goesOn);
+    panelkit::SetPanelHostCalls({});
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(wentOn, !c.syncs.isEmpty());
+    EXPECT_EQ(syncs, c.syncs);
+  }
+}
+
+}  // namespace
+
+}  // namespace edit_reload_test
