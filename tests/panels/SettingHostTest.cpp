@@ -102,7 +102,7 @@ TEST(SettingDialogTable, AGroupIsOfferedOnlyWhenTheModelFillsIt) {
 }
 
 TEST_F(SettingHostWorld, InstrumentZeroDecidesWhichPanelsExistInRegistryOrder) {
-  Add(0, 8);
+  Add(0, 8, OptWiringPanel);  // a QX8500 offers its wiring panel
   Add(1, 17, 0xFF);
   Open();
   ASSERT_EQ(host->CreateSettingDialog(), 0);
