@@ -146,6 +146,12 @@ class CEquipment {
   // Waits for the next measurement update: 0 (bit 0 of *eesr set: an
   // update; clear: stopped or timed out) or 1 (communication failure).
   virtual int WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::DWORD* elapsed, fw::DWORD timeoutMs);
+  // The exceptions an update's status word (the *eesr of WaitMeasure)
+  // reports, one bit each: kUpdateFault and kUpdateWarning. A model that
+  // flags its errors in bits of its own answers from them.
+  static constexpr unsigned kUpdateFault = 0x1;    // WM_EQUIPMENT_EXCEPTION of kind 1
+  static constexpr unsigned kUpdateWarning = 0x2;  // WM_EQUIPMENT_EXCEPTION of kind 2
+  virtual unsigned UpdateExceptions(fw::DWORD eesr) const;
 
   // ---- Model answers this layer asks (the drivers override them) --------
   virtual bool IsConnectEnable(const QString& firmware, const QString& option, const QString& modules, int kind);
@@ -628,7 +634,12 @@ class CEquipment {
   virtual int GetModuleTypeList(std::vector<int>& out) const;
   virtual QString GetModuleName(int index) const;
   virtual bool CheckModule(int index, const QString& text);
+  // The wiring panel is offered.
   virtual bool IsWiringPanelEnable() const;
+  // The elements are wired alike, so that the delta computation applies
+  // (with its option, IsDeltaEnable): where the model offers the wiring
+  // panel only then, the same answer.
+  virtual bool IsDeltaWiringEnable() const;
   // voltage [crest factor][range], current [group][crest factor][range],
   // external [crest factor][range].
   virtual void GetRangeTable(QList<QStringList>& voltage, QList<QList<QStringList>>& current,

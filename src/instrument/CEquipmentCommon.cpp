@@ -168,3 +168,8 @@ int CEquipment::WaitMeasure(fw::DWORD* eesr, const std::atomic<bool>* stop, fw::
   if (elapsed) *elapsed = eqdetail::TickMs() - start;
   return result;
 }
+
+// Bit 15 of the status word: the update failed; bit 7: a warning.
+unsigned CEquipment::UpdateExceptions(fw::DWORD eesr) const {
+  return ((eesr & 0x8000) ? kUpdateFault : 0u) | ((eesr & 0x80) ? kUpdateWarning : 0u);
+}

@@ -350,6 +350,7 @@ int CEquipment::GetModuleTypeList(std::vector<int>&) const { return 0; }
 QString CEquipment::GetModuleName(int) const { return QString(); }
 bool CEquipment::CheckModule(int, const QString&) { return true; }
 bool CEquipment::IsWiringPanelEnable() const { return false; }
+bool CEquipment::IsDeltaWiringEnable() const { return IsWiringPanelEnable(); }
 
 // Empty name tables of the right shape: two crest factors for the voltage
 // and external names, two groups of two crest factors for the current names.

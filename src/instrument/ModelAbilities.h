@@ -9,9 +9,12 @@
 // and the engine ask these questions (ranges of an element, measuring modes,
 // which views, which pictures) and never which model or family a kind is.
 // Each driver registers the answers of its kinds with its tables
-// (RegisterModelAbilities). Every answer is an `Answer`, which has no
-// default: a driver that leaves one out of its rows does not compile, so
-// that a new family answers each question explicitly.
+// (RegisterModelAbilities). An answer is one behaviour, named for it; what
+// one family's instruments do in their own way is its model object's
+// answer (a CEquipment virtual), not a row's. Every answer is an `Answer`,
+// which has no default: a row written whole that leaves one out does not
+// compile; a family may start from a shared row that names them all
+// (models::kAnalyzerAbilities) and set only where its kinds differ.
 
 // One answer: set from its value, read as its value, never defaulted.
 template <class T>
@@ -103,8 +106,8 @@ struct FilterAbilities {
   // The advanced filter rows (line and frequency filter details, the
   // detail dialog) and a typed frequency filter where the list allows.
   Answer<bool> advanced;
-  // The line filter cut-off may be typed, and in which form.
-  Answer<bool> typedLineFilter;
+  // How the line filter cut-off is given: chosen from the list alone, or
+  // typed in one of the forms.
   Answer<LineFilterForm> lineFilterForm;
   // A typed line filter is sent when the field is left.
   Answer<bool> lineCommitOnLeave;
@@ -114,15 +117,19 @@ struct FilterAbilities {
 
 // The display panels and the wave panel.
 struct DisplayAbilities {
-  // Two display areas of the model's own: the area pictures of the display
-  // panel, the tree's display rows by path, a vector page's fixed format and
-  // the fixed numeric items 35 and 69.
-  Answer<bool> areas;
-  // The display settings have rows of their own in the setting tree (the
-  // rows of both areas where the model has two).
+  // The display panel chooses the upper or the lower of two display areas
+  // on pictures of the screen (its page tabs keep their place under them).
+  Answer<bool> areaSelector;
+  // The display settings have rows of their own in the setting tree.
   Answer<bool> treeRows;
-  // The wave panel and the wave display page set the trigger (else the time
-  // per division alone).
+  // The tree's display rows are grouped under each of two display areas
+  // (and found by their path in the tree).
+  Answer<bool> treeRowsPerArea;
+  // The vector page's number format is shown but never set: the page's
+  // list is greyed, the tree's format rows read-only.
+  Answer<bool> fixedVectorFormat;
+  // The wave panel, the wave display page and the tree's wave rows set the
+  // trigger (else the time per division alone).
   Answer<bool> waveTrigger;
 };
 
@@ -292,8 +299,6 @@ struct EquipmentAbilities {
   // (CEquipment::CheckEquipmentVersion and IsConnectEnable of the kind's
   // model object).
   Answer<bool> versionCheckOnConnect;
-  // The update's errors are flags of the status word of the model's own.
-  Answer<bool> ownUpdateStatusBits;
   // A settings file names each element's input module (the file pane shows
   // them, grouped per instrument where a row holds several such models).
   Answer<bool> inputModulesInFile;
@@ -306,8 +311,6 @@ struct EquipmentAbilities {
   // The application version from which the model's settings files keep the
   // view columns of today (0: every version).
   Answer<double> viewColumnsSince;
-  // The wiring panel is offered even where the model object declines it.
-  Answer<bool> wiringPanelAlways;
   // The wiring patterns are split into two groups (two- and three-element
   // models).
   Answer<bool> splitWiring;

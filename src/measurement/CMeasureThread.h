@@ -90,7 +90,7 @@ class CMeasureThread : public MeasureThreadControl {
   void report(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam);
   int runOnce(bool* again);
   LoopEnd updateLoop(bool allSync, fw::DWORD timeoutMs, fw::DWORD loopStart, int* updates);
-  void reportStatusBits(fw::DWORD status);
+  void reportStatusBits(const CEquipment& eq, fw::DWORD status);
   // The steps of getPrimeData.
   int queryPrimeBlock(CEquipment& eq, CMeasure& controller, int index, CMeasureData& data);
   int takeDataNumber(CEquipment& eq, int index, const CMeasureData& data);

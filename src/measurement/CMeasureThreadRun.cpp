@@ -10,7 +10,6 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
 #include "instrument/ModelKinds.h"
@@ -210,7 +209,7 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
 
     if (stop_ || reconnectPending_) break;
 
-    reportStatusBits(status);
+    reportStatusBits(*eq, status);
 
     // Reads.
     CMeasure* first = frame.Measure(0);
@@ -250,21 +249,15 @@ CMeasureThread::LoopEnd CMeasureThread::updateLoop(bool allSync, fw::DWORD timeo
   return LoopEnd::Normal;
 }
 
-// The exceptions an update's status bits report.
-void CMeasureThread::reportStatusBits(fw::DWORD status) {
-  // A model may flag an update's errors in status bits of its own.
-  if (AbilitiesOf(entries_[0].EqID).equipment.ownUpdateStatusBits) {
-    if (status & 0x6d80) {
-      exceptionKind_ = 1;
-      report(fw::WM_EQUIPMENT_EXCEPTION, 1, 0);
-    }
-    return;
-  }
-  if (status & 0x8000) {
+// The exceptions an update's status bits report, as the instrument's
+// driver reads them.
+void CMeasureThread::reportStatusBits(const CEquipment& eq, fw::DWORD status) {
+  const unsigned exceptions = eq.UpdateExceptions(status);
+  if (exceptions & CEquipment::kUpdateFault) {
     exceptionKind_ = 1;
     report(fw::WM_EQUIPMENT_EXCEPTION, 1, 0);
   }
-  if (status & 0x80) {
+  if (exceptions & CEquipment::kUpdateWarning) {
     exceptionKind_ = 2;
     report(fw::WM_EQUIPMENT_EXCEPTION, 2, 0);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "instrument/ModelAbilities.h"
 #include "panels/display/CSettingDisplayTree.h"
 #include "DisplayTestWorld.h"
 
@@ -154,6 +155,46 @@ TEST(DisplayTree, TriggerRowsAreGreyedAndRefuseTheirEditorsAsTheTriggerStateSays
   // Area 2's display settings offer area 1's choices.
   EXPECT_EQ(p.GetControlEditMode(0, 0, 13, 48, &interpolate2), 2);
   EXPECT_EQ(interpolate2.choices, QStringList({"OFF", "ON"}));
+}
+
+// Each display answer of a model holds one behaviour of the tree: a model
+// whose vector format is fixed greys its format row and refuses its editor,
+// its rows still one area's list; a model that sets no wave trigger leaves
+// the trigger rows out and lets its vector format be set.
+TEST(DisplayTree, EachDisplayAnswerDecidesItsOwnRows) {
+  struct Case {
+    const char* name;
+    bool fixedVectorFormat;
+    bool waveTrigger;
+  };
+  const Case cases[] = {
+      {"vector format fixed, wave trigger set", true, true},
+      {"vector format set, no wave trigger", false, false},
+  };
+  // The QX7300's own answers but the two of the case, put back at the end.
+  struct Restore {
+    ModelAbilities kept = AbilitiesOf(kQX7300);
+    ~Restore() { RegisterModelAbilities(kQX7300, kept); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelAbilities changed = restore.kept;
+    changed.display.fixedVectorFormat = c.fixedVectorFormat;
+    changed.display.waveTrigger = c.waveTrigger;
+    RegisterModelAbilities(kQX7300, changed);
+    World w;
+    w.Add(0, kQX7300, Qx7300Display());
+    w.Target(1);
+    P& p = w.Open();
+    w.LoadTree();
+    ASSERT_TRUE(w.tree.HasRow(13, PathIn(false, 35), 35));
+    const auto format = w.tree.Style(13, PathIn(false, 35), 35, 0, 0);
+    EXPECT_EQ(format && format->mode == 1, c.fixedVectorFormat);
+    ControlEditMode mode;
+    EXPECT_EQ(p.GetControlEditMode(0, 0, 13, 35, &mode) == 0, c.fixedVectorFormat);
+    for (int item : {10, 11, 12, 13}) EXPECT_EQ(w.tree.HasRow(13, PathIn(false, item), item), c.waveTrigger) << item;
+    EXPECT_TRUE(w.tree.HasRow(13, PathIn(false, 9), 9)) << "the time per division stays";
+  }
 }
 
 TEST(DisplayTree, ATreeEditWritesTheColumnsInstrumentOnlyAndReloadsTheWavePanelsField) {

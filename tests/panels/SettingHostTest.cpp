@@ -70,8 +70,9 @@ TEST(SettingDialogTable, AvailabilityFollowsTheModelMaskThenTheInstrumentsOption
       // turn harmonics into the group panel.
       {7, OptHarmonics | OptMotor | OptAux | OptDAOutput | OptFrequencyAdded, With({18, 13, 9, 12, 14, 10, 19, 20})},
       {7, OptHarmonics | OptDualHarmonics, With({18, 13, 17, 9, 14, 11})},
-      // QX8500: the wiring panel always.
-      {8, 0, With({0, 18, 13, 17, 9, 14})},
+      // QX8500: the wiring panel always, as its model object answers
+      // whatever its elements (CEqQX8500::IsWiringPanelEnable).
+      {8, OptWiringPanel, With({0, 18, 13, 17, 9, 14})},
       {14, OptMotor | OptAux, With({18, 13, 17, 9, 14, 19, 20})},
       // QX9600: motor and AUX in one panel; no plain harmonics panel.
       {17, 0xFF, With({0, 18, 13, 9, 12, 14, 11, 15, 23})},
@@ -101,7 +102,7 @@ TEST(SettingDialogTable, AGroupIsOfferedOnlyWhenTheModelFillsIt) {
 }
 
 TEST_F(SettingHostWorld, InstrumentZeroDecidesWhichPanelsExistInRegistryOrder) {
-  Add(0, 8);
+  Add(0, 8, OptWiringPanel);  // a QX8500 offers its wiring panel
   Add(1, 17, 0xFF);
   Open();
   ASSERT_EQ(host->CreateSettingDialog(), 0);

@@ -29,7 +29,7 @@ const groups::Token kSyncTokens[] = {{"MAST"}, {"SLAV"}};
 
 }  // namespace
 
-bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
+bool HasDelta(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsDeltaWiringEnable(); }
 
 bool HasFrequencyItems(const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); }
 

@@ -237,6 +237,9 @@ class CEqQX410 : public CEquipment {
   bool IsVectorViewEnable() const override { return false; }
   bool IsWaveViewEnable() const override { return false; }
   bool IsPFFunctionName() const override { return true; }
+  // The family flags an update's errors in bits of its own status word
+  // (bits 7, 8, 10, 11, 13 and 14), every one of them a fault.
+  unsigned UpdateExceptions(fw::DWORD eesr) const override { return (eesr & 0x6d80) ? kUpdateFault : 0u; }
   int GetElementNum(bool withSigma) const override;
   int GetElementCount() const override { return ElementCount; }
   int GetSigmaNum() const override { return ElementCount == 2 || ElementCount == 3 ? 1 : 0; }

@@ -8,6 +8,7 @@
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/NumericTrees.h"
@@ -87,80 +88,36 @@ int FilePanePicture(int kind) {
 ModelAbilities Abilities(int kind) {
   using namespace modelkind;
   const bool single = kind == QX410 || kind == QX410E;
-  return {
-      .range = {.configuration = true,
-                .modes = RangeModes::RmsVmeanDc,
-                .moduleListsInLoad = false,
-                .moduleListsInCopy = false,
-                .rangesInCommonColumn = true,
-                .configurationToFirstElementOnly = true,
-                .fourDigitSensorRatio = true,
-                .fiveAmpRangeRows = false,
-                .commonColumnSettings = true,
-                .currentSensorModules = false,
-                .sensorInputPreset = true,
-                .presetListReadOnly = false,
-                .presetCopiedToOtherInstruments = true,
-                .crestAndLinkage = false,
-                .voltageGroupText = 283,
-                .guardedCurrentRange = single,
-                .configurationPerElement = false},
-      .scaling = {.switchPerElement = false,
-                .ctPresets = false,
-                .fourDigitRatios = true,
-                .utilityCrestFactor = true},
-      .filter = {.advanced = false,
-                 .typedLineFilter = false,
-                 .lineFilterForm = LineFilterForm::Listed,
-                 .lineCommitOnLeave = false,
-                 .commonColumn = true},
-      .display = {.areas = false,
-                  .treeRows = false,
-                  .waveTrigger = true},
-      .sync = {.detailOnPanel = false,
-               .detailInTree = false,
-               .detailLocksSource = qx410::IsQX410EFamily(kind),
-               .commonSource = true},
-      .integration = {.wpTypeAndQMode = IntegrationColumn::None,
-                      .compactLayout = true,
-                      .lockedUnderAutoRate = false,
-                      .realTimeModes = false},
-      .update = {.ownPanel = false,
-                 .timeout = qx410::IsQX410EFamily(kind),
-                 .syncSource = qx410::IsQX410EFamily(kind),
-                 .syncGroup = false,
-                 .autoRateStatusWords = false},
-      .harmonics = {.fftPoints1 = false,
-                    .fftPoints2 = false,
-                    .fftPointsWhileLocked = false},
-      .views = {.measures = true,
-                .harmonicLists = true,
-                .vectors = false,
-                .vectorTraces = 2,
-                .deltaFunctionGroups = false,
-                .scope = false,
-                .autoUpdateState = false,
-                .trigonometricMenu = false,
-                .functionMenus = &qx410::CalculatorMenus(kind),
-                .fifthTreeLevel = false,
-                .userEventScaleShift = 0,
-                .wideMotorScales = false,
-                .sixElementVectorColours = false,
-                .numericSetupBlock = false},
-      .equipment = {.elementPanelPicture = kind == QX410E ? 440 : -1,
-                    .numberedMeasureElements = false,
-                    .numberedTargetElements = false,
-                    .versionCheckOnConnect = qx410::IsQX410EFamily(kind),
-                    .ownUpdateStatusBits = true,
-                    .inputModulesInFile = false,
-                    .filePanePicture = FilePanePicture(kind),
-                    .waveReadSection = WaveReadSectionOf(kind),
-                    .viewColumnsSince = 0.0,
-                    .wiringPanelAlways = false,
-                    .splitWiring = qx410::IsQX422OrQX423(kind),
-                    .repairedSettingsFlag = false,
-                    .missesReadingsAtFastestRate = qx410::IsQX422OrQX423FirstEdition(kind)},
-  };
+  const bool e = qx410::IsQX410EFamily(kind);
+  ModelAbilities can = models::kAnalyzerAbilities;
+  can.range.modes = RangeModes::RmsVmeanDc;
+  can.range.moduleListsInLoad = false;
+  can.range.moduleListsInCopy = false;
+  can.range.rangesInCommonColumn = true;
+  can.range.configurationToFirstElementOnly = true;
+  can.range.fourDigitSensorRatio = true;
+  can.range.fiveAmpRangeRows = false;
+  can.range.commonColumnSettings = true;
+  can.range.voltageGroupText = 283;
+  can.range.guardedCurrentRange = single;
+  can.scaling.fourDigitRatios = true;
+  can.filter.commonColumn = true;
+  can.display.treeRows = false;
+  can.sync.detailLocksSource = e;
+  can.sync.commonSource = true;
+  can.integration.compactLayout = true;
+  can.integration.realTimeModes = false;
+  can.update.timeout = e;
+  can.update.syncSource = e;
+  can.views.vectors = false;
+  can.views.functionMenus = &qx410::CalculatorMenus(kind);
+  can.equipment.elementPanelPicture = kind == QX410E ? 440 : -1;
+  can.equipment.versionCheckOnConnect = e;
+  can.equipment.filePanePicture = FilePanePicture(kind);
+  can.equipment.waveReadSection = WaveReadSectionOf(kind);
+  can.equipment.splitWiring = qx410::IsQX422OrQX423(kind);
+  can.equipment.missesReadingsAtFastestRate = qx410::IsQX422OrQX423FirstEdition(kind);
+  return can;
 }
 
 // The settings-only models measure nothing and set no ranges.
@@ -187,12 +144,13 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
               .fourDigitRatios = false,
               .utilityCrestFactor = true},
     .filter = {.advanced = false,
-               .typedLineFilter = false,
                .lineFilterForm = LineFilterForm::Listed,
                .lineCommitOnLeave = false,
                .commonColumn = false},
-    .display = {.areas = false,
+    .display = {.areaSelector = false,
                 .treeRows = false,
+                .treeRowsPerArea = false,
+                .fixedVectorFormat = false,
                 .waveTrigger = true},
     .sync = {.detailOnPanel = false,
              .detailInTree = false,
@@ -228,12 +186,10 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
                   .numberedMeasureElements = false,
                   .numberedTargetElements = false,
                   .versionCheckOnConnect = false,
-                  .ownUpdateStatusBits = false,
                   .inputModulesInFile = false,
                   .filePanePicture = -1,
                   .waveReadSection = nullptr,
                   .viewColumnsSince = 0.0,
-                  .wiringPanelAlways = false,
                   .splitWiring = false,
                   .repairedSettingsFlag = false,
                   .missesReadingsAtFastestRate = false},

@@ -6,6 +6,7 @@
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/qx600/NumericItemTree.h"
@@ -49,8 +50,6 @@ models::PrimeLayout PrimeLayout() {
 
 namespace {
 
-// What each edition can do: a range copy reads the module's current list on
-// the first edition; the E edition takes the plain list.
 // The family's wave-acquisition times in the application settings file (a
 // time for each of its eight update rates).
 const WaveReadSection kWaveRead = {
@@ -58,81 +57,20 @@ const WaveReadSection kWaveRead = {
     {"110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140", "110,70,140,140,140,140,140,140",
      "1300,1300,1300,1300,1300,1300,1400,1400,1400,1400,1400"}};
 
+// What each edition can do, from the analyzers' shared row: a range copy
+// reads the module's current list on the first edition; the E edition takes
+// the plain list.
 ModelAbilities Abilities(int kind) {
-  return {
-      .range = {.configuration = false,
-                .modes = RangeModes::None,
-                .moduleListsInLoad = true,
-                .moduleListsInCopy = kind == modelkind::QX600,
-                .rangesInCommonColumn = false,
-                .configurationToFirstElementOnly = false,
-                .fourDigitSensorRatio = false,
-                .fiveAmpRangeRows = true,
-                .commonColumnSettings = false,
-                .currentSensorModules = false,
-                .sensorInputPreset = true,
-                .presetListReadOnly = false,
-                .presetCopiedToOtherInstruments = true,
-                .crestAndLinkage = false,
-                .voltageGroupText = 275,
-                .guardedCurrentRange = false,
-                .configurationPerElement = false},
-      .scaling = {.switchPerElement = false,
-                .ctPresets = false,
-                .fourDigitRatios = false,
-                .utilityCrestFactor = true},
-      .filter = {.advanced = false,
-                 .typedLineFilter = false,
-                 .lineFilterForm = LineFilterForm::Listed,
-                 .lineCommitOnLeave = false,
-                 .commonColumn = false},
-      .display = {.areas = false,
-                  .treeRows = true,
-                  .waveTrigger = true},
-      .sync = {.detailOnPanel = false,
-               .detailInTree = false,
-               .detailLocksSource = false,
-               .commonSource = false},
-      .integration = {.wpTypeAndQMode = kind == modelkind::QX600 ? IntegrationColumn::Common : IntegrationColumn::None,
-                      .compactLayout = false,
-                      .lockedUnderAutoRate = false,
-                      .realTimeModes = true},
-      .update = {.ownPanel = false,
-                 .timeout = false,
-                 .syncSource = false,
-                 .syncGroup = false,
-                 .autoRateStatusWords = false},
-      .harmonics = {.fftPoints1 = false,
-                    .fftPoints2 = false,
-                    .fftPointsWhileLocked = false},
-      .views = {.measures = true,
-                .harmonicLists = true,
-                .vectors = true,
-                .vectorTraces = 1,
-                .deltaFunctionGroups = true,
-                .scope = false,
-                .autoUpdateState = false,
-                .trigonometricMenu = false,
-                .functionMenus = &qx600::kCalculatorMenus,
-                .fifthTreeLevel = false,
-                .userEventScaleShift = 0,
-                .wideMotorScales = false,
-                .sixElementVectorColours = false,
-                .numericSetupBlock = false},
-      .equipment = {.elementPanelPicture = -1,
-                    .numberedMeasureElements = false,
-                    .numberedTargetElements = false,
-                    .versionCheckOnConnect = true,
-                    .ownUpdateStatusBits = false,
-                    .inputModulesInFile = false,
-                    .filePanePicture = 569,
-                    .waveReadSection = &kWaveRead,
-                    .viewColumnsSince = 0.0,
-                    .wiringPanelAlways = false,
-                    .splitWiring = false,
-                    .repairedSettingsFlag = false,
-                    .missesReadingsAtFastestRate = false},
-  };
+  ModelAbilities can = models::kAnalyzerAbilities;
+  can.range.configuration = false;
+  can.range.moduleListsInCopy = kind == modelkind::QX600;
+  can.integration.wpTypeAndQMode = kind == modelkind::QX600 ? IntegrationColumn::Common : IntegrationColumn::None;
+  can.views.vectorTraces = 1;
+  can.views.deltaFunctionGroups = true;
+  can.views.functionMenus = &qx600::kCalculatorMenus;
+  can.equipment.filePanePicture = 569;
+  can.equipment.waveReadSection = &kWaveRead;
+  return can;
 }
 
 }  // namespace

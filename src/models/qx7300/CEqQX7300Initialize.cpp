@@ -50,7 +50,7 @@ void CEqQX7300::ReadOptions(int kind) {
     Input.Elements[std::size_t(e)].Element = e + 1;
     Input.Elements[std::size_t(e)].QueryModule(*this, DeviceId);
   }
-  if (!IsWiringPanelEnable()) OptionDT = 0;
+  if (!IsDeltaWiringEnable()) OptionDT = 0;
   OptionFQ = edition || has("FQ") ? 1 : 0;
   const std::pair<const char*, unsigned char*> named[] = {{"DA", &OptionDA}, {"V1", &OptionV1},   {"C2", &OptionC2},
                                                           {"CC", &OptionCC}, {"MTR", &OptionMTR}, {"EX", &OptionEX},

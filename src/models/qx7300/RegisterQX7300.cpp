@@ -6,6 +6,7 @@
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/qx7300/NumericItemTree.h"
@@ -78,91 +79,42 @@ constexpr PanelOffer kQX7300Panels = models::kAnalyzerPanels | models::kComputat
                                      Panels(SettingKey::Frequency, SettingKey::DAOutput, SettingKey::Harmonics,
                                             SettingKey::HarmGroup, SettingKey::Motor, SettingKey::Aux);
 
-// What each edition can do: the E and R editions report the update state
-// of an automatic rate; the R edition keeps the calculator's trigonometric
-// menu in every mode.
 // The family's wave-acquisition times in the application settings file.
 const WaveReadSection kWaveRead = {
     "QX7300",
     {"30,35,55,65,65,65,65,65,65,30,30", "55,35,55,65,65,65,65,65,65,55,55", "55,35,55,65,65,65,65,65,65,55,55",
      "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"}};
 
+// What each edition can do, from the analyzers' shared row: the E and R
+// editions report the update state of an automatic rate; the R edition keeps
+// the calculator's trigonometric menu in every mode.
 ModelAbilities Abilities(int kind) {
   const bool er = kind != modelkind::QX7300;
-  return {
-      .range = {.configuration = true,
-                .modes = RangeModes::None,
-                .moduleListsInLoad = true,
-                .moduleListsInCopy = true,
-                .rangesInCommonColumn = false,
-                .configurationToFirstElementOnly = false,
-                .fourDigitSensorRatio = false,
-                .fiveAmpRangeRows = true,
-                .commonColumnSettings = false,
-                .currentSensorModules = false,
-                .sensorInputPreset = true,
-                .presetListReadOnly = false,
-                .presetCopiedToOtherInstruments = true,
-                .crestAndLinkage = false,
-                .voltageGroupText = 275,
-                .guardedCurrentRange = false,
-                .configurationPerElement = true},
-      .scaling = {.switchPerElement = false,
-                .ctPresets = false,
-                .fourDigitRatios = false,
-                .utilityCrestFactor = true},
-      .filter = {.advanced = false,
-                 .typedLineFilter = true,
-                 .lineFilterForm = LineFilterForm::KiloHertzOr300And1000,
-                 .lineCommitOnLeave = true,
-                 .commonColumn = false},
-      .display = {.areas = false,
-                  .treeRows = true,
-                  .waveTrigger = true},
-      .sync = {.detailOnPanel = er,
-               .detailInTree = er,
-               .detailLocksSource = false,
-               .commonSource = false},
-      .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
-                      .compactLayout = false,
-                      .lockedUnderAutoRate = er,
-                      .realTimeModes = true},
-      .update = {.ownPanel = false,
-                 .timeout = er,
-                 .syncSource = false,
-                 .syncGroup = er,
-                 .autoRateStatusWords = er},
-      .harmonics = {.fftPoints1 = er,
-                    .fftPoints2 = false,
-                    .fftPointsWhileLocked = er},
-      .views = {.measures = true,
-                .harmonicLists = true,
-                .vectors = true,
-                .vectorTraces = 2,
-                .deltaFunctionGroups = false,
-                .scope = false,
-                .autoUpdateState = er,
-                .trigonometricMenu = kind == modelkind::QX7300R,
-                .functionMenus = &qx7300::kCalculatorMenus,
-                .fifthTreeLevel = true,
-                .userEventScaleShift = 2,
-                .wideMotorScales = true,
-                .sixElementVectorColours = true,
-                .numericSetupBlock = kind != modelkind::QX7300R},
-      .equipment = {.elementPanelPicture = -1,
-                    .numberedMeasureElements = false,
-                    .numberedTargetElements = false,
-                    .versionCheckOnConnect = true,
-                    .ownUpdateStatusBits = false,
-                    .inputModulesInFile = false,
-                    .filePanePicture = kind == modelkind::QX7300 ? 570 : kind == modelkind::QX7300E ? 571 : 617,
-                    .waveReadSection = &kWaveRead,
-                    .viewColumnsSince = 0.0,
-                    .wiringPanelAlways = false,
-                    .splitWiring = false,
-                    .repairedSettingsFlag = true,
-                    .missesReadingsAtFastestRate = false},
-  };
+  ModelAbilities can = models::kAnalyzerAbilities;
+  can.range.configurationPerElement = true;
+  can.filter.lineFilterForm = LineFilterForm::KiloHertzOr300And1000;
+  can.filter.lineCommitOnLeave = true;
+  can.sync.detailOnPanel = er;
+  can.sync.detailInTree = er;
+  can.integration.wpTypeAndQMode = IntegrationColumn::PerElement;
+  can.integration.lockedUnderAutoRate = er;
+  can.update.timeout = er;
+  can.update.syncGroup = er;
+  can.update.autoRateStatusWords = er;
+  can.harmonics.fftPoints1 = er;
+  can.harmonics.fftPointsWhileLocked = er;
+  can.views.autoUpdateState = er;
+  can.views.trigonometricMenu = kind == modelkind::QX7300R;
+  can.views.functionMenus = &qx7300::kCalculatorMenus;
+  can.views.fifthTreeLevel = true;
+  can.views.userEventScaleShift = 2;
+  can.views.wideMotorScales = true;
+  can.views.sixElementVectorColours = true;
+  can.views.numericSetupBlock = kind != modelkind::QX7300R;
+  can.equipment.filePanePicture = kind == modelkind::QX7300 ? 570 : kind == modelkind::QX7300E ? 571 : 617;
+  can.equipment.waveReadSection = &kWaveRead;
+  can.equipment.repairedSettingsFlag = true;
+  return can;
 }
 
 }  // namespace

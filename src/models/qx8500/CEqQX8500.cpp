@@ -158,7 +158,11 @@ bool CEqQX8500::GetCurrentRangeText(QStringList& out) const {
   return changes > 1;
 }
 
-bool CEqQX8500::IsWiringPanelEnable() const {
+// The family's wiring panel is offered whatever its elements; its delta
+// computation needs the elements wired alike (two elements of one module).
+bool CEqQX8500::IsWiringPanelEnable() const { return true; }
+
+bool CEqQX8500::IsDeltaWiringEnable() const {
   switch (GetElementNum(false)) {
     case 0:
     case 1: return false;

@@ -226,6 +226,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetFunctionNameByIndex(int row) const override;
   bool GetCurrentRangeText(QStringList& out) const override;
   bool IsWiringPanelEnable() const override;
+  bool IsDeltaWiringEnable() const override;
   // Measure-calculation group: the averaging and NULL re-read, the
   // synchronized-measurement role (sent at once), the harmonic-list
   // quantities.

@@ -85,7 +85,7 @@ void CEqQX8500::ReadOptions(int kind) {
     Input.Elements[std::size_t(e)].Element = e + 1;
     Input.Elements[std::size_t(e)].QueryModule(*this, DeviceId);
   }
-  if (!IsWiringPanelEnable()) OptionDT = false;
+  if (!IsDeltaWiringEnable()) OptionDT = false;
   OptionFQ = has("FQ");
   OptionDA = has("DA");
   OptionV1 = has("V1");

@@ -120,9 +120,9 @@ QString RowToken(groups::Tokens row, int position, const char* name, const char*
   return QString::fromLatin1(token);
 }
 
-// Delta computation needs the option and a wiring the panel can set; sum
+// Delta computation needs the option and elements wired alike; sum
 // group A exists from two elements, B with four.
-bool DeltaAllowed(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsWiringPanelEnable(); }
+bool DeltaAllowed(const CEquipment& eq) { return eq.IsDeltaEnable() && eq.IsDeltaWiringEnable(); }
 bool UnitExists(const CEquipment& eq, int unit) { return eq.GetElementNum(false) >= (unit == 0 ? 2 : 4); }
 
 Setting<CMeasureCalc> Choice(const char* q, const char* s, const char* query, const char* set,

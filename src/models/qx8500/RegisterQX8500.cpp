@@ -6,6 +6,7 @@
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/qx8500/NumericItemTree.h"
@@ -50,83 +51,19 @@ constexpr PanelOffer kQX8500Panels =
 
 namespace {
 
-// What each edition can do: the measure window numbers the elements of the
-// first edition only; the setting window numbers both editions'.
+// What each edition can do, from the analyzers' shared row: the measure
+// window numbers the elements of the first edition only; the setting window
+// numbers both editions'.
 ModelAbilities Abilities(int kind) {
-  return {
-      .range = {.configuration = false,
-                .modes = RangeModes::RmsMeanDcRmean,
-                .moduleListsInLoad = true,
-                .moduleListsInCopy = true,
-                .rangesInCommonColumn = false,
-                .configurationToFirstElementOnly = false,
-                .fourDigitSensorRatio = false,
-                .fiveAmpRangeRows = true,
-                .commonColumnSettings = false,
-                .currentSensorModules = false,
-                .sensorInputPreset = true,
-                .presetListReadOnly = false,
-                .presetCopiedToOtherInstruments = true,
-                .crestAndLinkage = false,
-                .voltageGroupText = 275,
-                .guardedCurrentRange = false,
-                .configurationPerElement = false},
-      .scaling = {.switchPerElement = false,
-                .ctPresets = false,
-                .fourDigitRatios = false,
-                .utilityCrestFactor = true},
-      .filter = {.advanced = false,
-                 .typedLineFilter = false,
-                 .lineFilterForm = LineFilterForm::Listed,
-                 .lineCommitOnLeave = false,
-                 .commonColumn = false},
-      .display = {.areas = false,
-                  .treeRows = true,
-                  .waveTrigger = true},
-      .sync = {.detailOnPanel = false,
-               .detailInTree = false,
-               .detailLocksSource = false,
-               .commonSource = false},
-      .integration = {.wpTypeAndQMode = IntegrationColumn::None,
-                      .compactLayout = false,
-                      .lockedUnderAutoRate = false,
-                      .realTimeModes = true},
-      .update = {.ownPanel = false,
-                 .timeout = false,
-                 .syncSource = false,
-                 .syncGroup = false,
-                 .autoRateStatusWords = false},
-      .harmonics = {.fftPoints1 = false,
-                    .fftPoints2 = false,
-                    .fftPointsWhileLocked = false},
-      .views = {.measures = true,
-                .harmonicLists = true,
-                .vectors = true,
-                .vectorTraces = 2,
-                .deltaFunctionGroups = true,
-                .scope = false,
-                .autoUpdateState = false,
-                .trigonometricMenu = false,
-                .functionMenus = &qx8500::kCalculatorMenus,
-                .fifthTreeLevel = false,
-                .userEventScaleShift = 0,
-                .wideMotorScales = false,
-                .sixElementVectorColours = false,
-                .numericSetupBlock = false},
-      .equipment = {.elementPanelPicture = -1,
-                    .numberedMeasureElements = kind == modelkind::QX8500,
-                    .numberedTargetElements = true,
-                    .versionCheckOnConnect = true,
-                    .ownUpdateStatusBits = false,
-                    .inputModulesInFile = false,
-                    .filePanePicture = kind == modelkind::QX8500 ? 572 : 573,
-                    .waveReadSection = nullptr,
-                    .viewColumnsSince = 0.0,
-                    .wiringPanelAlways = true,
-                    .splitWiring = false,
-                    .repairedSettingsFlag = false,
-                    .missesReadingsAtFastestRate = false},
-  };
+  ModelAbilities can = models::kAnalyzerAbilities;
+  can.range.configuration = false;
+  can.range.modes = RangeModes::RmsMeanDcRmean;
+  can.views.deltaFunctionGroups = true;
+  can.views.functionMenus = &qx8500::kCalculatorMenus;
+  can.equipment.numberedMeasureElements = kind == modelkind::QX8500;
+  can.equipment.numberedTargetElements = true;
+  can.equipment.filePanePicture = kind == modelkind::QX8500 ? 572 : 573;
+  return can;
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ void CEqQX9600::ReadIdentification() {
     QueryModuleCode(e);
     System.QueryElementModule(*this, DeviceId, e);
   }
-  if (!IsWiringPanelEnable()) OptDelta = false;
+  if (!IsDeltaWiringEnable()) OptDelta = false;
   OptAddFrequency = true;
   OptDAOutput = has("DA20");
   OptCC = has("CC");

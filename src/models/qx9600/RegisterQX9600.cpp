@@ -7,6 +7,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentFactory.h"
+#include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
 #include "models/qx9600/NumericItemTree.h"
@@ -57,88 +58,55 @@ constexpr PanelOffer kQX9600Panels = models::kAnalyzerPanels | models::kComputat
 
 namespace {
 
-// What the QX9600 can do. Its settings files before application version
-// 1.51 hold the view columns of the earlier layout.
 // The model's wave-acquisition times in the application settings file.
 constexpr WaveReadSection kWaveRead = {
     "QX9600",
     {"55,20,25,25,25,25,25,25,25,25,25", "55,20,25,25,25,25,25,25,25,25,25", "55,55,50,40,40,40,40,40,40,40,40",
      "1300,1300,1300,1300,1300,1300,1400,1400,1400,1300,1300"}};
 
-constexpr ModelAbilities kAbilities = {
-    .range = {.configuration = true,
-              .modes = RangeModes::None,
-              .moduleListsInLoad = true,
-              .moduleListsInCopy = true,
-              .rangesInCommonColumn = false,
-              .configurationToFirstElementOnly = false,
-              .fourDigitSensorRatio = false,
-              .fiveAmpRangeRows = true,
-              .commonColumnSettings = true,
-              .currentSensorModules = true,
-              .sensorInputPreset = false,
-              .presetListReadOnly = true,
-              .presetCopiedToOtherInstruments = false,
-              .crestAndLinkage = true,
-              .voltageGroupText = 284,
-              .guardedCurrentRange = false,
-              .configurationPerElement = true},
-    .scaling = {.switchPerElement = true,
-              .ctPresets = true,
-              .fourDigitRatios = false,
-              .utilityCrestFactor = false},
-    .filter = {.advanced = true,
-               .typedLineFilter = true,
-               .lineFilterForm = LineFilterForm::KiloHertzUpToOneMegahertz,
-               .lineCommitOnLeave = false,
-               .commonColumn = false},
-    .display = {.areas = true,
-                .treeRows = true,
-                .waveTrigger = false},
-    .sync = {.detailOnPanel = true,
-             .detailInTree = false,
-             .detailLocksSource = false,
-             .commonSource = false},
-    .integration = {.wpTypeAndQMode = IntegrationColumn::PerElement,
-                    .compactLayout = false,
-                    .lockedUnderAutoRate = true,
-                    .realTimeModes = true},
-    .update = {.ownPanel = true,
-               .timeout = false,
-               .syncSource = false,
-               .syncGroup = true,
-               .autoRateStatusWords = false},
-    .harmonics = {.fftPoints1 = true,
-                  .fftPoints2 = true,
-                  .fftPointsWhileLocked = false},
-    .views = {.measures = true,
-              .harmonicLists = true,
-              .vectors = true,
-              .vectorTraces = 2,
-              .deltaFunctionGroups = false,
-              .scope = false,
-              .autoUpdateState = true,
-              .trigonometricMenu = true,
-              .functionMenus = &qx9600::kCalculatorMenus,
-              .fifthTreeLevel = true,
-              .userEventScaleShift = 2,
-              .wideMotorScales = true,
-              .sixElementVectorColours = true,
-              .numericSetupBlock = false},
-    .equipment = {.elementPanelPicture = -1,
-                  .numberedMeasureElements = false,
-                  .numberedTargetElements = false,
-                  .versionCheckOnConnect = true,
-                  .ownUpdateStatusBits = false,
-                  .inputModulesInFile = true,
-                  .filePanePicture = 10105,
-                  .waveReadSection = &kWaveRead,
-                  .viewColumnsSince = 1.51,
-                  .wiringPanelAlways = false,
-                  .splitWiring = false,
-                  .repairedSettingsFlag = true,
-                  .missesReadingsAtFastestRate = false},
-};
+// What the QX9600 can do, from the analyzers' shared row. Its settings files
+// before application version 1.51 hold the view columns of the earlier
+// layout.
+ModelAbilities Abilities() {
+  ModelAbilities can = models::kAnalyzerAbilities;
+  can.range.commonColumnSettings = true;
+  can.range.currentSensorModules = true;
+  can.range.sensorInputPreset = false;
+  can.range.presetListReadOnly = true;
+  can.range.presetCopiedToOtherInstruments = false;
+  can.range.crestAndLinkage = true;
+  can.range.voltageGroupText = 284;
+  can.range.configurationPerElement = true;
+  can.scaling.switchPerElement = true;
+  can.scaling.ctPresets = true;
+  can.scaling.utilityCrestFactor = false;
+  can.filter.advanced = true;
+  can.filter.lineFilterForm = LineFilterForm::KiloHertzUpToOneMegahertz;
+  can.display.areaSelector = true;
+  can.display.treeRowsPerArea = true;
+  can.display.fixedVectorFormat = true;
+  can.display.waveTrigger = false;
+  can.sync.detailOnPanel = true;
+  can.integration.wpTypeAndQMode = IntegrationColumn::PerElement;
+  can.integration.lockedUnderAutoRate = true;
+  can.update.ownPanel = true;
+  can.update.syncGroup = true;
+  can.harmonics.fftPoints1 = true;
+  can.harmonics.fftPoints2 = true;
+  can.views.autoUpdateState = true;
+  can.views.trigonometricMenu = true;
+  can.views.functionMenus = &qx9600::kCalculatorMenus;
+  can.views.fifthTreeLevel = true;
+  can.views.userEventScaleShift = 2;
+  can.views.wideMotorScales = true;
+  can.views.sixElementVectorColours = true;
+  can.equipment.inputModulesInFile = true;
+  can.equipment.filePanePicture = 10105;
+  can.equipment.waveReadSection = &kWaveRead;
+  can.equipment.viewColumnsSince = 1.51;
+  can.equipment.repairedSettingsFlag = true;
+  return can;
+}
 
 }  // namespace
 
@@ -148,7 +116,7 @@ void RegisterQX9600Tables() {
   tables.primeLayout = PrimeLayout();
   models::RegisterModelTables(CEqQX9600::kKind, std::move(tables));
   RegisterPanelOffer(CEqQX9600::kKind, kQX9600Panels);
-  RegisterModelAbilities(CEqQX9600::kKind, kAbilities);
+  RegisterModelAbilities(CEqQX9600::kKind, Abilities());
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx9600::NumericItemTree());
   // The family's manuals in the help menu, a pop-up of their own.

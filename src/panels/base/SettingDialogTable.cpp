@@ -5,7 +5,6 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
-#include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 
 namespace {
@@ -57,11 +56,11 @@ bool IsSettingDialogAvailable(const SettingDialogInfo& row, const EquipmentEntry
     case kSettingHarmonics: return eq->IsHarmonicsEnable() && !eq->IsDualHarmonicsEnable();
     case kSettingHarmGroup: return eq->IsDualHarmonicsEnable();
     case kSettingDAOutput: return eq->IsDAOutputEnable();
-    case kSettingDelta: return eq->IsDeltaEnable() && eq->IsWiringPanelEnable();
+    case kSettingDelta: return eq->IsDeltaEnable() && eq->IsDeltaWiringEnable();
     case kSettingMotor:
     case kSettingMotorAux: return eq->IsMotorEnable();
     case kSettingAux: return eq->IsAuxEnable();
-    case kSettingWiring: return eq->IsWiringPanelEnable() || AbilitiesOf(modelKind).equipment.wiringPanelAlways;
+    case kSettingWiring: return eq->IsWiringPanelEnable();
     default: return true;
   }
 }

@@ -388,7 +388,7 @@ void CSettingDisplay::UpdateAreaControls() {
   const bool secondArea = display_.Mode2.Count() > 0;
   for (int id : {kPlusLabel, kMode2Combo})
     if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(secondArea ? fw::SW_SHOW : fw::SW_HIDE);
-  const bool areas = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
+  const bool areas = AbilitiesOf(panelkit::ModelKindAt(target)).display.areaSelector;
   for (int id : {kArea1Radio, kArea2Radio, kWholePicture, kArea1Picture, kArea2Picture, kAreaFrame})
     if (fw::Wnd* control = GetDlgItem(id)) control->ShowWindow(areas ? fw::SW_SHOW : fw::SW_HIDE);
   if (!areas) return;
@@ -405,7 +405,7 @@ void CSettingDisplay::UpdateAreaControls() {
 
 void CSettingDisplay::ArrangeTab() {
   const int target = TargetEquipment();
-  if (!panelkit::EquipmentAt(target) || AbilitiesOf(panelkit::ModelKindAt(target)).display.areas) return;
+  if (!panelkit::EquipmentAt(target) || AbilitiesOf(panelkit::ModelKindAt(target)).display.areaSelector) return;
   fw::Wnd* separator = GetDlgItem(kSeparator);
   if (!separator || !tab_.GetSafeHwnd()) return;
   fw::RECT line, tab;

@@ -33,8 +33,8 @@ class CDisplayModeCombo : public fw::ComboBox {
 // The display panel (template 1583, setting key 13) of the models with a
 // display group: what fills display area 1 of the instrument's screen and,
 // when the screen is split, area 2, and the settings of each display kind on
-// five pages behind a tab control. On the QX9600 an area selector chooses
-// which area's copy of the page settings is shown and written. The panel's
+// five pages behind a tab control. Where the model has an area selector it
+// chooses which area's copy of the page settings is shown and written. The panel's
 // rows in the parameter tree (one cell per instrument) are built in
 // CSettingDisplayTree.cpp.
 class CSettingDisplay : public CSettingBase, public DisplayPageOwner {

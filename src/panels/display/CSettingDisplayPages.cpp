@@ -691,7 +691,7 @@ void CSettingDisplayVector::AfterFill() {
   ShowRow(kGroupLabel, kGroupList, (record.Available & FieldBit(dv::Group)) != 0);
   ShowRow(kFormatLabel, kFormatList, (record.Available & FieldBit(dv::Format)) != 0);
   if (fw::Wnd* list = GetDlgItem(kFormatList))
-    list->EnableWindow(!AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas);
+    list->EnableWindow(!AbilitiesOf(panelkit::ModelKindAt(equipment)).display.fixedVectorFormat);
 }
 
 void CSettingDisplayVector::ArrangeControls() {

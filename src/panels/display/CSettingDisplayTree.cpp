@@ -72,8 +72,8 @@ void ReadAll(DisplayRecordRefs r, int equipment) {
   ReadPages(r, equipment);
 }
 
-// On the QX9600 every row is named by its path: the area's top row, then
-// its page row.
+// Where the rows are grouped per display area, every row is named by its
+// path: the area's top row, then its page row.
 ParameterTree::Path PathOf(const TreeRow& row) {
   const int i = row.item;
   const bool area1 = In(i, 5, 6) || In(i, 8, 18) || In(i, 20, 23) || In(i, 25, 33) || In(i, 35, 37);
@@ -89,10 +89,21 @@ const TreeRow* FindRow(const std::vector<TreeRow>& rows, int item) {
   return nullptr;
 }
 
-// The tree calls, plain or by path.
+// The tree calls, plain or by path, and what the instrument's model says of
+// its rows.
 struct Cells {
   ParameterTree* tree = GetParameterTreeView();
   bool paths = false;
+  bool fixedVectorFormat = false;
+  bool waveTrigger = true;
+
+  // Takes the answers of the model at an instrument index.
+  void Of(int equipment) {
+    const DisplayAbilities& display = AbilitiesOf(panelkit::ModelKindAt(equipment)).display;
+    paths = display.treeRowsPerArea;
+    fixedVectorFormat = display.fixedVectorFormat;
+    waveTrigger = display.waveTrigger;
+  }
 
   void Add(const TreeRow& row) {
     const QString label = GetLangText(3, row.textId);
@@ -129,8 +140,8 @@ struct Cells {
 };
 
 // The style of a refreshed cell.
-const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool areas, bool highlight) {
-  if (Greyed(item, wave, areas)) return &panelkit::kItemStyleGrey;
+const ItemStyle* StyleOf(int item, const DisplayWaveParam& wave, bool fixedVectorFormat, bool highlight) {
+  if (Greyed(item, wave, fixedVectorFormat)) return &panelkit::kItemStyleGrey;
   return &panelkit::CellStyle(highlight);
 }
 
@@ -155,15 +166,15 @@ int WritePage(DisplayRecordRefs r, int page, int equipment, int area, int field,
   }
 }
 
-const std::vector<TreeRow>& RowList(bool treeRows, bool twoAreas) {
+const std::vector<TreeRow>& RowList(bool treeRows, bool perArea) {
   if (!treeRows) return kNoRows;
-  return twoAreas ? kListB : kListA;
+  return perArea ? kListB : kListA;
 }
 
 const std::vector<TreeRow>& RowsOf(int equipment) {
   if (!panelkit::EquipmentAt(equipment)) return kNoRows;
   const DisplayAbilities& display = AbilitiesOf(panelkit::ModelKindAt(equipment)).display;
-  return RowList(display.treeRows, display.areas);
+  return RowList(display.treeRows, display.treeRowsPerArea);
 }
 
 bool FieldOfItem(int item, ItemField* out) {
@@ -225,7 +236,7 @@ bool ValueText(int item, DisplayRecordRefs records, int element, QString* out) {
 }
 
 bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, const DisplayVectorParam& vector,
-             bool areas, bool hideTrigger) {
+             bool waveTrigger, bool hideTrigger) {
   const bool bar = (pages.PageBits & (1 << kPageBar)) != 0;
   const bool vec = (pages.PageBits & (1 << kPageVector)) != 0;
   if (item == 3) return rule1.Mode2.Count() > 0;
@@ -233,22 +244,22 @@ bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, con
   if (item == 34 || item == 37 || item == 68 || item == 71) return vec;
   if (item == 35 || item == 69) return vec && (vector.Available & FieldBit(panel::displayvector::Format));
   if (item == 36 || item == 70) return vec && (vector.Available & FieldBit(panel::displayvector::Numeric));
-  if (areas && hideTrigger && In(item, 10, 13)) return false;
+  if (!waveTrigger && hideTrigger && In(item, 10, 13)) return false;
   return true;
 }
 
-bool Greyed(int item, const DisplayWaveParam& wave, bool areas) {
+bool Greyed(int item, const DisplayWaveParam& wave, bool fixedVectorFormat) {
   if (In(item, 11, 13) && wave.TriggerMode.current == 2) return true;
   if (item == 13 && wave.TriggerSource.CurrentText() == QLatin1String("Ext Clk")) return true;
   if (In(item, 10, 13) && wave.TriggerLock != 0) return true;
-  if ((item == 35 || item == 69) && areas) return true;
+  if ((item == 35 || item == 69) && fixedVectorFormat) return true;
   return false;
 }
 
 void BuildRows(const DisplayParam& own, int target) {
   const std::vector<TreeRow>& rows = RowsOf(target);
   Cells cells;
-  cells.paths = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
+  cells.Of(target);
   // Each instrument's records are read once, into one set whose lists keep
   // their room; what a row needs of them is kept: its value and one
   // separator per column, and whether the instrument's cells are greyed.
@@ -278,15 +289,15 @@ void BuildRows(const DisplayParam& own, int target) {
       ValueText(rows[i].item, DisplayRecordRefs::Of(r), 0, &value);
       texts[i] += value;
       texts[i] += separators;
-      if (Greyed(rows[i].item, r.wave, cells.paths)) greyed[i].push_back(k);
+      if (Greyed(rows[i].item, r.wave, cells.fixedVectorFormat)) greyed[i].push_back(k);
     }
   }
   // Instrument 0's records decide which rows there are.
   for (const TreeRow& row : rows)
-    if (Visible(row.item, own, own, firstVector, cells.paths, true)) cells.Add(row);
+    if (Visible(row.item, own, own, firstVector, cells.waveTrigger, true)) cells.Add(row);
   cells.tree->SetRedraw(false);
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!Visible(rows[i].item, firstDisplay, firstDisplay, firstVector, cells.paths, true)) continue;
+    if (!Visible(rows[i].item, firstDisplay, firstDisplay, firstVector, cells.waveTrigger, true)) continue;
     cells.Append(rows[i], texts[i]);
     for (int k : greyed[i])
       for (int c = 0; c <= elements[static_cast<size_t>(k)]; ++c) cells.Color(rows[i], k, c, &panelkit::kItemStyleGrey);
@@ -297,15 +308,15 @@ void BuildRows(const DisplayParam& own, int target) {
 void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow, unsigned maskHigh,
                  bool highlight) {
   Cells cells;
-  cells.paths = AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas;
+  cells.Of(equipment);
   for (const TreeRow& row : RowsOf(equipment)) {
     unsigned& mask = row.item < 38 ? maskLow : maskHigh;
     const int bit = (((row.item < 38 ? row.item - 4 : row.item - 38) % 32) + 32) % 32;
     if (!(mask & (1u << bit))) continue;
-    if (!Visible(row.item, own, own, records.vector, cells.paths, true)) continue;
+    if (!Visible(row.item, own, own, records.vector, cells.waveTrigger, true)) continue;
     QString text;
     if (!ValueText(row.item, records, 0, &text)) continue;
-    cells.Update(row, equipment, text, StyleOf(row.item, records.wave, cells.paths, highlight));
+    cells.Update(row, equipment, text, StyleOf(row.item, records.wave, cells.fixedVectorFormat, highlight));
     // A later row on the same bit is not refreshed.
     mask &= ~(1u << bit);
   }
@@ -321,12 +332,12 @@ void RefreshAll(const DisplayParam& own, bool highlight) {
     if (panelkit::ModelKindAt(k) != lastKind) Reset(r);
     lastKind = panelkit::ModelKindAt(k);
     ReadAll(DisplayRecordRefs::Of(r), k);
-    cells.paths = AbilitiesOf(panelkit::ModelKindAt(k)).display.areas;
+    cells.Of(k);
     for (const TreeRow& row : RowsOf(k)) {
-      if (!Visible(row.item, own, r.display, r.vector, cells.paths, true)) continue;
+      if (!Visible(row.item, own, r.display, r.vector, cells.waveTrigger, true)) continue;
       QString text;
       if (!ValueText(row.item, DisplayRecordRefs::Of(r), 0, &text)) continue;
-      cells.Update(row, k, text, StyleOf(row.item, r.wave, cells.paths, highlight));
+      cells.Update(row, k, text, StyleOf(row.item, r.wave, cells.fixedVectorFormat, highlight));
     }
   }
   cells.tree->SetRedraw(true);
@@ -340,7 +351,7 @@ void RefreshTimeDiv() {
     CSettingDisplayWave::LoadData(&r.wave, k, 0, 2);
     QString text;
     if (!ValueText(9, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
-    if (AbilitiesOf(panelkit::ModelKindAt(k)).display.areas)
+    if (AbilitiesOf(panelkit::ModelKindAt(k)).display.treeRowsPerArea)
       tree->UpdateItemValuePath(kDisplayTreeKey, {2, 7}, 9, k, 0, text, nullptr, true);
     else
       tree->UpdateItemValue(kDisplayTreeKey, 7, 9, k, 0, text, nullptr, true);
@@ -353,18 +364,18 @@ void ApplyCaptions(const DisplayParam& own) {
   cells.tree->SetItemCaption(kDisplayTreeKey, -1, -1, GetLangText(3, kDisplayTitleKey));
   const int target = panelkit::CurrentTarget().equipment;
   if (!panelkit::EquipmentAt(target)) return;
-  cells.paths = AbilitiesOf(panelkit::ModelKindAt(target)).display.areas;
+  cells.Of(target);
   DisplayVectorParam vector;
   CSettingDisplayVector::LoadData(&vector, target, 0, 0);
   for (const TreeRow& row : RowsOf(target))
-    if (Visible(row.item, own, own, vector, cells.paths, false)) cells.Caption(row);
+    if (Visible(row.item, own, own, vector, cells.waveTrigger, false)) cells.Caption(row);
 }
 
 bool ReadCell(int equipment, int item, QString* text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return false;
   ParameterTree* tree = GetParameterTreeView();
-  return AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas
+  return AbilitiesOf(panelkit::ModelKindAt(equipment)).display.treeRowsPerArea
              ? tree->GetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text)
              : tree->GetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
 }
@@ -373,7 +384,7 @@ void ResetCell(int equipment, int item, const QString& text) {
   const TreeRow* row = FindRow(RowsOf(equipment), item);
   if (!row) return;
   ParameterTree* tree = GetParameterTreeView();
-  if (AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas)
+  if (AbilitiesOf(panelkit::ModelKindAt(equipment)).display.treeRowsPerArea)
     tree->SetItemValuePath(kDisplayTreeKey, PathOf(*row), item, equipment, 0, text);
   else
     tree->SetItemValue(kDisplayTreeKey, row->parent, item, equipment, 0, text);
@@ -389,7 +400,7 @@ int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEdit
   if (item == 10 && !unlocked) return 0;
   if ((item == 11 || item == 12) && !(triggerOn && unlocked)) return 0;
   if (item == 13 && !(triggerOn && notExternal && unlocked)) return 0;
-  if ((item == 35 || item == 69) && AbilitiesOf(panelkit::ModelKindAt(equipment)).display.areas) return 0;
+  if ((item == 35 || item == 69) && AbilitiesOf(panelkit::ModelKindAt(equipment)).display.fixedVectorFormat) return 0;
   // The display settings of area 2 offer the choices of area 1's.
   int source = item;
   if (In(item, 48, 51) || In(item, 62, 65)) source = item - 34;

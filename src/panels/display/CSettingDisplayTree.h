@@ -1,10 +1,10 @@
 #pragma once
 
 // The display panel's rows in the parameter tree: one row per display
-// setting, one value cell per instrument (its common column). The rows of
-// a model come from its function table's list: the QX8500, QX7300 and QX600
-// families share one list of 30 rows, the QX9600 has 64 rows in two
-// branches (one per display area) and names every row by its path.
+// setting, one value cell per instrument (its common column). A model with
+// display rows has one list of 30 rows, or, where its rows are grouped per
+// display area, 64 rows in two branches (one per area), every row named by
+// its path.
 
 #include <QString>
 
@@ -22,8 +22,8 @@ struct TreeRow {
 };
 
 // The row list of a model that has display rows in the tree (one area's or
-// both areas'); empty for a model without.
-const std::vector<TreeRow>& RowList(bool treeRows, bool twoAreas);
+// grouped under each of two areas); empty for a model without.
+const std::vector<TreeRow>& RowList(bool treeRows, bool perArea);
 // The row list of an instrument's model (empty without an instrument).
 const std::vector<TreeRow>& RowsOf(int equipment);
 
@@ -50,11 +50,13 @@ bool ValueText(int item, DisplayRecordRefs records, int element, QString* out);
 
 // Whether a row is shown. rule1 gives the display record whose second-area
 // list decides row 3, pages the display record whose page bits decide the
-// bar and vector rows.
+// bar and vector rows; the trigger rows are left out (hideTrigger) where the
+// model sets no wave trigger.
 bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, const DisplayVectorParam& vector,
-             bool qx9600, bool hideTrigger);
-// Whether an instrument's cell of a row is greyed (and refuses editing).
-bool Greyed(int item, const DisplayWaveParam& wave, bool qx9600);
+             bool waveTrigger, bool hideTrigger);
+// Whether an instrument's cell of a row is greyed (and refuses editing); the
+// vector format rows are where the model's vector format is fixed.
+bool Greyed(int item, const DisplayWaveParam& wave, bool fixedVectorFormat);
 
 // The rows and cells of every instrument, by the target's list.
 void BuildRows(const DisplayParam& own, int target);

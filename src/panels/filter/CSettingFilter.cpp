@@ -228,7 +228,7 @@ int CSettingFilter::DecidingKind() const {
 }
 
 bool CSettingFilter::LineComboEditable() const {
-  return AbilitiesOf(DecidingKind()).filter.typedLineFilter;
+  return AbilitiesOf(DecidingKind()).filter.lineFilterForm != LineFilterForm::Listed;
 }
 
 bool CSettingFilter::FreqComboEditable() const {

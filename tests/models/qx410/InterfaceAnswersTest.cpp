@@ -1,6 +1,7 @@
 // Interface operations of the QX410 family that the views and the
 // measurement thread reach only through the base class: the walk over the
-// sigma unit after the elements and the harmonic list's item count.
+// sigma unit after the elements, the harmonic list's item count and the
+// update's status word.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +64,30 @@ TEST_F(ListCount, IsSentOnlyWithHarmonics) {
   inst.DropLink(1);
   base.SetListNumber();
   EXPECT_EQ(Thrown([&] { base.SetListNumber(); }), ":NUM:LIST:NUM Error");
+}
+
+// The measurement thread reports the exceptions of an update's status word
+// as the driver reads them: the family flags its errors in bits of its own,
+// each a fault; bit 15 and bit 7 mean nothing else to it.
+TEST(Qx410InterfaceAnswers, AnUpdatesStatusWordIsReadWithTheFamilysOwnFaultBits) {
+  const struct {
+    fw::DWORD eesr;
+    unsigned family, other;
+  } cases[] = {
+      {0x0001, 0, 0},
+      {0x8001, 0, CEquipment::kUpdateFault},
+      {0x0081, CEquipment::kUpdateFault, CEquipment::kUpdateWarning},
+      {0x8081, CEquipment::kUpdateFault, CEquipment::kUpdateFault | CEquipment::kUpdateWarning},
+      {0x4001, CEquipment::kUpdateFault, 0},
+      {0x0101, CEquipment::kUpdateFault, 0},
+      {0x1201, 0, 0},
+  };
+  CEqQX423 family;
+  CEquipment other;
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<const CEquipment&>(family).UpdateExceptions(c.eesr), c.family) << std::hex << c.eesr;
+    EXPECT_EQ(other.UpdateExceptions(c.eesr), c.other) << std::hex << c.eesr;
+  }
 }
 
 }  // namespace

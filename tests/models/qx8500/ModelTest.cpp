@@ -271,7 +271,9 @@ TEST(Qx8500Model, RangesFollowTheElementsModuleAndTerminal) {
   EXPECT_TRUE(eq.GetCurrentRangeText(labels));
   EXPECT_EQ(labels, (QStringList{"30A", "2A", "30A", "30A"}));
   eq.ElementCount = 2;
-  EXPECT_FALSE(eq.IsWiringPanelEnable());
+  EXPECT_FALSE(eq.IsDeltaWiringEnable());
+  // The wiring panel is offered whatever the elements' modules.
+  EXPECT_TRUE(eq.IsWiringPanelEnable());
 }
 
 TEST(Qx8500Model, WiringAnswersReadTheCurrentWiring) {
