@@ -199,20 +199,22 @@ class RunQueueWaits {
   explicit RunQueueWaits(qint64 simPid) : simPid_(simPid) {}
 
   void Sample() {
-    Row row{Clock::now(), {}};
+    Row row{Clock::now(), {}, {}};
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
       row.waits[tid.toLongLong()] = Read(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
     row.waits[-1] = Read(QStringLiteral("/proc/%1/schedstat").arg(simPid_));
+    row.done = Clock::now();
     rows_.push_back(std::move(row));
   }
   // The longest wait of one thread of this process, and the simulator's,
-  // between the samples around [from, to], in milliseconds.
+  // between the samples around [from, to] (read wholly before from and
+  // begun after to), in milliseconds.
   std::pair<double, double> Longest(Clock::time_point from, Clock::time_point to) const {
     const Row* a = nullptr;
     const Row* b = nullptr;
     for (const Row& r : rows_) {
-      if (r.at <= from) a = &r;
+      if (r.done <= from) a = &r;
       if (r.at >= to && !b) b = &r;
     }
     if (!a || !b) return {0, 0};
@@ -230,8 +232,13 @@ class RunQueueWaits {
   }
 
  private:
+  // Read between at and done: a sampling thread held in the middle reads
+  // counters of a later moment than it began at, so a row stands for the
+  // moments before a stretch only by its end and after it only by its
+  // start.
   struct Row {
     Clock::time_point at;
+    Clock::time_point done;
     std::map<long long, double> waits;  // tid (-1: the simulator) -> ns
   };
   static double Read(const QString& path) {
@@ -291,8 +298,9 @@ class ThreadStates {
       while (!stop_.load()) {
         const timespec pause{0, 2000000};
         ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
-        Sample sample{Clock::now(), {}, {}, {}, {}, {}, steal};
+        Sample sample{Clock::now(), {}, {}, {}, {}, {}, {}, steal};
         for (int i = 0; i < count_; ++i) Read(i, &sample);
+        sample.done = Clock::now();
         if (++round % 10 == 0) sample.steal = steal = Steal();
         std::lock_guard lock(lock_);
         samples_.push_back(sample);
@@ -349,19 +357,21 @@ class ThreadStates {
     double runMs = 0;
     double waitMs = 0;
   };
-  // The samples around [from, to] (the last at or before from, the first
-  // at or after to): the span between them in milliseconds and what each
-  // thread did in it; false without samples on both sides.
+  // What each thread did between the samples around [from, to]: the last
+  // read wholly before from and the first begun after to (a sampler held
+  // between its clock reading and its reads would otherwise stand for a
+  // moment its counters are not of). The span between them in
+  // milliseconds, at least to - from; false without samples on both sides.
   bool Uses(Clock::time_point from, Clock::time_point to, double* spanMs, std::array<Use, kMax>* uses) const {
     std::lock_guard lock(lock_);
     const Sample* a = nullptr;
     const Sample* b = nullptr;
     for (const Sample& s : samples_) {
-      if (s.at <= from) a = &s;
+      if (s.done <= from) a = &s;
       if (s.at >= to && !b) b = &s;
     }
     if (!a || !b) return false;
-    *spanMs = std::chrono::duration<double, std::milli>(b->at - a->at).count();
+    *spanMs = std::chrono::duration<double, std::milli>(b->at - a->done).count();
     for (int i = 0; i < count_; ++i) {
       const std::size_t k = std::size_t(i);
       (*uses)[k].runMs = double(b->runNs[k] - a->runNs[k]) / 1e6;
@@ -383,7 +393,8 @@ class ThreadStates {
 
  private:
   struct Sample {
-    Clock::time_point at;
+    Clock::time_point at;    // the reads began
+    Clock::time_point done;  // and ended: a held sampler reads a later moment
     std::array<char, kMax> state;
     std::array<std::uint16_t, kMax> wchan;
     std::array<long long, kMax> majflt;
@@ -711,8 +722,9 @@ int main(int argc, char** argv) {
   // snapshot is their processor time and their waits for a processor,
   // unless one of them slept while it was due (a wake-up armed late, a
   // wait with a bound, a lock, a stopped process): the time not accounted
-  // for. The samples are 2 ms apart, so a few milliseconds of the threads'
-  // sleep before the tick and after the store fall in it too.
+  // for. The counters are read around that time, on a busy machine often
+  // well before and after it (the sampler is held too): what the threads
+  // did then counts as well, so the rest is a least figure.
   constexpr double kUnaccountedMs = 10.0;
   int onThePath = 0, notAccounted = 0;
   for (const auto& [update, miss] : MissedUpdates(arrivals, ticks)) {
@@ -744,10 +756,12 @@ int main(int argc, char** argv) {
                      .arg(u.runMs, 0, 'f', 1);
         accounted += u.waitMs + u.runMs;
       }
-      const double rest = std::max(0.0, spanMs - accounted);
+      const double rest = std::max(0.0, late - accounted);
       ++(rest > kUnaccountedMs ? notAccounted : onThePath);
-      std::printf("  from the tick to the next snapshot (%.1f ms between samples): %s; not accounted for %.1f ms\n",
-                  spanMs, qPrintable(parts.join(QStringLiteral(", "))), rest);
+      std::printf(
+          "  from the tick to the next snapshot (%.1f ms; the samples around it %.1f ms apart): %s; not accounted "
+          "for %.1f ms\n",
+          late, spanMs, qPrintable(parts.join(QStringLiteral(", "))), rest);
     }
     std::printf("  the host took %.0f ms of the machine's processors\n", states.StealMs(from, miss.next));
   }
