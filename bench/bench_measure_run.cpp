@@ -28,6 +28,17 @@
 // period before the tick up to the next snapshot (sampled every 2 ms: what
 // they slept in, whether they were held in the kernel, their major page
 // faults), and the processor time the machine's host took meanwhile.
+// Then the time from the tick to the next snapshot laid out on the three
+// threads of the way (the simulator's loop, the engine's thread, the data
+// thread): what each waited for a processor and ran, and the rest, not
+// accounted for. One of them is always due to act on that way, so a miss
+// held by the machine's scheduler leaves next to nothing over, however
+// its waits are spread over the threads (two waits under a period each,
+// one after the other, lose an update as one long one does), while a
+// thread that slept while due (a wake-up armed late, a wait with a bound,
+// a lock, a stopped process; also the host taking the processor from a
+// running thread) leaves its sleep over. The last lines count the misses
+// of each kind.
 //
 // The figure that counts is a 10-minute run on an idle machine (target: no
 // update missed); a shorter run takes a duration in seconds. The reference,
@@ -50,6 +61,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -187,20 +199,22 @@ class RunQueueWaits {
   explicit RunQueueWaits(qint64 simPid) : simPid_(simPid) {}
 
   void Sample() {
-    Row row{Clock::now(), {}};
+    Row row{Clock::now(), {}, {}};
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
       row.waits[tid.toLongLong()] = Read(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
     row.waits[-1] = Read(QStringLiteral("/proc/%1/schedstat").arg(simPid_));
+    row.done = Clock::now();
     rows_.push_back(std::move(row));
   }
   // The longest wait of one thread of this process, and the simulator's,
-  // between the samples around [from, to], in milliseconds.
+  // between the samples around [from, to] (read wholly before from and
+  // begun after to), in milliseconds.
   std::pair<double, double> Longest(Clock::time_point from, Clock::time_point to) const {
     const Row* a = nullptr;
     const Row* b = nullptr;
     for (const Row& r : rows_) {
-      if (r.at <= from) a = &r;
+      if (r.done <= from) a = &r;
       if (r.at >= to && !b) b = &r;
     }
     if (!a || !b) return {0, 0};
@@ -218,8 +232,13 @@ class RunQueueWaits {
   }
 
  private:
+  // Read between at and done: a sampling thread held in the middle reads
+  // counters of a later moment than it began at, so a row stands for the
+  // moments before a stretch only by its end and after it only by its
+  // start.
   struct Row {
     Clock::time_point at;
+    Clock::time_point done;
     std::map<long long, double> waits;  // tid (-1: the simulator) -> ns
   };
   static double Read(const QString& path) {
@@ -238,27 +257,36 @@ class RunQueueWaits {
 // machine's host took from this virtual machine ("steal"). A miss whose
 // threads slept in their usual waits was the other side's or the
 // machine's; one of them held in "D", or running a whole period, is its
-// own.
+// own. Each sample also reads the thread's processor time and its time
+// ready to run without a processor (the run-queue wait of schedstat), so
+// that a stretch of time can be laid out on what the threads did in it.
 class ThreadStates {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr int kMax = 4;
 
-  ~ThreadStates() { Stop(); }
+  ~ThreadStates() {
+    Stop();
+    for (int i = 0; i < count_; ++i)
+      for (int fd : {stat_[std::size_t(i)], wchan_[std::size_t(i)], schedstat_[std::size_t(i)]}) ::close(fd);
+    if (steal_ >= 0) ::close(steal_);
+  }
   // A thread to sample; false when it cannot be read.
   bool Add(const QString& name, qint64 pid, qint64 tid) {
     if (count_ >= kMax) return false;
     const QByteArray base = QStringLiteral("/proc/%1/task/%2/").arg(pid).arg(tid).toLocal8Bit();
     const int stat = ::open((base + "stat").constData(), O_RDONLY | O_CLOEXEC);
     const int wchan = ::open((base + "wchan").constData(), O_RDONLY | O_CLOEXEC);
-    if (stat < 0 || wchan < 0) {
-      if (stat >= 0) ::close(stat);
-      if (wchan >= 0) ::close(wchan);
+    const int schedstat = ::open((base + "schedstat").constData(), O_RDONLY | O_CLOEXEC);
+    if (stat < 0 || wchan < 0 || schedstat < 0) {
+      for (int fd : {stat, wchan, schedstat})
+        if (fd >= 0) ::close(fd);
       return false;
     }
     names_[std::size_t(count_)] = name;
     stat_[std::size_t(count_)] = stat;
     wchan_[std::size_t(count_)] = wchan;
+    schedstat_[std::size_t(count_)] = schedstat;
     ++count_;
     return true;
   }
@@ -270,8 +298,9 @@ class ThreadStates {
       while (!stop_.load()) {
         const timespec pause{0, 2000000};
         ::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, nullptr);
-        Sample sample{Clock::now(), {}, {}, {}, steal};
+        Sample sample{Clock::now(), {}, {}, {}, {}, {}, {}, steal};
         for (int i = 0; i < count_; ++i) Read(i, &sample);
+        sample.done = Clock::now();
         if (++round % 10 == 0) sample.steal = steal = Steal();
         std::lock_guard lock(lock_);
         samples_.push_back(sample);
@@ -322,6 +351,34 @@ class ThreadStates {
     return parts.join(QStringLiteral(", ")) +
            QStringLiteral(" (%1 samples, %2 major faults)").arg(n).arg(faults < 0 ? 0 : lastFaults - faults);
   }
+  // What thread i did over the samples around [from, to]: milliseconds
+  // running and ready to run without a processor.
+  struct Use {
+    double runMs = 0;
+    double waitMs = 0;
+  };
+  // What each thread did between the samples around [from, to]: the last
+  // read wholly before from and the first begun after to (a sampler held
+  // between its clock reading and its reads would otherwise stand for a
+  // moment its counters are not of). The span between them in
+  // milliseconds, at least to - from; false without samples on both sides.
+  bool Uses(Clock::time_point from, Clock::time_point to, double* spanMs, std::array<Use, kMax>* uses) const {
+    std::lock_guard lock(lock_);
+    const Sample* a = nullptr;
+    const Sample* b = nullptr;
+    for (const Sample& s : samples_) {
+      if (s.done <= from) a = &s;
+      if (s.at >= to && !b) b = &s;
+    }
+    if (!a || !b) return false;
+    *spanMs = std::chrono::duration<double, std::milli>(b->at - a->done).count();
+    for (int i = 0; i < count_; ++i) {
+      const std::size_t k = std::size_t(i);
+      (*uses)[k].runMs = double(b->runNs[k] - a->runNs[k]) / 1e6;
+      (*uses)[k].waitMs = double(b->waitNs[k] - a->waitNs[k]) / 1e6;
+    }
+    return true;
+  }
   // The processor time the host took from this machine over [from, to],
   // in milliseconds of all its processors together.
   double StealMs(Clock::time_point from, Clock::time_point to) const {
@@ -336,10 +393,13 @@ class ThreadStates {
 
  private:
   struct Sample {
-    Clock::time_point at;
+    Clock::time_point at;    // the reads began
+    Clock::time_point done;  // and ended: a held sampler reads a later moment
     std::array<char, kMax> state;
     std::array<std::uint16_t, kMax> wchan;
     std::array<long long, kMax> majflt;
+    std::array<long long, kMax> runNs;   // processor time so far
+    std::array<long long, kMax> waitNs;  // ready to run without a processor so far
     long long steal;
   };
   void Read(int i, Sample* sample) {
@@ -355,6 +415,15 @@ class ThreadStates {
         const QList<QByteArray> fields = QByteArray(close + 2).split(' ');
         sample->majflt[k] = fields.value(9).toLongLong();  // the 12th field of the line
       }
+    }
+    // "run-ns wait-ns timeslices"
+    n = ::pread(schedstat_[k], buffer, sizeof buffer - 1, 0);
+    sample->runNs[k] = sample->waitNs[k] = 0;
+    if (n > 0) {
+      buffer[n] = 0;
+      char* end = buffer;
+      sample->runNs[k] = std::strtoll(end, &end, 10);
+      sample->waitNs[k] = std::strtoll(end, &end, 10);
     }
     n = ::pread(wchan_[k], buffer, sizeof buffer - 1, 0);
     const QString wchan = n > 0 ? QString::fromLatin1(buffer, int(n)) : QString();
@@ -380,6 +449,7 @@ class ThreadStates {
   std::array<QString, kMax> names_;
   std::array<int, kMax> stat_{};
   std::array<int, kMax> wchan_{};
+  std::array<int, kMax> schedstat_{};
   int steal_ = -1;
   double cpuSeconds_ = 0;
   std::atomic<bool> stop_{false};
@@ -551,7 +621,11 @@ int main(int argc, char** argv) {
   // The engine's thread, the data thread and the simulator's event loop,
   // sampled through the run.
   ThreadStates states;
-  for (int tries = 0; tries < 200 && ThreadsNamed(::getpid(), QStringLiteral("CMeasureThread")).empty(); ++tries)
+  // Each worker names itself once it runs: on a busy machine that may come
+  // after the run has begun.
+  for (int tries = 0; tries < 200 && (ThreadsNamed(::getpid(), QStringLiteral("CMeasureThread")).empty() ||
+                                      ThreadsNamed(::getpid(), QStringLiteral("CMeasureDataThr")).empty());
+       ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (qint64 tid : ThreadsNamed(::getpid(), QStringLiteral("CMeasureThread")))
     states.Add(QStringLiteral("the engine's thread"), ::getpid(), tid);
@@ -640,6 +714,19 @@ int main(int argc, char** argv) {
   const auto sinceStart = [&](std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(t - start).count();
   };
+  // From a tick to the engine's reads of its update the way runs through
+  // the simulator's event loop (woken at the tick, then by each block
+  // query) and the engine's thread (woken by the notice, then by each
+  // block), and on to the data thread that stores the snapshots: one of
+  // them is always due to act. So the time from the tick to the next
+  // snapshot is their processor time and their waits for a processor,
+  // unless one of them slept while it was due (a wake-up armed late, a
+  // wait with a bound, a lock, a stopped process): the time not accounted
+  // for. The counters are read around that time, on a busy machine often
+  // well before and after it (the sampler is held too): what the threads
+  // did then counts as well, so the rest is a least figure.
+  constexpr double kUnaccountedMs = 10.0;
+  int onThePath = 0, notAccounted = 0;
   for (const auto& [update, miss] : MissedUpdates(arrivals, ticks)) {
     const auto tick = ticks.Of(update % kCounterWrap);
     const double late = std::chrono::duration<double, std::milli>(miss.next - tick).count();
@@ -656,8 +743,33 @@ int main(int argc, char** argv) {
     const auto from = tick - std::chrono::milliseconds(int(kPeriodMs));
     for (int i = 0; i < states.Count(); ++i)
       std::printf("  %s: %s\n", qPrintable(states.Name(i)), qPrintable(states.Summary(i, from, miss.next)));
+    double spanMs = 0;
+    std::array<ThreadStates::Use, ThreadStates::kMax> uses{};
+    if (states.Uses(tick, miss.next, &spanMs, &uses)) {
+      QStringList parts;
+      double accounted = 0;
+      for (int i = 0; i < states.Count(); ++i) {
+        const ThreadStates::Use& u = uses[std::size_t(i)];
+        parts << QStringLiteral("%1 waited %2 ms for a processor and ran %3 ms")
+                     .arg(states.Name(i))
+                     .arg(u.waitMs, 0, 'f', 1)
+                     .arg(u.runMs, 0, 'f', 1);
+        accounted += u.waitMs + u.runMs;
+      }
+      const double rest = std::max(0.0, late - accounted);
+      ++(rest > kUnaccountedMs ? notAccounted : onThePath);
+      std::printf(
+          "  from the tick to the next snapshot (%.1f ms; the samples around it %.1f ms apart): %s; not accounted "
+          "for %.1f ms\n",
+          late, spanMs, qPrintable(parts.join(QStringLiteral(", "))), rest);
+    }
     std::printf("  the host took %.0f ms of the machine's processors\n", states.StealMs(from, miss.next));
   }
+  if (onThePath + notAccounted > 0)
+    std::printf(
+        "missed updates whose time from the tick is the path's threads' waits for a processor and their run "
+        "time: %d; with more than %.0f ms not accounted for (a thread of the path asleep while due): %d\n",
+        onThePath, kUnaccountedMs, notAccounted);
   {
     // From each tick until the last instrument's snapshot of that update
     // reached the store: how the way holds up short of a miss.
