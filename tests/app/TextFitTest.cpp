@@ -32,6 +32,9 @@ class Model : public FakeEquipment {
 
 TEST(TextFit, EveryDialogTemplateFitsItsOwnTexts) {
   WindowedApp w;  // registers every library's templates
+  // Each under an id of its own: a template registered under a taken id
+  // would leave a window of the other one showing it.
+  EXPECT_EQ(fw::ReplacedDialogTemplateIds(), std::vector<int>{});
   const std::vector<int> ids = fw::RegisteredDialogTemplateIds();
   ASSERT_GT(ids.size(), 20u);
   for (int id : ids) {

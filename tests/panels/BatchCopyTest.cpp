@@ -13,6 +13,7 @@
 #include "controls/CMFCTabCtrlEx.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Dialog.h"
+#include "instrument/SettingRecords.h"
 #include "panels/copy/CDialogBatchCopy.h"
 #include "panels/copy/CSettingCopy.h"
 #include "support/DialogLayout.h"
@@ -199,7 +200,9 @@ TEST(BatchCopyTables, GroupListsNamesAndIconsOfEveryModelKindAreBoundsChecked) {
   for (int key : batchcopy::Groups(7)) names << batchcopy::GroupName(key);
   EXPECT_EQ(names, kQX7300Groups);
   EXPECT_EQ(batchcopy::GroupName(23), QStringLiteral("MotorAux"));
-  EXPECT_EQ(batchcopy::GroupName(24), QString());
+  // Past the last group (a group added later moves it) there is no name.
+  EXPECT_FALSE(batchcopy::GroupName(kSettingKeyCount - 1).isEmpty());
+  EXPECT_EQ(batchcopy::GroupName(kSettingKeyCount), QString());
   EXPECT_EQ(batchcopy::GroupName(-1), QString());
   EXPECT_EQ(batchcopy::Label(3, 14), QStringLiteral("QX3:QX7300E"));
 }

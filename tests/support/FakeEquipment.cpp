@@ -359,7 +359,7 @@ int FakeEquipment::Put(const char* op, R* r, int element, int a3, int a4) {
 #define PE_FAKE_PARAM(Name)                                                                                           \
   int FakeEquipment::Get##Name(Name* r, int element, int a3, int a4) { return Get("Get" #Name, r, element, a3, a4); } \
   int FakeEquipment::Set##Name(Name* r, int element, int a3, int a4) { return Put("Set" #Name, r, element, a3, a4); }
-PE_FAKE_PARAMS(PE_FAKE_PARAM)
+PE_SETTING_PAIRS(PE_FAKE_PARAM)
 #undef PE_FAKE_PARAM
 
 #define PE_FAKE_GROUP(Name, Record)                                                             \

@@ -59,10 +59,10 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 
-// The setting records the fake logs and answers: X(record) for the
-// parameter records, X(name, record) for the group records.
+// The setting records the fake logs and answers: every pair of the model
+// interface (PE_SETTING_PAIRS, instrument/SettingRecords.h), and
+// X(name, record) for the group records.
 // clang-format off
-#define PE_FAKE_PARAMS(X) PE_SETTING_PAIRS(X)
 #define PE_FAKE_GROUPS(X) \
   X(Setup, SetupGroup) \
   X(Averaging, AveragingGroup) \
@@ -156,7 +156,7 @@ class FakeEquipment : public CEquipment {
 #define PE_FAKE_PARAM(Name)                                     \
   int Get##Name(Name* r, int element, int a3, int a4) override; \
   int Set##Name(Name* r, int element, int a3, int a4) override;
-  PE_FAKE_PARAMS(PE_FAKE_PARAM)
+  PE_SETTING_PAIRS(PE_FAKE_PARAM)
 #undef PE_FAKE_PARAM
 #define PE_FAKE_GROUP(Name, Record)  \
   int Get##Name(Record* r) override; \

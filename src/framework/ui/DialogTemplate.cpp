@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <mutex>
 
 namespace fw {
@@ -44,11 +45,22 @@ std::map<int, const DlgTemplate*>& registry() {
   static std::map<int, const DlgTemplate*> table;
   return table;
 }
+std::set<int>& replaced() {
+  static std::set<int> ids;
+  return ids;
+}
 }  // namespace
 
 void RegisterDialogTemplate(const DlgTemplate& tpl) {
   std::lock_guard<std::mutex> lock(registryMutex());
-  registry()[tpl.id] = &tpl;
+  const DlgTemplate*& entry = registry()[tpl.id];
+  if (entry && entry != &tpl) replaced().insert(tpl.id);
+  entry = &tpl;
+}
+
+std::vector<int> ReplacedDialogTemplateIds() {
+  std::lock_guard<std::mutex> lock(registryMutex());
+  return {replaced().begin(), replaced().end()};
 }
 
 const DlgTemplate* FindDialogTemplate(int id) {

@@ -84,5 +84,10 @@ void RegisterDialogTemplate(const DlgTemplate& tpl);
 const DlgTemplate* FindDialogTemplate(int id);
 // The ids of every registered template, ascending.
 std::vector<int> RegisteredDialogTemplateIds();
+// The ids registered again with another template, ascending: the later one
+// took the id's place, so a window made from the id shows it, never the
+// first. A test may stand in for a template this way; the program's own
+// templates each have an id of their own.
+std::vector<int> ReplacedDialogTemplateIds();
 
 }  // namespace fw

@@ -179,4 +179,19 @@ TEST(UiDialogTemplate, TemplatesAreFoundByIdAndMissingOnesFailCleanly) {
   EXPECT_FALSE(missing.Create());
 }
 
+// A second template under a taken id takes the id's place and is named as
+// such; the same template registered again (a second start-up call) is not.
+TEST(UiDialogTemplate, AnIdRegisteredAgainWithAnotherTemplateIsNamed) {
+  static const fw::DlgTemplate first{903, 0, 80, 40, "First", {}};
+  static const fw::DlgTemplate second{903, 0, 80, 40, "Second", {}};
+  static const fw::DlgTemplate own{904, 0, 80, 40, "Own", {}};
+  fw::RegisterDialogTemplate(first);
+  fw::RegisterDialogTemplate(own);
+  fw::RegisterDialogTemplate(own);
+  EXPECT_EQ(fw::ReplacedDialogTemplateIds(), std::vector<int>{});
+  fw::RegisterDialogTemplate(second);
+  EXPECT_EQ(fw::FindDialogTemplate(903), &second);
+  EXPECT_EQ(fw::ReplacedDialogTemplateIds(), std::vector<int>{903});
+}
+
 }  // namespace dialog_template_test_names
