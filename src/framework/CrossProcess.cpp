@@ -13,9 +13,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -169,10 +171,33 @@ bool transferAll(int fd, unsigned char* buf, size_t len, bool sending, Clock::ti
   return true;
 }
 
+// A process descriptor (pidfd) of the process at the other end of a
+// connected Unix-domain socket, or -1. The kernel hands it over with the
+// connection where it can (exact even if that process ends meanwhile);
+// otherwise it is opened from the peer's process id, which the caller has
+// just seen answer.
+int peerProcessDescriptor(int fd) {
+#ifndef SO_PEERPIDFD
+#define SO_PEERPIDFD 77
+#endif
+  int pidfd = -1;
+  socklen_t len = sizeof(pidfd);
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &len) == 0 && pidfd >= 0) return pidfd;
+  struct ucred cred {};
+  len = sizeof(cred);
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.pid <= 0) return -1;
+  const long opened = ::syscall(SYS_pidfd_open, cred.pid, 0);
+  if (opened < 0) return -1;
+  ::fcntl(static_cast<int>(opened), F_SETFD, FD_CLOEXEC);
+  return static_cast<int>(opened);
+}
+
 // Sends one frame and reads the answer: Live for 1, Gone for 0 or no
 // socket that listens, NoAnswer when the answer did not come in time (or
-// the connection ended before it: the next exchange tells which).
-ForeignHandle exchange(const Frame& frame, const QString& folderIn) {
+// the connection ended before it: the next exchange tells which). With
+// `process`, a Live answer also gives a descriptor of the answering
+// process (-1 when none could be had; else the caller closes it).
+ForeignHandle exchange(const Frame& frame, const QString& folderIn, int* process = nullptr) {
   const QString folder = folderIn.isEmpty() ? GetRuntimeFolder() : folderIn;
   if (folder.isEmpty()) return ForeignHandle::Gone;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kCrossProcessTimeoutMs);
@@ -184,9 +209,11 @@ ForeignHandle exchange(const Frame& frame, const QString& folderIn) {
   unsigned char in[kAnswerSize];
   const bool answered =
       transferAll(fd, out, kFrameSize, true, deadline) && transferAll(fd, in, kAnswerSize, false, deadline);
+  const ForeignHandle found =
+      !answered ? ForeignHandle::NoAnswer : getLe(in, 4) == 1 ? ForeignHandle::Live : ForeignHandle::Gone;
+  if (process && found == ForeignHandle::Live) *process = peerProcessDescriptor(fd);
   ::close(fd);
-  if (!answered) return ForeignHandle::NoAnswer;
-  return getLe(in, 4) == 1 ? ForeignHandle::Live : ForeignHandle::Gone;
+  return found;
 }
 
 // The one thread that answers every socket of this process.
@@ -342,6 +369,8 @@ class Listener {
   }
 
   void run() {
+    // Named in the system's thread lists as the framework's workers are.
+    pthread_setname_np(pthread_self(), "CrossProcess");
     std::vector<Client> clients;
     std::vector<std::pair<int, HWND>> listens;
     std::vector<pollfd> fds;
@@ -357,10 +386,15 @@ class Listener {
       fds.clear();
       fds.push_back({wake_, POLLIN, 0});
       for (auto& [fd, hwnd] : listens) fds.push_back({fd, POLLIN, 0});
-      int timeout = 1000;
+      // Without a client in the middle of its frame nothing falls due: a
+      // connection, a publish, an unpublish and the shutdown each wake the
+      // poll, so it waits without a bound and the thread sleeps while no
+      // other process talks to this one.
+      int timeout = -1;
       for (auto& c : clients) {
         fds.push_back({c.fd, POLLIN, 0});
-        timeout = std::min(timeout, remainingMs(c.deadline));
+        const int left = remainingMs(c.deadline);
+        timeout = timeout < 0 ? left : std::min(timeout, left);
       }
       const int rc = ::poll(fds.data(), fds.size(), timeout);
       if (rc < 0 && errno != EINTR) break;
@@ -458,6 +492,15 @@ ForeignHandle QueryForeignHandle(HWND hwnd, const QString& folder) {
   f.kind = kKindProbe;
   f.hwnd = hwnd;
   return exchange(f, folder);
+}
+
+int OpenHandleProcess(HWND hwnd, const QString& folder) {
+  if (!hwnd) return -1;
+  Frame f;
+  f.kind = kKindProbe;
+  f.hwnd = hwnd;
+  int process = -1;
+  return exchange(f, folder, &process) == ForeignHandle::Live ? process : -1;
 }
 
 bool PeerIsThisUser(int fd) {

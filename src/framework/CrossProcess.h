@@ -44,6 +44,13 @@ enum class ForeignHandle {
 };
 ForeignHandle QueryForeignHandle(HWND hwnd, const QString& folder = QString());
 
+// A descriptor that becomes readable when the process serving another
+// process's window `hwnd` ends (a process descriptor, pidfd), taken from a
+// probe that the window answered; -1 when it did not answer as a window or
+// the system gives no such descriptor. The caller closes it. A watch on it
+// sleeps until that process ends, where probes would wake both processes.
+int OpenHandleProcess(HWND hwnd, const QString& folder = QString());
+
 // The socket path of a handle in a folder.
 QString HandleSocketPath(const QString& folder, HWND hwnd);
 

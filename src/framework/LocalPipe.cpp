@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -138,6 +139,8 @@ void LocalPipe::Close() {
 }
 
 void LocalPipe::readerLoop() {
+  // Named in the system's thread lists as the framework's workers are.
+  pthread_setname_np(pthread_self(), "LocalPipe");
   Message buffer{};
   std::size_t filled = 0;
   int client = -1;

@@ -19,9 +19,6 @@
 
 namespace {
 
-// While sampling is off the thread looks again after this long.
-constexpr fw::DWORD kIdleMs = 1000;
-
 void LogCpuCheck(const char* method, const QString& description, const QString& details, LogLevel level) {
   WriteAppLog(QString(), QStringLiteral("CCPUCheckThread"), QString::fromLatin1(method), description, details, level);
 }
@@ -172,6 +169,7 @@ void CCPUCheckThread::StartSampling() {
   }
   if (CAppInterface* app = CAppInterface::Get()) app->CpuLoadAccepted = true;
   sampling_ = true;
+  samplingStarted_.Set();
 }
 
 void CCPUCheckThread::StopSampling() { sampling_ = false; }
@@ -226,15 +224,20 @@ void CCPUCheckThread::CheckCPUPerformance(fw::WorkerControl& control) {
         decided = load;
       }
       if (decision < 0) {
-        // Sampling is off (or the thread stops): no decision this pass.
-        if (!control.StopRequested() && !sampling_.load()) control.SleepOrStop(kIdleMs);
+        // Sampling is off (or the thread stops): no decision this pass. The
+        // thread sleeps until a measurement switches sampling on or a stop
+        // comes, rather than looking again every second: between
+        // measurements it has nothing to do. A start that came after the
+        // look at the flag has left its event set, so it is not missed.
+        if (!control.StopRequested() && !sampling_.load())
+          fw::WaitForAny({&control.StopEvent(), &samplingStarted_}, fw::INFINITE);
         continue;
       }
       SetLoadAccepted(decision == 1, decided);
     }
   } catch (const CQxException& e) {
     LogCpuCheck("CheckCPUPerformance", QStringLiteral("Exception"), e.message, LogError);
-    while (!control.SleepOrStop(kIdleMs)) {
-    }
+    // Nothing is left to do but end when asked: the stop event wakes it.
+    while (!control.StopRequested()) control.StopEvent().Wait(fw::INFINITE);
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "framework/Event.h"
 #include "framework/WinTypes.h"
 
 namespace fw {
@@ -118,6 +119,8 @@ class CCPUCheckThread {
   std::unique_ptr<CpuTickSource> source_;
   std::unique_ptr<fw::WorkerThread> worker_;
   std::atomic<bool> sampling_{false};
+  // Set by StartSampling: wakes the thread that sleeps while sampling is off.
+  fw::Event samplingStarted_;
   mutable std::mutex settingsMutex_;
   CpuCheckSettings settings_;  // guarded by settingsMutex_
 };

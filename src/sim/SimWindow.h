@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <memory>
 
 #include "framework/WindowHandles.h"
 
@@ -27,8 +31,20 @@ class SimWindow : public QObject, public fw::MessageTarget {
   void closed();
 
  private:
+  // Watches the owner's window by what can end it, its socket's removal and
+  // its process's end; false when that cannot be set up (then it is probed
+  // every two seconds).
+  bool watchOwnerEvents();
+  void ownerMayBeGone();
+  void stopOwnerEvents();
+
   fw::HWND owner_ = 0;
   QTimer ownerWatch_;
+  int ownerProcess_ = -1;  // the owner's process descriptor (readable at its end)
+  int folderWatch_ = -1;   // inotify on the runtime folder
+  QByteArray ownerSocket_;  // the owner's socket file name there
+  std::unique_ptr<QSocketNotifier> processNotifier_;
+  std::unique_ptr<QSocketNotifier> folderNotifier_;
 };
 
 }  // namespace sim

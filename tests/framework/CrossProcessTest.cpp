@@ -5,12 +5,16 @@
 #include "framework/Messages.h"
 #include "framework/Process.h"
 #include "framework/WindowHandles.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fstream>
+#include <string>
 
 #include <csignal>
 #include <cstring>
@@ -65,6 +69,31 @@ int runPeer(const QStringList& args) {
 }
 
 QString hex(fw::HWND h) { return QString::asprintf("%08X", h); }
+
+// The threads of this process that carry `name` in the system's lists.
+std::set<pid_t> ThreadsNamed(const std::string& name) {
+  std::set<pid_t> named;
+  for (pid_t tid : testwait::Threads()) {
+    std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) named.insert(tid);
+  }
+  return named;
+}
+
+// A connection to a handle's socket, or -1.
+int connectTo(fw::HWND h) {
+  const QByteArray path = QFile::encodeName(fw::HandleSocketPath(fw::GetRuntimeFolder(), h));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 // Sends raw bytes to a handle's socket and returns the 4-byte answer or -1.
 int rawExchange(fw::HWND h, const QByteArray& bytes) {
@@ -247,4 +276,31 @@ TEST(CrossProcess, UnregisteredTargetCannotBePublished) {
   RecordingTarget target(false);
   EXPECT_FALSE(target.Publish());
   EXPECT_FALSE(fw::PublishHandle(0x00000400u));
+}
+
+// The listener sleeps while no other process talks to this one; a client
+// that stops half-way through its frame is still dropped at its deadline,
+// and the listener answers the next one.
+TEST(CrossProcess, TheListenerSleepsWhileNobodyTalksAndStillDropsAStalledClient) {
+  RecordingTarget target;
+  ASSERT_TRUE(target.Publish());
+  const fw::HWND h = target.GetSafeHwnd();
+  ASSERT_EQ(rawExchange(h, frame(h, 2, 0)), 1) << "probe";
+  const std::set<pid_t> listener = ThreadsNamed("CrossProcess");
+  ASSERT_EQ(listener.size(), 1u);
+  ASSERT_TRUE(testwait::Until([&] { return testwait::Asleep(*listener.begin()); }));
+  const long long asleep = testwait::Wakeups(listener);
+  EXPECT_FALSE(testwait::Until([&] { return testwait::Wakeups(listener) > asleep; }, std::chrono::milliseconds(1500)))
+      << "the idle listener woke " << testwait::Wakeups(listener) - asleep << " times in 1.5 s";
+
+  const int stalled = connectTo(h);
+  ASSERT_GE(stalled, 0);
+  ASSERT_EQ(::send(stalled, "PEWM", 4, MSG_NOSIGNAL), 4);
+  timeval tv{10, 0};
+  ::setsockopt(stalled, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+  char byte = 0;
+  EXPECT_EQ(::recv(stalled, &byte, 1, 0), 0) << "the listener closes a client whose frame does not come";
+  ::close(stalled);
+  EXPECT_EQ(rawExchange(h, frame(h, 1, fw::WM_USER + 3)), 1);
+  ASSERT_TRUE(pumpUntil([&] { return target.count == 1; }));
 }

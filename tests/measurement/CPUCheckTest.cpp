@@ -64,6 +64,11 @@ class ScriptedTicks : public CpuTickSource {
     std::lock_guard lock(mutex_);
     return reads_;
   }
+  // Readings handed out and not yet taken.
+  std::size_t Pending() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
   CpuTicks Read() override {
     std::unique_lock lock(mutex_);
     ++reads_;
@@ -283,4 +288,33 @@ TEST_F(CpuLoadThread, AFailedReadIsLoggedAndTheThreadWaitsForItsStop) {
   EXPECT_TRUE(thread->WaitForEnd(10000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(testlog::Count(QStringLiteral("[CCPUCheckThread::Run]\t(Debug      )\tThread End")), 1);
+}
+
+// Between measurements the thread has nothing to sample: it sleeps until a
+// measurement switches sampling on (or a stop comes), and a start is taken
+// at once.
+TEST_F(CpuLoadThread, WithSamplingOffTheThreadSleepsUntilAMeasurementStarts) {
+  WriteSettings("CpuSamplingInterval=1\r\nCpuDecisionMethod=1\r\n");
+  auto owned = std::make_unique<ScriptedTicks>();
+  source = owned.get();
+  thread = std::make_unique<CCPUCheckThread>(std::move(owned));
+  const std::set<pid_t> started = testwait::StartedAsleep([&] { ASSERT_TRUE(thread->Start()); });
+  ASSERT_EQ(started.size(), 1u);
+  // The first reading, where loads are counted from; then nothing to do.
+  source->Same();
+  ASSERT_TRUE(testwait::Until([&] { return source->Pending() == 0 && testwait::Asleep(*started.begin()); }));
+  const long long asleep = testwait::Wakeups(started);
+  EXPECT_FALSE(testwait::Until([&] { return testwait::Wakeups(started) > asleep; }, std::chrono::milliseconds(1500)))
+      << "the thread woke " << testwait::Wakeups(started) - asleep << " times in 1.5 s with sampling off";
+  EXPECT_EQ(source->Reads(), 1);
+  // A measurement starts: the thread samples and judges the load.
+  thread->StartSampling();
+  source->Load(90);
+  ASSERT_TRUE(testwait::Until([&] { return !app.CpuLoadAccepted.load(); }));
+  // Sampling off again, then a stop: the sleeping thread ends at once.
+  thread->StopSampling();
+  source->Same();
+  ASSERT_TRUE(testwait::Until([&] { return source->Pending() == 0 && testwait::Asleep(*started.begin()); }));
+  thread->RequestStop();
+  EXPECT_TRUE(thread->WaitForEnd(10000));
 }

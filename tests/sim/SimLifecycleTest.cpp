@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "framework/CrossProcess.h"
 #include "framework/Folders.h"
 #include "framework/Messages.h"
+#include "framework/Process.h"
 #include "framework/WindowHandles.h"
 #include "support/WaitUntil.h"
 
@@ -162,6 +165,51 @@ TEST(SimLifecycle, EndsWhenTheWindowThatStartedItIsGone) {
   ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(owner->GetSafeHwnd())}));
   ASSERT_TRUE(spinUntil([&] { return owner->simHandle != 0; }, 10000));
   owner.reset();  // the program died without closing it
+  EXPECT_EQ(sim.waitExit(8000), 0);
+}
+
+// The simulator watches its window by what ends it, not by asking it again
+// and again: the window's process is not woken while it lives, and a
+// program that dies without closing the simulator (its socket file left
+// behind) still ends it.
+TEST(SimLifecycle, WatchesItsWindowWithoutAskingAndEndsWhenItsProgramDies) {
+  {
+    OwnerWindow owner;
+    ASSERT_TRUE(owner.Publish());
+    SimProcess sim;
+    ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(owner.GetSafeHwnd())}));
+    ASSERT_TRUE(spinUntil([&] { return owner.simHandle != 0; }, 10000));
+    std::set<pid_t> listener;
+    for (pid_t tid : testwait::Threads()) {
+      QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+      if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "CrossProcess") listener.insert(tid);
+    }
+    ASSERT_EQ(listener.size(), 1u);
+    ASSERT_TRUE(testwait::Until([&] { return testwait::Asleep(*listener.begin()); }));
+    const long long asleep = testwait::Wakeups(listener);
+    EXPECT_FALSE(testwait::Until([&] { return testwait::Wakeups(listener) > asleep; }, std::chrono::milliseconds(2500)))
+        << "the window's process was woken " << testwait::Wakeups(listener) - asleep << " times in 2.5 s";
+    EXPECT_EQ(sim.process().state(), QProcess::Running);
+  }
+  // A program that is killed: its socket stays, its process goes.
+  fw::Process program;
+  program.SetCaptureOutput(true);
+  ASSERT_TRUE(program.Start(QCoreApplication::applicationDirPath() + QStringLiteral("/pe_msgpeer"), {QStringLiteral("serve")}));
+  QByteArray line;
+  ASSERT_TRUE(testwait::Until([&] {
+    program.WaitForOutput(50);
+    line += program.ReadOutput();
+    return line.contains('\n');
+  }));
+  bool ok = false;
+  const fw::HWND window = line.left(line.indexOf('\n')).trimmed().toUInt(&ok, 16);
+  ASSERT_TRUE(ok && window != 0);
+  SimProcess sim;
+  ASSERT_TRUE(sim.start({"/EQ:QX7300", "/PORT:0", hexHandle(window)}));
+  Client client;
+  ASSERT_TRUE(client.connectAndLogin(sim.simPort()));
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.ProcessId()), SIGKILL), 0);
+  EXPECT_TRUE(QFile::exists(fw::HandleSocketPath(fw::GetRuntimeFolder(), window)));
   EXPECT_EQ(sim.waitExit(8000), 0);
 }
 
