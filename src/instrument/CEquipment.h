@@ -126,6 +126,8 @@ class CEquipment {
   // The ModelKind of the first row whose text begins the model field, with
   // its display name; -1 (display untouched) when none.
   static int GetEquipmentKind(const QString& model, QString& display);
+  // The bit of the search windows' filter box that holds the kind
+  // (instrument/ModelFilterBoxes.h); -1 when none does.
   static int GetModelFilterIndex(int modelKind);
 
   // ---- Commands of every model ------------------------------------------

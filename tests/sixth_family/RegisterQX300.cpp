@@ -92,7 +92,6 @@ bool RegisterQX300Driver() {
   row.Kind = CEqQX300::Kind();
   row.Name = "QX300";
   row.Family = ModelFamily::Added;
-  row.FilterIndex = -1;  // no box of its own in the search windows' filter
   // Searched for, over a plain socket, by its USB serial number, any firmware.
   row.Searched = true;
   row.EthernetLogin = false;
