@@ -238,6 +238,8 @@ class CEqQX410 : public CEquipment {
   bool IsWaveViewEnable() const override { return false; }
   bool IsPFFunctionName() const override { return true; }
   int GetElementNum(bool withSigma) const override;
+  // The family's numeric functions are the general table.
+  int GetFunctionTableIndex() const override { return kGeneralFunctionTable; }
   int GetElementCount() const override { return ElementCount; }
   int GetSigmaNum() const override { return ElementCount == 2 || ElementCount == 3 ? 1 : 0; }
   int IsElementValid(int index, bool withSigma) const override;

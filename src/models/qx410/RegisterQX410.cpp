@@ -26,7 +26,7 @@ using When = models::PrimeLayoutStep::When;
 namespace L = models::layout;
 
 // The function table the family's models answer (the base's index).
-constexpr int kFunctionTable = 3;
+constexpr int kFunctionTable = CEquipment::kGeneralFunctionTable;
 
 // The setting panels the QX410 family offers.
 constexpr PanelOffer kQX410Panels =
