@@ -27,9 +27,8 @@ bool BoxClashes(const ModelFilterBox& box, const ModelFilterBox& other) {
   if (other.bit == box.bit) return false;
   if (other.controlId == box.controlId) return true;
   if (other.row == box.row && other.column == box.column) return true;
-  return std::any_of(box.kinds.begin(), box.kinds.end(), [&](int held) {
-    return std::count(other.kinds.begin(), other.kinds.end(), held) != 0;
-  });
+  return std::any_of(box.kinds.begin(), box.kinds.end(),
+                     [&](int held) { return std::count(other.kinds.begin(), other.kinds.end(), held) != 0; });
 }
 
 }  // namespace

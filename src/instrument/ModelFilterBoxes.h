@@ -35,9 +35,9 @@ inline constexpr int kModelFilterColumns = 6;
 inline constexpr int kModelFilterRows = 6;
 
 struct ModelFilterBox {
-  int bit = -1;           // 0 to kModelFilterBits - 1
-  int controlId = 0;      // the box's check box in both windows
-  int row = 0;            // its place in the windows' "Model" frame
+  int bit = -1;       // 0 to kModelFilterBits - 1
+  int controlId = 0;  // the box's check box in both windows
+  int row = 0;        // its place in the windows' "Model" frame
   int column = 0;
   const char* caption = "";
   std::vector<int> kinds;  // the model kinds it holds

@@ -117,7 +117,8 @@ const fw::DlgTemplate& CEquipmentManualSearch::Template() { return Layout().tpl;
 
 CEquipmentManualSearch::CEquipmentManualSearch() : fw::Dialog(Layout().tpl, nullptr), boxes_(Layout().boxes) {
   for (int id : kInterfaceIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
-  for (const ModelFilterBox& box : boxes_) MapCommand(box.controlId, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
+  for (const ModelFilterBox& box : boxes_)
+    MapCommand(box.controlId, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
   for (const InterfaceIds& ids : {kUsb, kEther, kGpib, kRs232}) {
     MapCommand(ids.direct, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
     MapCommand(ids.range, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);

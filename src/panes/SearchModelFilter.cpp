@@ -36,8 +36,7 @@ ModelFilterLayout LayModelFilterBoxes(const fw::DlgTemplate& base, const ModelFi
   for (const ModelFilterBox& box : layout.boxes) {
     const bool shown = box.manualSearch || !manualSearch;
     items.push_back({box.controlId, fw::CtlKind::CheckBox, shown ? fw::WS_TABSTOP : fw::DLG_HIDDEN, box.caption,
-                     grid.left + box.column * grid.pitchX, grid.top + box.row * grid.pitchY, grid.width,
-                     grid.height});
+                     grid.left + box.column * grid.pitchX, grid.top + box.row * grid.pitchY, grid.width, grid.height});
   }
   tpl.items.insert(frame + 1, items.begin(), items.end());
   return layout;

@@ -50,7 +50,8 @@ TEST_F(FilterBoxRegistry, ABoxKeepsItsBitKindsControlAndPlaceToItself) {
       {"a negative bit", Box(-1, 5004, 0, 2, {kKindC})},
       {"a column past the frame's", Box(4, 5004, 0, kModelFilterColumns, {kKindC})},
       {"a row past the frame's", Box(4, 5004, kModelFilterRows, 0, {kKindC})},
-      {"no caption", [] {
+      {"no caption",
+       [] {
          ModelFilterBox box = Box(4, 5004, 0, 2, {kKindC});
          box.caption = "";
          return box;
@@ -91,8 +92,12 @@ TEST_F(FilterBoxRegistry, TheManualSearchTakesItsRoadsAndStartFromTheBoxes) {
     std::uint32_t mask;
     bool library;
   };
-  const Case cases[] = {{0, false}, {1u << 2, false}, {1u << 9, true}, {1u << 20, true},
-                        {(1u << 2) | (1u << 9), true}, {~((1u << 2) | (1u << 9) | (1u << 20)), false}};
+  const Case cases[] = {{0, false},
+                        {1u << 2, false},
+                        {1u << 9, true},
+                        {1u << 20, true},
+                        {(1u << 2) | (1u << 9), true},
+                        {~((1u << 2) | (1u << 9) | (1u << 20)), false}};
   for (const Case& c : cases) {
     ManualSearchParams params;
     params.ModelMask = c.mask;

@@ -45,10 +45,10 @@ TEST(SearchFilterBoxes, BothWindowsShowTheFamiliesBoxesWhereTheyAlwaysStood) {
     bool inManualSearch;
   };
   const Case boxes[] = {
-      {1504, "QX8500", 0, 0, true},  {1505, "QX7300", 0, 1, true},   {1506, "QX600", 0, 2, true},
-      {1507, "QX420", 0, 3, true},   {1508, "QX410", 0, 4, true},    {1540, "QX9600", 0, 5, true},
-      {1527, "QX8500E", 1, 0, true}, {1528, "QX7300E", 1, 1, true},  {1529, "QX600E", 1, 2, false},
-      {1530, "QX420E", 1, 3, true},  {1531, "QX410E", 1, 4, true},   {2027, "QX7300R", 1, 5, true},
+      {1504, "QX8500", 0, 0, true},  {1505, "QX7300", 0, 1, true},  {1506, "QX600", 0, 2, true},
+      {1507, "QX420", 0, 3, true},   {1508, "QX410", 0, 4, true},   {1540, "QX9600", 0, 5, true},
+      {1527, "QX8500E", 1, 0, true}, {1528, "QX7300E", 1, 1, true}, {1529, "QX600E", 1, 2, false},
+      {1530, "QX420E", 1, 3, true},  {1531, "QX410E", 1, 4, true},  {2027, "QX7300R", 1, 5, true},
   };
   struct Window {
     const char* name;
@@ -70,8 +70,8 @@ TEST(SearchFilterBoxes, BothWindowsShowTheFamiliesBoxesWhereTheyAlwaysStood) {
     ASSERT_NE(nullptr, Item(w.tpl, w.firstBelow));
     EXPECT_EQ(w.belowTop, Item(w.tpl, w.firstBelow)->y);
     // The boxes follow the frame row by row.
-    const auto first = std::find_if(w.tpl.items.begin(), w.tpl.items.end(),
-                                    [](const fw::DlgItem& i) { return i.id == 1503; }) + 1;
+    const auto first =
+        std::find_if(w.tpl.items.begin(), w.tpl.items.end(), [](const fw::DlgItem& i) { return i.id == 1503; }) + 1;
     for (std::size_t n = 0; n < std::size(boxes); ++n) {
       const Case& c = boxes[n];
       SCOPED_TRACE(c.caption);

@@ -16,9 +16,19 @@ namespace standin {
 
 inline void RegisterFilterBoxes() {
   const ModelFilterBox boxes[] = {
-      {.bit = 0, .controlId = 1504, .row = 0, .column = 0, .caption = "by number", .kinds = {modelkind::QX8500},
+      {.bit = 0,
+       .controlId = 1504,
+       .row = 0,
+       .column = 0,
+       .caption = "by number",
+       .kinds = {modelkind::QX8500},
        .road = ManualSearchRoad::ByNumber},
-      {.bit = 5, .controlId = 1527, .row = 1, .column = 0, .caption = "by number, E", .kinds = {modelkind::QX8500E},
+      {.bit = 5,
+       .controlId = 1527,
+       .row = 1,
+       .column = 0,
+       .caption = "by number, E",
+       .kinds = {modelkind::QX8500E},
        .road = ManualSearchRoad::ByNumber},
       {.bit = 1, .controlId = 1505, .row = 0, .column = 1, .caption = "by the library", .kinds = {modelkind::QX7300}},
   };
