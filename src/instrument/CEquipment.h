@@ -126,6 +126,8 @@ class CEquipment {
   // The ModelKind of the first row whose text begins the model field, with
   // its display name; -1 (display untouched) when none.
   static int GetEquipmentKind(const QString& model, QString& display);
+  // The bit of the search windows' filter box that holds the kind
+  // (instrument/ModelFilterBoxes.h); -1 when none does.
   static int GetModelFilterIndex(int modelKind);
 
   // ---- Commands of every model ------------------------------------------
@@ -356,7 +358,12 @@ class CEquipment {
   virtual int GetDAOutputNum() const;
   virtual float GetCrestFactorMax() const;
   virtual int GetMatrixMode() const;
+  // Which numeric function and item tables the model's views use. Every
+  // model's class states its own; the base object (no model: the searches'
+  // scratch objects, the result window's rows) answers the general table,
+  // and a class that states none answers no table (-1).
   virtual int GetFunctionTableIndex() const;
+  static constexpr int kGeneralFunctionTable = 3;
   virtual int GetHarmonicOrderMin() const;
   virtual int GetValueConst70() const;  // alias GetCapabilityLevel
   virtual int GetValueConst71() const;

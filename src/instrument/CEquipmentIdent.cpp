@@ -6,6 +6,7 @@
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelKindTable.h"
 
 int CEquipment::Initialize(int) {
@@ -227,6 +228,4 @@ int CEquipment::GetEquipmentKind(const QString& model, QString& display) {
   return -1;
 }
 
-int CEquipment::GetModelFilterIndex(int kind) {
-  return ModelKindOf(kind).FilterIndex;
-}
+int CEquipment::GetModelFilterIndex(int kind) { return ModelFilterBitOf(kind); }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <typeinfo>
 
 #include "base/AppLog.h"
 #include "base/CQxException.h"
@@ -91,7 +92,12 @@ int CEquipment::GetFileNum() const { return 1; }
 int CEquipment::GetDAOutputNum() const { return 1; }
 float CEquipment::GetCrestFactorMax() const { return 3.0f; }
 int CEquipment::GetMatrixMode() const { return 3; }
-int CEquipment::GetFunctionTableIndex() const { return 3; }
+// A class that does not state its table would otherwise get another
+// family's functions in its views without a word: it answers none, its
+// views show no functions, and the drivers' test names it.
+int CEquipment::GetFunctionTableIndex() const {
+  return typeid(*this) == typeid(CEquipment) ? kGeneralFunctionTable : -1;
+}
 int CEquipment::GetHarmonicOrderMin() const { return 0; }
 int CEquipment::GetValueConst70() const { return 0; }
 int CEquipment::GetValueConst71() const { return 2; }

@@ -16,6 +16,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/HostIp.h"
 #include "instrument/Ipv4Text.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/SearchInternal.h"
 #include "instrument/SearchSettings.h"
 
@@ -30,7 +31,7 @@ int Clamp(std::uint32_t v, int low, int high) {
   return v < static_cast<std::uint32_t>(low) ? low : (v > static_cast<std::uint32_t>(high) ? high : static_cast<int>(v));
 }
 
-// The question before a QX8500 sweep over a large range. The language text
+// The question before the login sweep over a large range. The language text
 // carries one "%d"; a text that does not is replaced by the built-in one, so
 // that no language file can make the program format with its text.
 bool ConfirmLargeRange() {
@@ -45,7 +46,26 @@ bool ConfirmLargeRange() {
 
 }  // namespace
 
-bool CEquipment::hasNonQX8500Model(ManualSearchParams params) { return (params.ModelMask & kManualOtherModels) != 0; }
+namespace {
+
+// The model mask's bits whose instruments the manual search looks for by
+// their numbers as well.
+std::uint32_t ByNumberModels() {
+  return ModelFilterMask([](const ModelFilterBox& box) { return box.road == ManualSearchRoad::ByNumber; });
+}
+
+}  // namespace
+
+std::uint32_t ManualSearchDefaultModels() {
+  return ModelFilterMask([](const ModelFilterBox& box) { return box.manualSearch; });
+}
+
+// Whether the mask selects a box whose instruments the library's own device
+// searches find (the USB search by serial number runs for them).
+bool CEquipment::hasNonQX8500Model(ManualSearchParams params) {
+  return (params.ModelMask &
+          ModelFilterMask([](const ModelFilterBox& box) { return box.road == ManualSearchRoad::Library; })) != 0;
+}
 
 bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int wireKind, ManualSearchParams params,
                                        fw::HWND /*window*/) {
@@ -53,7 +73,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
   AppState& app = AppState::Get();
   return searchdetail::RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
     const int baud = searchdetail::BaudCode(app.SearchBaudIndex.load());
-    const bool qx8500 = (params.ModelMask & kManualQX8500Models) != 0;
+    const bool byNumber = (params.ModelMask & ByNumberModels()) != 0;
     const bool others = hasNonQX8500Model(params);
 
     searchdetail::AddressList addresses(searchdetail::kManualCapacity);
@@ -71,7 +91,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
         if (!direct) Ordered(params.Usb.From, params.Usb.To, low, high);
         if (direct && low == 0) break;
         if (others) result = BlkSearchDevicesUSB(addresses.rows(), addresses.wires(), searchdetail::kUsbCapacity, &count);
-        if (qx8500) {
+        if (byNumber) {
           int ids = 0;
           result = BlkSearchDevicesUSB8500(addresses.rowsFrom(count), searchdetail::kUsbCapacity - count, &ids, Clamp(low, 1, 127),
                                            Clamp(high, 1, 127));
@@ -96,13 +116,13 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
           rangeCheck = params.Mode[1] == 1;
           result = LibraryEtherSearch(rangeFrom, rangeTo, addresses, searchdetail::kManualCapacity, &count);
           int added = 0;
-          if (qx8500) {
+          if (byNumber) {
             if (rangeTo - rangeFrom < kManualEtherConfirmRange || ConfirmLargeRange()) {
               result = BlkSearchDevicesEther(addresses.rows(), count, searchdetail::kManualCapacity, &added, rangeFrom, rangeTo);
               count += added;
             }
           }
-          // What the QX8500 search added answered the login already: it is
+          // What the login sweep added answered the login already: it is
           // opened with it (the plain socket is the same port here).
           addedFrom = count - added;
           RemoveInUse(addresses, 0, count - added);
@@ -151,7 +171,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
     loop.interfaceWire = interfaceWire;
     loop.searchOption = settings.SearchOption;
     loop.etherTimeout = etherTimeout;
-    loop.loginRetry = wireKind == 1 && qx8500;
+    loop.loginRetry = wireKind == 1 && byNumber;
     loop.addedFrom = addedFrom;
     loop.rangeCheck = rangeCheck;
     loop.rangeFrom = rangeFrom;

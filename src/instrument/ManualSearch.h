@@ -14,8 +14,8 @@ struct ManualSearchBlock {
 struct ManualSearchParams {
   // Bit 0 USB, bit 1 Ethernet, bit 2 GP-IB, bit 3 RS-232.
   std::uint32_t InterfaceMask = 0;
-  // Bit n selects the models of model filter index n
-  // (CEquipment::GetModelFilterIndex): bit 0 QX8500, bit 5 QX8500E, ...
+  // Bit n selects the models of the search windows' filter box n
+  // (instrument/ModelFilterBoxes.h, CEquipment::GetModelFilterIndex).
   std::uint32_t ModelMask = 0;
   // Per interface (USB, Ethernet, GP-IB, RS-232): 0 direct values, any other
   // value the range. The Ethernet range check of the found addresses applies
@@ -29,10 +29,9 @@ struct ManualSearchParams {
 
 static_assert(sizeof(ManualSearchParams) == 30 * 4, "ManualSearchParams is 30 words");
 
-// Model mask bits of the QX8500 series (QX8500 and QX8500E).
-constexpr std::uint32_t kManualQX8500Models = 0x21u;
-// Every other model.
-constexpr std::uint32_t kManualOtherModels = 0xFDEu;
-// The range of the QX8500 Ethernet search that needs the operator's
+// The model mask a manual search starts from: every box the manual search
+// window offers.
+std::uint32_t ManualSearchDefaultModels();
+// The range of the Ethernet login sweep that needs the operator's
 // confirmation first (to - from).
 constexpr std::uint32_t kManualEtherConfirmRange = 10000u;

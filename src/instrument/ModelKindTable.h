@@ -9,13 +9,13 @@
 #include "instrument/SettingRecords.h"
 
 // One row per model kind: everything the program outside the drivers needs
-// to know of a kind (its name, its family, its pictures, its box in the
-// search windows' model filter, and what the views, the batch copy and the
-// engine look up by kind). The windows and the engine ask a kind's row,
-// never a switch of their own over the kind numbers, so that a new family
-// is one row here, its identification rows and its driver. The setting
-// panels a kind offers are its driver's own: the driver registers them
-// (RegisterPanelOffer) with its tables.
+// to know of a kind (its name, its family, its pictures, and what the
+// views, the batch copy and the engine look up by kind). The windows and
+// the engine ask a kind's row, never a switch of their own over the kind
+// numbers, so that a new family is one row here, its identification rows
+// and its driver. The setting panels a kind offers and its box in the
+// search windows' model filter are its driver's own: the driver registers
+// them (RegisterPanelOffer, RegisterModelFilterBox) with its tables.
 //
 // The program's kinds are the rows of this file's table; a family whose
 // driver is not part of the program (a test's) adds its rows with
@@ -32,10 +32,6 @@ struct ModelPictures {
   int BatchCopy = 0;  // the batch copy's model column; 0: none
 };
 
-// The model boxes of the search windows' filter (a row's FilterIndex is
-// below it).
-constexpr int kModelFilterBoxes = 12;
-
 // The setting panels a kind offers: a bit per SettingKey. Registered by the
 // kind's driver (RegisterPanelOffer).
 using PanelOffer = std::uint32_t;
@@ -50,9 +46,6 @@ struct ModelKindRow {
   int Kind = -1;
   const char* Name = "";
   ModelFamily Family = ModelFamily::Added;
-  // The box of the search windows' model filter (-1: none; the model is not
-  // filtered).
-  int FilterIndex = -1;
   ModelPictures Pictures;
   // The vector view's first function-table rows of the fundamental values
   // and of the phase angles (-1: the kind has no vector values).
@@ -91,9 +84,9 @@ struct ModelKindRow {
 // The row of a kind, or null (no model, or a number no row names).
 const ModelKindRow* FindModelKind(int kind);
 // The row of a kind; for a number no row names, the row of no model (no
-// name, no filter box, the general pictures, no vector values, the general
-// wave setup layout, sigma A at element 1, not
-// copied, the option text of the object asked).
+// name, the general pictures, no vector values, the general wave setup
+// layout, sigma A at element 1, not copied, the option text of the object
+// asked).
 const ModelKindRow& ModelKindOf(int kind);
 // Every row, the program's first, then the added ones.
 std::vector<ModelKindRow> ModelKindRows();

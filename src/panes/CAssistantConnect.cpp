@@ -125,7 +125,7 @@ CAssistantConnect::CAssistantConnect() : fw::FormView(kConnect147) {
   // The manual search starts from the defaults every time the pane is made.
   ManualSearchParams& p = manualParams_;
   p.InterfaceMask = 0xF;
-  p.ModelMask = 0xFFFu & ~0x80u;
+  p.ModelMask = ManualSearchDefaultModels();
   for (auto& block : {&p.Usb, &p.Gpib})
     for (std::uint32_t& v : block->Direct) v = 1;
   p.Usb.From = p.Usb.To = 1;

@@ -28,7 +28,8 @@ constexpr int kManualSearchButton = 1025;
 constexpr fw::DWORD kManualComboStyle = fw::CBS_DROPDOWNLIST | fw::WS_TABSTOP | fw::WS_VSCROLL;
 
 // The hidden direct rows 2 to 4 lie under the first one: nothing needs to
-// move up when they are hidden.
+// move up when they are hidden. The model boxes are the registered ones,
+// laid into the "Model" frame (SearchModelFilter.h).
 const fw::DlgTemplate kManualSearch396{
     396,
     fw::DS_MODALFRAME,
@@ -42,18 +43,6 @@ const fw::DlgTemplate kManualSearch396{
         {1501, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "GPIB", 146, 14, 60, 10},
         {1502, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "RS-232", 212, 14, 60, 10},
         {1503, fw::CtlKind::GroupBox, 0, "Model", 7, 31, 316, 38},
-        {1504, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX8500", 14, 41, 50, 10},
-        {1505, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300", 65, 41, 50, 10},
-        {1506, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX600", 116, 41, 50, 10},
-        {1507, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX420", 167, 41, 50, 10},
-        {1508, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX410", 218, 41, 50, 10},
-        {1540, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX9600", 269, 41, 50, 10},
-        {1527, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX8500E", 14, 54, 50, 10},
-        {1528, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300E", 65, 54, 50, 10},
-        {1529, fw::CtlKind::CheckBox, fw::DLG_HIDDEN, "QX600E", 116, 54, 50, 10},
-        {1530, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX420E", 167, 54, 50, 10},
-        {1531, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX410E", 218, 54, 50, 10},
-        {2027, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300R", 269, 54, 50, 10},
 
         {kUsb.frame, fw::CtlKind::GroupBox, 0, "USB-TMC", 7, 73, 316, 40},
         {kUsb.direct, fw::CtlKind::RadioButton, fw::WS_GROUP | fw::WS_TABSTOP, "Direct Setting", 14, 83, 80, 10},
@@ -105,6 +94,9 @@ const fw::DlgTemplate kManualSearch396{
     },
 };
 
+constexpr ModelFilterGrid kManualModelGrid{
+    .frameId = 1503, .left = 14, .top = 41, .pitchX = 51, .pitchY = 13, .width = 50, .height = 10, .rows = 2};
+
 fw::ComboBox* Combo(fw::Wnd* dialog, int id) { return dynamic_cast<fw::ComboBox*>(dialog->GetDlgItem(id)); }
 
 int IndexOrZero(std::uint32_t value, int count) {
@@ -115,14 +107,18 @@ int IndexOrZero(std::uint32_t value, int count) {
 }  // namespace
 
 const int CEquipmentManualSearch::kInterfaceIds[4] = {1499, 1500, 1501, 1502};
-const int CEquipmentManualSearch::kModelIds[12] = {1504, 1505, 1506, 1507, 1508, 1527,
-                                                   1528, 1529, 1530, 1531, 1540, 2027};
 
-const fw::DlgTemplate& CEquipmentManualSearch::Template() { return kManualSearch396; }
+const ModelFilterLayout& CEquipmentManualSearch::Layout() {
+  static ModelFilterLayouts layouts(kManualSearch396, kManualModelGrid, true);
+  return layouts.Current();
+}
 
-CEquipmentManualSearch::CEquipmentManualSearch() : fw::Dialog(kManualSearch396, nullptr) {
+const fw::DlgTemplate& CEquipmentManualSearch::Template() { return Layout().tpl; }
+
+CEquipmentManualSearch::CEquipmentManualSearch() : fw::Dialog(Layout().tpl, nullptr), boxes_(Layout().boxes) {
   for (int id : kInterfaceIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
-  for (int id : kModelIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
+  for (const ModelFilterBox& box : boxes_)
+    MapCommand(box.controlId, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
   for (const InterfaceIds& ids : {kUsb, kEther, kGpib, kRs232}) {
     MapCommand(ids.direct, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
     MapCommand(ids.range, fw::BN_CLICKED, &CEquipmentManualSearch::OnCheckOrRadio);
@@ -134,9 +130,9 @@ void CEquipmentManualSearch::DoDataExchange(fw::DataExchange* pDX) {
   const int ipIds[6] = {kEther.entry, 1029, 1030, 1031, kEther.from, kEther.to};
   for (int i = 0; i < 6; ++i) fw::DDX_Control(pDX, ipIds[i], ip_[i]);
   for (int i = 0; i < 4; ++i) fw::DDX_Check(pDX, kInterfaceIds[i], InterfaceChecks[i]);
-  // The QX600E box (index 7) is never exchanged.
-  for (int i = 0; i < 12; ++i)
-    if (i != 7) fw::DDX_Check(pDX, kModelIds[i], ModelChecks[i]);
+  // A box the window does not offer is never exchanged.
+  for (const ModelFilterBox& box : boxes_)
+    if (box.manualSearch) fw::DDX_Check(pDX, box.controlId, ModelChecks[box.bit]);
   fw::DDX_Radio(pDX, kUsb.direct, Modes[0]);
   fw::DDX_Radio(pDX, kEther.direct, Modes[1]);
   fw::DDX_Radio(pDX, kGpib.direct, Modes[2]);
@@ -187,7 +183,7 @@ bool CEquipmentManualSearch::OnInitDialog() {
     for (int f = 0; f < 4; ++f) ip.SetFieldRange(f, 0, hasHost ? 255 : 0);
 
   for (int i = 0; i < 4; ++i) InterfaceChecks[i] = (Params.InterfaceMask >> i) & 1;
-  for (int i = 0; i < 12; ++i) ModelChecks[i] = (Params.ModelMask >> i) & 1;
+  for (const ModelFilterBox& box : boxes_) ModelChecks[box.bit] = (Params.ModelMask >> box.bit) & 1;
   for (int i = 0; i < 4; ++i) Modes[i] = Params.Mode[i] ? 1 : 0;
   UsbIndex[0] = IndexOrZero(Params.Usb.Direct[0], 127);
   UsbIndex[1] = IndexOrZero(Params.Usb.From, 127);
@@ -219,11 +215,21 @@ void CEquipmentManualSearch::OnCheckOrRadio() {
   applyEnabling();
 }
 
+std::uint32_t CEquipmentManualSearch::checkedModels(const std::function<bool(const ModelFilterBox&)>& pick) const {
+  std::uint32_t models = 0;
+  for (const ModelFilterBox& box : boxes_)
+    if (ModelChecks[box.bit] && (!pick || pick(box))) models |= std::uint32_t(1) << box.bit;
+  return models;
+}
+
+bool CEquipmentManualSearch::byNumberChecked() const {
+  return checkedModels([](const ModelFilterBox& box) { return box.road == ManualSearchRoad::ByNumber; }) != 0;
+}
+
 void CEquipmentManualSearch::applyEnabling() {
-  const bool anyModel = std::any_of(std::begin(ModelChecks), std::end(ModelChecks), [](int c) { return c != 0; });
-  const bool u = InterfaceChecks[0] && (ModelChecks[0] || ModelChecks[5]);
-  const bool r = InterfaceChecks[3] && (ModelChecks[4] || ModelChecks[3] || ModelChecks[9] || ModelChecks[8] ||
-                                        ModelChecks[0] || ModelChecks[5]);
+  const bool anyModel = checkedModels() != 0;
+  const bool u = InterfaceChecks[0] && byNumberChecked();
+  const bool r = InterfaceChecks[3] && checkedModels([](const ModelFilterBox& box) { return box.overRs232; }) != 0;
   const bool on[4] = {InterfaceChecks[0] && anyModel && u, InterfaceChecks[1] && anyModel,
                       InterfaceChecks[2] && anyModel, InterfaceChecks[3] && anyModel && r};
   const InterfaceIds all[4] = {kUsb, kEther, kGpib, kRs232};
@@ -240,10 +246,7 @@ void CEquipmentManualSearch::applyEnabling() {
   }
   const bool anyInterface =
       std::any_of(std::begin(InterfaceChecks), std::end(InterfaceChecks), [](int c) { return c != 0; });
-  std::uint32_t models = 0;
-  for (int i = 0; i < 12; ++i)
-    if (ModelChecks[i]) models |= 1u << i;
-  EnableDlgItem(kManualSearchButton, anyInterface && models != 0 && (InterfaceChecks[0] || someAddress));
+  EnableDlgItem(kManualSearchButton, anyInterface && anyModel && (InterfaceChecks[0] || someAddress));
 }
 
 void CEquipmentManualSearch::storeParams() {
@@ -251,10 +254,14 @@ void CEquipmentManualSearch::storeParams() {
   Params.InterfaceMask = 0;
   for (int i = 0; i < 4; ++i)
     if (InterfaceChecks[i]) Params.InterfaceMask |= 1u << i;
-  const std::uint32_t keep7 = Params.ModelMask & 0x80u;
-  Params.ModelMask = keep7;
-  for (int i = 0; i < 12; ++i)
-    if (i != 7 && ModelChecks[i]) Params.ModelMask |= 1u << i;
+  // The bits of the boxes the window does not offer stay as it was given
+  // them.
+  std::uint32_t models = 0;
+  for (const ModelFilterBox& box : boxes_) {
+    const std::uint32_t bit = std::uint32_t(1) << box.bit;
+    if (box.manualSearch ? ModelChecks[box.bit] != 0 : (Params.ModelMask & bit) != 0) models |= bit;
+  }
+  Params.ModelMask = models;
   for (int i = 0; i < 4; ++i) Params.Mode[i] = std::uint32_t(Modes[i]);
   auto comNumber = [this](int id, int index) -> std::uint32_t {
     fw::ComboBox* c = Combo(this, id);
@@ -282,7 +289,7 @@ void CEquipmentManualSearch::storeParams() {
 }
 
 int CEquipmentManualSearch::checkInput() {
-  const bool u = InterfaceChecks[0] && (ModelChecks[0] || ModelChecks[5]);
+  const bool u = InterfaceChecks[0] && byNumberChecked();
   const ManualSearchParams& p = Params;
   if (InterfaceChecks[1] && Modes[1] == 0 && (p.Ether.Direct[0] & 0xFF) == 0) return 1;
   if (InterfaceChecks[0] && Modes[0] != 0 && u && p.Usb.To < p.Usb.From) return 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/ui/Dialog.h"
@@ -7,9 +9,10 @@
 #include "instrument/ConnectionSetting.h"
 #include "instrument/ManualSearch.h"
 #include "panes/CEquipmentSearchResult.h"
+#include "panes/SearchModelFilter.h"
 
-// The manual search dialog (396): the interfaces, the model families and,
-// per interface, one address or a range; "Device Search" checks the input,
+// The manual search dialog (396): the interfaces, the model families (the
+// boxes the drivers registered) and, per interface, one address or a range; "Device Search" checks the input,
 // runs the manual search behind the wait dialog and shows the result dialog.
 // DoModal returns 1 once the result dialog was confirmed (ResultRows and
 // SyncCheck hold its rows and check) and 8 when it was closed with Close.
@@ -17,6 +20,8 @@
 class CEquipmentManualSearch : public fw::Dialog {
  public:
   CEquipmentManualSearch();
+  // The template with the boxes registered now, and the boxes laid into it.
+  static const ModelFilterLayout& Layout();
   static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CEquipmentManualSearch"); }
 
@@ -39,7 +44,7 @@ class CEquipmentManualSearch : public fw::Dialog {
 
   // Control state (exchanged).
   int InterfaceChecks[4] = {};
-  int ModelChecks[12] = {};
+  int ModelChecks[kModelFilterBits] = {};  // by box bit
   int Modes[4] = {};
   // Per interface (USB, GP-IB, RS-232) the combo indexes of the direct row,
   // the range start and the range end.
@@ -47,10 +52,15 @@ class CEquipmentManualSearch : public fw::Dialog {
   int GpibIndex[3] = {};
   int ComIndex[3] = {};
 
-  // Ids: model boxes by filter index (as the result dialog).
   static const int kInterfaceIds[4];
-  static const int kModelIds[12];
 
  private:
+  // The bits of the checked boxes that `pick` takes (all without one).
+  std::uint32_t checkedModels(const std::function<bool(const ModelFilterBox&)>& pick = nullptr) const;
+  // Whether a box is checked whose instruments the search looks for by
+  // their numbers: the USB entries serve them.
+  bool byNumberChecked() const;
+
+  std::vector<ModelFilterBox> boxes_;
   fw::IPAddressCtrl ip_[6];
 };

@@ -11,7 +11,6 @@
 #include "framework/ui/DC.h"
 #include "framework/ui/DataExchange.h"
 #include "instrument/CEquipment.h"
-#include "instrument/ModelKindTable.h"
 #include "panes/PaneShared.h"
 
 namespace {
@@ -21,6 +20,8 @@ constexpr int kSyncCheck = 1509;
 constexpr int kButtonColumn = 4;
 constexpr int kMinColumnWidth = 30;
 
+// The model boxes are the registered ones, laid into the "Model" frame
+// (SearchModelFilter.h).
 const fw::DlgTemplate kSearchResult395{
     395,
     fw::DS_MODALFRAME,
@@ -34,18 +35,6 @@ const fw::DlgTemplate kSearchResult395{
         {1501, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "GPIB", 146, 14, 60, 10},
         {1502, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "RS-232", 212, 14, 60, 10},
         {1503, fw::CtlKind::GroupBox, 0, "Model", 7, 31, 346, 38},
-        {1504, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX8500", 14, 41, 55, 10},
-        {1505, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300", 70, 41, 55, 10},
-        {1506, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX600", 126, 41, 55, 10},
-        {1507, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX420", 182, 41, 55, 10},
-        {1508, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX410", 238, 41, 55, 10},
-        {1540, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX9600", 294, 41, 55, 10},
-        {1527, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX8500E", 14, 54, 55, 10},
-        {1528, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300E", 70, 54, 55, 10},
-        {1529, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX600E", 126, 54, 55, 10},
-        {1530, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX420E", 182, 54, 55, 10},
-        {1531, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX410E", 238, 54, 55, 10},
-        {2027, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "QX7300R", 294, 54, 55, 10},
         {kSyncCheck, fw::CtlKind::CheckBox, fw::WS_TABSTOP, "Use the synchronous measurement(Master/Slave)", 7, 73, 250,
          10},
         {kResultList, fw::CtlKind::List,
@@ -57,6 +46,9 @@ const fw::DlgTemplate kSearchResult395{
         {fw::IDCANCEL, fw::CtlKind::PushButton, fw::WS_TABSTOP, "Cancel", 299, 229, 54, 14},
     },
 };
+
+constexpr ModelFilterGrid kResultModelGrid{
+    .frameId = 1503, .left = 14, .top = 41, .pitchX = 56, .pitchY = 13, .width = 55, .height = 10, .rows = 2};
 
 }  // namespace
 
@@ -145,13 +137,16 @@ void CEquipmentResultList::OnCustomDraw(fw::NMHDR* header, fw::LRESULT* result) 
 // ---- The dialog -------------------------------------------------------------------
 
 const int CEquipmentSearchResult::kInterfaceIds[4] = {1499, 1500, 1501, 1502};
-const int CEquipmentSearchResult::kModelIds[12] = {1504, 1505, 1506, 1507, 1508, 1527,
-                                                   1528, 1529, 1530, 1531, 1540, 2027};
 
-const fw::DlgTemplate& CEquipmentSearchResult::Template() { return kSearchResult395; }
+const ModelFilterLayout& CEquipmentSearchResult::Layout() {
+  static ModelFilterLayouts layouts(kSearchResult395, kResultModelGrid, false);
+  return layouts.Current();
+}
+
+const fw::DlgTemplate& CEquipmentSearchResult::Template() { return Layout().tpl; }
 
 CEquipmentSearchResult::CEquipmentSearchResult(const std::vector<ConnectionSetting>& found, fw::Wnd* parent)
-    : fw::Dialog(kSearchResult395, parent) {
+    : fw::Dialog(Layout().tpl, parent), boxes_(Layout().boxes) {
   for (const ConnectionSetting& record : found) {
     SearchResultRow row;
     row.setting = record;
@@ -161,7 +156,8 @@ CEquipmentSearchResult::CEquipmentSearchResult(const std::vector<ConnectionSetti
   std::fill(std::begin(InterfaceChecks), std::end(InterfaceChecks), 1);
   std::fill(std::begin(ModelChecks), std::end(ModelChecks), 1);
   for (int id : kInterfaceIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentSearchResult::OnFilterClicked);
-  for (int id : kModelIds) MapCommand(id, fw::BN_CLICKED, &CEquipmentSearchResult::OnFilterClicked);
+  for (const ModelFilterBox& box : boxes_)
+    MapCommand(box.controlId, fw::BN_CLICKED, &CEquipmentSearchResult::OnFilterClicked);
   MapCommand(1131, fw::BN_CLICKED, &CEquipmentSearchResult::OnBnClickedButtonUp);
   MapCommand(1133, fw::BN_CLICKED, &CEquipmentSearchResult::OnBnClickedButtonDown);
   MapNotify(kResultList, fw::LVN_COLUMNCLICK, &CEquipmentSearchResult::OnColumnClick);
@@ -174,7 +170,7 @@ void CEquipmentSearchResult::DoDataExchange(fw::DataExchange* pDX) {
   fw::DDX_Control(pDX, 1131, up_);
   fw::DDX_Control(pDX, 1133, down_);
   for (int i = 0; i < 4; ++i) fw::DDX_Check(pDX, kInterfaceIds[i], InterfaceChecks[i]);
-  for (int i = 0; i < 12; ++i) fw::DDX_Check(pDX, kModelIds[i], ModelChecks[i]);
+  for (const ModelFilterBox& box : boxes_) fw::DDX_Check(pDX, box.controlId, ModelChecks[box.bit]);
   fw::DDX_Check(pDX, kSyncCheck, SyncCheck);
 }
 
@@ -221,15 +217,15 @@ bool CEquipmentSearchResult::OnInitDialog() {
   for (const SearchResultRow& row : Rows) {
     if (row.setting.WireKind >= 0 && row.setting.WireKind <= 3) InterfaceMask |= 1 << row.setting.WireKind;
     const int filter = CEquipment::GetModelFilterIndex(row.setting.ModelKind);
-    if (filter >= 0 && filter < kModelFilterBoxes) ModelMask |= 1 << filter;
+    if (filter >= 0) ModelMask |= 1 << filter;
   }
   for (int i = 0; i < 4; ++i) {
     InterfaceChecks[i] = (InterfaceMask >> i) & 1;
     EnableDlgItem(kInterfaceIds[i], InterfaceChecks[i] != 0);
   }
-  for (int i = 0; i < 12; ++i) {
-    ModelChecks[i] = (ModelMask >> i) & 1;
-    EnableDlgItem(kModelIds[i], ModelChecks[i] != 0);
+  for (const ModelFilterBox& box : boxes_) {
+    ModelChecks[box.bit] = (ModelMask >> box.bit) & 1;
+    EnableDlgItem(box.controlId, ModelChecks[box.bit] != 0);
   }
   UpdateData(false);
   fillResultList(true);
@@ -247,7 +243,7 @@ void CEquipmentSearchResult::fillResultList(bool fit) {
     const ConnectionSetting& s = Rows[size_t(r)].setting;
     if (s.WireKind < 0 || s.WireKind > 3 || !InterfaceChecks[s.WireKind]) continue;
     const int filter = CEquipment::GetModelFilterIndex(s.ModelKind);
-    if (filter >= 0 && filter < kModelFilterBoxes && !ModelChecks[filter]) continue;
+    if (filter >= 0 && !ModelChecks[filter]) continue;
     list_.InsertItem(item, s.Model);
     list_.SetItemText(item, 1, s.Serial);
     static const char* const kWires[4] = {"USB-TMC", "Ether", "GPIB", "RS232"};

@@ -9,6 +9,7 @@
 #include "framework/ui/Dialog.h"
 #include "framework/ui/ListCtrl.h"
 #include "instrument/ConnectionSetting.h"
+#include "panes/SearchModelFilter.h"
 
 class CEquipment;
 
@@ -58,6 +59,8 @@ class CEquipmentSearchResult : public fw::Dialog {
  public:
   CEquipmentSearchResult(const std::vector<ConnectionSetting>& found, fw::Wnd* parent = nullptr);
   ~CEquipmentSearchResult() override;
+  // The template with the boxes registered now, and the boxes laid into it.
+  static const ModelFilterLayout& Layout();
   static const fw::DlgTemplate& Template();
   QString GetClassName() const override { return QStringLiteral("CEquipmentSearchResult"); }
 
@@ -77,19 +80,19 @@ class CEquipmentSearchResult : public fw::Dialog {
 
   std::vector<SearchResultRow> Rows;
   int InterfaceChecks[4] = {};
-  int ModelChecks[12] = {};
+  int ModelChecks[kModelFilterBits] = {};  // by box bit
   int SyncCheck = 0;
   int InterfaceMask = 0;
   int ModelMask = 0;
   int SortStates[4] = {};
   CEquipmentResultList& List() { return list_; }
 
-  // The filter check box ids: interfaces by WireKind, models by filter index.
+  // The interfaces' filter check box ids, by WireKind.
   static const int kInterfaceIds[4];
-  static const int kModelIds[12];
 
  private:
   void moveRow(int delta);
+  std::vector<ModelFilterBox> boxes_;
   CEquipmentResultList list_;
   CIconButton up_, down_;
 };

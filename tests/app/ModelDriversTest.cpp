@@ -18,6 +18,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
+#include "models/common/ModelRegistry.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx600/CEqQX600.h"
@@ -72,6 +73,27 @@ TEST(ModelDrivers, EveryDrivenKindAnswersWhatItCanDo) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(HasModelDriver(row.Kind), HasModelAbilities(row.Kind));
     EXPECT_TRUE(HasModelAbilities(row.Kind));
+  }
+  ClearModelDrivers();
+}
+
+// Every driven kind's model object states its function table, the one of
+// its family, whose numeric functions a driver registered: a class that
+// stated none would answer no table and its views would show no functions.
+TEST(ModelDrivers, EveryDrivenKindStatesItsFunctionTable) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  // By kind: the QX8500 family 0, the QX7300 family 1, the QX600 family 2,
+  // the QX9600 4, every other model the general table 3.
+  const int expected[] = {3, 3, 3, 3, 3, 3, 2, 1, 0, 3, 3, 3, 3, 2, 1, 0, 3, 4, 1};
+  ASSERT_EQ(std::size(expected), std::size_t(modelkind::None));
+  for (const ModelKindRow& row : ModelKindRows()) {
+    SCOPED_TRACE(row.Name);
+    const auto eq = CreateModelObject(row.Kind);
+    ASSERT_NE(nullptr, eq);
+    const int table = eq->GetFunctionTableIndex();
+    if (row.Kind < modelkind::None) EXPECT_EQ(expected[row.Kind], table);
+    EXPECT_NE(nullptr, models::FunctionListOf(table)) << table;
   }
   ClearModelDrivers();
 }

@@ -275,9 +275,4 @@ TEST(Identification, SplittersFillTheirOutputsInOrder) {
   EXPECT_TRUE(extension.isEmpty() && g5.isEmpty() && da.isEmpty());
 }
 
-TEST(Identification, ModelFilterIndexOfEveryKind) {
-  const int expected[20] = {-1, -1, 4, 4, 3, 3, 2, 1, 0, 9, 9, 8, 8, 7, 6, 5, -1, 10, 11, -1};
-  for (int kind = 0; kind < 20; ++kind) EXPECT_EQ(expected[kind], CEquipment::GetModelFilterIndex(kind)) << kind;
-}
-
 }  // namespace

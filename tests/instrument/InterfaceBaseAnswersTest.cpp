@@ -175,6 +175,14 @@ TEST(InterfaceBaseAnswers, FlagsAndConstants) {
   }
 }
 
+// A model class that does not state its function table answers none, not
+// the general table the base object answers.
+TEST(InterfaceBaseAnswers, AClassThatStatesNoFunctionTableAnswersNone) {
+  struct Unstated : CEquipment {};
+  EXPECT_EQ(-1, Unstated().GetFunctionTableIndex());
+  EXPECT_EQ(CEquipment::kGeneralFunctionTable, CEquipment().GetFunctionTableIndex());
+}
+
 TEST(InterfaceBaseAnswers, TextsAndValues) {
   CEqRG2600 rg;
   EXPECT_EQ("TIME", rg.GetTimeFunctionName());

@@ -12,13 +12,11 @@
 namespace {
 
 TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
-  std::set<int> boxes;
   for (int kind = -1; kind <= modelkind::None; ++kind) {
     SCOPED_TRACE(kind);
     const ModelKindRow* row = FindModelKind(kind);
     ASSERT_EQ(row != nullptr, modelkind::IsModel(kind));
     if (!row) {
-      EXPECT_EQ(-1, CEquipment::GetModelFilterIndex(kind));
       EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Range)));
       EXPECT_EQ(ModelPictures{}.Target, ModelPicturesOf(kind).Target);  // the general pictures
       EXPECT_TRUE(ModelKindOf(kind).BatchCopyGroups.empty());
@@ -26,16 +24,9 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
       continue;
     }
     EXPECT_EQ(kind, row->Kind);
-    // The boxes of the search windows' filter: the QX410 family has
-    // boxes of its own, and no box holds kinds of two families.
-    if (row->FilterIndex >= 0) {
-      EXPECT_LT(row->FilterIndex, kModelFilterBoxes);
-      boxes.insert(row->FilterIndex);
-    }
     // No driver is registered here: no kind offers a panel.
     EXPECT_FALSE(ModelOffersPanel(kind, int(SettingKey::Wiring)));
-    // The kinds of one family differ only in their name, filter box,
-    // pictures, batch-copy name and sigma element (the
+    // The kinds of one family differ only in their name, pictures, batch-copy name and sigma element (the
     // element counts): the views, the engine and the batch copy treat them
     // alike.
     for (const ModelKindRow& other : ModelKindRows()) {
@@ -58,7 +49,6 @@ TEST(ModelKindTable, OneRowPerProgramKindAndTheKindsOfAFamilyAlike) {
                         other.BatchCopyGroups.data() == row->BatchCopyGroups.data());
     EXPECT_TRUE(named) << row->BatchCopyName;
   }
-  EXPECT_EQ(std::size_t(kModelFilterBoxes), boxes.size());
   // Tables by kind are sized past every row (a family after the program's
   // first ones has kinds above None).
   EXPECT_GE(ModelKindLimit(), int(modelkind::None));

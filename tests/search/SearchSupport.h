@@ -32,6 +32,7 @@
 #include "instrument/SearchSettings.h"
 #include "support/NetPrefixes.h"
 #include "support/SimProcess.h"
+#include "support/StandInFilterBoxes.h"
 #include "support/StandInOptionWords.h"
 #include "support/TestEnv.h"
 
@@ -47,6 +48,7 @@ inline bool IsLoopback(std::uint32_t ip) { return (ip >> 24) == 127; }
 class SearchFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    standin::RegisterFilterBoxes();
     testlog::Start();
     BlkSetLoopbackOnly(1);
     settings_ = testenv::root() + QStringLiteral("/PelmoraEfree.ini");

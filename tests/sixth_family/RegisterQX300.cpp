@@ -6,6 +6,7 @@
 #include "core/EquipmentManuals.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelKindTable.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/NumericTrees.h"
@@ -97,7 +98,6 @@ bool RegisterQX300Driver() {
   row.Kind = CEqQX300::Kind();
   row.Name = "QX300";
   row.Family = ModelFamily::Added;
-  row.FilterIndex = -1;  // no box of its own in the search windows' filter
   // Searched for, over a plain socket, by its USB serial number, any firmware.
   row.Searched = true;
   row.EthernetLogin = false;
@@ -119,6 +119,10 @@ bool RegisterQX300Driver() {
   models::RegisterNumericTree(CEqQX300::Kind(), std::move(tree));
   // Its manual in the help menu, after the program's families'.
   RegisterEquipmentManuals({"QX300", 100, {{kQX300ManualCommand, "&User's Manual", 871, "QX300_Users Manual.pdf"}}});
+  // Its box in the search windows' model filter; the library's own device
+  // searches find it.
+  RegisterModelFilterBox({.bit = kQX300FilterBit, .controlId = kQX300FilterBox, .row = 2, .column = 0,
+                          .caption = "QX300", .kinds = {CEqQX300::Kind()}});
   // The panels it offers: its two.
   RegisterPanelOffer(CEqQX300::Kind(), Panels(SettingKey::UpdateRate, SettingKey::Averag));
   return RegisterModelDriver(CEqQX300::Kind(),

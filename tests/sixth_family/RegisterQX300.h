@@ -15,6 +15,12 @@ constexpr int kQX300FilePicture = 30008;
 // The help menu's command of its manual: the first after the program's.
 constexpr unsigned kQX300ManualCommand = 33116;
 
+// Its box in the search windows' model filter: the first bit of the model
+// mask the program's families leave free, in a row of its own below
+// theirs.
+constexpr int kQX300FilterBit = 12;
+constexpr int kQX300FilterBox = 30010;
+
 // Answers false, registering nothing, when the kind table refuses the
 // family's row.
 bool RegisterQX300Driver();

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CEqQX300.h"
@@ -33,19 +34,25 @@
 #include "core/EquipmentManuals.h"
 #include "framework/Profile.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/HostIp.h"
 #include "instrument/ManualSearch.h"
 #include "instrument/ModelAbilities.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/SearchSettings.h"
 #include "panels/base/SettingDialogTable.h"
 #include "panes/CConnectGraph.h"
+#include "panes/CEquipmentManualSearch.h"
+#include "panes/CEquipmentSearchResult.h"
+#include "panes/CWaitSearch.h"
 #include "shell/CStaticHelp.h"
+#include "support/FakeApp.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
 #include "views/NumericItemSelection.h"
@@ -153,6 +160,8 @@ class SixthFamily : public ::testing::Test {
     const int added[] = {CEqQX300::Kind()};
     ClearModelAbilities(added);
     ClearEquipmentManuals({"QX300"});
+    const int boxes[] = {kQX300FilterBit};
+    ClearModelFilterBoxes(boxes);
   }
 
   CConfigData cfg_;
@@ -317,6 +326,110 @@ TEST_F(SixthFamily, ItsItemPageFilePictureAndWaveTimesAreItsDriversOwn) {
   ASSERT_EQ(1, ours->GetMenuItemCount());
   EXPECT_EQ(kQX300ManualCommand, ours->GetMenuItemID(0));
   EXPECT_FALSE(ours->GetItems()[0].flags & fw::MF_GRAYED);
+}
+
+// Its box in the search windows' model filter is its driver's own: laid
+// into both windows in a row below the program's families' (the frame and
+// the window grow, what is below moves down), ticked when a manual search
+// starts, and the operator's tick decides whether the manual search keeps
+// its instruments and whether the result window lists them.
+TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
+  EXPECT_EQ(kQX300FilterBit, CEquipment::GetModelFilterIndex(CEqQX300::Kind()));
+  EXPECT_TRUE(ManualSearchDefaultModels() & (1u << kQX300FilterBit));
+  ManualSearchParams library;
+  library.ModelMask = 1u << kQX300FilterBit;
+  EXPECT_TRUE(CEquipment::hasNonQX8500Model(library)) << "the USB search by serial number runs for it";
+
+  struct Window {
+    const char* name;
+    const fw::DlgTemplate& tpl;
+    int width, height, firstBelow;
+  };
+  const Window windows[] = {{"manual search", CEquipmentManualSearch::Template(), 50, 268 + 13, 32842},
+                            {"result", CEquipmentSearchResult::Template(), 55, 250 + 13, 1509}};
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    auto item = [&](int id) -> const fw::DlgItem& {
+      static const fw::DlgItem none{};
+      for (const fw::DlgItem& i : w.tpl.items)
+        if (i.id == id) return i;
+      ADD_FAILURE() << "no control " << id;
+      return none;
+    };
+    const fw::DlgItem& box = item(kQX300FilterBox);
+    EXPECT_STREQ("QX300", box.text);
+    EXPECT_EQ(fw::WS_TABSTOP, box.style);
+    EXPECT_EQ((std::vector<int>{14, 41 + 2 * 13, w.width, 10}), (std::vector<int>{box.x, box.y, box.cx, box.cy}));
+    EXPECT_EQ(38 + 13, item(1503).cy) << "the Model frame holds the third row";
+    EXPECT_EQ(73 + 13, item(w.firstBelow).y);
+    EXPECT_EQ(w.height, w.tpl.cy);
+  }
+
+  // The manual search over USB finds a QX301 and a QX7300.
+  FakeApp app;
+  struct SearchReset {
+    ~SearchReset() { CWaitSearch::SetInterfaceSearch(nullptr); }
+  } reset;
+  CWaitSearch::SetInterfaceSearch([](int, const ManualSearchParams*, std::vector<ConnectionSetting>& found) {
+    for (const auto& [model, serial, kind] : {std::tuple{"QX301", "SIX0001", CEqQX300::Kind()},
+                                              std::tuple{"QX7304", "91K000001", int(modelkind::QX7300)}}) {
+      ConnectionSetting s;
+      s.Model = QString::fromLatin1(model);
+      s.Serial = QString::fromLatin1(serial);
+      s.ModelKind = kind;
+      s.WireKind = 0;
+      s.Wire = 7;
+      found.push_back(s);
+    }
+  });
+  struct Case {
+    const char* name;
+    bool untick;  // the operator clears the QX300's box before searching
+    QStringList searched, shown, shownWithoutItsBox;
+  };
+  const Case cases[] = {
+      {"its box ticked", false, {"SIX0001", "91K000001"}, {"SIX0001", "91K000001"}, {"91K000001"}},
+      {"its box cleared", true, {"91K000001"}, {"91K000001"}, {"91K000001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CEquipmentManualSearch dialog;
+    dialog.Params.InterfaceMask = 1;
+    dialog.Params.ModelMask = ManualSearchDefaultModels();
+    QStringList searched, shown, shownWithoutItsBox;
+    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      if (d.GetTemplateId() == 396) {
+        auto* box = dynamic_cast<fw::Button*>(d.GetDlgItem(kQX300FilterBox));
+        EXPECT_NE(nullptr, box);
+        EXPECT_TRUE(d.IsDlgButtonChecked(kQX300FilterBox));
+        if (c.untick && box) box->Click();
+        dynamic_cast<fw::Button*>(d.GetDlgItem(1025))->Click();
+        return std::nullopt;
+      }
+      if (d.GetTemplateId() != 395) return std::nullopt;  // the wait dialog
+      auto& result = static_cast<CEquipmentSearchResult&>(d);
+      for (const SearchResultRow& row : result.Rows) searched << row.setting.Serial;
+      auto listed = [&] {
+        QStringList serials;
+        for (int i = 0; i < result.List().GetItemCount(); ++i) serials << result.List().GetItemText(i, 1);
+        return serials;
+      };
+      shown = listed();
+      auto* box = dynamic_cast<fw::Button*>(result.GetDlgItem(kQX300FilterBox));
+      EXPECT_NE(nullptr, box);
+      EXPECT_EQ(!c.untick, result.IsDlgButtonChecked(kQX300FilterBox));
+      EXPECT_EQ(!c.untick, box && box->IsWindowEnabled());
+      if (!c.untick && box) box->Click();
+      shownWithoutItsBox = listed();
+      return fw::IDCANCEL;
+    });
+    EXPECT_EQ(fw::IDCANCEL, dialog.DoModal());
+    fw::SetModalHook(nullptr);
+    EXPECT_EQ(c.searched, searched);
+    EXPECT_EQ(c.shown, shown);
+    EXPECT_EQ(c.shownWithoutItsBox, shownWithoutItsBox);
+    EXPECT_EQ(!c.untick, (dialog.Params.ModelMask >> kQX300FilterBit) & 1u);
+  }
 }
 
 // A reply lost anywhere in the connect fails it, also where the code that

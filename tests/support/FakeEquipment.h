@@ -188,6 +188,8 @@ class FakeEquipment : public CEquipment {
   bool IsNumericItemExtend() const override;
   int GetDAOutputNum() const override;
   int GetElementNum(bool displayRows) const override;
+  // A scripted model states the general function table.
+  int GetFunctionTableIndex() const override { return kGeneralFunctionTable; }
   int IsElementValid(int index, bool flag) const override;
   bool IsHarmonicsEnable() const override;
   bool IsVectorViewEnable() const override;

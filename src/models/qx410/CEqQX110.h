@@ -56,6 +56,8 @@ class CEqQX110 : public CEquipment {
   // still load.
   int Load() override;
   int Save() override { return 0; }
+  // The settings-only models' views take the general numeric functions.
+  int GetFunctionTableIndex() const override { return kGeneralFunctionTable; }
 
   // --- Group exchange ------------------------------------------------------------
   int GetSetup(SetupGroup* r) override;

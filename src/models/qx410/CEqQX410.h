@@ -241,6 +241,8 @@ class CEqQX410 : public CEquipment {
   // (bits 7, 8, 10, 11, 13 and 14), every one of them a fault.
   unsigned UpdateExceptions(fw::DWORD eesr) const override { return (eesr & 0x6d80) ? kUpdateFault : 0u; }
   int GetElementNum(bool withSigma) const override;
+  // The family's numeric functions are the general table.
+  int GetFunctionTableIndex() const override { return kGeneralFunctionTable; }
   int GetElementCount() const override { return ElementCount; }
   int GetSigmaNum() const override { return ElementCount == 2 || ElementCount == 3 ? 1 : 0; }
   int IsElementValid(int index, bool withSigma) const override;

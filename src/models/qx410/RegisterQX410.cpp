@@ -4,6 +4,7 @@
 
 #include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -26,7 +27,7 @@ using When = models::PrimeLayoutStep::When;
 namespace L = models::layout;
 
 // The function table the family's models answer (the base's index).
-constexpr int kFunctionTable = 3;
+constexpr int kFunctionTable = CEquipment::kGeneralFunctionTable;
 
 // The setting panels the QX410 family offers.
 constexpr PanelOffer kQX410Panels =
@@ -226,6 +227,17 @@ void RegisterQX410Tables() {
                                 {33110, "&User's Manual", 871, "QX400E_Users Manual.pdf"},
                                 {33111, "&Communication Interface", 873, "QX400E_Communication Interface.pdf"},
                             }});
+  // Its boxes in the search windows' model filter: the three-element models
+  // and the single-element ones, each edition apart; all of them answer
+  // over RS-232. The settings-only models have none.
+  RegisterModelFilterBox({.bit = 3, .controlId = 1507, .row = 0, .column = 3, .caption = "QX420",
+                          .kinds = {QX422, QX423}, .overRs232 = true});
+  RegisterModelFilterBox({.bit = 4, .controlId = 1508, .row = 0, .column = 4, .caption = "QX410",
+                          .kinds = {QX410, QX410HC}, .overRs232 = true});
+  RegisterModelFilterBox({.bit = 8, .controlId = 1530, .row = 1, .column = 3, .caption = "QX420E",
+                          .kinds = {QX422E, QX423E}, .overRs232 = true});
+  RegisterModelFilterBox({.bit = 9, .controlId = 1531, .row = 1, .column = 4, .caption = "QX410E",
+                          .kinds = {QX410E, QX410EH}, .overRs232 = true});
   // The demo's models of the family, by the index a demo package stores.
   RegisterDemoModel(0, QX410);
   RegisterDemoModel(1, QX410HC);

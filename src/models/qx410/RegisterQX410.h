@@ -10,6 +10,7 @@ void RegisterQX410Driver();
 
 // Registers what the engine and the views need of the QX410 family in the
 // model registry: the prime-block layout of its eight measuring kinds and
-// the numeric function list of function table 3, which is also the table of
-// every model that keeps the base's (CEquipment::GetFunctionTableIndex).
+// the numeric function list of the general function table
+// (CEquipment::kGeneralFunctionTable), which its models, the settings-only
+// models and the base object answer.
 void RegisterQX410Tables();

@@ -2,6 +2,7 @@
 
 #include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -93,6 +94,12 @@ void RegisterQX600Tables() {
                                 {33100, "&User's Manual", 871, "QX600_Users Manual.pdf"},
                                 {33101, "&Communication Interface", 873, "QX600_Communication Interface.pdf"},
                             }});
+  // Its boxes in the search windows' model filter, one per edition; the
+  // manual search window does not offer the E edition's.
+  RegisterModelFilterBox({.bit = 2, .controlId = 1506, .row = 0, .column = 2, .caption = "QX600",
+                          .kinds = {modelkind::QX600}});
+  RegisterModelFilterBox({.bit = 7, .controlId = 1529, .row = 1, .column = 2, .caption = "QX600E",
+                          .kinds = {modelkind::QX600E}, .manualSearch = false});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(4, modelkind::QX600);
 }

@@ -2,6 +2,7 @@
 
 #include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -140,6 +141,13 @@ void RegisterQX7300Tables() {
                                 {33104, "Users Manual-&Features Guide", 875, "QX7300R_Users Manual-Features Guide.pdf"},
                                 {33105, "&Communication Interface", 873, "QX7300R_Communication Interface.pdf"},
                             }});
+  // Its boxes in the search windows' model filter, one per edition.
+  RegisterModelFilterBox({.bit = 1, .controlId = 1505, .row = 0, .column = 1, .caption = "QX7300",
+                          .kinds = {modelkind::QX7300}});
+  RegisterModelFilterBox({.bit = 6, .controlId = 1528, .row = 1, .column = 1, .caption = "QX7300E",
+                          .kinds = {modelkind::QX7300E}});
+  RegisterModelFilterBox({.bit = 11, .controlId = 2027, .row = 1, .column = 5, .caption = "QX7300R",
+                          .kinds = {modelkind::QX7300R}});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(5, modelkind::QX7300);
 }

@@ -2,6 +2,7 @@
 
 #include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentEntry.h"
@@ -87,6 +88,12 @@ void RegisterQX8500Tables() {
                                 {33107, "&Expansion Function", 872, "QX8500E_Expansion Function.pdf"},
                                 {33108, "&Communication Interface", 873, "QX8500E_Communication Interface.pdf"},
                             }});
+  // Its boxes in the search windows' model filter: the manual search looks
+  // for its instruments by their numbers as well, and over RS-232.
+  RegisterModelFilterBox({.bit = 0, .controlId = 1504, .row = 0, .column = 0, .caption = "QX8500",
+                          .kinds = {modelkind::QX8500}, .road = ManualSearchRoad::ByNumber, .overRs232 = true});
+  RegisterModelFilterBox({.bit = 5, .controlId = 1527, .row = 1, .column = 0, .caption = "QX8500E",
+                          .kinds = {modelkind::QX8500E}, .road = ManualSearchRoad::ByNumber, .overRs232 = true});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(6, modelkind::QX8500);
 }

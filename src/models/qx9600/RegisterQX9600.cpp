@@ -4,6 +4,7 @@
 
 #include "core/EquipmentManuals.h"
 #include "instrument/DemoModels.h"
+#include "instrument/ModelFilterBoxes.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/OptionWords.h"
 #include "instrument/EquipmentFactory.h"
@@ -128,6 +129,9 @@ void RegisterQX9600Tables() {
                                 {33114, "Users Manual-&Features Guide", 875, "QX9600_Users Manual-Features Guide.pdf"},
                                 {33115, "&Communication Interface", 873, "QX9600_Communication Interface.pdf"},
                             }});
+  // Its box in the search windows' model filter.
+  RegisterModelFilterBox({.bit = 10, .controlId = 1540, .row = 0, .column = 5, .caption = "QX9600",
+                          .kinds = {CEqQX9600::kKind}});
   // The demo's model of the family, by the index a demo package stores.
   RegisterDemoModel(8, CEqQX9600::kKind);
 }
