@@ -387,7 +387,7 @@ TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
 // A list item's value at each list position (total, DC, the orders) is the
 // value of the normal item of its harmonic function, element and order: the
 // list is made for all its orders at once, the normal items one by one.
-// On the families whose lists are made so, for harmonic functions on an
+// On each family whose lists are made so, for harmonic functions on an
 // element, a sum group and an absent sum group, at the first and last
 // positions and between.
 TEST(SimQx7300Data, ListValuesAreTheNormalItemsOfTheirOrders) {
@@ -401,6 +401,7 @@ TEST(SimQx7300Data, ListValuesAreTheNormalItemsOfTheirOrders) {
   const QList<Family> families = {
       {"QX7304E", {kAllOptions}, ":INP:WIR P3W4,P1W2;:NUM:LIST:ORD 500", {0, 1, 2, 4, 77, 501}, {"2", "SIGMA", "SIGMB"}},
       {"QX423E", {"/OPT:G5"}, ":INP:WIR P3W4", {0, 2, 4, 51}, {"2", "SIGMA"}},
+      {"QX9604", {}, ":INP:WIR P3W4,P1W2;:NUM:LIST:ORD 500", {0, 1, 2, 4, 77, 501}, {"2", "SIGMA", "SIGMB"}},
   };
   const QList<QByteArray> functions = {"U", "I", "P", "S", "Q", "LAMB", "PHI", "Z", "UHDF"};
   const auto orderText = [](int j) { return j == 0 ? QByteArray("TOT") : j == 1 ? QByteArray("DC") : QByteArray::number(j - 1); };
