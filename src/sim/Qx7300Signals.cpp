@@ -38,8 +38,10 @@ bool is(const QByteArray& token, const char (&text)[N]) {
 // these, where hashing the token cost more than the compares.
 bool isOneOf(const QByteArray& token, std::initializer_list<std::string_view> names) {
   const std::string_view t(token.constData(), std::size_t(token.size()));
+  // (The first letter before the rest: most names of a token's length
+  // differ there, and the rest is a call of memcmp.)
   for (const std::string_view n : names)
-    if (n == t) return true;
+    if (n.size() == t.size() && n[0] == t[0] && n == t) return true;
   return false;
 }
 
