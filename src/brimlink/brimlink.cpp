@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,6 +34,9 @@ struct DeviceTable {
   std::mutex mutex;
   std::map<int, std::shared_ptr<Device>> devices;
   int nextId = 0;
+  // Counts the changes of devices (written under mutex): a thread's last
+  // look-up stands while it is unchanged.
+  std::atomic<std::uint64_t> changes{0};
 };
 
 DeviceTable& Table() {
@@ -43,10 +48,27 @@ DeviceTable& Table() {
 thread_local int t_lastError = 0;
 thread_local int t_detailError = 0;
 
+// The device a thread looked up last. A thread works one device call after
+// the other (a send, its reply's reads), so the same id comes again and
+// again: while the table has not changed since, the device is taken from
+// here without the table's lock and search. The reference is weak: a
+// finished device's link closes when its last call ends, as without it.
+struct LastFound {
+  int id = -1;
+  std::uint64_t changes = 0;
+  std::weak_ptr<Device> device;
+};
+thread_local LastFound t_lastFound;
+
 std::shared_ptr<Device> Find(int id) {
-  std::lock_guard lock(Table().mutex);
-  const auto it = Table().devices.find(id);
-  return it == Table().devices.end() ? nullptr : it->second;
+  DeviceTable& t = Table();
+  if (t_lastFound.id == id && t_lastFound.changes == t.changes.load(std::memory_order_acquire))
+    if (std::shared_ptr<Device> d = t_lastFound.device.lock()) return d;
+  std::lock_guard lock(t.mutex);
+  const auto it = t.devices.find(id);
+  std::shared_ptr<Device> d = it == t.devices.end() ? nullptr : it->second;
+  t_lastFound = {id, t.changes.load(std::memory_order_relaxed), d};
+  return d;
 }
 
 int Fail(int code, int detail = 0) {
@@ -200,6 +222,7 @@ int BlkInitializeEx(int wire, const char* address, int* id, int timeout) {
   *id = t.nextId;
   t.nextId = t.nextId == INT_MAX ? 0 : t.nextId + 1;
   t.devices.emplace(*id, std::move(device));
+  t.changes.fetch_add(1, std::memory_order_release);
   return Fail(BLK_OK);
 }
 
@@ -211,6 +234,7 @@ int BlkFinish(int id) {
     if (it == Table().devices.end()) return Fail(BLK_ERR_INVALID_ID);
     d = it->second;
     Table().devices.erase(it);
+    Table().changes.fetch_add(1, std::memory_order_release);
   }
   // A call still running on the device ends within its wait; the link is
   // closed when the last user lets go of it.

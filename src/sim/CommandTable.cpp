@@ -41,12 +41,27 @@ void CommandContext::error(int code, const char* text) { instrument.pushError(co
 
 void CommandTable::add(const QByteArray& key, Handler set, Handler query) {
   entries_.insert(key, CommandEntry{std::move(set), std::move(query)});
+  lastKnown_ = false;
 }
 
 const CommandEntry* CommandTable::find(const ScpiCommand& cmd) const {
-  auto it = entries_.constFind(cmd.key);
-  if (it == entries_.constEnd() && cmd.pattern != cmd.key) it = entries_.constFind(cmd.pattern);
-  return it == entries_.constEnd() ? nullptr : &*it;
+  // The pattern is made of the key, so the key alone decides what is found.
+  const QByteArray& key = cmd.key;
+  if (lastKnown_ && key.size() == lastKey_.size() &&
+      std::memcmp(key.constData(), lastKey_.constData(), size_t(key.size())) == 0)
+    return lastFound_;
+  auto it = entries_.constFind(key);
+  if (it == entries_.constEnd() && cmd.pattern != key) it = entries_.constFind(cmd.pattern);
+  const CommandEntry* found = it == entries_.constEnd() ? nullptr : &*it;
+  if (key.size() <= kLastKeyMax) {
+    // Copied into the kept array: sharing the command's would cost two
+    // atomic counts a look-up.
+    lastKey_.resize(key.size());
+    std::memcpy(lastKey_.data(), key.constData(), size_t(key.size()));
+    lastFound_ = found;
+    lastKnown_ = true;
+  }
+  return found;
 }
 
 }  // namespace sim

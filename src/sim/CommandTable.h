@@ -84,6 +84,14 @@ class CommandTable {
 
  private:
   QHash<QByteArray, CommandEntry> entries_;
+  // The last key looked up (up to kLastKeyMax bytes) and what it found
+  // (null: nothing): a client polls the same few headers over and over, and
+  // comparing the key costs a fraction of hashing it. Forgotten at every
+  // add, which may move the entries. (Asked on the simulator's one thread.)
+  static constexpr qsizetype kLastKeyMax = 64;
+  mutable QByteArray lastKey_;
+  mutable const CommandEntry* lastFound_ = nullptr;
+  mutable bool lastKnown_ = false;
 };
 
 }  // namespace sim

@@ -272,11 +272,21 @@ void Instrument::countHeader(const ScpiCommand& cmd) {
     counted = &countKey_;
   }
   const QByteArray& key = *counted;
+  if (lastHeard_ && key.size() == lastHeardKey_.size() &&
+      std::memcmp(key.constData(), lastHeardKey_.constData(), size_t(key.size())) == 0) {
+    ++*lastHeard_;
+    return;
+  }
   const auto it = heard_.find(key);
-  if (it != heard_.end())
+  if (it != heard_.end()) {
     ++*it;
-  else if (heard_.size() < kMaxCountedHeaders)
+    lastHeard_ = &*it;
+    lastHeardKey_.resize(key.size());
+    std::memcpy(lastHeardKey_.data(), key.constData(), size_t(key.size()));
+  } else if (heard_.size() < kMaxCountedHeaders) {
     heard_.insert(QByteArray(key.constData(), key.size()), 1);
+    lastHeard_ = nullptr;
+  }
 }
 
 Instrument::Outcome Instrument::execute(CommandContext& ctx) {

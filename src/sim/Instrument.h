@@ -191,6 +191,12 @@ class Instrument : public QObject {
   qint64 commandCount_ = 0;
   QHash<QByteArray, int> heard_;  // commands received, by header pattern (bounded)
   QByteArray countKey_;
+  // The count of the header counted last and its key, kept in an array of
+  // its own: a client polls the same few headers, and comparing the key
+  // costs a fraction of hashing it. Null after every insert into heard_,
+  // which may move the counts.
+  int* lastHeard_ = nullptr;
+  QByteArray lastHeardKey_;
   int sessions_ = 0;
 
   bool remote_ = false;

@@ -155,8 +155,9 @@ struct Data {
   // One list item: total, DC, then the orders 1 to 50.
   void listItem(const Signals& s, int k, std::vector<double>& out) const {
     const Item item(m, m.value("NUM:LIST:ITEM#", k, "NONE"));
-    for (int j = 0; j < kListOrders + 2; ++j)
-      out.push_back(item.none ? qx7300::kNone : s.item(item.listFunction, item.element, Signals::ListOrder(j)));
+    const std::size_t at = out.size();
+    out.resize(at + kListOrders + 2, qx7300::kNone);
+    if (!item.none) s.orderValues(item.listFunction, item.element, kListOrders + 1, out.data() + at);
   }
 
   void listValues(CommandContext& c) {

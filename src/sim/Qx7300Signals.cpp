@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <initializer_list>
+#include <string_view>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +33,18 @@ bool is(const QByteArray& token, const char (&text)[N]) {
   return token.size() == N - 1 && std::memcmp(token.constData(), text, N - 1) == 0;
 }
 
+// Whether a token is one of the names. The names are told apart by their
+// length first and compared inline: every value of a block asks several of
+// these, where hashing the token cost more than the compares.
+bool isOneOf(const QByteArray& token, std::initializer_list<std::string_view> names) {
+  const std::string_view t(token.constData(), std::size_t(token.size()));
+  // (The first letter before the rest: most names of a token's length
+  // differ there, and the rest is a call of memcmp.)
+  for (const std::string_view n : names)
+    if (n.size() == t.size() && n[0] == t[0] && n == t) return true;
+  return false;
+}
+
 QByteArray listFunction(const QByteArray& f) {
   static const QHash<QByteArray, QByteArray> map = {{"U", "UK"}, {"I", "IK"},         {"P", "PK"},    {"S", "SK"},
                                                     {"Q", "QK"}, {"LAMB", "LAMBDAK"}, {"PHI", "PHIK"}};
@@ -36,29 +52,25 @@ QByteArray listFunction(const QByteArray& f) {
 }
 
 bool isHarmonic(const QByteArray& f) {
-  static const QSet<QByteArray> set = {"UK", "IK", "PK", "SK", "QK", "LAMBDAK", "PHIK", "PHIU", "PHII",
-                                       "Z",  "RS", "XS", "RP", "XP", "UHDF",    "IHDF", "PHDF"};
-  return set.contains(f);
+  return isOneOf(f, {"UK", "IK", "PK", "SK", "QK", "LAMBDAK", "PHIK", "PHIU", "PHII", "Z", "RS", "XS", "RP", "XP",
+                     "UHDF", "IHDF", "PHDF"});
 }
 
 bool isSummary(const QByteArray& f) {
-  static const QSet<QByteArray> set = {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF", "KFAC"};
-  return set.contains(f);
+  return isOneOf(f, {"UTHD", "ITHD", "PTHD", "UTHF", "ITHF", "UTIF", "ITIF", "HVF", "HCF", "KFAC"});
 }
 
-bool isUnitAngle(const QByteArray& f) { return f.startsWith("PHI_"); }
-bool isDelta(const QByteArray& f) {
-  static const QSet<QByteArray> set = {"DU1", "DU2", "DU3", "DUS", "DI", "DP1", "DP2", "DP3", "DPS"};
-  return set.contains(f);
-}
+bool isUnitAngle(const QByteArray& f) { return f.size() >= 4 && std::memcmp(f.constData(), "PHI_", 4) == 0; }
+bool isDelta(const QByteArray& f) { return isOneOf(f, {"DU1", "DU2", "DU3", "DUS", "DI", "DP1", "DP2", "DP3", "DPS"}); }
 bool isMotor(const QByteArray& f) {
   return is(f, "SPE") || is(f, "TORQ") || is(f, "SYNC") || is(f, "SLIP") || is(f, "PM");
 }
 
 // "F1" to "F20", "EV1" to "EV8", "ETA1" to "ETA4": the number, else 0.
-int numbered(const QByteArray& f, const char* prefix, int max) {
-  const qsizetype at = qsizetype(qstrlen(prefix));
-  if (!f.startsWith(prefix) || f.size() == at) return 0;
+template <qsizetype N>
+int numbered(const QByteArray& f, const char (&prefix)[N], int max) {
+  constexpr qsizetype at = N - 1;
+  if (f.size() <= at || std::memcmp(f.constData(), prefix, at) != 0) return 0;
   int n = 0;
   for (qsizetype k = at; k < f.size(); ++k) {
     if (f[k] < '0' || f[k] > '9' || n > max) return 0;
@@ -67,12 +79,29 @@ int numbered(const QByteArray& f, const char* prefix, int max) {
   return n >= 1 && n <= max ? n : 0;
 }
 
+// A number of up to four plain digits read directly (elements and orders
+// are asked for with every value); anything else as QByteArray::toInt
+// reads it.
+int toInt(const QByteArray& text, bool* ok = nullptr) {
+  const qsizetype n = text.size();
+  if (n >= 1 && n <= 4) {
+    int v = 0;
+    qsizetype k = 0;
+    for (; k < n && text[k] >= '0' && text[k] <= '9'; ++k) v = v * 10 + (text[k] - '0');
+    if (k == n) {
+      if (ok) *ok = true;
+      return v;
+    }
+  }
+  return text.toInt(ok);
+}
+
 // Order field: -1 total, 0 DC, else the order; -2 when it is none of them.
 int orderOf(const QByteArray& order) {
-  if (order.isEmpty() || order == "TOT") return -1;
-  if (order == "DC") return 0;
+  if (order.isEmpty() || is(order, "TOT")) return -1;
+  if (is(order, "DC")) return 0;
   bool ok = false;
-  const int k = order.toInt(&ok);
+  const int k = toInt(order, &ok);
   return ok && k >= 1 && k <= Signals::kMaxOrder ? k : -2;
 }
 
@@ -236,7 +265,7 @@ double Signals::item(const QByteArray& f, const QByteArray& element, const QByte
     const double v = groupValue(f, g, order);
     return !std::isnan(v) && overRangeOf(f, groups_[g].uOver, groups_[g].iOver) ? overRange(v) : v;
   }
-  const int e = element.isEmpty() ? 1 : element.toInt();
+  const int e = element.isEmpty() ? 1 : toInt(element);
   if (e < 1 || e > Model::kMaxElements || !elements_[e].present) return kNone;
   const double v = elementValue(f, e, order);
   if (std::isnan(v)) return v;
@@ -589,7 +618,43 @@ void Signals::listValues(const QByteArray& item, int maxOrder, QList<double>& ou
   const QByteArray element = item.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
   const QByteArray function = listFunction(f0);
   const int last = 1 + qBound(0, maxOrder, int(kMaxOrder));
-  for (int j = 0; j <= last; ++j) out[at + j] = this->item(function, element, ListOrder(j));
+  orderValues(function, element, last, out.data() + at);
+}
+
+void Signals::orderValues(const QByteArray& f, const QByteArray& element, int last, double* out) const {
+  if (!isHarmonic(f)) {
+    for (int j = 0; j <= last; ++j) out[j] = item(f, element, ListOrder(j));
+    return;
+  }
+  // A harmonic function: position j is order j - 1 (total -1, DC 0), and
+  // what item() looks at besides the order is the same for every position.
+  if (!available(f)) {
+    std::fill(out, out + last + 1, kNone);
+    return;
+  }
+  if (element.startsWith("SIGM")) {
+    const int g = element.size() == 5 ? element[4] - 'A' : -1;
+    if (g < 0 || g >= 3 || !groups_[g].present) {
+      std::fill(out, out + last + 1, kNone);
+      return;
+    }
+    const bool over = overRangeOf(f, groups_[g].uOver, groups_[g].iOver);
+    for (int j = 0; j <= last; ++j) {
+      const double v = groupHarmonic(f, g, j - 1);
+      out[j] = !std::isnan(v) && over ? overRange(v) : v;
+    }
+    return;
+  }
+  const int e = element.isEmpty() ? 1 : toInt(element);
+  if (e < 1 || e > Model::kMaxElements || !elements_[e].present) {
+    std::fill(out, out + last + 1, kNone);
+    return;
+  }
+  const bool over = overRangeOf(f, elements_[e].uOver, elements_[e].iOver);
+  for (int j = 0; j <= last; ++j) {
+    const double v = harmonic(f, e, j - 1);
+    out[j] = !std::isnan(v) && over ? overRange(v) : v;
+  }
 }
 
 const QByteArray& Signals::ListOrder(int position) {

@@ -57,6 +57,11 @@ class Signals {
   // The 502 values of a list item ("U,1", "PHI,SIGMA"): total, DC and the
   // orders 1 to 500, appended to out; orders above maxOrder have none.
   void listValues(const QByteArray& item, int maxOrder, QList<double>& out) const;
+  // The values of function f (an item function) for element at the list
+  // positions 0 to last into out[0] to out[last]: each the value
+  // item(f, element, ListOrder(j)) is. The element, the function's kind and
+  // its over-range are looked at once, not once per order.
+  void orderValues(const QByteArray& f, const QByteArray& element, int last, double* out) const;
   // Sample point (0 to 1601) of a waveform trace ("U1", "I3", "SPE",
   // "TORQ", "AUX1", "AUX2").
   double sample(const QByteArray& trace, int point) const;

@@ -112,20 +112,32 @@ class Values {
 
   Word item(const QByteArray& function, const QByteArray& element, const QByteArray& order) const {
     const QByteArray f = function.toUpper();
-    if (f.isEmpty() || f == "NONE") return {};
-    if (f == "TSD" || f == "TST") return {0, qint32(m_.clock.seconds())};
-    if (f == "TSS") return {0, qint32(c_ % 1000)};
-    if (f.startsWith("ETA")) return {95.0};
+    if (const std::optional<Word> w = withoutOrder(f, element)) return *w;
+    return valueOf(f, of(element), order);
+  }
+
+  // The value of upper-case function f when it does not depend on the
+  // element's quantities nor on the order (none, times, events, user
+  // functions, frequencies, motor and AUX); nothing otherwise.
+  std::optional<Word> withoutOrder(const QByteArray& f, const QByteArray& element) const {
+    if (f.isEmpty() || f == "NONE") return Word{};
+    if (f == "TSD" || f == "TST") return Word{0, qint32(m_.clock.seconds())};
+    if (f == "TSS") return Word{0, qint32(c_ % 1000)};
+    if (f.startsWith("ETA")) return Word{95.0};
     // Events travel as +INF (true) and -INF (false); an event is true
     // while it is switched on (":MEAS:EVEN<n>:STAT").
     if (f.startsWith("EV")) {
       const bool on = m_.value("MEAS:EVEN#:STAT", f.mid(2).toInt(), "0") == "1";
-      return {on ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()};
+      return Word{on ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()};
     }
-    if (f.size() >= 2 && f[0] == 'F' && std::isdigit(static_cast<unsigned char>(f[1]))) return {0.0};
-    if (f == "FPLL" || f == "FPLL2") return {50.0};
-    if (const std::optional<double> v = motorAux(f, element.toInt())) return {*v};
-    const Quantities x = of(element);
+    if (f.size() >= 2 && f[0] == 'F' && std::isdigit(static_cast<unsigned char>(f[1]))) return Word{0.0};
+    if (f == "FPLL" || f == "FPLL2") return Word{50.0};
+    if (const std::optional<double> v = motorAux(f, element.toInt())) return Word{*v};
+    return std::nullopt;
+  }
+
+  // Upper-case function f of the element or sum group with quantities x.
+  Word valueOf(const QByteArray& f, const Quantities& x, const QByteArray& order) const {
     if (!x.present) return {};
     const double v = elementValue(f, x, order);
     return {!std::isnan(v) && ShowsOverRange(f, x.uOver, x.iOver) ? kOverRange : v};
@@ -151,12 +163,26 @@ class Values {
   }
 
   // The 502 list values of a list item ("U,1"), orders above maxOrder none.
+  // Each position is item(function, element, order); what does not depend
+  // on the order (the function's case, the element's quantities) is made
+  // once for the item's 502 positions.
   void list(const QByteArray& listItem, int maxOrder, std::vector<Word>& out) const {
+    static const QList<QByteArray> orders = [] {
+      QList<QByteArray> o = {"TOT", "DC"};
+      for (int k = 1; k <= kMaxOrder; ++k) o.append(QByteArray::number(k));
+      return o;
+    }();
     const QList<QByteArray> f = listItem.split(',');
-    const QByteArray function = kListFunctions.value(f.value(0), f.value(0));
+    const bool none = f.value(0) == "NONE";
+    const QByteArray function = kListFunctions.value(f.value(0), f.value(0)).toUpper();
+    const QByteArray element = f.value(1);
+    const std::optional<Word> fixed = none ? std::optional<Word>(Word{}) : withoutOrder(function, element);
+    const Quantities x = fixed ? Quantities{} : of(element);
     for (int j = 0; j < kListValues; ++j) {
-      const QByteArray order = j == 0 ? QByteArray("TOT") : j == 1 ? QByteArray("DC") : QByteArray::number(j - 1);
-      out.push_back(f.value(0) == "NONE" || (j >= 2 && j - 1 > maxOrder) ? Word{} : item(function, f.value(1), order));
+      if (j >= 2 && j - 1 > maxOrder)
+        out.push_back(Word{});
+      else
+        out.push_back(fixed ? *fixed : valueOf(function, x, orders[j]));
     }
   }
 

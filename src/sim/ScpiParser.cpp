@@ -247,6 +247,9 @@ void MessageReader::compact() {
 }
 
 MessageReader::Result MessageReader::next(QByteArray* message) {
+  // Read through a const reference: the array's own operator[] would ask
+  // at every byte whether it must detach.
+  const QByteArray& in = buffer_;
   for (;;) {
     const qsizetype size = buffer_.size();
     if (inBlock_) {
@@ -262,8 +265,8 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       inBlock_ = false;
       // A block ends its command: unless a separator or the line end
       // follows, what comes next is the next message.
-      const bool ends = scan_ == size || !(buffer_[scan_] == '\n' || buffer_[scan_] == '\r' || buffer_[scan_] == ';' ||
-                                           buffer_[scan_] == ',' || isBlank(buffer_[scan_]));
+      const bool ends = scan_ == size || !(in[scan_] == '\n' || in[scan_] == '\r' || in[scan_] == ';' ||
+                                           in[scan_] == ',' || isBlank(in[scan_]));
       if (!discarding_ && ends) {
         // The block ends the received data or its command: the message is
         // complete.
@@ -290,7 +293,7 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       compact();
       return Result::None;
     }
-    const char c = buffer_[scan_];
+    const char c = in[scan_];
     if (c == '\n') {
       const qsizetype start = head_;
       qsizetype end = scan_;
@@ -299,9 +302,9 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       discarding_ = false;
       startMessage(scan_ + 1);
       if (dropped) continue;
-      while (end > start && buffer_[end - 1] == '\r') --end;
+      while (end > start && in[end - 1] == '\r') --end;
       bool blank = true;
-      for (qsizetype i = start; blank && i < end; ++i) blank = isBlank(buffer_[i]) || buffer_[i] == '\n';
+      for (qsizetype i = start; blank && i < end; ++i) blank = isBlank(in[i]) || in[i] == '\n';
       if (blank) continue;  // empty line: look further
       copyOut(message, start, end - start);
       compact();
@@ -311,8 +314,8 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       if (c == quote_) quote_ = 0;
     } else if (c == '"' || c == '\'') {
       quote_ = c;
-    } else if (c == '#' && (scan_ + 1 == size || (buffer_[scan_ + 1] >= '1' && buffer_[scan_ + 1] <= '9'))) {
-      const int n = scan_ + 1 == size ? 9 : buffer_[scan_ + 1] - '0';
+    } else if (c == '#' && (scan_ + 1 == size || (in[scan_ + 1] >= '1' && in[scan_ + 1] <= '9'))) {
+      const int n = scan_ + 1 == size ? 9 : in[scan_ + 1] - '0';
       if (scan_ + 2 + n > size) {
         // The length is not all here: look at the header again when more
         // comes (at most eleven bytes).
@@ -323,7 +326,7 @@ MessageReader::Result MessageReader::next(QByteArray* message) {
       qsizetype len = 0;
       bool digits = true;
       for (int i = 0; digits && i < n; ++i) {
-        const char d = buffer_[scan_ + 2 + i];
+        const char d = in[scan_ + 2 + i];
         digits = isDigit(d);
         len = len * 10 + (d - '0');
       }

@@ -1,6 +1,7 @@
 #include "sim/Session.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -64,8 +65,8 @@ Session::Session(int fd, Instrument* instrument, const SessionSetup& setup, Traf
   info_.peer = peerText(fd_);
   state_ = setup.login == LoginMode::None ? State::Commands : State::User;
   if (loop_) loop_->addReadAhead(fd_, this);
-  writeNotifier_.setEnabled(false);
-  hangupNotifier_.setEnabled(false);
+  enable(writeNotifier_, writeOn_, false);
+  enable(hangupNotifier_, hangupOn_, false);
   connect(&readNotifier_, &QSocketNotifier::activated, this, &Session::onReadable);
   connect(&writeNotifier_, &QSocketNotifier::activated, this, &Session::onWritable);
   connect(&hangupNotifier_, &QSocketNotifier::activated, this, &Session::onHangup);
@@ -103,15 +104,23 @@ void Session::close(const char* why) {
   state_ = State::Closed;
   loginTimer_.stop();
   blockedTimer_.stop();
-  readNotifier_.setEnabled(false);
-  writeNotifier_.setEnabled(false);
-  hangupNotifier_.setEnabled(false);
+  enable(readNotifier_, readOn_, false);
+  enable(writeNotifier_, writeOn_, false);
+  enable(hangupNotifier_, hangupOn_, false);
   log_->write(instrument_->index(), info_.peer, '-', why);
   if (loop_) loop_->removeReadAhead(fd_);
   ::close(fd_);
   fd_ = -1;
   instrument_->sessionClosed();
   deleteLater();
+}
+
+void Session::enable(QSocketNotifier& notifier, bool& on, bool want) {
+  // Every round of a session sets its notifiers; most rounds change none,
+  // and Qt's call costs more than this test.
+  if (on == want) return;
+  on = want;
+  notifier.setEnabled(want);
 }
 
 void Session::onReadable() {
@@ -142,7 +151,7 @@ void Session::onReadable() {
   updateNotifiers();
   // Answered and ready for more: the client's next request is likely
   // there already.
-  if (loop_ && !dropping_ && readNotifier_.isEnabled() && runnable()) loop_->armReadAhead(fd_);
+  if (loop_ && !dropping_ && readOn_ && runnable()) loop_->armReadAhead(fd_);
 }
 
 void Session::onInputEnded() {
@@ -190,7 +199,7 @@ bool Session::hasInputRoom() const {
 void Session::updateNotifiers() {
   if (state_ == State::Closed) return;
   countInput();
-  writeNotifier_.setEnabled(!out_.isEmpty());
+  enable(writeNotifier_, writeOn_, !out_.isEmpty());
   // While the session is held its input stays in the kernel once a good
   // amount is queued here, or the held sessions together hold their share,
   // and the client feels the back-pressure. A session that can run reads on.
@@ -205,8 +214,8 @@ void Session::updateNotifiers() {
   } else if (!dropping_ && !blockedTimer_.isActive()) {
     blockedTimer_.start(kMaxBlockedMs);
   }
-  readNotifier_.setEnabled(open && (room || dropping_));
-  hangupNotifier_.setEnabled(open && !room && !dropping_);
+  enable(readNotifier_, readOn_, open && (room || dropping_));
+  enable(hangupNotifier_, hangupOn_, open && !room && !dropping_);
 }
 
 void Session::onBlockedTooLong() {
@@ -261,10 +270,20 @@ bool Session::runnable() const { return state_ == State::Commands && !delaying_ 
 
 QList<ScpiCommand> Session::parse(const QByteArray& message) {
   if (message.size() > kMaxParsedMessage) return ParseMessage(message);
-  const auto it = parsed_.constFind(message);
-  if (it != parsed_.cend()) return *it;
-  if (parsed_.size() >= kParsedMessages) parsed_.clear();
-  return *parsed_.insert(message, ParseMessage(message));
+  // A client that polls sends one line again and again: it is compared
+  // with the last before it is hashed.
+  if (!lastParsed_.isEmpty() && message.size() == lastMessage_.size() &&
+      std::memcmp(message.constData(), lastMessage_.constData(), size_t(message.size())) == 0)
+    return lastParsed_;
+  auto it = parsed_.constFind(message);
+  if (it == parsed_.cend()) {
+    if (parsed_.size() >= kParsedMessages) parsed_.clear();
+    it = parsed_.insert(message, ParseMessage(message));
+  }
+  lastMessage_.resize(message.size());
+  std::memcpy(lastMessage_.data(), message.constData(), size_t(message.size()));
+  lastParsed_ = *it;
+  return lastParsed_;
 }
 
 void Session::pump() {
@@ -379,7 +398,7 @@ void Session::flush() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;  // the write notifier goes on
     return close("disconnected");
   }
-  if (state_ != State::Closed) writeNotifier_.setEnabled(!out_.isEmpty());
+  if (state_ != State::Closed) enable(writeNotifier_, writeOn_, !out_.isEmpty());
 }
 
 void Session::onEvent() {

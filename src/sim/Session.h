@@ -83,6 +83,7 @@ class Session : public QObject, private EpollDispatcher::Reader {
   void sendLine(const QByteArray& line);
   void flush();
   void updateNotifiers();
+  static void enable(QSocketNotifier& notifier, bool& on, bool want);
   void onEvent();
   void close(const char* why);
 
@@ -95,6 +96,9 @@ class Session : public QObject, private EpollDispatcher::Reader {
   // While the session reads no more: the client's end of input, hang-up or
   // error.
   QSocketNotifier hangupNotifier_;
+  // Whether each notifier is enabled, as enable() last set it (a notifier
+  // starts enabled).
+  bool readOn_ = true, writeOn_ = true, hangupOn_ = true;
   Instrument* instrument_;
   SessionSetup setup_;
   TrafficLog* log_;
@@ -114,6 +118,8 @@ class Session : public QObject, private EpollDispatcher::Reader {
   QList<ScpiCommand> pending_;
   qsizetype nextCommand_ = 0;
   QHash<QByteArray, QList<ScpiCommand>> parsed_;  // recent messages, parsed
+  QByteArray lastMessage_;                         // the last of them (its memory kept)
+  QList<ScpiCommand> lastParsed_;                  // and its commands (empty: none yet)
   OutBuffer out_;
   qsizetype messageStart_ = 0;  // where the replies of the running message begin in out_
   int replyParts_ = 0;          // replies of the running message so far

@@ -384,4 +384,68 @@ TEST(SimQx7300Data, ValuesArePhysicallyConsistent) {
   EXPECT_EQ(lastError(c), kNoError);
 }
 
+// A list item's value at each list position (total, DC, the orders) is the
+// value of the normal item of its harmonic function, element and order: the
+// list is made for all its orders at once, the normal items one by one.
+// On each family whose lists are made so, for harmonic functions on an
+// element, a sum group and an absent sum group, at the first and last
+// positions and between.
+TEST(SimQx7300Data, ListValuesAreTheNormalItemsOfTheirOrders) {
+  struct Family {
+    const char* model;
+    QStringList extra;
+    QByteArray setup;           // the wiring (one sum group formed, one not) and the list's highest order
+    QList<int> positions;       // list positions compared (0 total, 1 DC, j order j - 1)
+    QList<QByteArray> elements;
+  };
+  const QList<Family> families = {
+      {"QX7304E", {kAllOptions}, ":INP:WIR P3W4,P1W2;:NUM:LIST:ORD 500", {0, 1, 2, 4, 77, 501}, {"2", "SIGMA", "SIGMB"}},
+      {"QX423E", {"/OPT:G5"}, ":INP:WIR P3W4", {0, 2, 4, 51}, {"2", "SIGMA"}},
+      {"QX9604", {}, ":INP:WIR P3W4,P1W2;:NUM:LIST:ORD 500", {0, 1, 2, 4, 77, 501}, {"2", "SIGMA", "SIGMB"}},
+  };
+  const QList<QByteArray> functions = {"U", "I", "P", "S", "Q", "LAMB", "PHI", "Z", "UHDF"};
+  const auto orderText = [](int j) { return j == 0 ? QByteArray("TOT") : j == 1 ? QByteArray("DC") : QByteArray::number(j - 1); };
+  const auto itemFunction = [](const QByteArray& f) {
+    return f == "U" ? QByteArray("UK") : f == "I" ? QByteArray("IK") : f == "P" ? QByteArray("PK")
+         : f == "S" ? QByteArray("SK") : f == "Q" ? QByteArray("QK") : f == "LAMB" ? QByteArray("LAMBDAK")
+         : f == "PHI" ? QByteArray("PHIK") : f;
+  };
+  int compared = 0, present = 0;
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.model);
+    LoggedIn f(family.model, family.extra);
+    ASSERT_TRUE(f.started);
+    Client& c = f.client;
+    c.send(":HOLD 1;:NUM:FORM FLO");
+    if (!family.setup.isEmpty()) c.send(family.setup);
+    QList<QByteArray> lists, items;
+    for (const QByteArray& function : functions)
+      for (const QByteArray& element : family.elements) {
+        lists.append(function + ',' + element);
+        for (const int j : family.positions) items.append(itemFunction(function) + ',' + element + ',' + orderText(j));
+      }
+    for (qsizetype k = 0; k < lists.size(); ++k)
+      c.send(":NUM:LIST:ITEM" + QByteArray::number(k + 1) + ' ' + lists[k]);
+    c.send(":NUM:LIST:NUM " + QByteArray::number(lists.size()));
+    setItems(c, items);
+    const QList<quint32> list = query(c, ":NUM:LIST:VAL?");
+    const QList<quint32> normal = query(c, ":NUM:NORM:VAL?");
+    ASSERT_EQ(normal.size(), items.size());
+    ASSERT_EQ(list.size() % lists.size(), 0);
+    const qsizetype perList = list.size() / lists.size();
+    for (qsizetype k = 0; k < lists.size(); ++k)
+      for (qsizetype p = 0; p < family.positions.size(); ++p) {
+        const quint32 fromList = list[k * perList + family.positions[p]];
+        const quint32 fromItem = normal[k * family.positions.size() + p];
+        EXPECT_EQ(fromList, fromItem) << lists[k].constData() << " at position " << family.positions[p];
+        ++compared;
+        present += fromItem != kNoData ? 1 : 0;
+      }
+    EXPECT_EQ(lastError(c), kNoError);
+  }
+  // Both kinds were compared: values and the absent group's none.
+  EXPECT_GT(present, compared / 2);
+  EXPECT_LT(present, compared);
+}
+
 }  // namespace sim_qx7300_data_test
