@@ -28,9 +28,9 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
+#include "models/common/OrderCustomTables.h"
 #include "views/BarViewCompute.h"
 #include "views/NumericItemSelection.h"
-#include "views/NumericListOrderTables.h"
 
 namespace {
 
@@ -729,19 +729,21 @@ void CNumericListSetupDlg::CreateOrderCustomItem() {
     logError("CreateOrderCustomItem");
     return;
   }
-  const OrderCustomTable& table = OrderCustomTableFor(entry.Equipment->GetFunctionTableIndex());
+  const std::shared_ptr<const models::OrderCustomTable> orders =
+      models::OrderCustomTableOf(entry.Equipment->GetFunctionTableIndex());
+  const models::OrderCustomTable& table = *orders;
   CustomTree.DeleteAllItems();
   CustomItems.clear();
   fw::HTREEITEM lastTop = nullptr;
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    const OrderCustomRow& row = table.rows[r];
+    const models::OrderCustomRow& row = table.rows[r];
     const QString text = CreateSubItem(static_cast<int>(r));
     if (text.isEmpty()) continue;
     const fw::HTREEITEM parent = row.level == 0 || !lastTop ? fw::TVI_ROOT : lastTop;
     int subItems = 0;
     if (!row.block)
       subItems = static_cast<int>(std::count_if(table.subItems.begin(), table.subItems.end(),
-                                                [&](const OrderCustomSubItem& s) { return s.key == row.key; }));
+                                                [&](const models::OrderCustomSubItem& s) { return s.key == row.key; }));
     const int mask = OrderCustomMap.count(row.key) ? OrderCustomMap[row.key] : 0;
     const fw::UINT_PTR data =
         CDetailListTreeCtrl::MakeItemData(CDetailListTreeCtrl::kCheckRow, row.key, subItems, mask);
@@ -766,14 +768,16 @@ QString CNumericListSetupDlg::CreateSubItem(int r) const {
     logError("CreateSubItem");
     return QString();
   }
-  const OrderCustomTable& table = OrderCustomTableFor(entry.Equipment->GetFunctionTableIndex());
+  const std::shared_ptr<const models::OrderCustomTable> orders =
+      models::OrderCustomTableOf(entry.Equipment->GetFunctionTableIndex());
+  const models::OrderCustomTable& table = *orders;
   if (r < 0 || r >= static_cast<int>(table.rows.size())) return QString();
-  const OrderCustomRow& row = table.rows[static_cast<std::size_t>(r)];
+  const models::OrderCustomRow& row = table.rows[static_cast<std::size_t>(r)];
   // A language without the range labels shows the row's own label.
   QString text = row.textId != 0 ? GetLangText(kLangGroupMeasure, row.textId) : QString();
   if (text.isEmpty()) text = row.text;
   if (row.block) return text;
-  for (const OrderCustomSubItem& s : table.subItems)
+  for (const models::OrderCustomSubItem& s : table.subItems)
     if (s.key == row.key) text += CDetailListTreeCtrl::kCellSeparator + s.text;
   return text;
 }

@@ -19,6 +19,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx600/CEqQX600.h"
@@ -94,6 +95,37 @@ TEST(ModelDrivers, EveryDrivenKindStatesItsFunctionTable) {
     const int table = eq->GetFunctionTableIndex();
     if (row.Kind < modelkind::None) EXPECT_EQ(expected[row.Kind], table);
     EXPECT_NE(nullptr, models::FunctionListOf(table)) << table;
+  }
+  ClearModelDrivers();
+}
+
+// The harmonic orders the numeric list's setup offers to pick come from the
+// driver of each measuring kind's function table: every order the model
+// measures, from 1 up to its highest, once each and in order, after its
+// total.
+TEST(ModelDrivers, EveryDrivenKindOffersItsHarmonicOrdersToPick) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  for (const ModelKindRow& row : ModelKindRows()) {
+    SCOPED_TRACE(row.Name);
+    const auto eq = CreateModelObject(row.Kind);
+    ASSERT_NE(nullptr, eq);
+    // The power scope answers no order range of its own (the interface's
+    // single order) and is offered the general table's.
+    if (!AbilitiesOf(row.Kind).views.measures || row.Family == ModelFamily::PowerScope) continue;
+    const int highest = eq->GetMaxHarmonicOrder();
+    const auto table = models::OrderCustomTableOf(eq->GetFunctionTableIndex());
+    ASSERT_FALSE(table->subItems.empty());
+    EXPECT_EQ(QStringLiteral("Total"), table->subItems.front().text);
+    std::vector<int> orders;
+    for (const models::OrderCustomSubItem& item : table->subItems) {
+      bool number = false;
+      const int order = item.text.toInt(&number);
+      if (number) orders.push_back(order);
+    }
+    std::vector<int> expected(std::size_t(highest), 0);
+    for (int k = 0; k < highest; ++k) expected[std::size_t(k)] = k + 1;
+    EXPECT_EQ(expected, orders);
   }
   ClearModelDrivers();
 }

@@ -10,6 +10,7 @@
 #include "instrument/ModelKindTable.h"
 #include "models/common/ModelRegistry.h"
 #include "models/common/NumericTrees.h"
+#include "models/common/OrderCustomTables.h"
 
 namespace {
 
@@ -117,6 +118,17 @@ bool RegisterQX300Driver() {
   models::tree::AddGroups(tree.functions, {{9, {"U", "I", "P"}}});
   tree.listNames = {{QStringLiteral("P"), QStringLiteral("W")}};
   models::RegisterNumericTree(CEqQX300::Kind(), std::move(tree));
+  // The harmonic orders the numeric list offers to pick: its own table, the
+  // total and the orders 1 to 20 in two rows of ten, labelled by the rows
+  // themselves (no language text).
+  models::OrderCustomTable orders;
+  orders.rows = {{0, 0, 0, QStringLiteral("Total"), false},
+                 {1, 0, 0, QStringLiteral("1~20"), true},
+                 {2, 1, 0, QStringLiteral("1~10"), false},
+                 {3, 1, 0, QStringLiteral("11~20"), false}};
+  orders.subItems.push_back({0, QStringLiteral("Total")});
+  for (int order = 1; order <= 20; ++order) orders.subItems.push_back({order <= 10 ? 2 : 3, QString::number(order)});
+  models::RegisterOrderCustomTable(CEqQX300::Kind(), std::move(orders));
   // Its manual in the help menu, after the program's families'.
   RegisterEquipmentManuals({"QX300", 100, {{kQX300ManualCommand, "&User's Manual", 871, "QX300_Users Manual.pdf"}}});
   // Its box in the search windows' model filter; the library's own device

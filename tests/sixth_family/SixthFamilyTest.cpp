@@ -34,8 +34,10 @@
 #include "core/EquipmentManuals.h"
 #include "framework/Profile.h"
 #include "framework/ui/Button.h"
+#include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Images.h"
+#include "framework/ui/UiTestSupport.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/HostIp.h"
@@ -55,6 +57,7 @@
 #include "support/FakeApp.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestEnv.h"
+#include "views/CNumericListSetupDlg.h"
 #include "views/NumericItemSelection.h"
 
 namespace sixth_family_test {
@@ -326,6 +329,54 @@ TEST_F(SixthFamily, ItsItemPageFilePictureAndWaveTimesAreItsDriversOwn) {
   ASSERT_EQ(1, ours->GetMenuItemCount());
   EXPECT_EQ(kQX300ManualCommand, ours->GetMenuItemID(0));
   EXPECT_FALSE(ours->GetItems()[0].flags & fw::MF_GRAYED);
+}
+
+// The harmonic orders the numeric list's setup offers to pick are the ones
+// its driver registered for its function table: its own rows, labels and
+// orders, the rows of ten under their range. A model on a function table
+// no driver registered orders for is offered none.
+TEST_F(SixthFamily, ItsHarmonicOrderPicksAreItsDriversOwn) {
+  // The QX300 on a function table of its own that no driver registered.
+  class UnlistedQx300 : public CEqQX300 {
+   public:
+    int GetFunctionTableIndex() const override { return CEqQX300::Kind() + 1; }
+  };
+  const struct {
+    const char* model;
+    bool registered;
+    std::vector<std::string> rows;
+  } cases[] = {{"its own table",
+                true,
+                {"Total;Total", "1~20", "1~10;1;2;3;4;5;6;7;8;9;10", "11~20;11;12;13;14;15;16;17;18;19;20"}},
+               {"a table without orders", false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    EquipmentEntry entry;
+    entry.Enable = true;
+    entry.EqID = CEqQX300::Kind();
+    entry.Equipment = c.registered ? new CEqQX300 : new UnlistedQx300;
+    cfg_.PutEquipmentEntry(0, entry);
+    std::vector<std::string> rows;
+    bool underTheirRange = true;
+    fw::SetModalHook([&](fw::Dialog& d) -> std::optional<fw::INT_PTR> {
+      auto& dialog = dynamic_cast<CNumericListSetupDlg&>(d);
+      uitest::activate(dialog.GetWidget());
+      uitest::deliverPosted();
+      for (const fw::HTREEITEM item : dialog.CustomItems) {
+        rows.push_back(dialog.CustomTree.GetItemText(item).toStdString());
+        // The rows of ten hang under the range row before them.
+        if (rows.size() > 2)
+          underTheirRange = underTheirRange && dialog.CustomTree.GetParentItem(item) == dialog.CustomItems[1];
+      }
+      return fw::IDCANCEL;
+    });
+    EXPECT_EQ(fw::IDCANCEL, OpenNumericListSetup(false, 0, nullptr));
+    fw::SetModalHook(nullptr);
+    uitest::deliverPosted();
+    EXPECT_EQ(c.rows, rows);
+    EXPECT_TRUE(underTheirRange);
+    cfg_.ClearEquipments();
+  }
 }
 
 // Its box in the search windows' model filter is its driver's own: laid

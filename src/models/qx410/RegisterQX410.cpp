@@ -12,6 +12,7 @@
 #include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/common/NumericTrees.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx410/CalculatorMenus.h"
@@ -219,6 +220,7 @@ void RegisterQX410Tables() {
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx410::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, models::BaseNumericTree());
+  models::RegisterOrderCustomTable(kFunctionTable, models::orders::Fifty(false));
   // The family's manuals in the help menu, a pop-up of their own.
   RegisterEquipmentManuals({"QX400E",
                             4,

@@ -10,6 +10,7 @@
 #include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/qx600/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx600/CalculatorMenus.h"
@@ -87,6 +88,7 @@ void RegisterQX600Tables() {
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx600::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx600::NumericItemTree());
+  models::RegisterOrderCustomTable(kFunctionTable, models::orders::Fifty(true));
   // The family's manuals in the help menu, a pop-up of their own.
   RegisterEquipmentManuals({"QX600",
                             3,

@@ -10,6 +10,7 @@
 #include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/qx7300/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx7300/CalculatorMenus.h"
@@ -132,6 +133,7 @@ void RegisterQX7300Tables() {
   }
   models::RegisterFunctionList(kFunctionTable, NumericFunctions());
   models::RegisterNumericTree(kFunctionTable, qx7300::NumericItemTree());
+  models::RegisterOrderCustomTable(kFunctionTable, models::orders::Hundreds(5));
   // The family's manuals in the help menu, a pop-up of their own.
   RegisterEquipmentManuals({"QX7300R",
                             2,

@@ -10,6 +10,7 @@
 #include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/qx8500/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx8500/CalculatorMenus.h"
@@ -80,6 +81,7 @@ void RegisterQX8500Tables() {
   }
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx8500::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx8500::NumericItemTree());
+  models::RegisterOrderCustomTable(kFunctionTable, models::orders::Hundreds(1));
   // The family's manuals in the help menu, a pop-up of their own.
   RegisterEquipmentManuals({"QX8500E",
                             1,

@@ -11,6 +11,7 @@
 #include "models/common/AnalyzerAbilities.h"
 #include "models/common/DataLayout.h"
 #include "models/common/ModelRegistry.h"
+#include "models/common/OrderCustomTables.h"
 #include "models/qx9600/NumericItemTree.h"
 #include "models/common/PanelOffers.h"
 #include "models/qx9600/CalculatorMenus.h"
@@ -120,6 +121,7 @@ void RegisterQX9600Tables() {
   RegisterModelAbilities(CEqQX9600::kKind, Abilities());
   models::RegisterFunctionList(kFunctionTable, models::ToFunctionList(qx9600::NumericFunctionList()));
   models::RegisterNumericTree(kFunctionTable, qx9600::NumericItemTree());
+  models::RegisterOrderCustomTable(kFunctionTable, models::orders::Hundreds(5));
   // The family's manuals in the help menu, a pop-up of their own.
   RegisterEquipmentManuals({"QX9600",
                             0,
