@@ -22,13 +22,13 @@ struct LimitJudged {
 // In placement `p` (already pinned): the limit, then each of `judged` in
 // turn followed by the limit again, each reported against the limits on
 // either side; then the benchmarks `others` names (a filter; empty: none),
-// reported by the library alone. False when a target was missed.
-inline bool RunAgainstLimit(const PingServer& ping, const Placement& p, const std::vector<LimitJudged>& judged,
-                            const std::string& others) {
+// reported by the library alone. The worst of their verdicts.
+inline Verdict RunAgainstLimit(const PingServer& ping, const Placement& p, const std::vector<LimitJudged>& judged,
+                               const std::string& others) {
   double before = LimitPerSecond(ping, p);
   std::printf("loopback limit (ping-pong, same placement): %.0f round trips per second\n", before);
   std::fflush(stdout);
-  bool met = true;
+  Verdict verdict = Verdict::Met;
   for (const LimitJudged& j : judged) {
     // A reporter of its own per run: the library's default one reports a
     // second run to nobody.
@@ -36,7 +36,7 @@ inline bool RunAgainstLimit(const PingServer& ping, const Placement& p, const st
     benchmark::RunSpecifiedBenchmarks(&runs, std::string("^") + j.benchmark + "(/|$)");
     const double after = LimitPerSecond(ping, p);
     std::printf("loopback limit after it: %.0f round trips per second\n", after);
-    met = ReportAgainstLimit(j.what, runs.Counter(j.benchmark, j.counter), before, after, p) && met;
+    verdict = Worst(verdict, ReportAgainstLimit(j.what, runs.Counter(j.benchmark, j.counter), before, after, p));
     std::fflush(stdout);
     before = after;
   }
@@ -44,7 +44,7 @@ inline bool RunAgainstLimit(const PingServer& ping, const Placement& p, const st
     KeptRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs, others);
   }
-  return met;
+  return verdict;
 }
 
 }  // namespace bench

@@ -228,8 +228,9 @@ inline double LimitPerSecond(const PingServer& server, const Placement& p, int c
 // the limit, the server's side costs what the ping-pong's does. On a busy
 // machine the limit moves by tens of percent within seconds, so the figure
 // is judged against both, and how far they lay apart is printed beside it.
-// Target: at least 90 % of both.
-inline bool ReportAgainstLimit(const char* what, double rate, double before, double after, const Placement& p) {
+// Target: at least 90 % of both. A rate above either limit makes that limit
+// invalid.
+inline Verdict ReportAgainstLimit(const char* what, double rate, double before, double after, const Placement& p) {
   const std::string line = std::string(what) + " over the loopback limit [" + p.name + "]";
   const double shareBefore = before > 0 && rate > 0 ? rate / before : 0;
   const double shareAfter = after > 0 && rate > 0 ? rate / after : 0;
@@ -237,9 +238,8 @@ inline bool ReportAgainstLimit(const char* what, double rate, double before, dou
   std::printf("%s: %.3g of the limit before, %.3g of the one after (the two %.0f %% apart)\n", line.c_str(), shareBefore,
               shareAfter, low > 0 ? (high / low - 1) * 100 : 0.0);
   const bool met = shareBefore >= 0.9 && shareAfter >= 0.9;
-  ReportFigure(line.c_str(), std::min(shareBefore, shareAfter), before < after ? after : before, "at least 0.9 of both",
-               met);
-  return met;
+  return ReportBounded(line.c_str(), std::min(shareBefore, shareAfter), before < after ? after : before,
+                       "at least 0.9 of both", met, Bound::Limit, std::max(shareBefore, shareAfter));
 }
 
 }  // namespace bench

@@ -113,18 +113,18 @@ int main(int argc, char** argv) {
   }
   g_simPort = std::atoi(out.constData() + at + 17);
   benchmark::Initialize(&argc, argv);
-  bool met = true;
+  bench::Verdict verdict = bench::Verdict::Met;
   bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
-    met = bench::RunAgainstLimit(
-              ping, p,
-              {{"LibraryRoundTrip", "round_trips_per_second", R"("*IDN?" through the library)"},
-               {"PrimitiveRoundTrip", "round_trips_per_second", R"("*IDN?" through CEquipment::Query)"}},
-              "") &&
-          met;
+    verdict = bench::Worst(
+        verdict, bench::RunAgainstLimit(
+                     ping, p,
+                     {{"LibraryRoundTrip", "round_trips_per_second", R"("*IDN?" through the library)"},
+                      {"PrimitiveRoundTrip", "round_trips_per_second", R"("*IDN?" through CEquipment::Query)"}},
+                     ""));
   });
   benchmark::Shutdown();
   sim.terminate();
   if (!sim.waitForFinished(5000)) sim.kill();
-  return bench::ReportTarget("round trips over the loopback limit in every placement", met);
+  return bench::ReportVerdict("round trips over the loopback limit in every placement", verdict);
 }

@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
   // Each placement gets its own rounds, with the limit measured in it: a
   // share of the limit is only meaningful when both were measured with the
   // ends where they ran.
-  bool met = true;
+  bench::Verdict verdict = bench::Verdict::Met;
   for (const bench::Placement& placement : bench::Placements()) {
     bench::Placed placedServers(placement, servers.pid());
     bench::Placed placedSim(placement, sim.pid());
@@ -436,26 +436,32 @@ int main(int argc, char** argv) {
 
     // brimlink -> QXSim in every round, against both limits around it.
     const Figure& q = figures[kSimQuery];
-    double worstShare = 2;
-    for (std::size_t r = 0; r < q.limitBefore.size(); ++r)
+    double worstShare = 2, bestShare = 0;
+    for (std::size_t r = 0; r < q.limitBefore.size(); ++r) {
       worstShare = std::min({worstShare, q.limitBefore[r], q.limitAfter[r]});
+      bestShare = std::max({bestShare, q.limitBefore[r], q.limitAfter[r]});
+    }
     const std::string place = std::string(" [") + placement.name + "]";
     const bool queryMet = worstShare >= 0.95;
-    bench::ReportFigure(("brimlink -> QXSim over the loopback limit, the worst round" + place).c_str(), worstShare,
-                        Median(figures[kLimit].rates), "at least 0.95 of the limits before and after, every round",
-                        queryMet);
+    const bench::Verdict query =
+        bench::ReportBounded(("brimlink -> QXSim over the loopback limit, the worst round" + place).c_str(), worstShare,
+                             Median(figures[kLimit].rates), "at least 0.95 of the limits before and after, every round",
+                             queryMet, bench::Bound::Limit, bestShare);
     const bool costMet = costRatio <= 1.05;
-    bench::ReportFigure(("QXSim's processor time a query over the minimal server's" + place).c_str(), costRatio,
-                        Median(figures[kMinQuery].serverUs), "at most 1.05", costMet);
+    // The minimal server's time is the least a query's serving can take.
+    const bench::Verdict costVerdict = bench::ReportBounded(
+        ("QXSim's processor time a query over the minimal server's" + place).c_str(), costRatio,
+        Median(figures[kMinQuery].serverUs), "at most 1.05", costMet, bench::Bound::Floor, costRatio);
     const Figure& m = figures[kSim1m];
     const double blockShare = std::min(Median(m.minimalBefore), Median(m.minimalAfter));
     const bool blockMet = blockShare >= 0.95;
-    bench::ReportFigure(("1 MiB blocks, QXSim over the minimal server" + place).c_str(), blockShare,
-                        Median(figures[kMin1m].rates), "at least 0.95 of the minimal server before and after",
-                        blockMet);
-    met = met && queryMet && costMet && blockMet;
+    const bench::Verdict block =
+        bench::ReportBounded(("1 MiB blocks, QXSim over the minimal server" + place).c_str(), blockShare,
+                             Median(figures[kMin1m].rates), "at least 0.95 of the minimal server before and after",
+                             blockMet, bench::Bound::Limit, std::max(Median(m.minimalBefore), Median(m.minimalAfter)));
+    verdict = bench::Worst(verdict, bench::Worst(query, bench::Worst(costVerdict, block)));
   }
   BlkFinish(simId);
   BlkFinish(minId);
-  return bench::ReportTarget("brimlink and QXSim at the loopback limit in every placement", met);
+  return bench::ReportVerdict("brimlink and QXSim at the loopback limit in every placement", verdict);
 }

@@ -147,17 +147,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
     return 1;
   }
-  bool met = true;
+  bench::Verdict verdict = bench::Verdict::Met;
   bench::ForEachPlacement(pid_t(sim.processId()), [&](const bench::Placement& p) {
     std::printf("\n[%s: this program on processor %d, QXSim on %d]\n", p.name, p.ownCpu, p.peerCpu);
-    met = bench::RunAgainstLimit(ping, p,
-                                 {{"BM_IdentificationQuery", "round_trips_per_s", R"("*IDN?", plain client)"},
-                                  {"BM_StatusQuery", "round_trips_per_s", R"(":STAT:EESR?", plain client)"}},
-                                 "^(BM_StoredSettingQuery|BM_Block64k)(/|$)") &&
-          met;
+    verdict = bench::Worst(
+        verdict, bench::RunAgainstLimit(ping, p,
+                                        {{"BM_IdentificationQuery", "round_trips_per_s", R"("*IDN?", plain client)"},
+                                         {"BM_StatusQuery", "round_trips_per_s", R"(":STAT:EESR?", plain client)"}},
+                                        "^(BM_StoredSettingQuery|BM_Block64k)(/|$)"));
   });
   benchmark::Shutdown();
   sim.terminate();
   sim.waitForFinished(5000);
-  return bench::ReportTarget("plain client over the loopback limit in every placement", met);
+  return bench::ReportVerdict("plain client over the loopback limit in every placement", verdict);
 }

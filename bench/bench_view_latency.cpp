@@ -585,8 +585,11 @@ int main(int argc, char** argv) {
   // crosses between processors: there the path is held closer to it.
   const bool oneCorePlaced = placedSim && placement.ownCpu == placement.peerCpu;
   const double storeTarget = oneCorePlaced ? 10.0 : 20.0;
-  bench::ReportFigure(("tick to store, median over back to back" + place).c_str(), storeRatio, backToBack,
-                      oneCorePlaced ? "at most 10" : "at most 20", storeRatio <= storeTarget);
+  // Back to back is the least an update's way to the store can take: a
+  // median below it says the floor was measured on a worse moment.
+  bench::ReportBounded(("tick to store, median over back to back" + place).c_str(), storeRatio, backToBack,
+                       oneCorePlaced ? "at most 10" : "at most 20", storeRatio <= storeTarget, bench::Bound::Floor,
+                       storeRatio);
   return bench::ReportFigure(("slowest view, p95 arrival to paint over the update interval" + place).c_str(),
                              worstP95 / interval, interval, "under 1", worstP95 < interval);
 }

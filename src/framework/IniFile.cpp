@@ -184,6 +184,28 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, bool sync, FileSt
   struct stat old;
   const bool hadOld = ::stat(target.constData(), &old) == 0;
 
+  // A work file of this process is private until its writer renames it over
+  // its target: it is written in place. A work file of its own would only
+  // leave one more file behind when the writer is killed, named after a work
+  // file, which no later save would know as the target's. A write that fails
+  // part-way removes the file, so that the save it belongs to fails at its
+  // rename instead of putting an incomplete file in place.
+  if (workfile::IsOwn(path)) {
+    const int fd = retryOpen(target.constData(), O_WRONLY | O_TRUNC);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.constData(), bytes.size());
+    if (ok && sync) ok = ::fsync(fd) == 0;
+    struct stat st;
+    if (ok && stamp) *stamp = ::fstat(fd, &st) == 0 ? stampOf(st) : FileStamp();
+    if (!ok) {
+      const int error = errno;
+      ::unlink(target.constData());
+      errno = error;
+    }
+    ::close(fd);
+    return ok;
+  }
+
   // Work files that writers killed during their save left behind go first.
   workfile::RemoveStale(path);
   QByteArray temp;

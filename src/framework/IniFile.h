@@ -81,7 +81,9 @@ class FolderLock {
 // Replaces the file at `path` (an absolute path, not a link) with `bytes`:
 // writes a temporary file in the same folder, gives it the old file's mode,
 // optionally syncs it to the disk, and renames it into place. On success
-// `stamp` is the new file's stamp. Nothing is changed on failure.
+// `stamp` is the new file's stamp. Nothing is changed on failure. A work file
+// of this process (workfile::IsOwn) is written in place instead; one that
+// fails is removed, and one that is gone is not made again.
 bool ReplaceFile(const QString& path, const QByteArray& bytes, bool sync, FileStamp* stamp);
 
 }  // namespace fw::ini

@@ -51,19 +51,47 @@ QString Create(const QString& target) {
   return QString();
 }
 
+namespace {
+
+// A plain decimal number: digits only, no sign or blank.
+bool Decimal(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The process id in `fileName` when it is a work file ".<inner>.<pid>.<n>.tmp"
+// whose <inner> is `targetName` or (when `targetName` is empty) any name;
+// with `nested`, <inner> may itself be such a work file of `targetName`, as
+// writers of older versions left them (a work file of a work file). -1 when
+// it is none.
+long WriterOf(const QString& fileName, const QString& targetName, bool nested) {
+  if (fileName.size() < 7 || !fileName.startsWith(QLatin1Char('.')) || !fileName.endsWith(QLatin1String(".tmp")))
+    return -1;
+  const QString body = fileName.mid(1, fileName.size() - 5);  // "<inner>.<pid>.<n>"
+  const int lastDot = body.lastIndexOf(QLatin1Char('.'));
+  if (lastDot <= 0) return -1;
+  const int pidDot = body.lastIndexOf(QLatin1Char('.'), lastDot - 1);
+  if (pidDot <= 0) return -1;
+  const QString pidText = body.mid(pidDot + 1, lastDot - pidDot - 1);
+  if (!Decimal(pidText) || !Decimal(body.mid(lastDot + 1))) return -1;
+  bool ok = false;
+  const long pid = pidText.toLong(&ok);
+  if (!ok) return -1;
+  const QString inner = body.left(pidDot);
+  if (targetName.isEmpty() || inner == targetName) return pid;
+  return nested && WriterOf(inner, targetName, true) >= 0 ? pid : -1;
+}
+
+}  // namespace
+
+bool IsOwn(const QString& path) { return WriterOf(QFileInfo(path).fileName(), QString(), false) == long(::getpid()); }
+
 bool IsStale(const QString& fileName, const QString& targetName) {
-  const QString prefix = QLatin1Char('.') + targetName + QLatin1Char('.');
-  if (!fileName.startsWith(prefix) || !fileName.endsWith(QLatin1String(".tmp"))) return false;
-  // "<pid>.<n>" between the prefix and ".tmp", both plain decimal numbers.
-  const QString middle = fileName.mid(prefix.size(), fileName.size() - prefix.size() - 4);
-  const int dot = middle.indexOf(QLatin1Char('.'));
-  if (dot <= 0 || dot != middle.lastIndexOf(QLatin1Char('.'))) return false;
-  bool pidOk = false, nOk = false;
-  const long pid = middle.left(dot).toLong(&pidOk);
-  middle.mid(dot + 1).toUInt(&nOk);
-  if (!pidOk || !nOk || middle.left(dot).startsWith(QLatin1Char('+')) || middle.mid(dot + 1).startsWith(QLatin1Char('+')))
-    return false;
-  return !Running(pid);
+  if (targetName.isEmpty()) return false;
+  const long pid = WriterOf(fileName, targetName, true);
+  return pid >= 0 && !Running(pid);
 }
 
 int RemoveStale(const QString& target) {
@@ -79,8 +107,11 @@ int RemoveStale(const QString& target) {
   const QString name = info.fileName();
   const QDir folder = info.absoluteDir();
   int removed = 0;
+  // Every hidden ".tmp" file is a candidate: a target's name may hold
+  // characters a name filter would read as a pattern, and a nested work file
+  // starts with more than one dot.
   const QStringList candidates =
-      folder.entryList({QLatin1Char('.') + name + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+      folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& file : candidates)
     if (IsStale(file, name) && QFile::remove(folder.filePath(file))) ++removed;
   return removed;

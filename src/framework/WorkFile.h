@@ -24,7 +24,15 @@ QString Create(const QString& target);
 int RemoveStale(const QString& target);
 
 // Whether `fileName` (a name in the target's folder) is a work file of the
-// target named `targetName` left by a process that no longer runs.
+// target named `targetName` left by a process that no longer runs: one of
+// its own, or one that a writer of an older version made of such a work file
+// (".<work file>.<pid>.<n>.tmp", at any depth), judged by its outermost
+// writer.
 bool IsStale(const QString& fileName, const QString& targetName);
+
+// Whether `path` names a work file of this process. Such a file is private
+// to its writer until it is renamed over its target, so it is written in
+// place, never through a work file of its own.
+bool IsOwn(const QString& path);
 
 }  // namespace fw::workfile

@@ -4,6 +4,7 @@
 #include "framework/IniFile.h"
 #include "framework/Profile.h"
 #include "framework/TextFile.h"
+#include "framework/WorkFile.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,34 @@ TEST(CIniFileMap, AFullOrReadOnlyDiskFailsTheUnloadAndKeepsTheOldFile) {
     EXPECT_EQ(get(file), old);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"s.ini"}));
   }
+}
+
+// A work file (a save that takes its target's place at the end) is written
+// in place by the map, with no file of its own beside it; an unload that
+// fails part-way (a full disk) removes it, so that the save fails instead
+// of renaming an incomplete file over its target.
+TEST(CIniFileMap, WritesAWorkFileInPlaceAndDropsItWhenAWriteFails) {
+  const QString folder = testenv::makeDir("work");
+  const QString work = fw::workfile::Create(QDir(folder).filePath("Lang.ini"));
+  ASSERT_FALSE(work.isEmpty());
+  put(work, utf16le("[A]\r\nk=1\r\n"));
+  const QStringList alone = {QFileInfo(work).fileName()};
+  CIniFileMap map;
+  EXPECT_TRUE(map.WriteProfileString("A", "k", "2", work));
+  EXPECT_TRUE(map.WriteProfileString("B", "j", "3", work));
+  EXPECT_TRUE(map.Unload());
+  EXPECT_EQ(get(work), utf16le("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), alone);
+
+  EXPECT_TRUE(map.WriteProfileString("C", "x", "4", work));
+  fw::ini::SetDiskLimit({false, 8});
+  EXPECT_FALSE(map.Unload());
+  fw::ini::SetDiskLimit({});
+  EXPECT_FALSE(QFileInfo::exists(work));
+  EXPECT_TRUE(map.WriteProfileString("D", "y", "5", work));
+  EXPECT_FALSE(map.Unload());
+  EXPECT_FALSE(QFileInfo::exists(work));
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

@@ -311,10 +311,20 @@ TEST_F(CpuLoadThread, WithSamplingOffTheThreadSleepsUntilAMeasurementStarts) {
   thread->StartSampling();
   source->Load(90);
   ASSERT_TRUE(testwait::Until([&] { return !app.CpuLoadAccepted.load(); }));
-  // Sampling off again, then a stop: the sleeping thread ends at once.
+  // Sampling goes off while the thread waits for its next reading (its
+  // third). That reading is the last it takes: then it sleeps again, and a
+  // stop ends it at once.
+  ASSERT_TRUE(testwait::Until([&] { return source->Reads() == 3; }));
   thread->StopSampling();
   source->Same();
   ASSERT_TRUE(testwait::Until([&] { return source->Pending() == 0 && testwait::Asleep(*started.begin()); }));
+  const long long asleepAgain = testwait::Wakeups(started);
+  EXPECT_FALSE(testwait::Until([&] { return testwait::Wakeups(started) > asleepAgain || source->Reads() > 3; },
+                               std::chrono::milliseconds(500)))
+      << "the thread woke " << testwait::Wakeups(started) - asleepAgain << " times and read " << source->Reads() - 3
+      << " more times with sampling off";
+  const auto stop = std::chrono::steady_clock::now();
   thread->RequestStop();
   EXPECT_TRUE(thread->WaitForEnd(10000));
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(2));
 }
