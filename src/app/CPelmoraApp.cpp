@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -41,6 +42,7 @@
 #include "framework/ui/Frames.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/DemoModels.h"
+#include "instrument/RegistrationRefusals.h"
 #include "instrument/SearchSettings.h"
 #include "measurement/CAutoRangeThread.h"
 #include "measurement/CCPUCheckThread.h"
@@ -197,6 +199,21 @@ ViewManagerFrame* CPelmoraApp::GetMainFrame() const {
 bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
   fw::SetIpcLogSink(&ForwardIpcLog);
   fw::SetDispatchExceptionHandler(&ReportDispatchedException);
+
+  // A driver's registration refused at start-up (a kind, model driver, demo
+  // index or search box that another driver holds, or a malformed one)
+  // leaves its family half there: the program does not start with it.
+  if (const QStringList refused = RefusedRegistrations(); !refused.isEmpty()) {
+    StartRefused = true;
+    FinishPending = false;
+    for (const QString& reason : refused) {
+      LogApp("InitInstance", QStringLiteral("Registration Error"), reason, LogError);
+      std::fprintf(stderr, "PelmoraEfree: %s\n", qPrintable(reason));
+    }
+    ShowMessageBox(QStringLiteral("The program cannot start:\n%1").arg(refused.join(QLatin1Char('\n'))),
+                   fw::MB_OK | fw::MB_ICONSTOP);
+    return false;
+  }
 
   // One program at a time: a second start ends here, changing nothing.
   const QString name = programFile_.isEmpty() ? QString() : QFileInfo(programFile_).completeBaseName();

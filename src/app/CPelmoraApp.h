@@ -244,6 +244,8 @@ class CPelmoraApp : public CAppInterface {
   bool FinishPending = true;
   // Another instance of the program was running: this one ended at once.
   bool SecondInstance = false;
+  // A driver's registration was refused: the program did not start.
+  bool StartRefused = false;
   // View manager: bit n set when SwitchMode opened slot n.
   unsigned OpenMeasureViews = 0;
   unsigned OpenAnalyzeViews = 0;

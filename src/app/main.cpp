@@ -25,6 +25,7 @@ namespace {
 // Exit codes besides the batch result codes (0, 100 to 103).
 constexpr int kExitSecondInstance = 1;
 constexpr int kExitNoWindow = 2;
+constexpr int kExitStartRefused = 3;
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -62,6 +63,7 @@ int RunBatch(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
   CPelmoraApp theApp;
   theApp.InitInstance(commandLine);
   theApp.ExitInstance();
+  if (theApp.StartRefused) return kExitStartRefused;
   return theApp.SecondInstance ? kExitSecondInstance : theApp.BatchResultCode;
 }
 
@@ -84,6 +86,7 @@ int RunWindowed(int argc, char** argv, const CCommandLineInfoEx& commandLine) {
   SessionEnd sessionEnd(theApp);
   if (!theApp.InitInstance(commandLine)) {
     theApp.ExitInstance();
+    if (theApp.StartRefused) return kExitStartRefused;
     return theApp.SecondInstance ? kExitSecondInstance : 0;
   }
   // A session that ended during the start-up has nothing left to run.

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -118,15 +119,16 @@ struct LangTextRow {
 };
 
 constexpr int kLangSectionCount = 22;
-constexpr int kLangKeyCount = 1044;
-constexpr int kLangTextRowCount = 969;
 
 // Section name of each group.
 extern const char* const LangSectionTable[kLangSectionCount];
 // Key name of each id; ids without a table row have an empty name.
-extern const char* const LangKeyTable[kLangKeyCount];
+extern const std::span<const char* const> LangKeyTable;
 // The built-in rows in ascending group order.
-extern const LangTextRow LangTextTable[kLangTextRowCount];
+extern const std::span<const LangTextRow> LangTextTable;
+// The tables' sizes, counted from their rows: a new text is one row.
+extern const int kLangKeyCount;
+extern const int kLangTextRowCount;
 
 // The names as text; empty for a group or id outside the tables.
 QString LangSectionName(int group);

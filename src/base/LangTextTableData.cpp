@@ -3,6 +3,8 @@
 // and its Japanese translation (the source of "Japanese.lang").
 #include "base/LangText.h"
 
+#include <iterator>
+
 const char* const LangSectionTable[kLangSectionCount] = {
     "WINDOW",  // 0
     "ASSIST",  // 1
@@ -29,7 +31,9 @@ const char* const LangSectionTable[kLangSectionCount] = {
 };
 
 // Ids without a row have no name: nothing reads or writes them.
-const char* const LangKeyTable[kLangKeyCount] = {
+namespace {
+
+const char* const kKeyNames[] = {
     "LanguageDefault",  // 0
     "Language",  // 1
     "LanguageSign",  // 2
@@ -1076,7 +1080,7 @@ const char* const LangKeyTable[kLangKeyCount] = {
     "HelpMenuChangeLanguageKind",  // 1043
 };
 
-const LangTextRow LangTextTable[kLangTextRowCount] = {
+const LangTextRow kTextRows[] = {
     {0, 14, u"Numeric", u"数値"},
     {0, 15, u"NumericList", u"数値リスト"},
     {0, 16, u"NumericMatrix", u"数値マトリクス"},
@@ -2047,3 +2051,10 @@ const LangTextRow LangTextTable[kLangTextRowCount] = {
     {21, 1040, u"&Demo Manual", u"デモマニュアル(&D)"},
     {21, 1041, u"Exit %s", u"%sを終了"},
 };
+
+}  // namespace
+
+constinit const std::span<const char* const> LangKeyTable(kKeyNames);
+constinit const std::span<const LangTextRow> LangTextTable(kTextRows);
+constinit const int kLangKeyCount = int(std::size(kKeyNames));
+constinit const int kLangTextRowCount = int(std::size(kTextRows));

@@ -13,22 +13,22 @@
 namespace batch {
 namespace {
 
-// Row index = ModelKind. Rows beginning with "#" match only a name that
-// itself begins with "#" (the comparison is exact).
-const char* const kModelTable[20] = {
-    "#QX110", "#QX130", "QX410",  "QX410HC", "QX422",  "QX423",   "QX600",   "QX7300",  "QX8500", "QX410E",
-    "QX410EH", "QX422E", "QX423E", "#QX600E", "QX7300E", "QX8500E", "#RG2600", "QX9600", "QX7300R", "",
-};
-
-constexpr int kUnknownModelKind = 9;
+// A name in no kind row drives the QX410E, as the batch mode always has.
+constexpr int kUnknownModelKind = modelkind::QX410E;
 constexpr int kMaxAddressText = 65;
 constexpr int kMaxGpibAddress = 30;
 
 }  // namespace
 
 int ModelKind(const QString& name) {
-  for (int i = 0; i < 20; ++i)
-    if (name == QLatin1String(kModelTable[i])) return i;
+  if (name.isEmpty()) return modelkind::None;
+  // The kind rows, a family's added ones included, so that a request naming
+  // any model the program knows drives that model.
+  for (const ModelKindRow& row : ModelKindRows()) {
+    const QString rowName = QLatin1String(row.Name);
+    if (rowName.isEmpty()) continue;
+    if (name == (row.BatchNameMarked ? QLatin1Char('#') + rowName : rowName)) return row.Kind;
+  }
   return kUnknownModelKind;
 }
 

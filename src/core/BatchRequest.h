@@ -18,8 +18,10 @@ enum Code : int {
   CodeBadRequest = 103,   // a switch or parameter-file value is missing, or an exception
 };
 
-// The ModelKind of a model name: its row in the batch model table (compared
-// exactly, case included; "" is row 19, no model); 9 for a name in no row.
+// The ModelKind of a model name: the kind whose row has that name (compared
+// exactly, case included; a row marked BatchNameMarked answers only its
+// name with "#" before it); "" is no model (modelkind::None); the QX410E
+// for a name in no row.
 int ModelKind(const QString& name);
 
 // Fills the target for a model name and the interface values, tried in the

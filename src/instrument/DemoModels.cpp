@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "instrument/ModelKindTable.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace {
 
@@ -22,11 +23,21 @@ Claims& claims() {
 }  // namespace
 
 bool RegisterDemoModel(int index, int kind) {
-  if (index < 0 || index >= kMaxDemoModels || !FindModelKind(kind)) return false;
+  const QString claim = QStringLiteral("The demo model index %1 of model kind %2 is refused: ").arg(index).arg(kind);
+  if (index < 0 || index >= kMaxDemoModels) {
+    NoteRefusedRegistration(claim + QStringLiteral("the index is out of range."));
+    return false;
+  }
+  if (!FindModelKind(kind)) {
+    NoteRefusedRegistration(claim + QStringLiteral("no kind row names the kind."));
+    return false;
+  }
   Claims& c = claims();
   std::lock_guard lock(c.mutex);
   const auto [it, added] = c.kindByIndex.emplace(index, kind);
-  return added || it->second == kind;
+  if (added || it->second == kind) return true;
+  NoteRefusedRegistration(claim + QStringLiteral("model kind %1 holds the index.").arg(it->second));
+  return false;
 }
 
 int DemoModelCount() {

@@ -12,7 +12,8 @@
 // Gives the model of `kind` the demo index. False, and nothing changed, for
 // an index below 0 or at kMaxDemoModels or above, a kind no row names, or an
 // index another kind already holds (two drivers claiming one index); the
-// same claim made again is kept and answers true.
+// same claim made again is kept and answers true. A refusal is noted with
+// its reason (RegistrationRefusals.h) and stops the start.
 constexpr int kMaxDemoModels = 100;
 bool RegisterDemoModel(int index, int kind);
 // One past the highest index claimed: the indexes a demo entry may hold.

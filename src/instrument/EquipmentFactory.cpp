@@ -5,6 +5,7 @@
 
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKinds.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace {
 
@@ -23,7 +24,13 @@ DriverTable& table() {
 }  // namespace
 
 bool RegisterModelDriver(int modelKind, ModelDriverCreator create) {
-  if (!modelkind::IsModel(modelKind) || !create) return false;
+  if (!modelkind::IsModel(modelKind) || !create) {
+    NoteRefusedRegistration(QStringLiteral("The model driver of model kind %1 is refused: %2.")
+                                .arg(modelKind)
+                                .arg(create ? QStringLiteral("no kind row names the kind")
+                                            : QStringLiteral("it creates no model object")));
+    return false;
+  }
   {
     std::lock_guard lock(table().mutex);
     table().creators[modelKind] = std::move(create);

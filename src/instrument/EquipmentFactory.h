@@ -17,7 +17,8 @@ using ModelDriverCreator = std::function<std::unique_ptr<CEquipment>(int modelKi
 // Makes `create` the driver of `modelKind`; replaces an earlier one. The
 // kind must have a row in the kind table (ModelKindTable.h: the program's
 // kinds and those a family added); false, and nothing registered, for a
-// number no row names or a null creator.
+// number no row names or a null creator (noted with its reason,
+// RegistrationRefusals.h: the start stops on it).
 bool RegisterModelDriver(int modelKind, ModelDriverCreator create);
 // Forgets every driver (for tests).
 void ClearModelDrivers();

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "instrument/RegistrationRefusals.h"
+
 namespace {
 
 // The search worker asks while the windows may still register (tests add a
@@ -21,27 +23,45 @@ FilterBoxes& filterBoxes() {
 
 bool PlaceInRange(int value, int limit) { return value >= 0 && value < limit; }
 
-// Whether a box of another bit holds one of the box's kinds, its control id
-// or its place.
-bool BoxClashes(const ModelFilterBox& box, const ModelFilterBox& other) {
-  if (other.bit == box.bit) return false;
-  if (other.controlId == box.controlId) return true;
-  if (other.row == box.row && other.column == box.column) return true;
-  return std::any_of(box.kinds.begin(), box.kinds.end(),
-                     [&](int held) { return std::count(other.kinds.begin(), other.kinds.end(), held) != 0; });
+// Why a box of another bit cannot stand beside the box: it holds one of the
+// box's kinds, its control id or its place; empty when it can.
+QString Clash(const ModelFilterBox& box, const ModelFilterBox& other) {
+  if (other.bit == box.bit) return {};
+  if (other.controlId == box.controlId) return QStringLiteral("control id %1").arg(box.controlId);
+  if (other.row == box.row && other.column == box.column)
+    return QStringLiteral("place (row %1, column %2)").arg(box.row).arg(box.column);
+  for (const int held : box.kinds)
+    if (std::count(other.kinds.begin(), other.kinds.end(), held) != 0) return QStringLiteral("model kind %1").arg(held);
+  return {};
+}
+
+QString Named(const ModelFilterBox& box) {
+  return QStringLiteral("The model filter box \"%1\" (bit %2)")
+      .arg(QLatin1String(box.caption ? box.caption : ""))
+      .arg(box.bit);
 }
 
 }  // namespace
 
 bool RegisterModelFilterBox(const ModelFilterBox& box) {
   if (!PlaceInRange(box.bit, kModelFilterBits) || !PlaceInRange(box.row, kModelFilterRows) ||
-      !PlaceInRange(box.column, kModelFilterColumns))
+      !PlaceInRange(box.column, kModelFilterColumns)) {
+    NoteRefusedRegistration(Named(box) + QStringLiteral(" is refused: its bit, row or column is out of range."));
     return false;
-  if (box.controlId <= 0 || box.caption == nullptr || *box.caption == '\0' || box.kinds.empty()) return false;
+  }
+  if (box.controlId <= 0 || box.caption == nullptr || *box.caption == '\0' || box.kinds.empty()) {
+    NoteRefusedRegistration(Named(box) + QStringLiteral(" is refused: it has no caption, control id or kind."));
+    return false;
+  }
   FilterBoxes& r = filterBoxes();
   std::lock_guard lock(r.mutex);
   for (const auto& [bit, other] : r.byBit)
-    if (BoxClashes(box, other)) return false;
+    if (const QString clash = Clash(box, other); !clash.isEmpty()) {
+      NoteRefusedRegistration(Named(box) + QStringLiteral(" is refused: its %1 is held by the box \"%2\" (bit %3).")
+                                               .arg(clash, QLatin1String(other.caption))
+                                               .arg(other.bit));
+      return false;
+    }
   r.byBit[box.bit] = box;
   ++r.generation;
   return true;

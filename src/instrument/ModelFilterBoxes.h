@@ -56,7 +56,8 @@ struct ModelFilterBox {
 // registration of the same bit replaces the earlier. Answers false, and
 // changes nothing, for a bit, row or column outside the ranges above, no
 // caption, control id or kind, or a kind, control id or place that a box
-// of another bit holds.
+// of another bit holds; a refusal is noted with its reason
+// (RegistrationRefusals.h) and stops the start.
 bool RegisterModelFilterBox(const ModelFilterBox& box);
 // The registered boxes in bit order.
 std::vector<ModelFilterBox> ModelFilterBoxes();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "instrument/ModelKinds.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace {
 
@@ -65,12 +66,14 @@ constexpr ModelKindRow kProgramKinds[] = {
    .VectorFundamentalRow = -1, .VectorPhaseRow = -1,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
    .BatchCopyName = "QX110", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false,
-   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
+   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {},
+   .BatchNameMarked = true},
   {.Kind = modelkind::QX130, .Name = "QX130", .Family = F::SettingsOnly, .Pictures = kSettingsOnlyPictures,
    .VectorFundamentalRow = -1, .VectorPhaseRow = -1,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
    .BatchCopyName = "QX130", .BatchCopyGroups = kQX410Copy, .OwnOptionText = false,
-   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
+   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {},
+   .BatchNameMarked = true},
   {.Kind = modelkind::QX410, .Name = "QX410", .Family = F::QX410, .Pictures = kQX410Pictures,
    .VectorFundamentalRow = -1, .VectorPhaseRow = -1,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 221, .WaveSetupShiftPerElement = 34, .SigmaBase = 1,
@@ -130,7 +133,8 @@ constexpr ModelKindRow kProgramKinds[] = {
    .VectorFundamentalRow = 42, .VectorPhaseRow = 57,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 119, .WaveSetupShiftPerElement = 0, .SigmaBase = 3,
    .BatchCopyName = "QX600E", .BatchCopyGroups = kQX600Copy, .OwnOptionText = true,
-   .Searched = true, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
+   .Searched = true, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {},
+   .BatchNameMarked = true},
   {.Kind = modelkind::QX7300E, .Name = "QX7300E", .Family = F::QX7300, .Pictures = kQX7300Pictures,
    .VectorFundamentalRow = 67, .VectorPhaseRow = 94,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
@@ -145,7 +149,8 @@ constexpr ModelKindRow kProgramKinds[] = {
    .VectorFundamentalRow = -1, .VectorPhaseRow = -1,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
    .BatchCopyName = "QX8500", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = false,
-   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
+   .Searched = false, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {},
+   .BatchNameMarked = true},
   {.Kind = modelkind::QX9600, .Name = "QX9600", .Family = F::QX9600, .Pictures = kQX9600Pictures,
    .VectorFundamentalRow = 76, .VectorPhaseRow = 103,
    .UsbCheckOnReconnect = false, .WaveSetupShift = -153, .WaveSetupShiftPerElement = 0, .SigmaBase = 7,
@@ -254,7 +259,15 @@ std::span<const ModelIdentRow> ModelIdentRows() {
 }
 
 bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification) {
-  if (row.Kind <= modelkind::None || FindModelKind(row.Kind)) return false;
+  if (row.Kind <= modelkind::None || FindModelKind(row.Kind)) {
+    NoteRefusedRegistration(QStringLiteral("The model kind %1 (\"%2\") is refused: %3.")
+                                .arg(row.Kind)
+                                .arg(QLatin1String(row.Name ? row.Name : ""))
+                                .arg(row.Kind <= modelkind::None ? QStringLiteral("a family adds kinds above %1 only")
+                                                                       .arg(int(modelkind::None))
+                                                                 : QStringLiteral("another row holds the number")));
+    return false;
+  }
   Added& a = addedKinds();
   std::lock_guard lock(a.mutex);
   if (!a.any) a.identification.assign(std::begin(ModelIdentTable), std::end(ModelIdentTable));

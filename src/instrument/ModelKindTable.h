@@ -79,6 +79,12 @@ struct ModelKindRow {
   // - the firmware endings the automatic searches refuse ("FW Version
   //   Error"): firmware the program cannot work with.
   std::span<const char* const> RefusedFirmwareEndings;
+  // Whether a batch request names the kind only with a "#" before its name
+  // (EQUIPMENT "QX" "#QX110"): the models a batch run is not asked to drive
+  // by their plain name (the settings-only models, the QX600E and the power
+  // scope, which no device search finds as such). A plain name of such a
+  // kind is a name in no row.
+  bool BatchNameMarked = false;
 };
 
 // The row of a kind, or null (no model, or a number no row names).
@@ -112,7 +118,8 @@ std::span<const ModelIdentRow> ModelIdentRows();
 
 // Adds a family's kind (its number not yet in the table, above the
 // program's last and not modelkind::None) with its identification rows.
-// Answers false, and adds nothing, for a number already taken. Called at
+// Answers false, and adds nothing, for a number already taken (noted with
+// its reason, RegistrationRefusals.h: the start stops on it). Called at
 // start-up before any search or connect, like the driver registration.
 bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification);
 // Forgets the added kinds (tests).

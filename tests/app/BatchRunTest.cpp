@@ -184,7 +184,9 @@ TEST(BatchTarget, ModelNamesAndInterfaceValuesMakeTheTargetRecord) {
     int kind;
   };
   for (const Kind& k : {Kind{"#QX110", 0}, Kind{"QX110", 9}, Kind{"QX7300", 7}, Kind{"qx7300", 9},
-                        Kind{"QX7300R", 18}, Kind{"", 19}, Kind{"#RG2600", 16}, Kind{"QX8500E", 15}})
+                        Kind{"QX7300R", 18}, Kind{"", 19}, Kind{"#RG2600", 16}, Kind{"QX8500E", 15},
+                        Kind{"QX600E", 9}, Kind{"#QX600E", 13}, Kind{"#QX130", 1}, Kind{"RG2600", 9},
+                        Kind{"#QX7300", 9}, Kind{"QX9600", 17}})
     EXPECT_EQ(batch::ModelKind(QString::fromLatin1(k.name)), k.kind) << k.name;
 
   ConnectionSetting t;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 
 #include "StartupTestSupport.h"
@@ -17,6 +18,10 @@
 #include "framework/Messages.h"
 #include "framework/WindowHandles.h"
 #include "framework/ui/Button.h"
+#include "instrument/EquipmentFactory.h"
+#include "instrument/ModelFilterBoxes.h"
+#include "instrument/ModelKindTable.h"
+#include "instrument/RegistrationRefusals.h"
 #include "shell/CMainFrame.h"
 #include "panes/CAssistantConnect.h"
 #include "shell/CModePlaceholderView.h"
@@ -254,6 +259,49 @@ TEST(Startup, AFirstStartLogsNoErrorAndNoWarning) {
   for (const QString& line : appLog().split(QStringLiteral("\r\n")))
     if (line.contains(QStringLiteral("\t(Error")) || line.contains(QStringLiteral("\t(Warning"))) wrong << line;
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// The program's drivers register without a refusal, also a second time;
+// a family whose search box is another family's is refused, and the start
+// stops with the reason: no main window, the box shown and logged.
+TEST(Startup, AFamilyWhoseRegistrationIsRefusedStopsTheStartWithTheReason) {
+  ClearRefusedRegistrations();
+  RegisterModelDrivers();
+  RegisterModelDrivers();
+  ASSERT_TRUE(RefusedRegistrations().isEmpty()) << RefusedRegistrations().join(u'\n').toStdString();
+  const std::vector<ModelFilterBox> program = ModelFilterBoxes();
+  ASSERT_FALSE(program.empty());
+
+  ModelKindRow row;
+  row.Kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);
+  row.Name = "QX050";
+  ASSERT_TRUE(AddModelKind(row, {}));
+  ModelFilterBox box = program.front();
+  box.bit = kModelFilterBits - 1;  // a bit of its own, the control id of a program family's box
+  box.row = kModelFilterRows - 1;
+  box.column = kModelFilterColumns - 1;
+  box.caption = "QX050";
+  box.kinds = {row.Kind};
+  EXPECT_FALSE(RegisterModelFilterBox(box));
+  EXPECT_EQ(-1, ModelFilterBitOf(row.Kind));
+
+  Script script;
+  {
+    WindowedApp w;
+    EXPECT_FALSE(w.Start());
+    EXPECT_TRUE(w.app.StartRefused);
+    EXPECT_EQ(w.app.GetMainFrame(), nullptr);
+  }
+  const QString reason = QStringLiteral("The model filter box \"QX050\" (bit %1) is refused: its control id %2 is held by "
+                                        "the box \"%3\" (bit %4).")
+                             .arg(box.bit)
+                             .arg(box.controlId)
+                             .arg(QLatin1String(program.front().caption))
+                             .arg(program.front().bit);
+  ASSERT_EQ(script.boxes.size(), 1u);
+  EXPECT_TRUE(script.boxes[0].text.contains(reason)) << script.boxes[0].text.toStdString();
+  ClearAddedModelKinds();
+  ClearRefusedRegistrations();
 }
 
 }  // namespace startup_test_names

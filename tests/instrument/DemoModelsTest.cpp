@@ -4,6 +4,7 @@
 
 #include "instrument/DemoModels.h"
 #include "instrument/ModelKinds.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct Claim {
 // and indexes outside the table or kinds without a row are never taken.
 TEST(DemoModels, AnIndexBelongsToTheFirstModelThatClaimsIt) {
   ClearDemoModels();
+  ClearRefusedRegistrations();
   using namespace modelkind;
   const Claim claims[] = {
       {2, QX422, true},
@@ -34,6 +36,10 @@ TEST(DemoModels, AnIndexBelongsToTheFirstModelThatClaimsIt) {
   for (const Claim& c : claims) {
     SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.kind));
     EXPECT_EQ(RegisterDemoModel(c.index, c.kind), c.taken);
+    // A refused claim is noted with its reason (which stops the start).
+    EXPECT_EQ(RefusedRegistrations().size(), c.taken ? 0 : 1);
+    if (!c.taken) EXPECT_TRUE(RefusedRegistrations()[0].contains(QStringLiteral("index %1").arg(c.index)));
+    ClearRefusedRegistrations();
   }
   EXPECT_EQ(DemoModelCount(), 3);
   EXPECT_STREQ(DemoModelName(0), "QX410");

@@ -9,6 +9,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ManualSearch.h"
 #include "instrument/ModelFilterBoxes.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace model_filter_boxes_test {
 
@@ -29,6 +30,7 @@ class FilterBoxRegistry : public ::testing::Test {
     std::vector<int> bits;
     for (int bit = 0; bit < kModelFilterBits; ++bit) bits.push_back(bit);
     ClearModelFilterBoxes(bits);
+    ClearRefusedRegistrations();
   }
 };
 
@@ -39,29 +41,38 @@ TEST_F(FilterBoxRegistry, ABoxKeepsItsBitKindsControlAndPlaceToItself) {
   struct Case {
     const char* name;
     ModelFilterBox box;
+    const char* because;  // what the refusal's reason names
   };
+  const char* const outOfRange = "its bit, row or column is out of range";
+  const char* const unnamed = "it has no caption, control id or kind";
   const Case refused[] = {
-      {"a kind another box holds", Box(4, 5004, 0, 2, {kKindC, kKindB})},
-      {"another box's control", Box(4, 5003, 0, 2, {kKindC})},
-      {"another box's place", Box(4, 5004, 0, 1, {kKindC})},
-      {"no kind", Box(4, 5004, 0, 2, {})},
-      {"no control", Box(4, 0, 0, 2, {kKindC})},
-      {"a bit past the mask", Box(kModelFilterBits, 5004, 0, 2, {kKindC})},
-      {"a negative bit", Box(-1, 5004, 0, 2, {kKindC})},
-      {"a column past the frame's", Box(4, 5004, 0, kModelFilterColumns, {kKindC})},
-      {"a row past the frame's", Box(4, 5004, kModelFilterRows, 0, {kKindC})},
+      {"a kind another box holds", Box(4, 5004, 0, 2, {kKindC, kKindB}), "its model kind 41 is held by the box"},
+      {"another box's control", Box(4, 5003, 0, 2, {kKindC}), "its control id 5003 is held by the box"},
+      {"another box's place", Box(4, 5004, 0, 1, {kKindC}), "its place (row 0, column 1) is held by the box"},
+      {"no kind", Box(4, 5004, 0, 2, {}), unnamed},
+      {"no control", Box(4, 0, 0, 2, {kKindC}), unnamed},
+      {"a bit past the mask", Box(kModelFilterBits, 5004, 0, 2, {kKindC}), outOfRange},
+      {"a negative bit", Box(-1, 5004, 0, 2, {kKindC}), outOfRange},
+      {"a column past the frame's", Box(4, 5004, 0, kModelFilterColumns, {kKindC}), outOfRange},
+      {"a row past the frame's", Box(4, 5004, kModelFilterRows, 0, {kKindC}), outOfRange},
       {"no caption",
        [] {
          ModelFilterBox box = Box(4, 5004, 0, 2, {kKindC});
          box.caption = "";
          return box;
-       }()},
+       }(),
+       unnamed},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(RegisterModelFilterBox(c.box));
     EXPECT_EQ(-1, CEquipment::GetModelFilterIndex(kKindC));
     EXPECT_EQ(1u, ModelFilterBoxes().size());
+    // The refusal is noted with its reason, which stops the start.
+    const QStringList reasons = RefusedRegistrations();
+    ASSERT_EQ(1, reasons.size());
+    EXPECT_TRUE(reasons[0].contains(QLatin1String(c.because))) << reasons[0].toStdString();
+    ClearRefusedRegistrations();
   }
   EXPECT_EQ(3, CEquipment::GetModelFilterIndex(kKindA));
   EXPECT_EQ(3, CEquipment::GetModelFilterIndex(kKindB));
@@ -69,6 +80,7 @@ TEST_F(FilterBoxRegistry, ABoxKeepsItsBitKindsControlAndPlaceToItself) {
   // The same bit again replaces the box: the family registers its tables
   // once more.
   ASSERT_TRUE(RegisterModelFilterBox(Box(3, 5013, 1, 1, {kKindB})));
+  EXPECT_TRUE(RefusedRegistrations().isEmpty());
   EXPECT_EQ(-1, CEquipment::GetModelFilterIndex(kKindA));
   EXPECT_EQ(3, CEquipment::GetModelFilterIndex(kKindB));
   ASSERT_EQ(1u, ModelFilterBoxes().size());

@@ -4,6 +4,9 @@
 
 #include "panels/settings/CSettingAveraging.h"
 #include "panels/settings/CSettingFrequency.h"
+#include "panels/settings/CSettingIntegration.h"
+#include "panels/settings/CSettingWiring.h"
+#include "panels/filter/CSettingFilter.h"
 #include "panels/settings/CSettingMeasure.h"
 #include "panels/settings/CSettingSyncSrc.h"
 #include "panels/settings/CSettingWave.h"
@@ -105,7 +108,30 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   sync.VoltageLevel = Real(7, 5.0, -100, 100);
   sync.CurrentLevel = Real(7, 5.0, -100, 100);
   sync.SensorLevel = Real(7, 5.0, -100, 100);
+  IntegrationParam integration;
+  integration.Available = ~0x2;
+  integration.Mode = List({"Normal", "Continuous", "R-Normal", "R-Continuous"}, 0);
+  integration.AutoCal = OnOff(0);
+  integration.WPType = List({"Charge", "Sold"}, 1);
+  integration.QMode = List({"RMS", "MEAN", "DC", "RMEAN", "AC"}, 0);
+  WiringParam wiring;
+  wiring.AvailableFields = 0xF6C;  // three groups, independent, compensation
+  wiring.ElementCount = 3;
+  wiring.PatternText = QStringLiteral("P1W2,P1W2,P1W2");
+  wiring.SigmaAPattern = List({"1P2W", "1P3W", "3P3W", "3P4W"}, 0);
+  wiring.SigmaAElement = List({"Element1", "Element2", "Element3"}, 0);
+  wiring.SigmaBPattern = List({"1P2W", "1P3W", "3P3W", "3P4W"}, 0);
+  wiring.SigmaBElement = List({"Element1", "Element2", "Element3"}, 1);
+  wiring.SigmaCPattern = List({"1P2W", "1P3W", "3P3W", "3P4W"}, 0);
+  wiring.SigmaCElement = List({"Element1", "Element2", "Element3"}, 2);
+  wiring.ElementIndependent = List({"OFF", "ON"}, 0);
+  wiring.WiringCompensation = List({"OFF", "ON"}, 0);
+  FilterParam filter;
+  filter.TypedInputMask = -3;
+  filter.LineFilter = List({"OFF", "500Hz", "5.5kHz"}, 0);
+  filter.FreqFilter = List({"OFF", "500Hz"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
+  const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
   const Case cases[] = {
       {"averaging",
@@ -147,6 +173,31 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        },
        "1 SetSyncSrcParam mask=0x2 element=1", "I1", QStringLiteral("%1 1/1 1 0 1").arg(kSettingSyncSrc),
        {"1/1", "0/0", "0/1", "1/0", "1/1"}},
+      {"integration, whose mode also moves its time rows",
+       [&] {
+         return EditList<CSettingIntegration, IntegrationParam>(
+             integration, [](IntegrationParam& r) { r.Mode.current = 1; }, CSettingIntegration::kModeList,
+             panel::integration::Mode, 0, QStringLiteral("IntegrationParam"));
+       },
+       "1 SetIntegrationParam mask=0x4 element=1", "Continuous",
+       QStringLiteral("%1 1/1 %2 0 1").arg(kSettingIntegration).arg(int(panel::integration::Mode)), elementReads},
+      {"wiring",
+       [&] {
+         return EditList<CSettingWiring, WiringParam>(
+             wiring, [](WiringParam& r) { r.ElementIndependent.current = 1; }, CSettingWiring::kIndependentCombo,
+             panel::wiring::ElementIndependent, 0, QStringLiteral("WiringParam"));
+       },
+       "1 SetWiringParam mask=0x400 element=1", "ON",
+       QStringLiteral("%1 1/1 %2 0 1").arg(kSettingWiring).arg(int(panel::wiring::ElementIndependent)),
+       elementReads},
+      {"filter",
+       [&] {
+         return EditList<CSettingFilter, FilterParam>(
+             filter, [](FilterParam& r) { r.LineFilter.current = 1; }, CSettingFilter::kLineCombo,
+             panel::filter::LineFilter, 1, QStringLiteral("FilterParam"));
+       },
+       "1 SetFilterParam mask=0x2 element=1", "500Hz",
+       QStringLiteral("%1 1/1 %2 0 1").arg(kSettingFilter).arg(int(panel::filter::LineFilter)), elementReads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);

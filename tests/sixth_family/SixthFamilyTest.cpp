@@ -29,6 +29,7 @@
 #include "base/AppState.h"
 #include "controls/CListCtrlEx.h"
 #include "controls/ModelIcons.h"
+#include "core/BatchRequest.h"
 #include "core/CConfigData.h"
 #include "core/ConnectRegistry.h"
 #include "core/EquipmentManuals.h"
@@ -179,6 +180,9 @@ TEST_F(SixthFamily, IsFoundConnectedOfferedItsPanelsDrawnAndFiled) {
   EXPECT_EQ(QStringLiteral("QX300"), QString::fromLatin1(GetModelKindName(CEqQX300::Kind())));
   EXPECT_TRUE(HasModelDriver(CEqQX300::Kind()));
   EXPECT_TRUE(IsIdentifiableKind(CEqQX300::Kind()));
+  // A batch request naming its model drives it (not the QX410E of a name no
+  // row holds).
+  EXPECT_EQ(CEqQX300::Kind(), batch::ModelKind(QStringLiteral("QX300")));
   // What it can do is its own driver's answer.
   ASSERT_TRUE(HasModelAbilities(CEqQX300::Kind()));
   EXPECT_TRUE(AbilitiesOf(CEqQX300::Kind()).views.measures);

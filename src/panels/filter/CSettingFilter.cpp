@@ -587,16 +587,26 @@ void CSettingFilter::UpdateCaptions() {
 
 // ---- Handlers ----
 
+bool CSettingFilter::ApplyChange(int field, int& answer) {
+  const panelkit::Target t = panelkit::CurrentTarget();
+  return panelkit::ApplyControlChange(
+      this, kSettingFilter, {t.equipment, t.element, field, 0, true},
+      [&] { return answer = SetData(&Param, t.equipment, t.element, field, false, true, true); },
+      panelkit::SetResultGoesOn);
+}
+
+void CSettingFilter::RestoreAfterRefusal(int field, int mask) {
+  const panelkit::Target t = panelkit::CurrentTarget();
+  LoadData(&Param, t.equipment, t.element, field, mask, true);
+  panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, false});
+}
+
 void CSettingFilter::ApplyListChoice(int field) {
   panelkit::TakeListChoice(*this, FilterItem(Param, field), field == filter::LineFilter ? LineIndex : FreqIndex, false);
-  const panelkit::Target t = panelkit::CurrentTarget();
-  const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
+  int r = 0;
+  if (!ApplyChange(field, r) && r <= 0)
+    RestoreAfterRefusal(field, field == filter::LineFilter ? kMaskFilters : kMaskFreqFilter);
   if (r > 0) return;
-  // A write that went on reloaded the panel; after one refused the panel
-  // reloads here.
-  if (!panelkit::SetResultGoesOn(r))
-    LoadData(&Param, t.equipment, t.element, field, field == filter::LineFilter ? kMaskFilters : kMaskFreqFilter, true);
-  panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   if (field == filter::LineFilter)
     ReloadMeasure(1);
   else
@@ -633,11 +643,9 @@ void CSettingFilter::CommitTypedText(int field) {
       if (item.Count() >= 2 && !item.GetChoiceLabel(1).isEmpty()) number.remove(item.GetChoiceLabel(1));
       item.current = item.AddText(number);
     }
-    const panelkit::Target t = panelkit::CurrentTarget();
-    const int r = SetData(&Param, t.equipment, t.element, field, false, true, true);
+    int r = 0;
+    if (!ApplyChange(field, r) && r <= 0) RestoreAfterRefusal(field, kMaskFilters);
     if (r > 0) return;
-    if (!panelkit::SetResultGoesOn(r)) LoadData(&Param, t.equipment, t.element, field, kMaskFilters, true);
-    panelkit::SyncSettingDialog(this, kSettingFilter, {t.equipment, t.element, field, 0, r == 0});
   } else {
     EditPending.Set();
     (field == filter::LineFilter ? LineCombo : FreqCombo).SetFocus();

@@ -119,6 +119,16 @@ class CSettingFilter : public CSettingBase, public FrequencyFilterReload, public
   void OnEditChangeFreqFilter() { FreqCommitOnLeave = 1; }
   void OnDetailSetting();
   // The selection handlers' shared steps for field 1 or 2.
+  // A change made in one of the panel's controls, on the panels' one road
+  // (panelkit::ApplyControlChange): SetData writes it and reloads once, and
+  // the other page's copy reloads when it went through. `answer` is
+  // SetData's.
+  bool ApplyChange(int field, int& answer);
+  // After a write refused with nothing sent past it (an answer of 0 or
+  // below): the field goes back to what the instrument holds, and the
+  // other page's copy reloads (the instruments and elements before the one
+  // that refused took the change).
+  void RestoreAfterRefusal(int field, int mask);
   void ApplyListChoice(int field);
   // The kill-focus handlers' shared steps for field 1 or 2.
   void CommitTypedText(int field);

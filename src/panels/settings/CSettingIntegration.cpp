@@ -421,9 +421,16 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
                                                panelkit::ElementTargetsOf(equipment, element, fromTree), field);
   if (!panelkit::SetResultGoesOn(result)) return result;
   UpdateData(true);
+  // The independent control moves the time rows between the instrument's
+  // common column and its element columns: the cells they leave are emptied
+  // (the reload below writes only the cells a row has).
+  if (field == integration::Independent) ClearTimeCells(equipment);
+  // The one reload of the write: the panel's record, then every cell.
   if (fromTree && (field == integration::Independent || field == integration::Mode)) {
     LoadData(&record_, equipment, 0, 0, treeMask, highlight);
-    RefreshTimeRows(record, equipment, field == integration::Independent, false);
+    // The other page's copy shows the time rows as well (a change made in
+    // the panel goes to it through panelkit::ApplyControlChange).
+    panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, field, false);
   } else {
     const panelkit::Target t = panelkit::CurrentTarget();
     LoadData(&record_, t.equipment, t.element, 0, treeMask, highlight);
@@ -433,32 +440,16 @@ int CSettingIntegration::SetData(IntegrationParam* record, int equipment, int el
   return result;
 }
 
-void CSettingIntegration::RefreshTimeRows(IntegrationParam* record, int equipment, bool clearFirst, bool highlight) {
+void CSettingIntegration::ClearTimeCells(int equipment) {
   CEquipment* model = panelkit::EquipmentAt(equipment);
   if (!model) return;
   const int elements = model->GetElementNum(false);
   ParameterTree* tree = GetParameterTreeView();
-  if (clearFirst) {
-    tree->SetRedraw(false);
-    for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item)
-      for (int el = 0; el <= elements; ++el)
-        tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, el, QString(), &kItemStylePlain, false);
-    tree->SetRedraw(true);
-  }
-  if (record->IndependentOn == 1) {
+  tree->SetRedraw(false);
+  for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item)
     for (int el = 0; el <= elements; ++el)
-      for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item) {
-        if (el == 0)
-          panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
-        else
-          LoadData(record, equipment, el, item, FieldBit(item), highlight);
-      }
-  } else {
-    for (int item = integration::Timer; item <= integration::ReserveEndTime; ++item) {
-      LoadData(record, equipment, 0, item, FieldBit(item), highlight);
-      panelkit::SyncSettingDialog(this, kSettingIntegration, equipment, item, false);
-    }
-  }
+      tree->UpdateItemValue(kSettingIntegration, -1, item, equipment, el, QString(), &kItemStylePlain, false);
+  tree->SetRedraw(true);
 }
 
 void CSettingIntegration::LoadTreeItems(int mode) {
@@ -630,19 +621,18 @@ void CSettingIntegration::UpdateCaptions() {
 
 // ---- Handlers ----
 
-void CSettingIntegration::AfterWrite(int field, int treeMask, bool highlight, bool syncTree) {
+bool CSettingIntegration::ApplyChange(int field, bool sentOnly, bool highlight) {
   const panelkit::Target t = panelkit::CurrentTarget();
-  LoadData(&record_, t.equipment, t.element, field, treeMask, highlight);
-  panelkit::SyncSettingDialog(this, kSettingIntegration, {t.equipment, t.element, field, 0, syncTree});
+  return panelkit::ApplyControlChange(
+      this, kSettingIntegration, {t.equipment, t.element, field, 0, true},
+      [&] { return SetData(&record_, t.equipment, t.element, field, false, highlight); },
+      sentOnly ? nullptr : panelkit::SetResultGoesOn);
 }
 
 void CSettingIntegration::OnSelChangeMode() {
   if (!panelkit::TakeListChoice(*this, record_.Mode, ModeIndex, true)) return;
   UpdateControlStates();
-  const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, integration::Mode, false, true) != 0) return;
-  AfterWrite(integration::Mode, FieldBit(integration::Mode), true, true);
-  RefreshTimeRows(&record_, t.equipment, false, true);
+  if (!ApplyChange(integration::Mode, true)) return;
   UpdateData(false);
 }
 
@@ -650,9 +640,7 @@ void CSettingIntegration::OnClickedAutoCal() {
   UpdateData(true);
   if (AutoCalIndex == panelkit::OnOffValue(record_.AutoCal)) return;
   panelkit::SetOnOffValue(record_.AutoCal, AutoCalIndex);
-  const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, integration::AutoCal, false, true) != 0) return;
-  AfterWrite(integration::AutoCal, FieldBit(integration::AutoCal), true, true);
+  if (!ApplyChange(integration::AutoCal, true)) return;
   UpdateData(false);
 }
 
@@ -661,28 +649,19 @@ void CSettingIntegration::OnClickedIndependent() {
   if (IndependentIndex == panelkit::OnOffValue(record_.Independent)) return;
   panelkit::SetOnOffValue(record_.Independent, IndependentIndex);
   record_.IndependentOn = IndependentIndex == 1 ? 1 : 0;
-  const panelkit::Target t = panelkit::CurrentTarget();
-  if (SetData(&record_, t.equipment, t.element, integration::Independent, false, true) != 0) return;
-  AfterWrite(integration::Independent, FieldBit(integration::Independent), true, true);
-  RefreshTimeRows(&record_, t.equipment, true, true);
+  if (!ApplyChange(integration::Independent, true)) return;
   UpdateData(false);
 }
 
 void CSettingIntegration::OnSelChangePowerType() {
   panelkit::TakeListChoice(*this, record_.WPType, PowerIndex, false);
-  const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, integration::WPType, false, true);
-  if (result > 0) return;
-  AfterWrite(integration::WPType, FieldBit(integration::WPType), true, result == 0);
+  if (!ApplyChange(integration::WPType, false)) return;
   UpdateData(false);
 }
 
 void CSettingIntegration::OnSelChangeCurrentType() {
   panelkit::TakeListChoice(*this, record_.QMode, CurrentIndex, false);
-  const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, integration::QMode, false, true);
-  if (result > 0) return;
-  AfterWrite(integration::QMode, FieldBit(integration::QMode), true, result == 0);
+  if (!ApplyChange(integration::QMode, false)) return;
   UpdateData(false);
 }
 
@@ -700,10 +679,7 @@ void CSettingIntegration::OnKillFocusTime(fw::UINT id) {
   switch (CheckTimeText(field, digits, value, old, true)) {
     case panelkit::kCheckValid: {
       if (TimeChoice* entry = item->TimeAt(0)) entry->value = value;
-      const panelkit::Target t = panelkit::CurrentTarget();
-      const int result = SetData(&record_, t.equipment, t.element, field, false, true);
-      if (result > 0) return;
-      AfterWrite(field, FieldBit(field), true, result == 0);
+      if (!ApplyChange(field, false)) return;
       text = TimerText(*item);
       UpdateData(false);
       break;
@@ -747,11 +723,8 @@ int CSettingIntegration::PickerChanged(int id) {
     stored.wMinute = picked.wMinute;
     stored.wSecond = picked.wSecond;
   }
-  const panelkit::Target t = panelkit::CurrentTarget();
-  const int result = SetData(&record_, t.equipment, t.element, field, false, true);
-  if (result > 0) return 1;
   // The end date's cell reloads without the highlight.
-  AfterWrite(field, FieldBit(field), field != integration::ReserveEndDate, true);
+  if (!ApplyChange(field, false, field != integration::ReserveEndDate)) return 1;
   pickers_[i].SetTime(EntryTime(ReserveItem(record_, field), 0));
   UpdateData(false);
   return 0;

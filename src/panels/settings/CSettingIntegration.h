@@ -62,7 +62,9 @@ class CSettingIntegration : public CSettingBase {
   // 0 unchanged, 1 accepted, 2 refused. `digits` are the nine digits of
   // hours (5), minutes and seconds; `value` gets the clamped time.
   int CheckTimeText(int item, const QString& digits, fw::SYSTEMTIME& value, const QString& oldText, bool showMessage);
-  void RefreshTimeRows(IntegrationParam* record, int equipment, bool clearFirst, bool highlight);
+  // Empties the time rows' cells of the instrument, common and element
+  // columns.
+  void ClearTimeCells(int equipment);
   // The cell text of a row for an instrument of `kind`; false for ids
   // outside 1 to 11.
   static bool GetItemValueText(int kind, int item, const IntegrationParam& r, int element, QString& out);
@@ -120,8 +122,11 @@ class CSettingIntegration : public CSettingBase {
   void OnKillFocusTime(fw::UINT id);
   void OnKillFocusPicker(fw::UINT id, fw::NMHDR* header, fw::LRESULT* result);
   void OnClickedCurrentTime();
-  // Reload, the other page's copy, and the controls after a write.
-  void AfterWrite(int field, int treeMask, bool highlight, bool syncTree);
+  // A change made in one of the panel's controls, on the panels' one road
+  // (panelkit::ApplyControlChange): SetData writes it and reloads once, and
+  // the other page's copy reloads when it went through (sentOnly: only when
+  // something was sent; else also when nothing was left to send).
+  bool ApplyChange(int field, bool sentOnly, bool highlight = true);
   int PickerChanged(int id);
   bool Available(int field) const { return (record_.Available >> field) & 1; }
 

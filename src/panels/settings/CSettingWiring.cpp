@@ -479,18 +479,23 @@ void CSettingWiring::OnSelChangeCombo() {
   (record_.*kWiringCombos[index].item).current = combos_[index].GetCurSel();
   fw::WaitCursor wait;
   const panelkit::Target target = WiringTarget();
-  const int r = SetData(&record_, target.equipment, target.element, field, false, true);
-  // A refused write reloads nothing itself: the combo goes back to the
-  // instrument's value. A write that went on reloaded the panel.
-  if (!panelkit::SetResultGoesOn(r)) LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
-  panelkit::SyncSettingDialog(this, kSettingWiring, {target.equipment, target.element, field, 0, r == 0});
+  // A write that went on reloaded the panel and every cell once (SetData);
+  // a refused one reloads nothing itself: the combo goes back to the
+  // instrument's value, and the other page's copy reloads as well (the
+  // instruments and elements before the one that refused took the change).
+  const bool wentOn = panelkit::ApplyControlChange(
+      this, kSettingWiring, {target.equipment, target.element, field, 0, true},
+      [&] { return SetData(&record_, target.equipment, target.element, field, false, true); },
+      panelkit::SetResultGoesOn);
+  if (!wentOn) {
+    LoadData(&record_, target.equipment, target.element, field, 1 << field, true);
+    panelkit::SyncSettingDialog(this, kSettingWiring, {target.equipment, target.element, field, 0, false});
+  }
   LoadControlValues();
   FillControls();
   UpdateData(false);
-  if (!panelkit::SetResultGoesOn(r) || field == w::WiringCompensation) return;
-  const bool pattern = field != w::ElementIndependent;
-  LoadData(&record_, target.equipment, target.element, 0, pattern ? kMaskGroups : kMaskIndependent, true);
-  ReloadDependents(pattern, target.equipment, target.element, 1);
+  if (!wentOn || field == w::WiringCompensation) return;
+  ReloadDependents(field != w::ElementIndependent, target.equipment, target.element, 1);
 }
 
 // ---- The host's and the tree's calls ----
