@@ -52,6 +52,7 @@
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureBar.h"
+#include "views/CDigitalWindow.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureTrend.h"
@@ -704,6 +705,74 @@ TEST_P(SeveralFamiliesTree, EachInstrumentMarksItsOwnRanges) {
   frame_->Assistant().SendMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(29000), 0);
   deliverPosted();
 }
+
+// ---- The measure bar's range readouts ----
+
+// The first profile of each measuring family the range-tree suite takes,
+// with the instrument's current range query.
+struct BarCase {
+  std::string profile;
+  std::string rangeQuery;
+};
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.profile; }
+std::vector<BarCase> BarCases() {
+  std::vector<BarCase> out;
+  std::set<ModelFamily> seen;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::rangeTree))
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind);
+        row && simprofiles::Measures(row->Kind) && seen.insert(row->Family).second)
+      out.push_back({n.profile, n.rangeTree.currentQuery});
+  return out;
+}
+
+class MeasureBarRanges : public SeveralInstrumentsWindow, public testing::WithParamInterface<BarCase> {
+ protected:
+  void SetUp() override { shotName_ = "Bar" + GetParam().profile; }
+};
+
+// The current range box shows the range the instrument is on as a number
+// with its unit mark, and the AUTO box only while the instrument holds auto
+// range on: a range label's unit letter is never drawn as the AUTO picture.
+TEST_P(MeasureBarRanges, TheCurrentBoxShowsTheInstrumentsRangeAndAutoOnlyWhenItIsOn) {
+  ASSERT_NO_FATAL_FAILURE(Connect(GetParam().profile, 1, false));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure, AppModeMeasure));
+  auto* bar = dynamic_cast<CDialogBarMeasure*>(frame_->ModeBar(AppModeMeasure));
+  ASSERT_NE(bar, nullptr);
+  simtest::Client control;
+  ASSERT_TRUE(control.connectAndLogin(quint16(sim_.simPort(0))));
+  const QString range = Bare(QString::fromLatin1(control.query(QByteArray::fromStdString(GetParam().rangeQuery))));
+  std::string autoQuery = GetParam().rangeQuery;
+  autoQuery.replace(autoQuery.find("RANG"), 4, "AUTO");
+  const bool autoOn = Bare(QString::fromLatin1(control.query(QByteArray::fromStdString(autoQuery)))).toInt() == 1;
+  ASSERT_FALSE(range.isEmpty());
+  // The range's number in the instrument's unit: 1.0E+00 A reads "1",
+  // 500.0E-03 A "500" (mA).
+  const double amps = range.toDouble();
+  const auto shown = [&](const CDigitalWindow& readout) {
+    const double scale = readout.mark2 == 2 ? 1e3 : readout.mark2 == 3 ? 1e-3 : readout.mark2 == 6 ? 1e-3 : 1.0;
+    return readout.text.toDouble() * scale;
+  };
+  const int plain = autoOn ? 3 : 2, other = autoOn ? 2 : 3;
+  for (const char* when : {"stopped", "measuring"}) {
+    SCOPED_TRACE(when);
+    if (std::string_view(when) == "measuring") {
+      ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+      pumpUntil([&] { return MeasureFrame::Get().Measure(0) && MeasureFrame::Get().Measure(0)->GetDataCount() >= 2; },
+                30000);
+    }
+    const CDigitalWindow& readout = bar->Readouts[plain];
+    EXPECT_TRUE(readout.IsWindowVisible());
+    EXPECT_FALSE(bar->Readouts[other].IsWindowVisible());
+    EXPECT_EQ(bar->GetDlgItem(1387)->IsWindowVisible(), autoOn) << "the AUTO box";
+    EXPECT_FALSE(readout.text.contains(u'A')) << "\"" << readout.text.toStdString() << "\" draws the AUTO picture";
+    EXPECT_NEAR(shown(readout), amps, amps * 1e-6) << readout.text.toStdString() << " for " << range.toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+  pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, MeasureBarRanges, testing::ValuesIn(BarCases()),
+                         [](const testing::TestParamInfo<BarCase>& info) { return info.param.profile; });
 
 INSTANTIATE_TEST_SUITE_P(Road, SeveralFamiliesTree, testing::Values("QX7300,QX9600", "QX7300,QX410,QX8500,QX600"),
                          [](const testing::TestParamInfo<const char*>& info) {
