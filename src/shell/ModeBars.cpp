@@ -23,6 +23,16 @@
 
 namespace {
 
+// The number a range readout draws: a range's label ("1A", "300V") carries
+// its unit, which the readout shows as its mark; drawn glyph by glyph its
+// "A" would be the AUTO picture beside the number.
+QString ReadoutNumber(const QString& text, int unitCode) {
+  static const char* const kUnits[] = {"", "A", "kA", "mA", "V", "kV", "mV"};
+  if (unitCode < 1 || unitCode > 6) return text;
+  const QString unit = QString::fromLatin1(kUnits[unitCode]);
+  return text.endsWith(unit) && text.size() > unit.size() ? text.chopped(unit.size()) : text;
+}
+
 using fw::CtlKind;
 constexpr fw::DWORD kBitmap = fw::SS_BITMAP;
 constexpr fw::DWORD kHidden = fw::DLG_HIDDEN;
@@ -589,8 +599,8 @@ void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnl
       }))
     return;
 
-  const QString voltageText = range.VoltageRangeText;
-  const QString currentText = range.CurrentRangeText;
+  const QString voltageText = ReadoutNumber(range.VoltageRangeText, range.VoltageUnitCode);
+  const QString currentText = ReadoutNumber(range.CurrentRangeText, range.CurrentUnitCode);
   Readouts[0].SetDisplayText(voltageText, 1, 0);
   Readouts[1].SetDisplayText(voltageText, 1, 0);
   const auto unit = static_cast<fw::BYTE>(range.CurrentUnitCode);

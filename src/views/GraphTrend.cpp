@@ -191,12 +191,15 @@ void CGraphWindow::takeTrendAnswers(ModelAnswers& a, const EquipmentEntry& windo
   }
 
   if (!anyLabel) return;
-  if (model.IsUpdateRateAuto()) {
+  // The trend steps one point per update of the first instrument, whichever
+  // instrument the view is picked for: its update rate is the time base.
+  CEquipment& clock = entries[0].Equipment ? *entries[0].Equipment : model;
+  if (clock.IsUpdateRateAuto()) {
     a.timeText = QStringLiteral("AUTO");
   } else {
     SetupGroup setup;
     setup.Mask = 4;
-    model.GetSetup(&setup);
+    clock.GetSetup(&setup);
     a.timeText = QString::asprintf("%.1f sec/div", static_cast<double>(setup.UpdateRateSec) * 100 / 10);
   }
 }

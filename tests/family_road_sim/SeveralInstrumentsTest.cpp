@@ -41,6 +41,7 @@
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "measurement/MeasureViewSlots.h"
+#include "panels/base/SettingKey.h"
 #include "panels/tree/CParameterTreeView.h"
 #include "panes/CAssistantConnect.h"
 #include "panes/CMeasureEquipment.h"
@@ -51,6 +52,7 @@
 #include "support/SimProcess.h"
 #include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureBar.h"
+#include "views/CDigitalWindow.h"
 #include "views/CAssistantMeasureNumeric.h"
 #include "views/CAssistantMeasureNumericMatrix.h"
 #include "views/CAssistantMeasureTrend.h"
@@ -216,9 +218,11 @@ QStringList SheetRows(CAssistantMeasureNumeric& view) {
   return rows;
 }
 
-class SeveralInstruments : public testing::TestWithParam<Several> {
+// The program's window with instruments connected by the README's road.
+class SeveralInstrumentsWindow : public testing::Test {
  protected:
   void TearDown() override {
+    script_.reset();
     if (frame_ && AppState::Get().MeasureState.load() != 0) {
       frame_->OnMeasureStop();
       pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000);
@@ -369,128 +373,154 @@ class SeveralInstruments : public testing::TestWithParam<Several> {
     deliverPosted();
     QDir().mkpath(QString::fromLocal8Bit(folder));
     const QString file = QDir(QString::fromLocal8Bit(folder))
-                             .filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(GetParam().name), step));
+                             .filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(shotName_), step));
     EXPECT_TRUE(frame_->GetWidget()->grab().save(file)) << file.toStdString();
   }
 
+  // Starts the simulator with the profiles `eq`, writes the last-condition
+  // file naming its `count` instruments as an operator writes it, starts the
+  // program and connects them all with "Same Condition as Last Execution".
+  // `measured`: each instrument's element 1 measures a voltage of its own
+  // (Level), and the trend's second trace is the last instrument's.
+  void Connect(const std::string& eq, int count, bool measured) {
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QString::fromStdString(eq), QStringLiteral("/PORT:0")}))
+        << sim_.errors().toStdString();
+    ASSERT_GT(sim_.simPort(count - 1), 0) << "every instrument on a port of its own";
+
+    // The last-condition file as an operator writes it: per instrument its
+    // [EQUIPMENTn] section (how it is reached) and its [EQVERSIONn] section
+    // (what it is), n from 1. The application settings name instruments too,
+    // so the choice is offered.
+    const QString settings = settingsPath();
+    last_ = QFileInfo(settings).absolutePath() + QStringLiteral("/PelmoraEfree_Last.ini");
+    const QString last = last_;
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    QFile::remove(last);
+    std::vector<Found>& found = found_;
+    found.clear();
+    for (int i = 0; i < count; ++i) {
+      const Found f = Identify(sim_.simPort(i));
+      ASSERT_GE(f.kind, 0) << "the program does not identify simulated instrument " << i;
+      if (measured) {
+        simtest::Client control;
+        ASSERT_TRUE(control.connectAndLogin(quint16(sim_.simPort(i))));
+        const double range = Bare(QString::fromLatin1(control.query(":INP:VOLT:RANG:ELEM1?"))).toDouble();
+        ASSERT_GT(range, 0) << i;
+        if (i == 0) g_levels.clear();
+        g_levels.push_back(range * (0.41 + 0.07 * i));
+        control.send(":SIM:SIGN U1," + QByteArray::number(Level(i), 'g', 8));
+        ASSERT_TRUE(Near(control.query(":SIM:SIGN? U1").toDouble(), Level(i), 1e-6)) << i;
+      }
+      found.push_back(f);
+      for (const QString& file : {settings, last}) {
+        const QString equipment = QStringLiteral("EQUIPMENT%1").arg(i + 1);
+        const QString version = QStringLiteral("EQVERSION%1").arg(i + 1);
+        const std::pair<QString, QString> keys[] = {
+            {equipment, QStringLiteral("EqID=%1").arg(f.kind)},
+            {equipment, QStringLiteral("Kind=1")},
+            {equipment, QStringLiteral("Enable=1")},
+            {equipment, QStringLiteral("Serial=") + f.serial},
+            {equipment, QStringLiteral("Model=") + f.model},
+            {equipment, QStringLiteral("IP=127.0.0.1")},
+            {equipment, QStringLiteral("SimPort=%1").arg(sim_.simPort(i))},
+            {version, QStringLiteral("EqModel=") + f.identified},
+            {version, QStringLiteral("Option=") + f.options},
+            {version, QStringLiteral("EqSerial=") + f.serial},
+        };
+        for (const auto& [section, line] : keys) {
+          const qsizetype eq = line.indexOf(u'=');
+          ASSERT_TRUE(fw::WritePrivateProfileString(section, line.left(eq), line.mid(eq + 1), file));
+        }
+        // The trend's second trace: the voltage of element 1 of the last
+        // instrument (its first keeps that of QX1).
+        if (measured) {
+          ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("Function2"),
+                                                    QStringLiteral("0"), file));
+          ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("QXID2"),
+                                                    QString::number(count - 1), file));
+        }
+        // A QX9600's input modules, in its [EQINPUTn] section.
+        for (std::size_t k = 0; k < f.modules.size(); ++k) {
+          const QString input = QStringLiteral("EQINPUT%1").arg(i + 1);
+          ASSERT_TRUE(fw::WritePrivateProfileString(input, QStringLiteral("Module%1").arg(k + 1), f.modules[k].first, file));
+          ASSERT_TRUE(
+              fw::WritePrivateProfileString(input, QStringLiteral("ModuleSerial%1").arg(k + 1), f.modules[k].second, file));
+        }
+      }
+    }
+
+    script_ = std::make_unique<Script>();
+    ClearModelDrivers();
+    RegisterModelDrivers();
+    w_ = std::make_unique<WindowedApp>();
+    w_->app.ConnectInterface = 1;
+    ASSERT_TRUE(w_->Start());
+    frame_ = dynamic_cast<CMainFrame*>(w_->app.GetMainFrame());
+    ASSERT_NE(frame_, nullptr);
+    frame_->GetWidget()->resize(1280, 900);
+    deliverPosted();
+    ASSERT_EQ(w_->app.ConfigData.LastConditionFilePath, last);
+
+    auto* pane = dynamic_cast<CAssistantConnect*>(w_->app.GetModeView(AppModeConnect, 0));
+    ASSERT_NE(pane, nullptr);
+    auto* radio = dynamic_cast<fw::Button*>(pane->GetDlgItem(kRadioLastExecution));
+    ASSERT_NE(radio, nullptr);
+    ASSERT_TRUE(radio->IsWindowEnabled() && radio->IsWindowVisible());
+    radio->Click();
+    deliverPosted();
+    ASSERT_EQ(pane->Condition(), 2);
+    ASSERT_EQ(pane->List().GetItemCount(), count);
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(pane->List().GetCheck(i)) << i;
+
+    auto* online = dynamic_cast<fw::Button*>(pane->GetDlgItem(kOnline));
+    ASSERT_NE(online, nullptr);
+    online->Click();
+    ASSERT_TRUE(pumpUntil([&] { return !pane->Busy(); }, 120000));
+    // Records written by hand hold no settings: the connect says, once per
+    // instrument, that the file's setting sections were missing (not sent),
+    // and the instrument keeps its own. Any other box is a fault.
+    int missingBoxes = 0;
+    for (const fw::MessageBoxRequest& box : script_->boxes) {
+      const QStringList lines = box.text.split(QLatin1Char('\n'));
+      if (lines.size() == 2 && lines[0] == QStringLiteral("The settings file was not fully applied.") &&
+          lines[1].startsWith(QStringLiteral("Missing from the file (not sent): ")))
+        ++missingBoxes;
+      else
+        ADD_FAILURE() << "box: " << box.text.toStdString();
+    }
+    EXPECT_LE(missingBoxes, count);
+    ASSERT_TRUE(pane->Online());
+    ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), count);
+    for (int i = 0; i < count; ++i) {
+      EquipmentEntry entry;
+      ASSERT_TRUE(w_->app.ConfigData.GetEquipmentEntry(i, entry));
+      ASSERT_NE(entry.Equipment, nullptr);
+      EXPECT_TRUE(entry.Equipment->Connected) << i;
+      EXPECT_EQ(entry.SimPort, sim_.simPort(i)) << i;
+    }
+  }
+
+  std::unique_ptr<Script> script_;
   testsim::SimProcess sim_;
   std::unique_ptr<WindowedApp> w_;
   CMainFrame* frame_ = nullptr;
+  std::vector<Found> found_;
+  QString last_;
+  std::string shotName_;
+};
+
+class SeveralInstruments : public SeveralInstrumentsWindow, public testing::WithParamInterface<Several> {
+ protected:
+  void SetUp() override { shotName_ = GetParam().name; }
 };
 
 }  // namespace
 
 TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredTogether) {
   const int count = GetParam().count;
-  ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QString::fromStdString(GetParam().eq), QStringLiteral("/PORT:0")}))
-      << sim_.errors().toStdString();
-  ASSERT_GT(sim_.simPort(count - 1), 0) << "every instrument on a port of its own";
-
-  // The last-condition file as an operator writes it: per instrument its
-  // [EQUIPMENTn] section (how it is reached) and its [EQVERSIONn] section
-  // (what it is), n from 1. The application settings name instruments too,
-  // so the choice is offered.
-  const QString settings = settingsPath();
-  const QString last = QFileInfo(settings).absolutePath() + QStringLiteral("/PelmoraEfree_Last.ini");
-  QDir().mkpath(QFileInfo(settings).absolutePath());
-  QFile::remove(last);
-  std::vector<Found> found;
-  for (int i = 0; i < count; ++i) {
-    const Found f = Identify(sim_.simPort(i));
-    ASSERT_GE(f.kind, 0) << "the program does not identify simulated instrument " << i;
-    simtest::Client control;
-    ASSERT_TRUE(control.connectAndLogin(quint16(sim_.simPort(i))));
-    const double range = Bare(QString::fromLatin1(control.query(":INP:VOLT:RANG:ELEM1?"))).toDouble();
-    ASSERT_GT(range, 0) << i;
-    if (i == 0) g_levels.clear();
-    g_levels.push_back(range * (0.41 + 0.07 * i));
-    control.send(":SIM:SIGN U1," + QByteArray::number(Level(i), 'g', 8));
-    ASSERT_TRUE(Near(control.query(":SIM:SIGN? U1").toDouble(), Level(i), 1e-6)) << i;
-    found.push_back(f);
-    for (const QString& file : {settings, last}) {
-      const QString equipment = QStringLiteral("EQUIPMENT%1").arg(i + 1);
-      const QString version = QStringLiteral("EQVERSION%1").arg(i + 1);
-      const std::pair<QString, QString> keys[] = {
-          {equipment, QStringLiteral("EqID=%1").arg(f.kind)},
-          {equipment, QStringLiteral("Kind=1")},
-          {equipment, QStringLiteral("Enable=1")},
-          {equipment, QStringLiteral("Serial=") + f.serial},
-          {equipment, QStringLiteral("Model=") + f.model},
-          {equipment, QStringLiteral("IP=127.0.0.1")},
-          {equipment, QStringLiteral("SimPort=%1").arg(sim_.simPort(i))},
-          {version, QStringLiteral("EqModel=") + f.identified},
-          {version, QStringLiteral("Option=") + f.options},
-          {version, QStringLiteral("EqSerial=") + f.serial},
-      };
-      for (const auto& [section, line] : keys) {
-        const qsizetype eq = line.indexOf(u'=');
-        ASSERT_TRUE(fw::WritePrivateProfileString(section, line.left(eq), line.mid(eq + 1), file));
-      }
-      // The trend's second trace: the voltage of element 1 of the last
-      // instrument (its first keeps that of QX1).
-      ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("Function2"),
-                                                QStringLiteral("0"), file));
-      ASSERT_TRUE(fw::WritePrivateProfileString(QStringLiteral("TREND"), QStringLiteral("QXID2"),
-                                                QString::number(count - 1), file));
-      // A QX9600's input modules, in its [EQINPUTn] section.
-      for (std::size_t k = 0; k < f.modules.size(); ++k) {
-        const QString input = QStringLiteral("EQINPUT%1").arg(i + 1);
-        ASSERT_TRUE(fw::WritePrivateProfileString(input, QStringLiteral("Module%1").arg(k + 1), f.modules[k].first, file));
-        ASSERT_TRUE(
-            fw::WritePrivateProfileString(input, QStringLiteral("ModuleSerial%1").arg(k + 1), f.modules[k].second, file));
-      }
-    }
-  }
-
-  Script script;
-  ClearModelDrivers();
-  RegisterModelDrivers();
-  w_ = std::make_unique<WindowedApp>();
-  w_->app.ConnectInterface = 1;
-  ASSERT_TRUE(w_->Start());
-  frame_ = dynamic_cast<CMainFrame*>(w_->app.GetMainFrame());
-  ASSERT_NE(frame_, nullptr);
-  frame_->GetWidget()->resize(1280, 900);
-  deliverPosted();
-  ASSERT_EQ(w_->app.ConfigData.LastConditionFilePath, last);
-
-  auto* pane = dynamic_cast<CAssistantConnect*>(w_->app.GetModeView(AppModeConnect, 0));
-  ASSERT_NE(pane, nullptr);
-  auto* radio = dynamic_cast<fw::Button*>(pane->GetDlgItem(kRadioLastExecution));
-  ASSERT_NE(radio, nullptr);
-  ASSERT_TRUE(radio->IsWindowEnabled() && radio->IsWindowVisible());
-  radio->Click();
-  deliverPosted();
-  ASSERT_EQ(pane->Condition(), 2);
-  ASSERT_EQ(pane->List().GetItemCount(), count);
-  for (int i = 0; i < count; ++i) EXPECT_TRUE(pane->List().GetCheck(i)) << i;
-
-  auto* online = dynamic_cast<fw::Button*>(pane->GetDlgItem(kOnline));
-  ASSERT_NE(online, nullptr);
-  online->Click();
-  ASSERT_TRUE(pumpUntil([&] { return !pane->Busy(); }, 120000));
-  // Records written by hand hold no settings: the connect says, once per
-  // instrument, that the file's setting sections were missing (not sent),
-  // and the instrument keeps its own. Any other box is a fault.
-  int missingBoxes = 0;
-  for (const fw::MessageBoxRequest& box : script.boxes) {
-    const QStringList lines = box.text.split(QLatin1Char('\n'));
-    if (lines.size() == 2 && lines[0] == QStringLiteral("The settings file was not fully applied.") &&
-        lines[1].startsWith(QStringLiteral("Missing from the file (not sent): ")))
-      ++missingBoxes;
-    else
-      ADD_FAILURE() << "box: " << box.text.toStdString();
-  }
-  EXPECT_LE(missingBoxes, count);
-  ASSERT_TRUE(pane->Online());
-  ASSERT_EQ(w_->app.ConfigData.GetEquipmentCount(), count);
-  for (int i = 0; i < count; ++i) {
-    EquipmentEntry entry;
-    ASSERT_TRUE(w_->app.ConfigData.GetEquipmentEntry(i, entry));
-    ASSERT_NE(entry.Equipment, nullptr);
-    EXPECT_TRUE(entry.Equipment->Connected) << i;
-    EXPECT_EQ(entry.SimPort, sim_.simPort(i)) << i;
-  }
+  ASSERT_NO_FATAL_FAILURE(Connect(GetParam().eq, count, true));
+  const std::vector<Found>& found = found_;
+  const QString last = last_;
 
   // All are measured: each instrument's controller receives updates.
   ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure, AppModeMeasure));
@@ -587,6 +617,167 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
 
 INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments, testing::ValuesIn(Scenarios()),
                          [](const testing::TestParamInfo<Several>& info) { return info.param.name; });
+
+// ---- The setting tree of instruments of several families ----
+
+// The range a tree label names ("600V", "500mA", "1.5kV"); none otherwise.
+std::optional<double> RangeNamed(const QString& label) {
+  static const QRegularExpression form(QStringLiteral("^\\s*(\\d+(?:\\.\\d*)?)\\s*([mk]?)[VA]\\s*$"));
+  const QRegularExpressionMatch m = form.match(label);
+  if (!m.hasMatch()) return std::nullopt;
+  const double scale = m.captured(2) == u"m" ? 1e-3 : m.captured(2) == u"k" ? 1e3 : 1.0;
+  return m.captured(1).toDouble() * scale;
+}
+
+class SeveralFamiliesTree : public SeveralInstrumentsWindow, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { shotName_ = std::string("Tree") + QString::fromLatin1(GetParam()).remove(u',').toStdString(); }
+};
+
+// Instruments of different families connected together: in the setting
+// tree's voltage range rows each instrument marks the rows of its own
+// ranges, every one of them, and no other row; shown in English and
+// Japanese (PE_SEVERAL_SHOTS).
+TEST_P(SeveralFamiliesTree, EachInstrumentMarksItsOwnRanges) {
+  const int count = int(QString::fromLatin1(GetParam()).split(u',').size());
+  ASSERT_NO_FATAL_FAILURE(Connect(GetParam(), count, false));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepSetting, AppModeSetting));
+  auto* view = dynamic_cast<CParameterTreeView*>(w_->app.GetModeView(AppModeSetting, 0));
+  ASSERT_NE(view, nullptr);
+  fw::TreeCtrl& tree = view->Tree();
+  ASSERT_TRUE(pumpUntil([&] { return view->GroupItem(kSettingRange) != nullptr; }, 30000));
+  const fw::HTREEITEM group = view->GroupItem(kSettingRange);
+  // The voltage range rows: under "Range Configuration", "Voltage Range".
+  const auto child = [&](fw::HTREEITEM parent, int id) { return view->FindChildItem(parent, id); };
+  fw::HTREEITEM block = nullptr;
+  ASSERT_TRUE(pumpUntil([&] { return (block = child(child(group, 17), 18)) != nullptr; }, 30000));
+  const QChar ticked(0x11), unticked(0x12);
+  int marking = 0;
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE("QX" + std::to_string(i + 1));
+    CEquipment* model = w_->app.ConfigData.GetEquipmentModel(i);
+    ASSERT_NE(model, nullptr);
+    std::vector<RangeEntry> rows;
+    std::vector<int> indexes;
+    model->GetVoltageRangeList(rows, indexes);
+    std::set<double> own, marked;
+    for (const RangeEntry& r : rows)
+      if (const std::optional<double> v = RangeNamed(r.label)) own.insert(*v);
+    for (fw::HTREEITEM row = tree.GetChildItem(block); row; row = tree.GetNextSiblingItem(row)) {
+      const QStringList cells = tree.GetItemText(row).split(QChar(0x1F));
+      for (int element = 0; element <= model->GetElementNum(false); ++element) {
+        const QString cell = cells.value(view->GetColumnIndex(i, element));
+        if (cell != QString(ticked) && cell != QString(unticked)) continue;
+        const std::optional<double> v = RangeNamed(cells.value(0));
+        ASSERT_TRUE(v) << cells.value(0).toStdString();
+        EXPECT_TRUE(own.count(*v)) << "marks " << cells.value(0).toStdString() << ", a range it does not have";
+        marked.insert(*v);
+      }
+    }
+    // A model without range configuration marks nothing.
+    if (!marked.empty()) {
+      ++marking;
+      EXPECT_EQ(marked, own);
+    }
+  }
+  EXPECT_GE(marking, 2) << "two instruments' ranges side by side";
+
+  // The range branch open, in both languages.
+  for (fw::HTREEITEM item : {group, child(group, 17), block, child(child(group, 17), 32)})
+    if (item) tree.Expand(item, fw::TVE_EXPAND);
+  for (fw::HTREEITEM item = tree.GetChildItem(child(child(group, 17), 32)); item; item = tree.GetNextSiblingItem(item))
+    tree.Expand(item, fw::TVE_EXPAND);
+  tree.SelectSetFirstVisible(group);
+  deliverPosted();
+  const auto shot = [&](const QString& step) {
+    const char* folder = std::getenv("PE_SEVERAL_SHOTS");
+    if (!folder || !*folder) return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    frame_->GetWidget()->grab().save(QDir(QString::fromLocal8Bit(folder))
+                                         .filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(shotName_), step)));
+  };
+  shot(QStringLiteral("en"));
+  frame_->Assistant().SendMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(29000 + 1), 0);
+  deliverPosted();
+  tree.SelectSetFirstVisible(group);
+  deliverPosted();
+  shot(QStringLiteral("ja"));
+  frame_->Assistant().SendMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(29000), 0);
+  deliverPosted();
+}
+
+// ---- The measure bar's range readouts ----
+
+// The first profile of each measuring family the range-tree suite takes,
+// with the instrument's current range query.
+struct BarCase {
+  std::string profile;
+  std::string rangeQuery;
+};
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.profile; }
+std::vector<BarCase> BarCases() {
+  std::vector<BarCase> out;
+  std::set<ModelFamily> seen;
+  for (const simprofiles::Needs& n : simprofiles::TakenBy(&simprofiles::Needs::rangeTree))
+    if (const ModelKindRow* row = FindModelKind(sim::FindProfile(n.profile)->kind);
+        row && simprofiles::Measures(row->Kind) && seen.insert(row->Family).second)
+      out.push_back({n.profile, n.rangeTree.currentQuery});
+  return out;
+}
+
+class MeasureBarRanges : public SeveralInstrumentsWindow, public testing::WithParamInterface<BarCase> {
+ protected:
+  void SetUp() override { shotName_ = "Bar" + GetParam().profile; }
+};
+
+// The current range box shows the range the instrument is on as a number
+// with its unit mark, and the AUTO box only while the instrument holds auto
+// range on: a range label's unit letter is never drawn as the AUTO picture.
+TEST_P(MeasureBarRanges, TheCurrentBoxShowsTheInstrumentsRangeAndAutoOnlyWhenItIsOn) {
+  ASSERT_NO_FATAL_FAILURE(Connect(GetParam().profile, 1, false));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure, AppModeMeasure));
+  auto* bar = dynamic_cast<CDialogBarMeasure*>(frame_->ModeBar(AppModeMeasure));
+  ASSERT_NE(bar, nullptr);
+  simtest::Client control;
+  ASSERT_TRUE(control.connectAndLogin(quint16(sim_.simPort(0))));
+  const QString range = Bare(QString::fromLatin1(control.query(QByteArray::fromStdString(GetParam().rangeQuery))));
+  std::string autoQuery = GetParam().rangeQuery;
+  autoQuery.replace(autoQuery.find("RANG"), 4, "AUTO");
+  const bool autoOn = Bare(QString::fromLatin1(control.query(QByteArray::fromStdString(autoQuery)))).toInt() == 1;
+  ASSERT_FALSE(range.isEmpty());
+  // The range's number in the instrument's unit: 1.0E+00 A reads "1",
+  // 500.0E-03 A "500" (mA).
+  const double amps = range.toDouble();
+  const auto shown = [&](const CDigitalWindow& readout) {
+    const double scale = readout.mark2 == 2 ? 1e3 : readout.mark2 == 3 ? 1e-3 : readout.mark2 == 6 ? 1e-3 : 1.0;
+    return readout.text.toDouble() * scale;
+  };
+  const int plain = autoOn ? 3 : 2, other = autoOn ? 2 : 3;
+  for (const char* when : {"stopped", "measuring"}) {
+    SCOPED_TRACE(when);
+    if (std::string_view(when) == "measuring") {
+      ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+      pumpUntil([&] { return MeasureFrame::Get().Measure(0) && MeasureFrame::Get().Measure(0)->GetDataCount() >= 2; },
+                30000);
+    }
+    const CDigitalWindow& readout = bar->Readouts[plain];
+    EXPECT_TRUE(readout.IsWindowVisible());
+    EXPECT_FALSE(bar->Readouts[other].IsWindowVisible());
+    EXPECT_EQ(bar->GetDlgItem(1387)->IsWindowVisible(), autoOn) << "the AUTO box";
+    EXPECT_FALSE(readout.text.contains(u'A')) << "\"" << readout.text.toStdString() << "\" draws the AUTO picture";
+    EXPECT_NEAR(shown(readout), amps, amps * 1e-6) << readout.text.toStdString() << " for " << range.toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+  pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, MeasureBarRanges, testing::ValuesIn(BarCases()),
+                         [](const testing::TestParamInfo<BarCase>& info) { return info.param.profile; });
+
+INSTANTIATE_TEST_SUITE_P(Road, SeveralFamiliesTree, testing::Values("QX7300,QX9600", "QX7300,QX410,QX8500,QX600"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return QString::fromLatin1(info.param).remove(u',').toStdString();
+                         });
 
 // Every measuring family is on the road, or its test folder says why not;
 // the road takes two families at least.

@@ -75,6 +75,8 @@ class SimRunWorld : public ::testing::Test {
       Control(i).send(":RATE " + rate);
       if (i == 0)
         for (const QByteArray& command : first) Control(i).send(command);
+      if (std::size_t(i) < before.size())
+        for (const QByteArray& command : before[std::size_t(i)]) Control(i).send(command);
       // The reply comes after the commands before it took effect: the
       // program's connection must load the settings they made.
       if (Control(i).query(":RATE?").isEmpty()) return false;
@@ -115,6 +117,8 @@ class SimRunWorld : public ::testing::Test {
   CConfigData cfg;
   int modelKind = 7;  // the kind the instruments are registered as
   std::vector<int> modelKinds;  // where given, instrument i's own kind
+  // Where given, instrument i's commands before the connection loads it.
+  std::vector<QList<QByteArray>> before;
   testsim::SimProcess sim;
   std::vector<std::unique_ptr<simtest::Client>> clients;
   std::vector<CMeasureMessage> messages;

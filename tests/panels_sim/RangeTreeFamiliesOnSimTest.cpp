@@ -6,9 +6,12 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "SimRunWorld.h"
 #include "base/AppServices.h"
@@ -16,6 +19,7 @@
 #include "framework/ui/Button.h"
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/UiTestSupport.h"
+#include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/range/CSettingRange.h"
@@ -207,6 +211,200 @@ TEST_P(RangeTreeFamilies, MeasuringModesChosenInThePanelOrTheTreeReachTheInstrum
   }
   EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }
+
+// ---- Instruments of several families in one tree ----
+
+// What the test knows of a family: whether its ranges are in the common
+// column (else each element's in its own), how the instrument answers an
+// element's enabled ranges ("%1": the element; null: a model without range
+// configuration) and whether an element has a current range list of its own.
+struct Member {
+  const char* profile;
+  bool common;
+  const char* voltageConf;
+  const char* currentConf;
+  bool currentPerElement;
+  // Sent before the connection: leaves some ranges disabled.
+  const char* disable;
+};
+const Member kMembers[] = {
+    {"QX7300", false, ":INP:VOLT:CONF:ELEM%1?", ":INP:CURR:CONF:ELEM%1?", true, ":INP:VOLT:CONF:ELEM1 1000,300,30,3"},
+    {"QX410", true, ":INP:VOLT:CONF?", ":INP:CURR:CONF?", false, ":INP:VOLT:CONF 600,60,15"},
+    {"QX8500", false, nullptr, nullptr, true, nullptr},
+    {"QX600", false, nullptr, nullptr, true, nullptr},
+    {"QX9600", false, ":INP:VOLT:CONF:ELEM%1?", ":INP:CURR:CONF:ELEM%1?", true, ":INP:CURR:CONF:ELEM2 5,500E-3"},
+};
+const Member& MemberOf(const QString& profile) {
+  for (const Member& m : kMembers)
+    if (profile == QLatin1String(m.profile)) return m;
+  ADD_FAILURE() << profile.toStdString();
+  return kMembers[0];
+}
+
+// The ranges an instrument answers as enabled ("ALL" or a list of values).
+std::optional<std::vector<double>> EnabledRanges(const QByteArray& reply) {
+  const QByteArray r = reply.trimmed();
+  if (r.toUpper() == "ALL") return std::nullopt;
+  std::vector<double> out;
+  for (const QByteArray& v : r.split(',')) out.push_back(v.trimmed().toDouble());
+  return out;
+}
+bool SameRange(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); }
+
+class SeveralFamiliesTree : public SimRunWorld, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    SimRunWorld::SetUp();
+    RegisterModelDrivers();
+    panelkit::SetPanelHostCalls({[] { return false; }, {}, {}, {}});
+    RegisterSettingRange();
+    RegisterParameterTreeView(&tree);
+    P::CurrentElementIndex = 0;
+    app.CurrentMode = 1;
+  }
+  void TearDown() override {
+    if (panel) panel->ClearInstance(1);
+    panel.reset();
+    RegisterParameterTreeView(nullptr);
+    panelkit::SetPanelHostCalls({});
+    AppServices::Get().SetActiveSettingTarget({});
+    SimRunWorld::TearDown();
+  }
+
+  FakeApp app;
+  FakeParameterTree tree;
+  fw::Wnd page;
+  std::unique_ptr<P> panel;
+};
+
+// Every instrument's column shows its own ranges: a mark on exactly the rows
+// that name a range of its list (ticked where the instrument holds the range
+// enabled), nothing on the rows of ranges it does not have, and the range
+// it is on in its range row; a model without range configuration marks no
+// row.
+TEST_P(SeveralFamiliesTree, EachInstrumentsColumnShowsItsOwnRanges) {
+  const QStringList profiles = QString::fromLatin1(GetParam()).split(u',');
+  std::vector<const Member*> members;
+  for (const QString& p : profiles) {
+    members.push_back(&MemberOf(p));
+    modelKinds.push_back(sim::FindProfile(p.toLatin1())->kind);
+  }
+  for (const Member* m : members) before.push_back(m->disable ? QList<QByteArray>{m->disable} : QList<QByteArray>{});
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(GetParam()), QStringLiteral("/PORT:0")},
+                              int(members.size()), "500.0E-03"))
+      << sim.errors().toStdString();
+  AppServices::Get().SetActiveSettingTarget([] { return std::pair<int, int>(0, 1); });
+  page.Create(0, fw::RECT{0, 0, 420, 520}, nullptr, 0);
+  panel = std::make_unique<P>();
+  ASSERT_TRUE(panel->Create(P::kTemplateId, &page));
+  PendingLoadCount() = 1;
+  panel->StartLoadData(1);
+  ASSERT_TRUE(uitest::pumpUntil([] { return PendingLoadCount() == 0; }));
+
+  // The range rows of the tree: every id a block's row may have.
+  std::vector<int> rangeRows;
+  for (int item = 1; item < 180; ++item) {
+    const rangetree::Block block = rangetree::BlockOf(item);
+    if (block != rangetree::Block::None && !rangetree::IsJumpRow(item) &&
+        tree.HasRow(kSettingRange, rangetree::PathOf(item), item))
+      rangeRows.push_back(item);
+  }
+  ASSERT_FALSE(rangeRows.empty());
+  const QString ticked(QChar(0x11)), unticked(QChar(0x12));
+  const auto isMark = [&](const QString& text) { return text == ticked || text == unticked; };
+
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const Member& m = *members[i];
+    const int eq = int(i);
+    SCOPED_TRACE(QStringLiteral("QX%1 (%2)").arg(eq + 1).arg(profiles[eq]).toStdString());
+    CEquipment* model = cfg.GetEquipmentModel(eq);
+    ASSERT_NE(model, nullptr);
+    const int elements = model->GetElementNum(false);
+
+    // Each column of the instrument's ranges (the common one, or every
+    // element's) against the element's ranges: voltage and current.
+    for (int column = 0; column <= elements; ++column) {
+      SCOPED_TRACE("column of element " + std::to_string(column));
+      const bool ranges = m.voltageConf && (m.common ? column == 0 : column >= 1);
+      struct Kind {
+        const char* name;
+        bool voltage;
+        std::vector<RangeEntry> rows;
+        const char* conf;
+      };
+      std::vector<RangeEntry> voltage, current;
+      std::vector<int> indexes;
+      model->GetVoltageRangeList(voltage, indexes);
+      indexes.clear();
+      if (!m.currentPerElement)
+        model->GetCurrentRangeList(current, indexes, false);
+      else if (column >= 1)
+        model->GetElementCurrentRangeList(column - 1, current, indexes, false);
+      const Kind kinds[] = {{"voltage", true, voltage, m.voltageConf}, {"current", false, current, m.currentConf}};
+      for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::optional<std::vector<double>> enabled =
+            ranges ? EnabledRanges(Control(eq).query(QString::fromLatin1(k.conf).arg(column).toLatin1()))
+                   : std::optional<std::vector<double>>{};
+        std::set<double> marked;
+        for (int item : rangeRows) {
+          const rangetree::Block block = rangetree::BlockOf(item);
+          if (k.voltage != (block == rangetree::Block::Voltage) || block == rangetree::Block::External) continue;
+          const QString label = tree.Label(kSettingRange, rangetree::PathOf(item), item);
+          const QString cell = tree.Cell(kSettingRange, rangetree::PathOf(item), item, eq, column);
+          const std::string where = "row " + std::to_string(item) + " \"" + label.toStdString() + "\"";
+          if (!ranges) {
+            // No range of this column: nothing to tick.
+            EXPECT_FALSE(isMark(cell)) << where;
+            continue;
+          }
+          if (!isMark(cell)) {
+            EXPECT_TRUE(cell.isEmpty() || cell == QLatin1String("---")) << where << ": \"" << cell.toStdString() << "\"";
+            continue;
+          }
+          const std::optional<double> range = RangeOfLabel(label);
+          ASSERT_TRUE(range) << where;
+          const bool own = std::any_of(k.rows.begin(), k.rows.end(), [&](const RangeEntry& r) {
+            return RangeOfLabel(r.label) && SameRange(*RangeOfLabel(r.label), *range);
+          });
+          EXPECT_TRUE(own) << where << ": a range the instrument does not have is marked";
+          const bool on = !enabled || std::any_of(enabled->begin(), enabled->end(),
+                                                  [&](double v) { return SameRange(v, *range); });
+          EXPECT_EQ(cell == ticked, on) << where;
+          marked.insert(*range);
+        }
+        if (!ranges || (!k.voltage && marked.empty())) continue;  // an input whose block shows "---"
+        // Every range of the element has its row.
+        for (const RangeEntry& r : k.rows) {
+          const std::optional<double> range = RangeOfLabel(r.label);
+          ASSERT_TRUE(range) << r.label.toStdString();
+          EXPECT_EQ(std::count_if(marked.begin(), marked.end(), [&](double v) { return SameRange(v, *range); }), 1)
+              << "no row marks " << r.label.toStdString();
+        }
+      }
+    }
+
+    // The range it is on, in its range rows.
+    const Family* f = nullptr;
+    static const std::vector<Family> families = Families();
+    for (const Family& candidate : families)
+      if (profiles[eq] == QLatin1String(candidate.name)) f = &candidate;
+    ASSERT_NE(f, nullptr);
+    for (auto [item, query] : {std::pair{kVoltageItem, f->voltageQuery}, {kCurrentItem, f->currentQuery}}) {
+      const QString shown = tree.Cell(kSettingRange, rangetree::PathOf(item), item, eq, f->element);
+      const std::optional<double> range = RangeOfLabel(shown);
+      ASSERT_TRUE(range) << "item " << item << ": \"" << shown.toStdString() << "\"";
+      EXPECT_DOUBLE_EQ(*range, Control(eq).query(query).trimmed().toDouble()) << "item " << item;
+    }
+  }
+  EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixed, SeveralFamiliesTree,
+                         ::testing::Values("QX7300,QX410,QX8500,QX600", "QX7300,QX9600"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return QString::fromLatin1(info.param).remove(u',').toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Families, RangeTreeFamilies, ::testing::ValuesIn(Families()),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });

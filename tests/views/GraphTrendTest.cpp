@@ -223,6 +223,29 @@ TEST(TrendGraph, TimePerDivisionOnlyWithAVisibleTrace) {
   }
 }
 
+// The trend steps on the first instrument's updates: its time per division
+// stays that instrument's update rate when the view is picked for another
+// instrument with a slower one.
+TEST(TrendGraph, TimePerDivisionIsTheFirstInstrumentsWhicheverIsPicked) {
+  for (int picked : {0, 1}) {
+    TrendScene s(2);
+    SetupGroup slow;
+    slow.UpdateRateSec = 10.0f;
+    s.second.Answer(slow);
+    s.reg.measureIndex = picked;
+    s.record().Function[0] = 0;
+    s.record().QXID[0] = 0;
+    s.Trace(0, 0x0000FF, 10.0f, 0.0f, Floats({1, 2}));
+    s.w.scaleTextOn = 1;
+    // The time text is the only white ink: as wide as "5.0 sec/div", not
+    // as the picked one's "100.0 sec/div".
+    const QRect white = golden::Ink(Grab(s.w), 0xFFFFFF);
+    Metrics m(s.w);
+    ASSERT_GT(m.Width(QStringLiteral("100.0 sec/div")), m.Width(QStringLiteral("5.0 sec/div")) + 6);
+    EXPECT_NEAR(white.width(), m.Width(QStringLiteral("5.0 sec/div")), 3) << "picked QX" << picked + 1;
+  }
+}
+
 TEST(TrendGraph, NothingIsDrawnWithoutTheWindowsInstrument) {
   TrendScene s;
   s.reg.cfg.DropEquipmentEntries();

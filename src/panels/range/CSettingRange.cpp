@@ -105,6 +105,7 @@ panelkit::InstanceSlots<CSettingRange> CSettingRange::s_instances;
 CSettingRange::ConfigRunner CSettingRange::s_configRunner;
 bool CSettingRange::s_user0Registered = false;
 std::map<int, bool> CSettingRange::s_rowExists;
+std::map<int, std::map<int, bool>> CSettingRange::s_rowOffered;
 
 void CSettingRange::SetConfigRunner(ConfigRunner runner) { s_configRunner = std::move(runner); }
 

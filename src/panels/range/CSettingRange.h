@@ -161,6 +161,10 @@ class CSettingRange : public CSettingBase {
                              const QString& text, bool highlight);
   // Whether a row exists in the tree for the target's model.
   bool RowExists(int itemId) const;
+  // The rows an instrument's model has (item id -> has it), and whether an
+  // instrument has a row (true for one the panel has not read).
+  static std::map<int, bool> OfferedRows(const RangeInstrumentView& eq);
+  static bool OfferedTo(int equipment, int item);
 
   const RangeParam& Record() const { return record_; }
   RangeParam& MutableRecord() { return record_; }
@@ -248,6 +252,8 @@ class CSettingRange : public CSettingBase {
   static bool s_user0Registered;
   // The rows the tree holds: one tree for both copies of the panel.
   static std::map<int, bool> s_rowExists;
+  // Per instrument index the rows its model has, as the last build read them.
+  static std::map<int, std::map<int, bool>> s_rowOffered;
 };
 
 // Registers template 401 and the panel's factory in the panel registry.

@@ -1,4 +1,8 @@
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 
 #include "base/AppInterface.h"
@@ -122,6 +126,8 @@ bool CSettingRange::CellText(const RangeInstrumentView& eq, const RangeElementVi
                              QString& text, bool& isLabel) {
   text.clear();
   isLabel = false;
+  // A row another instrument's model has: this one's cells stay blank.
+  if (!OfferedTo(eq.index, item)) return true;
   const rangerows::Column column = rangerows::ColumnOf(eq, view, element);
   if (const rangerows::ItemRow* row = rangerows::FindItem(item)) {
     if (row->offered && !row->offered(eq.kind)) return false;
@@ -236,9 +242,8 @@ int CSettingRange::LoadAllElementData(bool highlight, const rangepanel::RefreshS
     const RangeInstrumentView eq = ReadInstrument(index);
     for (int element = 0; element <= eq.elementCount; ++element) {
       const RangeElementView view = ReadElement(*eq.model, eq.kind, element);
-      for (const rangetree::TreeRow& row : rangetree::Rows()) {
-        const int t = row.itemId;
-        if (t == 0 || (items && !items->test(static_cast<std::size_t>(t))) || !RowExists(t)) continue;
+      for (int t : rangetree::ItemsInOrder()) {
+        if ((items && !items->test(static_cast<std::size_t>(t))) || !RowExists(t)) continue;
         WriteCell(eq, view, t, element, highlight);
       }
     }
@@ -255,17 +260,9 @@ int CSettingRange::LoadFieldWithDependents(RangeParam& record, int equipment, in
   return LoadData(record, equipment, element, field, 0, highlight);
 }
 
-void CSettingRange::LoadTreeItems(int mode) {
-  if (AddsTreeGroup(mode)) return;
-  // Every scheduled load ends with one FinishLoad, also when the target
-  // has no instrument.
-  panelkit::FinishLoadGuard finish(*this);
-  const int target = panelkit::CurrentTarget().equipment;
-  const RangeInstrumentView eq = ReadInstrument(target);
-  s_rowExists.clear();
-  if (!eq.model) return;
-  fw::WaitCursor wait;
-  optionEX_ = eq.optionEX;
+std::map<int, bool> CSettingRange::OfferedRows(const RangeInstrumentView& eq) {
+  std::map<int, bool> out;
+  if (!eq.model) return out;
   QStringList typeNames;
   const bool differ = eq.model->GetCurrentRangeText(typeNames);
   std::vector<int> types;
@@ -301,45 +298,217 @@ void CSettingRange::LoadTreeItems(int mode) {
     if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
     if (t >= 47 && t <= 58 && (!groupOn(1, 1) || !rangepanel::RangesOf(kind).fiveAmpRangeRows)) exists = false;
     if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
-    s_rowExists[t] = exists;
+    out[t] = exists;
   }
+  return out;
+}
+
+bool CSettingRange::OfferedTo(int equipment, int item) {
+  // The planned range rows say per instrument which range a row is.
+  if (rangetree::PlannedRowOf(item)) return true;
+  const auto rows = s_rowOffered.find(equipment);
+  if (rows == s_rowOffered.end()) return true;
+  const auto it = rows->second.find(item);
+  return it == rows->second.end() || it->second;
+}
+
+namespace {
+
+// The range a name stands for ("600V", "500mA", "Ext 50mV"), in volts or
+// amperes; -1 for a name that names none.
+double RangeValueOf(const QString& name) {
+  static const QRegularExpression form(QStringLiteral("([0-9]+(?:\\.[0-9]*)?)\\s*([munk\u00B5]?)"));
+  const QRegularExpressionMatch m = form.match(name);
+  if (!m.hasMatch()) return -1.0;
+  const QString prefix = m.captured(2);
+  const double scale = prefix == u"m"                    ? 1e-3
+                       : prefix == u"u" || prefix == u"\u00B5" ? 1e-6
+                       : prefix == u"n"                  ? 1e-9
+                       : prefix == u"k"                  ? 1e3
+                                                         : 1.0;
+  return m.captured(1).toDouble() * scale;
+}
+
+// The names of one configuration block's ranges of an instrument, from its
+// lowest range (crest factor 3, as the rows are counted).
+QStringList BlockNames(const RangeInstrumentView& eq, rangepanel::Block block) {
+  switch (block) {
+    case rangepanel::Block::Voltage: return eq.voltageNames.value(0);
+    case rangepanel::Block::HighCurrent: return eq.currentNames.value(0).value(0);
+    case rangepanel::Block::FiveAmp: return eq.currentNames.value(1).value(0);
+    case rangepanel::Block::External: return eq.externalNames.value(0);
+    default: break;
+  }
+  return {};
+}
+
+// The row of each block that says whether an instrument has the block.
+int BlockGroupRow(rangepanel::Block block) {
+  switch (block) {
+    case rangepanel::Block::Voltage: return 18;
+    case rangepanel::Block::HighCurrent: return 33;
+    case rangepanel::Block::FiveAmp: return 47;
+    case rangepanel::Block::External: return 70;
+    default: break;
+  }
+  return 0;
+}
+
+// The range rows of the blocks for every connected instrument: one row per
+// range any of them has, the lowest at the bottom; an instrument's column
+// ticks only its own ranges. Where every instrument has the same list the
+// rows are the table's.
+std::vector<rangetree::PlannedRow> PlanRangeRows(const std::vector<RangeInstrumentView>& instruments,
+                                                 const std::map<int, std::map<int, bool>>& offered, int target) {
+  std::vector<rangetree::PlannedRow> plan;
+  for (rangepanel::Block block : {rangepanel::Block::Voltage, rangepanel::Block::HighCurrent,
+                                  rangepanel::Block::FiveAmp, rangepanel::Block::External}) {
+    struct Own {
+      int index;
+      QStringList names;
+    };
+    std::vector<Own> owners;
+    for (const RangeInstrumentView& eq : instruments) {
+      const auto rows = offered.find(eq.index);
+      if (rows == offered.end() || !rows->second.count(BlockGroupRow(block)) ||
+          !rows->second.at(BlockGroupRow(block)))
+        continue;
+      const QStringList names = BlockNames(eq, block);
+      if (!names.isEmpty()) owners.push_back({eq.index, names});
+    }
+    if (owners.empty()) continue;
+    // The positions of the rows (from the lowest range) and per instrument
+    // the list index each position stands for.
+    std::vector<std::array<int, rangetree::kMaxInstruments>> positions;
+    bool same = true;
+    for (const Own& o : owners) same = same && o.names == owners.front().names;
+    std::vector<double> values;
+    if (!same) {
+      for (const Own& o : owners)
+        for (const QString& name : o.names) {
+          const double v = RangeValueOf(name);
+          if (v < 0) same = true;  // a name without a range: laid out by position
+          values.push_back(v);
+        }
+    }
+    if (same) {
+      qsizetype count = 0;
+      for (const Own& o : owners) count = std::max(count, o.names.size());
+      for (qsizetype p = 0; p < count; ++p) {
+        std::array<int, rangetree::kMaxInstruments> at{-1, -1, -1, -1};
+        for (const Own& o : owners)
+          if (p < o.names.size()) at[static_cast<std::size_t>(o.index)] = static_cast<int>(p);
+        positions.push_back(at);
+      }
+    } else {
+      std::sort(values.begin(), values.end());
+      const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)); };
+      values.erase(std::unique(values.begin(), values.end(), near), values.end());
+      for (double v : values) {
+        std::array<int, rangetree::kMaxInstruments> at{-1, -1, -1, -1};
+        for (const Own& o : owners)
+          for (qsizetype i = 0; i < o.names.size(); ++i)
+            if (near(RangeValueOf(o.names[i]), v)) at[static_cast<std::size_t>(o.index)] = static_cast<int>(i);
+        positions.push_back(at);
+      }
+    }
+    std::vector<rangetree::PlannedRow> rows;
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+      rangetree::PlannedRow row;
+      row.item = rangetree::PlannedItemId(block, static_cast<int>(p));
+      if (row.item == 0) break;
+      row.block = block;
+      row.index = positions[p];
+      // The target names the rows it has; the first instrument with the
+      // range names the others.
+      if (target >= 0 && target < rangetree::kMaxInstruments && row.index[static_cast<std::size_t>(target)] >= 0)
+        row.owner = target;
+      for (const Own& o : owners)
+        if (row.owner < 0 && row.index[static_cast<std::size_t>(o.index)] >= 0) row.owner = o.index;
+      rows.push_back(row);
+    }
+    // The highest range at the top.
+    plan.insert(plan.end(), rows.rbegin(), rows.rend());
+  }
+  return plan;
+}
+
+}  // namespace
+
+void CSettingRange::LoadTreeItems(int mode) {
+  if (AddsTreeGroup(mode)) return;
+  // Every scheduled load ends with one FinishLoad, also when the target
+  // has no instrument.
+  panelkit::FinishLoadGuard finish(*this);
+  const int target = panelkit::CurrentTarget().equipment;
+  const RangeInstrumentView eq = ReadInstrument(target);
+  s_rowExists.clear();
+  s_rowOffered.clear();
+  rangetree::SetRangePlan({});
+  if (!eq.model) return;
+  fw::WaitCursor wait;
+  optionEX_ = eq.optionEX;
+  const int kind = eq.kind;
+  // Every instrument's rows: the tree holds a row any of them has, and each
+  // instrument's column shows only its own.
+  std::vector<RangeInstrumentView> instruments;
+  for (int index : panelkit::LeadingInstrumentIndexes()) {
+    instruments.push_back(ReadInstrument(index));
+    s_rowOffered[index] = OfferedRows(instruments.back());
+  }
+  rangetree::SetRangePlan(PlanRangeRows(instruments, s_rowOffered, target));
+  for (const auto& [index, rows] : s_rowOffered)
+    for (const auto& [t, offered] : rows) {
+      // The voltage, high-current, 5 A and external range rows are the
+      // plan's.
+      const rangepanel::Block block = rangetree::BlockOf(t);
+      if (block != rangepanel::Block::None && block != rangepanel::Block::Sensor && !rangetree::IsJumpRow(t)) continue;
+      if (offered)
+        s_rowExists[t] = true;
+      else
+        s_rowExists.emplace(t, false);
+    }
+  for (const rangetree::PlannedRow& row : rangetree::RangePlan()) s_rowExists[row.item] = true;
   ParameterTree* tree = GetParameterTreeView();
   if (TreeGroupItem()) {
     // Pass A: the rows, labelled.
     tree->SetRedraw(false);
     const QStringList sensorLabels = rangepanel::SensorLabels(eq, eq.crestIndex);
-    for (const rangetree::TreeRow& row : rangetree::Rows()) {
-      const int t = row.itemId;
-      if (t == 0 || !RowExists(t)) continue;
+    for (int t : rangetree::ItemsInOrder()) {
+      if (!RowExists(t)) continue;
       QString label;
       bool isLabel = false;
       const rangepanel::Block block = rangetree::BlockOf(t);
       if (block != rangepanel::Block::None && !rangetree::IsJumpRow(t)) {
+        // A range row is named by the instrument that has the range: the
+        // target where it does.
+        const RangeInstrumentView* namer = &eq;
+        const rangetree::PlannedRow* planned = rangetree::PlannedRowOf(t);
+        for (const RangeInstrumentView& e : instruments)
+          if (planned ? e.index == planned->owner
+                      : (!OfferedTo(namer->index, t) && OfferedTo(e.index, t) && s_rowOffered.count(e.index)))
+            namer = &e;
         RangeElementView none;
         // The common column of a model gives the row's label.
-        CellText(eq, none, t, rangepanel::RangesOf(kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
+        CellText(*namer, none, t, rangepanel::RangesOf(namer->kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
       } else if (t == 33) {
         label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
       } else {
-        label = GetLangText(3, row.languageId);
+        label = GetLangText(3, rangetree::FindRow(t)->languageId);
       }
       tree->AddItemPath(kSettingRange, t, rangetree::PathOf(t), label);
     }
     tree->SetRedraw(true);
     // Pass B: every instrument's cells, each element read once.
-    std::vector<RangeInstrumentView> instruments;
     std::vector<std::vector<RangeElementView>> views;
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      instruments.push_back(ReadInstrument(index));
-      const RangeInstrumentView& e = instruments.back();
+    for (const RangeInstrumentView& e : instruments) {
       views.emplace_back();
       for (int element = 0; element <= e.elementCount; ++element)
         views.back().push_back(ReadElement(*e.model, e.kind, element));
     }
     tree->SetRedraw(false);
-    for (const rangetree::TreeRow& row : rangetree::Rows()) {
-      const int t = row.itemId;
-      if (t == 0 || !RowExists(t)) continue;
+    for (int t : rangetree::ItemsInOrder()) {
+      if (!RowExists(t)) continue;
       const ParameterTree::Path path = rangetree::PathOf(t);
       QString cells;
       for (std::size_t i = 0; i < instruments.size(); ++i) {
@@ -599,7 +768,7 @@ int CSettingRange::GetControlEditMode(int equipment, int element, int, int itemI
     ShowMessageBox(GetLangText(17, 1035), fw::MB_ICONEXCLAMATION, this);
     return 0;
   }
-  const int index = rangetree::ListIndexOf(itemId, static_cast<int>(view.directRows.size()));
+  const int index = rangetree::IndexFor(itemId, equipment, static_cast<int>(view.directRows.size()));
   const int mask = view.*block->mask;
   if (index < 0 || index >= static_cast<int>(rows.size())) return 0;
   // The click must leave at least one range of the list enabled.

@@ -198,13 +198,22 @@ const BlockRow* FindBlock(int item) {
 
 bool BlockText(const BlockRow& b, const Column& c, int item, QString& text, bool& isLabel) {
   const bool jump = b.IsJump(item);
+  const rangetree::PlannedRow* planned = rangetree::PlannedRowOf(item);
+  const int own = planned && c.eq.index >= 0 && c.eq.index < rangetree::kMaxInstruments
+                      ? planned->index[static_cast<std::size_t>(c.eq.index)]
+                      : -1;
   if (!c.value) {
     // The label column names the range rows; the jump row's label is its own.
     if (jump) return true;
+    // A row of several instruments' ranges is named by the instrument that
+    // labels it, in its own names; the others leave the label alone.
+    if (planned && c.eq.index != planned->owner) return false;
     isLabel = true;
-    text = rangepanel::NameAt(b.names(c.eq, c.eq.crestIndex), b.nameIndex(item));
+    text = rangepanel::NameAt(b.names(c.eq, c.eq.crestIndex), planned ? own : b.nameIndex(item));
     return true;
   }
+  // A range this instrument does not have: its cell stays blank.
+  if (planned && own < 0) return true;
   if (b.fitsInput && !b.fitsInput(c.eq.model, c.moduleCode)) {
     text = rangepanel::kNone;
     return true;
@@ -214,7 +223,7 @@ bool BlockText(const BlockRow& b, const Column& c, int item, QString& text, bool
     text = rangepanel::JumpText(rows, c.view.record.*b.jump);
     return true;
   }
-  const int index = rangetree::ListIndexOf(item, static_cast<int>(c.view.directRows.size()));
+  const int index = rangetree::IndexFor(item, c.eq.index, static_cast<int>(c.view.directRows.size()));
   text = index < 0 ? rangepanel::kNone
                    : QString(rangepanel::Bit(c.view.*b.mask, index) ? rangepanel::kTicked : rangepanel::kUnticked);
   return true;
@@ -232,11 +241,12 @@ void ReadBlock(const BlockRow& b, Typed& t, int item, const QString& text, range
     const int pos = jump == -1 ? -1 : rangepanel::PositionOf(rows, jump);
     if (pos >= 0 && !rangepanel::Bit(mask, pos)) {
       rangepanel::SetBit(mask, pos, true);
-      if (const int row = rangetree::RowOfListIndex(b.block, pos, directCount)) marks.set(static_cast<std::size_t>(row));
+      if (const int row = rangetree::RowFor(b.block, t.equipment, pos, directCount))
+        marks.set(static_cast<std::size_t>(row));
     }
   } else {
     // Disabling the range the jump goes to takes the jump off.
-    const int index = rangetree::ListIndexOf(item, directCount);
+    const int index = rangetree::IndexFor(item, t.equipment, directCount);
     if (index >= 0 && index < static_cast<int>(rows.size())) {
       if (text == QString(rangepanel::kTicked)) rangepanel::SetBit(mask, index, true);
       if (text == QString(rangepanel::kUnticked)) rangepanel::SetBit(mask, index, false);

@@ -1,5 +1,7 @@
 #include "panels/range/RangeTreeItemTable.h"
 
+#include <algorithm>
+
 namespace rangetree {
 
 namespace {
@@ -44,8 +46,30 @@ std::vector<TreeRow> buildRows() {
   return rows;
 }
 
+// The added range rows of a block, past the table's.
+constexpr int kExtraRows = 20;
+int ExtraBase(Block block) {
+  switch (block) {
+    case Block::Voltage: return 100;
+    case Block::HighCurrent: return 120;
+    case Block::FiveAmp: return 140;
+    case Block::External: return 160;
+    default: break;
+  }
+  return 0;
+}
+bool IsExtra(int itemId) { return itemId >= 100 && itemId < 100 + 4 * kExtraRows; }
+
 void setRange(RefreshSet& s, int first, int last) {
   for (int t = first; t <= last; ++t) s.set(static_cast<std::size_t>(t));
+  // A block's rows include its added ones.
+  if (const int base = IsExtra(first) ? 0 : ExtraBase(BlockOf(first)))
+    for (int t = base; t < base + kExtraRows; ++t) s.set(static_cast<std::size_t>(t));
+}
+
+std::vector<PlannedRow>& Plan() {
+  static std::vector<PlannedRow> plan;
+  return plan;
 }
 
 }  // namespace
@@ -63,6 +87,10 @@ const TreeRow* FindRow(int itemId) {
 }
 
 ParameterTree::Path PathOf(int itemId) {
+  if (IsExtra(itemId)) {
+    const Block b = BlockOf(itemId);
+    return PathOf(b == Block::Voltage ? 19 : b == Block::HighCurrent ? 34 : b == Block::FiveAmp ? 48 : 71);
+  }
   if (itemId >= 19 && itemId <= 31) return {17, 18};
   if (itemId == 33 || itemId == 47 || itemId == 59 || itemId == 70) return {17, 32};
   if (itemId >= 34 && itemId <= 46) return {17, 32, 33};
@@ -131,6 +159,10 @@ RefreshSet RefreshSetOf(int field) {
 }
 
 Block BlockOf(int itemId) {
+  if (IsExtra(itemId)) {
+    static const Block blocks[] = {Block::Voltage, Block::HighCurrent, Block::FiveAmp, Block::External};
+    return blocks[(itemId - 100) / kExtraRows];
+  }
   if (itemId >= 19 && itemId <= 31) return Block::Voltage;
   if (itemId >= 34 && itemId <= 46) return Block::HighCurrent;
   if (itemId >= 48 && itemId <= 58) return Block::FiveAmp;
@@ -144,7 +176,7 @@ bool IsJumpRow(int itemId) {
 }
 
 int ListIndexOf(int itemId, int directRowCount) {
-  if (IsJumpRow(itemId)) return -1;
+  if (IsJumpRow(itemId) || IsExtra(itemId)) return -1;
   switch (BlockOf(itemId)) {
     case Block::Voltage: return 30 - itemId;
     case Block::HighCurrent: return 45 - itemId;
@@ -173,6 +205,74 @@ int RowOfListIndex(Block block, int index, int directRowCount) {
     case Block::None: break;
   }
   return 0;
+}
+
+void SetRangePlan(std::vector<PlannedRow> rows) { Plan() = std::move(rows); }
+
+const std::vector<PlannedRow>& RangePlan() { return Plan(); }
+
+const PlannedRow* PlannedRowOf(int itemId) {
+  for (const PlannedRow& row : Plan())
+    if (row.item == itemId) return &row;
+  return nullptr;
+}
+
+int IndexFor(int itemId, int equipment, int directRowCount) {
+  if (Plan().empty()) return ListIndexOf(itemId, directRowCount);
+  if (const PlannedRow* row = PlannedRowOf(itemId))
+    return equipment >= 0 && equipment < kMaxInstruments ? row->index[static_cast<std::size_t>(equipment)] : -1;
+  // A planned block's row that is not in the plan stands for no range.
+  for (const PlannedRow& row : Plan())
+    if (row.block == BlockOf(itemId)) return -1;
+  return ListIndexOf(itemId, directRowCount);
+}
+
+int RowFor(Block block, int equipment, int index, int directRowCount) {
+  bool planned = false;
+  for (const PlannedRow& row : Plan()) {
+    if (row.block != block) continue;
+    planned = true;
+    if (equipment >= 0 && equipment < kMaxInstruments && index >= 0 &&
+        row.index[static_cast<std::size_t>(equipment)] == index)
+      return row.item;
+  }
+  return planned ? 0 : RowOfListIndex(block, index, directRowCount);
+}
+
+int PlannedItemId(Block block, int position) {
+  int last = 0, rows = 0;
+  switch (block) {
+    case Block::Voltage: last = 30, rows = 12; break;
+    case Block::HighCurrent: last = 45, rows = 12; break;
+    case Block::FiveAmp: last = 57, rows = 10; break;
+    case Block::External: last = 78, rows = 8; break;
+    default: return 0;
+  }
+  if (position < 0) return 0;
+  if (position < rows) return last - position;
+  return position - rows < kExtraRows ? ExtraBase(block) + position - rows : 0;
+}
+
+std::vector<int> ItemsInOrder() {
+  std::vector<int> out;
+  std::vector<Block> placed;
+  for (const TreeRow& row : Rows()) {
+    const int t = row.itemId;
+    if (t == 0) continue;
+    const Block block = BlockOf(t);
+    bool planned = false;
+    for (const PlannedRow& p : Plan())
+      if (p.block == block && block != Block::None) planned = true;
+    if (!planned || IsJumpRow(t)) {
+      out.push_back(t);
+      continue;
+    }
+    if (std::find(placed.begin(), placed.end(), block) != placed.end()) continue;
+    placed.push_back(block);
+    for (const PlannedRow& p : Plan())
+      if (p.block == block) out.push_back(p.item);
+  }
+  return out;
 }
 
 }  // namespace rangetree

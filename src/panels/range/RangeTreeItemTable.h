@@ -5,6 +5,7 @@
 // list index a configuration row stands for, and which rows a change of a
 // record field refreshes.
 
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -24,8 +25,9 @@ const TreeRow* FindRow(int itemId);
 // The ancestors of a row from the top, as the tree's path calls take them.
 ParameterTree::Path PathOf(int itemId);
 
-// The items a refresh touches (bit t: item t; 0 to 79 used).
-using RefreshSet = std::bitset<80>;
+// The items a refresh touches (bit t: item t; the table's 0 to 79 and the
+// added range rows of the blocks, below 180).
+using RefreshSet = std::bitset<640>;
 // The rows a change of a record field refreshes (field 15 and 16: all).
 RefreshSet RefreshSetOf(int field);
 RefreshSet AllItems();
@@ -42,5 +44,44 @@ int ListIndexOf(int itemId, int directRowCount);
 // The configuration row of a list index in a block (the inverse); 0 when
 // the index has no row.
 int RowOfListIndex(Block block, int index, int directRowCount);
+
+// ---- The range rows of several instruments ----
+//
+// Instruments of different models have different range lists: the tree
+// gives each range of any connected instrument one row, labelled with its
+// name, and each instrument's column a tick only on the rows of its own
+// ranges (its other rows stay blank). The voltage, high-current, 5 A and
+// external-sensor blocks are laid out so; where every instrument has the
+// same list the rows are the table's (the lowest range on the block's last
+// row). A block with more ranges than the table's rows continues on the
+// added ids below (100 to 179, 20 per block), in the same order.
+inline constexpr int kMaxInstruments = 4;
+struct PlannedRow {
+  int item = 0;
+  Block block = Block::None;
+  // Per instrument index its list index of the row's range, -1 where the
+  // instrument has no such range.
+  std::array<int, kMaxInstruments> index{-1, -1, -1, -1};
+  // The instrument whose range names label the row.
+  int owner = -1;
+};
+// The layout of the blocks' range rows, top row first; empty: the table's
+// positions for every instrument.
+void SetRangePlan(std::vector<PlannedRow> rows);
+const std::vector<PlannedRow>& RangePlan();
+// The planned row of an item; null where the item is not a planned range
+// row.
+const PlannedRow* PlannedRowOf(int itemId);
+// The list index of a configuration row for one instrument (the plan, else
+// ListIndexOf), and the row of one instrument's list index (the plan, else
+// RowOfListIndex); -1 and 0 where the instrument has none.
+int IndexFor(int itemId, int equipment, int directRowCount);
+int RowFor(Block block, int equipment, int index, int directRowCount);
+// The item id of a block's range row at a position from its lowest range
+// (0: the block's last table row); 0 past the rows a block can have.
+int PlannedItemId(Block block, int position);
+// Every item id in the order the tree adds the rows: the table's, each
+// planned block's range rows in the place of the table's.
+std::vector<int> ItemsInOrder();
 
 }  // namespace rangetree
