@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "TestEnv.h"
+#include "framework/SleepInhibitor.h"
 
 namespace dbustest {
 
@@ -81,10 +82,17 @@ FakeLoginManager::FakeLoginManager(const QString& address) {
 }
 
 FakeLoginManager::~FakeLoginManager() {
-  QDBusConnection bus(connection_);
-  bus.unregisterService(kService);
-  bus.unregisterObject(kPath);
+  QThread* busThread = nullptr;
+  {
+    QDBusConnection bus(connection_);
+    busThread = fw::BusThreadOf(bus);
+    bus.unregisterService(kService);
+    bus.unregisterObject(kPath);
+  }
   QDBusConnection::disconnectFromBus(connection_);
+  // The bus's thread looks this object up for each call, and once more when
+  // it ends the connection: it is done with it before the object goes.
+  fw::PassThread(busThread);
   for (int fd : readEnds_) ::close(fd);
 }
 
