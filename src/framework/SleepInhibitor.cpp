@@ -1,18 +1,22 @@
 #include "framework/SleepInhibitor.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QThread>
 
 #include <atomic>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "framework/IpcLog.h"
+#include "framework/WindowHandles.h"
 
 namespace fw {
 
@@ -31,6 +35,26 @@ QString NewConnectionName() {
 }
 
 }  // namespace
+
+QThread* BusThreadOf(const QDBusConnection& bus) {
+  // The bus's interface object is made by, and lives on, that thread.
+  const QObject* onBusThread = bus.isConnected() ? bus.interface() : nullptr;
+  return onBusThread ? onBusThread->thread() : nullptr;
+}
+
+bool PassThread(QThread* thread, DWORD ms) {
+  if (!thread || thread == QThread::currentThread() || !thread->isRunning()) return true;
+  const auto passed = std::make_shared<Event>(true);
+  // A context of the pass's own on that thread, which the call itself
+  // deletes there.
+  auto* context = new QObject;
+  context->moveToThread(thread);
+  QueuedCall(context, [passed, context] {
+    passed->Set();
+    delete context;
+  });
+  return passed->Wait(ms);
+}
 
 SleepInhibitor::SleepInhibitor() = default;
 
@@ -73,10 +97,19 @@ void SleepInhibitor::Release() {
            IpcLogDebug);
   }
   if (connection_.isEmpty()) return;
-  QDBusConnection(connection_)
-      .disconnect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
+  QThread* busThread = nullptr;
+  {
+    QDBusConnection bus(connection_);
+    busThread = BusThreadOf(bus);
+    bus.disconnect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this,
+                   SLOT(onPrepareForSleep(bool)));
+  }
   QDBusConnection::disconnectFromBus(connection_);
   connection_.clear();
+  // The bus's thread looks this object up for the signal, and once more
+  // when it ends the connection: it is done with it before the object may
+  // go (the destructor releases).
+  PassThread(busThread);
 }
 
 void SleepInhibitor::onInhibitAnswer(QDBusPendingCallWatcher* call) {

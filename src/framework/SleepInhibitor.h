@@ -5,6 +5,10 @@
 
 #include <functional>
 
+#include "framework/Event.h"
+
+class QDBusConnection;
+class QThread;
 class QDBusPendingCallWatcher;
 
 // Keeps the computer from sleeping while the program runs, and hears when it
@@ -26,6 +30,23 @@ class QDBusPendingCallWatcher;
 //
 // UI thread only: the answers and the signal arrive through its event loop.
 namespace fw {
+
+// The bus library's own thread, which serves `bus` (null when it is not
+// connected). That thread calls the objects an object of the program
+// listens or answers with (their meta-object at each call and signal, and
+// once more when it ends the connection), so such an object may go only
+// after it: see PassThread.
+QThread* BusThreadOf(const QDBusConnection& bus);
+
+// Returns once `thread` has handled everything queued to it before the
+// call (true), or after `ms` (false; at once for no thread, the calling
+// thread or one that has ended). An object that has left the bus (its
+// signals disconnected, its path unregistered, the connection given up with
+// QDBusConnection::disconnectFromBus, which that thread carries out after
+// the call) may go once the bus's thread has passed this point. The pass is
+// a call queued to that thread and an Event it sets, both of which
+// ThreadSanitizer sees, unlike the bus library's own locks.
+bool PassThread(QThread* thread, DWORD ms = 2000);
 
 class SleepInhibitor : public QObject {
   Q_OBJECT
@@ -51,7 +72,9 @@ class SleepInhibitor : public QObject {
   bool IsHeld() const { return fd_ >= 0; }
 
   // Closes the descriptor (which ends the lock), stops listening and leaves
-  // the bus. A lock granted after this is closed as it arrives.
+  // the bus. A lock granted after this is closed as it arrives. Returns
+  // once the bus's thread is done with the object (PassThread, bounded), so
+  // that the object may go.
   void Release();
 
  private slots:

@@ -374,6 +374,12 @@ bool CEquipment::IsCapability352() const { return true; }
 bool CEquipment::SetStatusFilterAll() { return false; }
 
 bool CEquipment::Reconnect(ConnectionSetting& setting, bool* timedOut) {
+  // The measurement thread reconnects while the window runs on: the line's
+  // re-opening and the status set-up (the NULL state read back, a model's
+  // own settings put back) write the model under one CommLockScope, which
+  // the window's readers of those settings take too. A reconnect is no
+  // connect: the window keeps its instruments meanwhile.
+  const eqdetail::CommLockScope lock;
   setting.SettingsOnly = false;
   const int result = EqReconnect(setting);
   if (result != 0) {

@@ -9,6 +9,7 @@
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/SettingRecords.h"
@@ -77,6 +78,21 @@ CEquipment* CMeasureThread::waveModel() const { return model(waveInstrument_); }
 // ---- Initialization -----------------------------------------------------------
 
 int CMeasureThread::InitializeMeasure() {
+  // The list items are the window's: the run takes its copy here, on the
+  // thread that starts it, and lays out and programs the instruments from
+  // it, also when this thread initialises them again after a reconnect.
+  // The view's layout (what the blocks carry) is written here only.
+  listKeys_ = models::MeasureListKeys();
+  listLaidOut_ = false;
+  const int mask = initializeRun();
+  CConfigData* config = measurethread::Config();
+  const int index = config ? config->MeasureEquipmentIndex() : -1;
+  if (listLaidOut_ && index >= 0 && index < kViewEquipments)
+    config->MeasureViews.NumericList[index].HarmonicItemLayout = listKeys_;
+  return mask;
+}
+
+int CMeasureThread::initializeRun() {
   MeasureFrame& frame = MeasureFrame::Get();
   CConfigData* config = measurethread::Config();
   entries_.assign(kEquipments, EquipmentEntry{});
@@ -92,6 +108,9 @@ int CMeasureThread::InitializeMeasure() {
     ones.clear();
     if (!eq) continue;
     try {
+      // The window's panels write these settings (a single-update run
+      // leaves them open); this thread reads them after a reconnect.
+      const CommLockScope lock;
       NumericGroup count;
       count.Mask = 1;
       eq->GetNumeric(&count);
@@ -127,19 +146,28 @@ int CMeasureThread::InitializeMeasure() {
       if (!eq) continue;
       lastVoltageRange_[static_cast<std::size_t>(i)] = 0.0f;
       lastCurrentRange_[static_cast<std::size_t>(i)] = 0.0f;
-      if (i == 0 && eq->IsMeasureEndEnable() && eq->IsMeasureEndFlag()) frame.TriggerMode = 1;
-      if (CMeasure* controller = frame.Measure(i)) setupDataLayout(*controller, entries_[static_cast<std::size_t>(i)]);
-      eq->SetHold(0);
-      eq->SetNumericFormat(1);
-      eq->SetNumericByteOrder();
-      eq->SetStatusClear();
-      QString error;
-      eq->QueryStatusError(error);
-      fw::DWORD eesr = 0;
-      eq->QuerStatusEESR(&eesr, nullptr, true);
-      eq->SetWaveFormat(1);
-      eq->SetWaveByteOrder();
-      eq->SetWaveStartEndPoint();
+      {
+        // The set-up writes the model (its list, formats, status): under
+        // CommLock, also when this thread runs it again after a reconnect
+        // while the window runs on.
+        const CommLockScope lock;
+        if (i == 0 && eq->IsMeasureEndEnable() && eq->IsMeasureEndFlag()) frame.TriggerMode = 1;
+        if (CMeasure* controller = frame.Measure(i))
+          listLaidOut_ =
+              setupDataLayout(*controller, entries_[static_cast<std::size_t>(i)], listKeys_).listLaidOut ||
+              listLaidOut_;
+        eq->SetHold(0);
+        eq->SetNumericFormat(1);
+        eq->SetNumericByteOrder();
+        eq->SetStatusClear();
+        QString error;
+        eq->QueryStatusError(error);
+        fw::DWORD eesr = 0;
+        eq->QuerStatusEESR(&eesr, nullptr, true);
+        eq->SetWaveFormat(1);
+        eq->SetWaveByteOrder();
+        eq->SetWaveStartEndPoint();
+      }
       if (CMeasure* controller = frame.Measure(i)) controller->ClearWaveStore();
       report(fw::WM_MEASURE_WAVE, 0, 2);
 
@@ -148,7 +176,10 @@ int CMeasureThread::InitializeMeasure() {
       harmonicsEnabled_ = eq->IsHarmonicsEnable();
       SetupGroup setup;
       setup.Mask = 4;
-      eq->GetSetup(&setup);
+      {
+        const CommLockScope lock;
+        eq->GetSetup(&setup);
+      }
       updateInterval_ = static_cast<unsigned>(std::max(0.0, static_cast<double>(setup.UpdateRateSec) * 1000.0 + 0.5));
       AppState::Get().MeasureUpdateInterval = updateInterval_;
       if (waveViewOpen_) setupWaveRequest(updateInterval_);

@@ -9,6 +9,7 @@
 #include "framework/WorkerThread.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
+#include "models/common/MeasureListKeys.h"
 
 // The one thread that talks to the instruments while a measurement runs.
 // It waits for each update on the first instrument's status register, reads
@@ -38,9 +39,10 @@ class CMeasureThread : public MeasureThreadControl {
 
   // ---- MeasureThreadControl ------------------------------------------------
   void SetCallback(Callback callback) override;
-  // Copies the registry, finds the special items, lays out every
-  // instrument's prime block and sends the set-up commands; returns the
-  // warning mask count.
+  // Copies the registry and the measure-side list view's items, finds the
+  // special items, lays out every instrument's prime block and sends the
+  // set-up commands; returns the warning mask count. On the thread that
+  // starts the run.
   int InitializeMeasure() override;
   bool ResumeThread() override;
   void RequestStop() override;
@@ -88,6 +90,9 @@ class CMeasureThread : public MeasureThreadControl {
   enum class LoopEnd { Normal, WaitFailed };
 
   void report(fw::UINT code, fw::WPARAM wParam, fw::LPARAM lParam);
+  // InitializeMeasure's work with the run's copy of the list items; the
+  // reconnect runs it again on the thread.
+  int initializeRun();
   int runOnce(bool* again);
   LoopEnd updateLoop(bool allSync, fw::DWORD timeoutMs, fw::DWORD loopStart, int* updates);
   void reportStatusBits(const CEquipment& eq, fw::DWORD status);
@@ -114,6 +119,11 @@ class CMeasureThread : public MeasureThreadControl {
   fw::WorkerThread thread_{QStringLiteral("CMeasureThread")};
   std::atomic<bool> stop_{false};
   std::atomic<bool> reconnectPending_{false};
+
+  // The measure-side list view's items as the run started (the window
+  // changes its own set meanwhile), and whether a layout has their place.
+  models::ListKeys listKeys_;
+  bool listLaidOut_ = false;
 
   // Wave state (kept across the updates of a run).
   std::vector<int> traceList_;

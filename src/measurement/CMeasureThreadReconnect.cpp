@@ -9,6 +9,7 @@
 #include "framework/Profile.h"
 #include "framework/WindowHandles.h"
 #include "instrument/CEquipment.h"
+#include "instrument/CommLock.h"
 #include "instrument/ModelKindTable.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/CMeasureThreadInternal.h"
@@ -69,8 +70,14 @@ bool CMeasureThread::ReconnectMeasure() {
       app->StopAutoRange(0);
       app->StopCpuCheckThread();
     }
-    for (int i = 0; i < kEquipments; ++i)
-      if (CEquipment* eq = model(i)) eq->Disconnect();
+    for (int i = 0; i < kEquipments; ++i) {
+      CEquipment* eq = model(i);
+      if (!eq) continue;
+      // What the disconnect writes back into the model, under CommLock like
+      // the reconnect's own writes (CEquipment::Reconnect).
+      const CommLockScope lock;
+      eq->Disconnect();
+    }
 
     CConfigData* config = measurethread::Config();
     while (!stop_) {
@@ -136,7 +143,7 @@ bool CMeasureThread::ReconnectMeasure() {
           fw::SendMessage(view->view, fw::WM_MEASURE_INTERVAL_CHANGED, 0, 0);
           if (view->itemView) fw::SendMessage(view->itemView, fw::WM_MEASURE_INTERVAL_CHANGED, 0, 0);
         }
-        InitializeMeasure();
+        initializeRun();
         result = true;
         break;
       }

@@ -1,7 +1,5 @@
 #include "measurement/DataLayoutSetup.h"
 
-#include "base/AppServices.h"
-#include "core/CConfigData.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
 #include "measurement/CMeasure.h"
@@ -47,21 +45,6 @@ struct Walk {
   }
   void Reserved(int words) { Group(-1, words); }
 };
-
-// The harmonic-list item count, after copying the items selected in the
-// measure-side instrument's numeric-list view into the set the acquisition
-// uses. Every instrument's list is programmed from that same view (at the
-// connection and again by setupDataLayout), so each instrument's block
-// carries this many list items.
-int ListItems() {
-  CConfigData* config = AppServices::Get().Config();
-  if (!config) return 0;
-  const int index = config->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return 0;
-  NumericListViewSetting& list = config->MeasureViews.NumericList[index];
-  list.HarmonicItemLayout = list.HarmonicItemSet;
-  return static_cast<int>(list.HarmonicItemLayout.size());
-}
 
 unsigned UpdateIntervalMs(CEquipment& eq) {
   SetupGroup setup;
@@ -116,7 +99,7 @@ DataLayout DataLayout::FromModelTable(const models::DataLayout& t) {
   return d;
 }
 
-PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) {
+PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry, const models::ListKeys& listKeys) {
   const std::shared_ptr<const models::ModelTables> tables = models::ModelTablesOf(entry.EqID);
   CEquipment* eq = entry.Equipment;
   if (!tables || tables->primeLayout.empty() || eq == nullptr) {
@@ -158,10 +141,11 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
         // An empty list is not requested: the instruments take a list count
         // of 0 as "every list item", so with the bit they would send all
         // their items behind a layout that has none.
-        const int items = ListItems();
+        const int items = static_cast<int>(listKeys.size());
         w.Group(step.word, items * step.words, items > 0 ? step.bit : 0);
         listFlag = true;
         listItems = items > 0;
+        w.request.listLaidOut = true;
         break;
       }
       case Op::Mask: w.request.requestMask |= step.bit; break;
@@ -175,7 +159,10 @@ PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry) 
   // the measure-side list changes; the others keep the list of their
   // connection and would send blocks this layout does not describe. So
   // every instrument's list items are programmed from that list here.
-  if (listItems) eq->SetNumericListParam();
+  if (listItems) {
+    const models::ListKeysScope handed(listKeys);
+    eq->SetNumericListParam();
+  }
   eq->SetListNumber();
   return w.request;
 }

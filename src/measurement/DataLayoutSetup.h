@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "models/common/DataLayout.h"
+#include "models/common/MeasureListKeys.h"
 
 class CMeasure;
 struct EquipmentEntry;
@@ -40,6 +41,9 @@ struct DataLayout {
 struct PrimeRequest {
   int requestMask = 0;
   int itemCount = 0;
+  // Whether the layout has the harmonic list's place (laid out from the
+  // measurement's copy of the list items, also when it holds none).
+  bool listLaidOut = false;
 };
 
 // Lays out the prime block of the instrument of `entry` into its
@@ -48,5 +52,9 @@ struct PrimeRequest {
 // harmonic-list flag, and restarts the model's update numbering. The
 // layout is the one the model kind's driver registered (models::
 // ModelTablesOf); a model kind without one lays out nothing and gives mask
-// 0 (the plain reads are used then). Runs on the thread that starts the measurement.
-PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry);
+// 0 (the plain reads are used then). The harmonic list holds `listKeys`,
+// the measurement's copy of the measure-side list view's items
+// (models::MeasureListKeys), and the instrument's list is programmed from
+// that copy: the window's set is not read. Runs on the thread that starts
+// the measurement, and on the measurement's own after a reconnect.
+PrimeRequest setupDataLayout(CMeasure& controller, const EquipmentEntry& entry, const models::ListKeys& listKeys);

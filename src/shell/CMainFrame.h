@@ -10,6 +10,7 @@
 #include "framework/WorkerThread.h"
 #include "framework/ui/CmdUI.h"
 #include "framework/ui/Frames.h"
+#include "instrument/CommLock.h"
 #include "panels/host/CDetailParameterMain.h"
 #include "panels/host/CSettingControlBar.h"
 #include "shell/ReconnectDialog.h"
@@ -31,6 +32,7 @@ class CMeasureIntegrate;
 class CMeasureToolBar;
 class CAnalyzeToolBar;
 class CReBarEx;
+class CEquipment;
 
 // The main window: the MDI frame with the assistant at its left edge, the
 // mode bars and toolbars at its top, the receiver of the program's private
@@ -333,6 +335,10 @@ class CMainFrame : public ViewManagerFrame {
   void OnTimer(fw::UINT_PTR id) override;
 
  private:
+  // The NULL state of the measure bar's instrument as the idle pass reads
+  // it: a reconnect writes it under CommLock while measuring, and the idle
+  // pass never waits behind that.
+  CommLockedAnswer<int, const CEquipment*> nullStateAnswer_;
   // ---- Topic entry points (each defined in its topic's file) ----------------------------
   // Command: true when handled. Update: true when the topic owns the
   // command. Message: true when handled, with *result the answer. Timer:

@@ -176,7 +176,7 @@ bool CMainFrame::OnIntegUpdate(fw::CmdUI& ui) {
         ui.Enable(false);
         return true;
       }
-      const int shown = NullStateOf(*eq);
+      const int shown = nullStateAnswer_.Take(eq, [&] { return NullStateOf(*eq); });
       if (shown != NullStateShown) {
         NullStateShown = shown;
         postMeasureBarActivate();

@@ -42,7 +42,7 @@ TEST(SleepLock, HeldFromStartToExitAndTheManagersSuspendAndResumeReachTheMainWin
   ASSERT_TRUE(w.Start());
   ASSERT_TRUE(pumpUntil([&] { return manager.OpenLocks() == 1; }, 20000));
   ASSERT_EQ(manager.Calls().size(), 1u);
-  const dbustest::InhibitCall& call = manager.Calls()[0];
+  const dbustest::InhibitCall call = manager.Calls()[0];
   EXPECT_EQ(
       QStringList({call.what, call.who, call.why, call.mode}),
       QStringList({"sleep:idle", "PelmoraEfree", "Measuring and recording go on while PelmoraEfree runs", "block"}));

@@ -69,7 +69,7 @@ TEST_F(SleepInhibitorTest, TheLockIsAskedForAsSleepIdleBlockAndHeldUntilReleased
     ASSERT_TRUE(inhibitor.Acquire(QStringLiteral("Who"), QStringLiteral("Why")));
     ASSERT_TRUE(pumpUntil([&] { return inhibitor.IsHeld(); }, 20000));
     ASSERT_EQ(manager.Calls().size(), 1u);
-    const dbustest::InhibitCall& call = manager.Calls()[0];
+    const dbustest::InhibitCall call = manager.Calls()[0];
     EXPECT_EQ(QStringList({call.what, call.who, call.why, call.mode}),
               QStringList({"sleep:idle", "Who", "Why", "block"}));
     // Only the holder keeps the lock open, so closing it is what ends it.

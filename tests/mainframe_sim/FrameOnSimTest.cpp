@@ -34,12 +34,13 @@ class FrameOnSim : public SimRunWorld {
     FinishAppLog();
   }
 
-  // n QX7300 at 100 ms, connected, and the main window.
-  bool Connect(int n) {
+  // n QX7300 at 100 ms, `first` sent to the first one before, connected,
+  // and the main window.
+  bool Connect(int n, const QList<QByteArray>& first = {}) {
     QStringList names;
     for (int i = 0; i < n; ++i) names << QStringLiteral("QX7300");
     if (!StartAndConnect({QStringLiteral("/EQ:") + names.join(QLatin1Char(',')), QStringLiteral("/PORT:0")}, n,
-                         "100.0E-03"))
+                         "100.0E-03", first))
       return false;
     frame = std::make_unique<CMainFrame>();
     return frame->LoadFrame(128, 0);
@@ -108,6 +109,55 @@ TEST_F(FrameOnSim, AnInstrumentAwayMidRunIsRiddenOutBehindTheReconnectDialog) {
   ASSERT_TRUE(dialog->PressOk());
   EXPECT_FALSE(dialog->IsShown());
   EXPECT_FALSE(frame->IsReconnecting());
+  EXPECT_EQ(State(), 1);
+  EXPECT_FALSE(Offline());
+  EXPECT_TRUE(app.messages.empty());
+}
+
+// Four instruments measure and the second is away for a while: the
+// measurement thread reconnects them all, and each one's status set-up reads
+// its NULL state back, while the window's idle pass asks the NULL toggle's
+// state at every turn. The toggle shows the measure bar's instrument's NULL
+// (on, the others' off) throughout, the instruments keep theirs and
+// measuring resumes. Built with
+// ThreadSanitizer, the run also checks that the idle pass never reads a
+// setting the reconnect writes without CommLock between them.
+TEST_F(FrameOnSim, TheIdlePassShowsTheNullStateWhileFourInstrumentsAreReconnected) {
+  ASSERT_TRUE(Connect(4, {":INP:NULL:STAT ON"})) << sim.errors().toStdString();
+  const auto toggle = [&] {
+    fw::CmdUI ui(CMainFrame::kCmdNullToggle);
+    EXPECT_TRUE(frame->UpdateCommand(ui));
+    return ui.Checked();
+  };
+  ASSERT_EQ(toggle(), 1);
+  frame->OnMeasureStart();
+  ASSERT_TRUE(Run([&] { return Count(fw::WM_MEASURE_NUMERIC) >= 2; }));
+  const int nullQueries = Heard(0, "INP:NULL:STAT?");
+  Control(1).send(":SIM:FAUL AWAY,2000");
+  int shownOff = 0;
+  const auto idlePass = [&] {
+    if (toggle() != 1) ++shownOff;
+  };
+  ASSERT_TRUE(Run([&] {
+    idlePass();
+    return dialog->IsShown();
+  }));
+  const int before = Count(fw::WM_MEASURE_NUMERIC);
+  ASSERT_TRUE(Run(
+      [&] {
+        idlePass();
+        return Count(fw::WM_MEASURE_NUMERIC) >= before + 3;
+      },
+      60000))
+      << "measuring resumes";
+  EXPECT_GT(Heard(0, "INP:NULL:STAT?"), nullQueries) << "the reconnect read the NULL state back";
+  EXPECT_EQ(shownOff, 0) << "the toggle showed NULL off while the instrument had it on";
+  for (int i = 0; i < 4; ++i) {
+    clients[std::size_t(i)] = std::make_unique<simtest::Client>();
+    ASSERT_TRUE(Control(i).connectAndLogin(quint16(sim.simPort(i)))) << i;
+    EXPECT_EQ(Control(i).query(":INP:NULL:STAT?").trimmed(), i == 0 ? "1" : "0") << i;
+  }
+  ASSERT_TRUE(dialog->PressOk());
   EXPECT_EQ(State(), 1);
   EXPECT_FALSE(Offline());
   EXPECT_TRUE(app.messages.empty());

@@ -163,7 +163,7 @@ TEST_F(DataLayoutSetupTest, EachFamilyLaysOutItsGroupsMaskAndWords) {
     eq->UpdateCounter = 7;
     eq->UpdateCounter2 = 8;
     eq->StoredDataNumber = 9;
-    const PrimeRequest r = setupDataLayout(Measure(0), Entry(0));
+    const PrimeRequest r = setupDataLayout(Measure(0), Entry(0), models::MeasureListKeys());
     EXPECT_EQ(r.requestMask, c.mask);
     EXPECT_EQ(r.itemCount, c.words);
     EXPECT_EQ(Measure(0).GetPrimeRequest().requestMask, c.mask);
@@ -184,19 +184,19 @@ TEST_F(DataLayoutSetupTest, TheHarmonicListFlagFollowsTheList) {
   const Case& at250 = kCases[3];
   Instrument(0, at250);
   Measure(0).SetHarmonicListFlag(true);
-  setupDataLayout(Measure(0), Entry(0));
+  setupDataLayout(Measure(0), Entry(0), models::MeasureListKeys());
   EXPECT_FALSE(Measure(0).HarmonicListFlag());
   Instrument(0, kCases[4]);
-  setupDataLayout(Measure(0), Entry(0));
+  const PrimeRequest r = setupDataLayout(Measure(0), Entry(0), models::MeasureListKeys());
   EXPECT_TRUE(Measure(0).HarmonicListFlag());
-  EXPECT_EQ(config->MeasureViews.NumericList[0].HarmonicItemLayout.size(), 4u) << "the items the block carries";
+  EXPECT_TRUE(r.listLaidOut) << "the block carries the list";
 }
 
 TEST_F(DataLayoutSetupTest, UnnumberedInstrumentsRestartTheEngineCount) {
   FakeEquipment* eq = Instrument(0, Case{"", modelkind::QX410, "", {.sync = false}, 0, 0, nullptr});
   eq->UpdateCounter = 7;
   eq->StoredDataNumber = 9;
-  const PrimeRequest r = setupDataLayout(Measure(0), Entry(0));
+  const PrimeRequest r = setupDataLayout(Measure(0), Entry(0), models::MeasureListKeys());
   EXPECT_EQ(r.itemCount, 42 + N) << "no counter word";
   EXPECT_EQ(Measure(0).GetDataLayout().VoltageRangePos[0], 0);
   EXPECT_EQ(eq->UpdateCounter.load(), 0);
@@ -211,9 +211,9 @@ TEST_F(DataLayoutSetupTest, UnlikeInstrumentsKeepTheirOwnRequests) {
   Instrument(2, kCases[9]);   // QX7300 with MTR and AUX
   measureEquipment = 2;
   config->MeasureViews.NumericList[2].HarmonicItemSet = {1, 2};  // the measure-side view's list
-  const PrimeRequest first = setupDataLayout(Measure(0), Entry(0));
-  const PrimeRequest second = setupDataLayout(Measure(1), Entry(1));
-  const PrimeRequest third = setupDataLayout(Measure(2), Entry(2));
+  const PrimeRequest first = setupDataLayout(Measure(0), Entry(0), models::MeasureListKeys());
+  const PrimeRequest second = setupDataLayout(Measure(1), Entry(1), models::MeasureListKeys());
+  const PrimeRequest third = setupDataLayout(Measure(2), Entry(2), models::MeasureListKeys());
   EXPECT_EQ(Measure(0).GetPrimeRequest().requestMask, first.requestMask);
   EXPECT_EQ(Measure(0).GetPrimeRequest().itemCount, 43 + N);
   EXPECT_EQ(Measure(1).GetPrimeRequest().requestMask, 0x1FF5FF);
@@ -221,6 +221,18 @@ TEST_F(DataLayoutSetupTest, UnlikeInstrumentsKeepTheirOwnRequests) {
   EXPECT_EQ(second.itemCount, Measure(1).GetPrimeRequest().itemCount);
   EXPECT_EQ(Measure(2).GetPrimeRequest().itemCount, third.itemCount);
   EXPECT_EQ(Measure(0).GetDataLayout().ElementValuePos[0], 7) << "the later layouts leave the first alone";
-  EXPECT_EQ(config->MeasureViews.NumericList[2].HarmonicItemLayout.size(), 2u);
-  EXPECT_TRUE(config->MeasureViews.NumericList[1].HarmonicItemLayout.empty());
+  EXPECT_TRUE(second.listLaidOut);
+  EXPECT_FALSE(first.listLaidOut);
+}
+
+// The list is laid out from the run's copy of the items; the window's set,
+// which its setups change while the run goes on, is neither counted nor
+// written back as the view's layout.
+TEST_F(DataLayoutSetupTest, TheListIsLaidOutFromTheRunsCopyNotTheWindowsSet) {
+  Instrument(0, kCases[10]);  // QX7300E with harmonics and a list
+  config->MeasureViews.NumericList[0].HarmonicItemSet = {7};
+  const PrimeRequest r = setupDataLayout(Measure(0), Entry(0), models::ListKeys{1, 2, 3});
+  EXPECT_EQ(r.itemCount, 37 + 153 + N + 62 + 57 + 3 * 502 + 5);
+  EXPECT_TRUE(r.listLaidOut);
+  EXPECT_TRUE(config->MeasureViews.NumericList[0].HarmonicItemLayout.empty());
 }

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include "TestEnv.h"
+#include "framework/SleepInhibitor.h"
 
 namespace dbustest {
 
@@ -76,20 +78,36 @@ FakeLoginManager::FakeLoginManager(const QString& address) {
   static int counter = 0;
   connection_ = QStringLiteral("fake-login-manager-%1").arg(++counter);
   QDBusConnection bus = QDBusConnection::connectToBus(address, connection_);
+  // On the bus's own thread the calls come straight from the messages, not
+  // through Qt's queue, which ThreadSanitizer does not see.
+  if (QThread* busThread = fw::BusThreadOf(bus)) moveToThread(busThread);
   ready_ = bus.isConnected() && bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) &&
            bus.registerService(kService);
 }
 
 FakeLoginManager::~FakeLoginManager() {
-  QDBusConnection bus(connection_);
-  bus.unregisterService(kService);
-  bus.unregisterObject(kPath);
+  QThread* busThread = nullptr;
+  {
+    QDBusConnection bus(connection_);
+    busThread = fw::BusThreadOf(bus);
+    bus.unregisterService(kService);
+    bus.unregisterObject(kPath);
+  }
   QDBusConnection::disconnectFromBus(connection_);
+  // The bus's thread looks this object up for each call, and once more when
+  // it ends the connection: it is done with it before the object goes.
+  fw::PassThread(busThread);
   for (int fd : readEnds_) ::close(fd);
+}
+
+std::vector<InhibitCall> FakeLoginManager::Calls() const {
+  const std::lock_guard guard(lock_);
+  return calls_;
 }
 
 QDBusUnixFileDescriptor FakeLoginManager::Inhibit(const QString& what, const QString& who, const QString& why,
                                                   const QString& mode) {
+  const std::lock_guard guard(lock_);
   calls_.push_back({what, who, why, mode});
   if (refuse) {
     sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed"));
@@ -108,6 +126,7 @@ QDBusUnixFileDescriptor FakeLoginManager::Inhibit(const QString& what, const QSt
 }
 
 int FakeLoginManager::OpenLocks() const {
+  const std::lock_guard guard(lock_);
   int open = 0;
   for (int fd : readEnds_) {
     pollfd p{fd, POLLIN, 0};

@@ -4,7 +4,9 @@
 // configuration of its own) and a stand-in login manager on it: it hands out
 // inhibitor locks as the real one does (the write end of a pipe; the lock
 // ends when every copy of that end is closed), records how each was asked
-// for, and sends PrepareForSleep on request.
+// for, and sends PrepareForSleep on request. The manager lives on the bus
+// library's thread, which answers its calls; the test's thread reads what it
+// recorded.
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace dbustest {
@@ -50,24 +54,27 @@ class FakeLoginManager : public QObject, protected QDBusContext {
 
   // Whether the name and the object are on the bus.
   bool Ready() const { return ready_; }
-  const std::vector<InhibitCall>& Calls() const { return calls_; }
+  std::vector<InhibitCall> Calls() const;
   // The locks handed out whose holders have not closed them yet.
   int OpenLocks() const;
   // Sends the manager's signal: true before a suspend, false after the resume.
   void SendPrepareForSleep(bool start);
 
   // Answer Inhibit with an access-denied error.
-  bool refuse = false;
+  std::atomic<bool> refuse{false};
 
  public slots:
+  // Called on the bus library's thread, where the manager lives: the call's
+  // arguments are made there, and are read there.
   QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode);
 
  private:
   QString connection_;
   bool ready_ = false;
-  std::vector<InhibitCall> calls_;
+  mutable std::mutex lock_;
+  std::vector<InhibitCall> calls_;  // guarded by lock_
   // The read ends of the handed-out pipes.
-  std::vector<int> readEnds_;
+  std::vector<int> readEnds_;  // guarded by lock_
 };
 
 }  // namespace dbustest

@@ -32,7 +32,7 @@ constexpr int kElementWords = 17;
 
 class BarMatrixSimWorld : public SimRunWorld {
  protected:
-  BarMatrixSimWorld() : SimRunWorld(LogError) {}
+  explicit BarMatrixSimWorld(int logLevel = LogError) : SimRunWorld(logLevel) {}
 
   void SetUp() override {
     SimRunWorld::SetUp();

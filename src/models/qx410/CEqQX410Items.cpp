@@ -8,6 +8,7 @@
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/MeasureListKeys.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/LoadSteps.h"
 #include "models/qx410/CEqQX410.h"
@@ -28,12 +29,7 @@ void ProgressDone() {
 // instrument's list slots; the rest is logged and left out).
 std::vector<qx410::Item> MeasureListItems(const char* method) {
   std::vector<qx410::Item> items;
-  CConfigData* cfg = Config();
-  if (!cfg) return items;
-  const int index = cfg->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return items;
-  for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
-    items.push_back({int(key >> 16), int(key & 0xFFu), -1});
+  for (const std::uint32_t key : models::MeasureListKeys()) items.push_back({int(key >> 16), int(key & 0xFFu), -1});
   if (items.size() > std::size_t(qx410::CNumeric::kListItems)) {
     WriteAppLog(QString(), QString::fromLatin1(CEqQX410::kClassName), QString::fromLatin1(method),
                 QStringLiteral("List Items Dropped"), QString::number(items.size() - qx410::CNumeric::kListItems),

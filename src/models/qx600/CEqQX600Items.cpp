@@ -14,6 +14,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/MeasureListKeys.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
 #include "models/common/DefaultNumericView.h"
@@ -41,12 +42,7 @@ CEquipment* RegisteredEquipment(int index) {
 // The selected items of the measure-side numeric-list view, in key order.
 std::vector<Item> MeasureListItems() {
   std::vector<Item> items;
-  CConfigData* cfg = Config();
-  if (!cfg) return items;
-  const int index = cfg->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return items;
-  for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
-    items.push_back(Item{int(key >> 16), int(key & 0xFFu), -1});
+  for (const std::uint32_t key : models::MeasureListKeys()) items.push_back(Item{int(key >> 16), int(key & 0xFFu), -1});
   // The model holds 64 list items: the rest are left out.
   if (items.size() > std::size_t(qx600::CNumeric::kListItems)) items.resize(qx600::CNumeric::kListItems);
   return items;

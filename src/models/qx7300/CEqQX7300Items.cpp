@@ -11,6 +11,7 @@
 #include "base/AppServices.h"
 #include "base/ConnectProgressProxy.h"
 #include "core/CConfigData.h"
+#include "models/common/MeasureListKeys.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
@@ -184,12 +185,7 @@ CEquipment* RegisteredEquipment(int index) {
 // key order (function << 16 | element).
 std::vector<Item> MeasureListItems() {
   std::vector<Item> items;
-  CConfigData* cfg = Config();
-  if (!cfg) return items;
-  const int index = cfg->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return items;
-  for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
-    items.push_back(Item{int(key >> 16), int(key & 0xFFu), -1});
+  for (const std::uint32_t key : models::MeasureListKeys()) items.push_back(Item{int(key >> 16), int(key & 0xFFu), -1});
   return items;
 }
 

@@ -16,6 +16,7 @@
 #include "core/CConfigData.h"
 #include "instrument/EquipmentEntry.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "models/common/MeasureListKeys.h"
 #include "models/common/DefaultNumericView.h"
 #include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
@@ -81,12 +82,7 @@ CEquipment* MeasureEquipment() {
 // function, then element.
 std::vector<Item> MeasureListItems() {
   std::vector<Item> items;
-  CConfigData* cfg = Config();
-  if (!cfg) return items;
-  const int index = cfg->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return items;
-  for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
-    items.push_back(Item{int(key >> 16), int(key & 0xFFFFu), -1});
+  for (const std::uint32_t key : models::MeasureListKeys()) items.push_back(Item{int(key >> 16), int(key & 0xFFFFu), -1});
   return items;
 }
 

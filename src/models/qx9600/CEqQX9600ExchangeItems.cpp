@@ -12,6 +12,7 @@
 #include "core/CConfigData.h"
 #include "core/ViewSettings.h"
 #include "instrument/EquipmentEntry.h"
+#include "models/common/MeasureListKeys.h"
 #include "models/common/GroupOps.h"
 #include "models/common/LoadSteps.h"
 #include "models/common/NumericRecord.h"
@@ -32,12 +33,9 @@ CEquipment* RegisteredEquipment(CConfigData* cfg, int index) {
 
 // The measure-side numeric-list view's items in key order (function << 16 |
 // element); those beyond the 64 list slots are logged and left out.
-std::vector<Item> ListViewItems(CConfigData* cfg, const char* method) {
+std::vector<Item> ListViewItems(const char* method) {
   std::vector<Item> items;
-  if (!cfg) return items;
-  const int index = cfg->MeasureEquipmentIndex();
-  if (index < 0 || index >= kViewEquipments) return items;
-  for (const std::uint32_t key : cfg->MeasureViews.NumericList[index].HarmonicItemSet)
+  for (const std::uint32_t key : models::MeasureListKeys())
     items.push_back(Item{static_cast<int>(key >> 16), static_cast<int>(key & 0xFFu), -1});
   const std::size_t slotCount = CEqQX9600::CNumeric::kListItems;
   if (items.size() > slotCount) {
@@ -100,7 +98,7 @@ int CEqQX9600::InitializeSetting(int flag) {
     const bool harmonics = measured && measured->IsHarmonicsEnable();
     Numeric.ListOrder = kListOrderMax;
     if (harmonics) result = records::numeric::SetListOrder(*this, id, Numeric);
-    const std::vector<Item> items = ListViewItems(cfg, "InitializeSetting");
+    const std::vector<Item> items = ListViewItems("InitializeSetting");
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] =
           records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
@@ -141,7 +139,7 @@ int CEqQX9600::ResetNumericListParam(int index, int function, int element) {
 int CEqQX9600::SetNumericListParam() {
   int result = 0;
   const int failed = groups::Guard(CEqQX9600::kClassName, "SetNumericListParam", groups::Post::No, [&] {
-    const std::vector<Item> items = ListViewItems(AppServices::Get().Config(), "SetNumericListParam");
+    const std::vector<Item> items = ListViewItems("SetNumericListParam");
     for (std::size_t i = 0; i < items.size(); ++i) {
       Numeric.ListItems[i] =
           records::numeric::ProgramItem(groups::Ctx(*this, DeviceId), items[i], records::numeric::kListKind, false);
