@@ -206,6 +206,8 @@ TEST(ScalingPanel, KeysTypedIntoTheEditAreWrittenWhenTheFocusMovesOn) {
     EXPECT_FALSE(edit.GetWidget()->hasFocus());
     EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("0 SetScalingParam mask=%1 element=1").arg(road.mask)}));
     EXPECT_EQ(road.edit == P::kVTEdit ? p.VTText : p.CTText, QStringLiteral("2.5000"));
+    if (QString(road.how) == QLatin1String("Tab"))
+      EXPECT_TRUE(p.GetWidget()->grab().save(uitest::screenshotDir() + QStringLiteral("/scaling-ratio-left-by-tab.png")));
   }
 }
 
