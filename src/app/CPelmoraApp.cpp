@@ -220,6 +220,14 @@ bool CPelmoraApp::InitInstance(const CCommandLineInfoEx& commandLine) {
   if (!singleInstance_.Acquire(name)) {
     FinishPending = false;
     SecondInstance = true;
+    // Nothing else of this start shows: one line on the terminal says why.
+    const QString program = name.isEmpty() ? QCoreApplication::applicationName() : name;
+    const QString path = singleInstance_.Path().isEmpty() ? QStringLiteral("(no runtime folder)") : singleInstance_.Path();
+    const QString line = singleInstance_.HeldElsewhere()
+                             ? QStringLiteral("%1: another instance holds the lock %2; this one ends.\n").arg(program, path)
+                             : QStringLiteral("%1: the lock %2 cannot be taken; this start ends.\n").arg(program, path);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
     return false;
   }
 

@@ -30,6 +30,7 @@ SingleInstanceLock::~SingleInstanceLock() { Release(); }
 
 bool SingleInstanceLock::Acquire(const QString& nameIn, const QString& folderIn) {
   if (IsHeld()) return true;
+  heldElsewhere_ = false;
   QString name = nameIn.isEmpty() ? executableName() : nameIn;
   // The name is a file name in the folder, never a path.
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -46,6 +47,7 @@ bool SingleInstanceLock::Acquire(const QString& nameIn, const QString& folderIn)
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    heldElsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return false;
   }

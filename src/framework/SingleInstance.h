@@ -22,11 +22,15 @@ class SingleInstanceLock {
   bool Acquire(const QString& name = QString(), const QString& folder = QString());
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
+  // True after an Acquire that failed because another holder has the lock
+  // (not because the file could not be made).
+  bool HeldElsewhere() const { return heldElsewhere_; }
   // The lock file's path once Acquire has run.
   QString Path() const { return path_; }
 
  private:
   int fd_ = -1;
+  bool heldElsewhere_ = false;
   QString path_;
 };
 

@@ -164,10 +164,11 @@ void CDlgWait::ServeNotice() {
 void CDlgWait::OnCancelWait() {
   if (!noticeShown_ || notice_.Cancelled()) return;
   // The operator's choice, not a failure: one Information entry; what the
-  // cancelled work then fails is no warning or error of its own.
+  // cancelled work then fails is no warning or error of its own. It quotes
+  // the text the operator read when pressing Cancel (the running attempt),
+  // not the one the dialog was made with.
   WriteAppLog(QString(), GetClassName(), QStringLiteral("OnCancelWait"), QStringLiteral("Cancel"),
-              QString(Text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-              LogInformation);
+              ShownText().replace(QLatin1Char('\n'), QLatin1Char(' ')), LogInformation);
   notice_.Cancel();
   SetDlgItemText(kText, GetLangText(17, kStoppingText));
   EnableDlgItem(kAbort, false);

@@ -414,6 +414,12 @@ class CMainFrame : public ViewManagerFrame {
   void saveLayout(int mode, const QString& path);
   void loadLayout(int mode, const QString& path);
   void layoutFallback(int mode);
+  // Where the frame tile puts each slot's view in the MDI client, for the
+  // registered instruments; an empty rectangle for a slot it does not place.
+  void tilePlaces(fw::RECT (&places)[7]) const;
+  // A view opened alone (its toggle) goes to its tile place, not over the
+  // others.
+  void placeReopenedView(int mode, int slot);
   // The frames stacked in this order, the first on top of them.
   void restack(const std::vector<fw::MDIChildWnd*>& topDown);
   void layoutFileCommand(fw::UINT id);

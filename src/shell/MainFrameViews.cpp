@@ -360,6 +360,7 @@ void CMainFrame::ToggleMeasureView(int slot) {
     if (view && !EndThreadOfView(view, slot)) return;
   } else if (CAppInterface* app = App()) {
     app->SwitchMode(AppModeMeasure, slot);
+    placeReopenedView(AppModeMeasure, slot);
   }
   pending = false;
 }
@@ -368,10 +369,12 @@ void CMainFrame::ToggleAnalyzeView(int slot) {
   if (slot < 0 || slot >= kSlots) return;
   CAppInterface* app = App();
   if (!app) return;
-  if (!Bit(OpenMask(AppModeAnalyze), slot))
+  if (!Bit(OpenMask(AppModeAnalyze), slot)) {
     app->SwitchMode(AppModeAnalyze, slot);
-  else if (ViewOf(AppModeAnalyze, slot))
+    placeReopenedView(AppModeAnalyze, slot);
+  } else if (ViewOf(AppModeAnalyze, slot)) {
     app->CloseModeViews(AppModeAnalyze, slot);
+  }
 }
 
 bool CMainFrame::EndThreadOfView(fw::Wnd*, int slot) {
@@ -416,26 +419,13 @@ void CMainFrame::RestoreMeasureViewFrames() {
     if (fw::MDIChildWnd* frame = viewFrame(AppModeMeasure, slot)) frame->ShowWindow(fw::SW_RESTORE);
 }
 
-void CMainFrame::OnTile() {
-  RestoreMeasureViewFrames();
-  const CAppInterface* app = App();
-  const int mode = app && app->CurrentMode == AppModeMeasure ? AppModeMeasure : AppModeAnalyze;
-  const unsigned supported = SupportedViewSlots();
-  fw::MDIChildWnd* frames[kSlots] = {};
-  for (int slot = 0; slot < kSlots; ++slot) {
-    if (!Bit(supported, slot)) continue;
-    frames[slot] = viewFrame(mode, slot);
-    if (frames[slot]) frames[slot]->ShowWindow(fw::SW_RESTORE);
-  }
+void CMainFrame::tilePlaces(fw::RECT (&places)[kSlots]) const {
+  for (fw::RECT& r : places) r = fw::RECT{0, 0, 0, 0};
   const fw::SIZE client = GetMdiClientSize();
   const int W = client.cx;
   const int H = client.cy;
-  if (supported != OpenMask(mode)) {
-    MDITileHorizontal();
-    return;
-  }
-  auto place = [&frames](int slot, int x, int y, int width, int height) {
-    if (frames[slot]) frames[slot]->MoveWindow(x, y, width, height);
+  auto place = [&places](int slot, int x, int y, int width, int height) {
+    places[slot] = fw::RECT{x, y, x + width, y + height};
   };
   const Capabilities caps;
   if (caps.harmonics) {
@@ -474,6 +464,39 @@ void CMainFrame::OnTile() {
     place(ModeViewNumericMatrix, w, 0, W - w, k);
     place(ModeViewTrend, w, k, W - w, k);
   }
+}
+
+void CMainFrame::OnTile() {
+  RestoreMeasureViewFrames();
+  const CAppInterface* app = App();
+  const int mode = app && app->CurrentMode == AppModeMeasure ? AppModeMeasure : AppModeAnalyze;
+  const unsigned supported = SupportedViewSlots();
+  fw::MDIChildWnd* frames[kSlots] = {};
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!Bit(supported, slot)) continue;
+    frames[slot] = viewFrame(mode, slot);
+    if (frames[slot]) frames[slot]->ShowWindow(fw::SW_RESTORE);
+  }
+  if (supported != OpenMask(mode)) {
+    MDITileHorizontal();
+    return;
+  }
+  fw::RECT places[kSlots];
+  tilePlaces(places);
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (frames[slot] && !fw::IsRectEmpty(places[slot]))
+      frames[slot]->MoveWindow(places[slot].left, places[slot].top, fw::Width(places[slot]), fw::Height(places[slot]));
+}
+
+void CMainFrame::placeReopenedView(int mode, int slot) {
+  fw::MDIChildWnd* frame = viewFrame(mode, slot);
+  if (!frame) return;
+  fw::RECT places[kSlots];
+  tilePlaces(places);
+  const fw::RECT& r = places[slot];
+  if (fw::IsRectEmpty(r)) return;
+  frame->ShowWindow(fw::SW_RESTORE);
+  frame->MoveWindow(r.left, r.top, fw::Width(r), fw::Height(r));
 }
 
 // ---- Layout files ----------------------------------------------------------------------------------

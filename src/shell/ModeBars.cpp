@@ -168,11 +168,22 @@ QImage Worded(const QImage& picture, const QString& word, bool label) {
   // the font's own heights, and a word cut at the picture's edge is lost.
   QString lines[2];
   int baselines[2] = {0, 0};
-  for (int px = std::min(label ? 10 : 11, room.height()); px >= 6; --px) {
+  // One line below this size is no longer read at a glance (the seven
+  // ideographs or kana of a Japanese lamp word on a 16-pixel lamp came down
+  // to 6 pixels): a word that fits neither on one line of it nor on two
+  // lines keeps this height and is drawn narrower instead.
+  constexpr int kReadablePx = 9;
+  const int largest = std::min(label ? 10 : 11, room.height());
+  const int smallest = std::min(kReadablePx, largest);
+  bool fits = false;
+  for (int px = largest; px >= 7 && !fits; --px) {
     font.setPixelSize(px);
     const QFontMetrics fm(font);
-    if (fm.horizontalAdvance(word) <= room.width()) break;
-    if (px < 7 || out.height() <= 20) continue;
+    if (px >= smallest && fm.horizontalAdvance(word) <= room.width()) {
+      fits = true;
+      break;
+    }
+    if (out.height() <= 20) continue;
     const int at = MeasureBarLineBreak(word);
     const QString first = word.left(at).trimmed(), second = word.mid(at).trimmed();
     if (std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second)) > room.width()) continue;
@@ -185,7 +196,14 @@ QImage Worded(const QImage& picture, const QString& word, bool label) {
     lines[1] = second;
     baselines[0] = inkTop - ink1.top();
     baselines[1] = inkTop + ink1.height() + 1 - ink2.top();
-    break;
+    fits = true;
+  }
+  if (!fits) {
+    font.setPixelSize(smallest);
+    for (int stretch = 95; stretch >= 50; stretch -= 5) {
+      font.setStretch(stretch);
+      if (QFontMetrics(font).horizontalAdvance(word) <= room.width()) break;
+    }
   }
   QPainter p(&out);
   p.setRenderHint(QPainter::TextAntialiasing, true);

@@ -324,6 +324,53 @@ TEST_F(MainFrameViews, TileLayoutsAToDAndTheHorizontalFallback) {
   EXPECT_EQ(row, 6);
 }
 
+// A view closed and opened again by its button, in a run too, comes back at
+// its tile place beside the others, not over them; likewise in analyze.
+TEST_F(MainFrameViews, AViewOpenedAgainByItsButtonReturnsToItsTile) {
+  SizeClient(1001, 600);
+  Use({true, true, false});
+  EnterMeasure();
+  Command(CMainFrame::kCmdTile);
+  const QRect listPlace = Geometry(AppModeMeasure, ModeViewNumericList);
+  const QRect sheet = Geometry(AppModeMeasure, ModeViewNumeric);
+  const QRect matrix = Geometry(AppModeMeasure, ModeViewNumericMatrix);
+  ASSERT_EQ(listPlace, QRect(0, 0, 250, 600));
+
+  // In a run: the close goes through the data thread, the button opens it again.
+  fw::View* list = w_.app.GetModeView(AppModeMeasure, ModeViewNumericList);
+  ASSERT_TRUE(MeasureViewSlots::Get().Register(ModeViewNumericList, MeasureViewSlot{list->GetSafeHwnd(), 0, {}}));
+  AppState::Get().MeasureState = 1;
+  Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
+  std::deque<CMeasureMessage> queued = TakeMeasureMessages();
+  std::thread dataThread([queued] {
+    CMeasureDataThread thread;
+    thread.ProcessBatch(queued);
+  });
+  dataThread.join();
+  ASSERT_TRUE(pumpUntil([&] { return !w_.app.GetModeView(AppModeMeasure, ModeViewNumericList); }, 10000));
+  Command(CMainFrame::kMeasureToggle[ModeViewNumericList]);
+  deliverPosted();
+  EXPECT_EQ(Geometry(AppModeMeasure, ModeViewNumericList), listPlace);
+  EXPECT_FALSE(Geometry(AppModeMeasure, ModeViewNumericList).intersects(sheet));
+  EXPECT_FALSE(Geometry(AppModeMeasure, ModeViewNumericList).intersects(matrix));
+  EXPECT_EQ(Geometry(AppModeMeasure, ModeViewNumeric), sheet);
+  EXPECT_EQ(Geometry(AppModeMeasure, ModeViewNumericMatrix), matrix);
+  EXPECT_TRUE(frame_->GetWidget()->grab().save(screenshotDir() + QStringLiteral("/measure-list-reopened.png")));
+  AppState::Get().MeasureState = 0;
+
+  // Analyze: the vector view closed and opened again takes its tile place.
+  w_.app.CurrentMode = AppModeAnalyze;
+  w_.app.SwitchMode(AppModeAnalyze, -1);
+  Command(CMainFrame::kCmdTile);
+  const QRect vectorPlace = Geometry(AppModeAnalyze, ModeViewVector);
+  ASSERT_EQ(vectorPlace, QRect(625, 0, 375, 300));
+  Command(CMainFrame::kAnalyzeToggle[ModeViewVector]);
+  ASSERT_EQ(w_.app.GetModeView(AppModeAnalyze, ModeViewVector), nullptr);
+  Command(CMainFrame::kAnalyzeToggle[ModeViewVector]);
+  deliverPosted();
+  EXPECT_EQ(Geometry(AppModeAnalyze, ModeViewVector), vectorPlace);
+}
+
 TEST_F(MainFrameViews, ViewCommandsReachTheirViews) {
   Use({true, true, false});
   EnterMeasure();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -215,6 +216,11 @@ TEST(Startup, ASecondStartEndsAtOnceAndTheFirstProgramRunsOnUntilItsSessionEnds)
   ASSERT_TRUE(second.waitForFinished(10000));
   EXPECT_LT(t.elapsed(), 5000);
   EXPECT_EQ(second.exitCode(), 1);
+  // Its terminal says why, and which lock it found taken.
+  const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+  static const QRegularExpression line(QStringLiteral("^PelmoraEfree: another instance holds the lock /\\S*/PelmoraEfree\\.lock; this one ends\\.$"),
+                                       QRegularExpression::MultilineOption);
+  EXPECT_TRUE(line.match(said).hasMatch()) << said.toStdString();
 
   // The second start has ended, having changed nothing.
   EXPECT_EQ(first.state(), QProcess::Running);

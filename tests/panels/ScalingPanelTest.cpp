@@ -172,21 +172,43 @@ TEST(ScalingPanel, ATypedRatioIsCheckedRoundedAsShownAndWrittenToTheTargetElemen
   }
 }
 
+// The operator moves on with a click into the CT ratio, or with Tab (and
+// Shift+Tab from the CT ratio back up): the typed ratio is written.
 TEST(ScalingPanel, KeysTypedIntoTheEditAreWrittenWhenTheFocusMovesOn) {
-  ScalingWorld w;
-  w.Add(0, kQX7300E, 1).Answer(Scaling(0, 1, 1, 1));
-  w.Target(1, 1);
-  P& p = w.Open();
-  uitest::activate(w.page.GetWidget());
-  fw::Edit& vt = w.Edit(1, P::kVTEdit);
-  vt.SetFocus();
-  vt.SendMessage(fw::EM_SETSEL, 0, -1);
-  uitest::userType(vt.GetWidget(), QStringLiteral("2.5"));
-  EXPECT_EQ(vt.GetWindowText(), QStringLiteral("2.5"));
-  w.Edit(1, P::kCTEdit).SetFocus();  // the operator moves on to the CT ratio
-  EXPECT_TRUE(uitest::pumpUntil([&] { return !w.Sets().isEmpty(); }));
-  EXPECT_EQ(w.Sets(), QStringList({"0 SetScalingParam mask=0x4 element=1"}));
-  EXPECT_EQ(p.VTText, QStringLiteral("2.5000"));
+  const struct {
+    const char* how;
+    int edit;
+    const char* mask;
+    void (*leave)(ScalingWorld&, fw::Edit&);
+  } roads[] = {
+      {"click", P::kVTEdit, "0x4", [](ScalingWorld& w, fw::Edit&) { w.Edit(1, P::kCTEdit).SetFocus(); }},
+      {"Tab", P::kVTEdit, "0x4", [](ScalingWorld&, fw::Edit& e) { uitest::userKey(e.GetWidget(), Qt::Key_Tab, "\t"); }},
+      {"Shift+Tab", P::kCTEdit, "0x8",
+       [](ScalingWorld&, fw::Edit& e) {
+         uitest::userKey(e.GetWidget(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.how);
+    ScalingWorld w;
+    w.Add(0, kQX7300E, 1).Answer(Scaling(0, 1, 1, 1));
+    w.Target(1, 1);
+    P& p = w.Open();
+    uitest::activate(w.page.GetWidget());
+    fw::Edit& edit = w.Edit(1, road.edit);
+    edit.SetFocus();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return edit.GetWidget()->hasFocus(); }));
+    edit.SendMessage(fw::EM_SETSEL, 0, -1);
+    uitest::userType(edit.GetWidget(), QStringLiteral("2.5"));
+    EXPECT_EQ(edit.GetWindowText(), QStringLiteral("2.5"));
+    road.leave(w, edit);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !w.Sets().isEmpty(); }));
+    EXPECT_FALSE(edit.GetWidget()->hasFocus());
+    EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("0 SetScalingParam mask=%1 element=1").arg(road.mask)}));
+    EXPECT_EQ(road.edit == P::kVTEdit ? p.VTText : p.CTText, QStringLiteral("2.5000"));
+    if (QString(road.how) == QLatin1String("Tab"))
+      EXPECT_TRUE(p.GetWidget()->grab().save(uitest::screenshotDir() + QStringLiteral("/scaling-ratio-left-by-tab.png")));
+  }
 }
 
 TEST(ScalingPanel, UnderAGermanNumberLocaleATypedRatioStillReadsWithAPoint) {

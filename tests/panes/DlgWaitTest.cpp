@@ -22,6 +22,7 @@
 #include "framework/ui/DialogTemplate.h"
 #include "panes/CDlgWait.h"
 #include "panes/PaneDialogTemplates.h"
+#include "support/TestLog.h"
 #include "support/WaitUntil.h"
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(DlgWait, ItWaitsForItsOwnerAndNeverOffersAbort) {
 // reply that comes takes that down again; Cancel gives the worker's waits
 // up and the dialog says it stops until the worker has ended.
 TEST_F(DlgWait, ALateReplyIsToldAndCancelGivesTheWorkersWaitsUp) {
+  testlog::Start();
   const QString text = QStringLiteral("Loading the Equipment settings.\nPlease wait for a moment.");
   CDlgWait dialog(text, &owner);
   owner.dialog = &dialog;
@@ -159,6 +161,9 @@ TEST_F(DlgWait, ALateReplyIsToldAndCancelGivesTheWorkersWaitsUp) {
   EXPECT_TRUE(late(1).startsWith(QStringLiteral("The equipment does not reply."))) << late(1).toStdString();
   EXPECT_EQ(seen, QStringList({late(1), text, late(2), GetLangText(17, 901)}));
   EXPECT_EQ(dialog.NoticesShown(), 2);
+  // The log quotes what the operator read when pressing Cancel: attempt 2.
+  const QString cancelLine = QStringLiteral("[CDlgWait::OnCancelWait]\t(Information)\tCancel\t") + late(2) + "\r\n";
+  EXPECT_EQ(testlog::Count(cancelLine), 1) << testlog::Text().toStdString();
 }
 
 // The program's end (a session that ends) gives up the waits behind every

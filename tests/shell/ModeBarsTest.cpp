@@ -554,6 +554,7 @@ TEST(ModeBars, LampWordsStandWholeInTheirPictures) {
   const struct {
     int staticId, row;
   } lamps[] = {{1380, 1}, {1382, 2}, {1390, 3}, {1391, 4}, {1392, 5}, {1393, 7}};
+  std::map<int, int> inkHeight[2];  // by language and lamp: rows the word's ink spans
   for (int language : {0, 1}) {
     SCOPED_TRACE(language == 1 ? "Japanese" : "English");
     std::optional<dlglayout::JapaneseTexts> japanese;
@@ -579,8 +580,14 @@ TEST(ModeBars, LampWordsStandWholeInTheirPictures) {
       ASSERT_GE(bottom, 0) << "the word is drawn";
       EXPECT_GT(top, 0);
       EXPECT_LT(bottom, shown.height() - 1);
+      inkHeight[language][lamp.staticId] = bottom - top + 1;
     }
   }
+  // A word is read at a glance in either language: a Japanese word stands
+  // within a pixel of the English word of the same lamp (its seven signs on
+  // one line once came down to a 6-pixel type).
+  for (const auto& lamp : lamps)
+    EXPECT_GE(inkHeight[1][lamp.staticId] + 1, inkHeight[0][lamp.staticId]) << lamp.staticId;
 }
 
 // Both rows of element numbers stand whole inside the frame, whether the

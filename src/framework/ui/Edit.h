@@ -44,6 +44,7 @@ class Edit : public Wnd {
   QString Text() const override;
   void StyleChanged(DWORD oldStyle, DWORD newStyle) override;
   bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) override;
+  bool WantsTab() const override { return multiLine(); }
 
  private:
   bool multiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }

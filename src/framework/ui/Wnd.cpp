@@ -19,6 +19,7 @@
 #include "framework/ui/CommandUpdate.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/KeyCodes.h"
+#include "framework/ui/TemplateWnd.h"
 
 namespace fw {
 namespace {
@@ -847,6 +848,12 @@ void Wnd::Default() {
 
 bool Wnd::DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base) { return base(e); }
 
+bool Wnd::isDialogTab(const QKeyEvent* k) const {
+  if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  return !WantsTab() && (GetStyle() & WS_CHILD) && dynamic_cast<const TemplateWnd*>(GetParent()) != nullptr;
+}
+
 bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result) {
   const auto type = e->type();
   UINT message = 0;
@@ -915,6 +922,12 @@ bool Wnd::dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, boo
     }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(e);
+      if (isDialogTab(k)) {
+        // The dialog's part: the focus moves on (the control it leaves
+        // sends its kill-focus notification); the control never sees the key.
+        result = DefaultEvent(e, base);
+        return true;
+      }
       const UINT vk = virtualKey(k);
       const UINT ch = typedChar(k);
       const UINT flags = k->isAutoRepeat() ? 0x4000u : 0u;

@@ -14,6 +14,7 @@
 #include "framework/ui/UiTypes.h"
 
 class QEvent;
+class QKeyEvent;
 class QTimer;
 
 // fw::Wnd, the window every dialog, control, view and frame of the program is
@@ -323,6 +324,11 @@ class Wnd : public MessageTarget {
   // control adds the notifications its default processing sends (an edit's
   // EN_KILLFOCUS after its focus-loss handling).
   virtual bool DefaultEvent(QEvent* e, const std::function<bool(QEvent*)>& base);
+  // True for a control that takes Tab as input (a multi-line edit); for any
+  // other control of a dialog Tab and Shift+Tab move the focus on, as the
+  // dialog's keyboard handling does, before the control's own key and
+  // character handlers (a character filter) see them.
+  virtual bool WantsTab() const { return false; }
   // Attaches a widget made outside CreateWidget (frames wrapping Qt parts).
   void AttachWidget(QWidget* widget, DWORD style, int id);
   // Runs fn as a dispatch of message: exceptions are reported, not thrown.
@@ -343,6 +349,8 @@ class Wnd : public MessageTarget {
   void releaseWidget();
   void detachSubtree();
   bool dispatchEvent(QEvent* e, const std::function<bool(QEvent*)>& base, bool& result);
+  // Tab or Shift+Tab typed into a control of a dialog that does not take it.
+  bool isDialogTab(const QKeyEvent* k) const;
   LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   QPointer<QWidget> widget_;

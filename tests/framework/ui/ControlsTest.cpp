@@ -51,17 +51,20 @@ const fw::DlgTemplate kControls{
      {55, fw::CtlKind::Progress, 0, nullptr, 70, 20, 100, 10},
      {56, fw::CtlKind::CheckBox, fw::BS_CHECKBOX, "manual", 70, 40, 60, 10},
      {57, fw::CtlKind::CheckBox, 0, "auto", 70, 52, 60, 10},
-     {58, fw::CtlKind::ComboBox, fw::CBS_DROPDOWN, nullptr, 130, 0, 56, 30}}};
+     {58, fw::CtlKind::ComboBox, fw::CBS_DROPDOWN, nullptr, 130, 0, 56, 30},
+     {59, fw::CtlKind::Edit, fw::ES_MULTILINE | fw::WS_TABSTOP, nullptr, 130, 40, 56, 30}}};
 
 class ControlsDialog : public fw::Dialog {
  public:
   explicit ControlsDialog(fw::Wnd* parent) : fw::Dialog(kControls, parent) {
     MapCommand(50, fw::EN_CHANGE, &ControlsDialog::OnChange);
+    MapCommand(50, fw::EN_KILLFOCUS, &ControlsDialog::OnLeaveValue);
     MapCommand(56, fw::BN_CLICKED, &ControlsDialog::OnManual);
     MapNotify(54, fw::UDN_DELTAPOS, &ControlsDialog::OnDelta);
   }
   void DoDataExchange(fw::DataExchange* pDX) override { fw::DDX_Control(pDX, 50, value); }
   void OnChange() { ++changes; }
+  void OnLeaveValue() { ++valueLeft; }
   void OnManual() { ++manualClicks; }
   void OnDelta(fw::NMHDR* hdr, fw::LRESULT* result) {
     deltas.push_back(reinterpret_cast<fw::NMUPDOWN*>(hdr)->iDelta);
@@ -69,6 +72,7 @@ class ControlsDialog : public fw::Dialog {
   }
   FloatEdit value;
   int changes = 0;
+  int valueLeft = 0;
   int manualClicks = 0;
   std::vector<int> deltas;
   bool refuseSteps = false;
@@ -95,6 +99,35 @@ TEST(UiControls, EditsFilterTypedCharactersButNotTextSetByCode) {
   QWidget* digits = dlg.GetDlgItem(51)->GetWidget();
   userType(digits, QStringLiteral("4x2"));
   EXPECT_EQ(dlg.GetDlgItemText(51), QStringLiteral("42"));
+}
+
+// Tab and Shift+Tab in a dialog move the focus on, also out of an edit
+// whose character filter refuses them, and the edit left says so; a
+// multi-line edit takes Tab as text.
+TEST(UiControls, TabMovesTheFocusOnOutOfAFilteredEditAndAMultiLineEditKeepsIt) {
+  HostWindow host;
+  ControlsDialog dlg(&host);
+  ASSERT_TRUE(dlg.Create());
+  activate(host.GetWidget());
+  QWidget* value = dlg.GetDlgItem(50)->GetWidget();
+  QWidget* digits = dlg.GetDlgItem(51)->GetWidget();
+  dlg.GetDlgItem(50)->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return value->hasFocus(); }));
+  userType(value, QStringLiteral("1.5"));
+  userKey(value, Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_TRUE(pumpUntil([&] { return digits->hasFocus(); })) << "Tab left the focus where it was";
+  EXPECT_EQ(dlg.valueLeft, 1);
+  EXPECT_EQ(dlg.value.rejected, 0) << "the filter saw the Tab";
+  EXPECT_EQ(dlg.GetDlgItemText(50), QStringLiteral("1.5"));
+  userKey(digits, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+  EXPECT_TRUE(pumpUntil([&] { return value->hasFocus(); })) << "Shift+Tab left the focus where it was";
+
+  QWidget* notes = dlg.GetDlgItem(59)->GetWidget();
+  dlg.GetDlgItem(59)->SetFocus();
+  ASSERT_TRUE(pumpUntil([&] { return notes->hasFocus(); }));
+  userKey(notes, Qt::Key_Tab, QStringLiteral("\t"));
+  EXPECT_TRUE(notes->hasFocus());
+  EXPECT_EQ(dlg.GetDlgItemText(59), QStringLiteral("\t"));
 }
 
 TEST(UiControls, CombosSortFindAndKeepNoSelectionUntilOneIsMade) {
