@@ -157,7 +157,10 @@ TEST_F(MeasurePanelsOnSim, AnElementPickedInTheBarsPopupMovesTheBarTheRangesAndT
     range.FieldMask = 0xFFFF;
     range.ElementNumber = element;
     entry.Equipment->GetRange(&range);
-    return range.VoltageRangeText;
+    // The readout draws the range's number; its unit is the readout's mark.
+    QString number = range.VoltageRangeText;
+    while (!number.isEmpty() && number.back().isLetter()) number.chop(1);
+    return number;
   };
   ASSERT_NE(rangeText(3), rangeText(1));
 
