@@ -1,5 +1,6 @@
 #include "sim/Qx410.h"
 
+#include <limits>
 #include <memory>
 
 #include "sim/Instrument.h"
@@ -261,7 +262,10 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   // Setup, averaging, filters.
   AddPlain(m, "INP:MODE", "RMS", TokenValue(QList<QByteArray>{"RMS", "VME", "DC"}));
   AddPlain(m, "INP:WIR", "P1W2", TokenValue(qx7300::Tokens(qx410Wirings)));
+  // A reset instrument holds the first wiring it offers (the two- and
+  // three-element models have no "P1W2").
   m.setValue("INP:WIR", 0, qx410Wirings(m).value(0));
+  m.instrument.addResetHook([model = &m] { model->setValue("INP:WIR", 0, qx410Wirings(*model).value(0)); });
   qx7300::Setting rate;
   rate.pattern = "RATE";
   rate.fallback = "250.0E-03";
@@ -422,7 +426,9 @@ void installQx410Settings(Model& m, const StoredList& stored) {
   // only (the traffic log masks it), the time-out, connect and disconnect.
   AddPlain(m, "SYST:COMM:ETH:NETD:FTPS", "\"\"", qx7300::TextValue(127), c7);
   AddPlain(m, "SYST:COMM:ETH:NETD:LOG", "\"\"", qx7300::TextValue(127), c7);
-  AddPlain(m, "SYST:COMM:ETH:NETD:TIME", "15", qx7300::IntValue(0, 3600), c7);
+  // The network drive's time-out has no range of its own.
+  AddPlain(m, "SYST:COMM:ETH:NETD:TIME", "15",
+           qx7300::IntValue(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()), c7);
   {
     qx7300::Setting password;
     password.pattern = "SYST:COMM:ETH:NETD:PASS";
@@ -439,7 +445,8 @@ void installQx410Settings(Model& m, const StoredList& stored) {
           if (!c.cmd.args.isEmpty()) c.error(-108, "Parameter not allowed");
         },
         nullptr);
-  AddPlain(m, "SYST:COMM:GPIB:ADDR", "1", qx7300::IntValue(0, 30), c1);
+  // The GP-IB addresses are 1 to 30 (0 is none: the program sets 1 for it).
+  AddPlain(m, "SYST:COMM:GPIB:ADDR", "1", qx7300::IntValue(1, 30), c1);
   AddPlain(m, "SYST:COMM:RS232:BAUD", "9600", qx7300::NumberToken({"4800", "9600", "19200", "38400", "57600"}), c2);
   AddPlain(m, "SYST:COMM:RS232:FORM", "NO_8_1", TokenValue(QList<QByteArray>{"NO_8_1"}), c2);
   AddPlain(m, "SYST:COMM:RS232:HAND", "CTS_RTS", TokenValue(QList<QByteArray>{"CTS_RTS"}), c2);

@@ -297,7 +297,10 @@ void InstallDisplay(Model& m) {
       m.instrument, "DISP:NUM:NORM:VAL#:PAGE",
       [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", true); },
       [values, page](CommandContext& c) { values(c, -1, page, ":PAGE", "1", false); });
-  qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", qx7300::IntValue(1, 7));
+  // ALL shows 7 pages with the harmonics, else 5.
+  qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", [](const Model& model, const ScpiCommand& cmd, QByteArray* reply) {
+    return qx7300::IntValue(1, kQx600G5(model) ? 7 : 5)(model, cmd, reply);
+  });
   qx7300::AddIndexed(m, "DISP:NUM:NORM:LIST:ITEM#", 4, qx7300::FixedCount(2), "U,1", qx7300::ItemValue(), kQx600G5);
 
   // Trend: eight traces, the time per division as hours, minutes, seconds.
@@ -342,8 +345,9 @@ void InstallDisplay(Model& m) {
   for (const char* trace : {"U", "I"}) {
     const QByteArray t(trace);
     qx7300::AddIndexed(m, "DISP:WAVE:MAPP:" + t + "#", 3, kQx600Elements, "0", qx7300::IntValue(0, 3));
-    qx7300::AddIndexed(m, "DISP:WAVE:POS:" + t + "#", 3, kQx600Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
-    qx7300::AddIndexed(m, "DISP:WAVE:VZ:" + t + "#", 3, kQx600Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+    // Neither positions nor zooms have a range of their own.
+    qx7300::AddIndexed(m, "DISP:WAVE:POS:" + t + "#", 3, kQx600Elements, "0.000", qx7300::RealValue("%.3f"));
+    qx7300::AddIndexed(m, "DISP:WAVE:VZ:" + t + "#", 3, kQx600Elements, "1.00", qx7300::RealValue("%.2f"));
   }
 }
 

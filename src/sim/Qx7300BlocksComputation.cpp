@@ -77,16 +77,22 @@ void AddMeasure(Projection& p) {
   // Averaging: the count sits in the field of the present type, the other
   // type's count keeps its bytes.
   p.setting(0x0e80, Kind::I16, "MEAS:AVER:STAT", 0, "0", flag());
-  p.setting(0x0e82, Kind::I16, "MEAS:AVER:TYPE", 0, "EXP", positions({"EXP", "LIN"}));
+  // The type and its count are one change: a count the block's type does
+  // not take (a linear count of 2) leaves both as they were.
+  const auto linearHeld = [](const Model& m) { return m.value("MEAS:AVER:TYPE", 0, "EXP") == "LIN"; };
+  p.add(0x0e82, Kind::I16, [linearHeld](const Model& m) -> std::optional<double> { return linearHeld(m) ? 1 : 0; });
   for (int linear = 0; linear < 2; ++linear)
-    p.add(0x0e84 + 2 * linear, Kind::I16, [linear](const Model& m) -> std::optional<double> {
-      if ((m.value("MEAS:AVER:TYPE", 0, "EXP") == "LIN") != bool(linear)) return std::nullopt;
+    p.add(0x0e84 + 2 * linear, Kind::I16, [linear, linearHeld](const Model& m) -> std::optional<double> {
+      if (linearHeld(m) != bool(linear)) return std::nullopt;
       return number(m.value("MEAS:AVER:COUN", 0, "2"));
     });
   p.combined.push_back([](Model& m, const QByteArray& b) {
-    const bool linear = readInt(b, 0x0e82, 2) != 0;
+    const qint64 type = readInt(b, 0x0e82, 2);
+    if (type != 0 && type != 1) return leave(m);
+    const bool linear = type == 1;
     const qint64 count = readInt(b, linear ? 0x0e86 : 0x0e84, 2);
     if (count < (linear ? 8 : 2) || count > 64) return leave(m);
+    m.setValue("MEAS:AVER:TYPE", 0, linear ? "LIN" : "EXP");
     m.setValue("MEAS:AVER:COUN", 0, QByteArray::number(count));
     return true;
   });

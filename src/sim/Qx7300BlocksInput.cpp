@@ -137,13 +137,7 @@ void rangeRecord(Projection& p, int e) {
   });
   p.setting(r + 0x22, Kind::I16, "INP:FILT:FREQ:ELEM#", e, "OFF", positions({"OFF", "100.0E+00", "1.0E+03"}), in);
   // Waveform page: zoom code, trace on/off and position of U and I.
-  const QList<QByteArray> zooms = [] {
-    QList<QByteArray> z;
-    for (double f : {0.1,  0.2,  0.25, 0.4, 0.5,  0.75, 0.8, 1.0, 1.14, 1.25, 1.33, 1.41, 1.5,  1.6,  1.77, 2.0,
-                     2.28, 2.66, 2.83, 3.2, 3.54, 4.0,  5.0, 8.0, 10.0, 12.5, 16.0, 20.0, 25.0, 40.0, 50.0, 100.0})
-      z.append(format("%.4E", f));
-    return z;
-  }();
+  const QList<QByteArray> zooms = WaveZooms();
   for (int half = 0; half < 2; ++half) {
     const int h = r + 64 * half;
     const char* q = half == 0 ? "U#" : "I#";

@@ -145,6 +145,9 @@ void events(Model& m) {
     return IndexOf(*model, c, 1, events, event);
   };
   const Parse limit = LimitValue();
+  // A setup block's limits are held to what the command takes.
+  m.addParser("MEAS:EVEN#:EXPR:LIM1", limit);
+  m.addParser("MEAS:EVEN#:EXPR:LIM2", limit);
   RegisterHandlers(
       m.instrument, "MEAS:EVEN#:EXPR:LIM#",
       [model, slot, limit](CommandContext& c) {

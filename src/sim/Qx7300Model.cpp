@@ -316,6 +316,14 @@ Parse NumberToken(QList<QByteArray> tokens) {
   };
 }
 
+QList<QByteArray> WaveZooms() {
+  QList<QByteArray> z;
+  for (double f : {0.1,  0.2,  0.25, 0.4, 0.5,  0.75, 0.8, 1.0, 1.14, 1.25, 1.33, 1.41, 1.5,  1.6,  1.77, 2.0,
+                   2.28, 2.66, 2.83, 3.2, 3.54, 4.0,  5.0, 8.0, 10.0, 12.5, 16.0, 20.0, 25.0, 40.0, 50.0, 100.0})
+    z.append(formatReal("%.4E", f));
+  return z;
+}
+
 Parse BoolValue() {
   return [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
     bool v = false;

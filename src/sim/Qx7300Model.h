@@ -236,6 +236,10 @@ Parse TokenValue(Tokens tokens);
 // Tokens that are numbers ("100.0E+00"): a value is matched by its number,
 // else by its text.
 Parse NumberToken(QList<QByteArray> tokens);
+// The waveform's vertical zoom factors (0.1 to 100, 32 of them), as the
+// zoom commands reply them ("%.4E"); a setup block holds a factor's
+// position among them.
+QList<QByteArray> WaveZooms();
 Parse BoolValue();
 Parse IntValue(qint64 min, qint64 max);
 // A real number, answered in printf format fmt.

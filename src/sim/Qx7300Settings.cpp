@@ -63,16 +63,15 @@ Parse orderRange() {
   };
 }
 
-// The bar graph's first and last order "a,b" with a <= b; strict, the first
-// is 0 to 490.
+// The bar graph's first and last order "a,b"; strict, the first is 0 to 490
+// and the last 10 to 500, each by itself.
 Parse barOrders() {
   return [](const Model& m, const ScpiCommand& cmd, QByteArray* reply) {
     if (!IntList(2, 0, 500)(m, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
     const int first = parts[0].toInt(), last = parts[1].toInt();
     // The bar runs from a first order of 0 to 490 up to a last of 10 to 500.
-    if (m.instrument.strict() && (first > 490 || last < 10)) return false;
-    return first <= last;
+    return !m.instrument.strict() || (first <= 490 && last >= 10);
   };
 }
 
@@ -279,8 +278,11 @@ void display(Table& t) {
   for (const char* trace : {"U#", "I#"}) {
     t.indexed(QByteArray("DISP:WAVE:") + trace, 2, kElements, "0", BoolValue());
     t.indexed(QByteArray("DISP:WAVE:MAPP:") + trace, 3, kElements, "0", IntValue(0, 5));
-    t.indexed(QByteArray("DISP:WAVE:POS:") + trace, 3, kElements, "0.0000E+00", RealValue(kReal, -130, 130));
-    t.indexed(QByteArray("DISP:WAVE:VZ:") + trace, 3, kElements, "1.0000E+00", RealValue(kReal, 0.1, 100));
+    // A position has no range of its own; the setup block holds it in a
+    // 32-bit word of thousandths. A zoom is one of the instrument's factors.
+    t.indexed(QByteArray("DISP:WAVE:POS:") + trace, 3, kElements, "0.0000E+00",
+              RealValue(kReal, -2147483.647, 2147483.647));
+    t.indexed(QByteArray("DISP:WAVE:VZ:") + trace, 3, kElements, "1.0000E+00", NumberToken(WaveZooms()));
   }
   for (const char* motor : {"SPE", "TORQ"}) {
     t.plain(QByteArray("DISP:WAVE:") + motor, "0", BoolValue(), mtr);

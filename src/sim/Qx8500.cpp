@@ -1,5 +1,6 @@
 #include "sim/Qx8500.h"
 
+#include <limits>
 #include <memory>
 
 #include "sim/Instrument.h"
@@ -286,7 +287,8 @@ void installNumericDisplay(Model& m) {
         if (n < 1 || n > items) return c.error(-113, "Undefined header");
         c.reply(model->value("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":ITEM#", n, "NONE"));
       });
-  const Parse page = qx7300::IntValue(1, 16);
+  // VAL4, VAL8 and VAL16 show 9 pages; ALL 9 with the harmonics, else 5.
+  const Parse page = qx7300::IntValue(1, 9);
   qx7300::RegisterHandlers(
       m.instrument, "DISP:NUM:NORM:VAL#:PAGE",
       [model, format, page](CommandContext& c) {
@@ -301,7 +303,9 @@ void installNumericDisplay(Model& m) {
         if (!format(c, &items)) return;
         c.reply(model->value("DISP:NUM:NORM:VAL" + QByteArray::number(c.cmd.suffixOr1(3)) + ":PAGE", 0, "1"));
       });
-  qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", qx7300::IntValue(1, 16));
+  qx7300::AddPlain(m, "DISP:NUM:NORM:ALL:PAGE", "1", [](const qx7300::Model& model, const ScpiCommand& cmd, QByteArray* reply) {
+    return qx7300::IntValue(1, kQx8500Harmonics(model) ? 9 : 5)(model, cmd, reply);
+  });
 }
 
 void installDisplay(Model& m) {
@@ -339,8 +343,8 @@ void installDisplay(Model& m) {
 
   // Bar graph (G5 or G6).
   qx7300::AddPlain(m, "DISP:BAR:FORM", "SING", tokens({"SING", "DUAL", "TRI"}), kQx8500Harmonics);
-  // A first order of 0 to 90 up to a last of 10 to 100.
-  const qx7300::Parse pair = qx7300::OrderPair(0, 100);
+  // A first order of 0 to 90 and a last of 10 to 100, each by itself.
+  const qx7300::Parse pair = qx7300::IntList(2, 0, 100);
   const qx7300::Parse barOrders = [pair](const qx7300::Model& model, const ScpiCommand& cmd, QByteArray* reply) {
     if (!pair(model, cmd, reply)) return false;
     const QList<QByteArray> parts = reply->split(',');
@@ -414,8 +418,8 @@ void installDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:SPE", "0", slot, hasMotor);
   qx7300::AddPlain(m, "DISP:WAVE:MAPP:TORQ", "0", slot, hasMotor);
   qx7300::AddIndexed(m, "DISP:WAVE:MAPP:MATH#", 3, two, "0", slot, kG6);
-  qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
-  qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f", -130, 130));
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:U#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f"));
+  qx7300::AddIndexed(m, "DISP:WAVE:POS:I#", 3, kQx8500Elements, "0.000", qx7300::RealValue("%.3f"));
   qx7300::AddPlain(m, "DISP:WAVE:SVAL", "0", qx7300::BoolValue());
   qx7300::AddPlain(m, "DISP:WAVE:TDIV", kQx8500WaveTdivDefault, qx7300::NumberToken(kQx8500WaveTdivs));
   qx7300::AddPlain(m, "DISP:WAVE:TLAB", "0", qx7300::BoolValue());
@@ -430,8 +434,9 @@ void installDisplay(Model& m) {
   qx7300::AddPlain(m, "DISP:WAVE:TRIG:SOUR", "U1", qx7300::TokenValue(qx7300::Tokens([](const Model& mm) {
                      return qx7300::ElementSignals(mm.elements()) + QList<QByteArray>{"EXT", "NONE"};
                    })));
-  qx7300::AddIndexed(m, "DISP:WAVE:VZ:U#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
-  qx7300::AddIndexed(m, "DISP:WAVE:VZ:I#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f", 0.1, 100));
+  // Neither positions nor zooms have a range of their own.
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:U#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f"));
+  qx7300::AddIndexed(m, "DISP:WAVE:VZ:I#", 3, kQx8500Elements, "1.00", qx7300::RealValue("%.2f"));
 }
 
 // ---- Other groups ----
@@ -566,15 +571,18 @@ void installGroups(Model& m) {
   };
   const QList<QByteArray> slopes = {"RISE", "FALL"};
   const QList<QByteArray> lineFilters = {"OFF", "500.0E+00", "5.5E+03", "50.0E+03"};
-  qx7300::AddPlain(m, "CBC:COUN", "100", qx7300::IntValue(10, 3000), cc);
-  qx7300::AddPlain(m, "CBC:DISP:CURS", "1", qx7300::IntValue(1, 3000), cc);
+  // The count, cursor, page, timeout and trigger level have no range of
+  // their own: any number the command carries.
+  const qx7300::Parse anyInteger = qx7300::IntValue(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+  qx7300::AddPlain(m, "CBC:COUN", "100", anyInteger, cc);
+  qx7300::AddPlain(m, "CBC:DISP:CURS", "1", anyInteger, cc);
   qx7300::AddIndexed(
       m, "CBC:DISP:ITEM#", 2, [](const Model&) { return 5; }, "U,1", qx7300::ItemValue(), cc);
-  qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", qx7300::IntValue(1, 300), cc);
+  qx7300::AddPlain(m, "CBC:DISP:PAGE", "1", anyInteger, cc);
   qx7300::AddPlain(m, "CBC:SYNC:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
   qx7300::AddPlain(m, "CBC:SYNC:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT"})), cc);
-  qx7300::AddPlain(m, "CBC:TIME", "0", qx7300::IntValue(0, 3600), cc);
-  qx7300::AddPlain(m, "CBC:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E", -100, 100), cc);
+  qx7300::AddPlain(m, "CBC:TIME", "0", anyInteger, cc);
+  qx7300::AddPlain(m, "CBC:TRIG:LEV", "0.0E+00", qx7300::RealValue("%.1E"), cc);
   qx7300::AddPlain(m, "CBC:TRIG:MODE", "AUTO", qx7300::TokenValue(QList<QByteArray>{"AUTO", "NORM"}), cc);
   qx7300::AddPlain(m, "CBC:TRIG:SLOP", "RISE", qx7300::TokenValue(slopes), cc);
   qx7300::AddPlain(m, "CBC:TRIG:SOUR", "U1", qx7300::TokenValue(signalsAnd({"EXT", "NONE"})), cc);

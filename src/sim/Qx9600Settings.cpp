@@ -68,6 +68,16 @@ Parse orderRange() {
   };
 }
 
+// The bar graph's first and last order "a,b": a first of 0 to 490 and a
+// last of 10 to 500, each by itself.
+Parse barOrders() {
+  return [](const Model&, const ScpiCommand& cmd, QByteArray* reply) {
+    if (!values::Integers(2, 0, 500)(cmd, reply)) return false;
+    const QList<QByteArray> parts = reply->split(',');
+    return parts[0].toInt() <= 490 && parts[1].toInt() >= 10;
+  };
+}
+
 // Registration shorthands over one model.
 struct Table {
   Model& m;
@@ -327,12 +337,13 @@ void display(Table& t) {
   format.fallback = Fixed("VAL4");
   format.parse = tokens(formats);
   t.add(format);
-  t.paged("DISP:NUM#:NORM:VAL#:PAGE", 1, 2, 3, FixedCount(16), "1", integer(1, 999), [](const Model&, int index) {
+  // VAL4, VAL8, VAL16 and ALL show 12 pages, MATR 9.
+  t.paged("DISP:NUM#:NORM:VAL#:PAGE", 1, 2, 3, FixedCount(16), "1", integer(1, 12), [](const Model&, int index) {
     const int v = index % 1000;
     return v == 4 || v == 8 || v == 16;
   });
-  t.indexed("DISP:NUM#:NORM:MATR:PAGE", 1, FixedCount(2), "1", integer(1, 999));
-  t.indexed("DISP:NUM#:NORM:ALL:PAGE", 1, FixedCount(2), "1", integer(1, 999));
+  t.indexed("DISP:NUM#:NORM:MATR:PAGE", 1, FixedCount(2), "1", integer(1, 9));
+  t.indexed("DISP:NUM#:NORM:ALL:PAGE", 1, FixedCount(2), "1", integer(1, 12));
   t.indexed("DISP:NUM:NORM:LIST:ITEM#", 4, FixedCount(2), "NONE", Item());
 
   // Trend pages.
@@ -353,7 +364,7 @@ void display(Table& t) {
   // Bar pages.
   const Count three = FixedCount(3);
   t.indexed("DISP:BAR#:FORM", 1, FixedCount(4), "SING", tokens({"SING", "DUAL", "TRI"}));
-  t.indexed("DISP:BAR#:ORD", 1, FixedCount(4), "1,100", orderRange());
+  t.indexed("DISP:BAR#:ORD", 1, FixedCount(4), "1,100", barOrders());
   t.paged("DISP:BAR#:ITEM#", 1, 4, 2, three, "NONE", Item());
   t.paged("DISP:BAR#:ITEM#:SCAL:MODE", 1, 4, 2, three, "FIX", tokens({"FIX", "MAN"}));
   t.paged("DISP:BAR#:ITEM#:SCAL:VERT", 1, 4, 2, three, "LIN", tokens({"LIN", "LOG"}));

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -159,27 +160,115 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
 };
 
 // A settings file's value for a setting the instrument lacks the option
-// for (the external current sensor's ratio, range list and range jump of a
-// QX410 without it; a connected QX9600 always has the sensor input) is
-// neither sent nor kept: a file saved afterwards holds the record's own
-// value, not the file's (the load still takes the rest of the file).
+// for (the external current sensor's ratio; on a QX410 also its sensor
+// range list and range jump) is never sent. The file keeps it: a value the
+// option's set takes stays, and the next save writes it back; any other is
+// refused as it is with the option (the load says so) and the next save
+// holds the record's own. (A connected QX9600 always has the sensor input.)
 struct OptionValue {
   Profile profile;  // without the option
   const char* section;
   const char* key;  // a pattern of the key's name
   const char* value;
+  bool kept;
 };
-void PrintTo(const OptionValue& v, std::ostream* os) { *os << v.profile.name << ' ' << v.key; }
+void PrintTo(const OptionValue& v, std::ostream* os) { *os << v.profile.name << ' ' << v.key << '=' << v.value; }
 
+constexpr Profile kQx423E{"qx410", "QX423E", "G5"};
+constexpr Profile kQx7304{"qx7300", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS"};
+constexpr Profile kQx603{"qx600", "QX603", "G5,DT,FQ"};
 const OptionValue kWithoutTheirOption[] = {
-    {{"qx410", "QX423E", "G5"}, "EQSCALING", "^CurrentSensorRatio0$", "2.500000"},
-    {{"qx410", "QX423E", "G5"}, "EQINPUT", "^ExSensorEnable$", "1"},
-    {{"qx410", "QX423E", "G5"}, "EQINPUT", "^ExSensorJump$", "3"},
+    {kQx423E, "EQSCALING", "^CurrentSensorRatio0$", "2.500000", true},
+    {kQx423E, "EQSCALING", "^CurrentSensorRatio0$", "-7.000000", false},
+    {kQx423E, "EQSCALING", "^CurrentSensorRatio2$", "10000.000000", false},
+    {kQx423E, "EQINPUT", "^ExSensorEnable$", "2.5E+00,5.0E+00", true},
+    {kQx423E, "EQINPUT", "^ExSensorEnable$", "1", false},
+    {kQx423E, "EQINPUT", "^ExSensorJump$", "20", true},
+    {kQx423E, "EQINPUT", "^ExSensorJump$", "3", false},
+    {kQx7304, "EQINPUT", "^CurrentSensorRatio1$", "2.500000", true},
+    {kQx7304, "EQINPUT", "^CurrentSensorRatio4$", "-7.000000", false},
+    {kQx603, "EQINPUT", "^CurrentSensorRatio1$", "2.500000", true},
+    {kQx603, "EQINPUT", "^CurrentSensorRatio3$", "0.000000", false},
 };
 
 class WithoutTheOption : public ::testing::TestWithParam<OptionValue>, protected OnSim {
  protected:
   void SetUp() override { Start(GetParam().profile); }
+  void TearDown() override { Stop(); }
+};
+
+// The values of a saved file's keys in sections starting `section` whose
+// names match `key`.
+QList<std::pair<QByteArray, QByteArray>> KeysOf(const QByteArray& file, const QByteArray& section,
+                                                const QByteArray& key) {
+  QList<std::pair<QByteArray, QByteArray>> out;
+  const QRegularExpression name(QString::fromLatin1(key));
+  bool inSection = section.isEmpty();  // empty: lines of no section
+  for (const QByteArray& raw : file.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) inSection = !section.isEmpty() && line.startsWith('[' + section);
+    const qsizetype eq = line.indexOf('=');
+    if (inSection && eq > 0 && name.match(QString::fromLatin1(line.left(eq))).hasMatch())
+      out.append({line.left(eq), line.mid(eq + 1)});
+  }
+  return out;
+}
+
+// The keys beyond the table's that a saved file holds of a ranged setting:
+// the settings a missing option leaves in the file (the row of the same
+// setting gives the range).
+struct ExtraKey {
+  const char* table;
+  const char* setting;
+  const char* section;
+  const char* key;
+};
+const ExtraKey kExtraKeys[] = {{"qx7300", "CurrentSensorRatio", "EQINPUT", "^CurrentSensorRatio\\d$"},
+                               {"qx600", "CurrentSensorRatio", "EQINPUT", "^CurrentSensorRatio\\d$"},
+                               {"qx410", "CurrentSensorRatio", "EQSCALING", "^CurrentSensorRatio\\d$"}};
+
+// Every value of `file` that lies outside the range of its row of the
+// family's table, one line each; the number of values checked.
+QString OutsideTheirRows(const char* table, const QByteArray& profile, const QByteArray& file, int* checked) {
+  QString out;
+  const QList<limitstable::Row> rows = limitstable::Load(table);
+  const auto check = [&](const limitstable::Row& r, const QByteArray& section, const QByteArray& key) {
+    for (const auto& [name, text] : KeysOf(file, section, key)) {
+      ++*checked;
+      bool number = false;
+      const double v = text.trimmed().toDouble(&number);
+      const double slack = 1e-9 * std::max(std::abs(r.low), std::abs(r.high));
+      if (!number || !(v >= r.low - slack && v <= r.high + slack))
+        out += QStringLiteral("%1 %2=%3 outside %4..%5\n")
+                   .arg(QLatin1String(section), QLatin1String(name), QLatin1String(text))
+                   .arg(r.low)
+                   .arg(r.high);
+    }
+  };
+  for (const limitstable::Row& r : rows)
+    if (r.ranged && !r.section.isEmpty() && r.For(profile)) check(r, r.section, r.key);
+  for (const ExtraKey& k : kExtraKeys) {
+    if (std::string_view(k.table) != table) continue;
+    for (const limitstable::Row& r : rows)
+      if (r.ranged && r.setting == k.setting) {
+        check(r, k.section, k.key);
+        break;
+      }
+  }
+  return out;
+}
+
+// Each family with every option and with none.
+const Profile kEveryProfile[] = {
+    {"qx7300", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX"}, {"qx7300", "QX7304", ""},
+    {"qx8500", "QX8504", "G6,DT,FQ,DA,MTR,FL,CC"},     {"qx8500", "QX8504", ""},
+    {"qx9600", "QX9604", "G7,DA20,MTR1,MTR2,CC,DS"},   {"qx9600", "QX9604", ""},
+    {"qx600", "QX603", "G5,DT,FQ,EX1"},                {"qx600", "QX603", ""},
+    {"qx410", "QX423E", "EX2,G5,DA12,C1,C2,C7"},       {"qx410", "QX423E", ""},
+};
+
+class SavedFile : public ::testing::TestWithParam<Profile>, protected OnSim {
+ protected:
   void TearDown() override { Stop(); }
 };
 
@@ -226,26 +315,75 @@ TEST_P(LimitsTable, AFileTakesATextOfItsLengthAndNothingLongerReachesTheInstrume
   EXPECT_GT(rows, 0) << "no text row with a settings-file key";
 }
 
-TEST_P(WithoutTheOption, AFileValueForTheSettingIsNeitherSentNorKept) {
+TEST_P(WithoutTheOption, AFileValueIsNeverSentAndKeptOnlyWhereTheOptionsSetTakesIt) {
   const OptionValue& v = GetParam();
   ASSERT_FALSE(eq_->IsOptionEX());
   const QByteArray before = Saved();
   const int refused = RefusedCount(sim_);
-  LoadWith(v.section, v.key, v.value);
+  const bool loaded = LoadWith(v.section, v.key, v.value);
   EXPECT_EQ(RefusedCount(sim_), refused) << "the value was sent";
+  EXPECT_EQ(loaded, v.kept) << (v.kept ? "the load reported a value it kept" : "the load hid the refused value");
   const QList<QByteArray> was = before.split('\n');
   QByteArray changed;
   for (const QByteArray& line : Saved().split('\n'))
-    if (!was.contains(line)) changed += line + '\n';
-  EXPECT_TRUE(changed.isEmpty()) << "the file saved after the load differs in:\n" << changed.constData();
+    if (!was.contains(line)) changed += line.trimmed() + '\n';
+  if (v.kept) {
+    const auto keys = KeysOf(changed, "", v.key);
+    ASSERT_EQ(keys.size(), 1) << "the file saved after the load differs in:\n" << changed.constData();
+    EXPECT_EQ(keys[0].second, QByteArray(v.value));
+    EXPECT_EQ(changed.count('\n'), 1) << changed.constData();
+  } else {
+    EXPECT_TRUE(changed.isEmpty()) << "the file saved after the load differs in:\n" << changed.constData();
+  }
 }
+
+// A file saved from any profile, after its connect or from a record never
+// read, holds no value outside its row of the family's limit table.
+TEST_P(SavedFile, HoldsNoValueOutsideItsRowAfterAConnectOrFromAFreshRecord) {
+  const Profile& p = GetParam();
+  int checked = 0;
+  {
+    SCOPED_TRACE("connected");
+    Start(p);
+    const QString outside = OutsideTheirRows(p.table, p.name, Saved(), &checked);
+    EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+    Stop();
+  }
+  {
+    SCOPED_TRACE("fresh");
+    RegisterDriverFolders();
+    std::unique_ptr<CEquipment> fresh = CreateModelObject(p.kind());
+    ASSERT_TRUE(fresh);
+    registrytest::EditEntry(cfg_, 0, [&](EquipmentEntry& e) {
+      e.Equipment = fresh.get();
+      e.Enable = true;
+      e.EqID = p.kind();
+      e.Model = fresh->GetModel();
+    });
+    AppServices::Get().SetConfig(&cfg_);
+    file_ = testenv::root() + QStringLiteral("/fresh.cfg");
+    ASSERT_TRUE(fresh->EquipmentToFile(0, file_));
+    QFile f(file_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString outside = OutsideTheirRows(p.table, p.name, f.readAll(), &checked);
+    EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+    AppServices::Get().SetConfig(nullptr);
+    cfg_.DropEquipmentEntries();
+  }
+  EXPECT_GT(checked, 0) << "no key of the table in the saved files";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, SavedFile, ::testing::ValuesIn(kEveryProfile),
+                         [](const ::testing::TestParamInfo<Profile>& i) {
+                           return std::string(i.param.name) + (*i.param.options ? "EveryOption" : "NoOption");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Settings, WithoutTheOption, ::testing::ValuesIn(kWithoutTheirOption),
                          [](const ::testing::TestParamInfo<OptionValue>& i) {
                            std::string out = i.param.profile.name;
                            for (const char* c = i.param.key; *c != '\0'; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
-                           return out;
+                           return out + (i.param.kept ? "Kept" : "Refused") + std::to_string(i.index);
                          });
 
 INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "SimHarness.h"
 #include "support/LimitsTable.h"
@@ -186,6 +188,87 @@ TEST(SimLimitsTableBlock, ABlockTextIsHeldToTheLengthItsCommandTakes) {
       EXPECT_NE(errors, "0");
       EXPECT_EQ(c.query(":HSP:REC:FILE:NAME?"), before);
     }
+  }
+}
+
+// A block field that a command of its own sets is held to what that
+// command takes: an event's limit beyond the instrument's reals, and a
+// count the averaging type the same block sets does not take (the type
+// and count then stay as they were).
+TEST(SimLimitsTableBlock, ABlockFieldIsHeldToWhatItsOwnCommandTakes) {
+  LoggedIn f(QStringLiteral("QX7300OPT"), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  constexpr int kEvent1 = 0x22c0, kAverageType = 0x0e82, kLinearCount = 0x0e86;
+  const auto word = [](QByteArray& b, int at, qint16 v) { qToBigEndian(v, b.data() + at); };
+  const auto real = [](QByteArray& b, int at, double v) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToBigEndian(bits, b.data() + at);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(QByteArray&)> edit;
+    QList<QByteArray> held;  // queries whose replies must not change
+  };
+  const Case cases[] = {
+      {"event limit -1.3606E+306",
+       [&](QByteArray& b) {
+         word(b, kEvent1 + 0x2c, 1);
+         real(b, kEvent1 + 0x30, -1.3606e306);
+       },
+       {":MEAS:EVEN1:EXPR:LIM1?"}},
+      {"linear averaging with a count of 2",
+       [&](QByteArray& b) {
+         word(b, kAverageType, 1);
+         word(b, kLinearCount, 2);
+       },
+       {":MEAS:AVER:TYPE?", ":MEAS:AVER:COUN?"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.send(":MEAS:AVER:TYPE EXP;:MEAS:AVER:COUN 2;:SIM:ERR:CLE;*CLS");
+    QList<QByteArray> before;
+    for (const QByteArray& q : k.held) before << c.query(q);
+    QByteArray block = c.queryBlock(":SYST:SET?");
+    ASSERT_GT(block.size(), kEvent1 + 0x40);
+    k.edit(block);
+    SendBlock(c, block);
+    EXPECT_NE(c.query(":SIM:ERR:COUN?"), "0") << "the block was taken without an error";
+    for (qsizetype i = 0; i < k.held.size(); ++i) EXPECT_EQ(c.query(k.held[i]), before[i]) << k.held[i].constData();
+  }
+}
+
+// A reset instrument holds settings it takes by command: the QX410
+// family's two- and three-element models have no single-phase wiring, and
+// hold the first they offer after "*RST".
+TEST(SimReset, TheQx410FamilyHoldsAWiringItTakes) {
+  for (const char* profile : {"QX422", "QX422E", "QX423", "QX423E"}) {
+    SCOPED_TRACE(profile);
+    LoggedIn f(QString::fromLatin1(profile), {QStringLiteral("/STRICT")});
+    ASSERT_TRUE(f.started);
+    Client& c = f.client;
+    c.send(":INP:WIR P3W3;*RST;:SIM:ERR:CLE;*CLS");
+    const QByteArray wiring = c.query(":INP:WIR?");
+    c.send(":INP:WIR " + wiring);
+    EXPECT_EQ(c.query(":SIM:ERR:COUN?"), "0") << "the reset wiring " << wiring.constData() << " is refused";
+    EXPECT_EQ(c.query(":INP:WIR?"), wiring);
+  }
+}
+
+// A waveform's vertical zoom is one of the instrument's 32 factors.
+TEST(SimLimitsTableChoice, AWaveZoomIsOneOfTheInstrumentsFactors) {
+  LoggedIn f(QStringLiteral("QX7300OPT"), {QStringLiteral("/STRICT")});
+  ASSERT_TRUE(f.started);
+  Client& c = f.client;
+  for (const auto& [zoom, taken] : {std::pair<const char*, bool>{"0.1", true}, {"1.14", true}, {"100", true},
+                                    {"0.3", false}, {"0.09", false}, {"101", false}}) {
+    SCOPED_TRACE(zoom);
+    c.send(":DISP:WAVE:VZ:U1 1;:SIM:ERR:CLE;*CLS");
+    c.send(QByteArray(":DISP:WAVE:VZ:U1 ") + zoom);
+    EXPECT_EQ(c.query(":SIM:ERR:COUN?") == "0", taken);
+    const double held = c.query(":DISP:WAVE:VZ:U1?").toDouble();
+    EXPECT_DOUBLE_EQ(held, taken ? QByteArray(zoom).toDouble() : 1.0);
   }
 }
 

@@ -60,7 +60,7 @@ TEST(SimQx7300StrictLimits, NumbersBeyondTheirRangeAreRefusedByCommand) {
       {":HARM1:ORD 1,500", ":HARM1:ORD 2,100", ":HARM1:ORD?", "1,500"},
       {":HARM2:ORD 0,1", ":HARM2:ORD 1,0", ":HARM2:ORD?", "0,1"},
       {":DISP:BAR:ORD 490,500", ":DISP:BAR:ORD 491,500", ":DISP:BAR:ORD?", "490,500"},
-      {":DISP:BAR:ORD 0,10", ":DISP:BAR:ORD 11,10", ":DISP:BAR:ORD?", "0,10"},
+      {":DISP:BAR:ORD 0,10", ":DISP:BAR:ORD 0,9", ":DISP:BAR:ORD?", "0,10"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.refused.toStdString());
@@ -102,7 +102,10 @@ TEST(SimQx7300StrictLimits, BlockFieldsAreHeldToTheirCommandsLimits) {
       {{{0x6594, 4, 491}}, ":DISP:BAR:ORD?", "1,100", true},
       // Pairs that are wrong as a whole, though each half is in range.
       {{{0x69fc, 2, 1}, {0x6a00, 4, 0}}, ":HARM1:ORD?", "1,100", true},
-      {{{0x6594, 4, 300}, {0x6598, 4, 200}}, ":DISP:BAR:ORD?", "1,100", true},
+      // The bar orders are each held by itself: a first above the last is
+      // taken, a last below 10 is not.
+      {{{0x6594, 4, 300}, {0x6598, 4, 200}}, ":DISP:BAR:ORD?", "300,200", false},
+      {{{0x6598, 4, 9}}, ":DISP:BAR:ORD?", "300,200", true},
       // Pairs whose new lowest lies above the old highest.
       {{{0x6594, 4, 200}, {0x6598, 4, 300}}, ":DISP:BAR:ORD?", "200,300", false},
       {{{0x69fc, 2, 0}, {0x6a00, 4, 0}}, ":HARM1:ORD?", "0,0", false},

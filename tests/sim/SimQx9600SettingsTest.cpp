@@ -84,13 +84,21 @@ TEST(SimQx9600Settings, TheLowPassFormIsTheFrequencyFilterAndOrderPairsStayOrder
   EXPECT_NE(c.query(":INP:FILT:FREQ:LPF:ELEM1?"), "OFF");
   c.send(":INP:FILT:FREQ:LPF:ELEM1 OFF");
   EXPECT_EQ(c.query(":INP:FILT:FREQ:ELEM1?"), "OFF");
-  for (const char* pair : {":HARM1:ORD", ":HARM2:ORD", ":DISP:BAR1:ORD", ":DISP:BAR4:ORD"}) {
+  for (const char* pair : {":HARM1:ORD", ":HARM2:ORD"}) {
     const QByteArray query = QByteArray(pair) + '?';
     const QList<QByteArray> orders = c.query(query).split(',');
     ASSERT_EQ(orders.size(), 2) << pair;
     EXPECT_LE(orders[0].toInt(), orders[1].toInt()) << pair;
     EXPECT_GE(orders[1].toInt(), 1) << pair;
     expectRefused(c, QByteArray(pair) + " 40,30", query, orders.join(','));
+  }
+  // The bar graph's orders are each held by itself: a first above the last
+  // is taken, a last below 10 is not.
+  for (const char* pair : {":DISP:BAR1:ORD", ":DISP:BAR4:ORD"}) {
+    const QByteArray query = QByteArray(pair) + '?';
+    c.send(QByteArray(pair) + " 40,30");
+    EXPECT_EQ(c.query(query), "40,30") << pair;
+    expectRefused(c, QByteArray(pair) + " 0,9", query, "40,30");
   }
   EXPECT_EQ(lastError(c), kNoError);
 }

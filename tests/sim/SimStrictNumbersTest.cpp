@@ -47,15 +47,19 @@ QString Options(const QByteArray& profile) {
 
 // Settings the number may set: the cursor positions, the scale values of
 // the bar and trend displays, the math constants and the math scales have
-// no range, and the QX8500's D/A rated values range to 9.999E+30 either
-// way.
+// no range, nor have the QX600's and QX8500's waveform positions and zooms
+// and the QX8500's cycle-by-cycle trigger level; the QX8500's D/A rated
+// values range to 9.999E+30 either way.
 bool TakesAnyNumber(const QByteArray& profile, const QByteArray& header) {
   static const QRegularExpression unbounded(
       QStringLiteral("^(CURS:(WAVE|TREN|BAR|FFT):POS\\d+|DISP:(BAR|TREN)\\d*:ITEM\\d+:SCAL:VAL|"
                      "DISP:MATH:CONS\\d+|DISP:MATH:MATH\\d+:SCAL:(CENT|SDIV))$"));
+  static const QRegularExpression wave(QStringLiteral("^DISP:WAVE:(POS|VZ):[UI]\\d+$"));
   static const QRegularExpression wideRates(QStringLiteral("^AOUT:NORM:RATE\\d+$"));
   const QString h = QString::fromLatin1(header);
-  return unbounded.match(h).hasMatch() || (profile.startsWith("QX85") && wideRates.match(h).hasMatch());
+  const bool qx8500 = profile.startsWith("QX85");
+  return unbounded.match(h).hasMatch() || ((qx8500 || profile.startsWith("QX60")) && wave.match(h).hasMatch()) ||
+         (qx8500 && (wideRates.match(h).hasMatch() || h == QLatin1String("CBC:TRIG:LEV")));
 }
 
 // The setting's value with each numeric part replaced by `number`; empty

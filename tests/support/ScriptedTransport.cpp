@@ -218,7 +218,8 @@ const char* const kColourQueries = R"(:SYST:LCD:COL:GRAP:(BACK|GRAT|CURS|[UI]\d)
 // The settings whose values count from 1 (a trend cursor's trace, a
 // motor's poles and speed pulses, the highest order of the numeric list),
 // which an instrument never answers 0.
-const char* const kFromOneQueries = R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?|:NUM:LIST:ORD\?|:HSP:DISP:PAGE\?)";
+const char* const kFromOneQueries =
+    R"(:CURS:TREN:TRAC\d*\?|:MOT\d*:(POLE|SPE:PULS)\?|:NUM:LIST:ORD\?|:HSP:DISP:PAGE\?|:DISP:NUM\d*:NORM:\w+:PAGE\?)";
 
 // The lowest values of the settings that cannot be 0: those that count
 // from 1, the observation time (10 ms at the shortest), the crest factor

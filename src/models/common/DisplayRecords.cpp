@@ -38,7 +38,7 @@ int ParseBarOrder(const Ctx& c, BarOrderRecord& r, int, const QString& reply) {
   return 0;
 }
 
-// The orders the model's bar graph shows, the first not above the last.
+// The orders the model's bar graph shows: each within its own range.
 void CheckBarOrder(const groups::Ctx& c, BarOrderRecord& r, int) {
   CheckBarOrders("SetBarOrder", r.BarOrderStart, r.BarOrderEnd, c.eq.GetBarOrderMax());
 }
@@ -58,7 +58,7 @@ const Setting<BarOrderRecord> kBarOrder{
 
 void CheckBarOrders(const char* name, int first, int last, int highest) {
   groups::CheckInt(name, "BarOrder1", first, 0, highest - 10);
-  groups::CheckInt(name, "BarOrder2", last, std::max(10, first), highest);
+  groups::CheckInt(name, "BarOrder2", last, 10, highest);
 }
 
 std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {

@@ -33,9 +33,9 @@ int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r);
 // `highest`, or the reply is refused (groups::ReplyRangeError) and the
 // query that read it fails with both orders as they were.
 std::array<int, 2> ReplyBarOrders(const QString& reply, int highest);
-// Orders a set sends: a first from 0 to `highest` - 10 up to a last from 10
-// to `highest`, the first not above the last; else name +
-// "::Parameter Error" before anything is sent.
+// Orders a set sends: a first from 0 to `highest` - 10 and a last from 10
+// to `highest`, each by itself (the instrument takes a first above the
+// last); else name + "::Parameter Error" before anything is sent.
 void CheckBarOrders(const char* name, int first, int last, int highest);
 // Its row (query, set ":DISP:BAR:ORD %d,%d", the harmonics gate), which a
 // model's display Save walks.

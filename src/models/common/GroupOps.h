@@ -373,6 +373,31 @@ void LogSkipped(const char* className, const char* method, const ValueError& e);
 // set refuses such a value before sending.
 bool BlockTakes(const char* className, const char* field, double value, double low, double high);
 
+// The option gate of a value taken from a settings file: a setting the
+// instrument holds only with an option is never sent without it, but its
+// value stays in the record and the next save writes it back. Without the
+// option no set holds the value to its range, so this does in the set's
+// place: a value that `takes` answers true for stays (true); any other is
+// refused as the set refuses it with the option, a warning for `className`
+// counted by the open SkipScope (the load reports it), and the record's own
+// value `kept` goes back in (false).
+template <class T, class Takes>
+bool KeepWithoutOption(const char* className, const char* field, T& value, const T& kept, Takes takes,
+                       const QString& shown) {
+  if (takes(value)) return true;
+  LogSkipped(className, "FileToEquipment",
+             ValueError(QStringLiteral("FileToEquipment::Parameter Error"), QString::fromLatin1(field), shown));
+  value = kept;
+  return false;
+}
+// A real's gate: finite, from low to high.
+inline bool KeepWithoutOption(const char* className, const char* field, double& value, double kept, double low,
+                              double high) {
+  return KeepWithoutOption(
+      className, field, value, kept, [=](double v) { return std::isfinite(v) && v >= low && v <= high; },
+      QString::number(value));
+}
+
 // One step of a group's Save (always within a file load or a copy): a value with no place in this instrument's lists is
 // skipped with a Warning (it came from a settings file or another
 // instrument) and the Save goes on; other failures end the Save.

@@ -16,6 +16,7 @@
 
 #include "core/IniFields.h"
 #include "framework/WinTypes.h"
+#include "models/common/GroupOps.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -133,6 +134,61 @@ template <class E>
 GroupSection<E> Gated(GroupSection<E> s, std::type_identity_t<bool (*)(const E&)> present) {
   s.present = present;
   return s;
+}
+
+// A value of a section's group that the instrument holds only with an
+// option: called before the section is read, it keeps the record's value
+// aside and answers the check that runs after the read
+// (groups::KeepWithoutOption).
+template <class E>
+using OptionValue = std::function<std::function<void(E&)>(E&)>;
+
+// `s` under the option gate of its `values`: with the option `has` the
+// section is read and sent as ever (the sets hold each value to its range);
+// without it nothing is sent for them, the file's value stays in the record
+// where its range takes it and is refused where not (the record keeps its
+// own, and the load reports it).
+template <class E>
+GroupSection<E> OptionGated(GroupSection<E> s, std::type_identity_t<bool (*)(const E&)> has,
+                            std::vector<OptionValue<E>> values) {
+  s.readAndSend = [read = std::move(s.readAndSend), has, values = std::move(values)](
+                      E& eq, int id, const QString& file, const QString& section) {
+    if (has(eq)) return read(eq, id, file, section);
+    std::vector<std::function<void(E&)>> checks;
+    for (const OptionValue<E>& value : values) checks.push_back(value(eq));
+    const int result = read(eq, id, file, section);
+    for (const std::function<void(E&)>& check : checks) check(eq);
+    return result;
+  };
+  return s;
+}
+
+// A real of `entries` values (`at` of the model and the entry) that the
+// option's set holds to low..high.
+template <class E>
+OptionValue<E> OptionReal(const char* className, const char* field, int entries,
+                          std::type_identity_t<double& (*)(E&, int)> at, double low, double high) {
+  return [=](E& eq) {
+    std::vector<double> kept;
+    for (int k = 0; k < entries; ++k) kept.push_back(at(eq, k));
+    return std::function<void(E&)>([=](E& e) {
+      for (int k = 0; k < entries; ++k)
+        groups::KeepWithoutOption(className, field, at(e, k), kept[static_cast<std::size_t>(k)], low, high);
+    });
+  };
+}
+
+// A value of another type, held by `takes` (what the option's set sends).
+template <class E, class T>
+OptionValue<E> OptionOther(const char* className, const char* field, std::type_identity_t<T& (*)(E&)> at,
+                           std::type_identity_t<bool (*)(const E&, const T&)> takes,
+                           std::type_identity_t<QString (*)(const T&)> shown) {
+  return [=](E& eq) {
+    return std::function<void(E&)>([=, kept = at(eq)](E& e) {
+      groups::KeepWithoutOption(
+          className, field, at(e), kept, [&](const T& v) { return takes(e, v); }, shown(at(e)));
+    });
+  };
 }
 
 // Reads and sends the sections numbered `n` of `table` as SendSections

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <vector>
 
 #include "base/CIniFileMap.h"
@@ -23,27 +22,24 @@ using frame::Section;
 constexpr frame::IntegratorStates kStates{.started = qx410::CIntegrate::kStarted,
                                           .stopped = qx410::CIntegrate::kStopped};
 
-// Without the external-sensor option the instrument holds no sensor ratio,
-// sensor range list or sensor range jump: the groups send none, and the
-// record keeps its own in place of the file's, so that no later save writes
-// the file's values as if the instrument held them.
-frame::GroupSection<E> KeepingTheSensorWithoutEX(frame::GroupSection<E> s) {
-  s.readAndSend = [read = s.readAndSend](E& eq, int id, const QString& file, const QString& section) {
-    if (eq.IsOptionEX()) return read(eq, id, file, section);
-    std::array<double, 3> ratios{};
-    for (std::size_t slot = 0; slot < ratios.size(); ++slot)
-      ratios[slot] = eq.Scaling.Values[slot][qx410::CScaling::kSensor];
-    const QStringList ranges = eq.Input.ExSensorEnable;
-    const int jump = eq.Input.ExSensorJump;
-    const int result = read(eq, id, file, section);
-    for (std::size_t slot = 0; slot < ratios.size(); ++slot)
-      eq.Scaling.Values[slot][qx410::CScaling::kSensor] = ratios[slot];
-    eq.Input.ExSensorEnable = ranges;
-    eq.Input.ExSensorJump = jump;
-    return result;
-  };
-  return s;
+// The external sensor's ratios, sensor range list and sensor range jump are
+// settings of the EX option: without it they are never sent, while the file
+// keeps them (written and read as ever) within what the option's sets take.
+frame::GroupSection<E> WithTheSensorGate(frame::GroupSection<E> s, std::vector<frame::OptionValue<E>> values) {
+  return frame::OptionGated(std::move(s), [](const E& eq) { return eq.IsOptionEX(); }, std::move(values));
 }
+const frame::OptionValue<E> kSensorRatios = frame::OptionReal<E>(
+    qx410::CScaling::kClassName, "CurrentSensorRatio", 3,
+    [](E& eq, int slot) -> double& { return eq.Scaling.Values[static_cast<std::size_t>(slot)][qx410::CScaling::kSensor]; },
+    qx410::CScaling::kRatioLow, qx410::CScaling::kRatioHigh);
+const frame::OptionValue<E> kSensorRanges = frame::OptionOther<E, QStringList>(
+    qx410::CInput::kClassName, "ExSensorEnable", [](E& eq) -> QStringList& { return eq.Input.ExSensorEnable; },
+    [](const E&, const QStringList& list) { return qx410::CInput::SensorListTaken(list); },
+    [](const QStringList& list) { return qx410::CInput::ListText(list); });
+const frame::OptionValue<E> kSensorJump = frame::OptionOther<E, int>(
+    qx410::CInput::kClassName, "ExSensorJump", [](E& eq) -> int& { return eq.Input.ExSensorJump; },
+    [](const E&, const int& row) { return qx410::CInput::SensorJumpTaken(row); },
+    [](const int& row) { return QString::number(row); });
 
 // The sections in the order both directions handle them. Without the D/A
 // or the harmonics option the writer leaves that group's section out.
@@ -51,7 +47,8 @@ const std::vector<frame::GroupSection<E>>& Sections() {
   static const std::vector<frame::GroupSection<E>> sections = {
       Section("EQUTILITY", &E::Utility, [](E& t, int id) { return t.Utility.Save(t, id); }),
       Section("EQRANGE", &E::Range, [](E& t, int id) { return t.Range.Save(t, id, -1); }),
-      KeepingTheSensorWithoutEX(Section("EQINPUT", &E::Input, [](E& t, int id) { return t.Input.Save(t, id, -1); })),
+      WithTheSensorGate(Section("EQINPUT", &E::Input, [](E& t, int id) { return t.Input.Save(t, id, -1); }),
+                        {kSensorRanges, kSensorJump}),
       Section("EQSETUP", &E::Setup, [](E& t, int id) { return t.Setup.Save(t, id, 0, -1); }),
       Gated(Section("EQAOUTPUT", &E::DAOutput,
                     [](E& t, int id) {
@@ -69,14 +66,15 @@ const std::vector<frame::GroupSection<E>>& Sections() {
       Section("EQINTEGRATE", &E::Integrate, [](E& t, int id) { return t.Integrate.Save(t, id, -1); }),
       Section("EQAVERAGING", &E::Averaging, [](E& t, int id) { return t.Averaging.Save(t, id, -1); }),
       Section("EQFILTER", &E::Filter, [](E& t, int id) { return t.Filter.Save(t, id, -1); }),
-      KeepingTheSensorWithoutEX(Section("EQSCALING", &E::Scaling,
+      WithTheSensorGate(Section("EQSCALING", &E::Scaling,
                                         [](E& t, int id) {
                                           t.Scaling.AllElements = false;
                                           for (int e = 0; e < 3; ++e)
                                             if (t.IsElementValid(e, false))
                                               if (const int result = t.Scaling.Save(t, id, e, -1)) return result;
                                           return 0;
-                                        })),
+                                        }),
+                        {kSensorRatios}),
       Section("EQNUMERIC", &E::Numeric, [](E& t, int id) { return t.Numeric.Save(t, id); }),
       Section("EQWAVE", &E::Wave, [](E& t, int id) { return t.Wave.Save(t, id); }),
   };

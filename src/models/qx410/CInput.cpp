@@ -73,6 +73,18 @@ QString CInput::ListText(const QStringList& list) {
   return list.isEmpty() ? QStringLiteral("ALL") : list.join(QLatin1Char(','));
 }
 
+bool CInput::SensorListTaken(const QStringList& list) {
+  return AllTokens(list, CurrentRangeTable(), kGroupSensorEX1) || AllTokens(list, CurrentRangeTable(), kGroupSensorEX2);
+}
+
+bool CInput::SensorJumpTaken(int row) {
+  const auto table = CurrentRangeTable();
+  if (row == -1) return true;
+  if (row < 0 || row > 46 || static_cast<std::size_t>(row) >= table.size()) return false;
+  const RangeEntry& r = table[static_cast<std::size_t>(row)];
+  return (r.groupFlags & kGroupAuto) == 0 && (r.groupFlags & kGroupSensors) != 0;
+}
+
 QStringList CInput::ParseList(const QString& text) {
   if (text == QLatin1String("ALL") || text.isEmpty()) return {};
   return text.split(QLatin1Char(','));

@@ -47,6 +47,10 @@ class CInput {
   // The list as the instrument and the settings file write it.
   static QString ListText(const QStringList& list);
   static QStringList ParseList(const QString& text);
+  // What the sensor sets send with the EX option: a list of sensor range
+  // tokens (of one sensor's rows), a jump off (-1) or to a sensor row.
+  static bool SensorListTaken(const QStringList& list);
+  static bool SensorJumpTaken(int row);
 };
 
 }  // namespace qx410

@@ -21,7 +21,9 @@ class CScaling {
   static constexpr double kRatioLow = 0.001;
   static constexpr double kRatioHigh = 9999.0;
   int State = 0;
-  std::array<std::array<double, 4>, 3> Values{};  // [element slot][kind]
+  // [element slot][kind]; a fresh record holds the reset instrument's 1.0,
+  // so that a save before the first read writes no ratio it refuses.
+  std::array<std::array<double, 4>, 3> Values{{{1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}}};
   bool AllElements = false;
 
   int Load(CEquipment& eq, int id);

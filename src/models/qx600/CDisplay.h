@@ -36,7 +36,7 @@ class CDisplay {
   std::array<Item, 3> BarItems{};
   int NumericFormat = 0;  // 0 VAL4 .. 4 ALL, 5 SING, 6 DUAL (G5)
   std::array<Item, kNumericItems> NumericItems{};
-  int NumericPage = 0;
+  int NumericPage = 1;  // a fresh record holds the instrument's own first page
   std::array<Item, 2> ListItems{};
   int TrendFormat = 0;
   int TrendTdiv = 0;

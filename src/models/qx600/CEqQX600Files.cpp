@@ -11,6 +11,7 @@
 
 #include "base/BusyCursor.h"
 #include "base/CIniFileMap.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
@@ -26,9 +27,16 @@ using frame::Section;
 
 int Elements(const E& eq) { return std::clamp(eq.GetElementNum(false), 0, E::kMaxElements); }
 
+// The external sensor's ratio is a setting of the EX option: without it it
+// is never sent, while the file keeps it within what the option's set takes.
+const frame::OptionValue<E> kSensorRatios = frame::OptionReal<E>(
+    qx600::CInputElement::kClassName, "CurrentSensorRatio", 3,
+    [](E& eq, int e) -> double& { return eq.Input.Elements[static_cast<std::size_t>(e)].CurrentSensorRatio; },
+    models::limits::kRatioLow, models::limits::kRatioHigh);
+
 const std::vector<frame::GroupSection<E>>& Sections() {
   static const std::vector<frame::GroupSection<E>> sections = {
-      {"EQINPUT",
+      frame::OptionGated<E>({"EQINPUT",
        [](E& eq, int id, const QString& f, const QString& s) {
          eq.Input.FileToEquipment(eq, f, s);
          int result = eq.Input.Save(eq, id, static_cast<int>(0xffffefffu));
@@ -44,6 +52,7 @@ const std::vector<frame::GroupSection<E>>& Sections() {
          return result | eq.Input.Save(eq, id, 0x1000);
        },
        [](E& eq, const QString& f, const QString& s, CIniFileMap* m) { eq.Input.EquipmentToFile(eq, f, s, m); }},
+                            [](const E& eq) { return eq.IsOptionEX(); }, {kSensorRatios}),
       Section("EQRATE", &E::Rate, [](E& eq, int id) { return eq.Rate.Save(eq, id, -1); }),
       Section("EQCOMMUNICATE", &E::Communicate, [](E& eq, int id) { return eq.Communicate.Save(eq, id); }),
       Section("EQCURSOR", &E::Cursor, [](E& eq, int id) { return eq.Cursor.Save(eq, id); }),

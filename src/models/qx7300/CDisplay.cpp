@@ -140,10 +140,11 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
 
     if (in(records::display::kBarPart)) {
       groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kBarFormat}}, 0, bits, kClassName);
-      // The bar graph's first order goes to 490: orders outside (from a
-      // file) are skipped, the instrument keeps its own.
+      // The bar graph's first order goes to 490, its last from 10 to 500:
+      // orders outside (from a file) are skipped, the instrument keeps its
+      // own.
       if ((bits & (0x4 | 0x8)) != 0 && (!blockfield::Takes(kClassName, "BarOrderStart", BarOrderStart, {0, 490}) ||
-                                        !blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {0, 500}))) {
+                                        !blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {10, 500}))) {
         QueryBarOrder(eq, id);
       } else {
         groups::SaveMasked<records::BarOrderRecord>(c, *this, {{0x4 | 0x8, &records::display::kBarOrder}}, 0, bits,

@@ -203,9 +203,13 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
 
   io.I16(kModeOffset, Mode);
 
-  io.I16(kBarFormatOffset, BarFormat);
-  io.I32(kBarOrderOffset, BarOrderStart);
-  io.I32(kBarOrderOffset + 4, BarOrderEnd);
+  // The bar graph is a setting of the harmonics: without them its words
+  // are no setting of the instrument, and the record keeps its own.
+  if (eq.IsHarmonicsEnable()) {
+    io.I16(kBarFormatOffset, BarFormat);
+    io.I32(kBarOrderOffset, BarOrderStart);
+    io.I32(kBarOrderOffset + 4, BarOrderEnd);
+  }
   for (int b = 0; b < 3; ++b) {
     const auto k = static_cast<std::size_t>(b);
     const std::size_t at = At(kBarScalingOffset, b, 56);
@@ -331,11 +335,11 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
     listed(kModeOffset, Mode, "Mode", positions(display::kMode));
 
     // The bar graph's format (single, dual, triad) and orders (first 0 to
-    // 490, last to 500) go in only as their commands take them.
+    // 490, last 10 to 500, each by itself) go in only as their commands take them.
     if (blockfield::Takes(kClassName, "BarFormat", BarFormat, blockfield::Positions(3)))
       io.I16(kBarFormatOffset, BarFormat);
     if (blockfield::Takes(kClassName, "BarOrderStart", BarOrderStart, {0, 490}) &&
-        blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {0, 500}) && BarOrderStart <= BarOrderEnd) {
+        blockfield::Takes(kClassName, "BarOrderEnd", BarOrderEnd, {10, 500})) {
       io.I32(kBarOrderOffset, BarOrderStart);
       io.I32(kBarOrderOffset + 4, BarOrderEnd);
     }

@@ -19,6 +19,7 @@
 #include "instrument/ExpressionChecker.h"
 #include "models/common/ExpressionNames.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SettingLimits.h"
 #include "models/common/SettingsFileFrame.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
@@ -29,6 +30,24 @@ namespace frame = models::settingsfile;
 using frame::SectionName;
 
 int Elements(const CEqQX7300& eq) { return std::clamp(eq.GetElementNum(false), 0, 6); }
+
+// An element's section read into the element. Its external sensor's ratio
+// is a setting of the EX option: without it it is never sent, while the
+// file keeps it within what the option's set takes (groups::
+// KeepWithoutOption). `checked`: the section was read and held to that
+// before, so the ratio read now again is the one it left.
+void ReadElement(CEqQX7300& eq, qx7300::CInputElement& element, const QString& file, const QString& section,
+                 bool checked) {
+  const double kept = element.CurrentSensorRatio;
+  element.FileToEquipment(file, section);
+  if (eq.IsOptionEX()) return;
+  if (checked) {
+    element.CurrentSensorRatio = kept;
+    return;
+  }
+  groups::KeepWithoutOption(qx7300::CInputElement::kClassName, "CurrentSensorRatio", element.CurrentSensorRatio, kept,
+                            models::limits::kRatioLow, models::limits::kRatioHigh);
+}
 
 // ---- The group sections ------------------------------------------------------
 
@@ -76,7 +95,7 @@ const std::vector<GroupSection>& Sections() {
       {"EQINPUT",
        [](E& eq, const QString& f, const QString& s) {
          eq.Input.FileToEquipment(eq, f, s);
-         for (int e = 0; e < Elements(eq); ++e) eq.Input.Elements[static_cast<std::size_t>(e)].FileToEquipment(f, s);
+         for (int e = 0; e < Elements(eq); ++e) ReadElement(eq, eq.Input.Elements[static_cast<std::size_t>(e)], f, s, false);
        },
        [](E& eq, int id, std::span<std::uint8_t> b) { eq.Input.SaveSetup(eq, id, b); },
        [](E& eq, int id, const QString& f, const QString& s) {
@@ -100,7 +119,7 @@ const std::vector<GroupSection>& Sections() {
          // instrument: the elements take their section again after it.
          for (int e = 0; e < Elements(eq) && result == 0; ++e) {
            qx7300::CInputElement& element = eq.Input.Elements[static_cast<std::size_t>(e)];
-           element.FileToEquipment(f, s);
+           ReadElement(eq, element, f, s, true);
            result = element.Save(eq, id, 0, ~0u);
          }
          return result != 0 ? result : eq.Input.Save(eq, id, 0x1000);

@@ -947,8 +947,8 @@ void CInputElement::SaveSetup(CEquipment& eq, std::span<std::uint8_t> block) con
     range(cr + 30, lists.sensor, CurrentRange, "CurrentRange");
   }
   // Without the external-sensor option the ratio is no setting of the
-  // instrument (its word reads 0): it goes back as it came.
-  if (!eq.IsOptionEX() || ratio("CurrentSensorRatio", CurrentSensorRatio))
+  // instrument (its word reads 0): the word stays as it came.
+  if (eq.IsOptionEX() && ratio("CurrentSensorRatio", CurrentSensorRatio))
     io.I32(cr + 40, models::TruncInt(CurrentSensorRatio * 10000.0));
 
   if (blockfield::Takes(CInputElement::kClassName, "Synchronize", Synchronize,
@@ -1071,7 +1071,9 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
     LineFilter = static_cast<int>(std::distance(LineFilterChoices.begin(), at));
   }
 
-  CurrentSensorRatio = static_cast<std::int32_t>(io.Word32(cr + 40)) / 10000.0;
+  // (Without the external-sensor option the word is no ratio: the record
+  // keeps its own, which a settings file may have brought.)
+  if (eq.IsOptionEX()) CurrentSensorRatio = static_cast<std::int32_t>(io.Word32(cr + 40)) / 10000.0;
   PtRatio = static_cast<std::int32_t>(io.Word32(e + 4)) / 10000.0;
   CtRatio = static_cast<std::int32_t>(io.Word32(e + 8)) / 10000.0;
   ScalingFactor = static_cast<std::int32_t>(io.Word32(e + 12)) / 10000.0;

@@ -33,9 +33,9 @@ class CMotor {
   int Pole = 1;
   int SpeedAuto = 0;
   std::array<double, 2> SpeedPulseRange{};    // upper, lower (the command's order)
-  int SpeedPulse = 0;
+  int SpeedPulse = 60;
   int SpeedRange = 0;                         // 0 "1.0E+00" .. 4 "20.0E+00"
-  double SpeedScaling = 0.0;
+  double SpeedScaling = 1.0;
   int SpeedType = 0;                          // 0 "ANAL", 1 "PULS"
   QString SpeedUnit;
   int SyncSpeed = 0;                          // U1, I1, ... Un, In
@@ -45,18 +45,18 @@ class CMotor {
   int TorqueRange = 0;
   double TorqueRateUpper = 0.0;
   double TorqueRateLower = 0.0;
-  double TorqueRateFreqUpper = 0.0;
-  double TorqueRateFreqLower = 0.0;
-  double TorqueScaling = 0.0;
+  double TorqueRateFreqUpper = 1.0;
+  double TorqueRateFreqLower = 1.0;
+  double TorqueScaling = 1.0;
   int TorqueType = 0;
   QString TorqueUnit;
   int EangleCorrAentTarget = 0;               // U1, I1, ... Un, In
   double EangleCorrValue = 0.0;
   int EangleState = 0;
-  double SpeedLscaleAvalue = 0.0;
+  double SpeedLscaleAvalue = 1.0;
   double SpeedLscaleBvalue = 0.0;
   std::array<double, 4> SpeedLscaleCalculate{};   // P1X, P1Y, P2X, P2Y
-  double TorqueLscaleAvalue = 0.0;
+  double TorqueLscaleAvalue = 1.0;
   double TorqueLscaleBvalue = 0.0;
   std::array<double, 4> TorqueLscaleCalculate{};
 

@@ -83,6 +83,9 @@ constexpr Trace kTraces[CDisplay::kWaveTraces] = {{"U1", 1},   {"I1", 1},    {"U
                                                   {"SPE", -1}, {"TORQ", -1}, {"MATH1", -2}, {"MATH2", -2}};
 
 bool Harm(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
+// The pages of a numeric format: VAL4, VAL8 and VAL16 show 9, ALL 9 with the
+// harmonics and 5 without.
+int PageCount(const CEquipment& eq, int format) { return format == 3 && !Harm(eq) ? 5 : 9; }
 bool G6(const CEquipment& eq) { return HasG6(eq); }
 bool CC(const CEquipment& eq) { return eq.IsOptionCC(); }
 
@@ -707,16 +710,16 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int format) {
   const QString token = QString::fromLatin1(kNumericFormats[format].token);
   const QString error = QStringLiteral("QueryNumericPage::Error");
   const QString reply = groups::Ask(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE?", {token}), error);
-  MathNumericPage = groups::ParseReply(error, [&] { return groups::ReplyNumber(reply); });
+  // A reply that is no page of the format fails the query; the page stays.
+  MathNumericPage = groups::ParseReply(error, [&] { return groups::ReplyIntIn(reply, 1, PageCount(eq, format)); });
   return 0;
 }
 
 int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
   if (format < 0 || format > 3) return 0;
   const QString token = QString::fromLatin1(kNumericFormats[format].token);
-  // The instrument's pages are 1 to 16: a 0 (a cut file's default) has no
-  // place.
-  groups::CheckInt("SetNumericPage", "MathNumericPage", MathNumericPage, 1, 16);
+  // Pages count from 1: a 0 (a cut file's default) has no place.
+  groups::CheckInt("SetNumericPage", "MathNumericPage", MathNumericPage, 1, PageCount(eq, format));
   groups::Send(eq, id, groups::FormatCommand(":DISP:NUM:NORM:%s:PAGE %d", {token, MathNumericPage}),
                QStringLiteral("SetNumericPage::Error"));
   return QueryNumericPage(eq, id, format);

@@ -70,7 +70,7 @@ class CDisplay {
   std::array<QString, 2> MathScaleUnit{};
   int MathNumericFormat = 0;
   std::array<Item, kNumericItems> MathNumeric{};
-  int MathNumericPage = 0;
+  int MathNumericPage = 1;  // a fresh record holds the instrument's own first page
   std::array<Item, 2> MathNumericList{};
   int TrendFormat = 0;
   int TrendTdiv = 0;

@@ -24,7 +24,7 @@ class CMotor {
   int Pole = 1;
   int SpeedAuto = 0;
   std::array<double, 2> SpeedPulseRange{};
-  int SpeedPulse = 0;
+  int SpeedPulse = 60;
   int SpeedRange = 0;  // 0 "1.0E+00" .. 4 "20.0E+00"
   double SpeedScaling = 1.0;
   int SpeedType = 0;  // 0 "ANAL", 1 "PULS"
@@ -34,11 +34,11 @@ class CMotor {
   int TorqueAuto = 0;
   std::array<double, 2> TorquePulseRange{};
   int TorqueRange = 0;
-  double TorqueRateUpper = 0.0;
-  double TorqueRateLower = 0.0;
-  double TorqueRateFreqUpper = 0.0;
-  double TorqueRateFreqLower = 0.0;
-  double TorqueScaling = 0.0;
+  double TorqueRateUpper = 50.0;
+  double TorqueRateLower = -50.0;
+  double TorqueRateFreqUpper = 15000.0;
+  double TorqueRateFreqLower = 5000.0;
+  double TorqueScaling = 1.0;
   int TorqueType = 0;
   QString TorqueUnit;
 

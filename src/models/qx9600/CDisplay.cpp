@@ -23,6 +23,10 @@ const groups::Token kNumericFormats[] = {{"VAL4", "VAL4"}, {"VAL8", "VAL8"},   {
 constexpr int kFormatAll = 4;
 constexpr int kFormatSingle = 5;
 constexpr int kFormatDual = 6;
+constexpr int kFormatMatrix = 3;
+// The pages of a numeric format: VAL4, VAL8, VAL16 and ALL show 12, the
+// matrix 9.
+int PageCount(int format) { return format == kFormatMatrix ? 9 : 12; }
 const groups::Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
 const groups::Token kTrendFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
 const groups::Token kVectorFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}};
@@ -363,8 +367,7 @@ int CDisplay::QueryNumericPage(CEquipment& eq, int id, int window, int format) {
   if (format == kFormatSingle || format == kFormatDual) return 0;
   const QString token =
       TokenOf("QueryNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
-  // The instrument's pages are 1 to 999.
-  return QueryInt(eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), "QueryNumericPage", 1, 999,
+  return QueryInt(eq, id, Cmd(":DISP:NUM%1d:NORM:%s:PAGE?", {window, token}), "QueryNumericPage", 1, PageCount(format),
                   Windows[static_cast<std::size_t>(window - 1)].MathNumericPage);
 }
 
@@ -373,9 +376,8 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int window, int format) {
   if (format == kFormatSingle || format == kFormatDual) return 0;
   const QString token =
       TokenOf("SetNumericPage", kNumericFormats, format, QStringLiteral("MathNumericFormat%1").arg(window));
-  // The instrument's pages are 1 to 999.
   groups::CheckInt("SetNumericPage", "MathNumericPage", Windows[static_cast<std::size_t>(window - 1)].MathNumericPage, 1,
-                   999);
+                   PageCount(format));
   groups::Send(eq, id,
                Cmd(":DISP:NUM%1d:NORM:%s:PAGE %d",
                    {window, token, Windows[static_cast<std::size_t>(window - 1)].MathNumericPage}),

@@ -28,7 +28,7 @@ class CDisplay {
   struct Window {
     int BarGroup = 0;  // pages 0..3
     int MathNumericFormat = 0;
-    int MathNumericPage = 0;
+    int MathNumericPage = 1;  // a fresh record holds the instrument's own first page
     int TrendGroup = 0;
     int TrendValue = 0;
     int VectorGroup = 0;

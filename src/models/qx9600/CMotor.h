@@ -31,9 +31,9 @@ class CMotor {
     int Pole = 1;
     int SpeedAuto = 0;
     std::array<double, 2> SpeedPulseRange{};  // upper, lower
-    int SpeedPulse = 0;
+    int SpeedPulse = 60;
     int SpeedRange = 0;
-    double SpeedScaling = 0.0;
+    double SpeedScaling = 1.0;
     int SpeedType = 0;  // 0 analog, 1 pulse
     QString SpeedUnit;
     int SyncSpeed = 0;
@@ -41,21 +41,21 @@ class CMotor {
     int TorqueAuto = 0;
     std::array<double, 2> TorquePulseRange{};
     int TorqueRange = 0;
-    double TorqueRateUpper = 0.0;
-    double TorqueRateLower = 0.0;
-    double TorqueRateFreqUpper = 0.0;
-    double TorqueRateFreqLower = 0.0;
-    double TorqueScaling = 0.0;
+    double TorqueRateUpper = 50.0;
+    double TorqueRateLower = -50.0;
+    double TorqueRateFreqUpper = 15000.0;
+    double TorqueRateFreqLower = 5000.0;
+    double TorqueScaling = 1.0;
     int TorqueType = 0;
     QString TorqueUnit;
     int EangleCorrAentTarget = 0;
     double EangleCorrValue = 0.0;
     int EangleState = 0;
     int HarmonicsTrigger = 0;
-    double SpeedLscaleAvalue = 0.0;
+    double SpeedLscaleAvalue = 1.0;
     double SpeedLscaleBvalue = 0.0;
     std::array<double, 4> SpeedLscaleCalculate{};  // P1X, P1Y, P2X, P2Y
-    double TorqueLscaleAvalue = 0.0;
+    double TorqueLscaleAvalue = 1.0;
     double TorqueLscaleBvalue = 0.0;
     std::array<double, 4> TorqueLscaleCalculate{};
     int SpeedNoiseFilter = 0;

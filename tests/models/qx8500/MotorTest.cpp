@@ -43,6 +43,7 @@ TEST_F(MotorTest, TheUpperMaskWordSelectsRatingsAndPulseRanges) {
   AnswerEveryQuery("0");
   // Rating frequencies the instrument takes (1 to 100000000).
   g.TorqueRateFreqUpper = g.TorqueRateFreqLower = 1000;
+  g.TorqueRateUpper = g.TorqueRateLower = 0;
   const auto rates = [&] { return inst.Count(":MOT:TORQ:RATE:UPP 0.0000,1000.0000"); };
   EXPECT_EQ(g.Save(eq, id, 0, std::int64_t{0x1} << 32), 0);
   EXPECT_EQ(rates(), 1);

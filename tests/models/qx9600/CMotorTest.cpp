@@ -174,6 +174,7 @@ TEST_F(MotorTest, SaveSendsTheBitsInItsOrder) {
   g.Motors[1].SpeedPulse = 60;  // a count of pulses the instrument takes
   // Rating frequencies the instrument takes (1 to 100000000).
   g.Motors[0].TorqueRateFreqUpper = g.Motors[0].TorqueRateFreqLower = 1000;
+  g.Motors[0].TorqueRateUpper = g.Motors[0].TorqueRateLower = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
     inst.ClearLog();

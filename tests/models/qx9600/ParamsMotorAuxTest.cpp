@@ -177,11 +177,12 @@ TEST_F(MotorAuxPairTest, AFailedSaveOrActionEndsTheSetWithAResultAndNothingThrow
   MotorAuxParam r = Read(1);
   r.SpeedScaling[0].SetRealValue(2.0);
   r.TorqueScaling[0].SetRealValue(2.0);
+  const double torqueScaling = eq.Motor.Motors[0].TorqueScaling;
   inst.ClearLog();
   inst.DropLink(1);
   EXPECT_EQ(eq.SetMotorAuxParam(&r, 1, 0, 0), 1);
   EXPECT_EQ(Sent(), (Commands{":MOT1:SPE:SCAL 2.0000"}));
-  EXPECT_EQ(eq.Motor.Motors[0].TorqueScaling, 0.0);
+  EXPECT_EQ(eq.Motor.Motors[0].TorqueScaling, torqueScaling);
 
   ScriptedTransport other;
   eq.DeviceId = other.Open();
