@@ -142,16 +142,24 @@ const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
 const Setting<CMotor> kTorqueRange =
     Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
+// A rating point's torque and frequency, read within the limits they are
+// sent with.
+groups::Field<CMotor> RatePoint(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), -kTorqueNumberLimit, kTorqueNumberLimit);
+}
+groups::Field<CMotor> RateFrequency(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), kRatingFreqLow, kRatingFreqHigh);
+}
 const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateUpper>),
-                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqUpper>)},
+                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateUpper>),
+                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqUpper>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateLower>),
-                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqLower>)},
+                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateLower>),
+                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqLower>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRate{
