@@ -34,14 +34,13 @@ int CHarmonics::Save(CEquipment& eq, int id, int mask) {
 
 void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  // Both orders, the upper one 0 to the highest: a reply short of the
-  // upper order names none, so the load goes on, the record keeps nothing of
-  // it and the order is unread; a reply that names no number fails the
-  // query.
+  // Both orders, each 0 to the highest: a reply short of the upper order
+  // names none, so the load goes on, the record keeps nothing of it and the
+  // order is unread; a reply that names no such number fails the query.
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:ORD?"));
   int lower = 0, upper = 0;
   const bool whole = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
-    return groups::ReplyIntListIfWhole(reply, {&lower, {&upper, 0, models::kMaxOrderNumber}});
+    return groups::ReplyIntListIfWhole(reply, {{&lower, 0, models::kMaxOrderNumber}, {&upper, 0, models::kMaxOrderNumber}});
   });
   if (!whole) return OrderMark.MarkUnread();
   Order = upper - 1;
