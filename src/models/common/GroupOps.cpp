@@ -297,11 +297,18 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 // A real of a reply: finite and within the field's limits, or the reply
 // is refused (ReplyRangeError) before the value reaches the record, a file
 // or a later set (ReplyRealWithin: a number its own rounding carries just
-// past an edge is that edge). This holds for a field held to its limits
-// only on a set too: a real the instrument reports beyond them is no value
-// it holds, and kept it would be saved and refused on loading.
+// past an edge is that edge). A field held to its limits only on a set
+// takes any finite reply, its edges read the same way.
 double CheckedReal(const FieldView& f, QStringView reply) {
-  return f.limited ? ReplyRealWithin(reply, f.low, f.high) : ReplyFinite(reply);
+  if (!f.limited) return ReplyFinite(reply);
+  if (!f.sendOnly) return ReplyRealWithin(reply, f.low, f.high);
+  // Held only when sent: a number rounded just past an edge is still that
+  // edge, and any other finite number is taken as the instrument gives it.
+  try {
+    return ReplyRealWithin(reply, f.low, f.high);
+  } catch (const ReplyRangeError&) {
+    return ReplyFinite(reply);
+  }
 }
 
 // The limits a reply of the field is held to: its own, or any value of

@@ -175,10 +175,9 @@ Field<R> Limited(Field<R> f, double low, double high) {
   return f;
 }
 
-// The field, sent only from low to high. A reply of an integer is taken as
-// the instrument gives it; a reply of a real is held to the limits too, a
-// number its own rounding carries just past an edge (99999.9999 answered
-// "1.0000E+05") being that edge.
+// The field, sent only from low to high; a reply is taken as the
+// instrument gives it (finite), a real its own rounding carries just past an
+// edge (99999.9999 answered "1.0000E+05") being that edge.
 template <class R>
 Field<R> LimitedSend(Field<R> f, double low, double high) {
   f = Limited(f, low, high);

@@ -86,7 +86,7 @@ const Setting<PcParamRecord> kPcParam{
     .setName = "SetPcParameter",
     .query = ":MEAS:PC:P%d?",
     .set = ":MEAS:PC:P%d %e",
-    // Held to the instrument's range, sent and read.
+    // Held to the instrument's range when sent; a reply is taken as given.
     .fields = {groups::LimitedSend(
         groups::RealField<PcParamRecord>(
             [](PcParamRecord& r, int k) -> double& { return r.PcParam[static_cast<std::size_t>(k)]; }, "PcParam"),
