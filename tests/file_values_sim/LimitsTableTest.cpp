@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,6 +54,18 @@ void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 const Profile kProfiles[] = {{"qx7300", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX"},
                              {"qx8500", "QX8504", "G5,DT,FQ,DA,MTR"},
                              {"qx9600", "QX9604", "G7,DA20,MTR1,CC"}};
+
+// Every family's every-option profile and its profile without options.
+const Profile kEveryFamily[] = {{"qx7300", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX"},
+                                {"qx7300", "QX7304", ""},
+                                {"qx8500", "QX8504", "G5,DT,FQ,DA,MTR"},
+                                {"qx8500", "QX8504", ""},
+                                {"qx9600", "QX9604", "G7,DA20,MTR1,CC"},
+                                {"qx9600", "QX9604", ""},
+                                {"qx600", "QX603", "G5,EX1"},
+                                {"qx600", "QX603", ""},
+                                {"qx410", "QX423E", "G5,DA4,EX1"},
+                                {"qx410", "QX423E", ""}};
 
 // The commands the simulator refused since its start.
 int RefusedCount(testsim::SimProcess& sim) {
@@ -97,10 +110,10 @@ class OnSim {
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
     RegisterDriverFolders();
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(p.name),
-                            QStringLiteral("/OPT:") + QLatin1String(p.options), QStringLiteral("/STRICT"),
-                            QStringLiteral("/PORT:0")}))
-        << sim_.errors().toStdString();
+    QStringList args = {QStringLiteral("/EQ:") + QLatin1String(p.name), QStringLiteral("/STRICT"),
+                        QStringLiteral("/PORT:0")};
+    if (*p.options != '\0') args << QStringLiteral("/OPT:") + QLatin1String(p.options);
+    ASSERT_TRUE(sim_.start(args)) << sim_.errors().toStdString();
     eq_ = CreateModelObject(p.kind());
     ASSERT_TRUE(eq_) << p.name << " has no driver";
     ASSERT_EQ(eq_->EqConnect(testsim::SimRecord(p.kind(), sim_.simPort(0)), false), 0);
@@ -157,7 +170,47 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
   // the load's answer.
   bool Load(const limitstable::Row& r, double value) { return LoadText(r, limitstable::Number(value)); }
   bool LoadText(const limitstable::Row& r, const QByteArray& value) { return LoadWith(r.section, r.key, value); }
+  // Commands the instrument takes behind the record's back.
+  void Tell(const QByteArray& commands) {
+    QString reply;
+    ASSERT_EQ(eq_->Query(eq_->DeviceId, QString::fromLatin1(commands) + QStringLiteral(";:SIM:UNKN?"), reply), 0);
+  }
+  // The instrument's reply to the row's query; empty when it gives none (a
+  // setting the profile lacks).
+  QString Reply(const limitstable::Row& r) {
+    QString reply;
+    eq_->Query(eq_->DeviceId, QString::fromLatin1(r.Query()) + QStringLiteral(";:SIM:UNKN?"), reply);
+    const QStringList parts = reply.split(QLatin1Char(';'));
+    return parts.size() == 2 ? parts[0].trimmed() : QString();
+  }
+  // The connect's load with the row's query answering `reply` once: true
+  // when the load asked it (the planted reply is gone), with the load's
+  // answer in `loaded`.
+  bool LoadReplying(const limitstable::Row& r, const QString& reply, int& loaded) {
+    Tell(":SIM:REPL \"" + r.Query() + "\",\"" + reply.toLatin1() + "\",1");
+    loaded = eq_->Load();
+    AppState::Get().CommFailureReported = false;
+    return Reply(r) != reply;
+  }
+  // The row's value in the file saved now; nullopt when the row has no key
+  // or the file leaves it out.
+  std::optional<double> SavedValue(const limitstable::Row& r) {
+    if (r.section.isEmpty()) return std::nullopt;
+    const QRegularExpression keyName(QString::fromLatin1(r.key));
+    bool inSection = false;
+    for (const QByteArray& raw : Saved().split('\n')) {
+      const QByteArray line = raw.trimmed();
+      if (line.startsWith('[')) inSection = line.startsWith('[' + r.section);
+      const qsizetype eq = line.indexOf('=');
+      if (inSection && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch())
+        return line.mid(eq + 1).toDouble();
+    }
+    return std::nullopt;
+  }
 };
+
+// The limit tables on the read road, over every family's profiles.
+class ReadRoad : public LimitsTable {};
 
 // A settings file's value for a setting the instrument lacks the option
 // for (the external current sensor's ratio; on a QX410 also its sensor
@@ -315,6 +368,81 @@ TEST_P(LimitsTable, AFileTakesATextOfItsLengthAndNothingLongerReachesTheInstrume
   EXPECT_GT(rows, 0) << "no text row with a settings-file key";
 }
 
+// The read road: QXSim answers each end of a row's range in its own digits
+// (it holds the end), and one step beyond (a planted reply: strict QXSim
+// holds no such value). An end is kept: the load reads it, the saved file
+// holds it and gives it back to the instrument. A reply beyond is refused or
+// left unread: the saved file holds nothing outside the range and loads back
+// without a refused command, the instrument staying within the range. Rows
+// the connect's load reads another way (the QX7300's setup block) or the
+// profile lacks are left to the block and option tests.
+TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrument) {
+  int rows = 0;
+  for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
+    if (!r.ranged || !r.For(GetParam().name)) continue;
+    SCOPED_TRACE(r.setting.toStdString());
+    // A setting the profile lacks (its option, its edition) is refused and
+    // has no reply to give.
+    const int refusedBefore = RefusedCount(sim_);
+    for (const QByteArray& b : r.before) Tell(b);
+    const QList<double> ends = limitstable::Legal(r);
+    for (const double end : ends) Tell(r.With(limitstable::Number(end)));
+    if (RefusedCount(sim_) != refusedBefore) continue;
+    QString text[2];
+    for (int k = 0; k < 2; ++k) {
+      Tell(r.With(limitstable::Number(ends[k])));
+      text[k] = Reply(r);
+    }
+    if (text[0].isEmpty() || text[1].isEmpty()) continue;
+    const double tolerance = r.step / 2 + 1e-9 * std::max(std::abs(r.low), std::abs(r.high));
+    bool asked = true;
+    for (int k = 0; k < 2 && asked; ++k) {
+      // The instrument holds the other end; the reply is this end's.
+      Tell(r.With(limitstable::Number(ends[1 - k])));
+      int loaded = 0;
+      asked = LoadReplying(r, text[k], loaded);
+      if (!asked) break;
+      EXPECT_EQ(loaded, 0) << text[k].toStdString() << " (the end " << ends[k] << ") was refused";
+      if (const std::optional<double> saved = SavedValue(r)) {
+        EXPECT_NEAR(*saved, ends[k], tolerance) << "the end replied " << text[k].toStdString() << " was saved so";
+        const int refused = RefusedCount(sim_);
+        EXPECT_TRUE(eq_->FileToEquipment(0, 0, file_, false, 0)) << "the saved end was refused";
+        testsim::Unknown(*eq_);
+        AppState::Get().CommFailureReported = false;
+        EXPECT_EQ(RefusedCount(sim_), refused);
+        EXPECT_NEAR(Held(r), ends[k], tolerance) << "the saved end did not reach the instrument";
+      }
+    }
+    if (!asked) continue;
+    ++rows;
+    for (const double beyond : limitstable::Beyond(r)) {
+      QStringList parts = Reply(r).split(QLatin1Char(','));
+      ASSERT_LT(r.Part(), parts.size()) << "the reply has no part for the row";
+      parts[r.Part()] = QString::fromLatin1(limitstable::Number(beyond));
+      const QString planted = parts.join(QLatin1Char(','));
+      int loaded = 0;
+      ASSERT_TRUE(LoadReplying(r, planted, loaded));
+      if (const std::optional<double> saved = SavedValue(r)) {
+        EXPECT_GE(*saved, r.low - 1e-9 * std::abs(r.low)) << planted.toStdString() << " was saved so";
+        EXPECT_LE(*saved, r.high + 1e-9 * std::abs(r.high)) << planted.toStdString() << " was saved so";
+      }
+      const int refused = RefusedCount(sim_);
+      eq_->FileToEquipment(0, 0, file_, false, 0);
+      testsim::Unknown(*eq_);
+      AppState::Get().CommFailureReported = false;
+      EXPECT_EQ(RefusedCount(sim_), refused) << "after " << planted.toStdString() << " the file sent a refused value";
+      // The range holds in the state the row's first commands set up, which
+      // the file's other settings may leave.
+      if (r.before.isEmpty()) {
+        EXPECT_GE(Held(r), r.low - tolerance);
+        EXPECT_LE(Held(r), r.high + tolerance);
+      }
+    }
+  }
+  // The QX7300's load reads its settings from the setup block.
+  if (std::string_view(GetParam().table) != "qx7300") EXPECT_GT(rows, 0) << "the connect's load asked no row's query";
+}
+
 TEST_P(WithoutTheOption, AFileValueIsNeverSentAndKeptOnlyWhereTheOptionsSetTakesIt) {
   const OptionValue& v = GetParam();
   ASSERT_FALSE(eq_->IsOptionEX());
@@ -388,5 +516,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, WithoutTheOption, ::testing::ValuesIn(kWithou
 
 INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),
                          [](const ::testing::TestParamInfo<Profile>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, ReadRoad, ::testing::ValuesIn(kEveryFamily),
+                         [](const ::testing::TestParamInfo<Profile>& i) {
+                           return std::string(i.param.name) + (*i.param.options == '\0' ? "NoOption" : "EveryOption");
+                         });
 
 }  // namespace limits_table_test

@@ -1,7 +1,8 @@
 // Replies a load goes on past without a value: the D/A rated time answered
 // with fewer than three numbers, the trend's time per division answered
-// with a time of no division, and the QX410 resolution answered with
-// neither five nor four digits. Against two instruments of one strict QXSim
+// with a time of no division, the QX410 resolution answered with neither
+// five nor four digits, and the harmonic orders answered without the
+// highest. This table lists every such reader the connect's load meets. Against two instruments of one strict QXSim
 // per model: the load goes on, and the record's earlier value (which the
 // instrument no longer holds) is passed on nowhere: the settings file leaves
 // its keys out, loading that file back and copying onto another instrument
@@ -82,6 +83,21 @@ int GiveTdiv(CEquipment& eq) {
   return eq.SetDisplayTrendParam(&r, 1, 0, 0);  // the first display part
 }
 
+// Through the harmonics panel: its highest-order field.
+bool MaxOrderShown(CEquipment& eq) {
+  HarmonicsParam r;
+  r.Mask = FieldBit(panel::harmonics::MaxOrder);
+  eq.GetHarmonicsParam(&r, 0, 0, 0);
+  return (r.Mask & FieldBit(panel::harmonics::MaxOrder)) != 0;
+}
+int GiveMaxOrder(CEquipment& eq) {
+  HarmonicsParam r;
+  r.Mask = FieldBit(panel::harmonics::MaxOrder);
+  eq.GetHarmonicsParam(&r, 0, 0, 0);
+  r.Mask = FieldBit(panel::harmonics::MaxOrder);
+  return eq.SetHarmonicsParam(&r, 0, 0, 0);
+}
+
 struct Case {
   const char* name;     // the test's name
   const char* model;    // the simulator's /EQ: name, the model's shown name
@@ -119,6 +135,15 @@ const Case kCases[] = {
      "EQDISPLAY", {"TrendTdiv"}, TdivShown, GiveTdiv},
     {"Qx410Resolution", "QX410", "DA4", ":SYST:RES?", "7", ":SYST:RES 4", ":SYST:RES 4", "EQDISPLAY", {"Resolution"},
      ResolutionShown, GiveResolution},
+    // Harmonic orders answered without the highest.
+    {"Qx9600HarmonicOrder", "QX9604", "G7", ":HARM1:ORD?", "1", ":HARM1:ORD 1,40", ":HARM1:ORD 1,30", "EQHARMONICS",
+     {"Order00", "Order01"}, MaxOrderShown, GiveMaxOrder},
+    {"Qx8500HarmonicOrder", "QX8504", "G5", ":HARM:ORD?", "1", ":HARM:ORD 1,40", ":HARM:ORD 1,30", "EQHARMONICS",
+     {"Order0", "Order1"}, MaxOrderShown, GiveMaxOrder},
+    {"Qx600HarmonicOrder", "QX603", "G5", ":HARM:ORD?", "1", ":HARM:ORD 1,40", ":HARM:ORD 1,30", "EQHARMONICS",
+     {"Order0", "Order1"}, MaxOrderShown, GiveMaxOrder},
+    {"Qx410HarmonicOrder", "QX410", "G5", ":HARM:ORD?", "1", ":HARM:ORD 1,40", ":HARM:ORD 1,30", "EQHARMONICS",
+     {"Order1"}, MaxOrderShown, GiveMaxOrder},
 };
 
 // The keys of the file's sections whose names start with `section`.

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -38,9 +37,7 @@ void CheckReal(const char* name, const char* field, double value, double low, do
 }
 
 void CheckTime(const char* name, const char* field, long long hour, long long minute, long long second) {
-  // 0:00:00 to 10000:00:00.
-  if (hour < 0 || hour > 10000 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
-      (hour == 10000 && (minute != 0 || second != 0)))
+  if (!TimeInLimits(hour, minute, second))
     ThrowValue(name, QString::fromLatin1(field), QStringLiteral("%1,%2,%3").arg(hour).arg(minute).arg(second));
 }
 
@@ -49,8 +46,7 @@ fw::WORD TimeWord(long long value) {
 }
 
 void CheckDateTime(const char* name, const char* field, const fw::SYSTEMTIME& t) {
-  if (t.wYear < kFirstYear || t.wYear > kLastYear || !QDate(t.wYear, t.wMonth, t.wDay).isValid() || t.wHour > 23 ||
-      t.wMinute > 59 || t.wSecond > 59)
+  if (!DateTimeInLimits(t))
     ThrowValue(name, QString::fromLatin1(field),
                QStringLiteral("%1,%2,%3,%4,%5,%6")
                    .arg(t.wYear)
@@ -300,34 +296,19 @@ void CheckIndex(const SettingView& s, const char* name, int index, int max) {
 
 // A real of a reply: finite and within the field's limits, or the reply
 // is refused (ReplyRangeError) before the value reaches the record, a file
-// or a later set. A field held only on a set takes any finite reply.
-//
-// An instrument answers a real with five significant digits, so a value it
-// holds at an edge of its range may come back just beyond it: the highest
-// scaling 99999.9999 is answered "1.0000E+05", the lowest pulse range
-// -99999.9999 "-1.0000E+05". Such a reply is the edge the instrument holds,
-// and the record holds the edge too: the connect goes on, and a copy or a
-// saved file sends back a value the instrument takes.
-//
-// Half a unit of the last digit a reply's number carries ("1.0000E+05": 5,
-// "10000001": 0.5); 0 for no number.
-double HalfLastDigit(QStringView reply) {
-  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*(?:\\.(\\d*))?(?:[eE]([-+]?\\d+))?"));
-  const QRegularExpressionMatch m = number.match(reply.toString());
-  if (!m.hasMatch()) return 0.0;
-  const int exponent = m.capturedView(2).isEmpty() ? 0 : m.capturedView(2).toInt();
-  return 0.5 * std::pow(10.0, exponent - static_cast<int>(m.capturedView(1).size()));
-}
+// or a later set (ReplyRealWithin: a number its own rounding carries just
+// past an edge is that edge). A field held to its limits only on a set
+// takes any finite reply, its edges read the same way.
 double CheckedReal(const FieldView& f, QStringView reply) {
-  double value = ReplyFinite(reply);
-  if (!f.limited) return value;
-  const auto rounded = [&](double edge) {
-    return std::fabs(value - edge) <= HalfLastDigit(reply) * (1 + 1e-9);
-  };
-  if (value > f.high && rounded(f.high)) value = f.high;
-  if (value < f.low && rounded(f.low)) value = f.low;
-  if (!f.sendOnly && !(value >= f.low && value <= f.high)) throw ReplyRangeError();
-  return value;
+  if (!f.limited) return ReplyFinite(reply);
+  if (!f.sendOnly) return ReplyRealWithin(reply, f.low, f.high);
+  // Held only when sent: a number rounded just past an edge is still that
+  // edge, and any other finite number is taken as the instrument gives it.
+  try {
+    return ReplyRealWithin(reply, f.low, f.high);
+  } catch (const ReplyRangeError&) {
+    return ReplyFinite(reply);
+  }
 }
 
 // The limits a reply of the field is held to: its own, or any value of
@@ -397,7 +378,11 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
         return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
       };
       // Every part is checked before any field changes: a refused reply
-      // leaves the whole record as it was. A missing part reads as 0.
+      // leaves the whole record as it was. A missing part reads as 0,
+      // except where the setting marks its value unread: there a reply
+      // short of parts stores nothing and answers 1 (a part not read is no
+      // value, 0 least of all), and the load goes on.
+      const bool short_ = s.hasMark && parts.size() < static_cast<qsizetype>(s.fieldCount);
       std::vector<double> reals(s.fieldCount);
       std::vector<int> ints(s.fieldCount);
       for (std::size_t k = 0; k < s.fieldCount; ++k) {
@@ -413,6 +398,7 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
           default: break;
         }
       }
+      if (short_) return 1;
       for (std::size_t k = 0; k < s.fieldCount; ++k) {
         const FieldView f = s.field(k);
         switch (f.kind) {

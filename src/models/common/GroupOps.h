@@ -176,8 +176,8 @@ Field<R> Limited(Field<R> f, double low, double high) {
 }
 
 // The field, sent only from low to high; a reply is taken as the
-// instrument gives it (finite): its own rounding may pass the range's edge
-// (99999.9999 answered "1.0000E+05").
+// instrument gives it (finite), a real its own rounding carries just past an
+// edge (99999.9999 answered "1.0000E+05") being that edge.
 template <class R>
 Field<R> LimitedSend(Field<R> f, double low, double high) {
   f = Limited(f, low, high);

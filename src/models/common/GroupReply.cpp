@@ -1,6 +1,8 @@
 #include "models/common/GroupReply.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
+#include "models/common/DateLimits.h"
 #include "models/common/NumericText.h"
 #include "models/common/SpecialValues.h"
 
@@ -136,6 +139,29 @@ double ReplyRealIn(QStringView reply, double low, double high) {
 
 double ReplyFinite(QStringView reply) { return ReplyRealIn(reply, -HUGE_VAL, HUGE_VAL); }
 
+namespace {
+
+// Half a unit of the last digit a reply's number carries ("1.0000E+05": 5,
+// "10000001": 0.5); 0 for no number.
+double HalfLastDigit(QStringView reply) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d*(?:\\.(\\d*))?(?:[eE]([-+]?\\d+))?"));
+  const QRegularExpressionMatch m = number.match(reply.toString());
+  if (!m.hasMatch()) return 0.0;
+  const int exponent = m.capturedView(2).isEmpty() ? 0 : m.capturedView(2).toInt();
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(m.capturedView(1).size()));
+}
+
+}  // namespace
+
+double ReplyRealWithin(QStringView reply, double low, double high) {
+  double value = ReplyFinite(reply);
+  const auto rounded = [&](double edge) { return std::fabs(value - edge) <= HalfLastDigit(reply) * (1 + 1e-9); };
+  if (value > high && rounded(high)) value = high;
+  if (value < low && rounded(low)) value = low;
+  if (!(value >= low && value <= high)) throw ReplyRangeError();
+  return value;
+}
+
 int ReplyInts(QStringView reply, std::span<int* const> fields) {
   const QByteArray bytes = reply.toLatin1();
   const char* p = bytes.constData();
@@ -188,10 +214,31 @@ void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, Missi
   for (const IntPart& part : parts) *part.field = values[k++];
 }
 
+bool TimeInLimits(long long hour, long long minute, long long second) {
+  return hour >= 0 && hour <= 10000 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 &&
+         (hour < 10000 || (minute == 0 && second == 0));
+}
+
+bool ReplyIntListIfWhole(QStringView reply, std::initializer_list<IntPart> parts) {
+  const auto texts = reply.split(QLatin1Char(','));
+  std::vector<int> values(parts.size(), 0);
+  std::size_t k = 0;
+  for (const IntPart& part : parts) {
+    if (static_cast<qsizetype>(k) >= texts.size()) break;
+    values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
+    ++k;
+  }
+  if (k < parts.size()) return false;
+  k = 0;
+  for (const IntPart& part : parts) *part.field = values[k++];
+  return true;
+}
+
 std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing) {
   int h = 0, m = 0, s = 0;
   ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}},
                missing == MissingPart::Refused ? MissingPart::Exact : missing);
+  if (!TimeInLimits(h, m, s)) throw ReplyRangeError();
   return {h, m, s};
 }
 
@@ -209,7 +256,13 @@ fw::SYSTEMTIME ReplyDateTime(QStringView reply) {
   t.wYear = static_cast<fw::WORD>(v[0]), t.wMonth = static_cast<fw::WORD>(v[1]), t.wDay = static_cast<fw::WORD>(v[2]);
   t.wHour = static_cast<fw::WORD>(v[3]), t.wMinute = static_cast<fw::WORD>(v[4]),
   t.wSecond = static_cast<fw::WORD>(v[5]);
+  if (!DateTimeInLimits(t)) throw ReplyRangeError();
   return t;
+}
+
+bool DateTimeInLimits(const fw::SYSTEMTIME& t) {
+  return t.wYear >= kFirstYear && t.wYear <= kLastYear && QDate(t.wYear, t.wMonth, t.wDay).isValid() && t.wHour <= 23 &&
+         t.wMinute <= 59 && t.wSecond <= 59;
 }
 
 int ReplyToken(QStringView reply, Tokens tokens) {

@@ -43,6 +43,14 @@ double ReplyRealIn(QStringView reply, double low, double high);
 // real a reply gives (ReplyRangeError otherwise). A garbled reply never
 // becomes a value that is stored, written to a file or sent back.
 double ReplyFinite(QStringView reply);
+// A real of a setting whose range is [low, high], read in the instrument's
+// own digits: it answers a real with five significant digits, so a value it
+// holds at an edge may come back just beyond it (99999.9999 answered
+// "1.0000E+05", -99999.9999 "-1.0000E+05"). A number beyond an edge by no
+// more than half a unit of its last digit is that edge, which the record
+// then holds, so a copy or a saved file sends back a value the instrument
+// takes; a number further beyond, or none, throws ReplyRangeError.
+double ReplyRealWithin(QStringView reply, double low, double high);
 // The whole reply as an integer of any int: nothing, a text, "NAN",
 // "INF", "1.5" or a number beyond an int throws ReplyRangeError.
 int ReplyNumber(QStringView reply);
@@ -108,6 +116,16 @@ enum class MissingPart { Zero, Refused, Exact };
 // before any field changes; extra parts are ignored unless `missing` is
 // Exact.
 void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Zero);
+// "%d,%d,..." of a setting whose load goes on past a reply short of parts
+// (the harmonic orders answered "1"): the k-th part read into the k-th
+// field as ReplyIntList reads it, each within its field's limits. A reply
+// with every part stores them all and answers true; a reply of fewer parts
+// stores nothing and answers false, and its reader marks the setting
+// unread (records::ReadMark): a part the reply lacks is no value, 0 least
+// of all. A part that is none (nothing, a word, "NAN", a number beyond its
+// field) throws ReplyRangeError before any field changes; extra parts are
+// ignored.
+bool ReplyIntListIfWhole(QStringView reply, std::initializer_list<IntPart> parts);
 // The position of the first token equal to the whole reply without regard
 // to case. A reply no token matches names a position only as a whole
 // finite integer within the list; any other reply (nothing, "NAN", "INF",
@@ -129,8 +147,12 @@ int ReplyExactToken(QStringView reply, Tokens tokens);
 // entries (a list a group builds itself): a whole finite number within the
 // list; anything else names no entry and throws ReplyRangeError.
 int UnmatchedPosition(QStringView reply, int count);
-// "h,m,s": three whole numbers, hours 0 to 10000, minutes and seconds 0 to
-// 59 (the limits a time is sent with); any other reply throws
+// A duration within a time's limits, 0:00:00 to 10000:00:00: hours 0 to
+// 10000, minutes and seconds 0 to 59, and 10000 hours only with 0 minutes
+// and 0 seconds. The one rule a time is sent with and read with.
+bool TimeInLimits(long long hour, long long minute, long long second);
+// "h,m,s": three whole numbers making a time within a time's limits
+// (TimeInLimits, as a time is sent); any other reply (10000,1,0 too) throws
 // ReplyRangeError. By default exactly three; with MissingPart::Zero the
 // parts the reply leaves out read 0.
 std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPart::Refused);
@@ -140,10 +162,15 @@ std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPar
 // ReplyTime reads them, so a time beyond a time's limits throws
 // ReplyRangeError.
 std::optional<std::array<int, 3>> ReplyTimeIfWhole(QStringView reply);
-// "y,mo,d,h,mi,s": exactly six whole numbers, year 0 to 9999, month 0 to
-// 12, day 0 to 31, hour 0 to 23, minute and second 0 to 59 (the limits a
-// point in time is sent with); any other reply throws ReplyRangeError, so
-// the query fails and the record keeps its time instead of a wrapped one.
+// A point in time the instruments hold: a day of the calendar from
+// 2001-01-01 to 2099-12-31 (kFirstYear, kLastYear), hour 0 to 23, minute
+// and second 0 to 59. The one rule a point in time is sent with and read
+// with.
+bool DateTimeInLimits(const fw::SYSTEMTIME& t);
+// "y,mo,d,h,mi,s": exactly six whole numbers making a point in time within
+// DateTimeInLimits (as one is sent); any other reply (2000-01-01, February
+// 30th too) throws ReplyRangeError, so the query fails and the record keeps
+// its time instead of a wrapped one.
 fw::SYSTEMTIME ReplyDateTime(QStringView reply);
 // "ON" or "1" give 1, "OFF" or "0" give 0 ("ON"/"OFF" case-blind); any
 // other reply (a word, another number, "NAN", "INF", nothing) throws

@@ -214,6 +214,7 @@ int CEqQX410::SetMemory(MemoryGroup* r) {
 // ---- Harmonics, D/A output, utility ---------------------------------------------------
 
 int CEqQX410::GetHarmonics(HarmonicsGroup* r) {
+  if (Harmonics.OrderMark.Unread()) r->Mask &= ~0x2;
   if (r->Mask & 0x2) r->Order = Harmonics.Order;
   if (r->Mask & 0x4) r->PllSource = Harmonics.PllSource, r->PllElement = Harmonics.PllElement;
   if (r->Mask & 0x8) r->ThdFormula = Harmonics.Thd;
@@ -222,7 +223,11 @@ int CEqQX410::GetHarmonics(HarmonicsGroup* r) {
 
 int CEqQX410::SetHarmonics(HarmonicsGroup* r) {
   return qx410::Guard(kClassName, "SetHarmonics", [&] {
-    if (r->Mask & 0x2) Harmonics.Order = r->Order, Harmonics.SetOrder(*this, DeviceId);
+    if (r->Mask & 0x2) {
+      Harmonics.Order = r->Order;
+      Harmonics.OrderMark.MarkRead();  // an order given is sent as given
+      Harmonics.SetOrder(*this, DeviceId);
+    }
     if (r->Mask & 0x4) {
       Harmonics.PllSource = r->PllSource, Harmonics.PllElement = r->PllElement;
       Harmonics.SetPllSource(*this, DeviceId);

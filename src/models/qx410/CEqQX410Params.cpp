@@ -331,7 +331,8 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
                   c.eq.Harmonics.Order = upper - 1;
                   return panel::Change::Stored;
                 },
-                .shown = panel::ShownText<C>},
+                .shown = panel::ShownText<C>,
+                .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Harmonics.OrderMark; }},
                {.field = f::ThdFormula, .item = panel::Of<&R::ThdFormula, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; }, .list = Fixed<kThd, C>,
                 .name = "ThdFormula"}}};

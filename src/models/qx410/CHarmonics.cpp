@@ -34,19 +34,22 @@ int CHarmonics::Save(CEquipment& eq, int id, int mask) {
 
 void CHarmonics::QueryOrder(CEquipment& eq, int id) {
   if (!eq.IsHarmonicsEnable()) return;
-  // Both orders must come: a reply short of the highest names no order,
-  // and the record keeps the one it held.
+  // Both orders, each 0 to the highest: a reply short of the upper order
+  // names none, so the load goes on, the record keeps nothing of it and the
+  // order is unread; a reply that names no such number fails the query.
   const QString reply = Ask(eq, id, QStringLiteral(":HARM:ORD?"));
-  Order = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
-            int lower = 0, upper = 0;
-            groups::ReplyIntList(reply, {&lower, {&upper, 0, models::kMaxOrderNumber}}, groups::MissingPart::Refused);
-            return upper;
-          }) -
-          1;
+  int lower = 0, upper = 0;
+  const bool whole = groups::ParseReply(QStringLiteral(":HARM:ORD? Error"), [&] {
+    return groups::ReplyIntListIfWhole(reply, {{&lower, 0, models::kMaxOrderNumber}, {&upper, 0, models::kMaxOrderNumber}});
+  });
+  if (!whole) return OrderMark.MarkUnread();
+  Order = upper - 1;
+  OrderMark.MarkRead();
 }
 
 void CHarmonics::SetOrder(CEquipment& eq, int id) {
-  if (!eq.IsHarmonicsEnable()) return;
+  // An unread order is none the instrument holds: nothing is sent.
+  if (!eq.IsHarmonicsEnable() || OrderMark.Unread()) return;
   const int sent = Order;
   // The harmonic orders the family shows are 1 to 50.
   groups::CheckInt("SetOrder", "Order", sent, 0, 49);
@@ -102,7 +105,7 @@ void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QStr
                 QStringLiteral("Not /G5"), LogDebug);
     return;
   }
-  WriteInt(map, section, "Order1", Order, file);
+  if (!OrderMark.Unread()) WriteInt(map, section, "Order1", Order, file);  // unread: left out
   WriteInt(map, section, "PllSource", PllSource, file);
   WriteInt(map, section, "Thd", Thd, file);
   LogStep("CHarmonics", "EquipmentToFile", "End");
@@ -110,7 +113,7 @@ void CHarmonics::EquipmentToFile(CEquipment& eq, const QString& file, const QStr
 
 void CHarmonics::FileToEquipment(CEquipment& eq, const QString& file, const QString& section) {
   groups::FromFile("CHarmonics", eq.IsHarmonicsEnable(), "Not /G5", file, section, [this](inifields::FieldReader& io) {
-    io.Int("Order1", Order, 0);
+    groups::MarkedInts(io, {"Order1"}, std::span<int>(&Order, 1), OrderMark);
     io.Int("PllSource", PllSource, 0);
     io.Int("Thd", Thd, 0);
   });

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -13,6 +15,9 @@ class CHarmonics {
   static constexpr const char* kClassName = "CEqQX410::CHarmonics";
   int Spare1 = 0;
   int Order = 0;  // upper order minus 1
+  // Unread after a reply of the orders without the upper one: the load goes
+  // on, the order is no value of the instrument's (records::ReadMark).
+  records::ReadMark OrderMark;
   int PllSource = 0;
   int PllElement = 0;
   int Thd = 0;  // 0 "TOT", 1 "FUND"

@@ -97,6 +97,7 @@ int CEqQX600::SetScaling(ScalingGroup* r) {
 
 int CEqQX600::GetHarmonics(HarmonicsGroup* r) {
   if (r == nullptr) return 0;
+  if (Harmonics.OrderMark.Unread()) r->Mask &= ~0x2;
   if (r->Mask & 0x2) r->Order = Harmonics.OrderLast;
   if (r->Mask & 0x4) r->PllSource = Harmonics.PllSource;
   if (r->Mask & 0x8) r->ThdFormula = Harmonics.Thd;
@@ -108,7 +109,10 @@ int CEqQX600::SetHarmonics(HarmonicsGroup* r) {
   return Exchange("SetHarmonics", [&] {
     const int id = DeviceId;
     exchange::SetSteps step(r->Mask);
-    step(0x2, Harmonics.OrderLast, r->Order, [&] { return Harmonics.SetOrder(*this, id); });
+    step(0x2, Harmonics.OrderLast, r->Order, [&] {
+      Harmonics.OrderMark.MarkRead();  // an order given is sent as given
+      return Harmonics.SetOrder(*this, id);
+    });
     step(0x4, Harmonics.PllSource, r->PllSource, [&] { return Harmonics.SetPllSource(*this, id); });
     step(0x8, Harmonics.Thd, r->ThdFormula, [&] { return Harmonics.SetThd(*this, id); });
     return step.result();

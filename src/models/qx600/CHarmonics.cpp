@@ -1,6 +1,7 @@
 #include "models/qx600/CHarmonics.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
@@ -47,7 +48,8 @@ const Setting<CHarmonics> kOrder{.queryName = "QueryOrder",
                                  .fields = {groups::Limited(groups::IntField<CHarmonics>(First, "Order1"), 0, 50),
                                             groups::Limited(groups::IntField<CHarmonics>(Last, "Order2"), 0, 50)},
                                  .form = groups::Form::List,
-                                 .gate = HasHarmonics};
+                                 .gate = HasHarmonics,
+                                 .mark = [](CHarmonics& r) -> records::ReadMark& { return r.OrderMark; }};
 const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
                                      .setName = "SetPllSource",
                                      .query = ":HARM:PLLS?",
@@ -63,8 +65,10 @@ const Setting<CHarmonics> kThd{.queryName = "QueryThd",
 
 template <class IO>
 void HarmonicsIniFields(IO& io, CHarmonics& r) {
-  io.Int("Order0", r.OrderFirst, 0);
-  io.Int("Order1", r.OrderLast, 0);
+  // Unread orders stay out of the file; orders the file gives are read.
+  std::array<int, 2> orders{r.OrderFirst, r.OrderLast};
+  if (groups::MarkedInts(io, {"Order0", "Order1"}, orders, r.OrderMark) && IO::kReading)
+    r.OrderFirst = orders[0], r.OrderLast = orders[1];
   io.Int("PllSource", r.PllSource, 0);
   io.Int("Thd", r.Thd, 0);
 }

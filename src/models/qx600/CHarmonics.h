@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -14,6 +16,9 @@ class CHarmonics {
 
   int OrderFirst = 0;
   int OrderLast = 0;
+  // Unread after a reply short of the last order: the load goes on, the
+  // orders are none the instrument reported (records::ReadMark).
+  records::ReadMark OrderMark;
   int PllSource = 0;  // row of the element count's source block
   int Thd = 0;        // 0 "TOT", 1 "FUND"
 

@@ -77,10 +77,19 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   const int elements = eq.GetElementNum(false);
   const groups::BlockReader io(block);
-  io.U32(kIrTimeOffset, IrTime.wHour);
-  io.U32(kIrTimeOffset + 4, IrTime.wMinute);
-  io.U32(kIrTimeOffset + 8, IrTime.wSecond);
-  IrTimeMark.MarkRead();
+  // The block's rated time as a reply's: a time beyond a time's limits is
+  // none the instrument holds, so the record keeps nothing of it and marks
+  // the time unread.
+  int hms[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) io.U32(kIrTimeOffset + 4 * k, hms[k]);
+  if (groups::TimeInLimits(hms[0], hms[1], hms[2])) {
+    IrTime.wHour = static_cast<fw::WORD>(hms[0]);
+    IrTime.wMinute = static_cast<fw::WORD>(hms[1]);
+    IrTime.wSecond = static_cast<fw::WORD>(hms[2]);
+    IrTimeMark.MarkRead();
+  } else {
+    IrTimeMark.MarkUnread();
+  }
   for (int k = 0; k < kChannelCount; ++k) {
     Channel& ch = Channels[static_cast<std::size_t>(k)];
     const std::size_t at = kChannelOffset + kChannelStride * static_cast<std::size_t>(k);

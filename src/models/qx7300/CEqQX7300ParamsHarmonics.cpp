@@ -70,6 +70,9 @@ GroupItems Items(Context<HarmGroupParam>& c, int g) { return ItemsOf(c.r.Group[s
 template <class R>
 void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint64_t fills) {
   using C = Context<R>;
+  constexpr auto OrderMark = [](C& c, int k) -> records::ReadMark& {
+    return c.eq.Harmonics.OrderMark[static_cast<std::size_t>(k)];
+  };
   using panel::Take;
   auto bits = [g](int bit) { return static_cast<std::uint64_t>(bit) << g; };
   auto selectAll = [&](int field) { return fills == 0 ? 0 : fills << (field - pll); };
@@ -95,7 +98,8 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .own = panel::TakeNumber<C>,
                   .shown = panel::ShownText<C>,
                   .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMax[static_cast<std::size_t>(k)]; },
-                  .lowest = true});
+                  .lowest = true,
+                  .mark = OrderMark});
   rows.push_back({.field = pll + 2 * step,
                   .take = Take::Own,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).maxOrder; },
@@ -108,7 +112,8 @@ void AddGroup(std::vector<HarmRow<R>>& rows, int g, int pll, int step, std::uint
                   .fill = panel::FillNumber<C>,
                   .own = panel::TakeNumber<C>,
                   .shown = panel::ShownText<C>,
-                  .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; }});
+                  .partner = [](C& c, int k) -> int& { return c.eq.Harmonics.OrderMin[static_cast<std::size_t>(k)]; },
+                  .mark = OrderMark});
   rows.push_back({.field = pll + 3 * step,
                   .item = [](C& c, int k) -> ParamItem& { return *Items(c, k).thd; },
                   .i = [](C& c, int k) -> int& { return c.eq.Harmonics.Thd[static_cast<std::size_t>(k)]; },

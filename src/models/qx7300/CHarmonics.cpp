@@ -90,16 +90,21 @@ int ParseConfig(const Ctx& c, R& r, int entry, const QString& reply) {
 int ParseOrder(const Ctx& c, R& r, int entry, const QString& reply) {
   const bool autoRate = IsRateAuto(c.eq);
   const std::size_t k = static_cast<std::size_t>(entry);
-  // Both orders, each a number of the instrument's range (a missing highest
-  // order reads 0, as a list's missing part): nothing, or a part that is no
-  // such number, fails the query and the group keeps both. (The lowest
-  // order the instrument reports may lie beyond what a set of it takes:
-  // any order of the range is read.)
-  const QStringList parts = (autoRate && entry == 1 ? QStringLiteral("1,100") : reply).split(QLatin1Char(','));
-  if (parts.size() > 2 || parts[0].trimmed().isEmpty()) throw groups::ReplyRangeError();
+  // Both orders, each a number of the instrument's range: nothing, or a
+  // part that is no such number, fails the query and the group keeps both.
+  // A reply short of the highest order names no orders: the group keeps
+  // nothing of it and its orders are unread. (The lowest order the
+  // instrument reports may lie beyond what a set of it takes: any order of
+  // the range is read.)
+  const QString text = autoRate && entry == 1 ? QStringLiteral("1,100") : reply;
+  if (text.count(QLatin1Char(',')) > 1) throw groups::ReplyRangeError();
   const int top = models::TruncInt(kOrderMaxLimits.high);
-  const int low = groups::ReplyIntIn(parts[0], 0, top);
-  const int high = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, top) : 0;
+  int low = 0, high = 0;
+  if (!groups::ReplyIntListIfWhole(text, {{&low, 0, top}, {&high, 0, top}})) {
+    r.OrderMark[k].MarkUnread();
+    return 0;
+  }
+  r.OrderMark[k].MarkRead();
   r.OrderMin[k] = low;
   r.OrderMax[k] = high;
   if (!autoRate) {
@@ -150,6 +155,18 @@ const Setting<R> kConfig{
     .setError = "::Error",
     .parse = ParseConfig};
 
+// A group's orders as the fields send them; an unread group's are none the
+// instrument holds: nothing is sent for that group.
+QString OrderCommand(const Ctx&, R& r, int index) {
+  const auto k = static_cast<std::size_t>(index - 1);
+  if (r.OrderMark[k].Unread()) return QString();
+  groups::CheckInt("SetOrder", "OrderMin", r.OrderMin[k], models::TruncInt(kOrderMinLimits.low),
+                   models::TruncInt(kOrderMinLimits.high));
+  groups::CheckInt("SetOrder", "OrderMax", r.OrderMax[k], models::TruncInt(kOrderMaxLimits.low),
+                   models::TruncInt(kOrderMaxLimits.high));
+  return groups::FormatCommand(":HARM%1d:ORD %d,%d", {index, r.OrderMin[k], r.OrderMax[k]});
+}
+
 const Setting<R> kOrder{
     .queryName = "QueryOrder",
     .setName = "SetOrder",
@@ -165,7 +182,8 @@ const Setting<R> kOrder{
                    kOrderMaxLimits.low, kOrderMaxLimits.high)},
     .index = kGroups,
     .gate = HasHarmonics,
-    .parse = ParseOrder};
+    .parse = ParseOrder,
+    .command = OrderCommand};
 
 const Setting<R> kPll{.queryName = "QueryPllSource",
                       .setName = "SetPllSource",
@@ -199,10 +217,13 @@ const Setting<R> kFft{
 template <class IO>
 void IniFields(IO& io, R& r) {
   for (int k = 0; k < 6; ++k) io.Int({"Config", k}, r.SavedConfig[static_cast<std::size_t>(k)], 0);
-  io.Int("Order00", r.SavedOrderMin[0], 0);
-  io.Int("Order01", r.SavedOrderMax[0], 0);
-  io.Int("Order10", r.SavedOrderMin[1], 0);
-  io.Int("Order11", r.SavedOrderMax[1], 0);
+  // Unread orders stay out of the file; orders the file gives are read.
+  const char* const keys[2][2] = {{"Order00", "Order01"}, {"Order10", "Order11"}};
+  for (std::size_t k = 0; k < 2; ++k) {
+    std::array<int, 2> v{r.SavedOrderMin[k], r.SavedOrderMax[k]};
+    if (groups::MarkedInts(io, {keys[k][0], keys[k][1]}, v, r.OrderMark[k]) && IO::kReading)
+      r.SavedOrderMin[k] = v[0], r.SavedOrderMax[k] = v[1];
+  }
   io.Int("PllSource0", r.SavedPllSource[0], 0);
   io.Int("PllSource1", r.SavedPllSource[1], 0);
   io.Int("Thd0", r.SavedThd[0], 0);
@@ -301,6 +322,7 @@ int CHarmonics::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> blo
   for (std::size_t k = 0; k < 2; ++k) {
     SavedOrderMin[k] = io.Word16(kOrderMinOffset + 2 * k);
     SavedOrderMax[k] = static_cast<int>(io.Word32(kOrderMaxOffset + 4 * k));
+    OrderMark[k].MarkRead();
     SavedPllSource[k] = SourceFromBlockCode(n, io.Word16(kPllOffset + 2 * k));
     SavedThd[k] = io.Word16(kThdOffset + 2 * k);
     const bool fixed = autoRate && k == 1;
@@ -324,8 +346,8 @@ int CHarmonics::SaveSetup(CEquipment& eq, int, std::span<std::uint8_t> block) {
     }
     for (std::size_t k = 0; k < 2; ++k) {
       // Both orders go in together, the lowest not above the highest, as the
-      // order command takes them.
-      if (qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMin", SavedOrderMin[k], kOrderMinLimits) &&
+      // order command takes them; unread ones leave the instrument's own.
+      if (!OrderMark[k].Unread() && qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMin", SavedOrderMin[k], kOrderMinLimits) &&
           qx7300::blockfield::Takes(CHarmonics::kClassName, "OrderMax", SavedOrderMax[k],
                                     {static_cast<double>(SavedOrderMin[k]), kOrderMaxLimits.high})) {
         io.I16(kOrderMinOffset + 2 * k, SavedOrderMin[k]);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -49,6 +51,10 @@ class CHarmonics {
   std::array<int, 6> Config{};     // element 1-6: 0 group 1, 1 group 2
   std::array<int, 2> OrderMin{};   // group 1, 2
   std::array<int, 2> OrderMax{};
+  // A group's orders unread after a reply short of the highest order: the
+  // read goes on, the orders are none the instrument reported
+  // (records::ReadMark).
+  std::array<records::ReadMark, 2> OrderMark{};
   std::array<int, 2> PllSource{};  // U1 = 0, I1 = 1, ..., EXT = 2n
   std::array<int, 2> Thd{};        // 0 "TOT", 1 "FUND"
   std::array<int, 2> FftPoints{};  // 0 "8192", 1 "1024"; only the first goes to the instrument

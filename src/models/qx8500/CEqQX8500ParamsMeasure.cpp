@@ -226,12 +226,14 @@ const Pair<HarmonicsParam>& HarmonicsRows() {
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; },
                 .list = [](const C&) { return Numbers(0, 1); }, .lower = 0, .upper = 1, .name = "Order",
                 .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
-                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; }, .lowest = true},
+                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; }, .lowest = true,
+                .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Harmonics.OrderMark; }},
                {.field = f::MaxOrder, .take = panel::Take::Own, .item = panel::Of<&R::MaxOrder, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Order[1]; },
                 .list = [](const C&) { return Numbers(1, 100); }, .lower = 1, .upper = 100, .name = "Order",
                 .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
-                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; }},
+                .partner = [](C& c, int) -> int& { return c.eq.Harmonics.Order[0]; },
+                .mark = [](C& c, int) -> records::ReadMark& { return c.eq.Harmonics.OrderMark; }},
                {.field = f::ThdFormula, .item = panel::Of<&R::ThdFormula, C>,
                 .i = [](C& c, int) -> int& { return c.eq.Harmonics.Thd; }, .list = Fixed<kThds, C>, .name = "Thd"}}};
   return pair;

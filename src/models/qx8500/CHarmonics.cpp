@@ -73,7 +73,8 @@ const Setting<CHarmonics> kOrder{
     // The instrument's harmonic orders are 0 to 100.
     .fields = {groups::Limited(groups::IntField<CHarmonics>(OrderLow, "Order1"), 0, 100),
                groups::Limited(groups::IntField<CHarmonics>(OrderHigh, "Order2"), 0, 100)},
-    .form = groups::Form::List};
+    .form = groups::Form::List,
+    .mark = [](CHarmonics& r) -> records::ReadMark& { return r.OrderMark; }};
 const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
                                      .setName = "SetPllSource",
                                      .query = ":HARM:PLLS?",
@@ -92,8 +93,7 @@ void HarmonicsIniFields(IO& io, CHarmonics& r) {
   io.Int("Object", r.Object, 0);
   io.Int("Grouping0", r.Grouping[0], 0);
   io.Int("Grouping1", r.Grouping[1], 0);
-  io.Int("Order0", r.Order[0], 0);
-  io.Int("Order1", r.Order[1], 0);
+  groups::MarkedInts(io, {"Order0", "Order1"}, r.Order, r.OrderMark);  // unread: left out
   io.Int("PllSource", r.PllSource, 0);
   io.Int("Thd", r.Thd, 0);
 }

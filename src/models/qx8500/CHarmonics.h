@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -19,6 +21,9 @@ class CHarmonics {
   int Object = 0;   // "ELEM1" .. "SIGM", "SIGMB" of the element count's row
   std::array<int, 2> Grouping{};  // voltage, current: 0 "OFF", 1 "TYPE1", 2 "TYPE2"
   std::array<int, 2> Order{};     // lowest, highest
+  // Unread after a reply short of the highest order: the load goes on, the
+  // orders are none the instrument reported (records::ReadMark).
+  records::ReadMark OrderMark;
   int PllSource = 0;  // "U1", "I1" .. "Un", "In", "EXT", "SAMP"
   int Thd = 0;        // 0 "TOT", 1 "FUND"
 

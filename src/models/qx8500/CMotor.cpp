@@ -80,12 +80,14 @@ const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
                                  .fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::SpeedAuto>)},
                                  .gate = HasMotor,
                                  .parse = groups::ParseExactOnOff<&CMotor::SpeedAuto, groups::Around::Trimmed>};
+// The pulse ranges are held to their limits sent and read (an edge replied
+// in the instrument's digits is that edge).
 const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
                                        .setName = "SetSpeedPulseRange",
                                        .query = ":MOT:SPE:PRAN?",
                                        .set = ":MOT:SPE:PRAN %.4f,%.4f",
-                                       .fields = {groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh),
-                                                  groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh)},
+                                       .fields = {groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh),
+                                                  groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh)},
                                        .form = groups::Form::List,
                                        .gate = HasMotor};
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
@@ -135,23 +137,31 @@ const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
                                         .setName = "SetTorquePulseRange",
                                         .query = ":MOT:TORQ:PRAN?",
                                         .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-                                        .fields = {groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit),
-                                                   groups::LimitedSend(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit)},
+                                        .fields = {groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit),
+                                                   groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit)},
                                         .form = groups::Form::List,
                                         .gate = HasMotor};
 const Setting<CMotor> kTorqueRange =
     Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
+// A rating point's torque and frequency, read within the limits they are
+// sent with.
+groups::Field<CMotor> RatePoint(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), -kTorqueNumberLimit, kTorqueNumberLimit);
+}
+groups::Field<CMotor> RateFrequency(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), kRatingFreqLow, kRatingFreqHigh);
+}
 const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateUpper>),
-                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqUpper>)},
+                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateUpper>),
+                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqUpper>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
                                  .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateLower>),
-                                            groups::RealField<CMotor>(groups::Member<&CMotor::TorqueRateFreqLower>)},
+                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateLower>),
+                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqLower>)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRate{

@@ -55,6 +55,10 @@ int& GroupMember(C& c, int g) {
   return c.eq.Harmonics.*(g == 0 ? First : Second);
 }
 using H = qx9600::CHarmonics;
+template <class C>
+records::ReadMark& OrderMark(C& c, int g) {
+  return c.eq.Harmonics.OrderMark[static_cast<std::size_t>(g)];
+}
 
 // clang-format off
 // Group g's five settings: each row's field and the group's Save bit of
@@ -72,12 +76,13 @@ void AddGroup(std::vector<panel::Row<HC<R>>>& rows, int g, int (*field)(int sett
                                      .i = GroupMember<&H::Order00, &H::Order10, C>, .list = panel::Texts<kMinOrders, C>,
                                      .name = "Order", .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>,
                                      .shown = panel::ShownText<C>,
-                                     .partner = GroupMember<&H::Order01, &H::Order11, C>, .lowest = true},
+                                     .partner = GroupMember<&H::Order01, &H::Order11, C>, .lowest = true,
+                                     .mark = OrderMark<C>},
                                     {.take = Take::Own, .item = GroupItem<R, &HS::MaxOrder>,
                                      .i = GroupMember<&H::Order01, &H::Order11, C>,
                                      .list = [](const C&) { return NumberTexts(1, 500); }, .name = "Order",
                                      .fill = panel::FillNumber<C>, .own = panel::TakeNumber<C>, .shown = panel::ShownText<C>,
-                                     .partner = GroupMember<&H::Order00, &H::Order10, C>},
+                                     .partner = GroupMember<&H::Order00, &H::Order10, C>, .mark = OrderMark<C>},
                                     {.item = GroupItem<R, &HS::ThdFormula>, .i = GroupMember<&H::Thd0, &H::Thd1, C>,
                                      .list = panel::Texts<kThd, C>, .name = "Harmonics", .shown = panel::ShownText<C>}};
   for (int s = 0; s < 4; ++s) {

@@ -60,10 +60,13 @@ void SkippingHarmonicsSet(Set&& set, Back&& back) {
 template <class IO>
 void HarmonicsIniFields(IO& io, CHarmonics& r) {
   for (int s = 0; s < CHarmonics::kElements; ++s) io.Int({"Config", s}, r.SavedConfig[static_cast<std::size_t>(s)], 0);
-  io.Int("Order00", r.SavedOrder00, 0);
-  io.Int("Order01", r.SavedOrder01, 0);
-  io.Int("Order10", r.SavedOrder10, 0);
-  io.Int("Order11", r.SavedOrder11, 0);
+  // Unread orders stay out of the file; orders the file gives are read.
+  const auto orders = [&io](const char* low, const char* high, int& first, int& last, records::ReadMark& mark) {
+    std::array<int, 2> v{first, last};
+    if (groups::MarkedInts(io, {low, high}, v, mark) && IO::kReading) first = v[0], last = v[1];
+  };
+  orders("Order00", "Order01", r.SavedOrder00, r.SavedOrder01, r.OrderMark[0]);
+  orders("Order10", "Order11", r.SavedOrder10, r.SavedOrder11, r.OrderMark[1]);
   io.Int("PllSource0", r.SavedPllSource0, 0);
   io.Int("PllSource1", r.SavedPllSource1, 0);
   io.Int("Thd0", r.SavedThd0, 0);
@@ -116,11 +119,19 @@ int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
   const bool fixed = RateAuto(eq);
   if (fixed && group == 2) reply = QStringLiteral("1,100");
   // Orders the instrument can hold (0 to 500), or the query fails and the
-  // record keeps its orders.
+  // record keeps its orders. A reply short of the highest order names no
+  // orders: the load goes on, the group keeps nothing of it and its orders
+  // are unread.
   int low = 0, high = 0;
-  groups::ParseReply(QStringLiteral("QueryOrder::Error"), [&] {
-    groups::ReplyIntList(reply, {{&low, 0, kHighestOrder}, {&high, 0, kHighestOrder}});
+  const bool whole = groups::ParseReply(QStringLiteral("QueryOrder::Error"), [&] {
+    return groups::ReplyIntListIfWhole(reply, {{&low, 0, kHighestOrder}, {&high, 0, kHighestOrder}});
   });
+  records::ReadMark& mark = OrderMark[static_cast<std::size_t>(group - 1)];
+  if (!whole) {
+    mark.MarkUnread();
+    return 0;
+  }
+  mark.MarkRead();
   Pick(group, Order00, Order10) = low;
   Pick(group, Order01, Order11) = high;
   if (!fixed) {
@@ -133,6 +144,8 @@ int CHarmonics::QueryOrder(CEquipment& eq, int id, int group) {
 int CHarmonics::SetOrder(CEquipment& eq, int id, int group) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckGroup("SetOrder", group);
+  // Unread orders are none the instrument holds: nothing is sent.
+  if (OrderMark[static_cast<std::size_t>(group - 1)].Unread()) return 0;
   // The instrument's orders are 0 to 500, the first not above the last.
   const int low = Pick(group, Order00, Order10), high = Pick(group, Order01, Order11);
   groups::CheckInt("SetOrder", "Order1", low, 0, kHighestOrder);

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "models/common/ReadMark.h"
+
 class CEquipment;
 class CIniFileMap;
 
@@ -21,6 +23,10 @@ class CHarmonics {
 
   std::array<int, kElements> Config{};  // 0 group 1, 1 group 2
   int Order00 = 0, Order01 = 0, Order10 = 0, Order11 = 0;
+  // Group 1's and group 2's orders unread after a reply short of the highest
+  // order: the load goes on, the orders are none the instrument reported
+  // (records::ReadMark).
+  std::array<records::ReadMark, 2> OrderMark{};
   int PllSource0 = 0, PllSource1 = 0;  // into the element count's PLL sources
   int Thd0 = 0, Thd1 = 0;              // "TOT", "FUND"
   int FftPoints0 = 0, FftPoints1 = 0;  // "8192", "1024"

@@ -1,6 +1,10 @@
 // The QX9600's motor group.
 #include "models/qx9600/CMotor.h"
 
+#include <QStringList>
+
+#include <utility>
+
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
@@ -242,15 +246,25 @@ const Setting<CMotor> kSynchronize{
           return groups::FormatCommand(":MOT%1d:SYNC %s", {motor, token});
         }};
 
-// Torque rating points: upper (torque, frequency), then lower.
+// Torque rating points: upper (torque, frequency), then lower. Each point
+// is read within the limits it is sent with (a torque within +-10000, a
+// frequency 1 to 100000000): a reply beyond them, or short of a part, fails
+// the query and the point stays whole.
 void QueryRate(const Ctx& c, CMotor& r, int motor) {
   CMotor::Settings& s = MotorAt(r, motor);
-  const QString upper = groups::Ask(c.eq, c.id, groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP?", {motor}),
-                                    QStringLiteral("QueryTorqueRate::Error"));
-  groups::ReplyRealList(upper, {&s.TorqueRateUpper, &s.TorqueRateFreqUpper});
-  const QString lower = groups::Ask(c.eq, c.id, groups::FormatCommand(":MOT%1d:TORQ:RATE:LOW?", {motor}),
-                                    QStringLiteral("QueryTorqueRate::Error"));
-  groups::ReplyRealList(lower, {&s.TorqueRateLower, &s.TorqueRateFreqLower});
+  const auto point = [&](const char* query, double& torque, double& frequency) {
+    const QString reply = groups::Ask(c.eq, c.id, groups::FormatCommand(query, {motor}),
+                                      QStringLiteral("QueryTorqueRate::Error"));
+    const QStringList parts = reply.split(QLatin1Char(','));
+    const auto read = groups::ParseReply(QStringLiteral("QueryTorqueRate::Error"), [&] {
+      if (parts.size() < 2) throw groups::ReplyRangeError();
+      return std::pair{groups::ReplyRealWithin(parts[0], -kRateTorqueLimit, kRateTorqueLimit),
+                       groups::ReplyRealWithin(parts[1], kRateFreqLow, kRateFreqHigh)};
+    });
+    torque = read.first, frequency = read.second;
+  };
+  point(":MOT%1d:TORQ:RATE:UPP?", s.TorqueRateUpper, s.TorqueRateFreqUpper);
+  point(":MOT%1d:TORQ:RATE:LOW?", s.TorqueRateLower, s.TorqueRateFreqLower);
 }
 
 // A torque rating point: the torque within +-10000, its frequency 1 to

@@ -142,7 +142,8 @@ TEST(GroupReply, ATimeIsThreeWholeNumbersWithinTheirLimits) {
   const struct {
     const char* reply;
     bool time;
-  } cases[] = {{"1,0,0", true},      {"10000,59,59", true}, {"0,0,0", true},        {"10001,0,0", false},
+  } cases[] = {{"1,0,0", true},      {"10000,0,0", true},   {"9999,59,59", true},   {"10000,59,59", false},
+               {"10000,1,0", false},  {"10000,0,1", false},  {"0,0,0", true},        {"10001,0,0", false},
                {"0,60,0", false},    {"0,0,60", false},     {"-1,0,0", false},      {"1,0", false},
                {"1,0,0,0", false},   {"99999", false},      {"NAN,NAN,NAN", false}, {"INF,-INF,INF", false},
                {"", false},          {" ", false},          {"QZXW", false},        {"1.5,0,0", false},
@@ -155,6 +156,19 @@ TEST(GroupReply, ATimeIsThreeWholeNumbersWithinTheirLimits) {
     }
   }
   EXPECT_EQ(ReplyTime(u"12,34,56"), (std::array<int, 3>{12, 34, 56}));
+  // A time read is a time that can be sent: the reader and the check a set
+  // makes agree on every three-number case.
+  for (const auto& c : cases) {
+    int h = 0, m = 0, s = 0;
+    if (ReplyInts(QString::fromLatin1(c.reply), {&h, &m, &s}) != 3 || QByteArray(c.reply).count(',') != 2) continue;
+    bool sent = true;
+    try {
+      CheckTime("SetTimer", "Timer", h, m, s);
+    } catch (const ValueError&) {
+      sent = false;
+    }
+    EXPECT_EQ(sent, c.time) << c.reply;
+  }
 }
 
 // The readers of numbers, each over the same replies: a reply that is no

@@ -136,13 +136,13 @@ TEST_F(Qx110Groups, AGarbledSwitchCrestFactorTimeOrRangeFailsTheLoadAndTheRecord
   // What the instrument answers is read.
   *state = Settings();
   (*state)[":CONF:CFAC?"] = "6";
-  (*state)[":STOR:INT?"] = "10000,59,59";
+  (*state)[":STOR:INT?"] = "10000,0,0";
   (*state)[":CONF:AVER:STAT?"] = "ON";
   ASSERT_EQ(eq.Utility.Load(eq, id), 0);
   EXPECT_EQ(eq.Utility.CrestFactor, 6);
   ASSERT_EQ(eq.Memory.Load(eq, id), 0);
   EXPECT_EQ(eq.Memory.Hour, 10000);
-  EXPECT_EQ(eq.Memory.Second, 59);
+  EXPECT_EQ(eq.Memory.Second, 0);
   ASSERT_EQ(eq.Averaging.Load(eq, id), 0);
   EXPECT_EQ(eq.Averaging.State, 1);
 }

@@ -29,10 +29,15 @@ TEST_F(Qx422, HarmonicsOrderAndPllSource) {
   inst.Reply(":HARM:ORD?", "1,50");
   eq.Harmonics.QueryOrder(eq, id);
   EXPECT_EQ(eq.Harmonics.Order, 49);
-  // A reply short of the highest order names none: the record keeps 49.
+  // A reply short of the highest order names none: the load goes on, the
+  // record keeps 49 and marks it unread.
   inst.Reply(":HARM:ORD?", "7");
-  EXPECT_NE(Thrown([&] { eq.Harmonics.QueryOrder(eq, id); }), "");
+  EXPECT_EQ(Thrown([&] { eq.Harmonics.QueryOrder(eq, id); }), "");
   EXPECT_EQ(eq.Harmonics.Order, 49);
+  EXPECT_TRUE(eq.Harmonics.OrderMark.Unread());
+  inst.Reply(":HARM:ORD?", "1,50");
+  eq.Harmonics.QueryOrder(eq, id);
+  EXPECT_FALSE(eq.Harmonics.OrderMark.Unread());
   inst.Reply(":HARM:PLLS?", "I3");
   eq.Harmonics.QueryPllSource(eq, id);
   EXPECT_EQ(eq.Harmonics.PllSource, 3);

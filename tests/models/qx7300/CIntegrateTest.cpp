@@ -43,8 +43,8 @@ TEST_F(IntegrateTest, LoadReadsTheSwitchThenElementAfterElementThenModeSettings)
   inst.Reply(":INTEG:IND?", "1");
   inst.Reply(":INTEG:STAT? 2", "TIM");
   inst.Reply(":INTEG:RTIM2:STAR?", "2024,5,31,13,45,7");
-  inst.Reply(":INTEG:RTIM2:END?", "2024,6,0,0,0,0");
-  inst.Reply(":INTEG:TIM2?", "10000,2,0");
+  inst.Reply(":INTEG:RTIM2:END?", "2024,6,1,0,0,0");
+  inst.Reply(":INTEG:TIM2?", "10000,0,0");
   inst.Reply(":INTEG:WPTY:ELEM2?", "sold");
   inst.Reply(":INTEG:QMOD:ELEM2?", "RMEAN");
   inst.Reply(":INTEG:ACAL?", "1");
@@ -62,7 +62,7 @@ TEST_F(IntegrateTest, LoadReadsTheSwitchThenElementAfterElementThenModeSettings)
   EXPECT_EQ(g.RealTimeStart[1].wYear, 2024);
   EXPECT_EQ(g.RealTimeStart[1].wSecond, 7);
   EXPECT_EQ(g.RealTimeEnd[1].wMonth, 6);
-  EXPECT_EQ(g.RealTimeEnd[1].wDay, 0);
+  EXPECT_EQ(g.RealTimeEnd[1].wDay, 1);
   EXPECT_EQ(g.Timers[1].Hour, 10000);
   EXPECT_EQ(g.Timers[1].Second, 0);
   EXPECT_EQ(g.WPType[1], 1);

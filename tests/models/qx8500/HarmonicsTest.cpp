@@ -22,7 +22,9 @@ TEST_F(HarmonicsTest, OptionsDecideWhatLoadAsks) {
   EXPECT_EQ(g.Load(eq, id), 0);
   EXPECT_EQ(Sent(), (Commands{":HARM:ORD?", ":HARM:PLLS?", ":HARM:THD?"}));
   EXPECT_EQ(g.Fband, 0);  // the band guard stays open
-  EXPECT_EQ(g.Order, (std::array<int, 2>{1, 0}));  // one field: the second reads 0
+  // One field names no orders: nothing is stored, and the orders are unread.
+  EXPECT_EQ(g.Order, (std::array<int, 2>{0, 0}));
+  EXPECT_TRUE(g.OrderMark.Unread());
   eq.OptionG6 = true;
   inst.ClearLog();
   EXPECT_EQ(g.Load(eq, id), 0);

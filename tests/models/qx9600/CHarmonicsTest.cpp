@@ -85,7 +85,11 @@ TEST_F(HarmonicsTest, TheAutomaticRateFixesGroupTwoAndKeepsTheTwins) {
   g.QueryConfig(model, id, 2);
   EXPECT_EQ(inst.Count(":HARM2:ORD?"), 2);
   EXPECT_EQ((std::array<int, 4>{g.Order10, g.Order11, g.SavedOrder10, g.SavedOrder11}), (std::array<int, 4>{1, 100, 3, 40}));
-  EXPECT_EQ((std::array<int, 2>{g.Order00, g.Order01}), (std::array<int, 2>{7, 0}));
+  // A reply without the highest order names no orders: nothing of it is
+  // stored, and group 1's orders are unread.
+  EXPECT_EQ((std::array<int, 2>{g.Order00, g.Order01}), (std::array<int, 2>{0, 0}));
+  EXPECT_TRUE(g.OrderMark[0].Unread());
+  EXPECT_FALSE(g.OrderMark[1].Unread());
   EXPECT_EQ(g.Config[1], 0);
   EXPECT_EQ(g.SavedConfig[1], 1);
 }

@@ -200,6 +200,8 @@ TEST_F(MotorTest, AFailedSendEndsTheSave) {
 
 TEST_F(MotorTest, LoadReadsEachMotorThenBothTriggers) {
   eq.OptMotor2 = true;
+  // A rating point is a torque and its frequency.
+  inst.ReplyMatching(":MOT\\d:TORQ:RATE:(UPP|LOW)\\?", "1,1");
   inst.ReplyToEveryQuery("1");
   EXPECT_EQ(g.Load(eq, id), 0);
   const Commands sent = Sent();
