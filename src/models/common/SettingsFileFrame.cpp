@@ -290,8 +290,11 @@ bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
     {
       // The model's settings are read under CommLock: a file may be saved
       // while the measurement and auto-range threads write the ranges and
-      // the integration state. The file itself is written after.
-      const bool read = WithCommLock([&] {
+      // the integration state. The file itself is written after. A save is
+      // an operator's command (a recording writes its file at the start of
+      // a run, on the window's thread): it waits for the line as the
+      // command's exchanges do.
+      const bool read = UnderCommLock([&] {
         map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"),
                                QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0), file);
         eq.EquipmentToFile_EqVersion(&map, index, file);
