@@ -10,6 +10,8 @@
 #include "instrument/RangeEntry.h"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -51,15 +53,47 @@ bool scalingOn(CEquipment& eq, int element) { return scaling(eq, element, groupm
 
 double scalingRatio(CEquipment& eq, int element, int mask) { return scaling(eq, element, mask).RatioValue; }
 
-// The range settings of an element (from 0), read under CommLock: the
-// measurement and auto-range threads write them, and a view asks from its
-// own update thread too.
-RangeGroup rangeSettings(CEquipment& eq, int element) {
-  RangeGroup r;
-  r.FieldMask = groupmask::kGroup;
-  r.ElementNumber = element + 1;
-  WithCommLock([&] { eq.GetRange(&r); });
-  return r;
+// An element's range value and whether its current input is an external
+// sensor, as the settings give them.
+struct SettingRange {
+  float value = 0.0f;
+  bool external = false;
+};
+
+// The range of an element (from 0) and the list it picks from, read from
+// the settings under one CommLock hold: the measurement thread writes both
+// from each block (the lists follow the element's input) and the auto-range
+// thread writes the range. The views ask at each redraw, on the window's
+// thread and on their own update threads: each thread keeps its last
+// answer, which stands while another thread holds the lock during a
+// measurement (a redraw never waits behind it). Nothing when none could be
+// read (the operator gave the wait for the lock up).
+std::optional<SettingRange> settingRange(CEquipment& eq, int element, bool current) {
+  using Key = std::tuple<const void*, int, bool>;
+  thread_local CommLockedAnswers<std::optional<SettingRange>, Key> answers;
+  return answers.Take(Key(&eq, element, current), [&] {
+    RangeGroup range;
+    range.FieldMask = groupmask::kGroup;
+    range.ElementNumber = element + 1;
+    eq.GetRange(&range);
+    SettingRange r;
+    std::vector<RangeEntry> rows;
+    std::vector<int> indexes;
+    if (!current) {
+      eq.GetVoltageRangeList(rows, indexes);
+      r.value = pickRange(rows, indexes, range.VoltageRange);
+      return std::optional<SettingRange>(r);
+    }
+    r.external = range.CurrentSensor == 1;
+    // The models whose bar view scales by range keep a current range list
+    // per element.
+    if (eq.IsBarRangeEnable())
+      eq.GetElementCurrentRangeList(element, rows, indexes, r.external);
+    else
+      eq.GetCurrentRangeList(rows, indexes, r.external);
+    r.value = pickRange(rows, indexes, range.CurrentRange);
+    return std::optional<SettingRange>(r);
+  });
 }
 
 // Element numbers that the ratio fields of the QX410 family can name.
@@ -88,15 +122,9 @@ bool CConfigData::GetElementVoltageRange(int element, float* out) {
   if (float v = 0.0f; snapshotValue(*this, side.index, eq.GetDataOffset(0, element, 0), 2, v)) {
     r = std::fabs(v);
   } else {
-    // The range and the list it picks from under one CommLockScope: the
-    // measurement thread writes both from each block (the lists follow the
-    // element's input).
-    const CommLockScope lock;
-    const RangeGroup range = rangeSettings(eq, element);
-    std::vector<RangeEntry> rows;
-    std::vector<int> indexes;
-    eq.GetVoltageRangeList(rows, indexes);
-    r = pickRange(rows, indexes, range.VoltageRange);
+    const std::optional<SettingRange> setting = settingRange(eq, element, false);
+    if (!setting) return false;
+    r = setting->value;
   }
   const bool on = scalingOn(eq, element);
   const int vtMask = separateElementScaling(eq) ? groupmask::ElementVTRatio(element) : groupmask::kRatios[0];
@@ -118,18 +146,10 @@ bool CConfigData::GetElementCurrentRange(int element, float* out) {
     external = int(sensor) == 1;
     r = std::fabs(v);
   } else {
-    const CommLockScope lock;  // as for the voltage range
-    const RangeGroup range = rangeSettings(eq, element);
-    external = range.CurrentSensor == 1;
-    std::vector<RangeEntry> rows;
-    std::vector<int> indexes;
-    // The models whose bar view scales by range keep a current range list
-    // per element.
-    if (eq.IsBarRangeEnable())
-      eq.GetElementCurrentRangeList(element, rows, indexes, external);
-    else
-      eq.GetCurrentRangeList(rows, indexes, external);
-    r = pickRange(rows, indexes, range.CurrentRange);
+    const std::optional<SettingRange> setting = settingRange(eq, element, true);
+    if (!setting) return false;
+    external = setting->external;
+    r = setting->value;
   }
   const bool perElement = separateElementScaling(eq);
   const bool on = scalingOn(eq, element);

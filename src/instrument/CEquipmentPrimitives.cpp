@@ -5,8 +5,13 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include "base/AppServices.h"
 #include "base/AppState.h"
@@ -18,7 +23,39 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentInternal.h"
 
-CommLockScope::CommLockScope() {
+namespace {
+
+std::mutex& WindowWaitReportLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::function<void()>& WindowWaitReport() {
+  static std::function<void()> report;
+  return report;
+}
+
+}  // namespace
+
+bool CommLockWaitWouldStallWindow() {
+  if (AppState::Get().MeasureState.load() == 0) return false;
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+void SetWindowCommLockWaitReport(std::function<void()> report) {
+  const std::lock_guard hold(WindowWaitReportLock());
+  WindowWaitReport() = std::move(report);
+}
+
+CommLockScope::CommLockScope(Kind kind) {
+  if (kind == Kind::kRead && CommLockWaitWouldStallWindow()) {
+    std::function<void()> report;
+    {
+      const std::lock_guard hold(WindowWaitReportLock());
+      report = WindowWaitReport();
+    }
+    if (report) report();
+  }
   fw::CriticalSection& lock = AppState::Get().CommLock();
   ReplyWaitWatch* watch = CurrentReplyWaitWatch();
   if (!watch) {

@@ -19,8 +19,17 @@ inline void Log(const QString& prefix, const char* method, const QString& descri
   WriteAppLog(prefix, QStringLiteral("CEquipment"), QString::fromLatin1(method), description, details, level);
 }
 
-// The primitives hold CommLock through the scope of instrument/CommLock.h.
-using CommLockScope = ::CommLockScope;
+// The primitives' hold of CommLock for one exchange. A wait the thread's
+// watch gave up holds nothing; the exchange then fails at once, as every
+// command of that thread does (nothing is sent, nothing parsed).
+class ExchangeLock {
+ public:
+  ExchangeLock() : scope_(::CommLockScope::Kind::kExchange) {}
+
+ private:
+  ::CommLockScope scope_;
+};
+using CommLockScope = ExchangeLock;
 
 // Posts to the main window now, or when this thread's CommLockScope ends.
 void PostToMainWindow(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam);

@@ -258,8 +258,8 @@ void CAutoRangeThread::pausedStep(const std::vector<EquipmentEntry>& entries) {
   for (const EquipmentEntry& entry : entries) {
     if (entry.Equipment->HasMotorAuxLayout()) continue;
     CommRetryPause single;
-    const CommLockScope lock;  // the integration state the measurement thread sizes its reads by
-    Require(entry.Equipment->UpdateIntegStatus(-1), "UpdateIntegStatus Error");
+    // The integration state the measurement thread sizes its reads by.
+    UnderCommLock([&] { Require(entry.Equipment->UpdateIntegStatus(-1), "UpdateIntegStatus Error"); });
   }
 }
 
@@ -284,10 +284,7 @@ void CAutoRangeThread::checkLayoutModel(int index, CEquipment& eq, int mode, Cha
   // The model's settings are read and the status parsed under CommLock (the
   // window and the measurement thread write them too); the users hear of
   // the changes after it is let go.
-  {
-    const CommLockScope lock;
-    if (!compareLayoutModel(index, eq, mode, changes)) return;
-  }
+  if (!UnderCommLock([&] { return compareLayoutModel(index, eq, mode, changes); }).value_or(false)) return;
   if (changes.range) report(0);
   if (mode == AppModeSetting) {
     if (changes.motor) report(1);
@@ -360,60 +357,61 @@ void CAutoRangeThread::checkPlainModel(int index, CEquipment& eq, int mode, Chan
     if (stop_.load()) return;
     // One element's settings read, asked again and compared under CommLock:
     // the window and the measurement thread write them too.
-    const CommLockScope lock;
-    const bool first = e == 1 && withMotorAux;
-    const bool voltageAuto = IsRangeAutoOn(index, e - 1, 6);
-    const bool currentAuto = IsRangeAutoOn(index, e - 1, 2);
-    bool motorAuto[2] = {}, auxAuto[2] = {};
-    if (first) {
+    UnderCommLock([&] {
+      const bool first = e == 1 && withMotorAux;
+      const bool voltageAuto = IsRangeAutoOn(index, e - 1, 6);
+      const bool currentAuto = IsRangeAutoOn(index, e - 1, 2);
+      bool motorAuto[2] = {}, auxAuto[2] = {};
+      if (first) {
+        for (int k = 0; k < 2; ++k) {
+          motorAuto[k] = IsMotorRangeAutoOn(index, 0, 9 + k);
+          auxAuto[k] = IsAuxRangeAutoOn(index, 0, 7 + k);
+        }
+      }
+      RangeGroup before;
+      before.FieldMask = kRangeFields;
+      before.ElementNumber = e;
+      eq.GetRange(&before);
+      MotorRangeGroup motorBefore;
+      AuxRangeGroup auxBefore;
+      if (first) {
+        motorBefore.Mask = 3;
+        auxBefore.Mask = 3;
+        eq.GetMotorRange(&motorBefore);
+        eq.GetAuxRange(&auxBefore);
+      }
+      const int flags = checkFlags_.load();
+      for (int reread : {kRereadVoltage, kRereadCurrent}) {
+        const bool on = reread == kRereadVoltage ? (flags & kCheckVoltage) && voltageAuto
+                                                 : (flags & kCheckCurrent) && currentAuto;
+        if (!on) continue;
+        RangeGroup r = before;
+        r.FieldMask = reread;
+        r.ElementNumber = e;
+        const int result = eq.SetRange(&r);
+        Require(result != 1, "SetRange Error");
+        if (result != 0) continue;
+        const bool refresh = takeRefresh(RefreshRange);
+        if (refresh || RangeDiffers(before, r)) changes.range = true;
+      }
+      if (!first) return;
       for (int k = 0; k < 2; ++k) {
-        motorAuto[k] = IsMotorRangeAutoOn(index, 0, 9 + k);
-        auxAuto[k] = IsAuxRangeAutoOn(index, 0, 7 + k);
+        if ((flags & (kCheckMotor1 << k)) && motorAuto[k]) {
+          MotorRangeGroup r = motorBefore;
+          r.Mask = 1 << k;
+          Require(eq.SetMotorRange(&r) != 1, "SetMotorRange Error");
+          const bool moved = k == 0 ? r.SpeedRange != motorBefore.SpeedRange : r.TorqueRange != motorBefore.TorqueRange;
+          if (takeRefresh(RefreshMotor) || moved) changes.motor = true;
+        }
+        if ((flags & (kCheckAux1 << k)) && auxAuto[k]) {
+          AuxRangeGroup r = auxBefore;
+          r.Mask = 1 << k;
+          Require(eq.SetAuxRange(&r) != 1, "SetAuxRange Error");
+          const bool moved = k == 0 ? r.Range1 != auxBefore.Range1 : r.Range2 != auxBefore.Range2;
+          if (takeRefresh(RefreshAux) || moved) changes.aux = true;
+        }
       }
-    }
-    RangeGroup before;
-    before.FieldMask = kRangeFields;
-    before.ElementNumber = e;
-    eq.GetRange(&before);
-    MotorRangeGroup motorBefore;
-    AuxRangeGroup auxBefore;
-    if (first) {
-      motorBefore.Mask = 3;
-      auxBefore.Mask = 3;
-      eq.GetMotorRange(&motorBefore);
-      eq.GetAuxRange(&auxBefore);
-    }
-    const int flags = checkFlags_.load();
-    for (int reread : {kRereadVoltage, kRereadCurrent}) {
-      const bool on = reread == kRereadVoltage ? (flags & kCheckVoltage) && voltageAuto
-                                               : (flags & kCheckCurrent) && currentAuto;
-      if (!on) continue;
-      RangeGroup r = before;
-      r.FieldMask = reread;
-      r.ElementNumber = e;
-      const int result = eq.SetRange(&r);
-      Require(result != 1, "SetRange Error");
-      if (result != 0) continue;
-      const bool refresh = takeRefresh(RefreshRange);
-      if (refresh || RangeDiffers(before, r)) changes.range = true;
-    }
-    if (!first) continue;
-    for (int k = 0; k < 2; ++k) {
-      if ((flags & (kCheckMotor1 << k)) && motorAuto[k]) {
-        MotorRangeGroup r = motorBefore;
-        r.Mask = 1 << k;
-        Require(eq.SetMotorRange(&r) != 1, "SetMotorRange Error");
-        const bool moved = k == 0 ? r.SpeedRange != motorBefore.SpeedRange : r.TorqueRange != motorBefore.TorqueRange;
-        if (takeRefresh(RefreshMotor) || moved) changes.motor = true;
-      }
-      if ((flags & (kCheckAux1 << k)) && auxAuto[k]) {
-        AuxRangeGroup r = auxBefore;
-        r.Mask = 1 << k;
-        Require(eq.SetAuxRange(&r) != 1, "SetAuxRange Error");
-        const bool moved = k == 0 ? r.Range1 != auxBefore.Range1 : r.Range2 != auxBefore.Range2;
-        if (takeRefresh(RefreshAux) || moved) changes.aux = true;
-      }
-    }
+    });
   }
   if (changes.range) report(0);
   if (mode == AppModeSetting) {
@@ -421,7 +419,7 @@ void CAutoRangeThread::checkPlainModel(int index, CEquipment& eq, int mode, Chan
     if (changes.aux) report(2);
   }
   if (mode == AppModeMeasure) {
-    const CommLockScope lock;  // the integration state the measurement thread sizes its reads by
-    Require(eq.UpdateIntegStatus(-1), "UpdateIntegStatus Error");
+    // The integration state the measurement thread sizes its reads by.
+    UnderCommLock([&] { Require(eq.UpdateIntegStatus(-1), "UpdateIntegStatus Error"); });
   }
 }

@@ -56,8 +56,7 @@ bool Valid(float v) { return std::fabs(v) <= CMeasure::kValidLimit; }
 // and the auto-range thread writes it too. A wait the operator gave up
 // sends nothing (1).
 int SetIntegration(CEquipment& eq, IntegrateGroup& record) {
-  const CommLockScope lock;
-  return lock.Held() ? eq.SetIntegrate(&record) : 1;
+  return UnderCommLock([&] { return eq.SetIntegrate(&record); }).value_or(1);
 }
 
 // The word at a position of a snapshot; false outside it.

@@ -132,10 +132,10 @@ int CMeasureThread::getMeasureData() {
     CEquipment* eq = model(0);
     if (!eq) return 1;
     CMeasureData data;
-    {
-      const CommLockScope lock;  // the block is read by the numeric settings
+    // The block is read by the numeric settings.
+    UnderCommLock([&] {
       if (eq->QueryNumVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryNumVal Error"));
-    }
+    });
     std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainNumericData(std::move(data));
@@ -151,10 +151,10 @@ int CMeasureThread::getHarmonicsMeasureData() {
     CEquipment* eq = model(0);
     if (!eq) return 1;
     CMeasureData data;
-    {
-      const CommLockScope lock;  // the block is read by the list settings
+    // The block is read by the list settings.
+    UnderCommLock([&] {
       if (eq->QueryNumListVal(&data.values, 0, 1) != 0) throw CQxException(QStringLiteral("QueryNumListVal Error"));
-    }
+    });
     std::lock_guard lock(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     owner_.AddPlainHarmonicData(std::move(data));
@@ -183,22 +183,23 @@ int CMeasureThread::getPrimeData(int index, int updates, unsigned sampleCount, i
   CMeasure::ModelSettings settings;
   {
     // The block's sizes, its read, the ranges parsed from it and the
-    // settings it is taken apart by, in one CommLockScope: the auto-range
+    // settings it is taken apart by, in one CommLock hold: the auto-range
     // thread and the window write the same settings (docs/threads-and-ipc.md).
-    const CommLockScope lock;
-    if (!eq->HasMotorAuxLayout()) ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
-    requestMask = queryPrimeBlock(*eq, *controller, index, data);
-    if (eq->HasMotorAuxLayout()) {
-      rangesMoved = BlockRangesDiffer(*eq, index, elements, data.values);
-      ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
-    }
-    SetElementModes(*eq, elements, sizes, data);
-    ReadUpdateStatus(*eq, index, data);
-    // What the conversion of this block needs of the settings, and the
-    // measure bar's range when it shows this instrument: handed over with
-    // the block.
-    const int barElement = frame.MeasureBarEquipment.load() - 1 == index ? frame.MeasureBarElement.load() : 0;
-    settings = CMeasure::ReadModelSettings(*eq, barElement);
+    UnderCommLock([&] {
+      if (!eq->HasMotorAuxLayout()) ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
+      requestMask = queryPrimeBlock(*eq, *controller, index, data);
+      if (eq->HasMotorAuxLayout()) {
+        rangesMoved = BlockRangesDiffer(*eq, index, elements, data.values);
+        ReadPrimeSizes(*eq, elements, step, rateClass, sizes);
+      }
+      SetElementModes(*eq, elements, sizes, data);
+      ReadUpdateStatus(*eq, index, data);
+      // What the conversion of this block needs of the settings, and the
+      // measure bar's range when it shows this instrument: handed over with
+      // the block.
+      const int barElement = frame.MeasureBarEquipment.load() - 1 == index ? frame.MeasureBarElement.load() : 0;
+      settings = CMeasure::ReadModelSettings(*eq, barElement);
+    });
   }
   if (rangesMoved)
     if (const fw::HWND main = AppState::Get().MainWindow.load()) fw::PostMessage(main, fw::WM_RANGE_UPDATED, 0, 3);

@@ -233,14 +233,13 @@ int CMeasureThread::getWaveDataElement(int index, int dataNumber, int traceNumbe
     CMeasure* controller = MeasureFrame::Get().Measure(index);
     if (!eq || !controller) return 1;
     CMeasureData data;
-    {
-      // The trace chosen and its block read by the wave settings, in one
-      // CommLockScope (the window writes those settings).
-      const CommLockScope lock;
+    // The trace chosen and its block read by the wave settings, in one
+    // CommLock hold (the window writes those settings).
+    UnderCommLock([&] {
       eq->SetWaveTrace(traceCode);
       controller->SetWaveArrived(true);
       if (eq->QueryWaveVal(&data.values) != 0) throw CQxException(QStringLiteral("QueryWaveVal Error"));
-    }
+    });
     std::lock_guard acquisition(measurethread::Lock(measurelock::kAcquisition));
     data.time = LocalTimeNow();
     data.dataNo = dataNumber;

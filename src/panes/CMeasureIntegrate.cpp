@@ -279,14 +279,23 @@ void CMeasureIntegrate::Refresh() {
   r.Element = kAllElements;
   // The states are the auto-range thread's to write while the measure mode
   // runs (docs/threads-and-ipc.md, rule 4): read under CommLock, after the
-  // operator's command or the panel's setting up, as an exchange is waited for.
-  WithCommLock([&] { IntegrateCall("Refresh", [&] { return eq->GetIntegrate(&r); }); });
+  // operator's command or the panel's setting up. While a measurement runs
+  // the window does not wait behind its exchanges: with the lock taken the
+  // selections shown stand and the states are the ones the measurement
+  // thread hands over.
+  const bool read = static_cast<bool>(
+      WindowReadWithCommLock([&] { IntegrateCall("Refresh", [&] { return eq->GetIntegrate(&r); }); }));
   const int n = std::min(ElementCount, kIntegrateMaxElements);
+  const bool measuring = AppState::Get().MeasureState.load() == 1;
   bool all = true;
   for (int e = 0; e < n; ++e) {
     const auto i = static_cast<size_t>(e);
-    Objects[i] = r.ElementSelect[i] != 0 ? 1 : 0;
-    States[i] = r.States[i];
+    if (read) {
+      Objects[i] = r.ElementSelect[i] != 0 ? 1 : 0;
+      States[i] = r.States[i];
+    } else if (measuring) {
+      States[i] = MeasureFrame::Get().ElementIntegrateStates[i].load();
+    }
     all = all && Objects[i] != 0;
   }
   AllObject = all ? 1 : 0;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
@@ -19,6 +21,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/CommLock.h"
 #include "instrument/SettingRecordsGroups.h"
+#include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 
 namespace {
@@ -578,6 +581,67 @@ void CDialogBarMeasure::dropCache() {
   for (CachedImage& c : cache_) c = CachedImage{};
 }
 
+CDialogBarMeasure::BarRecords CDialogBarMeasure::BarRecords::Preset(int n) {
+  // The groups' answers are not examined: a record a model does not fill
+  // keeps its preset (a current mode of 4 shows the blank image).
+  BarRecords r;
+  r.setup.Mask = 0x701;
+  r.setup.Element = n;
+  r.setup.CurrentMode = 4;
+  r.range.FieldMask = 0xFFFF;
+  r.range.ElementNumber = n;
+  r.averaging.Mask = 0xFFFF;
+  r.filter.Mask = 0xFFFF;
+  r.filter.Element = n;
+  r.scaling.Mask = 1;
+  r.scaling.Element = n;
+  return r;
+}
+
+std::optional<CDialogBarMeasure::BarRecords> CDialogBarMeasure::barRecords(CEquipment& model, int equipment, int n,
+                                                                            bool rangesOnly) {
+  // While a measurement runs, the range of the bar's element comes with
+  // each block: the measurement thread reads it under CommLock with the
+  // block and hands it over (CMeasure::BarRange).
+  RangeGroup handed;
+  const bool measuring = CommLockWaitWouldStallWindow();
+  const CMeasure* controller = measuring ? MeasureFrame::Get().Measure(equipment) : nullptr;
+  const bool rangeHanded = controller && controller->BarRange(n, handed);
+  const std::pair<const void*, int> key(&model, n);
+  if (rangesOnly && rangeHanded && lastRecords_ && lastRecords_->first == key) {
+    BarRecords r = lastRecords_->second;
+    r.range = handed;
+    return r;
+  }
+  // The records are read under CommLock: the measurement and auto-range
+  // threads write the ranges while the bar shows them. The window does not
+  // wait behind a measurement: while another thread holds the lock the bar
+  // keeps what it read last of this element (with the range handed over);
+  // a wait the operator gave up outside a measurement shows nothing new.
+  std::optional<BarRecords> read = WindowReadWithCommLock([&] {
+    BarRecords r = BarRecords::Preset(n);
+    model.GetSetup(&r.setup);
+    model.GetRange(&r.range);
+    model.GetAveraging(&r.averaging);
+    model.GetFilter(&r.filter);
+    model.GetScaling(&r.scaling);
+    return r;
+  });
+  if (read) {
+    lastRecords_.emplace(key, *read);
+    return read;
+  }
+  if (!measuring) return std::nullopt;
+  BarRecords r = lastRecords_ && lastRecords_->first == key ? lastRecords_->second : BarRecords::Preset(n);
+  if (rangeHanded) {
+    r.range = handed;
+  } else if (rangesOnly) {
+    return std::nullopt;  // nothing new to show
+  }
+  // Not read this time: the next range notice or activation reads again.
+  return r;
+}
+
 void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnly) {
   EquipmentEntry entry;
   const CConfigData* config = AppConfig();
@@ -588,34 +652,13 @@ void CDialogBarMeasure::updateControl(int equipment, int element, bool rangesOnl
   }
   CEquipment* model = entry.Equipment;
   const int n = element + 1;
-  // The groups' answers are not examined: a record a model does not fill
-  // keeps its preset (a current mode of 4 shows the blank image).
-  SetupGroup setup;
-  setup.Mask = 0x701;
-  setup.Element = n;
-  setup.CurrentMode = 4;
-  RangeGroup range;
-  range.FieldMask = 0xFFFF;
-  range.ElementNumber = n;
-  AveragingGroup averaging;
-  averaging.Mask = 0xFFFF;
-  FilterGroup filter;
-  filter.Mask = 0xFFFF;
-  filter.Element = n;
-  ScalingGroup scaling;
-  scaling.Mask = 1;
-  scaling.Element = n;
-  // Read under CommLock: the measurement and auto-range threads write the
-  // ranges while the bar shows them. A wait the operator gave up shows
-  // nothing new.
-  if (!WithCommLock([&] {
-        model->GetSetup(&setup);
-        model->GetRange(&range);
-        model->GetAveraging(&averaging);
-        model->GetFilter(&filter);
-        model->GetScaling(&scaling);
-      }))
-    return;
+  std::optional<BarRecords> shown = barRecords(*model, equipment, n, rangesOnly);
+  if (!shown) return;
+  const SetupGroup& setup = shown->setup;
+  const RangeGroup& range = shown->range;
+  const AveragingGroup& averaging = shown->averaging;
+  const FilterGroup& filter = shown->filter;
+  const ScalingGroup& scaling = shown->scaling;
 
   const QString voltageText = ReadoutNumber(range.VoltageRangeText, range.VoltageUnitCode);
   const QString currentText = ReadoutNumber(range.CurrentRangeText, range.CurrentUnitCode);

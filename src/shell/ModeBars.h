@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "controls/CGroupBoxEx.h"
@@ -14,6 +16,7 @@
 #include "framework/ui/DialogBar.h"
 #include "framework/ui/Static.h"
 #include "framework/ui/TrackBar.h"
+#include "instrument/SettingRecordsGroups.h"
 #include "shell/ModeBarCalls.h"
 #include "views/CDigitalWindow.h"
 
@@ -177,6 +180,8 @@ struct MeasureBarImageRow {
 };
 extern const MeasureBarImageRow MeasureBarImageTable[8];
 
+class CEquipment;
+
 class CDialogBarMeasure : public CModeBarTargets {
  public:
   CDialogBarMeasure();
@@ -208,8 +213,22 @@ class CDialogBarMeasure : public CModeBarTargets {
   void SetUpControls() override;
 
  private:
+  // The settings the bar shows of an element (n from 1).
+  struct BarRecords {
+    SetupGroup setup;
+    RangeGroup range;
+    AveragingGroup averaging;
+    FilterGroup filter;
+    ScalingGroup scaling;
+    static BarRecords Preset(int n);
+  };
+  // The records to show of instrument `equipment`'s element n; nothing when
+  // nothing new can be shown.
+  std::optional<BarRecords> barRecords(CEquipment& model, int equipment, int n, bool rangesOnly);
   void modeColumn();
   void dropCache();
+  // The records last read, of which model and element.
+  std::optional<std::pair<std::pair<const void*, int>, BarRecords>> lastRecords_;
   struct CachedImage {
     int id = 0;
     QImage image;

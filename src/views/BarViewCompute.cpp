@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/ViewSettingDefaults.h"
 #include "instrument/CEquipment.h"
@@ -123,27 +125,32 @@ TraceRanges TraceRangeValues(CEquipment& model, int element, const CMeasureData&
     return r;
   }
   // Without a snapshot, the settings: read under CommLock, as the
-  // measurement and auto-range threads write the ranges. A wait the
-  // operator gave up keeps 1.0.
-  const CommLockScope lock;
-  if (!lock.Held()) return r;
-  RangeGroup group;
-  group.FieldMask = 0xFFFF;
-  group.ElementNumber = element + 1;
-  model.GetRange(&group);
-  std::vector<RangeEntry> rows;
-  std::vector<int> indexes;
-  model.GetVoltageRangeList(rows, indexes);
-  if (const auto v = RangeRowValue(rows, indexes, group.VoltageRange)) r.voltage = *v;
-  r.sensor = group.CurrentSensor;
-  rows.clear();
-  indexes.clear();
-  if (model.IsBarRangeEnable())
-    model.GetElementCurrentRangeList(0, rows, indexes, r.sensor == 1);
-  else
-    model.GetCurrentRangeList(rows, indexes, r.sensor == 1);
-  if (const auto v = RangeRowValue(rows, indexes, group.CurrentRange)) r.current = *v;
-  return r;
+  // measurement and auto-range threads write the ranges. The redraw does
+  // not wait behind them: while another thread holds the lock during a
+  // measurement the ranges last read stand (none read yet: 1.0).
+  using Key = std::pair<const void*, int>;
+  thread_local CommLockedAnswers<std::optional<TraceRanges>, Key> answers;
+  const std::optional<TraceRanges>& settings = answers.Take(Key(&model, element), [&] {
+    TraceRanges read;
+    RangeGroup group;
+    group.FieldMask = 0xFFFF;
+    group.ElementNumber = element + 1;
+    model.GetRange(&group);
+    std::vector<RangeEntry> rows;
+    std::vector<int> indexes;
+    model.GetVoltageRangeList(rows, indexes);
+    if (const auto v = RangeRowValue(rows, indexes, group.VoltageRange)) read.voltage = *v;
+    read.sensor = group.CurrentSensor;
+    rows.clear();
+    indexes.clear();
+    if (model.IsBarRangeEnable())
+      model.GetElementCurrentRangeList(0, rows, indexes, read.sensor == 1);
+    else
+      model.GetCurrentRangeList(rows, indexes, read.sensor == 1);
+    if (const auto v = RangeRowValue(rows, indexes, group.CurrentRange)) read.current = *v;
+    return std::optional<TraceRanges>(read);
+  });
+  return settings.value_or(r);
 }
 
 BarPlan PlanBarTraces(CEquipment& model, const BarViewSetting& setting, const std::set<std::uint32_t>& layout,

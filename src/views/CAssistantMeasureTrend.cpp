@@ -416,31 +416,33 @@ void CAssistantMeasureTrend::rangesFromSettings() {
   if (!inst.valid) return;
   CEquipment& model = *inst.entry.Equipment;
   // The ranges are read under CommLock: the measurement and auto-range
-  // threads write them.
-  const CommLockScope lock;
-  if (!lock.Held()) return;
-  const int n = BoundedElementCount(model);
-  std::vector<trendview::RangeRecord>& records = ranges_[0];
-  records.assign(static_cast<std::size_t>(n), trendview::RangeRecord());
-  for (int i = 0; i < n; ++i) {
-    RangeGroup group;
-    group.FieldMask = 0xFFFF;
-    group.ElementNumber = i + 1;
-    model.GetRange(&group);
-    std::vector<RangeEntry> rows;
-    std::vector<int> indexes;
-    const bool sensor = group.CurrentSensor == 1;
-    if (model.IsBarRangeEnable())
-      model.GetElementCurrentRangeList(0, rows, indexes, sensor);
-    else
-      model.GetCurrentRangeList(rows, indexes, sensor);
-    trendview::RangeRecord& r = records[static_cast<std::size_t>(i)];
-    if (InRange(rows, group.CurrentRange)) r.current = rows[static_cast<std::size_t>(group.CurrentRange)].value;
-    rows.clear();
-    indexes.clear();
-    model.GetVoltageRangeList(rows, indexes);
-    if (InRange(rows, group.VoltageRange)) r.voltage = rows[static_cast<std::size_t>(group.VoltageRange)].value;
-  }
+  // threads write them. While another thread holds it during a measurement
+  // the labels keep the ranges last read (a redraw does not wait).
+  WindowReadWithCommLock([&] {
+    const int n = BoundedElementCount(model);
+    std::vector<trendview::RangeRecord> records;
+    records.assign(static_cast<std::size_t>(n), trendview::RangeRecord());
+    for (int i = 0; i < n; ++i) {
+      RangeGroup group;
+      group.FieldMask = 0xFFFF;
+      group.ElementNumber = i + 1;
+      model.GetRange(&group);
+      std::vector<RangeEntry> rows;
+      std::vector<int> indexes;
+      const bool sensor = group.CurrentSensor == 1;
+      if (model.IsBarRangeEnable())
+        model.GetElementCurrentRangeList(0, rows, indexes, sensor);
+      else
+        model.GetCurrentRangeList(rows, indexes, sensor);
+      trendview::RangeRecord& r = records[static_cast<std::size_t>(i)];
+      if (InRange(rows, group.CurrentRange)) r.current = rows[static_cast<std::size_t>(group.CurrentRange)].value;
+      rows.clear();
+      indexes.clear();
+      model.GetVoltageRangeList(rows, indexes);
+      if (InRange(rows, group.VoltageRange)) r.voltage = rows[static_cast<std::size_t>(group.VoltageRange)].value;
+    }
+    ranges_[0] = std::move(records);
+  });
 }
 
 int CAssistantMeasureTrend::elementRecordIndex(const Instrument& inst, const TrendViewSetting& s, int t,

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "base/AppState.h"
+#include "base/ReplyWait.h"
 #include "core/CConfigData.h"
 #include "support/FakeEquipment.h"
 #include "support/RegistryEdit.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -150,6 +159,85 @@ TEST_F(ConfigRangeValues, MaximaFollowTheWiringAndStopAtTheFirstFailure) {
   cfg.GetMaxCurrentRange(0, &v, 4);
   EXPECT_FLOAT_EQ(v, 0.0f);
   EXPECT_FALSE(cfg.GetElementCurrentRange(0, &v));
+}
+
+// Another thread holds CommLock (as the measurement thread over an
+// exchange) until released, at most a minute.
+struct OtherThreadHolds {
+  OtherThreadHolds() {
+    thread = std::thread([this] {
+      AppState::Get().CommLock().Lock();
+      holding = true;
+      testwait::Until([&] { return release.load(); }, std::chrono::seconds(60));
+      holding = false;
+      AppState::Get().CommLock().Unlock();
+    });
+    EXPECT_TRUE(testwait::Until([&] { return holding.load(); }));
+  }
+  ~OtherThreadHolds() {
+    release = true;
+    thread.join();
+  }
+  std::atomic<bool> holding{false}, release{false};
+  std::thread thread;
+};
+
+// A watch of the window's thread whose operator has given the waits up.
+class GivenUpWatch : public ReplyWaitWatch {
+ public:
+  void ReplyLate(int, int) override {}
+  void ReplyWaitEnded() override {}
+  bool Cancelled() const override { return true; }
+  int SliceMs() const override { return 10; }
+};
+
+// The settings are read under CommLock or not at all. A wait for the lock
+// that the operator gave up reads nothing and answers no range; while a
+// measurement runs the window's redraw does not wait for the lock at all:
+// the element's range last read stands until the lock is free again.
+TEST_F(ConfigRangeValues, TheRangeSettingsAreNeverReadWithoutTheLockNorWaitedForWhileMeasuring) {
+  eq->SetVoltageRanges(rows({15, 30, 60}), {4, 5, 6});
+  eq->SetCurrentRanges(rows({1, 2, 5}), {0, 1, 2});
+  const std::vector<std::pair<const char*, bool (CConfigData::*)(int, float*)>> reads = {
+      {"voltage", &CConfigData::GetElementVoltageRange}, {"current", &CConfigData::GetElementCurrentRange}};
+  for (const auto& [name, read] : reads) {
+    eq->ClearLog();
+    float v = -1;
+    {
+      // On a thread of its own, which has read no range before.
+      const OtherThreadHolds other;
+      bool answered = true;
+      std::thread([&, read = read] {
+        GivenUpWatch watch;
+        const ReplyWaitWatchScope scope(&watch);
+        answered = (cfg.*read)(1, &v);
+      }).join();
+      EXPECT_FALSE(answered) << name;
+      EXPECT_FALSE(eq->Log().join(u' ').contains(QStringLiteral("GetRange"))) << name << ": read without the lock";
+    }
+
+    voltageIndex = 5;
+    ASSERT_TRUE((cfg.*read)(0, &v)) << name;
+    const float before = v;
+    voltageIndex = 6;
+    eq->SetCurrentRanges(rows({1, 2, 10}), {0, 1, 2});
+    struct Measuring {
+      Measuring() { AppState::Get().MeasureState = 1; }
+      ~Measuring() { AppState::Get().MeasureState = 0; }
+    };
+    const Measuring measuring;
+    {
+      const OtherThreadHolds other;
+      eq->ClearLog();
+      ASSERT_TRUE((cfg.*read)(0, &v)) << name;
+      EXPECT_TRUE(other.holding) << name << ": returned while the lock was held";
+      EXPECT_FLOAT_EQ(v, before) << name << ": the range last read stands";
+      EXPECT_FALSE(eq->Log().join(u' ').contains(QStringLiteral("GetRange"))) << name;
+    }
+    ASSERT_TRUE((cfg.*read)(0, &v)) << name;
+    EXPECT_FLOAT_EQ(v, std::string(name) == "voltage" ? 60.0f : 10.0f) << name << ": read again once the lock is free";
+    eq->SetCurrentRanges(rows({1, 2, 5}), {0, 1, 2});
+  }
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "InstrumentTestSupport.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/ReplyWait.h"
 #include "framework/Messages.h"
 #include "instrument/CommLock.h"
@@ -613,6 +617,95 @@ TEST(CommLockedAnswer, TheLastAnswerStandsWithoutAWaitWhileAnotherThreadHoldsThe
   freer.join();
   other.join();
   EXPECT_EQ(3, answer.Take(&second, read));
+}
+
+// The measurement state of the window for one test: 1 (a continuous
+// measurement) while it lives.
+struct Measuring {
+  Measuring() { AppState::Get().MeasureState = 1; }
+  ~Measuring() { AppState::Get().MeasureState = 0; }
+};
+
+// Another thread holds CommLock until released (at most a minute).
+struct OtherThreadHolds {
+  OtherThreadHolds() {
+    thread = std::thread([this] {
+      AppState::Get().CommLock().Lock();
+      holding = true;
+      testwait::Until([&] { return release.load(); }, seconds(60));
+      holding = false;
+      AppState::Get().CommLock().Unlock();
+    });
+    EXPECT_TRUE(testwait::Until([&] { return holding.load(); }));
+  }
+  ~OtherThreadHolds() { Release(); }
+  void Release() {
+    release = true;
+    if (thread.joinable()) thread.join();
+  }
+  std::atomic<bool> holding{false}, release{false};
+  std::thread thread;
+};
+
+// The window's thread (the test's, which runs the application) must not
+// wait for CommLock to read settings while a measurement runs: such a read
+// (WithCommLock) is reported, on no other road: not the exchanges of an
+// operator's command, not the reads that never wait, not outside a
+// measurement, not on another thread.
+TEST(CommLockWaits, OnlyAWaitingReadOfTheWindowsThreadWhileMeasuringIsReported) {
+  int reported = 0;
+  SetWindowCommLockWaitReport([&] { ++reported; });
+  CommLockedAnswer<int> answer;
+  const int model = 0;
+  const std::vector<std::pair<const char*, std::function<bool()>>> forms = {
+      {"WithCommLock", [] { return WithCommLock([] {}); }},
+      {"UnderCommLock", [] { return UnderCommLock([] {}); }},
+      {"TryWithCommLock", [] { return TryWithCommLock([] {}); }},
+      {"WindowReadWithCommLock", [] { return WindowReadWithCommLock([] {}); }},
+      {"CommLockedAnswer", [&] { return answer.Take(&model, [] { return 7; }) == 7; }},
+  };
+  struct Case {
+    bool measuring, windowThread;
+    const char* reportedForm;  // the one form reported, or none
+  };
+  const Case cases[] = {{true, true, "WithCommLock"}, {false, true, nullptr}, {true, false, nullptr}};
+  for (const Case& c : cases) {
+    std::optional<Measuring> measuring;
+    if (c.measuring) measuring.emplace();
+    for (const auto& [name, form] : forms) {
+      reported = 0;
+      bool ran = false;
+      if (c.windowThread) {
+        ran = form();
+      } else {
+        std::thread([&, f = form] { ran = f(); }).join();
+      }
+      EXPECT_TRUE(ran) << name << ": the lock was free";
+      const bool want = c.reportedForm != nullptr && std::string(c.reportedForm) == name;
+      EXPECT_EQ(want ? 1 : 0, reported) << name << " measuring=" << c.measuring << " window=" << c.windowThread;
+    }
+  }
+  SetWindowCommLockWaitReport(nullptr);
+}
+
+// While measuring, the window's reads return at once while another thread
+// holds the lock: a WindowReadWithCommLock is not run, and a model's first
+// CommLockedAnswer is the empty answer until the lock is free.
+TEST(CommLockWaits, WhileMeasuringTheWindowsReadsDoNotWaitForTheLock) {
+  const Measuring measuring;
+  CommLockedAnswer<int> answer;
+  const int model = 0;
+  int state = 5;
+  {
+    OtherThreadHolds other;
+    bool ran = false;
+    EXPECT_FALSE(WindowReadWithCommLock([&] { ran = true; }));
+    EXPECT_EQ(0, answer.Take(&model, [&] { return state; }));
+    EXPECT_TRUE(other.holding) << "both returned while the lock was held";
+    EXPECT_FALSE(ran);
+  }
+  EXPECT_EQ(5, answer.Take(&model, [&] { return state; }));
+  EXPECT_TRUE(WindowReadWithCommLock([] {}));
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/LangText.h"
 #include "controls/CSettingBarChild.h"
 #include "core/CConfigData.h"
@@ -23,12 +27,15 @@
 #include "framework/ui/DialogTemplate.h"
 #include "framework/ui/Frames.h"
 #include "framework/ui/Images.h"
+#include "measurement/CMeasure.h"
+#include "measurement/MeasureFrame.h"
 #include "shell/ModeBars.h"
 #include "shell/ShellWindowClasses.h"
 #include "support/FakeApp.h"
 #include "support/DialogLayout.h"
 #include "support/FakeEquipment.h"
 #include "support/TestLog.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -355,6 +362,76 @@ TEST(ModeBars, StatusImagesFollowTheSettingsAndRangeUpdatesChangeOnlyTheReadouts
   // Going away drops the cache.
   bar.SendMessage(fw::WM_BAR_DEACTIVATE);
   EXPECT_EQ(bar.CachedBitmap(0), 0);
+}
+
+// While a measurement runs the measure bar never waits for CommLock: another
+// thread holds it (as the measurement thread does over an exchange) while a
+// range notice and an activation reach the bar. The bar returns while the
+// lock is still held and shows the range the measurement thread handed over
+// with the block; an activation keeps the status images it read last.
+TEST(ModeBars, WhileMeasuringTheBarShowsTheHandedOverRangeWithoutWaitingForTheLock) {
+  MeasureBarOn<SingleElementModel> m;
+  CDialogBarMeasure& bar = m.bar;
+  SingleElementModel& model = m.model;
+  SetupGroup setup;
+  setup.MeasureMode = 2;  // DC
+  model.Answer(setup);
+  model.Answer(Ranges("600", false, "5", 1, false));
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  ASSERT_EQ(bar.Readouts[0].text, QStringLiteral("600"));
+  ASSERT_EQ(bar.CachedBitmap(0), 288);
+
+  // The measurement: the block's range of the bar's element (1) handed
+  // over; the settings say something else, which a read would show.
+  struct Run {
+    Run() { AppState::Get().MeasureState = 1; }
+    ~Run() {
+      AppState::Get().MeasureState = 0;
+      MeasureFrame::Get().Reset();
+    }
+  } run;
+  CMeasure::ModelSettings handed;
+  handed.read = true;
+  handed.barElement = 1;
+  handed.barRange = Ranges("300", true, "2", 3, false);
+  MeasureFrame::Get().Measure(0)->SetModelSettings(handed);
+  model.Answer(Ranges("150", false, "1", 1, false));
+  model.ClearLog();
+
+  std::atomic<bool> holding{false}, release{false};
+  std::thread other([&] {
+    AppState::Get().CommLock().Lock();
+    holding = true;
+    // At least 100 ms; then until the bar has returned (a bar that waits
+    // for the lock gets it after a second and fails below).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    testwait::Until([&] { return release.load(); }, std::chrono::seconds(1));
+    holding = false;
+    AppState::Get().CommLock().Unlock();
+  });
+  ASSERT_TRUE(testwait::Until([&] { return holding.load(); }));
+  bar.SendMessage(fw::WM_RANGE_UPDATED);
+  const bool heldAtNotice = holding.load();
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  const bool heldAtActivation = holding.load();
+  release = true;
+  other.join();
+  EXPECT_TRUE(heldAtNotice) << "the range notice waited for the lock";
+  EXPECT_TRUE(heldAtActivation) << "the activation waited for the lock";
+  EXPECT_TRUE(model.Log().isEmpty()) << model.Log().join(u'\n').toStdString();
+
+  // On the screen: the handed-over range (voltage AUTO: the AUTO readout),
+  // the current unit it names, the images read before.
+  EXPECT_TRUE(bar.Readouts[1].IsWindowVisible());
+  EXPECT_FALSE(bar.Readouts[0].IsWindowVisible());
+  EXPECT_EQ(bar.Readouts[1].text, QStringLiteral("300"));
+  EXPECT_EQ(bar.Readouts[2].text, QStringLiteral("2"));
+  EXPECT_EQ(bar.Readouts[2].mark2, 3);
+  EXPECT_EQ(bar.CachedBitmap(0), 288);
+
+  // With the lock free, an activation reads the settings again.
+  bar.SendMessage(fw::WM_BAR_ACTIVATE);
+  EXPECT_EQ(bar.Readouts[0].text, QStringLiteral("150"));
 }
 
 // The labels' and lamps' words are the text table's in the language in use,

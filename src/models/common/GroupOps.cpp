@@ -579,13 +579,8 @@ std::vector<QString> SetCommands(const Ctx& c, void* r, const SettingView& s, in
   return s.access->commands(s.typed, c, r, index);
 }
 
-// The query operation of a setting (groups::Query).
-int Query(const Ctx& c, void* r, const SettingView& s, int index) {
-  if (s.gate && !s.gate(c.eq)) return 0;
-  // The exchange and the parse of its reply under one CommLockScope: other
-  // threads read the fields (docs/threads-and-ipc.md).
-  const CommLockScope lock;
-  if (!lock.Held()) Throw(s.queryName, s.queryError);
+// The query operation of a setting, under CommLock.
+int QueryHeld(const Ctx& c, void* r, const SettingView& s, int index) {
   const int max = MaxIndex(c, r, s);
   const bool indexed = max > 0 || s.hasMaxOf;
   if (indexed) CheckIndex(s, s.queryName, index, max);
@@ -614,12 +609,18 @@ int Query(const Ctx& c, void* r, const SettingView& s, int index) {
   return result;
 }
 
-// The set operation of a setting (groups::Set).
-int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor) {
+// The query operation of a setting (groups::Query). The exchange and the
+// parse of its reply under one CommLock hold: other threads read the fields
+// (docs/threads-and-ipc.md). A wait the operator gave up fails the query.
+int Query(const Ctx& c, void* r, const SettingView& s, int index) {
   if (s.gate && !s.gate(c.eq)) return 0;
-  // The sends, the read-back and its parse under one CommLockScope.
-  const CommLockScope lock;
-  if (!lock.Held()) Throw(s.sendName ? s.sendName : s.setName, s.setError);
+  const std::optional<int> result = UnderCommLock([&] { return QueryHeld(c, r, s, index); });
+  if (!result) Throw(s.queryName, s.queryError);
+  return *result;
+}
+
+// The set operation of a setting, under CommLock.
+int SetHeld(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor) {
   const int max = MaxIndex(c, r, s);
   const bool indexed = max > 0 || s.hasMaxOf;
   if (indexed) CheckIndex(s, s.setName, index, max);
@@ -660,6 +661,16 @@ int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skip
   }
   if (s.hasAfter) s.access->after(s.typed, c, r, index);
   return 0;
+}
+
+// The set operation of a setting (groups::Set): the sends, the read-back
+// and its parse under one CommLock hold. A wait the operator gave up fails
+// the set.
+int Set(const Ctx& c, void* r, const SettingView& s, int index, const char* skipFor) {
+  if (s.gate && !s.gate(c.eq)) return 0;
+  const std::optional<int> result = UnderCommLock([&] { return SetHeld(c, r, s, index, skipFor); });
+  if (!result) Throw(s.sendName ? s.sendName : s.setName, s.setError);
+  return *result;
 }
 }  // namespace detail
 

@@ -33,9 +33,7 @@ Thrown Caught(const char* className, const char* setName) {
 int Guarded(const char* className, const char* setName, const std::function<int()>& body) {
   try {
     // A pair's steps read back and parse settings other threads read.
-    const CommLockScope lock;
-    if (!lock.Held()) return 1;
-    return body();
+    return UnderCommLock(body).value_or(1);
   } catch (...) {
     Caught(className, setName);
     return 1;

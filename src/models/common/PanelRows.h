@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -404,18 +405,18 @@ void Get(C& c, std::span<const std::uint64_t> masks, const std::vector<Row<C>>& 
   // The members are read under CommLock: the measurement and auto-range
   // threads write some of them (docs/threads-and-ipc.md). A wait the
   // operator gave up fills nothing.
-  const CommLockScope lock;
-  if (!lock.Held()) return;
-  for (const Row<C>& row : rows) {
-    if (!detail::Serves(c, row, masks, Way::SetOnly)) continue;
-    if (row.entries == nullptr) {
-      detail::FillRow(c, row);
-      continue;
+  WithCommLock([&] {
+    for (const Row<C>& row : rows) {
+      if (!detail::Serves(c, row, masks, Way::SetOnly)) continue;
+      if (row.entries == nullptr) {
+        detail::FillRow(c, row);
+        continue;
+      }
+      Row<C> entry = row;
+      const auto [first, last] = row.entries(c);
+      for (entry.index = first; entry.index <= last; ++entry.index) detail::FillRow(c, entry);
     }
-    Row<C> entry = row;
-    const auto [first, last] = row.entries(c);
-    for (entry.index = first; entry.index <= last; ++entry.index) detail::FillRow(c, entry);
-  }
+  });
 }
 template <class C>
 void Get(C& c, std::uint64_t mask, const std::vector<Row<C>>& rows) {
@@ -440,16 +441,8 @@ struct Outcome {
 // walk with its result. Otherwise 0 (the pair's `unchanged` when nothing
 // differed).
 template <class C>
-Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
+Outcome WalkHeld(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
   Outcome out;
-  // The members are stored, sent and read back under CommLock: other
-  // threads read them (docs/threads-and-ipc.md).
-  const CommLockScope lock;
-  if (!lock.Held()) {
-    out.result = 1;
-    out.failed = true;
-    return out;
-  }
   int refused = 0;
   for (const Row<C>& row : pair.rows) {
     if (!detail::Serves(c, row, masks, Way::GetOnly) || (row.applies != nullptr && !row.applies(c))) continue;
@@ -497,6 +490,16 @@ Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
   }
   out.result = refused != 0 ? refused : out.sent ? 0 : pair.unchanged;
   return out;
+}
+// The members are stored, sent and read back under CommLock: other threads
+// read them (docs/threads-and-ipc.md). A wait the operator gave up fails.
+template <class C>
+Outcome Walk(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks) {
+  if (const std::optional<Outcome> out = UnderCommLock([&] { return WalkHeld(pair, c, masks); })) return *out;
+  Outcome failed;
+  failed.result = 1;
+  failed.failed = true;
+  return failed;
 }
 template <class C>
 Outcome Walk(const Pair<C>& pair, C& c, std::uint64_t mask) {

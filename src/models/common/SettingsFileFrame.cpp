@@ -138,10 +138,10 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
     QString details;
     int result = 1;
     try {
-      // The section is read into the model and sent under one CommLockScope:
-      // other threads read the settings it writes (docs/threads-and-ipc.md).
-      const CommLockScope lock;
-      if (lock.Held()) result = s.readAndSend();
+      // The section is read into the model and sent under one CommLock
+      // hold: other threads read the settings it writes
+      // (docs/threads-and-ipc.md).
+      result = UnderCommLock([&] { return s.readAndSend(); }).value_or(1);
     } catch (const groups::ValueError& e) {
       // A refused value that ended the section's own walk: the rest of the
       // section stays unsent, but it is no failure of the instrument.
@@ -170,10 +170,8 @@ bool SendSectionsOf(CEquipment& eq, std::size_t modelSize, const char* className
   if (skips.Count() > 0) {
     Log(className, "FileToEquipment", QStringLiteral("Values Skipped"),
         QString::number(skips.Count()) + QStringLiteral(": ") + skips.Examples().join(QStringLiteral(", ")), LogWarning);
-    if (skips.InstrumentAnswers()) {
-      const CommLockScope lock;  // the model's settings given back
-      if (lock.Held()) journal.RollBack();
-    }
+    // The model's settings given back.
+    if (skips.InstrumentAnswers()) UnderCommLock([&] { journal.RollBack(); });
     groups::ReadBackSkipped(skips, eq, className, "FileToEquipment");
   }
   if (missing.isEmpty() && stopped.isEmpty() && skips.Count() == 0) return true;
@@ -292,13 +290,17 @@ bool WriteFromEquipment(CEquipment& eq, const char* className, int index, const 
     {
       // The model's settings are read under CommLock: a file may be saved
       // while the measurement and auto-range threads write the ranges and
-      // the integration state. The file itself is written after.
-      const CommLockScope lock;
-      if (!lock.Held()) throw CQxException(QStringLiteral("EquipmentToFile::Cancelled"));
-      map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"),
-                             QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0), file);
-      eq.EquipmentToFile_EqVersion(&map, index, file);
-      writeSections(map, n);
+      // the integration state. The file itself is written after. A save is
+      // an operator's command (a recording writes its file at the start of
+      // a run, on the window's thread): it waits for the line as the
+      // command's exchanges do.
+      const bool read = UnderCommLock([&] {
+        map.WriteProfileString(equipment, QStringLiteral("SyncMeasure"),
+                               QString::number(eq.GetSyncMeasure() != 0 ? 1 : 0), file);
+        eq.EquipmentToFile_EqVersion(&map, index, file);
+        writeSections(map, n);
+      });
+      if (!read) throw CQxException(QStringLiteral("EquipmentToFile::Cancelled"));
     }
     if (!map.Unload()) throw CQxException(QStringLiteral("EquipmentToFile::Write Error"));
   } catch (...) {

@@ -292,8 +292,7 @@ int WriteToInstruments(const QString& className, const WriteTargets& targets, co
         // The write under CommLock: the measurement and auto-range threads
         // read the settings it stores (docs/threads-and-ipc.md). A wait the
         // operator gave up writes nothing and fails.
-        const CommLockScope lock;
-        if (lock.Held()) result = step(*model, index, element);
+        result = UnderCommLock([&] { return step(*model, index, element); }).value_or(1);
       }
       // (A driver may answer success for a write whose read-back it gave up.)
       if (ReplyWaitsCancelled() || transfers.Failures() != 0) RereadAfterFailedWrite(index);

@@ -109,9 +109,7 @@ class GroupOperation {
   // write the settings a panel shows (docs/threads-and-ipc.md). A wait the
   // operator gave up does nothing and answers 1.
   int operator()(CEquipment& model, Record& record, int element = 0) const {
-    const CommLockScope lock;
-    if (!lock.Held()) return 1;
-    return fn_(model, record, element);
+    return UnderCommLock([&] { return fn_(model, record, element); }).value_or(1);
   }
   explicit operator bool() const { return static_cast<bool>(fn_); }
 

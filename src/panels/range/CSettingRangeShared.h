@@ -66,12 +66,10 @@ inline CEquipment* ModelOrLog(int index, const QString& method) {
 // auto-range threads write and read the ranges (docs/threads-and-ipc.md).
 // A wait the operator gave up reads nothing and writes nothing (1).
 inline int GetRanges(CEquipment& model, RangeParam* record, int element) {
-  const CommLockScope lock;
-  return lock.Held() ? model.GetRangeParam(record, element, 0, 0) : 1;
+  return UnderCommLock([&] { return model.GetRangeParam(record, element, 0, 0); }).value_or(1);
 }
 inline int SetRanges(CEquipment& model, RangeParam* record, int element) {
-  const CommLockScope lock;
-  return lock.Held() ? model.SetRangeParam(record, element, 0, 0) : 1;
+  return UnderCommLock([&] { return model.SetRangeParam(record, element, 0, 0); }).value_or(1);
 }
 
 inline bool Bit(int mask, int n) { return n >= 0 && ((static_cast<unsigned>(mask) >> (n % 32)) & 1u); }
