@@ -110,25 +110,26 @@ int CMeasureThread::initializeRun() {
     try {
       // The window's panels write these settings (a single-update run
       // leaves them open); this thread reads them after a reconnect.
-      const CommLockScope lock;
-      NumericGroup count;
-      count.Mask = 1;
-      eq->GetNumeric(&count);
-      const int f315 = eq->GetFunctionIndex315();
-      const int f316 = eq->GetFunctionIndex316();
-      const int f317 = eq->GetFunctionIndex317();
-      for (int item = 0; item < count.ItemCount; ++item) {
-        NumericGroup g;
-        g.Mask = 3;
-        g.ItemIndex = item;
-        eq->GetNumeric(&g);
-        if (g.Function == -1 && g.Element == -1 && g.Order == -1) continue;
-        if (g.Function == f315 || g.Function == f316) {
-          zeros.push_back(item);
-        } else if (g.Function == f317) {
-          ones.push_back(item);
+      UnderCommLock([&] {
+        NumericGroup count;
+        count.Mask = 1;
+        eq->GetNumeric(&count);
+        const int f315 = eq->GetFunctionIndex315();
+        const int f316 = eq->GetFunctionIndex316();
+        const int f317 = eq->GetFunctionIndex317();
+        for (int item = 0; item < count.ItemCount; ++item) {
+          NumericGroup g;
+          g.Mask = 3;
+          g.ItemIndex = item;
+          eq->GetNumeric(&g);
+          if (g.Function == -1 && g.Element == -1 && g.Order == -1) continue;
+          if (g.Function == f315 || g.Function == f316) {
+            zeros.push_back(item);
+          } else if (g.Function == f317) {
+            ones.push_back(item);
+          }
         }
-      }
+      });
     } catch (const CQxException& e) {
       log(QStringLiteral("InitializeMeasure"), QStringLiteral("Exception"), e.message, LogError);
     }
@@ -146,11 +147,10 @@ int CMeasureThread::initializeRun() {
       if (!eq) continue;
       lastVoltageRange_[static_cast<std::size_t>(i)] = 0.0f;
       lastCurrentRange_[static_cast<std::size_t>(i)] = 0.0f;
-      {
-        // The set-up writes the model (its list, formats, status): under
-        // CommLock, also when this thread runs it again after a reconnect
-        // while the window runs on.
-        const CommLockScope lock;
+      // The set-up writes the model (its list, formats, status): under
+      // CommLock, also when this thread runs it again after a reconnect
+      // while the window runs on.
+      UnderCommLock([&] {
         if (i == 0 && eq->IsMeasureEndEnable() && eq->IsMeasureEndFlag()) frame.TriggerMode = 1;
         if (CMeasure* controller = frame.Measure(i))
           listLaidOut_ =
@@ -167,7 +167,7 @@ int CMeasureThread::initializeRun() {
         eq->SetWaveFormat(1);
         eq->SetWaveByteOrder();
         eq->SetWaveStartEndPoint();
-      }
+      });
       if (CMeasure* controller = frame.Measure(i)) controller->ClearWaveStore();
       report(fw::WM_MEASURE_WAVE, 0, 2);
 
@@ -176,10 +176,7 @@ int CMeasureThread::initializeRun() {
       harmonicsEnabled_ = eq->IsHarmonicsEnable();
       SetupGroup setup;
       setup.Mask = 4;
-      {
-        const CommLockScope lock;
-        eq->GetSetup(&setup);
-      }
+      UnderCommLock([&] { eq->GetSetup(&setup); });
       updateInterval_ = static_cast<unsigned>(std::max(0.0, static_cast<double>(setup.UpdateRateSec) * 1000.0 + 0.5));
       AppState::Get().MeasureUpdateInterval = updateInterval_;
       if (waveViewOpen_) setupWaveRequest(updateInterval_);

@@ -75,8 +75,7 @@ bool CMeasureThread::ReconnectMeasure() {
       if (!eq) continue;
       // What the disconnect writes back into the model, under CommLock like
       // the reconnect's own writes (CEquipment::Reconnect).
-      const CommLockScope lock;
-      eq->Disconnect();
+      UnderCommLock([&] { eq->Disconnect(); });
     }
 
     CConfigData* config = measurethread::Config();
