@@ -63,8 +63,10 @@ void CheckBarOrders(const char* name, int first, int last, int highest) {
 
 std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {
   const QStringList parts = reply.split(QLatin1Char(','));
-  const int first = groups::ReplyIntIn(parts.value(0), 0, highest);
-  const int last = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, highest) : 10;
+  // Read within the same ranges a set is held to: an order the instrument
+  // answers beyond them fails the query and the record keeps its orders.
+  const int first = groups::ReplyIntIn(parts.value(0), 0, highest - 10);
+  const int last = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 10, highest) : 10;
   return {first, last};
 }
 

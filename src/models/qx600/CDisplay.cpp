@@ -100,16 +100,13 @@ const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
                                   .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderFirst>),
                                              groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderLast>)},
                                   .gate = HasG5,
-                                  // A reply of both orders, each a whole number, is read as it
-                                  // stands: a pair outside the panel's lists is still the pair the
-                                  // instrument holds. Any other reply fails the query and the
-                                  // record keeps its orders.
+                                  // A reply of both orders, each a whole number within the
+                                  // ranges a set is held to, is read; any other reply fails the
+                                  // query and the record keeps its orders.
                                   .parse =
                                       [](const Ctx&, CDisplay& r, int, const QString& reply) {
                                         if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
-                                        constexpr int kAny = std::numeric_limits<int>::max();
-                                        groups::ReplyIntList(reply,
-                                                             {{&r.BarOrderFirst, -kAny, kAny}, {&r.BarOrderLast, -kAny, kAny}},
+                                        groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}},
                                                              groups::MissingPart::Refused);
                                         return 0;
                                       },

@@ -506,12 +506,7 @@ int CDisplay::QueryBarOrder(CEquipment& eq, int id, int page) {
   const QString reply = groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), error);
   // Orders the instrument can show (a last one that does not come is the
   // usual 10), or the query fails and the page keeps its orders.
-  order = groups::ParseReply(error, [&] {
-    const QStringList parts = reply.split(QLatin1Char(','));
-    const std::array<int, 2> read{groups::ReplyIntIn(parts.value(0), 0, eq.GetBarOrderMax()),
-                                  parts.size() > 1 ? groups::ReplyIntIn(parts[1], 0, eq.GetBarOrderMax()) : 10};
-    return read;
-  });
+  order = groups::ParseReply(error, [&] { return records::display::ReplyBarOrders(reply, eq.GetBarOrderMax()); });
   return 0;
 }
 
