@@ -280,12 +280,12 @@ TEST_F(GroupTest, AReplyThatNamesNothingFailsItsQueryAndTheRecordKeepsItsValue) 
   EXPECT_EQ(eq.Display.WaveMapping[3], 3);
   EXPECT_EQ(eq.Display.BarOrderFirst, 40);
   EXPECT_EQ(eq.Display.BarOrderLast, 50);
-  // A pair outside the panel's lists is still what the instrument holds:
-  // read, and no failed load.
+  // An order beyond the range a set is held to is not taken: the load
+  // fails and the record keeps the orders it held.
   inst.Reply(":DISP:BAR:ORD?", "0,5");
-  EXPECT_EQ(eq.Display.Load(eq, id), 0);
-  EXPECT_EQ(eq.Display.BarOrderFirst, 0);
-  EXPECT_EQ(eq.Display.BarOrderLast, 5);
+  EXPECT_NE(eq.Display.Load(eq, id), 0);
+  EXPECT_EQ(eq.Display.BarOrderFirst, 40);
+  EXPECT_EQ(eq.Display.BarOrderLast, 50);
   EXPECT_EQ(eq.Numeric.QueryListOrder(eq, id), 0);
   EXPECT_EQ(eq.Numeric.ListOrder, 1);
 }
