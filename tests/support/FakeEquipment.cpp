@@ -7,9 +7,15 @@ void FakeCallLog::Add(const QString& line) {
   lines_ << line;
 }
 
+// A list of its own, not one sharing the log's buffer: the model's thread
+// appends while a test reads, and a shared buffer would be detached (its
+// lines copied) by the reader outside the lock.
 QStringList FakeCallLog::Lines() const {
   std::lock_guard lock(mutex_);
-  return lines_;
+  QStringList out;
+  out.reserve(lines_.size());
+  for (const QString& line : lines_) out.append(line);
+  return out;
 }
 
 void FakeCallLog::Clear() {
