@@ -143,12 +143,15 @@ TEST_F(FrameOnSim, TheIdlePassShowsTheNullStateWhileFourInstrumentsAreReconnecte
     return dialog->IsShown();
   }));
   const int before = Count(fw::WM_MEASURE_NUMERIC);
+  // A reconnect attempt that reaches an instrument still away waits out its
+  // reply time before the next attempt, once per instrument: on a slow
+  // (sanitized, loaded) machine that alone can pass a minute.
   ASSERT_TRUE(Run(
       [&] {
         idlePass();
         return Count(fw::WM_MEASURE_NUMERIC) >= before + 3;
       },
-      60000))
+      180000))
       << "measuring resumes";
   EXPECT_GT(Heard(0, "INP:NULL:STAT?"), nullQueries) << "the reconnect read the NULL state back";
   EXPECT_EQ(shownOff, 0) << "the toggle showed NULL off while the instrument had it on";
