@@ -24,7 +24,22 @@
 
 namespace eqdetail {
 class ExchangeLock;
+
+// Runs work() when the hold was taken. Answers true (void work) or work()'s
+// answer; false (nothing) when it was not run.
+template <class Work>
+auto RunIfHeld(bool held, Work& work) {
+  using Answer = std::invoke_result_t<Work&>;
+  if constexpr (std::is_void_v<Answer>) {
+    if (!held) return false;
+    work();
+    return true;
+  } else {
+    if (!held) return std::optional<Answer>();
+    return std::optional<Answer>(work());
+  }
 }
+}  // namespace eqdetail
 
 // Whether a waiting hold would wait behind a measurement: true on the
 // window's thread while a measurement runs (continuously or a single
@@ -60,16 +75,8 @@ class CommLockScope {
   // (void work) or work()'s answer, nothing when it was not run.
   template <class Work>
   static auto Run(Kind kind, Work&& work) {
-    using Answer = std::invoke_result_t<Work&>;
     const CommLockScope lock(kind);
-    if constexpr (std::is_void_v<Answer>) {
-      if (!lock.held_) return false;
-      work();
-      return true;
-    } else {
-      if (!lock.held_) return std::optional<Answer>();
-      return std::optional<Answer>(work());
-    }
+    return eqdetail::RunIfHeld(lock.held_, work);
   }
 
  private:
@@ -104,16 +111,8 @@ class CommLockTryScope {
 
   template <class Work>
   static auto Run(Work&& work) {
-    using Answer = std::invoke_result_t<Work&>;
     const CommLockTryScope lock;
-    if constexpr (std::is_void_v<Answer>) {
-      if (!lock.held_) return false;
-      work();
-      return true;
-    } else {
-      if (!lock.held_) return std::optional<Answer>();
-      return std::optional<Answer>(work());
-    }
+    return eqdetail::RunIfHeld(lock.held_, work);
   }
 
  private:
