@@ -3,14 +3,19 @@
 #include <functional>
 
 #include "panels/settings/CSettingAveraging.h"
+#include "panels/settings/CSettingDelta.h"
+#include "panels/settings/CSettingEfficiency.h"
 #include "panels/settings/CSettingFrequency.h"
+#include "panels/settings/CSettingHarmonics.h"
 #include "panels/settings/CSettingIntegration.h"
 #include "panels/settings/CSettingWiring.h"
 #include "panels/filter/CSettingFilter.h"
 #include "panels/settings/CSettingMeasure.h"
 #include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingUpdateRate.h"
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
+#include "RangePanelTestWorld.h"
 
 // A choice made in a panel's list goes out once and the panel reloads once:
 // the group is read once for the panel's own record and once per column of
@@ -41,10 +46,14 @@ struct Outcome {
 // column) is read.
 template <class P, class R>
 Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId, int element,
-                 const QString& group) {
+                 const QString& group, const ParameterTree::Path& path = {},
+                 const std::function<void(FakeEquipment&)>& model = nullptr) {
   PanelWorld<P> w;
-  w.reg.Add(0).Answer(record);
-  w.reg.Add(1).Answer(record);
+  for (int index : {0, 1}) {
+    FakeEquipment& m = w.reg.Add(index);
+    m.Answer(record);
+    if (model) model(m);
+  }
   w.Target(2);
   w.Open();
   w.LoadTree();
@@ -57,7 +66,7 @@ Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int lis
   o.sets = w.reg.Log().filter(QStringLiteral(" Set") + group);
   o.reads = w.reg.Log().filter(QStringLiteral(" Get") + group);
   o.listShows = w.List(listId).GetLBText(w.List(listId).GetCurSel());
-  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), {}, itemId, 1, element);
+  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), path, itemId, 1, element);
   o.syncs = w.syncs;
   return o;
 }
@@ -130,6 +139,34 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   filter.TypedInputMask = -3;
   filter.LineFilter = List({"OFF", "500Hz", "5.5kHz"}, 0);
   filter.FreqFilter = List({"OFF", "500Hz"}, 0);
+  DeltaParam delta;
+  delta.Available = (1 << 1) | (1 << 3) | (1 << 4) | (1 << 11);
+  delta.ElementCount = 3;
+  delta.WiringPattern = QStringLiteral("P3W4");
+  delta.WiringA = QStringLiteral("3P4W");
+  delta.DeltaTypeA = List({"Star->Delta"}, 0);
+  delta.DeltaMode = List({"RMS", "MEAN", "DC", "RMEAN", "AC"}, 0);
+  EfficiencyParam efficiency;
+  efficiency.Available = ~(1 << 24);
+  efficiency.Enabled = -1;
+  efficiency.ElementCount = 4;
+  efficiency.WiringPattern = QStringLiteral("P1W2");
+  for (ParamItem* item : {&efficiency.Eta1Numerator, &efficiency.Eta1Denominator, &efficiency.Eta2Numerator,
+                          &efficiency.Eta2Denominator, &efficiency.Eta3Numerator, &efficiency.Eta3Denominator,
+                          &efficiency.Eta4Numerator, &efficiency.Eta4Denominator})
+    *item = List({"OFF", "P1", "P2"}, 0);
+  for (auto* items : {&efficiency.Udef1Items, &efficiency.Udef2Items})
+    for (ParamItem& item : *items) item = List({"None", "P1"}, 0);
+  UpdateRateParam rate;
+  rate.UpdateRate = List({"100ms", "250ms", "500ms", "1s", "Auto"}, 0);
+  rate.Timeout = List({"1s", "5s", "10s", "20s"}, 0);
+  rate.SyncSrc = List({"U1", "I1"}, 0);
+  HarmonicsParam harmonics;
+  harmonics.Available = -1;
+  harmonics.PllSource = List({"U1", "I1"}, 0);
+  harmonics.MinOrder = List({"0", "1"}, 0);
+  harmonics.MaxOrder = List({"1", "50", "100"}, 1);
+  harmonics.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
   const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
@@ -198,6 +235,39 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        },
        "1 SetFilterParam mask=0x2 element=1", "500Hz",
        QStringLiteral("%1 1/1 %2 0 1").arg(kSettingFilter).arg(int(panel::filter::LineFilter)), elementReads},
+      {"delta",
+       [&] {
+         return EditList<CSettingDelta, DeltaParam>(
+             delta, [](DeltaParam& r) { r.DeltaMode.current = 1; }, CSettingDelta::kModeList, panel::delta::DeltaMode,
+             0, QStringLiteral("DeltaParam"), {}, [](FakeEquipment& m) { m.Value(QStringLiteral("IsDeltaEnable"), 1); });
+       },
+       "1 SetDeltaParam mask=0x800 element=0", "MEAN",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingDelta).arg(int(panel::delta::DeltaMode)), instrumentReads},
+      {"efficiency",
+       [&] {
+         return EditList<CSettingEfficiency, EfficiencyParam>(
+             efficiency, [](EfficiencyParam& r) { r.Eta1Numerator.current = 1; }, CSettingEfficiency::kEta1N, 3, 0,
+             QStringLiteral("EfficiencyParam"), {2});
+       },
+       "1 SetEfficiencyParam mask=0x8 element=0", "P1", QStringLiteral("%1 1/0 3 0 1").arg(kSettingEfficiency),
+       instrumentReads},
+      {"update rate",
+       [&] {
+         return EditList<CSettingUpdateRate, UpdateRateParam>(
+             rate, [](UpdateRateParam& r) { r.UpdateRate.current = 1; }, CSettingUpdateRate::kRateList,
+             panel::updaterate::UpdateRate, 0, QStringLiteral("UpdateRateParam"));
+       },
+       "1 SetUpdateRateParam mask=0x2 element=1", "250ms",
+       QStringLiteral("%1 1/1 %2 0 1").arg(kSettingUpdateRate).arg(int(panel::updaterate::UpdateRate)), elementReads},
+      {"harmonics",
+       [&] {
+         return EditList<CSettingHarmonics, HarmonicsParam>(
+             harmonics, [](HarmonicsParam& r) { r.ThdFormula.current = 1; }, CSettingHarmonics::kThdList,
+             panel::harmonics::ThdFormula, 0, QStringLiteral("HarmonicsParam"));
+       },
+       "1 SetHarmonicsParam mask=0x10 element=0", "1/Fundamental",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingHarmonics).arg(int(panel::harmonics::ThdFormula)),
+       instrumentReads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
@@ -211,6 +281,85 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
     QStringList reads;
     for (const QString& line : o.reads) reads << ReadOf(line);
     EXPECT_EQ(reads, c.reads) << o.reads.join(u'\n').toStdString();
+  }
+}
+
+// The range panel's controls, each changed on element 1 of instrument 1
+// (number 2 of the target selector) of two with two elements each. The
+// group is read for the panel's record of its element and once per element
+// of the tree's columns; the auto-range worker's users follow from that
+// reload. Only a range step reads the elements beforehand (the worker is
+// checked before the step goes out).
+TEST(EditReload, ARangeControlIsSentAndReloadsItsPanelOnce) {
+  using rangetest::RangeModel;
+  using P = CSettingRange;
+  struct RangeCase {
+    const char* control;
+    std::function<void(RangeModel&)> before;
+    std::function<void(rangetest::World&)> edit;
+    QStringList sets;
+    // What the control shows and the target's cell of the item afterwards.
+    std::function<QString(rangetest::World&)> shown;
+    QString shows;
+    int item;
+    QString cell;
+    int syncField;
+    QStringList reads;
+  };
+  const QStringList reload = {"1/1", "0/1", "0/2", "1/1", "1/2"};
+  const QStringList stepReads = QStringList({"0/1", "0/2", "1/1", "1/2"}) + reload;
+  const auto none = [](RangeModel&) {};
+  const auto sensorOn = [](RangeModel& m) { m.elements[0].terminal = 1; };
+  const RangeCase cases[] = {
+      {"voltage range step",
+       [](RangeModel& m) { m.elements[0].voltageRange = m.voltage[3].row; },
+       [](rangetest::World& w) { w.Click(P::kVoltageDown); },
+       {"SetRangeParam 1 el=1 mask=0x80"},
+       [](rangetest::World& w) { return w.panel->Record().VoltageRangeLabel; }, "60V",
+       panel::range::VoltageRange, "60V", panel::range::VoltageRange, stepReads},
+      {"current range step",
+       [](RangeModel& m) { m.elements[0].currentRange = m.DirectRows(0)[2].row; },
+       [](rangetest::World& w) { w.Click(P::kCurrentDown); },
+       {"SetRangeParam 1 el=1 mask=0x10"},
+       [](rangetest::World& w) { return w.panel->Record().CurrentRangeLabel; }, "2A",
+       panel::range::CurrentRange, "2A", panel::range::CurrentRange, reload},
+      {"voltage auto range", none, [](rangetest::World& w) { w.Click(P::kVoltageAuto); },
+       {"SetRangeParam 1 el=1 mask=0x40"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().VoltageAuto); }, "1",
+       panel::range::VoltageAuto, "ON", panel::range::VoltageAuto, reload},
+      {"current auto range", none, [](rangetest::World& w) { w.Click(P::kCurrentAuto); },
+       {"SetRangeParam 1 el=1 mask=0x4"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().CurrentAuto); }, "1",
+       panel::range::CurrentAuto, "ON", panel::range::CurrentAuto, reload},
+      {"external sensor, which applies the sensor state again", none,
+       [](rangetest::World& w) { w.Click(P::kExtSensor); },
+       {"SetRangeParam 1 el=1 mask=0x8", "SetRangeParam 1 el=1 mask=0x8"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().Terminal); }, "1",
+       panel::range::Terminal, "ON", panel::range::Terminal, reload},
+      {"sensor ratio", sensorOn, [](rangetest::World& w) { w.TypeRatio(QStringLiteral("2.5")); },
+       {"SetRangeParam 1 el=1 mask=0x2000"},
+       [](rangetest::World& w) { return w.panel->RatioText; }, "2.5000",
+       panel::range::CurrentSensorRatio, "2.5000", panel::range::CurrentSensorRatio, reload},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.control);
+    rangetest::World w;
+    w.reg.Add(0, 14, {50, 50});
+    c.before(w.reg.Add(1, 14, {50, 50}));
+    w.Target(2, 1);
+    w.Open();
+    w.LoadTree();
+    w.ClearSets();
+    w.reg.reads->clear();
+    w.syncCalls.clear();
+    c.edit(w);
+    EXPECT_EQ(w.Sets(), c.sets);
+    EXPECT_EQ(c.shown(w), c.shows);
+    EXPECT_EQ(w.Cell(c.item, 1, 1), c.cell);
+    EXPECT_EQ(w.syncCalls, QStringList({QStringLiteral("%1 1/1 %2 0 1").arg(kSettingRange).arg(c.syncField)}));
+    QStringList reads;
+    for (const QString& line : *w.reg.reads) reads << ReadOf(line);
+    EXPECT_EQ(reads, c.reads) << w.reg.reads->join(u'\n').toStdString();
   }
 }
 
