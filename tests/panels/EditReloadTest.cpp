@@ -13,6 +13,7 @@
 #include "panels/settings/CSettingMeasure.h"
 #include "panels/settings/CSettingSyncSrc.h"
 #include "panels/settings/CSettingUpdateRate.h"
+#include "panels/settings/CSettingUtility.h"
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
 #include "RangePanelTestWorld.h"
@@ -167,6 +168,12 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   harmonics.MinOrder = List({"0", "1"}, 0);
   harmonics.MaxOrder = List({"1", "50", "100"}, 1);
   harmonics.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
+  UtilityParam utility;
+  utility.Available = -1;
+  utility.CrestFactor.kind = 2;
+  utility.CrestFactor.AddInt(3);
+  utility.CrestFactor.AddInt(6);
+  utility.Math = List({"Efficiency", "CF U1", "A+B"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
   const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
@@ -268,6 +275,14 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        "1 SetHarmonicsParam mask=0x10 element=0", "1/Fundamental",
        QStringLiteral("%1 1/0 %2 0 1").arg(kSettingHarmonics).arg(int(panel::harmonics::ThdFormula)),
        instrumentReads},
+      {"utility",
+       [&] {
+         return EditList<CSettingUtility, UtilityParam>(
+             utility, [](UtilityParam& r) { r.Math.current = 1; }, CSettingUtility::kMathList, panel::utility::Math,
+             0, QStringLiteral("UtilityParam"));
+       },
+       "1 SetUtilityParam mask=0x8 element=0", "CF U1",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingUtility).arg(int(panel::utility::Math)), instrumentReads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
