@@ -16,6 +16,7 @@
 #include "panels/settings/CSettingUtility.h"
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
+#include "DisplayTestWorld.h"
 #include "RangePanelTestWorld.h"
 
 // A choice made in a panel's list goes out once and the panel reloads once:
@@ -376,6 +377,40 @@ TEST(EditReload, ARangeControlIsSentAndReloadsItsPanelOnce) {
     for (const QString& line : *w.reg.reads) reads << ReadOf(line);
     EXPECT_EQ(reads, c.reads) << w.reg.reads->join(u'\n').toStdString();
   }
+}
+
+// The display panel's area mode on instrument 1 (number 2) of two: sent
+// once; the display groups are read for the panel's record and its pages
+// and once per instrument for the tree.
+TEST(EditReload, ADisplayAreaModeIsSentOnceAndReloadsItsPanelOnce) {
+  displaytest::World w;
+  const displaytest::Qx7300Display records(true, true);
+  w.Add(0, displaytest::kQX7300, records);
+  displaytest::DisplayEquipment& target = w.Add(1, displaytest::kQX7300, records);
+  w.Target(2);
+  CSettingDisplay& p = w.Open();
+  w.LoadTree();
+  displaytest::Qx7300Display after = records;
+  after.display.Mode1.current = 1;
+  after.AnswerTo(target);
+  w.reg.ClearLog();
+  w.syncs.clear();
+  displaytest::World::Choose(p, CSettingDisplay::kMode1Combo, 1);
+  EXPECT_EQ(w.Sets(), QStringList({"1 SetDisplayParam mask=0x4 element=1"}));
+  EXPECT_EQ(displaytest::World::ListOf(p, CSettingDisplay::kMode1Combo).GetCurSel(), 1);
+  EXPECT_EQ(w.tree.Cell(kSettingDisplay, {}, 2, 1, 0), QStringLiteral("Wave"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1 2 1").arg(kSettingDisplay)}));
+  // After the set: the target's groups for the panel and its pages, then
+  // every instrument's for the tree; nothing after that.
+  const QStringList log = w.reg.Log();
+  QStringList reads;
+  for (const QString& line : log.mid(log.indexOf(w.Sets().value(0)) + 1).filter(QStringLiteral(" GetDisplay")))
+    reads << line.section(u' ', 0, 1);
+  QStringList expected;
+  for (const char* instrument : {"1", "0", "1"})
+    for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
+      expected << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
+  EXPECT_EQ(reads, expected) << log.join(u'\n').toStdString();
 }
 
 TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
