@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "panels/display/CSettingDisplay400.h"
 #include "panels/settings/CSettingAveraging.h"
+#include "support/RegistryEdit.h"
 #include "panels/settings/CSettingDelta.h"
 #include "panels/settings/CSettingEfficiency.h"
 #include "panels/settings/CSettingFrequency.h"
@@ -49,12 +51,11 @@ struct Outcome {
 template <class P, class R>
 Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId, int element,
                  const QString& group, const ParameterTree::Path& path = {},
-                 const std::function<void(FakeEquipment&)>& model = nullptr) {
+                 const std::function<void(Registry&, int index)>& model = nullptr) {
   PanelWorld<P> w;
   for (int index : {0, 1}) {
-    FakeEquipment& m = w.reg.Add(index);
-    m.Answer(record);
-    if (model) model(m);
+    w.reg.Add(index).Answer(record);
+    if (model) model(w.reg, index);
   }
   w.Target(2);
   w.Open();
@@ -175,6 +176,20 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   utility.CrestFactor.AddInt(3);
   utility.CrestFactor.AddInt(6);
   utility.Math = List({"Efficiency", "CF U1", "A+B"}, 0);
+  // A QX410's display: item A's function Urms (with an element) or Freq.
+  Display400Param display400;
+  display400.DisplayMode = List({"Normal"}, 0);
+  for (ParamItem* f : {&display400.FunctionA, &display400.FunctionB, &display400.FunctionC, &display400.FunctionD}) {
+    f->kind = 2;
+    for (const auto& [name, flags] : std::vector<std::pair<const char*, int>>{{"Urms", 1}, {"Freq", 0}}) {
+      FunctionTableRow row;
+      row.display = QString::fromLatin1(name);
+      row.flags = flags;
+      f->AddPointer(&row);
+    }
+  }
+  for (ParamItem* e : {&display400.ElementA, &display400.ElementB, &display400.ElementC, &display400.ElementD})
+    *e = List({"1", "3", "Sigma"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
   const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
@@ -247,7 +262,7 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        [&] {
          return EditList<CSettingDelta, DeltaParam>(
              delta, [](DeltaParam& r) { r.DeltaMode.current = 1; }, CSettingDelta::kModeList, panel::delta::DeltaMode,
-             0, QStringLiteral("DeltaParam"), {}, [](FakeEquipment& m) { m.Value(QStringLiteral("IsDeltaEnable"), 1); });
+             0, QStringLiteral("DeltaParam"), {}, [](Registry& reg, int index) { reg.models[static_cast<std::size_t>(index)]->Value(QStringLiteral("IsDeltaEnable"), 1); });
        },
        "1 SetDeltaParam mask=0x800 element=0", "MEAN",
        QStringLiteral("%1 1/0 %2 0 1").arg(kSettingDelta).arg(int(panel::delta::DeltaMode)), instrumentReads},
@@ -284,6 +299,16 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        },
        "1 SetUtilityParam mask=0x8 element=0", "CF U1",
        QStringLiteral("%1 1/0 %2 0 1").arg(kSettingUtility).arg(int(panel::utility::Math)), instrumentReads},
+      {"display of a QX410",
+       [&] {
+         return EditList<CSettingDisplay400, Display400Param>(
+             display400, [](Display400Param& r) { r.FunctionA.current = 1; }, CSettingDisplay400::kFunctionA, 3, 0,
+             QStringLiteral("Display400Param"), {2}, [](Registry& reg, int index) {
+               registrytest::EditEntry(reg.cfg, index, [](EquipmentEntry& e) { e.EqID = modelkind::QX410; });
+             });
+       },
+       "1 SetDisplay400Param mask=0x8 element=0", "Freq", QStringLiteral("%1 1/0 3 0 1").arg(kSettingDisplay400),
+       instrumentReads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
