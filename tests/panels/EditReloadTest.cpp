@@ -13,6 +13,7 @@
 #include "panels/settings/CSettingWiring.h"
 #include "panels/filter/CSettingFilter.h"
 #include "panels/settings/CSettingMeasure.h"
+#include "panels/settings/CSettingScaling.h"
 #include "panels/settings/CSettingSyncSrc.h"
 #include "panels/settings/CSettingUpdateRate.h"
 #include "panels/settings/CSettingUtility.h"
@@ -20,6 +21,7 @@
 #include "AuxDeltaPanelWorld.h"
 #include "DisplayTestWorld.h"
 #include "RangePanelTestWorld.h"
+#include "WiringScalingTestWorld.h"
 
 // A choice made in a panel's list goes out once and the panel reloads once:
 // the group is read once for the panel's own record and once per column of
@@ -436,6 +438,43 @@ TEST(EditReload, ADisplayAreaModeIsSentOnceAndReloadsItsPanelOnce) {
     for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
       expected << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
   EXPECT_EQ(reads, expected) << log.join(u'\n').toStdString();
+}
+
+// The scaling panel's current-sensor preset on element 1 of instrument 1
+// (number 2) of two QX9600s: sent once, the group read for the panel's
+// record of the element and once per column of the tree, and the range
+// panels of both pages show the current range again before the other
+// page's copy reloads.
+TEST(EditReload, AScalingPresetIsSentOnceAndReloadsItsPanelOnce) {
+  wstest::World<CSettingScaling> w;
+  RegisterSettingScaling();
+  ScalingParam record;
+  record.ScalingOn = OnOff(0);
+  record.VTRatio = Real(7, 1.0, 0.0001, 99999.9999);
+  record.CTRatio = Real(7, 1.0, 0.0001, 99999.9999);
+  record.ScalingFactor = Real(7, 1.0, 0.0001, 99999.9999);
+  record.CTPreset = List({"KS65", "KS250", "Others"}, 0);
+  for (int index : {0, 1}) w.Add(index, modelkind::QX9600, 1, {0}).Answer(record);
+  w.Target(2, 1);
+  w.Open();
+  w.LoadTree();
+  ScalingParam after = record;
+  after.CTPreset.current = 1;
+  // The instrument reports the preset as scripted here (its set keeps no
+  // record of its own).
+  w.Model(1).echoScaling = false;
+  w.Model(1).Answer(after);
+  w.ClearAll();
+  w.Choose(1, CSettingScaling::kPresetCombo, 1);
+  EXPECT_EQ(w.Log(QStringLiteral(" Set")), QStringList({"1 SetScalingParam mask=0x20 element=1"}));
+  EXPECT_EQ(w.List(1, CSettingScaling::kPresetCombo).GetLBText(w.List(1, CSettingScaling::kPresetCombo).GetCurSel()),
+            QStringLiteral("KS250"));
+  EXPECT_EQ(w.tree.Cell(kSettingScaling, {}, panel::scaling::CTPreset, 1, 1), QStringLiteral("KS250"));
+  EXPECT_EQ(w.journal, QStringList({"2@0 ReloadPanel 1 1", "2@1 ReloadPanel 1 1"}));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/1 %2 1").arg(kSettingScaling).arg(int(panel::scaling::CTPreset))}));
+  QStringList reads;
+  for (const QString& line : w.Log(QStringLiteral(" GetScalingParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/1", "0/0", "0/1", "1/0", "1/1"})) << w.log->Lines().join(u'\n').toStdString();
 }
 
 TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
