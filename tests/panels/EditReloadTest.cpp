@@ -8,6 +8,7 @@
 #include "panels/settings/CSettingDelta.h"
 #include "panels/settings/CSettingEfficiency.h"
 #include "panels/settings/CSettingFrequency.h"
+#include "panels/settings/CSettingHarmGroup.h"
 #include "panels/settings/CSettingHarmonics.h"
 #include "panels/settings/CSettingIntegration.h"
 #include "panels/settings/CSettingWiring.h"
@@ -20,6 +21,7 @@
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
 #include "DisplayTestWorld.h"
+#include "HarmonicsPanelTestWorld.h"
 #include "RangePanelTestWorld.h"
 #include "WiringScalingTestWorld.h"
 
@@ -475,6 +477,48 @@ TEST(EditReload, AScalingPresetIsSentOnceAndReloadsItsPanelOnce) {
   QStringList reads;
   for (const QString& line : w.Log(QStringLiteral(" GetScalingParam"))) reads << ReadOf(line);
   EXPECT_EQ(reads, QStringList({"1/1", "0/0", "0/1", "1/0", "1/1"})) << w.log->Lines().join(u'\n').toStdString();
+}
+
+// The harmonic groups panel: a click putting element 2 of instrument 1
+// (number 2) of two into group 2 goes out once; the group is read for the
+// panel's record and once per instrument for the tree.
+TEST(EditReload, AHarmonicGroupClickIsSentOnceAndReloadsItsPanelOnce) {
+  const auto groups = [](int elementInGroup2) {
+    HarmGroupParam r;
+    for (int e = 0; e < 7; ++e) {
+      ParamItem& item = r.ElementGroup[static_cast<std::size_t>(e)];
+      item.kind = 2;
+      item.AddInt(1);
+      item.AddInt(2);
+      item.current = e + 1 == elementInGroup2 ? 1 : 0;
+    }
+    for (int g = 0; g < 2; ++g) {
+      HarmGroupSettings& s = r.Group[static_cast<std::size_t>(g)];
+      s.PllSource = List({"U1", "I1", "U2"}, g);
+      s.MinOrder = List({"0", "1"}, 1);
+      s.MaxOrder = List({"1", "50", "500"}, 2);
+      s.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
+      s.FftPoints = List({"8192", "1024"}, 0);
+    }
+    return r;
+  };
+  harmtest::World<CSettingHarmGroup> w;
+  RegisterSettingHarmGroup();
+  w.Add(0, 14, 3).Answer(groups(0));
+  w.Add(1, 14, 3).Answer(groups(0));
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  w.Model(1).Answer(groups(2));
+  w.reg.ClearLog();
+  w.syncs.clear();
+  harmtest::ClickCell(w.panel->ElementList(), 1, 2);
+  EXPECT_EQ(w.reg.Log().filter(QStringLiteral(" Set")), QStringList({"1 SetHarmGroupParam mask=0x8 element=2"}));
+  EXPECT_EQ(w.tree.Cell(kSettingHarmGroup, {1}, 3, 1, 0), QStringLiteral("2"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 3 1").arg(kSettingHarmGroup)}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetHarmGroupParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
 }
 
 TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
