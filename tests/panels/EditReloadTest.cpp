@@ -21,6 +21,7 @@
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
 #include "DisplayTestWorld.h"
+#include "DAOutputPanelWorld.h"
 #include "HarmonicsPanelTestWorld.h"
 #include "RangePanelTestWorld.h"
 #include "WiringScalingTestWorld.h"
@@ -518,6 +519,34 @@ TEST(EditReload, AHarmonicGroupClickIsSentOnceAndReloadsItsPanelOnce) {
   EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 3 1").arg(kSettingHarmGroup)}));
   QStringList reads;
   for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetHarmGroupParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The D/A output panel: channel 4's function chosen in its list on
+// instrument 1 (number 2) of two goes out once; the group is read for the
+// panel's record and once per instrument for the tree.
+TEST(EditReload, AChannelsFunctionIsSentOnceAndReloadsItsPanelOnce) {
+  datest::World w;
+  w.reg.Add(0).Answer(datest::DA(20));
+  w.reg.Add(1).Answer(datest::DA(20));
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  DAOutputParam after = datest::DA(20);
+  after.Channel[3].Function.current = 2;
+  w.reg.models[1]->Answer(after);
+  w.ClickCell(3, CSettingDAOutput::kFunction);
+  w.list().SetFocus();
+  uitest::deliverPosted();
+  w.reg.ClearLog();
+  w.syncs.clear();
+  w.Choose(3, CSettingDAOutput::kFunction, 2);
+  EXPECT_EQ(w.Sets(), QStringList({"1 SetDAOutputParam mask=0x2 element=4"}));
+  EXPECT_EQ(w.Cell(3, CSettingDAOutput::kFunction), QStringLiteral("Uk"));
+  EXPECT_EQ(w.tree.Cell(datest::kKey, {129}, 6 * 3 + 1, 1, 0), QStringLiteral("Uk"));
+  EXPECT_EQ(w.syncs, QStringList({"12 1/4 1 1 129"}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetDAOutputParam"))) reads << ReadOf(line);
   EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
 }
 
