@@ -16,6 +16,7 @@
 #include "panels/settings/CSettingMeasure.h"
 #include "panels/settings/CSettingScaling.h"
 #include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingUDef.h"
 #include "panels/settings/CSettingUpdateRate.h"
 #include "panels/settings/CSettingUtility.h"
 #include "panels/settings/CSettingWave.h"
@@ -547,6 +548,45 @@ TEST(EditReload, AChannelsFunctionIsSentOnceAndReloadsItsPanelOnce) {
   EXPECT_EQ(w.syncs, QStringList({"12 1/4 1 1 129"}));
   QStringList reads;
   for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetDAOutputParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The user-defined functions panel: function 4's check box on instrument
+// 1 (number 2) of two goes out once; the group is read for the panel's
+// record and once per instrument for the tree.
+TEST(EditReload, AUserFunctionsStateIsSentOnceAndReloadsItsPanelOnce) {
+  const auto functions = [](int on) {
+    UDefParam r;
+    r.Available = 30;
+    for (int k = 0; k < 6; ++k) {
+      UDefItem item;
+      item.State = k + 1 == on ? 1 : 0;
+      item.Number = QString::number(k + 1);
+      item.Name = QStringLiteral("F%1").arg(k + 1);
+      item.Unit = QStringLiteral("W");
+      item.Expression = QStringLiteral("URMS(E1)");
+      r.Items.push_back(item);
+    }
+    return r;
+  };
+  harmtest::World<CSettingUDef> w;
+  RegisterSettingUDef();
+  w.Add(0, 7).Answer(functions(0));
+  w.Add(1, 7).Answer(functions(0));
+  w.Target(2);
+  CSettingUDef& p = w.Open();
+  w.LoadTree();
+  w.Model(1).Answer(functions(4));
+  w.reg.ClearLog();
+  w.syncs.clear();
+  p.List().SetCheck(3, true);
+  p.SendMessage(fw::WM_LIST_ITEMCLICK, 3, 0);
+  EXPECT_EQ(w.reg.Log().filter(QStringLiteral(" Set")), QStringList({"1 SetUDefParam mask=0x2 element=4"}));
+  EXPECT_TRUE(p.List().GetCheck(3));
+  EXPECT_EQ(w.tree.Cell(kSettingUDefFunction, {323}, 13, 1, 0), QStringLiteral("ON"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 1 1").arg(kSettingUDefFunction)}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetUDefParam"))) reads << ReadOf(line);
   EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
 }
 
