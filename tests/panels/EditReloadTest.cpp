@@ -24,6 +24,7 @@
 #include "DisplayTestWorld.h"
 #include "DAOutputPanelWorld.h"
 #include "HarmonicsPanelTestWorld.h"
+#include "MotorAuxPanelWorld.h"
 #include "RangePanelTestWorld.h"
 #include "WiringScalingTestWorld.h"
 
@@ -588,6 +589,26 @@ TEST(EditReload, AUserFunctionsStateIsSentOnceAndReloadsItsPanelOnce) {
   QStringList reads;
   for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetUDefParam"))) reads << ReadOf(line);
   EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The motor/auxiliary panel's first unit mode on instrument 1 (number 2)
+// of two: sent once; the group is read for the panel's record of the unit
+// and once per unit of every instrument for the tree.
+TEST(EditReload, AMotorAuxModeIsSentOnceAndReloadsItsPanelOnce) {
+  motorauxtest::MotorAuxWorld w;
+  w.Add(0);
+  w.Add(1);
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  w.reg.ClearLog();
+  w.Choose(CSettingMotorAux::kMode1, 2);
+  EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("1 SetMotorAuxParam mask=%1 element=1").arg(motorauxtest::Mask(0, 2))}));
+  EXPECT_EQ(w.panel->Records()[0].MtrConfig[0].current, 2);
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetMotorAuxParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/1", "0/1", "0/2", "1/1", "1/2"})) << w.reg.Log().join(u'\n').toStdString();
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 2 0 1").arg(kSettingMotorAux)}));
 }
 
 TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {
