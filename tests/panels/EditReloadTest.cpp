@@ -2,15 +2,31 @@
 
 #include <functional>
 
+#include "panels/display/CSettingDisplay400.h"
 #include "panels/settings/CSettingAveraging.h"
+#include "support/RegistryEdit.h"
+#include "panels/settings/CSettingDelta.h"
+#include "panels/settings/CSettingEfficiency.h"
 #include "panels/settings/CSettingFrequency.h"
+#include "panels/settings/CSettingHarmGroup.h"
+#include "panels/settings/CSettingHarmonics.h"
 #include "panels/settings/CSettingIntegration.h"
 #include "panels/settings/CSettingWiring.h"
 #include "panels/filter/CSettingFilter.h"
 #include "panels/settings/CSettingMeasure.h"
+#include "panels/settings/CSettingScaling.h"
 #include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingUDef.h"
+#include "panels/settings/CSettingUpdateRate.h"
+#include "panels/settings/CSettingUtility.h"
 #include "panels/settings/CSettingWave.h"
 #include "AuxDeltaPanelWorld.h"
+#include "DisplayTestWorld.h"
+#include "DAOutputPanelWorld.h"
+#include "HarmonicsPanelTestWorld.h"
+#include "MotorAuxPanelWorld.h"
+#include "RangePanelTestWorld.h"
+#include "WiringScalingTestWorld.h"
 
 // A choice made in a panel's list goes out once and the panel reloads once:
 // the group is read once for the panel's own record and once per column of
@@ -41,10 +57,13 @@ struct Outcome {
 // column) is read.
 template <class P, class R>
 Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int listId, int itemId, int element,
-                 const QString& group) {
+                 const QString& group, const ParameterTree::Path& path = {},
+                 const std::function<void(Registry&, int index)>& model = nullptr) {
   PanelWorld<P> w;
-  w.reg.Add(0).Answer(record);
-  w.reg.Add(1).Answer(record);
+  for (int index : {0, 1}) {
+    w.reg.Add(index).Answer(record);
+    if (model) model(w.reg, index);
+  }
   w.Target(2);
   w.Open();
   w.LoadTree();
@@ -57,7 +76,7 @@ Outcome EditList(const R& record, const std::function<void(R&)>& chosen, int lis
   o.sets = w.reg.Log().filter(QStringLiteral(" Set") + group);
   o.reads = w.reg.Log().filter(QStringLiteral(" Get") + group);
   o.listShows = w.List(listId).GetLBText(w.List(listId).GetCurSel());
-  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), {}, itemId, 1, element);
+  o.cellShows = w.tree.Cell(w.panel->GetSettingKey(), path, itemId, 1, element);
   o.syncs = w.syncs;
   return o;
 }
@@ -130,6 +149,54 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   filter.TypedInputMask = -3;
   filter.LineFilter = List({"OFF", "500Hz", "5.5kHz"}, 0);
   filter.FreqFilter = List({"OFF", "500Hz"}, 0);
+  DeltaParam delta;
+  delta.Available = (1 << 1) | (1 << 3) | (1 << 4) | (1 << 11);
+  delta.ElementCount = 3;
+  delta.WiringPattern = QStringLiteral("P3W4");
+  delta.WiringA = QStringLiteral("3P4W");
+  delta.DeltaTypeA = List({"Star->Delta"}, 0);
+  delta.DeltaMode = List({"RMS", "MEAN", "DC", "RMEAN", "AC"}, 0);
+  EfficiencyParam efficiency;
+  efficiency.Available = ~(1 << 24);
+  efficiency.Enabled = -1;
+  efficiency.ElementCount = 4;
+  efficiency.WiringPattern = QStringLiteral("P1W2");
+  for (ParamItem* item : {&efficiency.Eta1Numerator, &efficiency.Eta1Denominator, &efficiency.Eta2Numerator,
+                          &efficiency.Eta2Denominator, &efficiency.Eta3Numerator, &efficiency.Eta3Denominator,
+                          &efficiency.Eta4Numerator, &efficiency.Eta4Denominator})
+    *item = List({"OFF", "P1", "P2"}, 0);
+  for (auto* items : {&efficiency.Udef1Items, &efficiency.Udef2Items})
+    for (ParamItem& item : *items) item = List({"None", "P1"}, 0);
+  UpdateRateParam rate;
+  rate.UpdateRate = List({"100ms", "250ms", "500ms", "1s", "Auto"}, 0);
+  rate.Timeout = List({"1s", "5s", "10s", "20s"}, 0);
+  rate.SyncSrc = List({"U1", "I1"}, 0);
+  HarmonicsParam harmonics;
+  harmonics.Available = -1;
+  harmonics.PllSource = List({"U1", "I1"}, 0);
+  harmonics.MinOrder = List({"0", "1"}, 0);
+  harmonics.MaxOrder = List({"1", "50", "100"}, 1);
+  harmonics.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
+  UtilityParam utility;
+  utility.Available = -1;
+  utility.CrestFactor.kind = 2;
+  utility.CrestFactor.AddInt(3);
+  utility.CrestFactor.AddInt(6);
+  utility.Math = List({"Efficiency", "CF U1", "A+B"}, 0);
+  // A QX410's display: item A's function Urms (with an element) or Freq.
+  Display400Param display400;
+  display400.DisplayMode = List({"Normal"}, 0);
+  for (ParamItem* f : {&display400.FunctionA, &display400.FunctionB, &display400.FunctionC, &display400.FunctionD}) {
+    f->kind = 2;
+    for (const auto& [name, flags] : std::vector<std::pair<const char*, int>>{{"Urms", 1}, {"Freq", 0}}) {
+      FunctionTableRow row;
+      row.display = QString::fromLatin1(name);
+      row.flags = flags;
+      f->AddPointer(&row);
+    }
+  }
+  for (ParamItem* e : {&display400.ElementA, &display400.ElementB, &display400.ElementC, &display400.ElementD})
+    *e = List({"1", "3", "Sigma"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
   const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
@@ -198,6 +265,57 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        },
        "1 SetFilterParam mask=0x2 element=1", "500Hz",
        QStringLiteral("%1 1/1 %2 0 1").arg(kSettingFilter).arg(int(panel::filter::LineFilter)), elementReads},
+      {"delta",
+       [&] {
+         return EditList<CSettingDelta, DeltaParam>(
+             delta, [](DeltaParam& r) { r.DeltaMode.current = 1; }, CSettingDelta::kModeList, panel::delta::DeltaMode,
+             0, QStringLiteral("DeltaParam"), {}, [](Registry& reg, int index) { reg.models[static_cast<std::size_t>(index)]->Value(QStringLiteral("IsDeltaEnable"), 1); });
+       },
+       "1 SetDeltaParam mask=0x800 element=0", "MEAN",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingDelta).arg(int(panel::delta::DeltaMode)), instrumentReads},
+      {"efficiency",
+       [&] {
+         return EditList<CSettingEfficiency, EfficiencyParam>(
+             efficiency, [](EfficiencyParam& r) { r.Eta1Numerator.current = 1; }, CSettingEfficiency::kEta1N, 3, 0,
+             QStringLiteral("EfficiencyParam"), {2});
+       },
+       "1 SetEfficiencyParam mask=0x8 element=0", "P1", QStringLiteral("%1 1/0 3 0 1").arg(kSettingEfficiency),
+       instrumentReads},
+      {"update rate",
+       [&] {
+         return EditList<CSettingUpdateRate, UpdateRateParam>(
+             rate, [](UpdateRateParam& r) { r.UpdateRate.current = 1; }, CSettingUpdateRate::kRateList,
+             panel::updaterate::UpdateRate, 0, QStringLiteral("UpdateRateParam"));
+       },
+       "1 SetUpdateRateParam mask=0x2 element=1", "250ms",
+       QStringLiteral("%1 1/1 %2 0 1").arg(kSettingUpdateRate).arg(int(panel::updaterate::UpdateRate)), elementReads},
+      {"harmonics",
+       [&] {
+         return EditList<CSettingHarmonics, HarmonicsParam>(
+             harmonics, [](HarmonicsParam& r) { r.ThdFormula.current = 1; }, CSettingHarmonics::kThdList,
+             panel::harmonics::ThdFormula, 0, QStringLiteral("HarmonicsParam"));
+       },
+       "1 SetHarmonicsParam mask=0x10 element=0", "1/Fundamental",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingHarmonics).arg(int(panel::harmonics::ThdFormula)),
+       instrumentReads},
+      {"utility",
+       [&] {
+         return EditList<CSettingUtility, UtilityParam>(
+             utility, [](UtilityParam& r) { r.Math.current = 1; }, CSettingUtility::kMathList, panel::utility::Math,
+             0, QStringLiteral("UtilityParam"));
+       },
+       "1 SetUtilityParam mask=0x8 element=0", "CF U1",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingUtility).arg(int(panel::utility::Math)), instrumentReads},
+      {"display of a QX410",
+       [&] {
+         return EditList<CSettingDisplay400, Display400Param>(
+             display400, [](Display400Param& r) { r.FunctionA.current = 1; }, CSettingDisplay400::kFunctionA, 3, 0,
+             QStringLiteral("Display400Param"), {2}, [](Registry& reg, int index) {
+               registrytest::EditEntry(reg.cfg, index, [](EquipmentEntry& e) { e.EqID = modelkind::QX410; });
+             });
+       },
+       "1 SetDisplay400Param mask=0x8 element=0", "Freq", QStringLiteral("%1 1/0 3 0 1").arg(kSettingDisplay400),
+       instrumentReads},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.panel);
@@ -212,6 +330,285 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
     for (const QString& line : o.reads) reads << ReadOf(line);
     EXPECT_EQ(reads, c.reads) << o.reads.join(u'\n').toStdString();
   }
+}
+
+// The range panel's controls, each changed on element 1 of instrument 1
+// (number 2 of the target selector) of two with two elements each. The
+// group is read for the panel's record of its element and once per element
+// of the tree's columns; the auto-range worker's users follow from that
+// reload. Only a range step reads the elements beforehand (the worker is
+// checked before the step goes out).
+TEST(EditReload, ARangeControlIsSentAndReloadsItsPanelOnce) {
+  using rangetest::RangeModel;
+  using P = CSettingRange;
+  struct RangeCase {
+    const char* control;
+    std::function<void(RangeModel&)> before;
+    std::function<void(rangetest::World&)> edit;
+    QStringList sets;
+    // What the control shows and the target's cell of the item afterwards.
+    std::function<QString(rangetest::World&)> shown;
+    QString shows;
+    int item;
+    QString cell;
+    int syncField;
+    QStringList reads;
+  };
+  const QStringList reload = {"1/1", "0/1", "0/2", "1/1", "1/2"};
+  const QStringList stepReads = QStringList({"0/1", "0/2", "1/1", "1/2"}) + reload;
+  const auto none = [](RangeModel&) {};
+  const auto sensorOn = [](RangeModel& m) { m.elements[0].terminal = 1; };
+  const RangeCase cases[] = {
+      {"voltage range step",
+       [](RangeModel& m) { m.elements[0].voltageRange = m.voltage[3].row; },
+       [](rangetest::World& w) { w.Click(P::kVoltageDown); },
+       {"SetRangeParam 1 el=1 mask=0x80"},
+       [](rangetest::World& w) { return w.panel->Record().VoltageRangeLabel; }, "60V",
+       panel::range::VoltageRange, "60V", panel::range::VoltageRange, stepReads},
+      {"current range step",
+       [](RangeModel& m) { m.elements[0].currentRange = m.DirectRows(0)[2].row; },
+       [](rangetest::World& w) { w.Click(P::kCurrentDown); },
+       {"SetRangeParam 1 el=1 mask=0x10"},
+       [](rangetest::World& w) { return w.panel->Record().CurrentRangeLabel; }, "2A",
+       panel::range::CurrentRange, "2A", panel::range::CurrentRange, reload},
+      {"voltage auto range", none, [](rangetest::World& w) { w.Click(P::kVoltageAuto); },
+       {"SetRangeParam 1 el=1 mask=0x40"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().VoltageAuto); }, "1",
+       panel::range::VoltageAuto, "ON", panel::range::VoltageAuto, reload},
+      {"current auto range", none, [](rangetest::World& w) { w.Click(P::kCurrentAuto); },
+       {"SetRangeParam 1 el=1 mask=0x4"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().CurrentAuto); }, "1",
+       panel::range::CurrentAuto, "ON", panel::range::CurrentAuto, reload},
+      {"external sensor, which applies the sensor state again", none,
+       [](rangetest::World& w) { w.Click(P::kExtSensor); },
+       {"SetRangeParam 1 el=1 mask=0x8", "SetRangeParam 1 el=1 mask=0x8"},
+       [](rangetest::World& w) { return QString::number(w.panel->Record().Terminal); }, "1",
+       panel::range::Terminal, "ON", panel::range::Terminal, reload},
+      {"sensor ratio", sensorOn, [](rangetest::World& w) { w.TypeRatio(QStringLiteral("2.5")); },
+       {"SetRangeParam 1 el=1 mask=0x2000"},
+       [](rangetest::World& w) { return w.panel->RatioText; }, "2.5000",
+       panel::range::CurrentSensorRatio, "2.5000", panel::range::CurrentSensorRatio, reload},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.control);
+    rangetest::World w;
+    w.reg.Add(0, 14, {50, 50});
+    c.before(w.reg.Add(1, 14, {50, 50}));
+    w.Target(2, 1);
+    w.Open();
+    w.LoadTree();
+    w.ClearSets();
+    w.reg.reads->clear();
+    w.syncCalls.clear();
+    c.edit(w);
+    EXPECT_EQ(w.Sets(), c.sets);
+    EXPECT_EQ(c.shown(w), c.shows);
+    EXPECT_EQ(w.Cell(c.item, 1, 1), c.cell);
+    EXPECT_EQ(w.syncCalls, QStringList({QStringLiteral("%1 1/1 %2 0 1").arg(kSettingRange).arg(c.syncField)}));
+    QStringList reads;
+    for (const QString& line : *w.reg.reads) reads << ReadOf(line);
+    EXPECT_EQ(reads, c.reads) << w.reg.reads->join(u'\n').toStdString();
+  }
+}
+
+// The display panel's area mode on instrument 1 (number 2) of two: sent
+// once; the display groups are read for the panel's record and its pages
+// and once per instrument for the tree.
+TEST(EditReload, ADisplayAreaModeIsSentOnceAndReloadsItsPanelOnce) {
+  displaytest::World w;
+  const displaytest::Qx7300Display records(true, true);
+  w.Add(0, displaytest::kQX7300, records);
+  displaytest::DisplayEquipment& target = w.Add(1, displaytest::kQX7300, records);
+  w.Target(2);
+  CSettingDisplay& p = w.Open();
+  w.LoadTree();
+  displaytest::Qx7300Display after = records;
+  after.display.Mode1.current = 1;
+  after.AnswerTo(target);
+  w.reg.ClearLog();
+  w.syncs.clear();
+  displaytest::World::Choose(p, CSettingDisplay::kMode1Combo, 1);
+  EXPECT_EQ(w.Sets(), QStringList({"1 SetDisplayParam mask=0x4 element=1"}));
+  EXPECT_EQ(displaytest::World::ListOf(p, CSettingDisplay::kMode1Combo).GetCurSel(), 1);
+  EXPECT_EQ(w.tree.Cell(kSettingDisplay, {}, 2, 1, 0), QStringLiteral("Wave"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1 2 1").arg(kSettingDisplay)}));
+  // After the set: the target's groups for the panel and its pages, then
+  // every instrument's for the tree; nothing after that.
+  const QStringList log = w.reg.Log();
+  QStringList reads;
+  for (const QString& line : log.mid(log.indexOf(w.Sets().value(0)) + 1).filter(QStringLiteral(" GetDisplay")))
+    reads << line.section(u' ', 0, 1);
+  QStringList expected;
+  for (const char* instrument : {"1", "0", "1"})
+    for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
+      expected << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
+  EXPECT_EQ(reads, expected) << log.join(u'\n').toStdString();
+}
+
+// The scaling panel's current-sensor preset on element 1 of instrument 1
+// (number 2) of two QX9600s: sent once, the group read for the panel's
+// record of the element and once per column of the tree, and the range
+// panels of both pages show the current range again before the other
+// page's copy reloads.
+TEST(EditReload, AScalingPresetIsSentOnceAndReloadsItsPanelOnce) {
+  wstest::World<CSettingScaling> w;
+  RegisterSettingScaling();
+  ScalingParam record;
+  record.ScalingOn = OnOff(0);
+  record.VTRatio = Real(7, 1.0, 0.0001, 99999.9999);
+  record.CTRatio = Real(7, 1.0, 0.0001, 99999.9999);
+  record.ScalingFactor = Real(7, 1.0, 0.0001, 99999.9999);
+  record.CTPreset = List({"KS65", "KS250", "Others"}, 0);
+  for (int index : {0, 1}) w.Add(index, modelkind::QX9600, 1, {0}).Answer(record);
+  w.Target(2, 1);
+  w.Open();
+  w.LoadTree();
+  ScalingParam after = record;
+  after.CTPreset.current = 1;
+  // The instrument reports the preset as scripted here (its set keeps no
+  // record of its own).
+  w.Model(1).echoScaling = false;
+  w.Model(1).Answer(after);
+  w.ClearAll();
+  w.Choose(1, CSettingScaling::kPresetCombo, 1);
+  EXPECT_EQ(w.Log(QStringLiteral(" Set")), QStringList({"1 SetScalingParam mask=0x20 element=1"}));
+  EXPECT_EQ(w.List(1, CSettingScaling::kPresetCombo).GetLBText(w.List(1, CSettingScaling::kPresetCombo).GetCurSel()),
+            QStringLiteral("KS250"));
+  EXPECT_EQ(w.tree.Cell(kSettingScaling, {}, panel::scaling::CTPreset, 1, 1), QStringLiteral("KS250"));
+  EXPECT_EQ(w.journal, QStringList({"2@0 ReloadPanel 1 1", "2@1 ReloadPanel 1 1"}));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/1 %2 1").arg(kSettingScaling).arg(int(panel::scaling::CTPreset))}));
+  QStringList reads;
+  for (const QString& line : w.Log(QStringLiteral(" GetScalingParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/1", "0/0", "0/1", "1/0", "1/1"})) << w.log->Lines().join(u'\n').toStdString();
+}
+
+// The harmonic groups panel: a click putting element 2 of instrument 1
+// (number 2) of two into group 2 goes out once; the group is read for the
+// panel's record and once per instrument for the tree.
+TEST(EditReload, AHarmonicGroupClickIsSentOnceAndReloadsItsPanelOnce) {
+  const auto groups = [](int elementInGroup2) {
+    HarmGroupParam r;
+    for (int e = 0; e < 7; ++e) {
+      ParamItem& item = r.ElementGroup[static_cast<std::size_t>(e)];
+      item.kind = 2;
+      item.AddInt(1);
+      item.AddInt(2);
+      item.current = e + 1 == elementInGroup2 ? 1 : 0;
+    }
+    for (int g = 0; g < 2; ++g) {
+      HarmGroupSettings& s = r.Group[static_cast<std::size_t>(g)];
+      s.PllSource = List({"U1", "I1", "U2"}, g);
+      s.MinOrder = List({"0", "1"}, 1);
+      s.MaxOrder = List({"1", "50", "500"}, 2);
+      s.ThdFormula = List({"1/Total", "1/Fundamental"}, 0);
+      s.FftPoints = List({"8192", "1024"}, 0);
+    }
+    return r;
+  };
+  harmtest::World<CSettingHarmGroup> w;
+  RegisterSettingHarmGroup();
+  w.Add(0, 14, 3).Answer(groups(0));
+  w.Add(1, 14, 3).Answer(groups(0));
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  w.Model(1).Answer(groups(2));
+  w.reg.ClearLog();
+  w.syncs.clear();
+  harmtest::ClickCell(w.panel->ElementList(), 1, 2);
+  EXPECT_EQ(w.reg.Log().filter(QStringLiteral(" Set")), QStringList({"1 SetHarmGroupParam mask=0x8 element=2"}));
+  EXPECT_EQ(w.tree.Cell(kSettingHarmGroup, {1}, 3, 1, 0), QStringLiteral("2"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 3 1").arg(kSettingHarmGroup)}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetHarmGroupParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The D/A output panel: channel 4's function chosen in its list on
+// instrument 1 (number 2) of two goes out once; the group is read for the
+// panel's record and once per instrument for the tree.
+TEST(EditReload, AChannelsFunctionIsSentOnceAndReloadsItsPanelOnce) {
+  datest::World w;
+  w.reg.Add(0).Answer(datest::DA(20));
+  w.reg.Add(1).Answer(datest::DA(20));
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  DAOutputParam after = datest::DA(20);
+  after.Channel[3].Function.current = 2;
+  w.reg.models[1]->Answer(after);
+  w.ClickCell(3, CSettingDAOutput::kFunction);
+  w.list().SetFocus();
+  uitest::deliverPosted();
+  w.reg.ClearLog();
+  w.syncs.clear();
+  w.Choose(3, CSettingDAOutput::kFunction, 2);
+  EXPECT_EQ(w.Sets(), QStringList({"1 SetDAOutputParam mask=0x2 element=4"}));
+  EXPECT_EQ(w.Cell(3, CSettingDAOutput::kFunction), QStringLiteral("Uk"));
+  EXPECT_EQ(w.tree.Cell(datest::kKey, {129}, 6 * 3 + 1, 1, 0), QStringLiteral("Uk"));
+  EXPECT_EQ(w.syncs, QStringList({"12 1/4 1 1 129"}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetDAOutputParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The user-defined functions panel: function 4's check box on instrument
+// 1 (number 2) of two goes out once; the group is read for the panel's
+// record and once per instrument for the tree.
+TEST(EditReload, AUserFunctionsStateIsSentOnceAndReloadsItsPanelOnce) {
+  const auto functions = [](int on) {
+    UDefParam r;
+    r.Available = 30;
+    for (int k = 0; k < 6; ++k) {
+      UDefItem item;
+      item.State = k + 1 == on ? 1 : 0;
+      item.Number = QString::number(k + 1);
+      item.Name = QStringLiteral("F%1").arg(k + 1);
+      item.Unit = QStringLiteral("W");
+      item.Expression = QStringLiteral("URMS(E1)");
+      r.Items.push_back(item);
+    }
+    return r;
+  };
+  harmtest::World<CSettingUDef> w;
+  RegisterSettingUDef();
+  w.Add(0, 7).Answer(functions(0));
+  w.Add(1, 7).Answer(functions(0));
+  w.Target(2);
+  CSettingUDef& p = w.Open();
+  w.LoadTree();
+  w.Model(1).Answer(functions(4));
+  w.reg.ClearLog();
+  w.syncs.clear();
+  p.List().SetCheck(3, true);
+  p.SendMessage(fw::WM_LIST_ITEMCLICK, 3, 0);
+  EXPECT_EQ(w.reg.Log().filter(QStringLiteral(" Set")), QStringList({"1 SetUDefParam mask=0x2 element=4"}));
+  EXPECT_TRUE(p.List().GetCheck(3));
+  EXPECT_EQ(w.tree.Cell(kSettingUDefFunction, {323}, 13, 1, 0), QStringLiteral("ON"));
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 1 1").arg(kSettingUDefFunction)}));
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetUDefParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/0", "0/0", "1/0"})) << w.reg.Log().join(u'\n').toStdString();
+}
+
+// The motor/auxiliary panel's first unit mode on instrument 1 (number 2)
+// of two: sent once; the group is read for the panel's record of the unit
+// and once per unit of every instrument for the tree.
+TEST(EditReload, AMotorAuxModeIsSentOnceAndReloadsItsPanelOnce) {
+  motorauxtest::MotorAuxWorld w;
+  w.Add(0);
+  w.Add(1);
+  w.Target(2);
+  w.Open();
+  w.LoadTree();
+  w.reg.ClearLog();
+  w.Choose(CSettingMotorAux::kMode1, 2);
+  EXPECT_EQ(w.Sets(), QStringList({QStringLiteral("1 SetMotorAuxParam mask=%1 element=1").arg(motorauxtest::Mask(0, 2))}));
+  EXPECT_EQ(w.panel->Records()[0].MtrConfig[0].current, 2);
+  QStringList reads;
+  for (const QString& line : w.reg.Log().filter(QStringLiteral(" GetMotorAuxParam"))) reads << ReadOf(line);
+  EXPECT_EQ(reads, QStringList({"1/1", "0/1", "0/2", "1/1", "1/2"})) << w.reg.Log().join(u'\n').toStdString();
+  EXPECT_EQ(w.syncs, QStringList({QStringLiteral("%1 1/0 2 0 1").arg(kSettingMotorAux)}));
 }
 
 TEST(EditReload, TheOtherPageReloadsOnlyAfterAWriteThatWentThroughAndShowsTheGroupOnlyWhenSent) {

@@ -111,6 +111,8 @@ class RangeModel : public FakeEquipment {
   // "SetRangeParam <name> el=<n> mask=0x<hex>" per call (the answer appended
   // after a failure).
   std::shared_ptr<QStringList> sets = std::make_shared<QStringList>();
+  // "<name> GetRangeParam element=<n>" per read.
+  std::shared_ptr<QStringList> reads = std::make_shared<QStringList>();
   int gets = 0;
 
   bool IsQX9600() const { return kind == modelkind::QX9600; }
@@ -200,6 +202,7 @@ class RangeModel : public FakeEquipment {
 
   int GetRangeParam(RangeParam* r, int element, int, int) override {
     ++gets;
+    *reads << QStringLiteral("%1 GetRangeParam element=%2").arg(name).arg(element);
     const int a = kind >= 2 && kind <= 12 && element == 0 ? 1 : element;
     const int m = r->Mask;
     auto has = [m](int f) { return (static_cast<unsigned>(m) >> f) & 1u; };
@@ -321,6 +324,7 @@ struct RangeRegistry {
   CConfigData cfg;
   std::vector<std::unique_ptr<RangeModel>> models;
   std::shared_ptr<QStringList> sets = std::make_shared<QStringList>();
+  std::shared_ptr<QStringList> reads = std::make_shared<QStringList>();
 
   RangeRegistry() { AppServices::Get().SetConfig(&cfg); }
   ~RangeRegistry() {
@@ -333,6 +337,7 @@ struct RangeRegistry {
     models.push_back(std::make_unique<RangeModel>(QString::number(index), kind, std::move(modules), optionEX));
     RangeModel& m = *models.back();
     m.sets = sets;
+    m.reads = reads;
     EquipmentEntry e;
     cfg.GetEquipmentEntry(index, e);
     e.Enable = true;

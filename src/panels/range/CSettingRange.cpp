@@ -324,9 +324,18 @@ void CSettingRange::ShowReadouts() {
     currentReadout_.SetDisplayText(record_.CurrentRangeLabel, 0, static_cast<fw::BYTE>(record_.CurrentRangeUnit));
 }
 
-void CSettingRange::Sync(int field, int element, bool updateTree) {
-  (void)element;
-  panelkit::SyncSettingDialog(this, kSettingRange, panelkit::CurrentTarget().equipment, field, updateTree);
+bool CSettingRange::ApplyChange(int field, int element, const std::vector<int>& shown, bool sentOnly,
+                                const std::function<void()>& again) {
+  const int equipment = panelkit::CurrentTarget().equipment;
+  rangetree::RefreshSet refresh = rangetree::RefreshSetOf(field);
+  for (int f : shown) refresh |= rangetree::RefreshSetOf(f);
+  // The record is the element's: the other page's copy reloads the element
+  // the controls show.
+  const panelkit::SyncArgs sync{equipment, CurrentElementIndex + 1, field, 0, true};
+  const auto write = [&] { return WriteAndReload(record_, equipment, element, field, false, true, refresh, again); };
+  if (sentOnly) return panelkit::ApplyControlChange(this, kSettingRange, sync, write);
+  // A write that sent nothing goes on as well; only a failure stops.
+  return panelkit::ApplyControlChange(this, kSettingRange, sync, write, [](int answer) { return answer <= 0; });
 }
 
 void CSettingRange::ReloadDependentPanels() {
@@ -341,34 +350,30 @@ void CSettingRange::ReloadDependentPanels() {
 
 void CSettingRange::OnVoltageAuto() {
   UpdateData(true);
-  const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, panel::range::VoltageAuto, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageAuto, true);
-  Sync(panel::range::VoltageAuto, target.element, true);
+  if (!ApplyChange(panel::range::VoltageAuto, panelkit::CurrentTarget().element, {}, true)) return;
   UpdateData(false);
-  _CheckAutoRange();
+  CheckAutoRangeAfterWrite();
 }
 
 void CSettingRange::OnCurrentAuto() {
   UpdateData(true);
-  const panelkit::Target target = panelkit::CurrentTarget();
-  const int element = CurrentElementIndex + 1;
-  if (SetData(record_, target.equipment, element, panel::range::CurrentAuto, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentAuto, true);
-  Sync(panel::range::CurrentAuto, element, true);
+  if (!ApplyChange(panel::range::CurrentAuto, CurrentElementIndex + 1, {}, true)) return;
   UpdateData(false);
-  _CheckAutoRange();
+  CheckAutoRangeAfterWrite();
 }
 
 void CSettingRange::OnExtSensor() {
   UpdateData(true);
   const panelkit::Target target = panelkit::CurrentTarget();
-  if (SetData(record_, target.equipment, target.element, panel::range::Terminal, false, true) != 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Terminal, true);
-  Sync(panel::range::Terminal, target.element, true);
-  Sync(panel::range::CurrentSensorRatio, target.element, true);
-  Sync(panel::range::CurrentRange, CurrentElementIndex + 1, true);
-  ChangeCurrentRange(8, record_.CurrentRange);
+  // The sensor state goes out once more to the element the controls show,
+  // with its current range (a range step's code 8), before the one reload.
+  const auto again = [this, target] {
+    highlight_ = true;
+    panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SetData"), target.equipment, CurrentElementIndex + 1);
+    bool finished = false;
+    WriteTargets(record_, target.equipment, CurrentElementIndex + 1, panel::range::Terminal, false, finished);
+  };
+  if (!ApplyChange(panel::range::Terminal, target.element, {panel::range::CurrentRange}, true, again)) return;
   UpdateSensorControls();
   _InitCurrentType();
   ReloadDependentPanels();
@@ -379,10 +384,7 @@ void CSettingRange::OnVoltageModeChange() {
   UpdateData(true);
   record_.VoltageMode = VoltageModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, panel::range::VoltageMode, false, true);
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageMode, true);
-  Sync(panel::range::VoltageMode, target.element, result == 0);
+  if (!ApplyChange(panel::range::VoltageMode, target.element, {}, false)) return;
   UpdateData(false);
 }
 
@@ -390,10 +392,7 @@ void CSettingRange::OnCurrentModeChange() {
   UpdateData(true);
   record_.CurrentMode = CurrentModeIndex;
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, panel::range::CurrentMode, false, true);
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentMode, true);
-  Sync(panel::range::CurrentMode, target.element, result == 0);
+  if (!ApplyChange(panel::range::CurrentMode, target.element, {}, false)) return;
   UpdateData(false);
 }
 
@@ -403,14 +402,9 @@ void CSettingRange::OnPresetChange() {
   const RangeInstrumentView eq = ReadInstrument(target.equipment);
   const bool sensor = eq.hasSensorElement && IsCurrentSensorElement(eq, target.element - 1);
   (sensor ? record_.ProbePreset : record_.SensorPreset).current = PresetIndex;
-  const int result = SetData(record_, target.equipment, target.element, panel::range::Preset, false, true);
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Preset, true);
-  for (int f : {panel::range::Preset, panel::range::Terminal, panel::range::CurrentRange})
-    Sync(f, target.element, result == 0);
-  if (sensor)
-    LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, true);
-  Sync(panel::range::CurrentSensorRatio, target.element, result == 0);
+  // The preset's reload shows the sensor state, the current range and the
+  // ratio it sets.
+  if (!ApplyChange(panel::range::Preset, target.element, {}, false)) return;
   ShowControlValues();
   UpdateSensorControls();
   UpdateData(false);
@@ -458,12 +452,7 @@ void CSettingRange::OnRatioKillFocus() {
       panelkit::TreeTextNumber(FormatSignificant(ratioDigits_, TargetRatioToStored(panelkit::TreeTextNumber(typed))));
   record_.CurrentSensorRatio.SetRealValue(stored);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, false, true);
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::CurrentSensorRatio, true);
-  Sync(panel::range::CurrentSensorRatio, target.element, result == 0);
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::Preset, true);
-  Sync(panel::range::Preset, target.element, result == 0);
+  if (!ApplyChange(panel::range::CurrentSensorRatio, target.element, {panel::range::Preset}, false)) return;
   ShowControlValues();
   UpdateSensorControls();
   ShowRatioText();
@@ -474,13 +463,8 @@ void CSettingRange::OnRatioKillFocus() {
 // Range configuration
 // ---------------------------------------------------------------------------
 
-bool CSettingRange::ApplyConfigStep(int field, int element, const std::vector<int>& syncFields) {
-  const int target = panelkit::CurrentTarget().equipment;
-  const int result = SetData(record_, target, element, field, false, true);
-  if (result > 0) return false;
-  LoadFieldWithDependents(record_, target, element, field, true);
-  for (int f : syncFields) Sync(f, element, result == 0);
-  return true;
+bool CSettingRange::ApplyConfigStep(int field, int element, const std::vector<int>& shown) {
+  return ApplyChange(field, element, shown, false);
 }
 
 void CSettingRange::RunConfigDialog(int modeFlags, int element) {
@@ -501,7 +485,7 @@ void CSettingRange::RunConfigDialog(int modeFlags, int element) {
   if (result.CrestFactor.current != record_.CrestFactor.current || result.ExpandMode != record_.ExpandMode) {
     record_.CrestFactor = result.CrestFactor;
     record_.ExpandMode = result.ExpandMode;
-    if (!ApplyConfigStep(15, element, {15})) return;
+    if (!ApplyConfigStep(15, element, {})) return;
     UpdateData(false);
     panelkit::ForEachPlacedPanel(kSettingRange,
                                  [&](CSettingBase& p) { p.SyncReLoadData(target, element, {kSettingRange}, 1, 0); });
@@ -509,7 +493,7 @@ void CSettingRange::RunConfigDialog(int modeFlags, int element) {
   auto voltageStep = [&]() {
     record_.VoltageJump = result.VoltageJump;
     record_.VoltageEnable = result.VoltageEnable;
-    if (!ApplyConfigStep(10, element, {10, 7})) return false;
+    if (!ApplyConfigStep(10, element, {7})) return false;
     UpdateData(false);
     return true;
   };
@@ -518,17 +502,17 @@ void CSettingRange::RunConfigDialog(int modeFlags, int element) {
   } else {
     record_.ExSensorJump = result.ExSensorJump;
     record_.ExSensorEnable = result.ExSensorEnable;
-    if (!ApplyConfigStep(9, element, {9})) return;
+    if (!ApplyConfigStep(9, element, {})) return;
     if (modeFlags & 4) {
       record_.CurrentJump = result.CurrentJump;
       record_.CurrentEnable = result.CurrentEnable;
-      if (!ApplyConfigStep(8, element, {8, 4})) return;
+      if (!ApplyConfigStep(8, element, {4})) return;
       UpdateData(false);
     }
   }
   if (result.RangeLinkage.current != record_.RangeLinkage.current) {
     record_.RangeLinkage = result.RangeLinkage;
-    if (!ApplyConfigStep(16, element, {16})) return;
+    if (!ApplyConfigStep(16, element, {})) return;
   }
   voltageStep();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -211,9 +212,30 @@ class CSettingRange : public CSettingBase {
   std::vector<const RangeEntry*> EnabledVoltageRows() const;
   std::vector<const RangeEntry*> EnabledCurrentRows() const;
   const std::vector<RangeEntry>& CurrentRowsOfElement() const;
-  // Applies one step of a configuration: write, reload, sync. False when
-  // the write failed (a code above 0).
-  bool ApplyConfigStep(int field, int element, const std::vector<int>& syncFields);
+  // The road of a change made in the controls: the write of `field` to
+  // `element` over the targets, the one reload of the panel (its record and
+  // the tree cells of the field and of the fields in `shown`), then the
+  // other page's copy reloads that field of the element the controls show.
+  // sentOnly: only an answer of 0 goes on, else any answer but a failure.
+  // `again` runs between the write and the reload when the write went
+  // through. False when the change stopped.
+  bool ApplyChange(int field, int element, const std::vector<int>& shown, bool sentOnly,
+                   const std::function<void()>& again = nullptr);
+  // SetData with the cells of `refresh` reloaded after the write.
+  int WriteAndReload(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight,
+                     rangetree::RefreshSet refresh, const std::function<void()>& again);
+  // The write of a change over the targets, without the reload; `finished`
+  // tells whether the loop ran to its end (the panel then reloads).
+  int WriteTargets(RangeParam& record, int equipment, int element, int field, bool fromTree, bool& finished);
+  // Registers (flags not 0) or releases user 0 of the auto-range worker.
+  int RegisterAutoRange(int flags);
+  // The auto-range check after a write: from the elements the write's
+  // reload read, or by reading them where the write stopped before it.
+  void CheckAutoRangeAfterWrite();
+  // Applies one step of a configuration on the control road, with the
+  // cells of the fields in `shown` as well. False when the write failed (a
+  // code above 0).
+  bool ApplyConfigStep(int field, int element, const std::vector<int>& shown);
   void RunConfigDialog(int modeFlags, int element);
   void InitControls();
   void UpdateSensorControls();
@@ -221,7 +243,6 @@ class CSettingRange : public CSettingBase {
   void ShowControlValues();
   void ShowRatioText();
   void ShowReadouts();
-  void Sync(int field, int element, bool updateTree);
   void ReloadDependentPanels();
   void WriteCell(const RangeInstrumentView& eq, const RangeElementView& view, int item, int element, bool highlight);
   int SetItemFromText(RangeParam& record, int equipment, int element, int& field, rangetree::RefreshSet& marks,
@@ -233,6 +254,10 @@ class CSettingRange : public CSettingBase {
 
   RangeParam record_;
   RangeElementView lists_;  // the element last read: rows and masks
+  // The auto-range bits (bit 0 voltage, bit 1 current) of the first leading
+  // instrument with any, as the last refresh of every element read them;
+  // -1 until a write's reload has read them.
+  int reloadAutoFlags_ = -1;
   bool highlight_ = true;
   bool optionEX_ = false;
   int ratioDigits_ = 10;

@@ -34,6 +34,9 @@ constexpr int kAutoTimer = 9;
 
 // What the model answers of its ranges.
 inline const RangeAbilities& RangesOf(int kind) { return AbilitiesOf(kind).range; }
+// The auto-range bits of an element's record: bit 0 voltage, bit 1 current
+// auto range on.
+inline int AutoRangeBits(const RangeParam& r) { return (r.VoltageAuto == 1 ? 1 : 0) | (r.CurrentAuto == 1 ? 2 : 0); }
 // Models with a range configuration (enabled ranges, jumps, crest factor).
 inline bool HasConfig(int kind) { return RangesOf(kind).configuration; }
 // Models with measuring modes of voltage and current.

@@ -60,7 +60,6 @@ fw::HWND CSettingRange::AutoRangeWindow() {
 
 int CSettingRange::_CheckAutoRange() {
   WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
-  CAppInterface* app = CAppInterface::Get();
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     CEquipment* model = panelkit::EquipmentAt(index);
     const int kind = rangepanel::KindOf(index);
@@ -69,18 +68,32 @@ int CSettingRange::_CheckAutoRange() {
       RangeParam r;
       r.Mask = -1;
       GetRangeData(r, *model, kind, element);
-      if (r.VoltageAuto == 1) flags |= 1;
-      if (r.CurrentAuto == 1) flags |= 2;
+      flags |= rangepanel::AutoRangeBits(r);
     }
-    if (flags != 0) {
-      if (app) app->StartAutoRange(0, AutoRangeWindow());
-      s_user0Registered = true;
-      return flags;
-    }
+    if (flags != 0) return RegisterAutoRange(flags);
   }
-  if (app) app->StopAutoRange(0, AutoRangeWindow());
-  s_user0Registered = false;
-  return 0;
+  return RegisterAutoRange(0);
+}
+
+int CSettingRange::RegisterAutoRange(int flags) {
+  CAppInterface* app = CAppInterface::Get();
+  s_user0Registered = flags != 0;
+  if (app) {
+    if (flags != 0)
+      app->StartAutoRange(0, AutoRangeWindow());
+    else
+      app->StopAutoRange(0, AutoRangeWindow());
+  }
+  return flags;
+}
+
+void CSettingRange::CheckAutoRangeAfterWrite() {
+  if (reloadAutoFlags_ < 0) {
+    _CheckAutoRange();
+    return;
+  }
+  WriteAppLog(QString(), rangepanel::kClass, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  RegisterAutoRange(reloadAutoFlags_);
 }
 
 void CSettingRange::UpdateAutoRangeItems() {
@@ -103,7 +116,7 @@ void CSettingRange::UpdateAutoRangeItems() {
         s_user0Registered = true;
         registered = true;
       }
-      for (int item : {6, 7, 2, 4}) {
+      for (int item : {panel::range::VoltageAuto, panel::range::VoltageRange, panel::range::CurrentAuto, panel::range::CurrentRange}) {
         QString text;
         bool isLabel = false;
         if (!RowExists(item) || !CellText(eq, view, item, element, text, isLabel) || text.isEmpty()) continue;
@@ -133,8 +146,8 @@ void CSettingRange::_UpdateAutoRange() {
   const int flags = _CheckAutoRange();
   if (flags != 0) {
     rangepanel::RefreshSet items;
-    if (flags & 1) items.set(6).set(7);
-    if (flags & 2) items.set(2).set(4);
+    if (flags & 1) items.set(panel::range::VoltageAuto).set(panel::range::VoltageRange);
+    if (flags & 2) items.set(panel::range::CurrentAuto).set(panel::range::CurrentRange);
     LoadAllElementData(highlight_, &items);
   } else {
     highlight_ = true;
@@ -196,13 +209,8 @@ void CSettingRange::ChangeVoltageRange(int code, int index) {
   if (!_CheckVoltageConfigRange(code, index)) return;
   _CheckAutoRange();
   record_.VoltageRange = index;
-  const panelkit::Target target = panelkit::CurrentTarget();
-  const int result = SetData(record_, target.equipment, target.element, panel::range::VoltageRange, false, true);
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageRange, true);
-  LoadFieldWithDependents(record_, target.equipment, target.element, panel::range::VoltageAuto, true);
-  Sync(panel::range::VoltageRange, target.element, result == 0);
-  Sync(panel::range::VoltageAuto, target.element, result == 0);
+  if (!ApplyChange(panel::range::VoltageRange, panelkit::CurrentTarget().element, {panel::range::VoltageAuto}, false))
+    return;
   UpdateData(false);
 }
 
@@ -215,20 +223,11 @@ void CSettingRange::ChangeCurrentRange(int code, int index) {
     record_.CurrentRange = index;
   if (!_CheckCurrentConfigRange(code, index)) return;
   record_.CurrentRange = index;
-  const panelkit::Target target = panelkit::CurrentTarget();
-  const int element = CurrentElementIndex + 1;
-  int result;
-  if (code == 8) {
-    result = SetData(record_, target.equipment, element, panel::range::Terminal, false, true);
-  } else {
-    result = SetData(record_, target.equipment, element, panel::range::CurrentRange, false, true);
-    _CheckAutoRange();
-  }
-  if (result > 0) return;
-  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentRange, true);
-  LoadFieldWithDependents(record_, target.equipment, element, panel::range::CurrentAuto, true);
-  Sync(panel::range::CurrentRange, element, result == 0);
-  Sync(panel::range::CurrentAuto, element, result == 0);
+  // Code 8 applies the current range again with the sensor state.
+  const int field = code == 8 ? panel::range::Terminal : panel::range::CurrentRange;
+  const bool wentOn = ApplyChange(field, CurrentElementIndex + 1, {panel::range::CurrentRange}, false);
+  if (code != 8) CheckAutoRangeAfterWrite();
+  if (!wentOn) return;
   UpdateData(false);
 }
 

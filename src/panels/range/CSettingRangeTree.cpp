@@ -148,7 +148,7 @@ ItemStyle CSettingRange::CellStyle(const RangeInstrumentView& eq, const RangeEle
       (item == panel::range::CurrentSensorRatio && (!eq.optionEX || r.Terminal == 0)) || item == panel::range::Preset ||
       (item == panel::range::RangeLinkage && eq.elementCount < 2))
     style = grey;
-  if (item >= 60 && item <= 69 && rangepanel::RangesOf(eq.kind).currentSensorModules && element >= 1 && eq.model &&
+  if (rangetree::InSensorBlock(item) && rangepanel::RangesOf(eq.kind).currentSensorModules && element >= 1 && eq.model &&
       eq.model->GetSensorIndex(element - 1) == kSensorModuleCode && r.Terminal != 0)
     style = grey;
   return style;
@@ -238,18 +238,24 @@ int CSettingRange::LoadAllElementData(bool highlight, const rangepanel::RefreshS
   const RangeElementView kept = lists_;
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
+  int autoFlags = 0;
   for (int index : panelkit::LeadingInstrumentIndexes()) {
     const RangeInstrumentView eq = ReadInstrument(index);
+    int flags = 0;
     for (int element = 0; element <= eq.elementCount; ++element) {
       const RangeElementView view = ReadElement(*eq.model, eq.kind, element);
+      if (element >= 1) flags |= rangepanel::AutoRangeBits(view.record);
       for (int t : rangetree::ItemsInOrder()) {
         if ((items && !items->test(static_cast<std::size_t>(t))) || !RowExists(t)) continue;
         WriteCell(eq, view, t, element, highlight);
       }
     }
+    // The auto-range worker follows the first instrument with any.
+    if (autoFlags == 0) autoFlags = flags;
   }
   tree->SetRedraw(true);
   lists_ = kept;
+  reloadAutoFlags_ = autoFlags;
   return 0;
 }
 
@@ -282,22 +288,30 @@ std::map<int, bool> CSettingRange::OfferedRows(const RangeInstrumentView& eq) {
     const int t = row.itemId;
     if (t == 0) continue;
     bool exists = true;
-    if ((t == 11 || t == 12) && !rangepanel::HasModes(kind)) exists = false;
-    if (t >= 17 && !rangepanel::HasConfig(kind)) exists = false;
-    if (t >= 70 && !eq.optionEX) exists = false;
-    if ((t == 14 || t == 15 || t == 16) && !rangepanel::RangesOf(kind).crestAndLinkage) exists = false;
+    if ((t == panel::range::CurrentMode || t == panel::range::VoltageMode) && !rangepanel::HasModes(kind)) exists = false;
+    if (t >= rangetree::kConfiguration && !rangepanel::HasConfig(kind)) exists = false;
+    if (t >= rangetree::kExternalBlock && !eq.optionEX) exists = false;
+    if ((t == panel::range::Preset || t == panel::range::CrestFactor || t == panel::range::RangeLinkage) &&
+        !rangepanel::RangesOf(kind).crestAndLinkage)
+      exists = false;
     const rangepanel::Block block = rangetree::BlockOf(t);
     const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
     if (rangeRow) {
-      if (block == rangepanel::Block::Voltage && !(t > 30 - nV)) exists = false;
-      if (block == rangepanel::Block::HighCurrent && !(t > 45 - nH)) exists = false;
-      if (block == rangepanel::Block::FiveAmp && !(t > 57 - n5)) exists = false;
-      if (block == rangepanel::Block::Sensor && !(t > 68 - nS)) exists = false;
-      if (block == rangepanel::Block::External && !(t > 78 - nE)) exists = false;
+      // A block shows as many range rows as the model has ranges, up from
+      // its lowest (last) row.
+      if (block == rangepanel::Block::Voltage && !(t > rangetree::kVoltageLast - nV)) exists = false;
+      if (block == rangepanel::Block::HighCurrent && !(t > rangetree::kHighCurrentLast - nH)) exists = false;
+      if (block == rangepanel::Block::FiveAmp && !(t > rangetree::kFiveAmpLast - n5)) exists = false;
+      if (block == rangepanel::Block::Sensor && !(t > rangetree::kSensorLast - nS)) exists = false;
+      if (block == rangepanel::Block::External && !(t > rangetree::kExternalLast - nE)) exists = false;
     }
-    if (t >= 33 && t <= 46 && !groupOn(0, 0)) exists = false;
-    if (t >= 47 && t <= 58 && (!groupOn(1, 1) || !rangepanel::RangesOf(kind).fiveAmpRangeRows)) exists = false;
-    if (t >= 59 && t <= 69 && !groupOn(2, 2)) exists = false;
+    // The current blocks by the input modules the elements have.
+    const auto inBlock = [t](int group, int jump) { return t >= group && t <= jump; };
+    if (inBlock(rangetree::kHighCurrentBlock, rangetree::kHighCurrentJumpRow) && !groupOn(0, 0)) exists = false;
+    if (inBlock(rangetree::kFiveAmpBlock, rangetree::kFiveAmpJumpRow) &&
+        (!groupOn(1, 1) || !rangepanel::RangesOf(kind).fiveAmpRangeRows))
+      exists = false;
+    if (inBlock(rangetree::kSensorBlock, rangetree::kSensorJumpRow) && !groupOn(2, 2)) exists = false;
     out[t] = exists;
   }
   return out;
@@ -345,10 +359,10 @@ QStringList BlockNames(const RangeInstrumentView& eq, rangepanel::Block block) {
 // The row of each block that says whether an instrument has the block.
 int BlockGroupRow(rangepanel::Block block) {
   switch (block) {
-    case rangepanel::Block::Voltage: return 18;
-    case rangepanel::Block::HighCurrent: return 33;
-    case rangepanel::Block::FiveAmp: return 47;
-    case rangepanel::Block::External: return 70;
+    case rangepanel::Block::Voltage: return rangetree::kVoltageBlock;
+    case rangepanel::Block::HighCurrent: return rangetree::kHighCurrentBlock;
+    case rangepanel::Block::FiveAmp: return rangetree::kFiveAmpBlock;
+    case rangepanel::Block::External: return rangetree::kExternalBlock;
     default: break;
   }
   return 0;
@@ -491,7 +505,7 @@ void CSettingRange::LoadTreeItems(int mode) {
         RangeElementView none;
         // The common column of a model gives the row's label.
         CellText(*namer, none, t, rangepanel::RangesOf(namer->kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
-      } else if (t == 33) {
+      } else if (t == rangetree::kHighCurrentBlock) {
         label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
       } else {
         label = GetLangText(3, rangetree::FindRow(t)->languageId);
@@ -520,7 +534,9 @@ void CSettingRange::LoadTreeItems(int mode) {
           if (!CellText(e, view, t, element, text, isLabel) || isLabel) text.clear();
           cells += text;
           if (i + 1 < instruments.size() || element < e.elementCount) cells += QChar(0x1F);
-          if ((t == 3 || t == 13 || t == 14 || t == 16 || (t >= 60 && t <= 69)) && !text.isEmpty()) {
+          if ((t == panel::range::Terminal || t == panel::range::CurrentSensorRatio || t == panel::range::Preset || t == panel::range::RangeLinkage ||
+               rangetree::InSensorBlock(t)) &&
+              !text.isEmpty()) {
             const ItemStyle style = CellStyle(e, view, t, element, text, false);
             if (style.mode == 1) tree->SetItemColorPath(kSettingRange, path, t, e.index, element, &style);
           }
@@ -548,10 +564,17 @@ void CSettingRange::SyncLoadData(int equipment, int element, int field, int targ
   panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SyncLoadData"), equipment, element);
   UpdateData(true);
   if (targetChanged == 1) _InitCurrentType();
-  LoadData(record_, equipment, CurrentElementIndex + 1, field, 0, false);
+  // A change names the element whose record it reloads (the one the
+  // controls show, shared by both copies); a new target or a call for the
+  // instrument (element 0) reloads that element as well.
+  const int shown = targetChanged == 1 || element < 1 ? CurrentElementIndex + 1 : element;
+  LoadData(record_, equipment, shown, field, 0, false);
   UpdateSensorControls();
   FillCombos();
-  if (field == 0 || field == panel::range::CurrentSensorRatio || field == panel::range::Preset) ShowControlValues();
+  // The sensor fields move the ratio and the preset the controls show.
+  if (field == 0 || field == panel::range::Terminal || field == panel::range::CurrentSensorRatio ||
+      field == panel::range::Preset)
+    ShowControlValues();
   UpdateData(false);
 }
 
@@ -610,8 +633,11 @@ void CSettingRange::UpdateCaptions() {
     const int t = row.itemId;
     if (t == 0) continue;
     if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
-    if (!rangepanel::RangesOf(kind).fiveAmpRangeRows && (t == 47 || t == 58)) continue;
-    const QString text = GetLangText(3, t == 33 ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
+    if (!rangepanel::RangesOf(kind).fiveAmpRangeRows &&
+        (t == rangetree::kFiveAmpBlock || t == rangetree::kFiveAmpJumpRow))
+      continue;
+    const QString text = GetLangText(
+        3, t == rangetree::kHighCurrentBlock ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
 }

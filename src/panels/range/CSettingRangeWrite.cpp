@@ -150,10 +150,17 @@ int CSettingRange::CopyVoltageRange(int srcEq, int srcEl, int dstEq, int dstEl) 
 }
 
 int CSettingRange::SetData(RangeParam& record, int equipment, int element, int field, bool fromTree, bool highlight) {
+  return WriteAndReload(record, equipment, element, field, fromTree, highlight, rangetree::RefreshSetOf(field),
+                        nullptr);
+}
+
+int CSettingRange::WriteAndReload(RangeParam& record, int equipment, int element, int field, bool fromTree,
+                                  bool highlight, rangepanel::RefreshSet refresh, const std::function<void()>& again) {
+  reloadAutoFlags_ = -1;
   panelkit::LogEquipment(rangepanel::kClass, QStringLiteral("SetData"), equipment, element);
   if (!rangepanel::ModelOrLog(equipment, QStringLiteral("SetData"))) return -1;
-  rangepanel::RefreshSet refresh = rangetree::RefreshSetOf(field);
   if (fromTree) {
+    refresh = rangetree::RefreshSetOf(field);
     UpdateData(true);
     QString text;
     GetParameterTreeView()->GetItemValuePath(kSettingRange, rangetree::PathOf(field), field, equipment, element, &text);
@@ -162,6 +169,26 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
     if (cancel) return panelkit::kEntryRefused;
     UpdateData(false);
   }
+  bool finished = false;
+  const int overall = WriteTargets(record, equipment, element, field, fromTree, finished);
+  if (!finished) return overall;
+  if (again && overall == 0) again();
+  // The one reload of the write: the panel's record of the element the
+  // controls show, then the cells of the change over every instrument and
+  // element (which also gives the auto-range state after the write).
+  UpdateData(true);
+  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, fromTree ? 1 : 0, highlight);
+  UpdateData(false);
+  LoadAllElementData(highlight, &refresh);
+  // The worker reports the ranges again on its next pass.
+  if (s_user0Registered)
+    if (CAppInterface* app = CAppInterface::Get()) app->RefreshAutoRange();
+  return overall;
+}
+
+int CSettingRange::WriteTargets(RangeParam& record, int equipment, int element, int field, bool fromTree,
+                                bool& finished) {
+  finished = false;
   std::vector<int> instruments{equipment};
   if (panelkit::IsAllTarget() && !fromTree) instruments = panelkit::InstrumentIndexes();
   const bool allElements = panelkit::IsAllElements();
@@ -249,13 +276,7 @@ int CSettingRange::SetData(RangeParam& record, int equipment, int element, int f
       }
     }
   }
-  UpdateData(true);
-  LoadData(record_, panelkit::CurrentTarget().equipment, CurrentElementIndex + 1, 0, fromTree ? 1 : 0, highlight);
-  UpdateData(false);
-  if (fromTree) LoadAllElementData(highlight, &refresh);
-  // The worker reports the ranges again on its next pass.
-  if (s_user0Registered)
-    if (CAppInterface* app = CAppInterface::Get()) app->RefreshAutoRange();
+  finished = true;
   return overall;
 }
 

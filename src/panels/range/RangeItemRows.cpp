@@ -83,12 +83,13 @@ void ReadMode(int& mode, const Typed& t, const QString& text) {
 }
 
 std::vector<ItemRow> BuildItems() {
-  std::vector<int> terminalShows = {3, 4, 13};
-  for (int t = 60; t <= 69; ++t) terminalShows.push_back(t);
+  std::vector<int> terminalShows = {rf::Terminal, rf::CurrentRange, rf::CurrentSensorRatio};
+  for (int t = rangetree::kSensorFirst; t <= rangetree::kSensorJumpRow; ++t) terminalShows.push_back(t);
   return {
       {rf::CurrentAuto, nullptr,
        [](const Column& c) { return InValueColumn(c, rangepanel::OnOff(c.view.record.CurrentAuto)); },
-       [](Typed& t, const QString& text) { t.record.CurrentAuto = IsOn(text); }, {2, 4}},
+       [](Typed& t, const QString& text) { t.record.CurrentAuto = IsOn(text); },
+       {rf::CurrentAuto, rf::CurrentRange}},
       {rf::Terminal, nullptr,
        [](const Column& c) { return InValueColumn(c, rangepanel::OnOff(c.view.record.Terminal)); },
        [](Typed& t, const QString& text) { t.record.Terminal = IsOn(text); }, terminalShows},
@@ -97,10 +98,11 @@ std::vector<ItemRow> BuildItems() {
          const int row = rangepanel::RowByLabel(t.record.CurrentRows[t.element], text);
          if (row != -1) t.record.CurrentRange = row;
        },
-       {4, 2}},
+       {rf::CurrentRange, rf::CurrentAuto}},
       {rf::VoltageAuto, nullptr,
        [](const Column& c) { return InValueColumn(c, rangepanel::OnOff(c.view.record.VoltageAuto)); },
-       [](Typed& t, const QString& text) { t.record.VoltageAuto = IsOn(text); }, {6, 7}},
+       [](Typed& t, const QString& text) { t.record.VoltageAuto = IsOn(text); },
+       {rf::VoltageAuto, rf::VoltageRange}},
       {rf::VoltageRange, nullptr,
        [](const Column& c) {
          return InValueColumn(c, rangepanel::LabelOf(c.view.record.VoltageRows, c.view.record.VoltageRange));
@@ -109,19 +111,22 @@ std::vector<ItemRow> BuildItems() {
          const int row = rangepanel::RowByLabel(t.record.VoltageRows, text);
          if (row != -1) t.record.VoltageRange = row;
        },
-       {7, 6}},
+       {rf::VoltageRange, rf::VoltageAuto}},
       {rf::CurrentMode, rangepanel::HasModes,
        [](const Column& c) {
          return InValueColumn(c, rangepanel::NameAt(ModeNames(c.eq.kind), c.view.record.CurrentMode));
        },
-       [](Typed& t, const QString& text) { ReadMode(t.record.CurrentMode, t, text); }, {11, 12}},
+       [](Typed& t, const QString& text) { ReadMode(t.record.CurrentMode, t, text); },
+       {rf::CurrentMode, rf::VoltageMode}},
       {rf::VoltageMode, rangepanel::HasModes,
        [](const Column& c) {
          return InValueColumn(c, rangepanel::NameAt(ModeNames(c.eq.kind), c.view.record.VoltageMode));
        },
-       [](Typed& t, const QString& text) { ReadMode(t.record.VoltageMode, t, text); }, {11, 12}},
-      {rf::CurrentSensorRatio, nullptr, SensorRatioText, ReadSensorRatio, {13, 4, 14}},
-      {rf::Preset, nullptr, PresetText, ReadPreset, {14, 13, 3, 4}},
+       [](Typed& t, const QString& text) { ReadMode(t.record.VoltageMode, t, text); },
+       {rf::CurrentMode, rf::VoltageMode}},
+      {rf::CurrentSensorRatio, nullptr, SensorRatioText, ReadSensorRatio,
+       {rf::CurrentSensorRatio, rf::CurrentRange, rf::Preset}},
+      {rf::Preset, nullptr, PresetText, ReadPreset, {rf::Preset, rf::CurrentSensorRatio, rf::Terminal, rf::CurrentRange}},
       {rf::CrestFactor, nullptr,
        [](const Column& c) { return CrestColumn(c) ? rangepanel::CrestText(c.view.record) : QString(); },
        [](Typed& t, const QString& text) { rangepanel::SetCrest(t.record, text); }, {}, true},
@@ -152,21 +157,21 @@ std::vector<BlockRow> BuildBlocks() {
   using V = RangeElementView;
   using R = RangeParam;
   return {
-      {Block::Voltage, 31, rf::VoltageJump, rf::VoltageRange, &V::voltageRows, &V::voltageMask, &R::VoltageEnable,
+      {Block::Voltage, rangetree::kVoltageJumpRow, rf::VoltageJump, rf::VoltageRange, &V::voltageRows, &V::voltageMask, &R::VoltageEnable,
        &R::VoltageJump, [](const RangeInstrumentView& eq, int cf) { return NamesIn(eq.voltageNames, cf); },
-       [](int item) { return 30 - item; }, nullptr},
-      {Block::HighCurrent, 46, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
+       [](int item) { return rangetree::kVoltageLast - item; }, nullptr},
+      {Block::HighCurrent, rangetree::kHighCurrentJumpRow, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
        &R::CurrentJump, [](const RangeInstrumentView& eq, int cf) { return CurrentNamesIn(eq, 0, cf); },
-       [](int item) { return 45 - item; }, HighCurrentInput},
-      {Block::FiveAmp, 58, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
+       [](int item) { return rangetree::kHighCurrentLast - item; }, HighCurrentInput},
+      {Block::FiveAmp, rangetree::kFiveAmpJumpRow, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
        &R::CurrentJump, [](const RangeInstrumentView& eq, int cf) { return CurrentNamesIn(eq, 1, cf); },
-       [](int item) { return 57 - item; }, FiveAmpInput},
-      {Block::Sensor, 69, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
+       [](int item) { return rangetree::kFiveAmpLast - item; }, FiveAmpInput},
+      {Block::Sensor, rangetree::kSensorJumpRow, rf::CurrentJump, rf::CurrentRange, &V::directRows, &V::directMask, &R::CurrentEnable,
        &R::CurrentJump, rangepanel::SensorLabels, [](int item) { return item - 62; }, SensorInput},
-      {Block::External, 79, rf::ExSensorJump, rf::CurrentRange, &V::externalRows, &V::externalMask,
+      {Block::External, rangetree::kExternalJumpRow, rf::ExSensorJump, rf::CurrentRange, &V::externalRows, &V::externalMask,
        &R::ExSensorEnable, &R::ExSensorJump,
        [](const RangeInstrumentView& eq, int cf) { return NamesIn(eq.externalNames, cf); },
-       [](int item) { return 78 - item; }, nullptr},
+       [](int item) { return rangetree::kExternalLast - item; }, nullptr},
   };
 }
 

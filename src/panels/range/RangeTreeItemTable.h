@@ -14,6 +14,39 @@
 
 namespace rangetree {
 
+// The tree's items beside the record's fields (panel::range, items 2 to
+// 16, each the row of its field): the groups and the configuration blocks'
+// rows. A block has its group row, its range rows from the highest range
+// (first) to the lowest (last) and its peak-over-jump row.
+enum Item : int {
+  kCurrentGroup = 1,
+  kVoltageGroup = 5,
+  kConfiguration = 17,
+  kVoltageBlock = 18,
+  kVoltageFirst = 19,
+  kVoltageLast = 30,
+  kVoltageJumpRow = 31,
+  kCurrentBlocks = 32,
+  kHighCurrentBlock = 33,
+  kHighCurrentFirst = 34,
+  kHighCurrentLast = 45,
+  kHighCurrentJumpRow = 46,
+  kFiveAmpBlock = 47,
+  kFiveAmpFirst = 48,
+  kFiveAmpLast = 57,
+  kFiveAmpJumpRow = 58,
+  kSensorBlock = 59,
+  kSensorFirst = 60,
+  kSensorLast = 68,
+  kSensorJumpRow = 69,
+  kExternalBlock = 70,
+  kExternalFirst = 71,
+  kExternalLast = 78,
+  kExternalJumpRow = 79,
+};
+// Whether an item is one of the sensor block's range or jump rows.
+constexpr bool InSensorBlock(int item) { return item >= kSensorFirst && item <= kSensorJumpRow; }
+
 // A row: item id (0: an empty row), language id (group 3), parent id (-1:
 // straight under the panel's group).
 using TreeRow = panelkit::TreeRow;

@@ -284,13 +284,14 @@ void CSettingEfficiency::LoadTreeItems(int mode) {
 }
 
 void CSettingEfficiency::UpdateAllTreeItems(bool highlight) {
-  panelkit::RefreshAllCells(ShownRows(), highlight);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    EfficiencyParam r;
-    r.Mask = -1;
-    panelkit::EquipmentAt(index)->GetEfficiencyParam(&r, 0, 0, 0);
-    GreyCompensation(r, index, 0);
-  }
+  // A compensation its instrument does not let change is grey: from the
+  // same read that gives the instrument's cells.
+  panelkit::RowTable<EfficiencyParam> rows = ShownRows();
+  const bool compensation = HasCompensation(record_);
+  rows.grey = [compensation](const panelkit::Instrument&, const EfficiencyParam& r, int itemId) {
+    return compensation && itemId == kCompensationField && !CompensationChangeable(r);
+  };
+  panelkit::RefreshAllCells(rows, highlight);
 }
 
 bool CSettingEfficiency::GetFieldText(int field, const EfficiencyParam* record, int element, QString& out) const {

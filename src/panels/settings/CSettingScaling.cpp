@@ -462,14 +462,21 @@ void CSettingScaling::OnClickedScaling() {
 void CSettingScaling::OnSelChangeCTPreset() {
   panelkit::TakeListChoice(*this, record_.CTPreset, PresetIndex, false);
   const panelkit::Target target = panelkit::CurrentTarget();
-  const int r = SetData(&record_, target.equipment, target.element, scaling::CTPreset, false, true);
-  if (Failed(r)) return;
-  if (GetTargetModuleType() == kModuleCurrentSensor)
-    ReloadRangeSensor(1);
-  else
-    ReloadRangeCurrent(1);
-  // The write reloaded the panel; the range panel's reload writes nothing.
-  panelkit::SyncSettingDialog(this, kSettingScaling, {target.equipment, target.element, scaling::CTPreset, 0, r == 0});
+  // The write reloads the panel; the range panels show what the preset
+  // moved before the other page's copy reloads.
+  if (!panelkit::ApplyControlChange(
+          this, kSettingScaling, {target.equipment, target.element, scaling::CTPreset, 0, true},
+          [&] {
+            const int r = SetData(&record_, target.equipment, target.element, scaling::CTPreset, false, true);
+            if (Failed(r)) return r;
+            if (GetTargetModuleType() == kModuleCurrentSensor)
+              ReloadRangeSensor(1);
+            else
+              ReloadRangeCurrent(1);
+            return r;
+          },
+          WentOn))
+    return;
   LoadControlValues();
   UpdateData(false);
 }
