@@ -228,6 +228,7 @@ void Fields(IO& io, TrendViewSetting& v) {
 // instrument.
 struct OrderLimits {
   unsigned lowStart = 0, highStart = 40, lowEnd = 10, highEnd = 50;
+  bool ofInstrument = false;  // the bounds are a connected instrument's
 };
 
 template <class IO>
@@ -242,8 +243,14 @@ void Fields(IO& io, BarViewSetting& v, const OrderLimits& limits) {
     io.Int(inifields::Key("YScaleType", n), v.YScaleType[t], 0);
     io.Int(inifields::Key("Color", n), v.Color[t], DefaultTraceColor(t));
   }
-  io.Int("StartOrder", v.StartOrder, int(limits.lowStart));
-  io.Int("EndOrder", v.EndOrder, int(limits.highEnd));
+  // Without an instrument the orders were bounded by stand-in limits, not
+  // chosen for any instrument: they are not written, so that the file keeps
+  // the orders it holds and an instrument connected later starts from its
+  // own range rather than from the stand-in's 50 orders.
+  if (IO::kReading || limits.ofInstrument) {
+    io.Int("StartOrder", v.StartOrder, int(limits.lowStart));
+    io.Int("EndOrder", v.EndOrder, int(limits.highEnd));
+  }
 }
 
 template <class IO>
@@ -369,7 +376,7 @@ class ViewSettingsIo {
     OrderLimits limits;
     if (CEquipment* model = Model(i)) {
       limits = {unsigned(model->GetFunctionIndex217()), unsigned(model->GetFunctionIndex218()),
-                unsigned(model->GetFunctionIndex219()), unsigned(model->GetFunctionIndex220())};
+                unsigned(model->GetFunctionIndex219()), unsigned(model->GetFunctionIndex220()), true};
     }
     return limits;
   }
@@ -674,6 +681,7 @@ class ViewSettingsIo {
       CIniFileMap map;
       inifields::FieldWriter w(map, target);
       Fields(w, header);
+      for (int i = 0; i < kViewEquipments; ++i) barLimits_[i] = BarLimits(i);
       for (ViewSettingKind kind : kFileOrder) {
         Walk(w, kind);
         if (kind == ViewKindNumeric) WriteNumericItems(w);

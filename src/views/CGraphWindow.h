@@ -178,6 +178,9 @@ class CGraphWindow : public fw::Wnd {
   QString messageText;
   fw::Wnd* messageButton = nullptr;
   std::vector<float> barValues;  // 0 Total, 1 DC, 2... orders 1...
+  // The order names the last paint wrote under the bar window's order axis,
+  // left to right (UI thread only).
+  QStringList barAxisTexts;
   // Vector window; the texts and segments are written by SetText and
   // SetVectorLines under the vector lock and read under it.
   QString centreText;

@@ -135,6 +135,7 @@ void CGraphWindow::drawBar(fw::DC* dc) {
   const fw::RECT c = PaintRect();
   fw::RECT p = PlotRect(c, ProbeExtent(dc, &font));
   const BarRanges& ranges = answers.barRanges;
+  barAxisTexts.clear();
   if (scaleTextOn == 1) drawBarText(dc, p, ranges);
   drawBarGrid(dc);
   drawBarLabel(dc);
@@ -321,6 +322,7 @@ void CGraphWindow::drawBarText(fw::DC* dc, const fw::RECT& p, const BarRanges& r
         if (InRange(orderNames, i)) {
           fw::RECT r = cell;
           dc->DrawText(orderNames[i], &r, fw::DT_CENTER | fw::DT_SINGLELINE);
+          barAxisTexts << orderNames[i];
         }
       }
       x += v;

@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+#include <memory>
+
 #include "instrument/ModelAbilities.h"
 
 #include <QFile>
@@ -134,6 +136,44 @@ TEST_F(ViewSettings, BarOrdersAreKeptInsideTheInstrumentsLimits) {
   EXPECT_EQ(cfg.MeasureViews.Bar[1].StartOrder, 0);
 }
 
+// A run with one instrument reads the second bar section with the stand-in
+// bounds and writes its file; a later run with two instruments of that model
+// gives the second the orders of its own range (a fresh file) or the ones
+// the file held before (a file of an earlier run with two), never the
+// stand-in's 50 orders.
+TEST_F(ViewSettings, AnAbsentInstrumentsStandInOrdersAreNotLeftForALaterRun) {
+  const auto qx = [](FakeEquipment& m) {
+    m.Value("GetFunctionIndex218", 491);
+    m.Value("GetFunctionIndex219", 11);
+    m.Value("GetFunctionIndex220", 501);
+  };
+  qx(*model);
+  struct Case {
+    const char* name;
+    QStringList file;
+    int wantStart, wantEnd;
+  } cases[] = {
+      {"fresh", {"[SYSTEM]", "Version=1.01"}, 0, 501},
+      {"earlier run with two", {"[SYSTEM]", "Version=1.01", "[BAR2]", "StartOrder=2", "EndOrder=100"}, 2, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = writeIni(QStringLiteral("last.ini"), c.file);
+    ASSERT_TRUE(cfg.LoadMeasureViewSettings(file, false));
+    EXPECT_EQ(cfg.MeasureViews.Bar[0].EndOrder, 501);
+    ASSERT_TRUE(cfg.SaveMeasureViewSettings(file));
+
+    const std::unique_ptr<FakeEquipment> second(add(1));
+    qx(*second);
+    ASSERT_TRUE(cfg.LoadMeasureViewSettings(file, false));
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(cfg.MeasureViews.Bar[i].StartOrder, i == 0 ? 0 : c.wantStart) << "QX" << i + 1;
+      EXPECT_EQ(cfg.MeasureViews.Bar[i].EndOrder, i == 0 ? 501 : c.wantEnd) << "QX" << i + 1;
+    }
+    cfg.DropEquipmentEntry(1);
+  }
+}
+
 TEST_F(ViewSettings, TracesAndListsAreCheckedAgainstTheInstruments) {
   model->SetFunctions({{.name = "U"}, {.name = "I", .attributes = 0x4000}, {.name = "P"}});
   model->Value("IsElementValid", 0);  // elements 0 and 1 only
@@ -189,6 +229,12 @@ TEST_F(ViewSettings, ASettingsFileRoundTripsWithItsViewAndLayoutSections) {
   m.Trend.Window[7] = 5;
   m.Trend.Function[0] = 1;
   m.Bar[2].VZoom[1] = 10.0f;
+  // The bar orders are an instrument's: the third index holds one.
+  FakeEquipment* third = add(2);
+  third->Value("GetFunctionIndex218", 40);
+  third->Value("GetFunctionIndex219", 10);
+  third->Value("GetFunctionIndex220", 50);
+  third->Value("IsElementValid", 1);
   m.Bar[2].StartOrder = 3;
   m.Bar[2].EndOrder = 40;
   m.Vector[3].IMag[1] = 2.5f;

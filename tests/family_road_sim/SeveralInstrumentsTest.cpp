@@ -382,7 +382,9 @@ class SeveralInstrumentsWindow : public testing::Test {
   // program and connects them all with "Same Condition as Last Execution".
   // `measured`: each instrument's element 1 measures a voltage of its own
   // (Level), and the trend's second trace is the last instrument's.
-  void Connect(const std::string& eq, int count, bool measured) {
+  // `keepLast`: the last-condition file the program wrote before stays,
+  // only its instrument sections are written anew.
+  void Connect(const std::string& eq, int count, bool measured, bool keepLast = false) {
     ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QString::fromStdString(eq), QStringLiteral("/PORT:0")}))
         << sim_.errors().toStdString();
     ASSERT_GT(sim_.simPort(count - 1), 0) << "every instrument on a port of its own";
@@ -395,7 +397,7 @@ class SeveralInstrumentsWindow : public testing::Test {
     last_ = QFileInfo(settings).absolutePath() + QStringLiteral("/PelmoraEfree_Last.ini");
     const QString last = last_;
     QDir().mkpath(QFileInfo(settings).absolutePath());
-    QFile::remove(last);
+    if (!keepLast) QFile::remove(last);
     std::vector<Found>& found = found_;
     found.clear();
     for (int i = 0; i < count; ++i) {
@@ -618,6 +620,67 @@ TEST_P(SeveralInstruments, TheLastExecutionsInstrumentsConnectAndAreMeasuredToge
 INSTANTIATE_TEST_SUITE_P(Road, SeveralInstruments, testing::ValuesIn(Scenarios()),
                          [](const testing::TestParamInfo<Several>& info) { return info.param.name; });
 
+// ---- The bar view's orders after a run with fewer instruments ----
+
+// The order names under the bar view's axis of the picked instrument, as
+// the last paint wrote them, once its bars are drawn from measured data.
+QStringList BarAxis(CAssistantMeasureBar& view) {
+  CGraphWindow& graph = view.Graph(0);
+  pumpUntil(
+      [&] {
+        {
+          std::lock_guard lock(graph.FieldsLock());
+          if (graph.barValues.empty()) return false;
+        }
+        view.GetWidget()->grab();
+        return !graph.barAxisTexts.isEmpty();
+      },
+      30000);
+  return graph.barAxisTexts;
+}
+
+// The operator's road: a run with one instrument ends (the last-condition
+// file is written with the other instruments' bar sections absent), then
+// two instruments of that model connect by "Same Condition as Last
+// Execution". Each instrument's bar view runs its order axis over that
+// instrument's whole order range (not the 50 orders of a stand-in), the
+// same for both.
+TEST_F(SeveralInstrumentsWindow, ABarViewsOrdersAreItsInstrumentsAfterARunWithFewerInstruments) {
+  shotName_ = "BarOrders";
+  ASSERT_NO_FATAL_FAILURE(Connect("QX7300", 1, false));
+  MeasureViewSlots::Get().Clear();
+  w_->Exit();
+  w_.reset();
+  sim_.stop();
+
+  ASSERT_NO_FATAL_FAILURE(Connect("QX7300,QX7300", 2, false, true));
+  ASSERT_NO_FATAL_FAILURE(Step(CMainFrame::kStepMeasure, AppModeMeasure));
+  QStringList axes[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("QX" + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(Pick(i));
+    auto* bar = ShowView<CAssistantMeasureBar>(ModeViewBar);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStart));
+    axes[i] = BarAxis(*bar);
+    ASSERT_NO_FATAL_FAILURE(Toolbar(CMainFrame::kCmdMeasureStop));
+    ASSERT_TRUE(pumpUntil([] { return AppState::Get().MeasureState.load() == 0; }, 30000));
+    Shot(QStringLiteral("QX%1").arg(i + 1), ModeViewBar);
+
+    // The axis spans the instrument's whole order range: named every tenth
+    // of it (as far as the plot's width shows), never past its highest
+    // order.
+    ASSERT_GE(axes[i].size(), 3) << axes[i].join(u' ').toStdString();
+    const int highest = w_->app.ConfigData.GetEquipmentModel(i)->GetMaxHarmonicOrder();
+    ASSERT_GE(highest, 100);
+    for (qsizetype k = 2; k < axes[i].size(); ++k)
+      EXPECT_EQ(axes[i][k].toInt() - axes[i][k - 1].toInt(), highest / 10)
+          << axes[i].join(u' ').toStdString() << " for orders up to " << highest;
+    EXPECT_LE(axes[i].back().toInt(), highest);
+  }
+  EXPECT_EQ(axes[1], axes[0]) << "two instruments of one model, one setting";
+}
+
 // ---- The setting tree of instruments of several families ----
 
 // The range a tree label names ("600V", "500mA", "1.5kV"); none otherwise.
@@ -696,12 +759,28 @@ TEST_P(SeveralFamiliesTree, EachInstrumentMarksItsOwnRanges) {
     frame_->GetWidget()->grab().save(QDir(QString::fromLocal8Bit(folder))
                                          .filePath(QStringLiteral("%1-%2.png").arg(QString::fromStdString(shotName_), step)));
   };
-  shot(QStringLiteral("en"));
+  // The groups whose rows differ between models, each open at the top.
+  const std::pair<int, const char*> others[] = {{kSettingUpdateRate, "rate"},
+                                                {kSettingScaling, "scaling"},
+                                                {kSettingSyncSrc, "sync"},
+                                                {kSettingHarmonics, "harmonics"},
+                                                {kSettingIntegration, "integration"}};
+  const auto shots = [&](const QString& language) {
+    tree.SelectSetFirstVisible(group);
+    deliverPosted();
+    shot(language);
+    for (const auto& [key, name] : others)
+      if (fw::HTREEITEM item = view->GroupItem(key)) {
+        tree.Expand(item, fw::TVE_EXPAND);
+        tree.SelectSetFirstVisible(item);
+        deliverPosted();
+        shot(language + u'-' + QLatin1String(name));
+      }
+  };
+  shots(QStringLiteral("en"));
   frame_->Assistant().SendMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(29000 + 1), 0);
   deliverPosted();
-  tree.SelectSetFirstVisible(group);
-  deliverPosted();
-  shot(QStringLiteral("ja"));
+  shots(QStringLiteral("ja"));
   frame_->Assistant().SendMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(29000), 0);
   deliverPosted();
 }

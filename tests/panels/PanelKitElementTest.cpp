@@ -84,7 +84,9 @@ TEST(PanelKitElements, EveryColumnIsReadOnItsOwnAndItsGreyCellsAreGreyOnceTheyEx
   AppendCells(t);
   EXPECT_EQ(w.tree.Columns(kKey, {}, 1), QStringList({"OFF", "ON", "OFF", "ON", "OFF", ""}));
   EXPECT_EQ(w.tree.Columns(kKey, {}, 2), QStringList({"EXP", "LIN", "EXP", "LIN", "EXP", ""}));
-  EXPECT_EQ(w.Reads().size(), 5);
+  // Every column once, and the second instrument's record once more for the
+  // rows its branch has.
+  EXPECT_EQ(w.Reads().size(), 6);
   // Only the linear cells are grey, each in its own column.
   for (auto [equipment, element, grey] : std::vector<std::tuple<int, int, bool>>{
            {0, 0, false}, {0, 1, true}, {0, 2, false}, {1, 0, true}, {1, 1, false}}) {
@@ -184,14 +186,16 @@ RowTable<AveragingParam> ElementRowTable() {
   return t;
 }
 
-TEST(PanelKitElements, ElementRowsAreThereWhereTheTargetHasTheirElementAndEmptyForAnInstrumentWithout) {
+// Beside another instrument the branch has the rows of both: row 9 is the
+// kind-17 instrument's, blank in the column of an instrument of another kind.
+TEST(PanelKitElements, ElementRowsAreThereWhereAnInstrumentHasTheirElementAndEmptyForAnInstrumentWithout) {
   struct Case {
     const char* name;
     int targetElements, targetKind;
     std::vector<int> rows;  // the rows the branch has
   };
   const Case cases[] = {
-      {"two elements", 2, 7, {1, 2, 3}},
+      {"two elements", 2, 7, {1, 2, 3, 9}},
       {"three elements of kind 17", 3, 17, {1, 2, 3, 4, 9}},
   };
   for (const Case& c : cases) {
@@ -211,14 +215,12 @@ TEST(PanelKitElements, ElementRowsAreThereWhereTheTargetHasTheirElementAndEmptyF
     // The second instrument has element 1 only, and its kind has row 9.
     EXPECT_EQ(w.tree.Cell(kKey, {1}, 2, 1, 0), QStringLiteral("2:0"));
     EXPECT_EQ(w.tree.Cell(kKey, {1}, 3, 1, 0), QString());
-    if (c.targetKind == 17) {
-      EXPECT_EQ(w.tree.Cell(kKey, {}, 9, 0, 0), QStringLiteral("9:0"));
-      EXPECT_EQ(w.tree.Cell(kKey, {}, 9, 1, 0), QStringLiteral("9:0"));
-    }
+    EXPECT_EQ(w.tree.Cell(kKey, {}, 9, 0, 0), c.targetKind == 17 ? QStringLiteral("9:0") : QString());
+    EXPECT_EQ(w.tree.Cell(kKey, {}, 9, 1, 0), QStringLiteral("9:0"));
     // A refresh leaves a cell alone where the instrument lacks the row.
     w.tree.ClearCalls();
     RefreshAllCells(t, false);
-    EXPECT_EQ(w.tree.Calls().filter(QStringLiteral(" 1/0 ")).size(), c.targetKind == 17 ? 2 : 1);
+    EXPECT_EQ(w.tree.Calls().filter(QStringLiteral(" 1/0 ")).size(), 2);
   }
 }
 

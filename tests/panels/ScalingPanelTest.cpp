@@ -100,13 +100,14 @@ TEST(ScalingPanel, AModelWithoutPresetsClosesUpTheLayoutAndTheTreeShowsScalingWh
   p.GetClientRect(&client);
   EXPECT_EQ(client.bottom, frame.bottom - kShift + 10);
   EXPECT_EQ(p.VTText, QStringLiteral("2.5000"));
-  EXPECT_FALSE(w.tree.HasRow(kKey, {}, 5));
   dlglayout::SavePicture(p, QStringLiteral("panel-402-compacted"));
 
   // Columns: instrument 0 (common, 2 elements), instrument 1 (common, 2 elements).
   EXPECT_EQ(w.tree.Columns(kKey, {}, 1), QStringList({"ON", "", "", "", "ON", "OFF", ""}));
   EXPECT_EQ(w.tree.Columns(kKey, {}, 2), QStringList({"", "2.5000", "2.5000", "", "1.0000", "1.0000", ""}));
-  EXPECT_EQ(w.tree.Columns(kKey, {}, 5), QStringList());  // no row without a QX9600 target
+  // The preset row is the QX9600's beside a target without presets: blank
+  // in the target's columns, the QX9600's presets in its own.
+  EXPECT_EQ(w.tree.Columns(kKey, {}, 5), QStringList({"", "", "", "", "KS250", "Others", ""}));
   EXPECT_TRUE(w.Sets().isEmpty());
   }
 
@@ -120,7 +121,7 @@ TEST(ScalingPanel, AModelWithoutPresetsClosesUpTheLayoutAndTheTreeShowsScalingWh
   EXPECT_TRUE(q.GetDlgItem(P::kPresetCombo)->IsWindowVisible());
   EXPECT_EQ(v.Rect(1, P::kCTEdit).top, full.top);
   EXPECT_EQ(v.List(1, P::kPresetCombo).GetCurSel(), 1);
-  EXPECT_EQ(v.tree.Columns(kKey, {}, 5), QStringList({"", "KS250", "KS250", "", "---", ""}));
+  EXPECT_EQ(v.tree.Columns(kKey, {}, 5), QStringList({"", "KS250", "KS250", "", "", ""}));
   dlglayout::SavePicture(q, QStringLiteral("panel-402-full"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,13 @@
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
+#include "panels/host/PanelTemplates.h"
 #include "panels/range/CSettingRange.h"
+#include "panels/settings/CSettingHarmonics.h"
+#include "panels/settings/CSettingIntegration.h"
+#include "panels/settings/CSettingScaling.h"
+#include "panels/settings/CSettingSyncSrc.h"
+#include "panels/settings/CSettingUpdateRate.h"
 #include "panels/range/RangeTreeItemTable.h"
 #include "panels/base/SettingKey.h"
 #include "panels/kit/PanelKit.h"
@@ -226,13 +233,16 @@ struct Member {
   bool currentPerElement;
   // Sent before the connection: leaves some ranges disabled.
   const char* disable;
+  // The update rate's command header.
+  const char* rate = ":RATE";
 };
 const Member kMembers[] = {
     {"QX7300", false, ":INP:VOLT:CONF:ELEM%1?", ":INP:CURR:CONF:ELEM%1?", true, ":INP:VOLT:CONF:ELEM1 1000,300,30,3"},
     {"QX410", true, ":INP:VOLT:CONF?", ":INP:CURR:CONF?", false, ":INP:VOLT:CONF 600,60,15"},
     {"QX8500", false, nullptr, nullptr, true, nullptr},
     {"QX600", false, nullptr, nullptr, true, nullptr},
-    {"QX9600", false, ":INP:VOLT:CONF:ELEM%1?", ":INP:CURR:CONF:ELEM%1?", true, ":INP:CURR:CONF:ELEM2 5,500E-3"},
+    {"QX9600", false, ":INP:VOLT:CONF:ELEM%1?", ":INP:CURR:CONF:ELEM%1?", true, ":INP:CURR:CONF:ELEM2 5,500E-3",
+     ":UPD:RATE"},
 };
 const Member& MemberOf(const QString& profile) {
   for (const Member& m : kMembers)
@@ -396,6 +406,104 @@ TEST_P(SeveralFamiliesTree, EachInstrumentsColumnShowsItsOwnRanges) {
       ASSERT_TRUE(range) << "item " << item << ": \"" << shown.toStdString() << "\"";
       EXPECT_DOUBLE_EQ(*range, Control(eq).query(query).trimmed().toDouble()) << "item " << item;
     }
+  }
+  EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
+}
+
+// ---- The other groups' rows with instruments of several families ----
+
+// A group's branch as the tree shows it: per row (path, item id) the cells
+// of every instrument's columns, "QX<n>/<element>=<text>".
+using Branch = std::map<std::pair<ParameterTree::Path, int>, QStringList>;
+
+template <class Panel>
+Branch BuildBranch(fw::Wnd& page, const FakeParameterTree& tree, CConfigData& cfg, int count) {
+  Panel panel;
+  EXPECT_TRUE(panel.Create(Panel::kTemplateId, &page));
+  PendingLoadCount() = 1;
+  panel.StartLoadData(1);
+  EXPECT_TRUE(uitest::pumpUntil([] { return PendingLoadCount() == 0; }));
+  const int key = panel.GetSettingKey();
+  Branch out;
+  for (const auto& row : tree.Rows(key)) {
+    if (tree.Columns(key, row.first, row.second).isEmpty()) continue;  // a heading
+    QStringList& cells = out[row];
+    for (int eq = 0; eq < count; ++eq)
+      for (int element = 0; element <= cfg.GetEquipmentModel(eq)->GetElementNum(false); ++element)
+        cells << QStringLiteral("QX%1/%2=%3").arg(eq + 1).arg(element).arg(tree.Cell(key, row.first, row.second, eq, element));
+  }
+  panel.ClearInstance(1);
+  return out;
+}
+
+std::string Describe(const Branch& branch) {
+  std::string text;
+  for (const auto& [row, cells] : branch) text += std::to_string(row.second) + ": " + cells.join(u' ').toStdString() + "\n";
+  return text;
+}
+
+// The update rate, scaling, sync source, harmonics and integration groups
+// hold the rows of every instrument, each column showing its own
+// instrument's rows and values: the branch and every cell are the same
+// whichever instrument is the panel's target, every row has a value in some
+// instrument's column, and each instrument's update rate cell reads the
+// rate the instrument holds.
+TEST_P(SeveralFamiliesTree, EveryGroupShowsEachInstrumentsOwnRowsWhicheverIsTheTarget) {
+  const QStringList profiles = QString::fromLatin1(GetParam()).split(u',');
+  for (const QString& p : profiles) modelKinds.push_back(sim::FindProfile(p.toLatin1())->kind);
+  const int count = int(profiles.size());
+  // The second instrument updates at a rate of its own.
+  const auto rateOf = [&](int eq) { return QByteArray(MemberOf(profiles[eq]).rate); };
+  before = {{}, {rateOf(1) + " 1.0E+00"}};
+  ASSERT_TRUE(StartAndConnect({QStringLiteral("/EQ:") + QLatin1String(GetParam()), QStringLiteral("/PORT:0")}, count,
+                              "500.0E-03"))
+      << sim.errors().toStdString();
+  page.Create(0, fw::RECT{0, 0, 420, 700}, nullptr, 0);
+  RegisterPanelDialogTemplates();
+
+  struct Group {
+    const char* name;
+    std::function<Branch(const FakeParameterTree&)> build;
+  };
+  const Group groups[] = {
+      {"update rate", [&](const FakeParameterTree& t) { return BuildBranch<CSettingUpdateRate>(page, t, cfg, count); }},
+      {"scaling", [&](const FakeParameterTree& t) { return BuildBranch<CSettingScaling>(page, t, cfg, count); }},
+      {"sync source", [&](const FakeParameterTree& t) { return BuildBranch<CSettingSyncSrc>(page, t, cfg, count); }},
+      {"harmonics", [&](const FakeParameterTree& t) { return BuildBranch<CSettingHarmonics>(page, t, cfg, count); }},
+      {"integration", [&](const FakeParameterTree& t) { return BuildBranch<CSettingIntegration>(page, t, cfg, count); }},
+  };
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    std::vector<Branch> byTarget;
+    for (int target = 0; target < count; ++target) {
+      FakeParameterTree fresh;
+      RegisterParameterTreeView(&fresh);
+      AppServices::Get().SetActiveSettingTarget([target] { return std::pair<int, int>(target + 1, 1); });
+      byTarget.push_back(g.build(fresh));
+      RegisterParameterTreeView(&tree);
+    }
+    ASSERT_FALSE(byTarget[0].empty());
+    for (int target = 1; target < count; ++target)
+      EXPECT_TRUE(byTarget[std::size_t(target)] == byTarget[0])
+          << "target QX" << target + 1 << ":\n" << Describe(byTarget[std::size_t(target)]) << "target QX1:\n"
+          << Describe(byTarget[0]);
+    if (g.name == std::string_view("update rate")) {
+      // Each instrument's rate cell ("500ms", "1s") reads the rate it holds.
+      static const QRegularExpression rate(QStringLiteral("^QX(\\d)/0=([0-9.]+)\\s*(ms|s)$"));
+      int read = 0;
+      for (const QString& cell : byTarget[0][{{}, 1}]) {
+        const QRegularExpressionMatch m = rate.match(cell);
+        if (!m.hasMatch()) continue;
+        const int eq = m.captured(1).toInt() - 1;
+        const double seconds = m.captured(2).toDouble() * (m.captured(3) == u"ms" ? 1e-3 : 1.0);
+        EXPECT_DOUBLE_EQ(seconds, Control(eq).query(rateOf(eq) + '?').trimmed().toDouble()) << cell.toStdString();
+        ++read;
+      }
+      EXPECT_EQ(read, count) << "every instrument's rate: " << byTarget[0][{{}, 1}].join(u' ').toStdString();
+    }
+    for (const auto& [row, cells] : byTarget[0])
+      EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.endsWith(u'='); }))
+          << "row " << row.second << " has no instrument's value";
   }
   EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }

@@ -59,6 +59,13 @@ QString FakeParameterTree::GroupCaption(int settingKey) const {
   return it == groups_.end() ? QString() : it->second.first;
 }
 
+std::vector<std::pair<ParameterTree::Path, int>> FakeParameterTree::Rows(int settingKey) const {
+  std::vector<std::pair<Path, int>> out;
+  for (const auto& [key, row] : rows_)
+    if (std::get<0>(key) == settingKey) out.emplace_back(std::get<1>(key), std::get<2>(key));
+  return out;
+}
+
 bool FakeParameterTree::HasRow(int settingKey, const Path& path, int itemId) const {
   return Find(settingKey, path, itemId) != nullptr;
 }

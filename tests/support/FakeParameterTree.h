@@ -52,6 +52,8 @@ class FakeParameterTree : public ParameterTree {
   QString Label(int settingKey, const Path& path, int itemId) const;
   // The row's columns after the label, as its text holds them.
   QStringList Columns(int settingKey, const Path& path, int itemId) const;
+  // Every row of a group, in (path, item id) order.
+  std::vector<std::pair<Path, int>> Rows(int settingKey) const;
   // A cell's text (empty past the row's columns) and colours (nullopt:
   // never coloured).
   QString Cell(int settingKey, const Path& path, int itemId, int equipment, int element) const;

@@ -27,6 +27,9 @@ SimProcess::~SimProcess() {
 
 bool SimProcess::start(const QStringList& args, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);
+  // A simulator started again serves on new ports: none of the last run's.
+  listeners_.clear();
+  ready_ = false;
   for (;;) {
     if (startOnce(args, deadline)) return true;
     if (process_.state() != QProcess::NotRunning) return false;

@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -261,13 +262,16 @@ int WriteRecordSent(const RowTable<Record>& t, Record& record, const WriteTarget
 // ---- The branch in the tree ----
 
 // Adds every row the target's branch has (Shows), labelled by the record's
-// values.
+// values. With several instruments in the tree the branch holds the rows of
+// every one of them: a row the target lacks is named by the first other
+// instrument that has it, from that instrument's record.
 template <class Record>
 void AddRows(const RowTable<Record>& t, const Record& labels);
 // Appends the value columns of every row with cells: per instrument up to
 // the first index without one, its columns' texts (empty where its record
-// lacks the row), so that every instrument has a cell in every column; grey
-// cells take the grey style once they exist. Redrawn once.
+// lacks the row, or, with several instruments, where its branch has no such
+// row), so that every instrument has a cell in every column; grey cells
+// take the grey style once they exist. Redrawn once.
 template <class Record>
 void AppendCells(const RowTable<Record>& t);
 // The cells of the rows named in treeMask (every row for ~0) of one
@@ -287,7 +291,8 @@ template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight);
 template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords columns);
-// The group's caption and the label of every row the target's branch has.
+// The group's caption and the label of every row the branch has, named as
+// AddRows names it.
 template <class Record>
 void ApplyRowCaptions(const RowTable<Record>& t, const QString& title, const Record& labels);
 // The edit description of a row's cell from the instrument's record;
@@ -308,11 +313,24 @@ void RefuseCell(const RowTable<Record>& t, int itemId, int equipment, int elemen
 
 namespace detail {
 
+// Whether the tree holds several instruments' columns.
+inline bool SeveralInstruments() { return LeadingInstrumentIndexes().size() > 1; }
+
+// Whether an instrument's column has a value in a row: its record has the
+// value and, beside other instruments, its own branch has the row (a row
+// another instrument brought into the branch stays empty in its column).
+template <class Record>
+bool HasValue(const RowTable<Record>& t, const Row<Record>& row, const Record& record, const Instrument& instrument,
+              bool several) {
+  return t.Offers(instrument, record, row) && (!several || t.Shows(instrument, record, row));
+}
+
 template <class Record>
 bool UpdateCell(const RowTable<Record>& t, const Row<Record>& row, const Record& record, const Instrument& instrument,
-                int element, bool highlight) {
+                int element, bool highlight, bool several) {
   QString text;
-  if (!t.Offers(instrument, record, row) || !t.fieldText(instrument, row.itemId, record, element, text)) return false;
+  if (!HasValue(t, row, record, instrument, several) || !t.fieldText(instrument, row.itemId, record, element, text))
+    return false;
   ParameterTree* tree = GetParameterTreeView();
   const ItemStyle* style = &CellStyle(highlight, t.IsGrey(instrument, record, row.itemId));
   const int equipment = instrument.index;
@@ -333,6 +351,40 @@ template <class Record>
 void ReadColumn(const RowTable<Record>& t, CEquipment& model, Record& record, int element) {
   SetReadMask(t, record, 0);
   t.get(model, record, element);
+}
+
+// For every row of the table, the label of the branch's row: the target's
+// (from `labels`) where its branch has the row, else that of the first
+// other instrument of the tree whose branch has it, from its own record;
+// none where no instrument has the row.
+template <class Record>
+std::vector<std::optional<QString>> BranchLabels(const RowTable<Record>& t, const Record& labels) {
+  const int targetIndex = CurrentTarget().equipment;
+  std::vector<std::pair<Instrument, Record>> branches;
+  branches.emplace_back(InstrumentAt(targetIndex), labels);
+  if (SeveralInstruments())
+    for (int index : LeadingInstrumentIndexes()) {
+      if (index == targetIndex) continue;
+      const Instrument other = InstrumentAt(index);
+      Record record{};
+      SetReadMask(t, record, 0);
+      t.get(*other.model, record, 0);
+      branches.emplace_back(other, std::move(record));
+    }
+  std::vector<std::optional<QString>> out(t.rows.size());
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const Row<Record>& row = t.rows[i];
+    if (row.itemId == 0) continue;
+    for (const auto& [instrument, record] : branches)
+      if (instrument.model && t.Shows(instrument, record, row)) {
+        out[i] = t.LabelOf(row, record);
+        break;
+      }
+    // The target's own branch is built even when it has no model object.
+    if (!out[i] && !branches.front().first.model && t.Shows(branches.front().first, labels, row))
+      out[i] = t.LabelOf(row, labels);
+  }
+  return out;
 }
 
 // The last element column a walk reads of an instrument.
@@ -390,13 +442,14 @@ int WriteRecordSent(const RowTable<Record>& t, Record& record, const WriteTarget
 template <class Record>
 void AddRows(const RowTable<Record>& t, const Record& labels) {
   ParameterTree* tree = GetParameterTreeView();
-  const Instrument target = InstrumentAt(CurrentTarget().equipment);
-  for (const Row<Record>& row : t.rows) {
-    if (row.itemId == 0 || !t.Shows(target, labels, row)) continue;
+  const std::vector<std::optional<QString>> names = detail::BranchLabels(t, labels);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const Row<Record>& row = t.rows[i];
+    if (!names[i]) continue;
     if (row.path.empty())
-      tree->AddItem(t.settingKey, row.itemId, row.parentId, t.LabelOf(row, labels));
+      tree->AddItem(t.settingKey, row.itemId, row.parentId, *names[i]);
     else
-      tree->AddItemPath(t.settingKey, row.itemId, row.path, t.LabelOf(row, labels));
+      tree->AddItemPath(t.settingKey, row.itemId, row.path, *names[i]);
   }
 }
 
@@ -411,6 +464,7 @@ void AppendCells(const RowTable<Record>& t) {
   };
   std::vector<QString> texts(t.rows.size());
   std::vector<GreyCells> greys;
+  const bool several = detail::SeveralInstruments();
   for (int index : LeadingInstrumentIndexes()) {
     const Instrument instrument = InstrumentAt(index);
     const bool own = t.columns == ColumnRecords::kElement;
@@ -425,7 +479,8 @@ void AppendCells(const RowTable<Record>& t) {
         const Row<Record>& row = t.rows[i];
         if (!row.HasCells()) continue;
         QString text;
-        if (!t.Offers(instrument, record, row) || !t.fieldText(instrument, row.itemId, record, element, text))
+        if (!detail::HasValue(t, row, record, instrument, several) ||
+            !t.fieldText(instrument, row.itemId, record, element, text))
           text.clear();
         texts[i] += text + separators;
         if (t.IsGrey(instrument, record, row.itemId))
@@ -460,11 +515,12 @@ template <class Record>
 void RefreshCells(const RowTable<Record>& t, const Record& record, int equipment, int element, std::uint64_t treeMask,
                   bool highlight) {
   const Instrument instrument = InstrumentAt(equipment);
+  const bool several = detail::SeveralInstruments();
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
   for (const Row<Record>& row : t.rows) {
     if (row.itemId <= 0 || row.itemId > 63 || !(treeMask & (std::uint64_t{1} << row.itemId))) continue;
-    if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight);
+    if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight, several);
   }
   tree->SetRedraw(true);
 }
@@ -479,6 +535,7 @@ template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords columns) {
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
+  const bool several = detail::SeveralInstruments();
   for (int index : LeadingInstrumentIndexes()) {
     const Instrument instrument = InstrumentAt(index);
     const int last = detail::LastColumn(t, columns, instrument, false);
@@ -486,7 +543,7 @@ void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords co
       Record record{};
       detail::ReadColumn(t, *instrument.model, record, element);
       for (const Row<Record>& row : t.rows)
-        if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight);
+        if (row.HasCells()) detail::UpdateCell(t, row, record, instrument, element, highlight, several);
     }
   }
   tree->SetRedraw(true);
@@ -501,13 +558,14 @@ template <class Record>
 void ApplyRowCaptions(const RowTable<Record>& t, const QString& title, const Record& labels) {
   ParameterTree* tree = GetParameterTreeView();
   tree->SetItemCaption(t.settingKey, -1, -1, title);
-  const Instrument target = InstrumentAt(CurrentTarget().equipment);
-  for (const Row<Record>& row : t.rows) {
-    if (row.itemId == 0 || !t.Shows(target, labels, row)) continue;
+  const std::vector<std::optional<QString>> names = detail::BranchLabels(t, labels);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const Row<Record>& row = t.rows[i];
+    if (!names[i]) continue;
     if (row.path.empty())
-      tree->SetItemCaption(t.settingKey, row.itemId, row.parentId, t.LabelOf(row, labels));
+      tree->SetItemCaption(t.settingKey, row.itemId, row.parentId, *names[i]);
     else
-      tree->SetItemCaptionPath(t.settingKey, row.itemId, row.path, t.LabelOf(row, labels));
+      tree->SetItemCaptionPath(t.settingKey, row.itemId, row.path, *names[i]);
   }
 }
 

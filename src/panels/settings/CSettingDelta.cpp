@@ -129,7 +129,7 @@ const panelkit::RowTable<DeltaParam>& CSettingDelta::Rows() {
   return table;
 }
 
-panelkit::RowTable<DeltaParam> CSettingDelta::ShownRows() const { return deltawiring::ShownRows(Rows(), record_); }
+panelkit::RowTable<DeltaParam> CSettingDelta::ShownRows() const { return deltawiring::ShownRows(Rows()); }
 
 CSettingDelta::CSettingDelta(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;

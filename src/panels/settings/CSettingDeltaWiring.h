@@ -55,12 +55,17 @@ void RefreshWiringPattern(CWiringPattern& pattern, int elementCount, const QStri
 // The model kinds whose drawing is split.
 bool IsSplitWiringModel(int modelKind);
 
-// The table without the rows whose availability the panel's own record
-// lacks (the instruments' cells keep their own rule).
+// The table whose branch has a row only where an instrument's record has
+// the row's value (the target's, and beside other instruments each one's;
+// the instruments' cells keep their own rule).
 template <class Record>
-panelkit::RowTable<Record> ShownRows(const panelkit::RowTable<Record>& full, const Record& own) {
+panelkit::RowTable<Record> ShownRows(const panelkit::RowTable<Record>& full) {
   panelkit::RowTable<Record> t = full;
-  std::erase_if(t.rows, [&own](const panelkit::Row<Record>& row) { return row.itemId != 0 && !row.AvailableIn(own); });
+  t.shown = [rows = full.rows, before = full.shown](const panelkit::Instrument& target, const Record& r, int itemId) {
+    for (const panelkit::Row<Record>& row : rows)
+      if (row.itemId == itemId && !row.AvailableIn(r)) return false;
+    return !before || before(target, r, itemId);
+  };
   return t;
 }
 

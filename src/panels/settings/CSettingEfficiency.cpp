@@ -177,7 +177,7 @@ const panelkit::RowTable<EfficiencyParam>& CSettingEfficiency::Rows() {
 }
 
 panelkit::RowTable<EfficiencyParam> CSettingEfficiency::ShownRows() const {
-  return deltawiring::ShownRows(Rows(), record_);
+  return deltawiring::ShownRows(Rows());
 }
 
 CSettingEfficiency::CSettingEfficiency(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {

@@ -74,6 +74,8 @@ const panelkit::RowTable<FrequencyParam>& CSettingFrequency::Rows() {
       out = ItemOf(const_cast<FrequencyParam&>(r), itemId).CurrentText();
       return true;
     };
+    // An instrument measures as many frequencies as it reports.
+    t.shown = [](const panelkit::Instrument&, const FrequencyParam& r, int itemId) { return RowShown(r, itemId); };
     t.item = [](const FrequencyParam& r, int itemId) -> const ParamItem* {
       if (itemId < 1 || itemId > 3) return nullptr;
       return &ItemOf(const_cast<FrequencyParam&>(r), itemId);
@@ -83,11 +85,7 @@ const panelkit::RowTable<FrequencyParam>& CSettingFrequency::Rows() {
   return table;
 }
 
-panelkit::RowTable<FrequencyParam> CSettingFrequency::ShownRows() const {
-  panelkit::RowTable<FrequencyParam> t = Rows();
-  std::erase_if(t.rows, [this](const Row<FrequencyParam>& row) { return !RowShown(record_, row.itemId); });
-  return t;
-}
+panelkit::RowTable<FrequencyParam> CSettingFrequency::ShownRows() const { return Rows(); }
 
 CSettingFrequency::CSettingFrequency(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
   titleKey_ = kTitleKey;

@@ -65,14 +65,16 @@ const ParamItem* HarmonicsFieldItem(const HarmonicsParam& r, int field) {
   return HarmonicsFieldItem(const_cast<HarmonicsParam&>(r), field);
 }
 
-panelkit::RowTable<HarmonicsParam> MakeRows(bool withMinOrder) {
+panelkit::RowTable<HarmonicsParam> MakeRows() {
   panelkit::RowTable<HarmonicsParam> t;
   t.settingKey = kSettingHarmonics;
   t.className = kHarmonicsClassName;
-  t.rows = {Row<HarmonicsParam>{1, 205, -1}};
-  if (withMinOrder) t.rows.push_back(Row<HarmonicsParam>{2, 203, -1});
-  t.rows.push_back(Row<HarmonicsParam>{3, 204, -1});
-  t.rows.push_back(Row<HarmonicsParam>{4, 206, -1});
+  t.rows = {Row<HarmonicsParam>{1, 205, -1}, Row<HarmonicsParam>{2, 203, -1}, Row<HarmonicsParam>{3, 204, -1},
+            Row<HarmonicsParam>{4, 206, -1}};
+  // The Min Order row is there for a model that reports it.
+  t.shown = [](const panelkit::Instrument&, const HarmonicsParam& r, int field) {
+    return field != 2 || (r.Available & 0x4) != 0;
+  };
   t.get = [](CEquipment& m, HarmonicsParam& r) { return m.GetHarmonicsParam(&r, 0, 0, 0); };
   t.set = [](CEquipment& m, HarmonicsParam& r) { return m.SetHarmonicsParam(&r, 0, 0, 0); };
   t.fieldText = [](int field, const HarmonicsParam& r, int element, QString& out) {
@@ -93,17 +95,8 @@ panelkit::RowTable<HarmonicsParam> MakeRows(bool withMinOrder) {
 panelkit::InstanceSlots<CSettingHarmonics> CSettingHarmonics::s_instances;
 
 const panelkit::RowTable<HarmonicsParam>& CSettingHarmonics::Rows() {
-  static const panelkit::RowTable<HarmonicsParam> table = MakeRows(true);
+  static const panelkit::RowTable<HarmonicsParam> table = MakeRows();
   return table;
-}
-
-const panelkit::RowTable<HarmonicsParam>& CSettingHarmonics::RowsWithoutMinOrder() {
-  static const panelkit::RowTable<HarmonicsParam> table = MakeRows(false);
-  return table;
-}
-
-const panelkit::RowTable<HarmonicsParam>& CSettingHarmonics::ShownRows() const {
-  return HasMinOrder() ? Rows() : RowsWithoutMinOrder();
 }
 
 CSettingHarmonics::CSettingHarmonics(fw::Wnd* parent) : CSettingBase(kTemplateId, parent) {
@@ -155,7 +148,7 @@ void CSettingHarmonics::StartLoadData(int mode) {
 int CSettingHarmonics::LoadData(HarmonicsParam* record, int equipment, int field, bool highlight) {
   // A field's load rewrites all four cells of the instrument; the tree
   // lights only those whose text changed.
-  return panelkit::LoadRecord(ShownRows(), *record, equipment, field, field != 0 ? ~std::uint64_t{0} : 0, highlight);
+  return panelkit::LoadRecord(Rows(), *record, equipment, field, field != 0 ? ~std::uint64_t{0} : 0, highlight);
 }
 
 int CSettingHarmonics::SetData(HarmonicsParam* record, int equipment, int field, bool fromTree, bool highlight) {
@@ -180,15 +173,15 @@ void CSettingHarmonics::LoadTreeItems(int mode) {
   if (AddsTreeGroup(mode)) return;
   const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
-    panelkit::AddRows(ShownRows(), record_);
-    panelkit::AppendCells(ShownRows());
+    panelkit::AddRows(Rows(), record_);
+    panelkit::AppendCells(Rows());
   }
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, false);
   RefreshControls();
   UpdateData(false);
 }
 
-void CSettingHarmonics::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(ShownRows(), highlight); }
+void CSettingHarmonics::RefreshTreeValues(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
 
 bool CSettingHarmonics::GetItemValueText(int field, const HarmonicsParam* record, int element, QString& out) const {
   return Rows().fieldText(field, *record, element, out);
@@ -261,7 +254,7 @@ int CSettingHarmonics::GetControlEditMode(int equipment, int, int, int itemId, C
   const int loaded = LoadData(&scratch, equipment, 0, false);
   panelkit::LogEquipment(kHarmonicsClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0) return 0;
-  return panelkit::DescribeRow(ShownRows(), scratch, itemId, mode);
+  return panelkit::DescribeRow(Rows(), scratch, itemId, mode);
 }
 
 void CSettingHarmonics::SyncLoadData(int equipment, int, int, int) {

@@ -76,9 +76,6 @@ class CSettingHarmonics : public CSettingBase {
   void TakeSelections();
   bool HasMinOrder() const { return (record_.Available & 0x4) != 0; }
   static const panelkit::RowTable<HarmonicsParam>& Rows();
-  // The table without the Min Order row, for models that lack it.
-  static const panelkit::RowTable<HarmonicsParam>& RowsWithoutMinOrder();
-  const panelkit::RowTable<HarmonicsParam>& ShownRows() const;
 
   HarmonicsParam record_;
   fw::ComboBox lists_[4];

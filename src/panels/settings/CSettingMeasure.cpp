@@ -1,5 +1,6 @@
 #include "panels/settings/CSettingMeasure.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/LangText.h"
@@ -251,11 +252,6 @@ void CSettingMeasure::LoadTreeItems(int mode) {
   if (AddsTreeGroup(mode)) return;
   const panelkit::TreeLoad load(*this);
   ParameterTree* tree = GetParameterTreeView();
-  if (TreeGroupItem()) {
-    for (int f = 1; f <= 8; ++f)
-      if (!MeasureFollowsAvailability(f) || Available(f))
-        tree->AddItem(kSettingMeasure, f, -1, GetLangText(3, Rows().rows[f - 1].languageId));
-  }
   // Every instrument's record decides its own cells, so a row one model
   // lacks stays empty for it only.
   std::vector<std::pair<int, MeasureParam>> records;
@@ -264,6 +260,17 @@ void CSettingMeasure::LoadTreeItems(int mode) {
     r.Available = -1;
     panelkit::LoadRecord(Rows(), r, index, 0, 0, false);
     records.emplace_back(index, r);
+  }
+  // The branch has the target's rows and, beside other instruments, the
+  // rows any of them has.
+  const auto anyHas = [&](int f) {
+    if (records.size() < 2) return false;
+    return std::any_of(records.begin(), records.end(), [f](const auto& r) { return ((r.second.Available >> f) & 1) != 0; });
+  };
+  if (TreeGroupItem()) {
+    for (int f = 1; f <= 8; ++f)
+      if (!MeasureFollowsAvailability(f) || Available(f) || anyHas(f))
+        tree->AddItem(kSettingMeasure, f, -1, GetLangText(3, Rows().rows[f - 1].languageId));
   }
   tree->SetRedraw(false);
   for (int f = 1; f <= 8; ++f) {

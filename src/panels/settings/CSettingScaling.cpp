@@ -194,10 +194,15 @@ bool CSettingScaling::GetItemValueText(int modelKind, int itemId, const ScalingP
     case scaling::CTRatio:
     case scaling::ScalingFactor:
       if (element == 0) return true;
-      out = Format((itemId == scaling::VTRatio   ? record.VTRatio
-                    : itemId == scaling::CTRatio ? record.CTRatio
-                                                 : record.ScalingFactor)
-                       .GetRealValue());
+      {
+        // A cell shows its own instrument's digits, whichever is the target.
+        const double value = (itemId == scaling::VTRatio   ? record.VTRatio
+                              : itemId == scaling::CTRatio ? record.CTRatio
+                                                           : record.ScalingFactor)
+                                 .GetRealValue();
+        out = modelKind < 0 ? Format(value)
+                            : FormatSignificant(AbilitiesOf(modelKind).scaling.fourDigitRatios ? 4 : 10, value);
+      }
       return true;
     case scaling::CTPreset:
       if (element == 0) return true;
