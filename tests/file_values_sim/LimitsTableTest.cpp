@@ -31,6 +31,7 @@
 #include "support/LimitsTable.h"
 #include "support/RegistryEdit.h"
 #include "support/SimProcess.h"
+#include "support/SimProfileNeeds.h"
 #include "support/SimTraffic.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
@@ -465,8 +466,9 @@ TEST_P(WithoutTheOption, AFileValueIsNeverSentAndKeptOnlyWhereTheOptionsSetTakes
   }
 }
 
-// A file saved from any profile, after its connect or from a record never
-// read, holds no value outside its row of the family's limit table.
+// A file saved from any profile, after its connect (whole, or with a
+// garbled reply the load met) or from a record never read, holds no value
+// outside its row of the family's limit table.
 TEST_P(SavedFile, HoldsNoValueOutsideItsRowAfterAConnectOrFromAFreshRecord) {
   const Profile& p = GetParam();
   int checked = 0;
@@ -475,6 +477,32 @@ TEST_P(SavedFile, HoldsNoValueOutsideItsRowAfterAConnectOrFromAFreshRecord) {
     Start(p);
     const QString outside = OutsideTheirRows(p.table, p.name, Saved(), &checked);
     EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+  }
+  {
+    // The load meets one garbled reply at a time: the family's own garbled
+    // query, then each ranged row's query answered with no number. Whether
+    // the load fails or goes on past it, the file saved after holds nothing
+    // the instrument did not give within its range.
+    using Garble = std::pair<QByteArray, QByteArray>;
+    QList<Garble> garbles;
+    if (const simprofiles::Needs* n = simprofiles::Find(p.name); n && n->fileValues.query)
+      garbles.append(Garble(n->fileValues.query, n->fileValues.garbled));
+    for (const limitstable::Row& r : limitstable::Load(p.table))
+      if (r.ranged && r.For(p.name)) garbles.append(Garble(r.Query(), "NAN"));
+    QString answer;
+    for (const auto& [query, reply] : garbles) {
+      SCOPED_TRACE("garbled " + query.toStdString() + " " + reply.toStdString());
+      ASSERT_EQ(eq_->Query(eq_->DeviceId,
+                           QStringLiteral(":SIM:REPL \"%1\",\"%2\",1;:SIM:UNKN?")
+                               .arg(QLatin1String(query), QLatin1String(reply)),
+                           answer),
+                0);
+      eq_->Load();
+      ASSERT_EQ(eq_->Query(eq_->DeviceId, QStringLiteral(":SIM:REPL:CLE;:SIM:UNKN?"), answer), 0);
+      AppState::Get().CommFailureReported = false;
+      const QString outside = OutsideTheirRows(p.table, p.name, Saved(), &checked);
+      EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+    }
     Stop();
   }
   {

@@ -255,7 +255,25 @@ void ElementBlock(IO& io, IntegrateRecord& r, int k) {
     for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
   }
   IntegrateRecord::Timer& timer = r.Timers[k2];
-  if (takes([&] { groups::CheckTime("SaveSetup", "Timer", timer.Hour, timer.Minute, timer.Second); })) {
+  ReadMark& mark = r.TimerMark[k2];
+  if constexpr (IO::kReading) {
+    // The block's timer as a reply's: a time beyond a time's limits is none
+    // the instrument holds, so the record keeps nothing of it and marks the
+    // timer unread.
+    int hms[3] = {};
+    io.U32(kIntegTimerHour + at, hms[0]);
+    io.U32(kIntegTimerMinute + at, hms[1]);
+    io.U32(kIntegTimerSecond + at, hms[2]);
+    if (groups::TimeInLimits(hms[0], hms[1], hms[2])) {
+      timer = {static_cast<std::uint16_t>(hms[0]), static_cast<std::uint16_t>(hms[1]),
+               static_cast<std::uint16_t>(hms[2])};
+      mark.MarkRead();
+    } else {
+      mark.MarkUnread();
+    }
+  } else if (!mark.Unread() &&
+             takes([&] { groups::CheckTime("SaveSetup", "Timer", timer.Hour, timer.Minute, timer.Second); })) {
+    // An unread timer leaves the instrument's own words.
     io.U32(kIntegTimerHour + at, timer.Hour);
     io.U32(kIntegTimerMinute + at, timer.Minute);
     io.U32(kIntegTimerSecond + at, timer.Second);
@@ -310,11 +328,40 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
       if (!whole) t = own[p];
     }
   }
+  // A timer is written only as the instrument's (an unread one stays out of
+  // the file) and read whole: a file with only some of its keys leaves the
+  // record's own.
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     IntegrateRecord::Timer& timer = r.Timers[static_cast<std::size_t>(i)];
-    word({"TimerHour", i}, timer.Hour);
-    word({"TimerMinute", i}, timer.Minute);
-    word({"TimerSecond", i}, timer.Second);
+    ReadMark& mark = r.TimerMark[static_cast<std::size_t>(i)];
+    const std::initializer_list<inifields::Key> keys = {{"TimerHour", i}, {"TimerMinute", i}, {"TimerSecond", i}};
+    int hms[3] = {timer.Hour, timer.Minute, timer.Second};
+    if constexpr (IO::kReading) {
+      const ReadMark own = mark;
+      if (!groups::MarkedInts(io, keys, hms, mark)) continue;
+      const auto* key = keys.begin();
+      bool whole = true;
+      for (const int v : hms) {
+        if (v < 0 || v > 0xFFFF) {
+          groups::LogSkipped(IntegrateRecord::kClassName, "FileToEquipment",
+                             groups::ValueError(QStringLiteral("FileToEquipment::Parameter Error"), key->name,
+                                                QString::number(v)));
+          whole = false;
+        }
+        ++key;
+      }
+      if (!whole) {
+        mark = own;
+        continue;
+      }
+      std::uint16_t* words[3] = {&timer.Hour, &timer.Minute, &timer.Second};
+      for (int k = 0; k < 3; ++k) {
+        inifields::ReadJournal::Note(*words[k]);
+        *words[k] = static_cast<std::uint16_t>(hms[k]);
+      }
+    } else {
+      groups::MarkedInts(io, keys, hms, mark);
+    }
   }
   io.Int("Independent", r.Independent, 0);
   for (int i = 0; i < IntegrateRecord::kElements; ++i)
@@ -408,6 +455,7 @@ int QueryTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   timer.Hour = static_cast<fw::WORD>(v[0]);
   timer.Minute = static_cast<fw::WORD>(v[1]);
   timer.Second = static_cast<fw::WORD>(v[2]);
+  r.TimerMark[static_cast<std::size_t>(element - 1)].MarkRead();
   return 0;
 }
 
@@ -505,8 +553,12 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
     // the next element's goes on.)
     if (bits & 0x1e0)
       each([&](int e) { groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetRtime(eq, id, r, e); }); });
+    // An unread timer is no value to send.
     if (bits & 0x10)
-      each([&](int e) { groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetTimer(eq, id, r, e); }); });
+      each([&](int e) {
+        if (r.TimerMark[static_cast<std::size_t>(e - 1)].Unread()) return;
+        groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetTimer(eq, id, r, e); });
+      });
     if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, IntegrateRecord::kClassName);
     if (bits & 0x4) groups::Set(c, r, kMode, 0, IntegrateRecord::kClassName);
     if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, IntegrateRecord::kClassName); });

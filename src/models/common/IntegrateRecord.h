@@ -9,6 +9,7 @@
 
 #include "framework/WinTypes.h"
 #include "models/common/DateLimits.h"
+#include "models/common/ReadMark.h"
 
 class CEquipment;
 class CIniFileMap;
@@ -43,6 +44,10 @@ struct IntegrateRecord {
   std::array<fw::SYSTEMTIME, 6> RealTimeStart = groups::FirstDates<6>();
   std::array<fw::SYSTEMTIME, 6> RealTimeEnd = groups::FirstDates<6>();
   std::array<Timer, 6> Timers{};
+  // A timer the setup block gave beyond a time's limits is none the
+  // instrument holds: it stays unread until a reply, a file or the operator
+  // gives one (ReadMark).
+  std::array<ReadMark, 6> TimerMark{};
   int Independent = 0;
   std::array<int, 6> WPType{};              // live: "CHAR", "SOLD"
   std::array<int, 6> QMode{};               // "RMS", "MEAN", "DC", "RMEAN", "AC"

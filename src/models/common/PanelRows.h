@@ -230,6 +230,15 @@ inline Change TakeWithin(double value, double& member, double lower, double uppe
   member = value;
   return Change::Stored;
 }
+// A real of a setting the instrument holds only with an option (a copy's,
+// the operator's): held to its range as the option's set holds it, and
+// without the option never sent. A value within the range is kept then (a
+// save writes it back, as a settings file's is kept); one beyond is
+// refused as it is with the option.
+inline Change TakeWithOption(bool option, double value, double& member, double lower, double upper) {
+  const Change change = TakeWithin(value, member, lower, upper);
+  return !option && change == Change::Stored ? Change::Same : change;
+}
 inline Change TakeWithin(int value, int& member, int lower, int upper) {
   if (value == member) return Change::Same;
   if (value < lower || value > upper) return Change::Refused;

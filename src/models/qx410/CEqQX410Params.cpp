@@ -965,12 +965,8 @@ int CEqQX410::SetRangeParam(RangeParam* r, int element, int, int) {
     const int slot = ElementToDisplay(element) - 1;
     double& stored = Scaling.Values[std::size_t(slot)][qx410::CScaling::kSensor];
     const double value = r->CurrentSensorRatio.GetRealValue();
-    // Without the external-sensor option the instrument holds no sensor
-    // ratio: a value for it is refused, not kept as if it were held.
     const panel::Change change =
-        !IsOptionEX() && value != stored
-            ? panel::Change::Refused
-            : panel::TakeWithin(value, stored, qx410::CScaling::kRatioLow, qx410::CScaling::kRatioHigh);
+        panel::TakeWithOption(IsOptionEX(), value, stored, qx410::CScaling::kRatioLow, qx410::CScaling::kRatioHigh);
     if (change == panel::Change::Refused)
       refused = models::RefuseParameter(CEqQX410::kClassName, kOp, "CurrentSensorRatio", QString::number(value));
     else if (change == panel::Change::Stored)

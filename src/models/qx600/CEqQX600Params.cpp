@@ -1037,8 +1037,8 @@ int CEqQX600::SetRangeParam(RangeParam* r, int element, int, int) {
     return failed;
   if (records::params::Has(m, panel::range::CurrentSensorRatio)) {
     const double ratio = r->CurrentSensorRatio.Count() > 0 ? r->CurrentSensorRatio.GetRealValue() : 0.0;
-    const panel::Change change =
-        panel::TakeWithin(ratio, el.CurrentSensorRatio, models::limits::kRatioLow, models::limits::kRatioHigh);
+    const panel::Change change = panel::TakeWithOption(IsOptionEX(), ratio, el.CurrentSensorRatio,
+                                                       models::limits::kRatioLow, models::limits::kRatioHigh);
     if (change == panel::Change::Refused)
       refused = models::RefuseParameter(kClassName, "SetRangeParam", "CurrentSensorRatio", QString::number(ratio));
     else if (change == panel::Change::Stored)

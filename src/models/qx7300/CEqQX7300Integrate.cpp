@@ -65,6 +65,11 @@ void CopyRealTime(records::IntegrateRecord& g, IntegrateGroup& r, int e, bool si
 void GetElementValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& elements) {
   records::IntegrateRecord& g = eq.Integrate;
   integ::ElementValues v{r, r.Element == -1};
+  // A timer the instrument did not report is no value to pass on: the
+  // record given holds no timer then.
+  if (integ::Has(r, integ::kTimer) &&
+      std::any_of(elements.begin(), elements.end(), [&](int e) { return g.TimerMark[integ::At(e)].Unread(); }))
+    r.Mask = static_cast<int>(static_cast<unsigned>(r.Mask) & ~unsigned{integ::kTimer});
   for (int e : elements) {
     const bool single = e == elements.front();
     if (integ::Has(r, integ::kTimer)) CopyTimer(g, r, e, single);

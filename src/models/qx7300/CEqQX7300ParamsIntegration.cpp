@@ -212,7 +212,10 @@ const panel::Pair<IntegContext>& IntegrationRows() {
                    [](C& c, const IntegRow&) {
                      auto& t = SlotTimer(c);
                      return models::TakeDuration(c.r.Timer, t.Hour, t.Minute, t.Second);
-                   }}};
+                   },
+               .mark = [](C& c, int) -> records::ReadMark& {
+                 return c.eq.Integrate.TimerMark[static_cast<std::size_t>(SlotOf(c) - 1)];
+               }}};
     AddReservation(p.rows);
     return p;
   }();

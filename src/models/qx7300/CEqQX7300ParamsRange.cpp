@@ -179,8 +179,8 @@ int CEqQX7300::SetRangeParam(RangeParam* r, int element, int, int) {
   }
   if (Has(mask, 13)) {
     const double ratio = FirstReal(r->CurrentSensorRatio);
-    const panel::Change change =
-        panel::TakeWithin(ratio, el.CurrentSensorRatio, models::limits::kRatioLow, models::limits::kRatioHigh);
+    const panel::Change change = panel::TakeWithOption(IsOptionEX(), ratio, el.CurrentSensorRatio,
+                                                       models::limits::kRatioLow, models::limits::kRatioHigh);
     if (change == panel::Change::Refused)
       refused = models::RefuseParameter(CEqQX7300::kClassName, "SetRangeParam", "CurrentSensorRatio",
                                         QString::number(ratio));

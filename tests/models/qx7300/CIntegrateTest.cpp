@@ -7,6 +7,8 @@
 #include "framework/Profile.h"
 #include "GroupFixture.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/IntegrateExchange.h"
+#include "models/common/SetupBlockOffsets.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -485,4 +487,82 @@ TEST_F(IntegrateTest, SetupBlockFieldsForTheElementCount) {
   EXPECT_EQ(back.QMode[2], 0);  // beyond the element count: not read
 }
 
+// The setup block's timer is read as a reply is: a time within a time's
+// limits is the instrument's, any other is none it holds. Such a timer is
+// marked unread and passed on nowhere: the settings file leaves its keys
+// out, the block written keeps the instrument's own words, a Save and an
+// exchange send nothing for it. A file's timer or a reply read whole makes
+// it the instrument's again.
+TEST_F(IntegrateTest, ABlockTimerBeyondATimesLimitsIsUnreadAndPassedOnNowhere) {
+  using namespace records::setupoffset;
+  struct Case {
+    int hms[3];
+    bool read;
+  };
+  const Case cases[] = {
+      {{10000, 0, 0}, true}, {{9999, 59, 59}, true}, {{0, 0, 0}, true},   {{10000, 1, 0}, false},
+      {{10000, 0, 1}, false}, {{3, 60, 0}, false},   {{3, 0, 60}, false}, {{10001, 0, 0}, false},
+  };
+  const QString file = IniFile();
+  const QString s = QStringLiteral("EQINTEGRATE1");
+  const std::size_t at = kIntegElementStride;  // element 2
+  const auto key = [&](const char* k) { return fw::GetPrivateProfileString(s, QString::fromLatin1(k), QString(), file); };
+  inst.ReplyToEveryQuery("0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hms[0]) + "," + std::to_string(c.hms[1]) + "," + std::to_string(c.hms[2]));
+    g.Timers[1] = {1, 2, 3};  // the record's earlier value
+    g.TimerMark[1].MarkRead();
+    std::vector<std::uint8_t> block(CEqQX7300::kSystemSetupSize, 0);
+    groups::BlockWriter w(block);
+    for (std::size_t k = 0; k < 3; ++k) w.U32(kIntegTimerHour + at + 4 * k, c.hms[k]);
+    const std::vector<std::uint8_t> instruments = block;
+    g.LoadSetup(eq, id, block);
+    const Record::Timer t = g.Timers[1];
+    if (c.read) {
+      EXPECT_EQ((std::array<int, 3>{t.Hour, t.Minute, t.Second}), (std::array<int, 3>{c.hms[0], c.hms[1], c.hms[2]}));
+    } else {
+      EXPECT_EQ((std::array<int, 3>{t.Hour, t.Minute, t.Second}), (std::array<int, 3>{1, 2, 3}));
+    }
+    EXPECT_EQ(g.TimerMark[1].Unread(), !c.read);
+
+    QFile::remove(file);
+    g.EquipmentToFile(eq, file, s, nullptr);
+    for (const char* k : {"TimerHour1", "TimerMinute1", "TimerSecond1"})
+      EXPECT_EQ(key(k).isEmpty(), !c.read) << k;
+    EXPECT_EQ(key("TimerHour0"), QStringLiteral("0"));  // element 1's, read whole
+
+    std::vector<std::uint8_t> written = instruments;
+    g.SaveSetup(eq, id, written);
+    EXPECT_TRUE(written == instruments) << "the block written moved the timer words";
+
+    inst.ClearLog();
+    const Record before = g;
+    EXPECT_EQ(g.Save(eq, id, 2, 0x10), 0);
+    EXPECT_EQ(Sets(), c.read ? Commands{":INTEG:TIM2 " + std::to_string(c.hms[0]) + "," + std::to_string(c.hms[1]) +
+                                        "," + std::to_string(c.hms[2])}
+                             : Commands{});
+    static_cast<Record&>(g) = before;
+
+    IntegrateGroup exchange;
+    exchange.Mask = static_cast<int>(records::integrate::kTimer);
+    exchange.Element = 2;
+    EXPECT_EQ(eq.GetIntegrate(&exchange), 0);
+    EXPECT_EQ(records::integrate::Has(exchange, records::integrate::kTimer), c.read) << "the exchange gave the timer";
+  }
+  // A file's timer is the instrument's again.
+  fw::WritePrivateProfileString(s, QStringLiteral("TimerHour1"), QStringLiteral("4"), file);
+  fw::WritePrivateProfileString(s, QStringLiteral("TimerMinute1"), QStringLiteral("5"), file);
+  fw::WritePrivateProfileString(s, QStringLiteral("TimerSecond1"), QStringLiteral("6"), file);
+  g.FileToEquipment(eq, file, s);
+  EXPECT_FALSE(g.TimerMark[1].Unread());
+  EXPECT_EQ(g.Timers[1].Minute, 5);
+  // So is a reply read whole.
+  g.TimerMark[1].MarkUnread();
+  inst.Reply(":INTEG:TIM2?", "7,8,9");
+  ig::QueryTimer(eq, id, g, 2);
+  EXPECT_FALSE(g.TimerMark[1].Unread());
+  EXPECT_EQ(g.Timers[1].Second, 9);
+}
+
 }  // namespace
+
