@@ -12,14 +12,14 @@
 // to know of a kind (its name, its family, its pictures, and what the
 // views, the batch copy and the engine look up by kind). The windows and
 // the engine ask a kind's row, never a switch of their own over the kind
-// numbers, so that a new family is one row here, its identification rows
-// and its driver. The setting panels a kind offers and its box in the
-// search windows' model filter are its driver's own: the driver registers
-// them (RegisterPanelOffer, RegisterModelFilterBox) with its tables.
+// numbers. Each family's folder holds its rows and its identification rows
+// and adds them at start-up (AddModelKinds) before the rest of its driver's
+// registration, so that a new family is its folder alone. The setting
+// panels a kind offers and its box in the search windows' model filter are
+// its driver's own too (RegisterPanelOffer, RegisterModelFilterBox).
 //
-// The program's kinds are the rows of this file's table; a family whose
-// driver is not part of the program (a test's) adds its rows with
-// AddModelKind before its driver is registered.
+// Only the row of no model is this file's own: the answer for a number no
+// family registered.
 
 // The pictures of a kind in the windows that show one (picture ids).
 struct ModelPictures {
@@ -94,7 +94,7 @@ const ModelKindRow* FindModelKind(int kind);
 // layout, sigma A at element 1, not copied, the option text of the object
 // asked).
 const ModelKindRow& ModelKindOf(int kind);
-// Every row, the program's first, then the added ones.
+// Every row, in kind order.
 std::vector<ModelKindRow> ModelKindRows();
 // One past the highest kind of any row: what tables by kind are sized by.
 int ModelKindLimit();
@@ -112,15 +112,22 @@ void RegisterPanelOffer(int kind, PanelOffer offer);
 // nothing offers none).
 bool ModelOffersPanel(int kind, int settingKey);
 
-// The identification rows, the program's (ModelIdentTable) and then the
-// added families', in the order they are searched.
+// The identification rows of every family, in the order they are searched:
+// the families' in the order they registered, each family's in its order.
 std::span<const ModelIdentRow> ModelIdentRows();
 
-// Adds a family's kind (its number not yet in the table, above the
-// program's last and not modelkind::None) with its identification rows.
-// Answers false, and adds nothing, for a number already taken (noted with
-// its reason, RegistrationRefusals.h: the start stops on it). Called at
-// start-up before any search or connect, like the driver registration.
+// Adds a family's kinds with their identification rows (those naming one
+// of the kinds; a row without a text is left out): each number neither
+// negative, nor modelkind::None, nor held by another row. The numbers are
+// the ones the settings files and the batch requests store, so a family
+// keeps its numbers. Answers false, and adds nothing, for a number refused
+// (noted with its reason, RegistrationRefusals.h: the start stops on it).
+// Called at start-up before any search or connect, like the driver
+// registration.
+bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIdentRow> identification);
+// The same for one kind.
 bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification);
-// Forgets the added kinds (tests).
+// Forgets the kinds added above modelkind::None, with their identification
+// rows and panel offers (tests of a family of their own); the numbers below
+// None stay registered.
 void ClearAddedModelKinds();

@@ -19,8 +19,13 @@ TEST(Identification, EveryRowOfTheTableIsRecognised) {
   ASSERT_TRUE(inst.Attach(eq));
   inst.Reply("*OPT?", "G5,DT");
   inst.Reply(":INP:MODU?", "0,0,0,0,0,0,0");
-  for (std::size_t r = 0; r < std::size(ModelIdentTable); ++r) {
-    const ModelIdentRow& row = ModelIdentTable[r];
+  // Every family's rows, in the order they are searched: each reply is
+  // taken for its own row, not for a shorter text of the family or of
+  // another family.
+  const std::span<const ModelIdentRow> rows = ModelIdentRows();
+  ASSERT_FALSE(rows.empty());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const ModelIdentRow& row = rows[r];
     inst.Reply("*IDN?", std::string("MAKER,") + row.Identification + ",S123,F1.00");
     ASSERT_EQ(0, eq.Initialize(1)) << r;
     EXPECT_EQ(QLatin1String(row.Identification), eq.Model) << r;

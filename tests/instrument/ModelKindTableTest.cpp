@@ -8,6 +8,7 @@
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
+#include "instrument/RegistrationRefusals.h"
 
 namespace {
 
@@ -133,6 +134,61 @@ TEST(ModelKindTable, AKindOffersThePanelsItsDriverRegistered) {
   ASSERT_TRUE(AddModelKind(row, {}));
   EXPECT_FALSE(ModelOffersPanel(kAdded, int(SettingKey::Wave))) << "the offer went with the row";
   ClearAddedModelKinds();
+}
+
+// A family adds its kinds and identification rows together or not at all:
+// one number held by another family's row, named twice by the family,
+// None or negative refuses every row, with the reason noted; the rows of
+// the families already in are untouched. A family's identification rows go
+// in their own order (longer texts first), a row of another kind left out.
+TEST(ModelKindTable, AFamilysKindsAreAddedTogetherOrNotAtAll) {
+  const int first = ModelKindLimit() + 1;
+  const std::vector<ModelIdentRow> before(ModelIdentRows().begin(), ModelIdentRows().end());
+  struct Case {
+    const char* why;
+    int second;
+  };
+  const Case cases[] = {{"held by another family", modelkind::QX600},
+                        {"twice in the family", first},
+                        {"no model", modelkind::None},
+                        {"negative", -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClearRefusedRegistrations();
+    ModelKindRow rows[2];
+    rows[0].Kind = first;
+    rows[0].Name = "QX060";
+    rows[1].Kind = c.second;
+    rows[1].Name = "QX061";
+    const ModelIdentRow ident[] = {{"QX060", "QX060", first, 1}};
+    EXPECT_FALSE(AddModelKinds(rows, ident));
+    EXPECT_EQ(nullptr, FindModelKind(first));
+    EXPECT_EQ(before.size(), ModelIdentRows().size());
+    ASSERT_EQ(1, RefusedRegistrations().size());
+    EXPECT_TRUE(RefusedRegistrations().front().contains(QStringLiteral("\"QX061\"")))
+        << RefusedRegistrations().front().toStdString();
+  }
+  EXPECT_STREQ("QX600", ModelKindOf(modelkind::QX600).Name);
+  ClearRefusedRegistrations();
+
+  ModelKindRow rows[2];
+  rows[0].Kind = first;
+  rows[0].Name = "QX060";
+  rows[1].Kind = first + 1;
+  rows[1].Name = "QX060E";
+  const ModelIdentRow ident[] = {{"QX060E", "QX060E", first + 1, 1},
+                                 {"QX600", "QX600", modelkind::QX600, 1},
+                                 {"QX060", "QX060", first, 2}};
+  ASSERT_TRUE(AddModelKinds(rows, ident));
+  const std::span<const ModelIdentRow> after = ModelIdentRows();
+  ASSERT_EQ(before.size() + 2, after.size());
+  EXPECT_STREQ("QX060E", after[before.size()].Identification);
+  EXPECT_STREQ("QX060", after[before.size() + 1].Identification);
+  EXPECT_STREQ("QX060E", ModelKindOf(first + 1).Name);
+  EXPECT_TRUE(RefusedRegistrations().isEmpty());
+  ClearAddedModelKinds();
+  EXPECT_EQ(nullptr, FindModelKind(first));
+  EXPECT_EQ(before.size(), ModelIdentRows().size());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "models/qx410/CEqQX110.h"
 #include "models/qx410/CEqQX410.h"
 #include "models/qx410/FunctionTable.h"
+#include "models/qx410/QX410Kinds.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ void Register(int kind, int variant) {
 }  // namespace
 
 void RegisterQX410Tables() {
+  RegisterQX410Kinds();  // its kinds first: the rest registers by them
   RegisterOptionWords("QX410", CEqQX410::kOptionWords);
   using namespace modelkind;
   for (const int kind : {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}) {
@@ -248,6 +250,7 @@ void RegisterQX410Tables() {
 }
 
 void RegisterQX410Driver() {
+  RegisterQX410Kinds();
   using namespace modelkind;
   RegisterModelDriver(QX110, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX110>(); });
   RegisterModelDriver(QX130, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX130>(); });

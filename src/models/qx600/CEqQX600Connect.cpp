@@ -11,7 +11,7 @@
 #include "base/ShowMessageBox.h"
 #include "brimlink/brimlink.h"
 #include "framework/Numbers.h"
-#include "instrument/ModelIdentTable.h"
+#include "models/qx600/QX600Kinds.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
@@ -79,7 +79,7 @@ bool CEqQX600::CheckEquipmentVersion(const QString& firmware, const QString&, in
 }
 
 void CEqQX600::ReadIdentity() {
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : QX600Identification()) {
     if (row.ModelKind != kKindQX600) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementCount = row.Elements;

@@ -16,6 +16,7 @@
 #include "models/qx600/CalculatorMenus.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/FunctionTable.h"
+#include "models/qx600/QX600Kinds.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX600Tables() {
+  RegisterQX600Kinds();  // its kinds first: the rest registers by them
   RegisterOptionWords("QX600", CEqQX600::kOptionWords);
   for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)}) {
     models::ModelTables tables;
@@ -107,6 +109,7 @@ void RegisterQX600Tables() {
 }
 
 void RegisterQX600Driver() {
+  RegisterQX600Kinds();
   for (const int kind : {int(modelkind::QX600), int(modelkind::QX600E)})
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX600>(); });
   RegisterQX600Tables();

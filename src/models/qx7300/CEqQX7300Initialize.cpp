@@ -1,7 +1,7 @@
 #include <QString>
 
 #include "base/CQxException.h"
-#include "instrument/ModelIdentTable.h"
+#include "models/qx7300/QX7300Kinds.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -23,7 +23,7 @@ constexpr models::StatusFilter kFilters[] = {{1, "FALL"}, {2, "FALL"}, {8, "RISE
 }  // namespace
 
 int CEqQX7300::IdentifiedKind() {
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : QX7300Identification()) {
     if (!qx7300::IsQX7300Family(row.ModelKind)) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementCount = row.Elements;

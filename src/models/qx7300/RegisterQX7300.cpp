@@ -16,6 +16,7 @@
 #include "models/qx7300/CalculatorMenus.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/FunctionLists.h"
+#include "models/qx7300/QX7300Kinds.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX7300Tables() {
+  RegisterQX7300Kinds();  // its kinds first: the rest registers by them
   RegisterOptionWords("QX7300", CEqQX7300::kOptionWords);
   for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
     models::ModelTables tables;
@@ -155,6 +157,7 @@ void RegisterQX7300Tables() {
 }
 
 void RegisterQX7300Driver() {
+  RegisterQX7300Kinds();
   for (const int kind : {int(modelkind::QX7300), int(modelkind::QX7300E), int(modelkind::QX7300R)}) {
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX7300>(); });
   }

@@ -7,7 +7,7 @@
 #include "base/ShowMessageBox.h"
 #include "core/CConfigData.h"
 #include "framework/Numbers.h"
-#include "instrument/ModelIdentTable.h"
+#include "models/qx8500/QX8500Kinds.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
@@ -60,7 +60,7 @@ bool CEqQX8500::CheckEquipmentVersion(const QString& firmware, const QString&, i
 }
 
 int CEqQX8500::IdentifiedKind() {
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : QX8500Identification()) {
     if (row.ModelKind != kKindQX8500 && row.ModelKind != kKindQX8500E) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementCount = row.Elements;

@@ -16,6 +16,7 @@
 #include "models/qx8500/CalculatorMenus.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/FunctionTable.h"
+#include "models/qx8500/QX8500Kinds.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ ModelAbilities Abilities(int kind) {
 }  // namespace
 
 void RegisterQX8500Tables() {
+  RegisterQX8500Kinds();  // its kinds first: the rest registers by them
   RegisterOptionWords("QX8500", CEqQX8500::kOptionWords);
   for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)}) {
     models::ModelTables tables;
@@ -101,6 +103,7 @@ void RegisterQX8500Tables() {
 }
 
 void RegisterQX8500Driver() {
+  RegisterQX8500Kinds();
   for (const int kind : {int(modelkind::QX8500), int(modelkind::QX8500E)})
     RegisterModelDriver(kind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX8500>(); });
   RegisterQX8500Tables();

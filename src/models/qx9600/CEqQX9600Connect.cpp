@@ -13,7 +13,7 @@
 #include "base/ShowMessageBox.h"
 #include "framework/Numbers.h"
 #include "framework/Profile.h"
-#include "instrument/ModelIdentTable.h"
+#include "models/qx9600/QX9600Kinds.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
@@ -123,7 +123,7 @@ bool CEqQX9600::IsConnectEnable(const QString& firmware, const QString&, const Q
 }
 
 void CEqQX9600::ReadIdentification() {
-  for (const ModelIdentRow& row : ModelIdentTable) {
+  for (const ModelIdentRow& row : QX9600Identification()) {
     if (row.ModelKind != kKind) continue;
     if (IdentReply.contains(QLatin1String(row.Identification))) {
       ElementNum = row.Elements;

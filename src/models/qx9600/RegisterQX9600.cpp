@@ -17,6 +17,7 @@
 #include "models/qx9600/CalculatorMenus.h"
 #include "models/qx9600/CEqQX9600.h"
 #include "models/qx9600/FunctionTable.h"
+#include "models/qx9600/QX9600Kinds.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ ModelAbilities Abilities() {
 }  // namespace
 
 void RegisterQX9600Tables() {
+  RegisterQX9600Kinds();  // its kinds first: the rest registers by them
   RegisterOptionWords("QX9600", CEqQX9600::kOptionWords);
   models::ModelTables tables;
   tables.primeLayout = PrimeLayout();
@@ -139,6 +141,7 @@ void RegisterQX9600Tables() {
 }
 
 void RegisterQX9600Driver() {
+  RegisterQX9600Kinds();
   RegisterModelDriver(CEqQX9600::kKind, [](int) -> std::unique_ptr<CEquipment> { return std::make_unique<CEqQX9600>(); });
   RegisterQX9600Tables();
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+// The family's model kinds: the QX9600; their rows
+// (instrument/ModelKindTable.h) and identification rows.
+
+#include <span>
+
+#include "instrument/ModelIdentTable.h"
+
+// Adds the family's kind and identification rows (AddModelKinds) once; the
+// later calls answer as the first. Called by the family's driver and table
+// registrations before anything else they register.
+bool RegisterQX9600Kinds();
+
+// The family's identification rows, in the order they are searched.
+std::span<const ModelIdentRow> QX9600Identification();
