@@ -285,7 +285,9 @@ std::map<int, bool> CSettingRange::OfferedRows(const RangeInstrumentView& eq) {
     if ((t == 11 || t == 12) && !rangepanel::HasModes(kind)) exists = false;
     if (t >= 17 && !rangepanel::HasConfig(kind)) exists = false;
     if (t >= 70 && !eq.optionEX) exists = false;
-    if ((t == 14 || t == 15 || t == 16) && !rangepanel::RangesOf(kind).crestAndLinkage) exists = false;
+    const RangeAbilities& ranges = rangepanel::RangesOf(kind);
+    if ((t == 14 && !ranges.presetInTree) || (t == 15 && !ranges.crestFactor) || (t == 16 && !ranges.rangeLinkage))
+      exists = false;
     const rangepanel::Block block = rangetree::BlockOf(t);
     const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
     if (rangeRow) {
@@ -492,7 +494,7 @@ void CSettingRange::LoadTreeItems(int mode) {
         // The common column of a model gives the row's label.
         CellText(*namer, none, t, rangepanel::RangesOf(namer->kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
       } else if (t == 33) {
-        label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
+        label = GetLangText(3, rangepanel::ElementGroupText(kind));
       } else {
         label = GetLangText(3, rangetree::FindRow(t)->languageId);
       }
@@ -611,7 +613,7 @@ void CSettingRange::UpdateCaptions() {
     if (t == 0) continue;
     if (rangetree::BlockOf(t) != rangepanel::Block::None && !rangetree::IsJumpRow(t)) continue;
     if (!rangepanel::RangesOf(kind).fiveAmpRangeRows && (t == 47 || t == 58)) continue;
-    const QString text = GetLangText(3, t == 33 ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
+    const QString text = GetLangText(3, t == 33 ? rangepanel::ElementGroupText(kind) : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
 }
