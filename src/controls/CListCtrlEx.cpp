@@ -501,7 +501,7 @@ int CListCtrlEx::GroupedModuleModels(const QStringList& modelNames) {
   int count = 0;
   for (const QString& name : modelNames) {
     const int kind = KindNamed(name);
-    if (kind >= 0 && AbilitiesOf(kind).equipment.inputModulesInFile) ++count;
+    if (kind >= 0 && AbilitiesOf(kind).equipment.moduleGroupsInFilePane) ++count;
   }
   return count;
 }

@@ -77,7 +77,7 @@ QString ReplaceTabs(const QString& text) {
 
 void CConfigData::HasOldViewColumns(const QString& file, bool& out) {
   out = false;
-  const double since = AbilitiesOf(ReadEqType(0, file)).equipment.viewColumnsSince;
+  const double since = AbilitiesOf(ReadEqType(0, file)).equipment.viewColumnsChangedIn;
   if (since <= 0.0) return;
   const QString appVersion = fw::GetPrivateProfileString(QStringLiteral("SYSTEM"), QStringLiteral("AppVersion"), QString(), file);
   const qsizetype at = appVersion.indexOf(QStringLiteral("Version"));

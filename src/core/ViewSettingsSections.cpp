@@ -446,7 +446,7 @@ class ViewSettingsIo {
       // The count comes from the file; the instrument takes no more items
       // than its limit.
       count = qBound(0, count, qMax(0, limit));
-      const bool block = AbilitiesOf(model->GetEquipmentKind()).views.numericSetupBlock;
+      const bool block = AbilitiesOf(model->GetEquipmentKind()).views.takesNumericItemsAsBlock;
       QByteArray buffer(kSetupBlockSize, '\0');
       auto put16 = [&buffer](int offset, int value) {
         const auto v = static_cast<std::uint16_t>(value);

@@ -24,7 +24,7 @@ QString IpText(std::uint32_t ip) { return QString::fromStdString(brimlink::Ipv4T
 
 // The kind's driver says whether its instruments' firmware is checked
 // before a connection is accepted.
-bool NeedsVersionCheck(int kind) { return AbilitiesOf(kind).equipment.versionCheckOnConnect; }
+bool NeedsVersionCheck(int kind) { return AbilitiesOf(kind).equipment.refusesUnsupportedFirmware; }
 
 }  // namespace
 

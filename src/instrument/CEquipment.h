@@ -188,7 +188,7 @@ class CEquipment {
   bool SearchEquipment(std::vector<ConnectionSetting>& list, int wireKind, bool readSettings, unsigned maxCount);
   bool SearchEquipmentManual(std::vector<ConnectionSetting>& list, int wireKind, ManualSearchParams params,
                              fw::HWND window);
-  static bool hasNonQX8500Model(ManualSearchParams params);
+  static bool selectsLibrarySearchedModels(ManualSearchParams params);
   static bool isDuplicateEquipment(const std::vector<ConnectionSetting>& list, const ConnectionSetting& record);
   int BlkSearchDevicesUSB(char (*list)[64], int* wires, int capacity, int* count);
   int BlkSearchDevicesUSB8500(char (*list)[64], int capacity, int* count, int first, int last);
@@ -365,7 +365,7 @@ class CEquipment {
   virtual int GetFunctionTableIndex() const;
   static constexpr int kGeneralFunctionTable = 3;
   virtual int GetHarmonicOrderMin() const;
-  virtual int GetValueConst70() const;  // alias GetCapabilityLevel
+  virtual int GetCapabilityLevel() const;  // alias GetValueConst70
   virtual int GetValueConst71() const;
   virtual int GetBarOrderMax() const;
 
@@ -392,7 +392,7 @@ class CEquipment {
   virtual bool IsMotorOrAuxEnable() const;
   virtual bool IsMultiMotor() const;
   virtual bool IsOptionPD() const;
-  virtual bool IsOption93() const;  // aliases IsFirmwareAD, IsAdFirmware
+  virtual bool IsAdFirmware() const;  // the "AD" firmware; aliases IsFirmwareAD, IsOption93
   virtual bool IsEmulationMode() const;
 
   // ---- Connect checks and further model facts -------------------------------
@@ -401,7 +401,7 @@ class CEquipment {
   virtual int GetAuxNum() const;
   virtual void SetAuxFlag(int flag);
   // (IsLittleEndianEnable)
-  virtual bool IsOption102() const;  // alias IsDataStreamEnable
+  virtual bool IsDataStreamEnable() const;  // data streaming ("DS"); alias IsOption102
   virtual QString GetTimeFunctionName() const;
   virtual bool IsMotorHarmonicsEnable() const;
   virtual bool IsMotorFunctionName(const QString& name) const;
@@ -625,7 +625,7 @@ class CEquipment {
   virtual int GetFunctionNameByIndex(int row) const;
   virtual bool IsCapability324() const;  // aliases IsFundamentalPhaseTextEnable, IsCapabilityVector
   virtual bool IsPhaseDiffEnable() const;
-  virtual bool IsOption326() const;  // alias IsIndependentIntegration
+  virtual bool IsIndependentIntegration() const;  // alias IsOption326
   // elements: seven records.
   virtual int GetPrimeRangeStatus(RangeGroup* elements, MotorRangeGroup* motor, AuxRangeGroup* aux);
   virtual bool GetPrimeStatus(int equipmentIndex, std::vector<float>* block, RangeGroup* elements);

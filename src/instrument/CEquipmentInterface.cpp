@@ -99,7 +99,7 @@ int CEquipment::GetFunctionTableIndex() const {
   return typeid(*this) == typeid(CEquipment) ? kGeneralFunctionTable : -1;
 }
 int CEquipment::GetHarmonicOrderMin() const { return 0; }
-int CEquipment::GetValueConst70() const { return 0; }
+int CEquipment::GetCapabilityLevel() const { return 0; }
 int CEquipment::GetValueConst71() const { return 2; }
 int CEquipment::GetBarOrderMax() const { return 0; }
 
@@ -123,14 +123,14 @@ bool CEquipment::IsMotorEnable2() const { return false; }
 bool CEquipment::IsMotorOrAuxEnable() const { return false; }
 bool CEquipment::IsMultiMotor() const { return false; }
 bool CEquipment::IsOptionPD() const { return false; }
-bool CEquipment::IsOption93() const { return false; }
+bool CEquipment::IsAdFirmware() const { return false; }
 bool CEquipment::IsEmulationMode() const { return false; }
 
 // ---- Connect checks and further model facts ---------------------------------
 int CEquipment::GetMotorNum() const { return 1; }
 int CEquipment::GetAuxNum() const { return 2; }
 void CEquipment::SetAuxFlag(int) {}
-bool CEquipment::IsOption102() const { return false; }
+bool CEquipment::IsDataStreamEnable() const { return false; }
 QString CEquipment::GetTimeFunctionName() const { return QStringLiteral("TIME"); }
 bool CEquipment::IsMotorHarmonicsEnable() const { return false; }
 bool CEquipment::IsMotorFunctionName(const QString&) const { return false; }
@@ -343,7 +343,7 @@ QString CEquipment::GetValueFormat(float, int, int) const { return QString(); }
 int CEquipment::GetFunctionNameByIndex(int) const { return 0; }
 bool CEquipment::IsCapability324() const { return true; }
 bool CEquipment::IsPhaseDiffEnable() const { return false; }
-bool CEquipment::IsOption326() const { return false; }
+bool CEquipment::IsIndependentIntegration() const { return false; }
 int CEquipment::GetPrimeRangeStatus(RangeGroup*, MotorRangeGroup*, AuxRangeGroup*) { return 2; }
 bool CEquipment::GetPrimeStatus(int, std::vector<float>*, RangeGroup*) { return false; }
 bool CEquipment::GetHspeedStatus(int, std::vector<float>*, int*, int*, int*, int*, int*) { return false; }

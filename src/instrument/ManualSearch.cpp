@@ -62,7 +62,7 @@ std::uint32_t ManualSearchDefaultModels() {
 
 // Whether the mask selects a box whose instruments the library's own device
 // searches find (the USB search by serial number runs for them).
-bool CEquipment::hasNonQX8500Model(ManualSearchParams params) {
+bool CEquipment::selectsLibrarySearchedModels(ManualSearchParams params) {
   return (params.ModelMask &
           ModelFilterMask([](const ModelFilterBox& box) { return box.road == ManualSearchRoad::Library; })) != 0;
 }
@@ -74,7 +74,7 @@ bool CEquipment::SearchEquipmentManual(std::vector<ConnectionSetting>& list, int
   return searchdetail::RunSearch(*this, method, list, [&](const SearchSettings& settings, int etherTimeout) {
     const int baud = searchdetail::BaudCode(app.SearchBaudIndex.load());
     const bool byNumber = (params.ModelMask & ByNumberModels()) != 0;
-    const bool others = hasNonQX8500Model(params);
+    const bool others = selectsLibrarySearchedModels(params);
 
     searchdetail::AddressList addresses(searchdetail::kManualCapacity);
     int count = 0;

@@ -31,6 +31,10 @@ enum class RangeModes : int {
   RmsVmeanDc,      // RMS, VMEAN, DC
 };
 
+// The current input an element is named for in the range panel's element
+// group ("Input Element(50A)", "(30A)", "(Direct)").
+enum class ElementInput : int { FiftyAmp, ThirtyAmp, Direct };
+
 // Where a setting is shown in the setting tree.
 enum class IntegrationColumn : int { None, Common, PerElement };
 
@@ -68,11 +72,16 @@ struct RangeAbilities {
   // An all-instruments write copies the first instrument's preset to the
   // others.
   Answer<bool> presetCopiedToOtherInstruments;
-  // The crest factor, the range linkage and the expand mode are set in the
-  // common column and in the configuration dialog.
-  Answer<bool> crestAndLinkage;
-  // The language text of the voltage group's row (table 3).
-  Answer<int> voltageGroupText;
+  // The setting tree has a sensor preset row.
+  Answer<bool> presetInTree;
+  // The crest factor is set in the common column and in the configuration
+  // dialog.
+  Answer<bool> crestFactor;
+  // The range linkage is set in the common column and in the configuration
+  // dialog.
+  Answer<bool> rangeLinkage;
+  // The current input the range panel names an element's group for.
+  Answer<ElementInput> elementInput;
   // The current range that guards against overcurrent (the eighth of the
   // direct list) cannot be taken out of the enabled ranges.
   Answer<bool> guardedCurrentRange;
@@ -103,9 +112,12 @@ enum class LineFilterForm : int {
 
 // The filter panel.
 struct FilterAbilities {
-  // The advanced filter rows (line and frequency filter details, the
-  // detail dialog) and a typed frequency filter where the list allows.
-  Answer<bool> advanced;
+  // The filter details: the line and frequency filter detail rows and the
+  // detail dialog.
+  Answer<bool> details;
+  // The frequency filter's cut-off may be typed where the instrument's list
+  // allows it.
+  Answer<bool> typedFrequencyFilter;
   // How the line filter cut-off is given: chosen from the list alone, or
   // typed in one of the forms.
   Answer<LineFilterForm> lineFilterForm;
@@ -164,9 +176,13 @@ struct IntegrationAbilities {
 
 // The update rate panel.
 struct UpdateAbilities {
-  // The update rate panel of the model's own template, with the update
-  // mode, measuring method, response and trigger rows.
-  Answer<bool> ownPanel;
+  // The update rate panel is laid out for the update mode, measuring
+  // method, response and trigger (its own template).
+  Answer<bool> modeLayout;
+  // The update mode, measuring method and response rows.
+  Answer<bool> modeRows;
+  // The trigger rows (mode, source, slope, level).
+  Answer<bool> triggerRows;
   // The timeout row (shown under an automatic rate).
   Answer<bool> timeout;
   // The synchronization source row of the update panel (under an
@@ -260,9 +276,12 @@ struct ViewAbilities {
   Answer<int> vectorTraces;
   // The trend's delta function groups.
   Answer<bool> deltaFunctionGroups;
-  // The model is a scope: it has no numeric matrix, bar or trend values of
-  // its own.
-  Answer<bool> scope;
+  // The numeric matrix view shows the model's values.
+  Answer<bool> matrixValues;
+  // The bar graph view draws the model's values.
+  Answer<bool> barValues;
+  // The trend view draws the model's values.
+  Answer<bool> trendValues;
   // The update state is written beside the values of a numeric file when
   // the update rate is automatic.
   Answer<bool> autoUpdateState;
@@ -281,9 +300,9 @@ struct ViewAbilities {
   // The vector view colours a three-element group from the palette of six
   // elements (a run past the last colour starts again at the second).
   Answer<bool> sixElementVectorColours;
-  // The numeric view's items are given to the instrument as one setup block
-  // (else the count, then item by item).
-  Answer<bool> numericSetupBlock;
+  // The instrument takes the numeric view's items in one setup block (else
+  // the count, then item by item).
+  Answer<bool> takesNumericItemsAsBlock;
 };
 
 // Pictures, addresses and files.
@@ -295,22 +314,25 @@ struct EquipmentAbilities {
   Answer<bool> numberedMeasureElements;
   // The setting window's target buttons number the first four elements.
   Answer<bool> numberedTargetElements;
-  // The instrument's firmware is checked before a connection is accepted
-  // (CEquipment::CheckEquipmentVersion and IsConnectEnable of the kind's
-  // model object).
-  Answer<bool> versionCheckOnConnect;
-  // A settings file names each element's input module (the file pane shows
-  // them, grouped per instrument where a row holds several such models).
+  // A connection is refused to an instrument whose firmware the model object
+  // does not support (CEquipment::CheckEquipmentVersion and
+  // IsConnectEnable of the kind's model object).
+  Answer<bool> refusesUnsupportedFirmware;
+  // A settings file names each element's input module.
   Answer<bool> inputModulesInFile;
+  // The file pane shows the input modules grouped per instrument where a
+  // row holds several models that name them.
+  Answer<bool> moduleGroupsInFilePane;
   // The file pane's picture of the model in a settings file's model column
   // (-1: the name is shown as text).
   Answer<int> filePanePicture;
   // The section of the application settings file with the model's
   // wave-acquisition times (null: the general one).
   Answer<const WaveReadSection*> waveReadSection;
-  // The application version from which the model's settings files keep the
-  // view columns of today (0: every version).
-  Answer<double> viewColumnsSince;
+  // The application version in which the model's view columns took today's
+  // layout: a settings file of an earlier version holds the earlier
+  // columns (0: they never changed).
+  Answer<double> viewColumnsChangedIn;
   // The wiring patterns are split into two groups (two- and three-element
   // models).
   Answer<bool> splitWiring;

@@ -63,7 +63,7 @@ struct PrimeSizes {
 // the frame.
 void ReadPrimeSizes(CEquipment& eq, int elements, int step, int rateClass, PrimeSizes& s) {
   MeasureFrame& frame = MeasureFrame::Get();
-  if (eq.IsOption326()) {
+  if (eq.IsIndependentIntegration()) {
     for (int e = 1; e <= elements; ++e) {
       s.traceSizes[static_cast<std::size_t>(e - 1)] = eq.GetTraceDataSize(e);
       s.dataSizes[static_cast<std::size_t>(e - 1)] =
@@ -99,7 +99,7 @@ void SetElementModes(CEquipment& eq, int elements, const PrimeSizes& s, CMeasure
   if (eq.IsCapability20()) {
     data.hasElementModes = 1;
     for (int e = 0; e < elements; ++e) {
-      const bool own = eq.IsOption326();
+      const bool own = eq.IsIndependentIntegration();
       const int trace = own ? s.traceSizes[static_cast<std::size_t>(e)] : s.waveSize;
       data.elementIntegrateMode[static_cast<std::size_t>(e)] = trace;
       data.elementMeasureMode[static_cast<std::size_t>(e)] =
@@ -107,8 +107,8 @@ void SetElementModes(CEquipment& eq, int elements, const PrimeSizes& s, CMeasure
     }
   } else {
     data.hasElementModes = 0;
-    data.integrateMode = eq.IsOption326() && elements > 0 ? s.traceSizes[0] : s.waveSize;
-    data.measureMode = eq.IsOption326() && elements > 0 ? s.dataSizes[0] : s.dataSize;
+    data.integrateMode = eq.IsIndependentIntegration() && elements > 0 ? s.traceSizes[0] : s.waveSize;
+    data.measureMode = eq.IsIndependentIntegration() && elements > 0 ? s.dataSizes[0] : s.dataSize;
   }
 }
 

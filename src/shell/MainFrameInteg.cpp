@@ -223,7 +223,8 @@ bool CMainFrame::IsTargetedIntegrationAvailable() {
   if (!config) return false;
   for (const auto& [index, entry] : config->GetEquipmentEntries()) {
     (void)index;
-    if (entry.Equipment && entry.Equipment->IsIntegTimerExtend() && entry.Equipment->IsOption326()) return true;
+    if (entry.Equipment && entry.Equipment->IsIntegTimerExtend() && entry.Equipment->IsIndependentIntegration())
+      return true;
   }
   return false;
 }

@@ -13,10 +13,10 @@
 #include "framework/Archive.h"
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CBarSetupDlg.h"
-#include "views/ViewModelKinds.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ void CAssistantMeasureBar::drawFrom(const CMeasureData& snapshot, std::int64_t c
     LogView(QStringLiteral("updateGraphAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (viewkinds::IsPowerScope(entry.EqID)) return;
+  if (!AbilitiesOf(entry.EqID).views.barValues) return;
   BarViewSetting* s = Setting();
   NumericListViewSetting* list = ListSetting();
   if (!s || !list) return;

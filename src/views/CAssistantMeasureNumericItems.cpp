@@ -136,7 +136,7 @@ void CAssistantMeasureNumeric::SetupItemList() {
     for (int m = 0; m < int(items_.size()); ++m)
       if (items_[std::size_t(m)].equipment == g) mine.push_back({m, &items_[std::size_t(m)]});
     try {
-      if (AbilitiesOf(eq->GetEquipmentKind()).views.numericSetupBlock) {
+      if (AbilitiesOf(eq->GetEquipmentKind()).views.takesNumericItemsAsBlock) {
         NumericGroup count;
         count.Mask = 0x1;
         eq->SetNumeric(&count);
@@ -369,7 +369,7 @@ void CAssistantMeasureNumeric::RestoreInstrumentItems() {
     const std::vector<NumericViewItem>& saved = catalog_[std::size_t(g)].readBack;
     if (!eq || saved.empty()) continue;
     try {
-      if (AbilitiesOf(eq->GetEquipmentKind()).views.numericSetupBlock) {
+      if (AbilitiesOf(eq->GetEquipmentKind()).views.takesNumericItemsAsBlock) {
         std::vector<std::uint16_t> block(3013, 0);
         const int total = int(saved.size());
         for (int m = 0; m < total; ++m) {

@@ -17,11 +17,11 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/EquipmentEntry.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
 #include "views/CNumericMatrixSetupDlg.h"
 #include "views/ListColumnFit.h"
-#include "views/ViewModelKinds.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void CAssistantMeasureNumericMatrix::createItemListAll() {
   if (!ModelOf(GetViewEquipment(), entry)) {
     LogView(QStringLiteral("createItemListAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"),
             LogError);
-  } else if (!viewkinds::IsPowerScope(entry.EqID)) {
+  } else if (AbilitiesOf(entry.EqID).views.matrixValues) {
     buildMatrix(*entry.Equipment, entry.EqID);
   }
   updateItemListAll();
@@ -207,7 +207,7 @@ void CAssistantMeasureNumericMatrix::showFrom(const CMeasureData& snapshot, std:
             LogError);
     return;
   }
-  if (viewkinds::IsPowerScope(entry.EqID)) return;
+  if (!AbilitiesOf(entry.EqID).views.matrixValues) return;
   const std::int64_t shown = snapshot.values.empty() ? 0 : count;
   const std::vector<matrixview::RowCells> cells = matrixview::FillMatrix(*entry.Equipment, shape_, snapshot, shown);
   for (size_t r = 0; r < rows_.size() && r < cells.size(); ++r) rows_[r].cells = cells[r];

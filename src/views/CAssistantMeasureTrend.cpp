@@ -16,6 +16,7 @@
 #include "framework/Messages.h"
 #include "instrument/CEquipment.h"
 #include "instrument/CommLock.h"
+#include "instrument/ModelAbilities.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "measurement/CMeasure.h"
 #include "measurement/MeasureFrame.h"
@@ -478,7 +479,7 @@ void CAssistantMeasureTrend::updateGraphAll(int record, bool append, bool redraw
     LogView(QStringLiteral("updateGraphAll"), QStringLiteral("Error"), QStringLiteral("GetEquipmentParam"), LogError);
     return;
   }
-  if (viewkinds::IsPowerScope(entry.EqID)) return;
+  if (!AbilitiesOf(entry.EqID).views.trendValues) return;
   if (!instruments_[0].valid) return;
   const TrendViewSetting* setting = Setting();
   if (!setting) return;

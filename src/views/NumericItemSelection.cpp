@@ -49,8 +49,15 @@ bool SummaryOf(int kind, int* parent, int* bit) {
   struct Range {
     int first, last, parent;
   };
-  static const Range ranges[] = {{9, 18, 8},   {20, 29, 19}, {35, 37, 34}, {39, 41, 38},
-                                 {43, 45, 42}, {47, 50, 46}, {52, 53, 51}, {55, 55, 54}};
+  using namespace rowkind;
+  static const Range ranges[] = {{kNormalFirst, kNormalLast, kNormal},
+                                 {kHarmonicsFirst, kHarmonicsLast, kHarmonics},
+                                 {kMotorAuxFirst, kMotorAuxLast, kMotorAux},
+                                 {kDeltaFirst, kDeltaLast, kDelta},
+                                 {kUserFirst, kUserLast, kUser},
+                                 {kMotor12Set1, kMotor34Set2, kMotor},
+                                 {kAuxSet1, kAuxSet2, kAux},
+                                 {kTimeSet, kTimeSet, kTime}};
   for (const Range& r : ranges) {
     if (kind >= r.first && kind <= r.last) {
       *parent = r.parent;
@@ -105,10 +112,25 @@ const std::vector<FunctionGroupRow>& FunctionGroupTable(int tableIndex) {
 }
 
 bool IsSetRowKind(int kind) {
-  return (kind >= 9 && kind <= 18) || (kind >= 20 && kind <= 29) || (kind >= 35 && kind <= 37) ||
-         (kind >= 39 && kind <= 41) || (kind >= 43 && kind <= 45) || (kind >= 47 && kind <= 50) || kind == 52 ||
-         kind == 53 || kind == 55;
+  using namespace rowkind;
+  const auto in = [kind](int first, int last) { return kind >= first && kind <= last; };
+  return in(kNormalFirst, kNormalLast) || in(kHarmonicsFirst, kHarmonicsLast) || in(kMotorAuxFirst, kMotorAuxLast) ||
+         in(kDeltaFirst, kDeltaLast) || in(kUserFirst, kUserLast) || in(kMotor12Set1, kMotor34Set2) ||
+         in(kAuxSet1, kAuxSet2) || kind == kTimeSet;
 }
+
+namespace {
+
+bool In(int kind, int first, int last) { return kind >= first && kind <= last; }
+// The sets shown with motor inputs 1-2, and those shown with inputs 3-4.
+bool FirstChannelSet(int kind) {
+  return kind == rowkind::kMotor12Set1 || kind == rowkind::kMotor12Set2 || kind == rowkind::kAuxSet1;
+}
+bool SecondChannelSet(int kind) {
+  return kind == rowkind::kMotor34Set1 || kind == rowkind::kMotor34Set2 || kind == rowkind::kAuxSet2;
+}
+
+}  // namespace
 
 void SetSubString(QString& text, const QString& value, int index) {
   const QStringList fields = text.split(QLatin1Char(';'));
@@ -154,6 +176,7 @@ QString NumericItemSelection::BuildFunctionColumns(int groupKey) const {
 }
 
 QString NumericItemSelection::BuildRowText(int rowIndex) const {
+  using namespace rowkind;
   if (!model_) {
     LogMissingModel("BuildRowText");
     return QString();
@@ -166,31 +189,31 @@ QString NumericItemSelection::BuildRowText(int rowIndex) const {
              aux = options_ & kOptAux, motor2 = options_ & kOptMotor2;
   const QString label = GetLangText(4, row.labelId);
   QString columns;
-  if (k == 1) {
+  if (k == kEquipmentIds) {
     return QString();  // the equipment IDs are never shown
-  } else if (k == 2 || k == 8 || k == 42 || k == 54 || (k >= 30 && k <= 33)) {
-  } else if (k == 3) {
+  } else if (k == kElementParent || k == kNormal || k == kUser || k == kTime || In(k, kLabelFirst, kLabelLast)) {
+  } else if (k == kElements) {
     for (int i = 1; i <= elementCount_; ++i) columns += QStringLiteral(";Element%1").arg(model_->ElementToDisplay(i));
-  } else if (k == 4) {
+  } else if (k == kSigmaGroups) {
     if (elementCount_ < 2) return QString();
     columns += QStringLiteral(";SigmaA");
     if (elementCount_ >= 4) columns += QStringLiteral(";SigmaB");
     if (elementCount_ >= 6) columns += QStringLiteral(";SigmaC");
-  } else if (k == 5 || k == 19) {
+  } else if (k == kOrderLabel || k == kHarmonics) {
     if (!harm) return QString();
-  } else if (k == 6 || k == 7) {
+  } else if (k == kOrderStart || k == kOrderEnd) {
     if (!harm) return QString();
-    columns = QLatin1Char(';') + orderEntry(k == 6 ? startIndex_ : endIndex_);
-  } else if ((k >= 9 && k <= 18) || (k >= 43 && k <= 45) || k == 55) {
+    columns = QLatin1Char(';') + orderEntry(k == kOrderStart ? startIndex_ : endIndex_);
+  } else if (In(k, kNormalFirst, kNormalLast) || In(k, kUserFirst, kUserLast) || k == kTimeSet) {
     columns = BuildFunctionColumns(k);
-  } else if (k >= 20 && k <= 29) {
+  } else if (In(k, kHarmonicsFirst, kHarmonicsLast)) {
     if (!harm) return QString();
     columns = BuildFunctionColumns(k);
-  } else if (k == 34) {
+  } else if (k == kMotorAux) {
     if (motor) return GetLangText(4, 608);
     if (aux) return GetLangText(4, 609);
     return QString();
-  } else if (k >= 35 && k <= 37) {
+  } else if (In(k, kMotorAuxFirst, kMotorAuxLast)) {
     if (motor) {
       columns = BuildFunctionColumns(k - 4);
     } else if (aux) {
@@ -198,19 +221,19 @@ QString NumericItemSelection::BuildRowText(int rowIndex) const {
     } else {
       return QString();
     }
-  } else if (k == 38) {
+  } else if (k == kDelta) {
     if (!delta) return QString();
-  } else if (k >= 39 && k <= 41) {
+  } else if (In(k, kDeltaFirst, kDeltaLast)) {
     if (!delta) return QString();
     columns = BuildFunctionColumns(k);
-  } else if (k == 46) {
+  } else if (k == kMotor) {
     return motor ? GetLangText(4, 608) : QString();
-  } else if (k == 51) {
+  } else if (k == kAux) {
     return motor ? GetLangText(4, 609) : QString();
-  } else if (k == 47 || k == 48 || k == 52) {
+  } else if (FirstChannelSet(k)) {
     if (!motor) return QString();
     columns = BuildFunctionColumns(k);
-  } else if (k == 49 || k == 50 || k == 53) {
+  } else if (SecondChannelSet(k)) {
     if (!motor2) return QString();
     columns = BuildFunctionColumns(k);
   } else {
@@ -220,6 +243,7 @@ QString NumericItemSelection::BuildRowText(int rowIndex) const {
 }
 
 void NumericItemSelection::Load(NumericViewSetting& record) {
+  using namespace rowkind;
   if (!model_) {
     LogMissingModel("getParam");
     return;
@@ -228,12 +252,12 @@ void NumericItemSelection::Load(NumericViewSetting& record) {
   int word = 0;                // the next FuctionColum word
   for (const NumericItemRow& row : ItemRowTable(tableIndex_)) {
     const int k = row.kind;
-    if (k == 1) continue;
+    if (k == kEquipmentIds) continue;
     if (IsSetRowKind(k)) {
       const int at = word++;
       if (at >= kWords) continue;
       int full = FullWord(row.columns);
-      if (k >= 35 && k <= 37) {
+      if (In(k, kMotorAuxFirst, kMotorAuxLast)) {
         if (options_ & kOptMotor) {
         } else if (options_ & kOptAux) {
           full = 3;
@@ -241,30 +265,32 @@ void NumericItemSelection::Load(NumericViewSetting& record) {
           continue;
         }
       }
-      if ((k == 47 || k == 48 || k == 52) && !(options_ & kOptMotor)) continue;
-      if ((k == 49 || k == 50 || k == 53) && !(options_ & kOptMotor2)) continue;
+      if (FirstChannelSet(k) && !(options_ & kOptMotor)) continue;
+      if (SecondChannelSet(k) && !(options_ & kOptMotor2)) continue;
       int w = record.FuctionColum[at];
       if (w == -1) record.FuctionColum[at] = w = full;
       selection_.emplace(k, static_cast<int>(static_cast<unsigned>(w) << 1) | (w == full ? 1 : 0));
       int parent = 0, bit = 0;
       if (w == full && SummaryOf(k, &parent, &bit)) summary[parent] |= 1 << bit;
-    } else if (k == 3 || (k == 4 && elementCount_ != 1)) {
-      const int n = k == 3 ? elementCount_ : elementCount_ / 2;
+    } else if (k == kElements || (k == kSigmaGroups && elementCount_ != 1)) {
+      const int n = k == kElements ? elementCount_ : elementCount_ / 2;
       const int full = FullWord(n);
-      int& field = k == 3 ? record.Element : record.Sigmat;
+      int& field = k == kElements ? record.Element : record.Sigmat;
       if (field == -1) field = full;
       const int v = field & full;
       selection_.emplace(k, (v << 1) | (v == full ? 1 : 0));
-      if (v == full) summary[2] |= k == 3 ? 1 : 2;
+      if (v == full) summary[kElementParent] |= k == kElements ? 1 : 2;
     }
   }
-  for (int parent : {8, 19, 34, 38, 54, 42, 2, 46, 51}) selection_.emplace(parent, summary[parent] << 1);
+  for (int parent : {kNormal, kHarmonics, kMotorAux, kDelta, kTime, kUser, kElementParent, kMotor, kAux})
+    selection_.emplace(parent, summary[parent] << 1);
   startPosition_ = record.StartPosition;
   startIndex_ = record.StartOrder;
   endIndex_ = record.EndOrder;
 }
 
 void NumericItemSelection::StoreSelection(NumericViewSetting& record) const {
+  using namespace rowkind;
   const auto wordOf = [this](int kind) {
     const auto it = selection_.find(kind);
     return it == selection_.end() ? 0 : it->second;
@@ -272,18 +298,18 @@ void NumericItemSelection::StoreSelection(NumericViewSetting& record) const {
   int word = 0;
   for (const NumericItemRow& row : ItemRowTable(tableIndex_)) {
     const int k = row.kind;
-    if (k == 1) continue;
+    if (k == kEquipmentIds) continue;
     if (IsSetRowKind(k)) {
       if (word < kWords) record.FuctionColum[word] = wordOf(k) >> 1;
       ++word;
-    } else if (k == 3) {
-      record.Element = wordOf(3) >> 1;
-    } else if (k == 4) {
-      record.Sigmat = wordOf(4) >> 1;
+    } else if (k == kElements) {
+      record.Element = wordOf(kElements) >> 1;
+    } else if (k == kSigmaGroups) {
+      record.Sigmat = wordOf(kSigmaGroups) >> 1;
     }
   }
-  record.ElementMode = (wordOf(3) & 1) && (wordOf(4) & 1) ? 0 : 1;
-  record.QXIDMode = ~wordOf(1) & 1;
+  record.ElementMode = (wordOf(kElements) & 1) && (wordOf(kSigmaGroups) & 1) ? 0 : 1;
+  record.QXIDMode = ~wordOf(kEquipmentIds) & 1;
 }
 
 bool NumericItemSelection::Store(NumericViewSetting& record, int startPosition, int maxNumericItems, bool modified) {
@@ -327,6 +353,7 @@ int NumericItemSelection::columnCount(const NumericItemRow& row) const {
 }
 
 std::vector<NumericTreeItem> NumericItemSelection::CreateItems() const {
+  using namespace rowkind;
   std::vector<NumericTreeItem> items;
   if (!model_) {
     LogMissingModel("CreateNumericItem");
@@ -336,7 +363,7 @@ std::vector<NumericTreeItem> NumericItemSelection::CreateItems() const {
   const std::vector<NumericItemRow>& table = ItemRowTable(tableIndex_);
   for (int r = 0; r < static_cast<int>(table.size()); ++r) {
     const NumericItemRow& row = table[r];
-    if (row.kind == 1) continue;
+    if (row.kind == kEquipmentIds) continue;
     const QString text = BuildRowText(r);
     if (text.isEmpty()) continue;
     const int level = row.level < 0 ? 0 : row.level > 2 ? 2 : row.level;
@@ -350,10 +377,10 @@ std::vector<NumericTreeItem> NumericItemSelection::CreateItems() const {
       const int n = columnCount(row);
       const auto it = selection_.find(row.kind);
       int word = (it == selection_.end() ? 0 : it->second) & 0xFFFF;
-      if (row.kind == 2 && elementCount_ == 1) word |= 1;
+      if (row.kind == kElementParent && elementCount_ == 1) word |= 1;
       item.data = (1u << 28) | (static_cast<std::uint32_t>(row.kind & 0xFF) << 20) |
                   (static_cast<std::uint32_t>(n & 0xF) << 16) | static_cast<std::uint32_t>(word);
-      const int m = row.kind == 2 ? (elementCount_ == 1 ? 1 : 2) : n;
+      const int m = row.kind == kElementParent ? (elementCount_ == 1 ? 1 : 2) : n;
       item.image = ImageOf(word, m);
     } else {
       item.data = static_cast<std::uint32_t>(row.checkKind & 0xF) << 28;
@@ -365,32 +392,33 @@ std::vector<NumericTreeItem> NumericItemSelection::CreateItems() const {
 }
 
 QString NumericItemSelection::ChooseOrder(const QString& itemText) {
+  using namespace rowkind;
   const int cut = itemText.indexOf(QLatin1Char(';'));
   if (cut < 0) return QString();
   const QString label = itemText.left(cut);
   const QString value = itemText.mid(cut + 1);
   int kind = 0;
   for (const NumericItemRow& row : ItemRowTable(tableIndex_)) {
-    if (row.kind == 1) continue;
+    if (row.kind == kEquipmentIds) continue;
     if (GetLangText(4, row.labelId) == label) {
       kind = row.kind;
       break;
     }
   }
-  if (kind != 6 && kind != 7) return QString();
+  if (kind != kOrderStart && kind != kOrderEnd) return QString();
   const int found = static_cast<int>(orderList_.indexOf(value));
   if (found < 0) return QString();
-  (kind == 6 ? startIndex_ : endIndex_) = found;
+  (kind == kOrderStart ? startIndex_ : endIndex_) = found;
   if (startIndex_ > endIndex_) {
-    if (kind == 6) {
+    if (kind == kOrderStart) {
       endIndex_ = startIndex_;
     } else {
       startIndex_ = endIndex_;
     }
   }
-  const int other = kind == 6 ? 7 : 6;
-  return QStringLiteral("%1;%2").arg(GetLangText(4, other == 6 ? 602 : 603),
-                                     orderEntry(other == 6 ? startIndex_ : endIndex_));
+  const int other = kind == kOrderStart ? kOrderEnd : kOrderStart;
+  return QStringLiteral("%1;%2").arg(GetLangText(4, other == kOrderStart ? 602 : 603),
+                                     orderEntry(other == kOrderStart ? startIndex_ : endIndex_));
 }
 
 }  // namespace numitems

@@ -10,8 +10,6 @@ bool HasNumericView(int kind) {
   return tables && !tables->primeLayout.empty();
 }
 
-bool IsPowerScope(int kind) { return AbilitiesOf(kind).views.scope; }
-
 int VectorTraceCount(int kind) { return AbilitiesOf(kind).views.vectorTraces; }
 
 bool HasDeltaFunctionGroups(int kind) { return AbilitiesOf(kind).views.deltaFunctionGroups; }

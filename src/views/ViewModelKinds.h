@@ -9,8 +9,6 @@ namespace viewkinds {
 // from, i.e. whose driver registered a prime-block layout (every QX model
 // but the QX110 and QX130; not the power scope).
 bool HasNumericView(int kind);
-// The power scope: no numeric matrix, bar graph or trend of its own.
-bool IsPowerScope(int kind);
 // The vector view's traces: one on the QX600 family, two elsewhere.
 int VectorTraceCount(int kind);
 // The families whose delta functions ("⊿F1" to "⊿F4") are read from the

@@ -172,6 +172,67 @@ TEST(ModelDrivers, EachKindNamesItsFilePictureAndWaveSection) {
   ClearModelDrivers();
 }
 
+// The answers each kind's driver gives to the questions that once were one
+// answer: the range tree's preset, crest factor and linkage rows, the
+// filter details and typed frequency filter, the update panel's layout,
+// mode rows and trigger rows, the matrix, bar and trend views drawing its
+// values, the input modules in a settings file and the file pane's groups
+// of them; and the input an element is named for.
+TEST(ModelDrivers, EachKindAnswersTheQuestionsOneByOne) {
+  ClearModelDrivers();
+  RegisterModelDrivers();
+  using namespace modelkind;
+  struct Case {
+    int kind;
+    bool range, filter, update, views, modules;
+    ElementInput input;
+  };
+  constexpr ElementInput k50 = ElementInput::FiftyAmp, kDirect = ElementInput::Direct;
+  const Case cases[] = {
+      {QX110, false, false, false, true, false, k50},
+      {QX130, false, false, false, true, false, k50},
+      {QX410, false, false, false, true, false, kDirect},
+      {QX410HC, false, false, false, true, false, kDirect},
+      {QX422, false, false, false, true, false, kDirect},
+      {QX423, false, false, false, true, false, kDirect},
+      {QX600, false, false, false, true, false, k50},
+      {QX7300, false, false, false, true, false, k50},
+      {QX8500, false, false, false, true, false, k50},
+      {QX410E, false, false, false, true, false, kDirect},
+      {QX410EH, false, false, false, true, false, kDirect},
+      {QX422E, false, false, false, true, false, kDirect},
+      {QX423E, false, false, false, true, false, kDirect},
+      {QX600E, false, false, false, true, false, k50},
+      {QX7300E, false, false, false, true, false, k50},
+      {QX8500E, false, false, false, true, false, k50},
+      {RG2600, false, false, false, false, false, k50},
+      {QX9600, true, true, true, true, true, ElementInput::ThirtyAmp},
+      {QX7300R, false, false, false, true, false, k50},
+  };
+  ASSERT_EQ(std::size(cases), std::size_t(None));
+  for (const Case& c : cases) {
+    const ModelKindRow* row = FindModelKind(c.kind);
+    ASSERT_NE(nullptr, row);
+    SCOPED_TRACE(row->Name);
+    const ModelAbilities& can = AbilitiesOf(c.kind);
+    EXPECT_EQ(can.range.presetInTree, c.range);
+    EXPECT_EQ(can.range.crestFactor, c.range);
+    EXPECT_EQ(can.range.rangeLinkage, c.range);
+    EXPECT_EQ(can.range.elementInput, c.input);
+    EXPECT_EQ(can.filter.details, c.filter);
+    EXPECT_EQ(can.filter.typedFrequencyFilter, c.filter);
+    EXPECT_EQ(can.update.modeLayout, c.update);
+    EXPECT_EQ(can.update.modeRows, c.update);
+    EXPECT_EQ(can.update.triggerRows, c.update);
+    EXPECT_EQ(can.views.matrixValues, c.views);
+    EXPECT_EQ(can.views.barValues, c.views);
+    EXPECT_EQ(can.views.trendValues, c.views);
+    EXPECT_EQ(can.equipment.inputModulesInFile, c.modules);
+    EXPECT_EQ(can.equipment.moduleGroupsInFilePane, c.modules);
+  }
+  ClearModelDrivers();
+}
+
 // The panels each kind is offered, as its driver registers them: a mask of
 // kinds per panel (bit n: kind n, up to None); the settings-only models
 // (QX110, QX130) are offered every panel and their model object decides.

@@ -321,7 +321,8 @@ TEST(CMFCMenuButtonEx, EveryMeasuringAnalyzerOffersItsFunctionGroups) {
     ASSERT_NE(shown, nullptr);
     const ViewAbilities& views = AbilitiesOf(row.Kind).views;
     const QStringList groups = texts(*shown);
-    EXPECT_EQ(!groups.isEmpty(), views.measures && !views.scope) << groups.join(u',').toStdString();
+    EXPECT_EQ(!groups.isEmpty(), views.measures && row.Family != ModelFamily::PowerScope)
+        << groups.join(u',').toStdString();
     if (!groups.isEmpty()) EXPECT_EQ(groups.front(), QStringLiteral("Voltage"));
   }
 }

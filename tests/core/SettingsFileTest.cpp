@@ -20,7 +20,7 @@ namespace {
 void AnswerAsTheQX9600() {
   ModelAbilities a = AbilitiesOf(-1);
   a.equipment.inputModulesInFile = true;
-  a.equipment.viewColumnsSince = 1.51;
+  a.equipment.viewColumnsChangedIn = 1.51;
   RegisterModelAbilities(17, a);
 }
 

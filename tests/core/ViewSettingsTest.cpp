@@ -389,7 +389,7 @@ TEST_F(ViewSettings, TheNumericSetupBlockCarriesCountAndItemsAtTheirPlaces) {
   model->IdentReply = QStringLiteral("PELMORA,QX7304E,91K000000,F2.41");
   const int kind = model->GetEquipmentKind();
   ModelAbilities blockModel = AbilitiesOf(-1);
-  blockModel.views.numericSetupBlock = true;
+  blockModel.views.takesNumericItemsAsBlock = true;
   RegisterModelAbilities(kind, blockModel);
   const int registered[] = {kind};
   const auto cleared = qScopeGuard([&] { ClearModelAbilities(registered); });
@@ -428,7 +428,7 @@ TEST_F(ViewSettings, OldQX9600FilesLackTheTwentyThirdColumn) {
   // The model of the files' kind 17 says from which program version its
   // files hold the twenty-third column.
   ModelAbilities qx9600 = AbilitiesOf(-1);
-  qx9600.equipment.viewColumnsSince = 1.51;
+  qx9600.equipment.viewColumnsChangedIn = 1.51;
   RegisterModelAbilities(17, qx9600);
   const int registered[] = {17};
   const auto cleared = qScopeGuard([&] { ClearModelAbilities(registered); });

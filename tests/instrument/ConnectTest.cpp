@@ -283,7 +283,7 @@ TEST(ConnectScript, TheDriverSaysWhetherTheFirmwareIsChecked) {
   for (const bool checked : {false, true}) {
     SCOPED_TRACE(checked ? "checked" : "not checked");
     ModelAbilities abilities = AbilitiesOf(-1);
-    abilities.equipment.versionCheckOnConnect = checked;
+    abilities.equipment.refusesUnsupportedFirmware = checked;
     RegisterModelAbilities(row.Kind, abilities);
     testlog::Start();
     insttest::ScriptedInstrument inst;

@@ -113,7 +113,7 @@ TEST_F(FilterBoxRegistry, TheManualSearchTakesItsRoadsAndStartFromTheBoxes) {
   for (const Case& c : cases) {
     ManualSearchParams params;
     params.ModelMask = c.mask;
-    EXPECT_EQ(c.library, CEquipment::hasNonQX8500Model(params)) << std::hex << c.mask;
+    EXPECT_EQ(c.library, CEquipment::selectsLibrarySearchedModels(params)) << std::hex << c.mask;
   }
 }
 

@@ -15,7 +15,7 @@ class Integrator : public Instrument {
  public:
   Integrator(const QString& name, bool targeted) : Instrument(name), targeted_(targeted) {}
   bool IsIntegTimerExtend() const override { return true; }
-  bool IsOption326() const override { return targeted_; }
+  bool IsIndependentIntegration() const override { return targeted_; }
   int SetIntegrate(IntegrateGroup* r) override {
     masks.push_back(r->Mask);
     return 0;

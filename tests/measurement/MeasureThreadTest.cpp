@@ -309,7 +309,7 @@ TEST_F(MeasureThreadTest, AFailedWaitEndsTheRun) {
 // leaves each element's integration state in the main frame.
 TEST_F(MeasureThreadTest, APrimeReadLatchesTheViewItemsAndTheElementStates) {
   ThreadFake* a = AddFake(1, modelkind::QX7300);
-  a->Value("IsOption326", 1);
+  a->Value("IsIndependentIntegration", 1);
   for (int e = 1; e <= 3; ++e) a->Value("GetTraceValue", e + 1, e);
   AddFake(0, modelkind::QX7300)->QueueUpdates(1);
   NumericListViewSetting& list = config->MeasureViews.NumericList[1];

@@ -6,14 +6,15 @@
 #include <optional>
 
 #include "FilterPanelTestWorld.h"
+#include "SettingHostFixture.h"
 #include "framework/ui/Button.h"
 #include "framework/ui/Dialog.h"
+#include "instrument/ModelAbilities.h"
+#include "panels/base/SettingDialogTable.h"
 #include "panels/filter/CSettingFilterChecks.h"
 #include "panels/filter/CSettingFilterDetailDlg.h"
-#include "panels/base/SettingDialogTable.h"
 #include "support/DialogLayout.h"
 #include "support/TestLog.h"
-#include "SettingHostFixture.h"
 
 namespace filter_panel_test {
 
@@ -118,6 +119,33 @@ TEST(FilterPanel, ComboStylesTypingAndTheDetailButtonFollowTheTargetsModel) {
     EXPECT_EQ(dynamic_cast<CComboBoxEdit&>(p.LineList()).NumEdit().m_bEnable, c.lineNumbers);
     EXPECT_EQ(!p.GetDlgItem(P::kDetailButton)->GetWidget()->isHidden(), c.detail);
     EXPECT_EQ(w.List(P::kLineCombo).GetCurSel(), c.record.LineFilter.current);
+  }
+}
+
+// The filter details and the typed frequency filter are two answers: the
+// detail button follows the one, the frequency combo's typing the other.
+TEST(FilterPanel, TheDetailsAndTheTypedFrequencyFilterAreEachTheirOwnAnswer) {
+  struct Case {
+    const char* what;
+    bool details, typedFrequency;
+  };
+  const Case cases[] = {{"details alone", true, false}, {"typed frequency filter alone", false, true}};
+  struct Restore {
+    ModelAbilities kept = AbilitiesOf(kQX9600);
+    ~Restore() { RegisterModelAbilities(kQX9600, kept); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelAbilities changed = restore.kept;
+    changed.filter.details = c.details;
+    changed.filter.typedFrequencyFilter = c.typedFrequency;
+    RegisterModelAbilities(kQX9600, changed);
+    World w;
+    w.Add(0, kQX9600, Qx9600());
+    w.Target(1);
+    P& p = w.Open();
+    EXPECT_EQ((w.List(P::kFreqCombo).GetStyle() & fw::CBS_TYPEMASK) == fw::CBS_DROPDOWN, c.typedFrequency);
+    EXPECT_EQ(!p.GetDlgItem(P::kDetailButton)->GetWidget()->isHidden(), c.details);
   }
 }
 

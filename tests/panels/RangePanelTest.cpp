@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "PanelKitTestWorld.h"
+#include "RangePanelTestModel.h"
+#include "RangePanelTestWorld.h"
+#include "SettingHostFixture.h"
 #include "base/AppServices.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
@@ -14,16 +18,13 @@
 #include "framework/ui/Edit.h"
 #include "framework/ui/Menu.h"
 #include "framework/ui/UiTestSupport.h"
-#include "panels/range/CSettingRange.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/base/SettingDialogTable.h"
 #include "panels/base/SettingKey.h"
+#include "panels/range/CSettingRange.h"
 #include "support/DialogLayout.h"
 #include "support/FakeApp.h"
 #include "support/FakeParameterTree.h"
-#include "PanelKitTestWorld.h"
-#include "RangePanelTestModel.h"
-#include "RangePanelTestWorld.h"
-#include "SettingHostFixture.h"
 
 namespace range_panel_test {
 
@@ -99,6 +100,41 @@ TEST(RangePanel, RowsFollowTheModel) {
     if (c.groupText) {
       EXPECT_EQ(w.Label(33), QStringLiteral("3/%1").arg(c.groupText)) << c.kind;
     }
+  }
+}
+
+// The sensor preset row, the crest factor and the range linkage are three
+// answers: a model without one of them loses that row alone.
+TEST(RangePanel, ThePresetTheCrestFactorAndTheLinkageRowsAreEachTheirOwnAnswer) {
+  constexpr int kKind = 17;
+  constexpr int kPreset = 14, kCrest = 15, kLinkage = 16;
+  struct Case {
+    const char* name;
+    bool preset, crest, linkage;
+  };
+  const Case cases[] = {{"all three", true, true, true},
+                        {"no preset row", false, true, true},
+                        {"no crest factor", true, false, true},
+                        {"no range linkage", true, true, false}};
+  struct Restore {
+    ModelAbilities kept = AbilitiesOf(kKind);
+    ~Restore() { RegisterModelAbilities(kKind, kept); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelAbilities changed = restore.kept;
+    changed.range.presetInTree = c.preset;
+    changed.range.crestFactor = c.crest;
+    changed.range.rangeLinkage = c.linkage;
+    RegisterModelAbilities(kKind, changed);
+    World w;
+    w.reg.Add(0, kKind, {531901, 531903, 531905});
+    w.Open();
+    w.LoadTree();
+    EXPECT_EQ(w.HasRow(kPreset), c.preset);
+    EXPECT_EQ(w.HasRow(kCrest), c.crest);
+    EXPECT_EQ(w.HasRow(kLinkage), c.linkage);
+    EXPECT_TRUE(w.HasRow(33)) << "the element group stays";
   }
 }
 

@@ -162,7 +162,7 @@ inline void RegisterStandInTemplates() {
   if (templates.empty()) {
     std::vector<int> ids;
     for (const SettingDialogInfo& row : SettingDialogTable) ids.push_back(row.dialogId);
-    ids.push_back(kUpdateRateQX9600Template);
+    ids.push_back(kUpdateRateModeTemplate);
     for (int id : ids) {
       auto tpl = std::make_unique<fw::DlgTemplate>();
       tpl->id = id;

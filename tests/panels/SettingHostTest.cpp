@@ -144,16 +144,16 @@ TEST_F(SettingHostWorld, AQX9600TargetMakesTheUpdateRatePanelFromItsOwnTemplateA
   ASSERT_TRUE(ChooseTarget(2, 0));
   EXPECT_EQ(host->TargetEquipment(), 1);
   host->FavoriteSettingDialog(host->FindSettingDialog(kSettingUpdateRate), true, kSettingUpdateRate, true);
-  EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateQX9600Template);
+  EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateModeTemplate);
 
   host->DestroySettingDialogs();
   cfg.ClearEquipments();
   Add(0, 17);
   host->CreateSettingDialog();
   EXPECT_EQ(CSettingTarget::Current()->SelectedCommand(), 0) << "a new set clears the target";
-  EXPECT_EQ(updateRate(kPlaceSetting), kUpdateRateQX9600Template);
+  EXPECT_EQ(updateRate(kPlaceSetting), kUpdateRateModeTemplate);
   host->FavoriteSettingDialog(host->FindSettingDialog(kSettingUpdateRate), true, kSettingUpdateRate, true);
-  EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateQX9600Template);
+  EXPECT_EQ(updateRate(kPlaceFavorites), kUpdateRateModeTemplate);
 }
 
 TEST_F(SettingHostWorld, ANewConnectionMakesRangeAMarkedFavouriteAndFoldsEveryPanel) {

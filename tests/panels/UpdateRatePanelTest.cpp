@@ -3,13 +3,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "UpdateRatePanelWorld.h"
 #include "framework/ui/Dialog.h"
 #include "framework/ui/DialogTemplate.h"
-#include "panels/settings/CSettingUpdateRate.h"
+#include "instrument/ModelAbilities.h"
 #include "panels/base/SettingKey.h"
+#include "panels/settings/CSettingUpdateRate.h"
 #include "support/DialogLayout.h"
 #include "views/CTriggerSettingsDlg.h"
-#include "UpdateRatePanelWorld.h"
 
 namespace update_rate_panel_test {
 
@@ -295,7 +296,7 @@ TEST(UpdateRatePanel, TheQX9600TemplateEndsBelowItsFrameAndEnablesByModeAndMetho
     W w(&RegisterSettingUpdateRate);
     w.Add(0, 17, 2).Answer(Rate9600(c.mode, c.method, c.automatic));
     w.Target(1);
-    P& p = w.Open(1, P::kTemplateQX9600);
+    P& p = w.Open(1, P::kTemplateModeLayout);
     EXPECT_TRUE(p.IsOwnPanelLayout());
     fw::RECT panel;
     p.GetWindowRect(&panel);
@@ -317,7 +318,7 @@ TEST(UpdateRatePanel, TriggerSettingsCancelWritesNothingAndOkWritesFieldByFieldU
   W w(&RegisterSettingUpdateRate);
   w.Add(0, 17, 2).Answer(Rate9600(1, 0, false));
   w.Target(1);
-  w.Open(1, P::kTemplateQX9600);
+  w.Open(1, P::kTemplateModeLayout);
   CTriggerSettingsDlg::SetTargetLookup([] { return 0; });
   fw::SetModalHook([](fw::Dialog&) -> std::optional<fw::INT_PTR> { return fw::IDCANCEL; });
   w.Click(P::kTriggerButton);
@@ -384,6 +385,51 @@ TEST(UpdateRatePanel, TheOtherPagesCopiesReloadTheTargetElementThatWasWritten) {
   w.StandIn(kSettingSyncSrc);
   w.TypeInto(P::kVoltageLevel, QStringLiteral("12.5"));
   EXPECT_EQ(w.syncs, QStringList({"6 0/2 6 0", "4 0/2 6 1"}));
+}
+
+// The update mode rows (mode, measuring method, response) and the trigger
+// rows are two answers: a model may have either without the other, and the
+// tree shows the instrument's values in those it has.
+TEST(UpdateRatePanel, TheModeRowsAndTheTriggerRowsAreEachTheirOwnAnswer) {
+  namespace ur = panel::updaterate;
+  constexpr int kKind = 17;
+  constexpr int kHeading = 19;
+  struct Case {
+    const char* name;
+    bool modeRows, triggerRows;
+  };
+  const Case cases[] = {{"both", true, true},
+                        {"the mode rows alone", true, false},
+                        {"the trigger rows alone", false, true},
+                        {"neither", false, false}};
+  struct Restore {
+    ModelAbilities kept = AbilitiesOf(kKind);
+    ~Restore() { RegisterModelAbilities(kKind, kept); }
+  } restore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelAbilities changed = restore.kept;
+    changed.update.modeRows = c.modeRows;
+    changed.update.triggerRows = c.triggerRows;
+    RegisterModelAbilities(kKind, changed);
+    W w(&RegisterSettingUpdateRate);
+    w.Add(0, kKind, 2).Answer(Rate9600(1, 1, false));
+    w.Target(1);
+    w.Open(1, P::kTemplateModeLayout);
+    w.LoadTree();
+    EXPECT_EQ(w.tree.Columns(kSettingUpdateRate, {}, ur::UpdateRate).value(0), QStringLiteral("1s"));
+    for (int item : {ur::UpdateMode, ur::MeasureMethod, ur::Response})
+      EXPECT_EQ(w.tree.HasRow(kSettingUpdateRate, {}, item), c.modeRows) << item;
+    if (c.modeRows) {
+      EXPECT_EQ(w.tree.Columns(kSettingUpdateRate, {}, ur::UpdateMode).value(0), QStringLiteral("Trigger"));
+      EXPECT_EQ(w.tree.Columns(kSettingUpdateRate, {}, ur::Response).value(0), QStringLiteral("Fast"));
+    }
+    EXPECT_EQ(w.tree.HasRow(kSettingUpdateRate, {}, kHeading), c.triggerRows);
+    for (int item : {ur::TriggerMode, ur::TriggerSource, ur::TriggerSlope, ur::TriggerLevel})
+      EXPECT_EQ(w.tree.HasRow(kSettingUpdateRate, {kHeading}, item), c.triggerRows) << item;
+    if (c.triggerRows)
+      EXPECT_EQ(w.tree.Columns(kSettingUpdateRate, {kHeading}, ur::TriggerSource).value(0), QStringLiteral("U1"));
+  }
 }
 
 }  // namespace

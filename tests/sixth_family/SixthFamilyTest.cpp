@@ -393,7 +393,7 @@ TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
   EXPECT_TRUE(ManualSearchDefaultModels() & (1u << kQX300FilterBit));
   ManualSearchParams library;
   library.ModelMask = 1u << kQX300FilterBit;
-  EXPECT_TRUE(CEquipment::hasNonQX8500Model(library)) << "the USB search by serial number runs for it";
+  EXPECT_TRUE(CEquipment::selectsLibrarySearchedModels(library)) << "the USB search by serial number runs for it";
 
   struct Window {
     const char* name;

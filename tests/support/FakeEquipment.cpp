@@ -231,7 +231,9 @@ bool FakeEquipment::IsMotorAuxChannel2() const {
 bool FakeEquipment::IsUpdateRateAuto() const {
   return Answered("IsUpdateRateAuto", CEquipment::IsUpdateRateAuto()) != 0;
 }
-bool FakeEquipment::IsOption326() const { return Answered("IsOption326", CEquipment::IsOption326()) != 0; }
+bool FakeEquipment::IsIndependentIntegration() const {
+  return Answered("IsIndependentIntegration", CEquipment::IsIndependentIntegration()) != 0;
+}
 bool FakeEquipment::IsCapability20() const { return Answered("IsCapability20", CEquipment::IsCapability20()) != 0; }
 int FakeEquipment::GetFunctionIndex313() const {
   return Answered("GetFunctionIndex313", CEquipment::GetFunctionIndex313());

@@ -220,7 +220,7 @@ class FakeEquipment : public CEquipment {
   bool IsMotorAuxChannel() const override;
   bool IsMotorAuxChannel2() const override;
   bool IsUpdateRateAuto() const override;
-  bool IsOption326() const override;
+  bool IsIndependentIntegration() const override;
   bool IsCapability20() const override;
   int GetFunctionIndex313() const override;
   int GetFunctionIndex314() const override;

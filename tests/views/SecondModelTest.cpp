@@ -15,6 +15,7 @@
 #include "framework/Messages.h"
 #include "framework/ui/MessageBox.h"
 #include "instrument/FunctionListItem.h"
+#include "instrument/ModelAbilities.h"
 #include "measurement/CMeasure.h"
 #include "measurement/CMeasureThread.h"
 #include "measurement/MeasureFrame.h"
@@ -58,6 +59,13 @@ void RegisterSecondModel() {
     models::FunctionList list;
     for (const char* name : kFunctions) list.push_back({QString::fromLatin1(name), true, false, 0});
     models::RegisterFunctionList(kTable, list);
+    // It measures: its numeric matrix, bar graph and trend views draw its
+    // values (a family says so with its answers).
+    ModelAbilities can = AbilitiesOf(kKind);
+    can.views.matrixValues = true;
+    can.views.barValues = true;
+    can.views.trendValues = true;
+    RegisterModelAbilities(kKind, can);
     return true;
   }();
   (void)registered;

@@ -101,7 +101,7 @@ ModelAbilities Abilities(int kind) {
   can.range.fourDigitSensorRatio = true;
   can.range.fiveAmpRangeRows = false;
   can.range.commonColumnSettings = true;
-  can.range.voltageGroupText = 283;
+  can.range.elementInput = ElementInput::Direct;
   can.range.guardedCurrentRange = single;
   can.scaling.fourDigitRatios = true;
   can.filter.commonColumn = true;
@@ -115,7 +115,7 @@ ModelAbilities Abilities(int kind) {
   can.views.vectors = false;
   can.views.functionMenus = &qx410::CalculatorMenus(kind);
   can.equipment.elementPanelPicture = kind == QX410E ? 440 : -1;
-  can.equipment.versionCheckOnConnect = e;
+  can.equipment.refusesUnsupportedFirmware = e;
   can.equipment.filePanePicture = FilePanePicture(kind);
   can.equipment.waveReadSection = WaveReadSectionOf(kind);
   can.equipment.splitWiring = qx410::IsQX422OrQX423(kind);
@@ -138,15 +138,18 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
               .sensorInputPreset = true,
               .presetListReadOnly = false,
               .presetCopiedToOtherInstruments = true,
-              .crestAndLinkage = false,
-              .voltageGroupText = 275,
+              .presetInTree = false,
+              .crestFactor = false,
+              .rangeLinkage = false,
+              .elementInput = ElementInput::FiftyAmp,
               .guardedCurrentRange = false,
               .configurationPerElement = false},
     .scaling = {.switchPerElement = false,
               .ctPresets = false,
               .fourDigitRatios = false,
               .utilityCrestFactor = true},
-    .filter = {.advanced = false,
+    .filter = {.details = false,
+               .typedFrequencyFilter = false,
                .lineFilterForm = LineFilterForm::Listed,
                .lineCommitOnLeave = false,
                .commonColumn = false},
@@ -163,7 +166,9 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
                     .compactLayout = false,
                     .lockedUnderAutoRate = false,
                     .realTimeModes = true},
-    .update = {.ownPanel = false,
+    .update = {.modeLayout = false,
+               .modeRows = false,
+               .triggerRows = false,
                .timeout = false,
                .syncSource = false,
                .syncGroup = false,
@@ -176,7 +181,9 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
               .vectors = false,
               .vectorTraces = 2,
               .deltaFunctionGroups = false,
-              .scope = false,
+              .matrixValues = true,
+              .barValues = true,
+              .trendValues = true,
               .autoUpdateState = false,
               .trigonometricMenu = false,
               .functionMenus = nullptr,
@@ -184,15 +191,16 @@ constexpr ModelAbilities kSettingsOnlyAbilities = {
               .userEventScaleShift = 0,
               .wideMotorScales = false,
               .sixElementVectorColours = false,
-              .numericSetupBlock = false},
+              .takesNumericItemsAsBlock = false},
     .equipment = {.elementPanelPicture = -1,
                   .numberedMeasureElements = false,
                   .numberedTargetElements = false,
-                  .versionCheckOnConnect = false,
+                  .refusesUnsupportedFirmware = false,
                   .inputModulesInFile = false,
+                  .moduleGroupsInFilePane = false,
                   .filePanePicture = -1,
                   .waveReadSection = nullptr,
-                  .viewColumnsSince = 0.0,
+                  .viewColumnsChangedIn = 0.0,
                   .splitWiring = false,
                   .repairedSettingsFlag = false,
                   .missesReadingsAtFastestRate = false},

@@ -113,13 +113,13 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
   int GetMatrixMode() const override { return 5; }
   int GetFunctionTableIndex() const override { return 2; }
-  int GetValueConst70() const override { return 2; }
+  int GetCapabilityLevel() const override { return 2; }
   int GetBarOrderMax() const override { return 50; }
   bool IsHarmonicsEnable() const override { return OptionG5; }
   bool IsOptionEX() const override { return OptionEX != 0; }
   bool IsDeltaEnable() const override { return OptionDT; }
   bool IsAddFrequencyEnable() const override { return OptionFQ; }
-  bool IsOption93() const override { return FlagAD; }
+  bool IsAdFirmware() const override { return FlagAD; }
   bool IsEmulationMode() const override { return FlagEM; }
   int GetFunctionIndex218() const override { return 41; }
   int GetFunctionIndex219() const override { return 11; }

@@ -177,7 +177,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsMotorEnable() const override { return OptionMTR != 0; }
   bool IsMotorOrAuxEnable() const override { return IsMotorEnable() || IsAuxEnable(); }
   bool IsOptionPD() const override { return OptionPD != 0; }
-  bool IsOption93() const override { return FlagAD != 0; }  // the AD firmware
+  bool IsAdFirmware() const override { return FlagAD != 0; }  // the AD firmware
   bool IsEmulationMode() const override { return FlagEM != 0; }
   bool IsLittleEndianEnable() override;
   // Whether the edition keeps its settings in the setup block (the QX7300R
@@ -186,7 +186,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsMotorHarmonicsEnable() const override { return IsMotorEnable() && IsHarmonicsEnable(); }
   bool IsMotorFunctionName(const QString& name) const override;
   bool IsUpdateRateAuto() const override;
-  bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
+  bool IsIndependentIntegration() const override { return Integrate.Independent != 0; }  // independent integration
   // Clears the instrument's error queue (":SYST:ECL"); a failure is logged
   // and answers 1.
   int SystemEClear() override;
@@ -219,7 +219,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsPhaseDiffEnable() const override { return true; }
   bool IsCapability324() const override { return false; }  // alias IsFundamentalPhaseTextEnable
   int GetFunctionTableIndex() const override { return 1; }
-  int GetValueConst70() const override { return 2; }  // alias GetCapabilityLevel
+  int GetCapabilityLevel() const override { return 2; }  // alias GetCapabilityLevel
   // Fixed function rows (bar order bounds, harmonic values per row).
   int GetFunctionIndex218() const override { return 491; }
   int GetFunctionIndex219() const override { return 11; }

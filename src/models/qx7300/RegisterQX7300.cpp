@@ -113,7 +113,7 @@ ModelAbilities Abilities(int kind) {
   can.views.userEventScaleShift = 2;
   can.views.wideMotorScales = true;
   can.views.sixElementVectorColours = true;
-  can.views.numericSetupBlock = kind != modelkind::QX7300R;
+  can.views.takesNumericItemsAsBlock = kind != modelkind::QX7300R;
   can.equipment.filePanePicture = kind == modelkind::QX7300 ? 570 : kind == modelkind::QX7300E ? 571 : 617;
   can.equipment.waveReadSection = &kWaveRead;
   can.equipment.repairedSettingsFlag = true;

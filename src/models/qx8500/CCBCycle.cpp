@@ -61,7 +61,7 @@ int ParseLevel(const Ctx& c, CCBCycle& r, int, const QString& reply) {
 }
 int ParseTrigMode(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   // "OFF" exists on a QX8500E or in Advance Mode; elsewhere the third cell is empty.
-  const bool off = c.eq.GetEquipmentKind() == 15 || c.eq.IsOption93();
+  const bool off = c.eq.GetEquipmentKind() == 15 || c.eq.IsAdFirmware();
   const Token modes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {off ? "OFF" : ""}};
   r.TrigMode = groups::ReplyToken(reply.trimmed(), Filled(modes));
   return 0;

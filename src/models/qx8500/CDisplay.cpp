@@ -110,7 +110,7 @@ groups::Tokens NumericFormats(const CEquipment& eq) {
 constexpr Token kTriggerModesOff[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {"OFF", "OFF"}};
 constexpr Token kTriggerModes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {""}};
 groups::Tokens TriggerModes(const CEquipment& eq) {
-  return eq.GetEquipmentKind() == 15 || eq.IsOption93() ? groups::Tokens(kTriggerModesOff)
+  return eq.GetEquipmentKind() == 15 || eq.IsAdFirmware() ? groups::Tokens(kTriggerModesOff)
                                                         : groups::Tokens(kTriggerModes);
 }
 

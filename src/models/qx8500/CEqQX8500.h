@@ -175,7 +175,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   bool IsOptionEX() const override { return true; }
   int GetMatrixMode() const override { return 0; }
   int GetFunctionTableIndex() const override { return 0; }
-  int GetValueConst70() const override { return 2; }
+  int GetCapabilityLevel() const override { return 2; }
   // ":SYST:ECL"; a failure is logged and answers 1.
   int SystemEClear() override;
   int GetMaxHarmonicOrder() const override { return MaxHarmonicOrder; }
@@ -188,7 +188,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   bool IsOptionCC() const override { return OptionCC; }
   bool IsMotorEnable() const override { return MotorOption; }
   bool IsMotorOrAuxEnable() const override { return MotorOption; }
-  bool IsOption93() const override { return AdvanceMode; }
+  bool IsAdFirmware() const override { return AdvanceMode; }
   bool IsEmulationMode() const override { return EmulateMode; }
   int GetFunctionIndex218() const override { return 91; }
   int GetFunctionIndex219() const override { return 11; }

@@ -95,7 +95,7 @@ QStringList TdivTexts(int updateRate) {
 
 QStringList TriggerModeTexts(const CEqQX8500& eq) {
   QStringList texts = {QStringLiteral("Auto"), models::ChoiceWord(QStringLiteral("Normal"))};
-  if (eq.GetEquipmentKind() == CEqQX8500::kKindQX8500E || eq.IsOption93()) texts << QStringLiteral("OFF");
+  if (eq.GetEquipmentKind() == CEqQX8500::kKindQX8500E || eq.IsAdFirmware()) texts << QStringLiteral("OFF");
   return texts;
 }
 QStringList TriggerSourceTexts(int n) { return ElementSources(n) << QStringLiteral("Ext Clk"); }

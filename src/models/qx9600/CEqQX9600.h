@@ -180,12 +180,12 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   // Four motors and eight AUX inputs, each with its own range word.
   bool IsMultiMotor() const override { return true; }
   bool IsOptionPD() const override { return OptPD; }
-  bool IsOption93() const override { return OptFirmwareAD; }  // the "AD" firmware
+  bool IsAdFirmware() const override { return OptFirmwareAD; }  // the "AD" firmware
   bool IsEmulationMode() const override { return OptEmulation; }
   int GetMotorNum() const override { return OptMotor ? (OptMotor2 ? 4 : 2) : 0; }
   int GetAuxNum() const override { return OptAux ? (OptAux2 ? 8 : 4) : 0; }
   void SetAuxFlag(int flag) override { OptAux2 = flag != 0; }
-  bool IsOption102() const override { return OptDS; }  // data streaming "DS"
+  bool IsDataStreamEnable() const override { return OptDS; }  // data streaming "DS"
   QString GetTimeFunctionName() const override { return QStringLiteral("ITIM"); }
   int GetCrestFactor() const override { return Input.CrestFactor; }
   int GetFunctionIndex313() const override { return 10000; }
@@ -233,13 +233,13 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   bool IsMotorHarmonicsEnable() const override { return true; }
   // The function-table rows flagged motor and harmonic (EaM1U ... EaM3I).
   bool IsMotorFunctionName(const QString& name) const override;
-  bool IsOption326() const override { return Integrate.Independent != 0; }  // independent integration
+  bool IsIndependentIntegration() const override { return Integrate.Independent != 0; }  // independent integration
   // Element, order and layout constants.
   int GetElementCount() const override { return GetElementNum(false); }
   int IsElementValid(int index, bool flag) const override { return index >= 0 && index < GetElementNum(flag) ? 1 : 0; }
   int GetMatrixMode() const override { return 5; }
   int GetFunctionTableIndex() const override { return 4; }
-  int GetValueConst70() const override { return 2; }
+  int GetCapabilityLevel() const override { return 2; }
   int GetBarOrderMax() const override { return 500; }
   int GetFunctionIndex218() const override { return 491; }
   int GetFunctionIndex219() const override { return 11; }

@@ -221,7 +221,7 @@ void CEqQX9600::StopStreaming() {
   ACQuisition.QueryAcqStreamStatus(*this, DeviceId);
   if (ACQuisition.StreamStatus != 1) return;
   ACQuisition.StreamStatus = 0;
-  if (!IsOption102()) return;
+  if (!IsDataStreamEnable()) return;
   Send(*this, QStringLiteral(":ACQ:STR:STAT OFF"), QStringLiteral("SetAcqStreamStatus::SendData Error"));
   ACQuisition.QueryAcqStreamStatus(*this, DeviceId);
 }

@@ -32,7 +32,7 @@ int CSystem::QueryElementModule(CEquipment& eq, int id, int slot) {
 }
 
 int CACQuisition::QueryAcqStreamStatus(CEquipment& eq, int id) {
-  if (!eq.IsOption102()) return 0;
+  if (!eq.IsDataStreamEnable()) return 0;
   const QString reply = Ask(eq, id, QStringLiteral(":ACQ:STR:STAT?"), "QueryAcqStreamStatus");
   // Only the instrument's own spellings name a state; any other reply fails
   // the query and the status stays.

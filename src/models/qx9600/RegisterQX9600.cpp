@@ -77,13 +77,16 @@ ModelAbilities Abilities() {
   can.range.sensorInputPreset = false;
   can.range.presetListReadOnly = true;
   can.range.presetCopiedToOtherInstruments = false;
-  can.range.crestAndLinkage = true;
-  can.range.voltageGroupText = 284;
+  can.range.presetInTree = true;
+  can.range.crestFactor = true;
+  can.range.rangeLinkage = true;
+  can.range.elementInput = ElementInput::ThirtyAmp;
   can.range.configurationPerElement = true;
   can.scaling.switchPerElement = true;
   can.scaling.ctPresets = true;
   can.scaling.utilityCrestFactor = false;
-  can.filter.advanced = true;
+  can.filter.details = true;
+  can.filter.typedFrequencyFilter = true;
   can.filter.lineFilterForm = LineFilterForm::KiloHertzUpToOneMegahertz;
   can.display.areaSelector = true;
   can.display.treeRowsPerArea = true;
@@ -92,7 +95,9 @@ ModelAbilities Abilities() {
   can.sync.detailOnPanel = true;
   can.integration.wpTypeAndQMode = IntegrationColumn::PerElement;
   can.integration.lockedUnderAutoRate = true;
-  can.update.ownPanel = true;
+  can.update.modeLayout = true;
+  can.update.modeRows = true;
+  can.update.triggerRows = true;
   can.update.syncGroup = true;
   can.harmonics.fftPoints1 = true;
   can.harmonics.fftPoints2 = true;
@@ -104,9 +109,10 @@ ModelAbilities Abilities() {
   can.views.wideMotorScales = true;
   can.views.sixElementVectorColours = true;
   can.equipment.inputModulesInFile = true;
+  can.equipment.moduleGroupsInFilePane = true;
   can.equipment.filePanePicture = 10105;
   can.equipment.waveReadSection = &kWaveRead;
-  can.equipment.viewColumnsSince = 1.51;
+  can.equipment.viewColumnsChangedIn = 1.51;
   can.equipment.repairedSettingsFlag = true;
   return can;
 }

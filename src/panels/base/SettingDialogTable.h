@@ -69,8 +69,9 @@ static_assert(OneRowPerPanelGroup(), "one registry row per setting group with a 
 // The row of a key, or null (UDefEvent has none).
 const SettingDialogInfo* FindSettingDialogInfo(int settingKey);
 
-// The template of the update-rate panel while the target is a QX9600.
-constexpr int kUpdateRateQX9600Template = 10103;
+// The template of the update-rate panel laid out for the update mode,
+// measuring method, response and trigger (a target whose model answers so).
+constexpr int kUpdateRateModeTemplate = 10103;
 
 // Panel classes register how they are made, by key (a panel library's
 // start-up function; tests register stand-ins). A key without a factory

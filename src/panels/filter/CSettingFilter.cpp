@@ -232,7 +232,7 @@ bool CSettingFilter::LineComboEditable() const {
 }
 
 bool CSettingFilter::FreqComboEditable() const {
-  return AbilitiesOf(DecidingKind()).filter.advanced && Param.FreqFilterListOnly == 0;
+  return AbilitiesOf(DecidingKind()).filter.typedFrequencyFilter && Param.FreqFilterListOnly == 0;
 }
 
 void CSettingFilter::SetComboStyle(CComboBoxEdit& combo, int id, bool editable) {
@@ -298,7 +298,7 @@ bool CSettingFilter::GetFieldValueText(int modelKind, int field, const FilterPar
   out.clear();
   if (field < filter::LineFilter || field > filter::FF2LevelCur) return false;
   const FilterAbilities& can = AbilitiesOf(modelKind).filter;
-  const bool advanced = can.advanced;
+  const bool advanced = can.details;
   const bool common = element == 0;
   const bool filterColumn = can.commonColumn ? common : !common;
   switch (field) {
@@ -369,7 +369,7 @@ int CSettingFilter::LoadTreeItems(int mode) {
   const panelkit::Target t = panelkit::CurrentTarget();
   EquipmentEntry target;
   if (!EntryAt(t.equipment, target)) return 1;
-  const bool advanced = AbilitiesOf(target.EqID).filter.advanced;
+  const bool advanced = AbilitiesOf(target.EqID).filter.details;
   if (TreeGroupItem()) {
     panelkit::AddRows(FilterRows(advanced), Param);
     panelkit::AppendCells(FilterRows(advanced));
@@ -571,7 +571,7 @@ void CSettingFilter::RefreshControls(int flags) {
   FreqCombo.NumEdit().EnableTyping((Param.TypedInputMask & 4) != 0);
   if (const int kind = DecidingKind(); kind >= 0)
     if (fw::Wnd* button = GetDlgItem(kDetailButton))
-      button->ShowWindow(AbilitiesOf(kind).filter.advanced ? fw::SW_SHOW : fw::SW_HIDE);
+      button->ShowWindow(AbilitiesOf(kind).filter.details ? fw::SW_SHOW : fw::SW_HIDE);
   UpdateData(true);
   LineCombo.EnableWindow(FirstValue(Param.LFAdvancedSet) == 0 || Param.LFAdvancedSet.Count() == 0);
   FreqCombo.EnableWindow(FirstValue(Param.FFAdvancedSet) == 0 || Param.FFAdvancedSet.Count() == 0);
@@ -582,7 +582,7 @@ void CSettingFilter::UpdateCaptions() {
   const int kind = DecidingKind();
   if (kind < 0) return;
   panelkit::ApplyCaptionTable(*this, kFilterCaptions);
-  panelkit::ApplyRowCaptions(FilterRows(AbilitiesOf(kind).filter.advanced), GetLangText(3, kTitleKey), Param);
+  panelkit::ApplyRowCaptions(FilterRows(AbilitiesOf(kind).filter.details), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----

@@ -125,7 +125,7 @@ std::optional<Rule> PanelRule(int modelKind, const FilterParam& r, int field) {
       }
       return std::nullopt;
     case panel::filter::FreqFilter:
-      if (can.advanced && r.FreqFilterListOnly == 0) return KiloHertz(r.FreqFilterLimits);
+      if (can.typedFrequencyFilter && r.FreqFilterListOnly == 0) return KiloHertz(r.FreqFilterLimits);
       return std::nullopt;
     case panel::filter::LFDLFNormal: return KiloHertz(r.LFDLFNormalLimits);
     case panel::filter::LFDLFHarmonics: return KiloHertz(r.LFDLFHarmonicsLimits);

@@ -241,11 +241,13 @@ int CDetailParameterMain::CreateSettingDialog() {
 
 namespace {
 
-// The update-rate panel of a QX9600 target is made from its own template.
+// The update-rate panel of a target laid out for the update mode and trigger
+// is made from that template.
 void pickTemplate(SettingDialogInfo& row, int targetIndex) {
   EquipmentEntry target;
-  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) && AbilitiesOf(target.EqID).update.ownPanel)
-    row.dialogId = kUpdateRateQX9600Template;
+  if (row.settingKey == kSettingUpdateRate && entryAt(targetIndex, target) &&
+      AbilitiesOf(target.EqID).update.modeLayout)
+    row.dialogId = kUpdateRateModeTemplate;
 }
 
 }  // namespace

@@ -264,10 +264,13 @@ void CRangeConfigurationEx::EnableControls() {
                                        {kDirectJump, 4},    {kExternalRanges, 8}, {kExternalJump, 8}};
   for (auto [id, flag] : pairs)
     if (fw::Wnd* w = GetDlgItem(id)) w->EnableWindow((modeFlags_ & flag) != 0);
-  const bool crest = rangepanel::RangesOf(rangepanel::KindOf(target)).crestAndLinkage;
-  for (int id : {static_cast<int>(kCrestLabel), static_cast<int>(kCrestFactor), static_cast<int>(kLinkLabel),
-                 static_cast<int>(kRangeLink)})
-    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(crest ? fw::SW_SHOW : fw::SW_HIDE);
+  const RangeAbilities& ranges = rangepanel::RangesOf(rangepanel::KindOf(target));
+  const std::pair<int, bool> shown[] = {{kCrestLabel, ranges.crestFactor},
+                                        {kCrestFactor, ranges.crestFactor},
+                                        {kLinkLabel, ranges.rangeLinkage},
+                                        {kRangeLink, ranges.rangeLinkage}};
+  for (auto [id, on] : shown)
+    if (fw::Wnd* w = GetDlgItem(id)) w->ShowWindow(on ? fw::SW_SHOW : fw::SW_HIDE);
 }
 
 void CRangeConfigurationEx::OnTick(int list, int row) { UpdateJumpCombos(list, list == 2 ? row : -1); }

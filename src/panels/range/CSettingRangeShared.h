@@ -39,6 +39,16 @@ inline const RangeAbilities& RangesOf(int kind) { return AbilitiesOf(kind).range
 inline int AutoRangeBits(const RangeParam& r) { return (r.VoltageAuto == 1 ? 1 : 0) | (r.CurrentAuto == 1 ? 2 : 0); }
 // Models with a range configuration (enabled ranges, jumps, crest factor).
 inline bool HasConfig(int kind) { return RangesOf(kind).configuration; }
+// The language text (table 3) of the element group's row: the element named
+// for its current input.
+inline int ElementGroupText(int kind) {
+  switch (RangesOf(kind).elementInput.value) {
+    case ElementInput::ThirtyAmp: return 284;  // "Input Element(30A)"
+    case ElementInput::Direct: return 283;     // "Input Element(Direct)"
+    case ElementInput::FiftyAmp: break;
+  }
+  return 275;  // "Input Element(50A)"
+}
 // Models with measuring modes of voltage and current.
 inline bool HasModes(int kind) { return RangesOf(kind).modes != RangeModes::None; }
 // Models whose current ranges depend on the element's module.

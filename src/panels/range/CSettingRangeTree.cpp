@@ -291,8 +291,9 @@ std::map<int, bool> CSettingRange::OfferedRows(const RangeInstrumentView& eq) {
     if ((t == panel::range::CurrentMode || t == panel::range::VoltageMode) && !rangepanel::HasModes(kind)) exists = false;
     if (t >= rangetree::kConfiguration && !rangepanel::HasConfig(kind)) exists = false;
     if (t >= rangetree::kExternalBlock && !eq.optionEX) exists = false;
-    if ((t == panel::range::Preset || t == panel::range::CrestFactor || t == panel::range::RangeLinkage) &&
-        !rangepanel::RangesOf(kind).crestAndLinkage)
+    const RangeAbilities& ranges = rangepanel::RangesOf(kind);
+    if ((t == panel::range::Preset && !ranges.presetInTree) || (t == panel::range::CrestFactor && !ranges.crestFactor) ||
+        (t == panel::range::RangeLinkage && !ranges.rangeLinkage))
       exists = false;
     const rangepanel::Block block = rangetree::BlockOf(t);
     const bool rangeRow = block != rangepanel::Block::None && !rangetree::IsJumpRow(t);
@@ -506,7 +507,7 @@ void CSettingRange::LoadTreeItems(int mode) {
         // The common column of a model gives the row's label.
         CellText(*namer, none, t, rangepanel::RangesOf(namer->kind).rangesInCommonColumn ? 1 : 0, label, isLabel);
       } else if (t == rangetree::kHighCurrentBlock) {
-        label = GetLangText(3, rangepanel::RangesOf(kind).voltageGroupText);
+        label = GetLangText(3, rangepanel::ElementGroupText(kind));
       } else {
         label = GetLangText(3, rangetree::FindRow(t)->languageId);
       }
@@ -636,8 +637,8 @@ void CSettingRange::UpdateCaptions() {
     if (!rangepanel::RangesOf(kind).fiveAmpRangeRows &&
         (t == rangetree::kFiveAmpBlock || t == rangetree::kFiveAmpJumpRow))
       continue;
-    const QString text = GetLangText(
-        3, t == rangetree::kHighCurrentBlock ? rangepanel::RangesOf(kind).voltageGroupText.value : row.languageId);
+    const QString text =
+        GetLangText(3, t == rangetree::kHighCurrentBlock ? rangepanel::ElementGroupText(kind) : row.languageId);
     if (!text.isEmpty()) tree->SetItemCaptionPath(kSettingRange, t, rangetree::PathOf(t), text);
   }
 }

@@ -14,7 +14,8 @@ namespace {
 // ---- Where an item's cell has a text ----
 
 QString InValueColumn(const Column& c, const QString& text) { return c.value ? text : QString(); }
-bool CrestColumn(const Column& c) { return rangepanel::RangesOf(c.eq.kind).crestAndLinkage && c.element == 0; }
+bool CrestColumn(const Column& c) { return rangepanel::RangesOf(c.eq.kind).crestFactor && c.element == 0; }
+bool LinkageColumn(const Column& c) { return rangepanel::RangesOf(c.eq.kind).rangeLinkage && c.element == 0; }
 bool IsOn(const QString& text) { return text == QLatin1String("ON"); }
 
 // ---- The items outside the blocks ----
@@ -131,7 +132,7 @@ std::vector<ItemRow> BuildItems() {
        [](const Column& c) { return CrestColumn(c) ? rangepanel::CrestText(c.view.record) : QString(); },
        [](Typed& t, const QString& text) { rangepanel::SetCrest(t.record, text); }, {}, true},
       {rf::RangeLinkage, nullptr,
-       [](const Column& c) { return CrestColumn(c) ? c.view.record.RangeLinkage.CurrentText() : QString(); },
+       [](const Column& c) { return LinkageColumn(c) ? c.view.record.RangeLinkage.CurrentText() : QString(); },
        [](Typed& t, const QString& text) {
          t.record.RangeLinkage.current = t.record.RangeLinkage.FindText(text);
        },

@@ -88,7 +88,7 @@ fw::DlgTemplate Template10103() {
       {CSettingUpdateRate::kTriggerButton, CtlKind::PushButton, fw::WS_TABSTOP, "Trigger Settings", 67, 84, 70, 12},
   };
   for (const DlgItem& item : LowerBlock(70, 68)) items.push_back(item);
-  return fw::DlgTemplate{CSettingUpdateRate::kTemplateQX9600, fw::WS_CHILD, 200, 265, nullptr, items};
+  return fw::DlgTemplate{CSettingUpdateRate::kTemplateModeLayout, fw::WS_CHILD, 200, 265, nullptr, items};
 }
 
 const std::vector<PanelCaptionRow> kUpdateRateCaptions = {
@@ -154,17 +154,18 @@ const ParamItem* UpdateRateItemOf(const UpdateRateParam& r, int field) {
 
 bool IsAutoRecord(const UpdateRateParam& r) { return r.UpdateRate.CurrentText() == QStringLiteral("Auto"); }
 const UpdateAbilities& UpdateOf(int kind) { return AbilitiesOf(kind).update; }
-// The rows of the model's own update panel.
-bool IsOwnPanelRow(int item) {
-  return (item >= updaterate::UpdateMode && item <= updaterate::Response) ||
-         (item >= kTriggerHeading && item <= updaterate::TriggerLevel);
-}
-// The tree bits of the own panel's rows.
-constexpr unsigned kOwnPanelRowsMask = FieldBit(updaterate::TriggerLevel + 1) - FieldBit(updaterate::UpdateMode);
+// The update mode, measuring method and response rows.
+bool IsModeRow(int item) { return item >= updaterate::UpdateMode && item <= updaterate::Response; }
+// The trigger rows, with their heading.
+bool IsTriggerRow(int item) { return item >= kTriggerHeading && item <= updaterate::TriggerLevel; }
+// The tree bits of those rows.
+constexpr unsigned kModeRowsMask = FieldBit(updaterate::Response + 1) - FieldBit(updaterate::UpdateMode);
+constexpr unsigned kTriggerRowsMask = FieldBit(updaterate::TriggerLevel + 1) - FieldBit(kTriggerHeading);
 
 // Whether the tree has a row for the model kind.
 bool RowExists(int item, int kind) {
-  if (IsOwnPanelRow(item)) return UpdateOf(kind).ownPanel;
+  if (IsModeRow(item)) return UpdateOf(kind).modeRows;
+  if (IsTriggerRow(item)) return UpdateOf(kind).triggerRows;
   if (item == updaterate::Timeout) return UpdateOf(kind).timeout;
   if (item == updaterate::SyncSrc) return UpdateOf(kind).syncSource;
   return item == updaterate::UpdateRate;
@@ -245,7 +246,7 @@ CSettingUpdateRate::CSettingUpdateRate(fw::Wnd* parent) : CSettingBase(kTemplate
 CSettingBase::NotifyCallback CSettingUpdateRate::GetNotifyCallback() { return &panelkit::PanelNotifyCallback; }
 
 bool CSettingUpdateRate::IsOwnPanelLayout() const {
-  return DialogId() == kTemplateQX9600 || GetDlgItem(kModeList) != nullptr;
+  return DialogId() == kTemplateModeLayout || GetDlgItem(kModeList) != nullptr;
 }
 
 void CSettingUpdateRate::DoDataExchange(fw::DataExchange* pDX) {
@@ -303,9 +304,11 @@ int CSettingUpdateRate::LoadData(UpdateRateParam* record, int equipment, int ele
   const int loaded = panelkit::LoadRecord(UpdateRateRows(), *record, equipment, element, field, 0, false);
   if (loaded != 0 || treeMask == 0) return loaded;
   // The values are the instrument's: they stand in its common column; the
-  // own panel's rows only for a model with that panel.
+  // mode and trigger rows only for a model that has them.
   unsigned mask = static_cast<unsigned>(treeMask);
-  if (!UpdateOf(panelkit::ModelKindAt(equipment)).ownPanel) mask &= ~kOwnPanelRowsMask;
+  const UpdateAbilities& can = UpdateOf(panelkit::ModelKindAt(equipment));
+  if (!can.modeRows) mask &= ~kModeRowsMask;
+  if (!can.triggerRows) mask &= ~kTriggerRowsMask;
   panelkit::RefreshCells(UpdateRateRows(), *record, equipment, 0, mask, highlight);
   return 0;
 }
@@ -446,7 +449,7 @@ void CSettingUpdateRate::LayoutControls(int mode) {
   if (!panelkit::EquipmentAt(target)) return;
   const int kind = panelkit::ModelKindAt(target);
   PanelHost* host = CurrentPanelHost();
-  if (UpdateOf(kind).ownPanel) {
+  if (UpdateOf(kind).modeLayout) {
     if (laidOut_) return;
     // The panel ends 10 pixels below its frame; the lower block stays hidden.
     const fw::RECT frame = panelkit::ControlRect(*this, kPanelFrameId);

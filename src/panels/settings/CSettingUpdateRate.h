@@ -25,7 +25,7 @@
 class CSettingUpdateRate : public CSettingBase, public FrequencyFilterReload {
  public:
   static constexpr int kTemplateId = 403;
-  static constexpr int kTemplateQX9600 = kUpdateRateQX9600Template;
+  static constexpr int kTemplateModeLayout = kUpdateRateModeTemplate;
   static constexpr int kTitleKey = 83;
 
   explicit CSettingUpdateRate(fw::Wnd* parent = nullptr);

@@ -104,7 +104,9 @@ void CSettingUtility::DoDataExchange(fw::DataExchange* pDX) {
 }
 
 bool CSettingUtility::SetsCrestFactor() const {
-  return AbilitiesOf(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment)).scaling.utilityCrestFactor;
+  // Without an instrument at the target the panel keeps its whole form.
+  const int equipment = panelkit::CurrentTarget().equipment;
+  return !panelkit::EquipmentAt(equipment) || AbilitiesOf(panelkit::ModelKindAt(equipment)).scaling.utilityCrestFactor;
 }
 
 bool CSettingUtility::OnInitDialog() {

@@ -240,7 +240,9 @@ int CSettingWave::ReloadPanel(int field, int highlight) {
 // ---- Record and tree ----
 
 bool CSettingWave::TargetSetsTrigger() const {
-  return AbilitiesOf(panelkit::ModelKindAt(panelkit::CurrentTarget().equipment)).display.waveTrigger;
+  // Without an instrument at the target the panel keeps its whole form.
+  const int equipment = panelkit::CurrentTarget().equipment;
+  return !panelkit::EquipmentAt(equipment) || AbilitiesOf(panelkit::ModelKindAt(equipment)).display.waveTrigger;
 }
 
 int CSettingWave::LoadData(WaveParam* record, int equipment, int field, int treeMask, bool highlight) {

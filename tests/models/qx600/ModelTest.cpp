@@ -41,7 +41,7 @@ TEST(Qx600ConnectCheck, FirmwareVersionsAreComparedAsNumbers) {
   }
   CEqQX600 eq;
   EXPECT_TRUE(eq.CheckEquipmentVersion(QStringLiteral("F1.21ADEM"), QString(), 6));
-  EXPECT_TRUE(eq.IsOption93() && eq.IsEmulationMode());
+  EXPECT_TRUE(eq.IsAdFirmware() && eq.IsEmulationMode());
 }
 
 TEST(Qx600Registration, TheFactoryGivesTheModelForBothKinds) {
@@ -123,7 +123,7 @@ TEST_F(InitializeTest, IdentificationAndOptionsSetTheModelFlags) {
     EXPECT_EQ(model.ElementCount, c.elements);
     EXPECT_EQ(model.OptionEX, c.ex);
     EXPECT_EQ(model.IsHarmonicsEnable(), c.g5);
-    EXPECT_EQ(model.IsOption93(), c.ad);
+    EXPECT_EQ(model.IsAdFirmware(), c.ad);
     EXPECT_EQ(model.IsWiringPanelEnable(), c.wiringPanel);
     EXPECT_EQ(model.GetSigmaNum(), c.sigma);
     EXPECT_EQ(model.GetElementNum(true), c.elements + c.elements / 2);

@@ -39,10 +39,10 @@ TEST(CEqQX7300, FreshObjectKnowsNothingOfTheInstrument) {
       [&] { return eq.IsOptionCC(); },           [&] { return eq.IsOptionEC(); },
       [&] { return eq.IsAuxEnable(); },          [&] { return eq.IsHighSpeedEnable(); },
       [&] { return eq.IsMotorEnable(); },        [&] { return eq.IsMotorOrAuxEnable(); },
-      [&] { return eq.IsOptionPD(); },           [&] { return eq.IsOption93(); },
+      [&] { return eq.IsOptionPD(); },           [&] { return eq.IsAdFirmware(); },
       [&] { return eq.IsEmulationMode(); },      [&] { return eq.IsNumericItemExtend(); },
       [&] { return eq.IsMotorHarmonicsEnable(); }, [&] { return eq.IsUpdateRateAuto(); },
-      [&] { return eq.IsOption326(); }};
+      [&] { return eq.IsIndependentIntegration(); }};
   for (std::size_t i = 0; i < std::size(options); ++i) EXPECT_FALSE(options[i]()) << i;
   // The kind is unknown until the instrument identified itself.
   EXPECT_EQ(eq.GetEquipmentKind(), -1);
@@ -69,7 +69,7 @@ TEST(CEqQX7300, EachOptionFlagAnswersItsQueries) {
       {&CEqQX7300::OptionHS, [](const CEqQX7300& e) { return e.IsHighSpeedEnable(); }},
       {&CEqQX7300::OptionMTR, [](const CEqQX7300& e) { return e.IsMotorEnable() && e.IsMotorOrAuxEnable(); }},
       {&CEqQX7300::OptionPD, [](const CEqQX7300& e) { return e.IsOptionPD(); }},
-      {&CEqQX7300::FlagAD, [](const CEqQX7300& e) { return e.IsOption93(); }},
+      {&CEqQX7300::FlagAD, [](const CEqQX7300& e) { return e.IsAdFirmware(); }},
       {&CEqQX7300::FlagEM, [](const CEqQX7300& e) { return e.IsEmulationMode(); }},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {

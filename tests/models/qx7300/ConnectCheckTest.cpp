@@ -106,10 +106,10 @@ TEST_F(ConnectCheck, CompatibilityCommandModeStopsOnlyTheEAndREditions) {
 TEST_F(ConnectCheck, FirmwareSuffixesSetTheFlagsOfTheObject) {
   CEqQX7300 eq;
   EXPECT_TRUE(eq.CheckEquipmentVersion("F2.41ADEM", "PELMORA,QX7304,1,F2.41ADEM", 7));
-  EXPECT_TRUE(eq.IsOption93());
+  EXPECT_TRUE(eq.IsAdFirmware());
   EXPECT_TRUE(eq.IsEmulationMode());
   EXPECT_TRUE(eq.CheckEquipmentVersion("F2.41", "PELMORA,QX7304,1,F2.41", 7));
-  EXPECT_FALSE(eq.IsOption93());
+  EXPECT_FALSE(eq.IsAdFirmware());
   EXPECT_FALSE(eq.IsEmulationMode());
 }
 

@@ -38,7 +38,7 @@ TEST(Qx8500Interface, FixedAnswersDifferFromTheBaseWhereTheModelHasTheFeature) {
       {"IsOptionEX", [](const CEquipment& e) { return int(e.IsOptionEX()); }, 1},
       {"GetMatrixMode", [](const CEquipment& e) { return e.GetMatrixMode(); }, 0},
       {"GetFunctionTableIndex", [](const CEquipment& e) { return e.GetFunctionTableIndex(); }, 0},
-      {"GetValueConst70", [](const CEquipment& e) { return e.GetValueConst70(); }, 2},
+      {"GetCapabilityLevel", [](const CEquipment& e) { return e.GetCapabilityLevel(); }, 2},
       // Answers the model keeps from the base on purpose.
       {"IsTrendItemExtend", [](const CEquipment& e) { return int(e.IsTrendItemExtend()); }, 0},
       {"IsTrendItemExtend2", [](const CEquipment& e) { return int(e.IsTrendItemExtend2()); }, 0},

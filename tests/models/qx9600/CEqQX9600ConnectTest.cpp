@@ -89,11 +89,11 @@ TEST_F(ConnectCheck, VersionCheckRefusesOldFirmwareAndCompatibilityModes) {
 TEST_F(ConnectCheck, VersionCheckSetsTheFirmwareFlagsUnlessNeglected) {
   CEqQX9600 eq;
   EXPECT_TRUE(eq.CheckEquipmentVersion("F2.01AD", "PELMORA,QX9604,1,F2.01AD", 17));
-  EXPECT_TRUE(eq.IsOption93());
+  EXPECT_TRUE(eq.IsAdFirmware());
   EXPECT_FALSE(eq.IsEmulationMode());
   Debug("NeglectEmulationMode", "1");
   EXPECT_TRUE(eq.CheckEquipmentVersion("F2.01EM", "PELMORA,QX7304,1,F2.01EM", 17));
-  EXPECT_TRUE(eq.IsOption93());  // left as it was
+  EXPECT_TRUE(eq.IsAdFirmware());  // left as it was
 }
 
 TEST_F(ConnectCheck, ConnectCheckWantsFirmware201WithoutABetaSuffix) {
@@ -265,7 +265,7 @@ TEST_F(InitializeTest, OptionTextsBecomeFlagsAndAReconnectKeepsNoOldOnes) {
     EXPECT_EQ(eq.IsAuxEnable(), c.motor) << c.options;
     EXPECT_EQ(eq.IsMotorEnable2(), c.motor2) << c.options;
     EXPECT_EQ(eq.IsAuxEnable2(), c.motor2) << c.options;
-    EXPECT_EQ(eq.IsOption102(), c.ds) << c.options;
+    EXPECT_EQ(eq.IsDataStreamEnable(), c.ds) << c.options;
     EXPECT_EQ(eq.IsOptionG7(), c.g7) << c.options;
     EXPECT_FALSE(eq.IsOptionCC()) << c.options;
     EXPECT_TRUE(eq.IsHarmonicsEnable() && eq.IsNumericItemExtend() && eq.IsAddFrequencyEnable());

@@ -54,7 +54,7 @@ TEST(QX9600Interface, AnswersEveryFixedQuestionAsTheModelDoes) {
       {"GetElementCount", [&] { return base.GetElementCount(); }, 4},
       {"GetMatrixMode", [&] { return base.GetMatrixMode(); }, 5},
       {"GetFunctionTableIndex", [&] { return base.GetFunctionTableIndex(); }, 4},
-      {"GetValueConst70", [&] { return base.GetValueConst70(); }, 2},
+      {"GetCapabilityLevel", [&] { return base.GetCapabilityLevel(); }, 2},
       {"GetBarOrderMax", [&] { return base.GetBarOrderMax(); }, 500},
       {"GetFunctionIndex218", [&] { return base.GetFunctionIndex218(); }, 491},
       {"GetFunctionIndex219", [&] { return base.GetFunctionIndex219(); }, 11},
@@ -166,9 +166,9 @@ TEST(QX9600Interface, IntegrationStatesGiveTheirStatusBits) {
   EXPECT_EQ(eq.GetWaveDataSize(), 1);
   eq.Integrate.State[0] = 2;
   EXPECT_EQ(eq.GetWaveDataSize(), 4);
-  EXPECT_FALSE(eq.IsOption326());
+  EXPECT_FALSE(eq.IsIndependentIntegration());
   eq.Integrate.Independent = 1;
-  EXPECT_TRUE(eq.IsOption326());
+  EXPECT_TRUE(eq.IsIndependentIntegration());
 }
 
 TEST(QX9600Interface, UpdateRateRangeClassAndWaveTime) {
