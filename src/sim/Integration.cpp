@@ -195,6 +195,7 @@ struct Integration {
 void setting(const IntegrationHost& h, const QByteArray& pattern, int node, const QByteArray& fallback,
              values::Parse parse, bool followsRate = false) {
   Instrument* inst = h.instrument;
+  if (h.addCheck) h.addCheck(pattern, parse);
   auto index = [inst, node](CommandContext& c, int* out) {
     *out = node < 0 ? 0 : c.cmd.suffixOr1(node);
     if (node >= 0 && (*out < 1 || *out > inst->elements())) {
@@ -339,6 +340,7 @@ void rate(const IntegrationHost& h) {
         c.reply(reply);
       });
   const values::Parse timeout = values::Tokens({"1", "5", "10", "20"});
+  if (h.addCheck) h.addCheck(h.autoTimeoutHeader, timeout);
   const std::function<bool()> timeoutThere = h.hasAutoTimeout ? h.hasAutoTimeout : h.hasAutoRate;
   h.registerHandlers(
       h.autoTimeoutHeader,

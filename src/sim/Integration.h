@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "sim/CommandTable.h"
+#include "sim/SettingValues.h"
 
 // The integration of a power analyzer (":INTEG", with its running state per
 // element), its update rate (which moves the instrument's update period) and
@@ -48,6 +49,10 @@ struct IntegrationHost {
   std::function<void(const QByteArray& name, int index, const QByteArray& reply)> setValue;
   // Registers a handler pair under a header pattern ("#" for each suffix).
   std::function<void(const QByteArray& pattern, Handler set, Handler query)> registerHandlers;
+  // Registers a setting's check under its storage name, for a host whose
+  // setup block holds a field to what the setting's command takes (null:
+  // none).
+  std::function<void(const QByteArray& name, values::Parse parse)> addCheck;
   // The instrument's clock: seconds of a calendar without time zone.
   std::function<qint64()> clockSeconds;
   std::function<void(qint64)> setClock;

@@ -285,12 +285,17 @@ FunctionKnown functionOffered(const Model& m, const QByteArray& token) {
   return offered ? FunctionKnown::Offered : FunctionKnown::OptionMissing;
 }
 
+bool store(Model& m, const QByteArray& name, int index, const QByteArray& reply) {
+  if (m.instrument.strict() && !m.takes(name, reply)) return false;
+  m.setValue(name, index, reply);
+  return true;
+}
+
 bool takeItem(Model& m, const QByteArray& name, int index, ItemCodes item) {
   const QByteArray reply = decodeItem(m, item);
   const bool named = item.function == 0 || reply != "NONE";
-  if (m.instrument.strict() && (!named || !m.takes(name, reply))) return false;
-  m.setValue(name, index, reply);
-  return true;
+  if (m.instrument.strict() && !named) return false;
+  return store(m, name, index, reply);
 }
 
 // ---- Gates and shared codes ----

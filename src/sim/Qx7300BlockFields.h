@@ -118,6 +118,12 @@ using Step = std::function<bool(Model&, const QByteArray& block)>;
 // setting stays, and strict mode queues the command's error.
 inline bool leave(const Model& m) { return !m.instrument.strict(); }
 
+// Stores a reply a put or step made up of block fields, held in strict
+// mode to what the setting's own command takes (Model::takes): a reply it
+// refuses, or one for a setting no command sets, leaves the setting as it
+// was and answers false.
+bool store(Model& m, const QByteArray& name, int index, const QByteArray& reply);
+
 // A block number and the setting behind it. get: the number for the block
 // (none: the bytes stay as last written); put: takes a number written into
 // the block (null: the field is written by the instrument only).

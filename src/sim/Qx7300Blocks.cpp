@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "sim/Instrument.h"
+#include "sim/Numbers.h"
 #include "sim/Qx7300BlockFields.h"
 #include "sim/Qx7300Model.h"
 #include "sim/SettingValues.h"
@@ -56,6 +58,29 @@ struct Blocks {
   QByteArray system = QByteArray(kSystemSize, '\0');         // last written bytes
   QByteArray numeric = QByteArray(2 * kNumericWords, '\0');  // last written words
 
+  // A field the next replies to ":SYST:SET?" carry in place of the
+  // setting's own (a test's planted reply); the settings stay as they are.
+  struct Planted {
+    int offset = 0;
+    blocks::Kind kind = blocks::Kind::I16;
+    double value = 0;
+    int left = 0;
+  };
+  std::vector<Planted> planted;
+
+  // The reply to ":SYST:SET?": the image with the planted fields, each
+  // counted down.
+  QByteArray systemReply(const Model& m) {
+    QByteArray b = systemImage(m);
+    for (Planted& p : planted) {
+      blocks::writeField(b, p.offset, p.kind, p.value);
+      --p.left;
+    }
+    planted.erase(std::remove_if(planted.begin(), planted.end(), [](const Planted& p) { return p.left <= 0; }),
+                  planted.end());
+    return b;
+  }
+
   QByteArray systemImage(const Model& m) const {
     QByteArray b = system;
     for (const blocks::Field& f : projection.fields) {
@@ -78,6 +103,7 @@ struct Blocks {
     QByteArray exact;  // the reply with every digit of its numbers
     bool finite = true;
     bool unnamed = false;  // a changed field names no value of the setting
+    bool moved = false;    // a field holds a number other than the held reply's
   };
 
   // Each field's setting as a key, and whether the field is its setting's
@@ -131,11 +157,13 @@ struct Blocks {
       auto it = taking.find(k);
       if (it == taking.end()) {
         const QByteArray held = m.value(s.name, s.index, s.fallback);
-        it = taking.insert(k, Taking{held, held, held, true, false});
+        it = taking.insert(k, Taking{held, held, held, true, false, false});
       }
       if (open) {
         const double v = readField(b, f.offset, f.kind);
         if (const auto reply = s.codec.decode(m, v, it->reply)) {
+          const auto was = s.codec.encode(m, it->held);
+          it->moved = it->moved || !was || *was != v;
           it->finite = it->finite && std::isfinite(v);
           const auto exact = s.codec.exact ? s.codec.exact(m, v, it->exact) : reply;
           it->exact = exact ? *exact : *reply;
@@ -155,17 +183,16 @@ struct Blocks {
         refused(s);
         continue;
       }
-      // A number beyond the range that its reply's format rounds into it
-      // (10000.0001 read as "1.0000E+04") is still beyond it.
-      if (strict && t.exact != t.reply && m.takes(s.name, t.reply) && !m.takes(s.name, t.exact)) {
+      // A number other than the held one is judged with every digit, not
+      // as its reply's format rounds it: 10000.0001 (read as "1.0000E+04")
+      // is beyond its range, also where the reply is the one held;
+      // 99999.9999 (read as "1.0000E+05") is within it. The held value's
+      // own words are the instrument's and pass as they are.
+      if (strict && (t.moved || t.reply != t.held) && (!t.finite || !m.takes(s.name, t.exact))) {
         refused(s);
         continue;
       }
       if (t.reply == t.held) continue;
-      if (strict && (!t.finite || !m.takes(s.name, t.reply))) {
-        refused(s);
-        continue;
-      }
       m.setValue(s.name, s.index, t.reply);
     }
     for (const auto& take : projection.combined)
@@ -234,14 +261,6 @@ void InstallSetupBlocks(Model& model) {
   AddHighSpeed(p);
   // Last: the items' stretches share bytes with the display's item lists.
   numericItems(p);
-  // The integration's times are served by the integration machine; the
-  // block holds them to the limits of the same commands.
-  const auto command = [](values::Parse parse) {
-    return [parse](const Model&, const ScpiCommand& cmd, QByteArray* reply) { return parse(cmd, reply); };
-  };
-  model.addParser("INTEG:RTIM#:STAR", command(values::DateTime()));
-  model.addParser("INTEG:RTIM#:END", command(values::DateTime()));
-  model.addParser("INTEG:TIM#", command(values::Time()));
   model.instrument.addResetHook([blocks] {
     blocks->system.fill('\0');
     blocks->numeric.fill('\0');
@@ -272,8 +291,33 @@ void InstallSetupBlocks(Model& model) {
         blocks->takeSystem(*m, *b, [&c](const blocks::SettingRef&) { c.error(-224, "Illegal parameter value"); });
       },
       [m, blocks, hasBlocks](CommandContext& c) {
-        if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->systemImage(*m));
+        if (Admit(*m, c, hasBlocks)) c.replyBlock(blocks->systemReply(*m));
       });
+  // ":SIMulator:REPLy:BLOCk <offset>,<I16|I32|F32|F64>,<value>[,<count>]":
+  // the next count replies (default 1) to ":SYST:SET?" carry value in the
+  // field at that byte offset, in the field's own form (the word as the
+  // instrument holds it: a scaled setting's number times its scale). The
+  // settings are untouched.
+  RegisterHandlers(
+      model.instrument, "SIM:REPL:BLOC",
+      [blocks](CommandContext& c) {
+        const QList<QByteArray>& a = c.cmd.args;
+        static const QList<QByteArray> forms = {"I16", "I32", "F32", "F64"};
+        static const int sizes[] = {2, 4, 4, 8};
+        static const blocks::Kind kinds[] = {blocks::Kind::I16, blocks::Kind::I32, blocks::Kind::F32,
+                                             blocks::Kind::F64};
+        qint64 offset = 0, count = 1;
+        const qsizetype form = a.size() >= 3 ? forms.indexOf(a[1].trimmed().toUpper()) : -1;
+        bool number = false;
+        const double value = a.value(2).trimmed().toDouble(&number);
+        if (a.size() < 3 || a.size() > 4 || form < 0 || !number ||
+            !ParseInteger(a[0], 0, kSystemSize - sizes[form], &offset) ||
+            (a.size() == 4 && !ParseInteger(a[3], 1, 1000000, &count)))
+          return c.error(-224, "Illegal parameter value");
+        if (blocks->planted.size() >= 256) return c.error(-225, "Out of memory");
+        blocks->planted.push_back({int(offset), kinds[form], value, int(count)});
+      },
+      nullptr);
   RegisterHandlers(
       model.instrument, "NUM:SET",
       [m, blocks, hasBlocks, blockArgument](CommandContext& c) {

@@ -53,8 +53,7 @@ void eventCondition(Projection& p, int logic, int events, int n) {
       if (op != 1 && op != 2) break;
       f.append(op == 1 ? "AND" : "OR");
     }
-    m.setValue(name, n, f.join(','));
-    return true;
+    return store(m, name, n, f.join(','));
   });
 }
 
@@ -179,8 +178,7 @@ void AddHarmonics(Projection& p) {
   p.add(
       0x6a2c, Kind::I16, [](const Model& m) { return m.value("HARM#:POIN", 1, "8192") == "1024" ? 3.0 : 0.0; },
       [](Model& m, double v, const QByteArray&) {
-        m.setValue("HARM#:POIN", 1, truncated(v) == 3 ? "1024" : "8192");
-        return true;
+        return store(m, "HARM#:POIN", 1, truncated(v) == 3 ? "1024" : "8192");
       },
       both(kHarmonics, kKindER));
 }

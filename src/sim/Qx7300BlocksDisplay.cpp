@@ -29,10 +29,11 @@ void numericPage(Projection& p) {
     p.add(
         page.offset, Kind::I32, [=](const Model& m) { return double(m.value(name, 0, "1").toInt() * n - (n - 1)); },
         [=](Model& m, double v, const QByteArray&) {
+          // The page its first item falls on, held to the page command's
+          // range.
           const qint64 first = truncated(v);
-          if (first < 1 || (first - 1) / n + 1 > 999) return leave(m);
-          m.setValue(name, 0, QByteArray::number((first - 1) / n + 1));
-          return true;
+          if (first < 1) return leave(m);
+          return store(m, name, 0, QByteArray::number((first - 1) / n + 1));
         });
   }
   static const QList<int> allPages = {0, 9, 20, 28, 37, 57, 65, 74, 83, 92, 100, 109, 117};
@@ -40,14 +41,15 @@ void numericPage(Projection& p) {
       0x44c6, Kind::I16,
       [](const Model& m) { return double(allPages.value(m.value("DISP:NUM:NORM:ALL:PAGE", 0, "1").toInt())); },
       [](Model& m, double v, const QByteArray&) {
-        int page = 0;
-        for (int i = 0; i < allPages.size(); ++i)
+        // The page whose first item is the block's or the next after it;
+        // a number past the last page's is past every page.
+        qsizetype page = allPages.size();
+        for (qsizetype i = 0; i < allPages.size(); ++i)
           if (allPages[i] >= v) {
             page = i;
             break;
           }
-        m.setValue("DISP:NUM:NORM:ALL:PAGE", 0, QByteArray::number(page));
-        return true;
+        return store(m, "DISP:NUM:NORM:ALL:PAGE", 0, QByteArray::number(page));
       });
   p.setting(0x4510, Kind::I32, "DISP:NUM:CUST:TOT", 0, "192", integer());
   p.setting(0x4514, Kind::I32, "DISP:NUM:CUST:PERP", 0, "192", integer());
@@ -60,8 +62,7 @@ void numericPage(Projection& p) {
       [](Model& m, double v, const QByteArray& b) {
         const qint64 per = readInt(b, 0x4514, 4), first = truncated(v);
         if (per < 1 || first < 1) return leave(m);
-        m.setValue("DISP:NUM:CUST:PAGE", 0, QByteArray::number((first - 1) / per + 1));
-        return true;
+        return store(m, "DISP:NUM:CUST:PAGE", 0, QByteArray::number((first - 1) / per + 1));
       });
   const int formatItems[] = {48, 96, 192};
   for (int f = 0; f < 3; ++f) {

@@ -11,10 +11,9 @@ void AddHighSpeed(Projection& p) {
   p.add(
       0xb604, Kind::I32, [](const Model& m) { return number(m.value("HSP:COUN", 0, "INF")).value_or(0); },
       [](Model& m, double v, const QByteArray&) {
+        // 0 is the endless count.
         const qint64 n = truncated(v);
-        if (n < 0 || n > 99999999) return leave(m);
-        m.setValue("HSP:COUN", 0, n == 0 ? QByteArray("INF") : QByteArray::number(n));
-        return true;
+        return store(m, "HSP:COUN", 0, n == 0 ? QByteArray("INF") : QByteArray::number(n));
       },
       hs);
   p.add(
@@ -31,7 +30,7 @@ void AddHighSpeed(Projection& p) {
       0xb634, Kind::I16, [](const Model& m) { return m.value("HSP:FILT:HS", 0, "OFF") == "OFF" ? 0.0 : 1.0; }, {}, hs);
   p.setting(0xb638, Kind::I32, "HSP:FILT:HS", 0, "OFF", offOrScaled(1000, "%.4E"), hs);
   p.combined.push_back([hs](Model& m, const QByteArray& b) {
-    if (hs(m) && readInt(b, 0xb634, 2) == 0) m.setValue("HSP:FILT:HS", 0, "OFF");
+    if (hs(m) && readInt(b, 0xb634, 2) == 0) return store(m, "HSP:FILT:HS", 0, "OFF");
     return true;
   });
   p.setting(0xb640, Kind::I16, "HSP:EXTS", 0, "0", flag(), hs);

@@ -38,9 +38,8 @@ void outputItem(Projection& p, int offset, const QByteArray& name, int index, QL
         // Codes of no channel item, or of one the instrument takes by
         // command only with an option it lacks, leave the channel in
         // strict mode.
-        if (m.instrument.strict() && function != 0 && (reply == "NONE" || !m.takes(name, reply))) return false;
-        m.setValue(name, index, reply);
-        return true;
+        if (m.instrument.strict() && function != 0 && reply == "NONE") return false;
+        return store(m, name, index, reply);
       },
       gate);
   p.add(

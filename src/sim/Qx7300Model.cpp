@@ -97,8 +97,9 @@ void Model::addParser(const QByteArray& name,
 }
 
 bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
+  // A value for a setting no command sets is taken by none.
   const auto it = parsers_.constFind(name);
-  if (it == parsers_.constEnd()) return true;
+  if (it == parsers_.constEnd()) return false;
   ScpiCommand cmd;
   for (const QByteArray& part : reply.split(',')) {
     const QByteArray t = part.trimmed();
@@ -112,7 +113,7 @@ bool Model::takes(const QByteArray& name, const QByteArray& reply) const {
 
 bool Model::takesText(const QByteArray& name, const QByteArray& text) const {
   const auto it = parsers_.constFind(name);
-  if (it == parsers_.constEnd()) return true;
+  if (it == parsers_.constEnd()) return false;
   ScpiCommand cmd;
   cmd.args.append(text);
   cmd.argIsString.append(true);
@@ -518,6 +519,9 @@ IntegrationHost IntegrationHostOf(Model& model) {
   h.setValue = [m](const QByteArray& name, int index, const QByteArray& reply) { m->setValue(name, index, reply); };
   h.registerHandlers = [m](const QByteArray& pattern, Handler set, Handler query) {
     RegisterHandlers(m->instrument, pattern, std::move(set), std::move(query));
+  };
+  h.addCheck = [m](const QByteArray& name, values::Parse parse) {
+    m->addParser(name, [parse](const Model&, const ScpiCommand& cmd, QByteArray* reply) { return parse(cmd, reply); });
   };
   h.clockSeconds = [m] { return m->clockSeconds(); };
   h.setClock = [m](qint64 s) { m->setClock(s); };

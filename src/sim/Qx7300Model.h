@@ -90,13 +90,14 @@ class Model {
   // The value parsers of the settings by storage name (Register adds each):
   // a value a setup block carries is held to the same limits as the same
   // value sent by command. takes: true when the setting `name` would take
-  // `reply` (its reply form, "a,b" for several values) by command; true
-  // for a setting without a parser.
+  // `reply` (its reply form, "a,b" for several values) by command; false
+  // for a setting no command sets (none registered its parser), so a block
+  // field is never taken on a check of its own.
   void addParser(const QByteArray& name,
                  std::function<bool(const Model&, const ScpiCommand&, QByteArray*)> parse);
   bool takes(const QByteArray& name, const QByteArray& reply) const;
   // True when the setting's set command takes `text` as its one quoted
-  // text (its length and characters); true for a setting without one.
+  // text (its length and characters); false for a setting without one.
   bool takesText(const QByteArray& name, const QByteArray& text) const;
 
   // Generic settings: the reply text of a setting (its storage name) at an

@@ -170,6 +170,9 @@ void numericItems(Model& m) {
     return IndexOf(*model, c, 4, FixedCount(12 * format), index);
   };
   const Parse item = ItemValue();
+  // The three item sets are three settings to the setup block, each held
+  // to what this command takes.
+  for (const char* set : {"4", "8", "16"}) m.addParser(QByteArray("DISP:NUM:NORM:VAL") + set + ":ITEM", item);
   RegisterHandlers(
       m.instrument, "DISP:NUM:NORM:VAL#:ITEM#",
       [model, slot, item](CommandContext& c) {

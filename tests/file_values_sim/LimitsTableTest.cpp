@@ -111,9 +111,10 @@ class OnSim {
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
     RegisterDriverFolders();
-    QStringList args = {QStringLiteral("/EQ:") + QLatin1String(p.name), QStringLiteral("/STRICT"),
-                        QStringLiteral("/PORT:0")};
-    if (*p.options != '\0') args << QStringLiteral("/OPT:") + QLatin1String(p.options);
+    // An empty list is an instrument without options, not the model's usual
+    // ones.
+    const QStringList args = {QStringLiteral("/EQ:") + QLatin1String(p.name), QStringLiteral("/STRICT"),
+                              QStringLiteral("/PORT:0"), QStringLiteral("/OPT:") + QLatin1String(p.options)};
     ASSERT_TRUE(sim_.start(args)) << sim_.errors().toStdString();
     eq_ = CreateModelObject(p.kind());
     ASSERT_TRUE(eq_) << p.name << " has no driver";
@@ -192,6 +193,21 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
     loaded = eq_->Load();
     AppState::Get().CommFailureReported = false;
     return Reply(r) != reply;
+  }
+  // The connect's load with the setup block's reply carrying `value` in
+  // the row's field once, in the field's own form: true when the load read
+  // the block, with the load's answer in `loaded`.
+  bool LoadPlanting(const limitstable::Row& r, double value, int& loaded) {
+    const int read = BlocksRead();
+    Tell(":SIM:REPL:BLOC " + QByteArray::number(r.blockOffset) + ',' + r.BlockForm() + ',' + r.BlockWord(value));
+    loaded = eq_->Load();
+    AppState::Get().CommFailureReported = false;
+    return BlocksRead() > read;
+  }
+  int BlocksRead() {
+    QString reply;
+    eq_->Query(eq_->DeviceId, QStringLiteral(":SIM:COUN? \"SYST:SET?\""), reply);
+    return reply.trimmed().toInt();
   }
   // The row's value in the file saved now; nullopt when the row has no key
   // or the file leaves it out.
@@ -374,9 +390,10 @@ TEST_P(LimitsTable, AFileTakesATextOfItsLengthAndNothingLongerReachesTheInstrume
 // holds no such value). An end is kept: the load reads it, the saved file
 // holds it and gives it back to the instrument. A reply beyond is refused or
 // left unread: the saved file holds nothing outside the range and loads back
-// without a refused command, the instrument staying within the range. Rows
-// the connect's load reads another way (the QX7300's setup block) or the
-// profile lacks are left to the block and option tests.
+// without a refused command, the instrument staying within the range. A row
+// the connect's load reads from the QX7300's setup block is replied there,
+// in the field's own form. Rows the profile lacks are left to the option
+// tests.
 TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrument) {
   int rows = 0;
   for (const limitstable::Row& r : limitstable::Load(GetParam().table)) {
@@ -396,13 +413,23 @@ TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrumen
     }
     if (text[0].isEmpty() || text[1].isEmpty()) continue;
     const double tolerance = r.step / 2 + 1e-9 * std::max(std::abs(r.low), std::abs(r.high));
-    bool asked = true;
+    bool asked = true, inBlock = false;
     for (int k = 0; k < 2 && asked; ++k) {
       // The instrument holds the other end; the reply is this end's.
       Tell(r.With(limitstable::Number(ends[1 - k])));
       int loaded = 0;
-      asked = LoadReplying(r, text[k], loaded);
+      if (inBlock) {
+        asked = LoadPlanting(r, ends[k], loaded);
+      } else {
+        asked = LoadReplying(r, text[k], loaded);
+        if (!asked && k == 0 && r.blockOffset >= 0) {
+          inBlock = true;
+          Tell(r.With(limitstable::Number(ends[1 - k])));
+          asked = LoadPlanting(r, ends[k], loaded);
+        }
+      }
       if (!asked) break;
+      SCOPED_TRACE(inBlock ? "in the setup block" : "replied to its query");
       EXPECT_EQ(loaded, 0) << text[k].toStdString() << " (the end " << ends[k] << ") was refused";
       if (const std::optional<double> saved = SavedValue(r)) {
         EXPECT_NEAR(*saved, ends[k], tolerance) << "the end replied " << text[k].toStdString() << " was saved so";
@@ -417,12 +444,18 @@ TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrumen
     if (!asked) continue;
     ++rows;
     for (const double beyond : limitstable::Beyond(r)) {
-      QStringList parts = Reply(r).split(QLatin1Char(','));
-      ASSERT_LT(r.Part(), parts.size()) << "the reply has no part for the row";
-      parts[r.Part()] = QString::fromLatin1(limitstable::Number(beyond));
-      const QString planted = parts.join(QLatin1Char(','));
+      QString planted;
       int loaded = 0;
-      ASSERT_TRUE(LoadReplying(r, planted, loaded));
+      if (inBlock) {
+        planted = QStringLiteral("%1 in the block").arg(beyond);
+        ASSERT_TRUE(LoadPlanting(r, beyond, loaded));
+      } else {
+        QStringList parts = Reply(r).split(QLatin1Char(','));
+        ASSERT_LT(r.Part(), parts.size()) << "the reply has no part for the row";
+        parts[r.Part()] = QString::fromLatin1(limitstable::Number(beyond));
+        planted = parts.join(QLatin1Char(','));
+        ASSERT_TRUE(LoadReplying(r, planted, loaded));
+      }
       if (const std::optional<double> saved = SavedValue(r)) {
         EXPECT_GE(*saved, r.low - 1e-9 * std::abs(r.low)) << planted.toStdString() << " was saved so";
         EXPECT_LE(*saved, r.high + 1e-9 * std::abs(r.high)) << planted.toStdString() << " was saved so";
@@ -440,8 +473,7 @@ TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrumen
       }
     }
   }
-  // The QX7300's load reads its settings from the setup block.
-  if (std::string_view(GetParam().table) != "qx7300") EXPECT_GT(rows, 0) << "the connect's load asked no row's query";
+  EXPECT_GT(rows, 0) << "the connect's load read no row";
 }
 
 TEST_P(WithoutTheOption, AFileValueIsNeverSentAndKeptOnlyWhereTheOptionsSetTakesIt) {

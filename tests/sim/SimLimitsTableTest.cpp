@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "SimHarness.h"
@@ -49,6 +51,8 @@ QByteArray WithField(QByteArray block, const limitstable::Row& r, double value) 
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     qToBigEndian(bits, block.data() + r.blockOffset);
+  } else if (r.blockBytes == 2) {
+    qToBigEndian(static_cast<qint16>(std::llround(value * r.blockScale)), block.data() + r.blockOffset);
   } else {
     qToBigEndian(static_cast<qint32>(std::llround(value * r.blockScale)), block.data() + r.blockOffset);
   }
@@ -139,6 +143,9 @@ TEST(SimLimitsTableBlock, EveryRangeInTheSetupBlockIsTakenToItsEndsAndRefusedOne
     if (!r.ranged || r.blockOffset < 0) continue;
     ++tried;
     for (const QByteArray& b : r.before) c.send(b);
+    // The setting's other parts as the row's command holds them (the hours
+    // beside the minutes it tries).
+    c.send(r.With(limitstable::Number(r.low)));
     c.send(":SIM:ERR:CLE;*CLS");
     for (const double edge : limitstable::Legal(r)) {
       SendBlock(c, WithField(c.queryBlock(":SYST:SET?"), r, edge));
@@ -150,6 +157,9 @@ TEST(SimLimitsTableBlock, EveryRangeInTheSetupBlockIsTakenToItsEndsAndRefusedOne
       c.send(":SIM:ERR:CLE;*CLS");
     }
     for (const double beyond : limitstable::Beyond(r)) {
+      // From the other end, so that the field's word changes (the held end
+      // may read back as its reply rounds it, the number beyond).
+      c.send(r.With(limitstable::Number(beyond < r.low ? r.high : r.low)) + ";:SIM:ERR:CLE;*CLS");
       const double before = Held(c, r);
       SendBlock(c, WithField(c.queryBlock(":SYST:SET?"), r, beyond));
       const QByteArray errors = c.query(":SIM:ERR:COUN?");
@@ -236,6 +246,72 @@ TEST(SimLimitsTableBlock, ABlockFieldIsHeldToWhatItsOwnCommandTakes) {
     SendBlock(c, block);
     EXPECT_NE(c.query(":SIM:ERR:COUN?"), "0") << "the block was taken without an error";
     for (qsizetype i = 0; i < k.held.size(); ++i) EXPECT_EQ(c.query(k.held[i]), before[i]) << k.held[i].constData();
+  }
+}
+
+// Every setting a block field stands for is held to what its own command
+// takes, also where the field is not the setting's value as the command
+// writes it (a page as the number of its first item): one step past the
+// last page or count is refused and the instrument keeps its setting; the
+// last is taken. A display item of each item set is taken as its command
+// takes it.
+TEST(SimLimitsTableBlock, EveryFieldIsHeldToItsOwnCommandsRange) {
+  struct Case {
+    const char* options;  // they decide the ALL format's last page
+    int offset;
+    int bytes;  // 2 or 4
+    qint32 word;
+    const char* query;
+    const char* taken;  // the reply after the block; nullptr: refused
+  };
+  const Case cases[] = {
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x3294, 4, 45, ":DISP:NUM:NORM:VAL4:PAGE?", "12"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x3294, 4, 49, ":DISP:NUM:NORM:VAL4:PAGE?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x3298, 4, 96 - 7, ":DISP:NUM:NORM:VAL8:PAGE?", "12"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x3298, 4, 97, ":DISP:NUM:NORM:VAL8:PAGE?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x329c, 4, 192 - 15, ":DISP:NUM:NORM:VAL16:PAGE?", "12"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x329c, 4, 193, ":DISP:NUM:NORM:VAL16:PAGE?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x32a0, 4, 73, ":DISP:NUM:NORM:MATR:PAGE?", "9"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x32a0, 4, 82, ":DISP:NUM:NORM:MATR:PAGE?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x44c6, 2, 117, ":DISP:NUM:NORM:ALL:PAGE?", "12"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x44c6, 2, 118, ":DISP:NUM:NORM:ALL:PAGE?", nullptr},
+      {"FQ", 0x44c6, 2, 74, ":DISP:NUM:NORM:ALL:PAGE?", "7"},
+      {"FQ", 0x44c6, 2, 83, ":DISP:NUM:NORM:ALL:PAGE?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0xb604, 4, 99999999, ":HSP:COUN?", "99999999"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0xb604, 4, 100000000, ":HSP:COUN?", nullptr},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0xb604, 4, -1, ":HSP:COUN?", nullptr},
+      // The function word of the first item of each set (P: 13), its
+      // element as held (2).
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x32a4, 2, 13, ":DISP:NUM:NORM:VAL4:ITEM1?", "P,2"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x32a4 + 1152, 2, 13, ":DISP:NUM:NORM:VAL8:ITEM1?", "P,2"},
+      {"G6,DT,FQ,DA,MTR,AUX,HS,EX", 0x32a4 + 2304, 2, 13, ":DISP:NUM:NORM:VAL16:ITEM1?", "P,2"},
+  };
+  for (const char* options : {"G6,DT,FQ,DA,MTR,AUX,HS,EX", "FQ"}) {
+    LoggedIn f(QStringLiteral("QX7304"), {QStringLiteral("/STRICT"), QStringLiteral("/OPT:") + QLatin1String(options)});
+    ASSERT_TRUE(f.started);
+    Client& c = f.client;
+    for (const Case& k : cases) {
+      if (std::string_view(k.options) != options) continue;
+      SCOPED_TRACE(std::string(k.options) + ' ' + k.query + ' ' + std::to_string(k.word));
+      c.send(":DISP:NUM:NORM:VAL4:ITEM1 URMS,2;:DISP:NUM:NORM:VAL8:ITEM1 URMS,2;:DISP:NUM:NORM:VAL16:ITEM1 URMS,2");
+      c.send(":SIM:ERR:CLE;*CLS");
+      const QByteArray before = c.query(k.query);
+      QByteArray block = c.queryBlock(":SYST:SET?");
+      ASSERT_EQ(block.size(), 48640);
+      if (k.bytes == 2)
+        qToBigEndian(static_cast<qint16>(k.word), block.data() + k.offset);
+      else
+        qToBigEndian(k.word, block.data() + k.offset);
+      SendBlock(c, block);
+      const QByteArray errors = c.query(":SIM:ERR:COUN?");
+      if (k.taken) {
+        EXPECT_EQ(errors, "0") << "refused";
+        EXPECT_EQ(c.query(k.query), k.taken);
+      } else {
+        EXPECT_NE(errors, "0") << "taken without an error";
+        EXPECT_EQ(c.query(k.query), before) << "the setting moved";
+      }
+    }
   }
 }
 

@@ -30,12 +30,25 @@ struct Row {
   // A text setting ("chars 8" in the range column): the most characters it
   // takes; 0 for a number. Such a row is not `ranged`.
   int chars = 0;
-  // Where the setting sits in a setup block: a 32-bit word holding the
-  // value times `blockScale`, or a double (blockDouble); offset -1: not in
-  // a block.
+  // Where the setting sits in a setup block: a 32-bit word (16-bit where
+  // blockBytes is 2) holding the value times `blockScale`, or a double
+  // (blockDouble); offset -1: not in a block.
   int blockOffset = -1;
   double blockScale = 1;
   bool blockDouble = false;
+  int blockBytes = 4;
+
+  // The field's form as the simulator's block hooks name it.
+  QByteArray BlockForm() const { return blockDouble ? "F64" : blockBytes == 2 ? "I16" : "I32"; }
+  // `value` as the field holds it: the word's whole number, or the double.
+  QByteArray BlockWord(double value) const {
+    char text[64];
+    if (blockDouble)
+      std::snprintf(text, sizeof text, "%.17g", value);
+    else
+      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(std::llround(value * blockScale)));
+    return text;
+  }
 
   // The command with `value` in the place of "{}".
   QByteArray With(const QByteArray& value) const { return QByteArray(command).replace("{}", value); }
@@ -95,6 +108,7 @@ inline QList<Row> Load(const char* family) {
       const QByteArray form = block.left(at);
       r.blockOffset = block.mid(at + 1).toInt();
       r.blockDouble = form == "F64";
+      if (form.startsWith("I16")) r.blockBytes = 2;
       if (form.contains('*')) r.blockScale = form.mid(form.indexOf('*') + 1).toDouble();
     }
     rows << r;

@@ -249,8 +249,35 @@ void ElementBlock(IO& io, IntegrateRecord& r, int k) {
   fw::SYSTEMTIME* points[2] = {&r.RealTimeStart[k2], &r.RealTimeEnd[k2]};
   for (int p = 0; p < 2; ++p) {
     fw::SYSTEMTIME& t = *points[p];
-    if (!takes([&] { groups::CheckDateTime("SaveSetup", p == 0 ? "RealTimeStart" : "RealTimeEnd", t); })) continue;
+    const char* field = p == 0 ? "RealTimeStart" : "RealTimeEnd";
     const std::size_t base = (p == 0 ? kIntegRealTimeStart : kIntegRealTimeEnd) + at;
+    if constexpr (IO::kReading) {
+      // A point in time the block holds beyond the limits a point is read
+      // with (as a reply would be) is none: the record keeps its own.
+      const std::uint32_t v[6] = {io.Word32(base),      io.Word32(base + 4),  io.Word32(base + 8),
+                                  io.Word32(base + 12), io.Word32(base + 16), io.Word32(base + 20)};
+      fw::SYSTEMTIME read = t;
+      fw::WORD* words[6] = {&read.wYear, &read.wMonth, &read.wDay, &read.wHour, &read.wMinute, &read.wSecond};
+      bool fits = true;
+      for (std::size_t w = 0; w < 6; ++w) {
+        fits = fits && v[w] <= 0xffff;
+        *words[w] = static_cast<fw::WORD>(v[w]);
+      }
+      if (fits && groups::DateTimeInLimits(read))
+        t = read;
+      else
+        groups::LogSkipped(IntegrateRecord::kClassName, "LoadSetup",
+                           groups::ValueError(QStringLiteral("LoadSetup::Parameter Error"), QLatin1String(field),
+                                              QStringLiteral("%1,%2,%3,%4,%5,%6")
+                                                  .arg(qint32(v[0]))
+                                                  .arg(qint32(v[1]))
+                                                  .arg(qint32(v[2]))
+                                                  .arg(qint32(v[3]))
+                                                  .arg(qint32(v[4]))
+                                                  .arg(qint32(v[5]))));
+      continue;
+    }
+    if (!takes([&] { groups::CheckDateTime("SaveSetup", field, t); })) continue;
     fw::WORD* words[6] = {&t.wYear, &t.wMonth, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond};
     for (std::size_t w = 0; w < 6; ++w) io.U32(base + 4 * w, *words[w]);
   }

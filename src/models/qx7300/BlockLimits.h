@@ -7,8 +7,11 @@
 // word, and the skip is logged and counted like a value a set refused. A
 // 16-bit word never carries a value it would wrap.
 //
-// Each helper reads the field as it is where IO reads (LoadSetup), so one
-// field list serves both directions.
+// On the way out of the instrument's block (LoadSetup) a word beyond the
+// same limits is no value of the setting, just as a reply beyond its range
+// is none: the record keeps its value and the field is logged and counted
+// as skipped (groups::LogSkipped), so it never reaches a saved file or a
+// later send. One field list serves both directions.
 
 #include <cmath>
 #include <cstddef>
@@ -60,28 +63,53 @@ bool CommandTakes(const char* className, Check&& check) {
   }
 }
 
+// A value read from the instrument's block goes into `value` when it lies
+// within `l`; otherwise `value` keeps its own and the field is logged as
+// skipped. True when it went in.
+template <class T>
+bool Read(const char* className, const char* field, T read, T& value, Limits l) {
+  const double v = static_cast<double>(read);
+  if (std::isfinite(v) && v >= l.low && v <= l.high) {
+    value = read;
+    return true;
+  }
+  groups::LogSkipped(className, "LoadSetup",
+                     groups::ValueError(QStringLiteral("LoadSetup::Parameter Error"), QString::fromLatin1(field),
+                                        QString::number(v, 'g', 17)));
+  return false;
+}
+
 template <class IO>
 void I16(IO& io, const char* className, std::size_t offset, int& value, const char* field, Limits l) {
-  if constexpr (IO::kReading)
+  if constexpr (IO::kReading) {
+    int read = 0;
+    io.I16(offset, read);
+    Read(className, field, read, value, l);
+  } else if (Takes(className, field, value, l)) {
     io.I16(offset, value);
-  else if (Takes(className, field, value, l))
-    io.I16(offset, value);
+  }
 }
 
 template <class IO>
 void I32(IO& io, const char* className, std::size_t offset, int& value, const char* field, Limits l) {
-  if constexpr (IO::kReading)
+  if constexpr (IO::kReading) {
+    int read = 0;
+    io.I32(offset, read);
+    Read(className, field, read, value, l);
+  } else if (Takes(className, field, value, l)) {
     io.I32(offset, value);
-  else if (Takes(className, field, value, l))
-    io.I32(offset, value);
+  }
 }
 
 template <class IO>
 void F64(IO& io, const char* className, std::size_t offset, double& value, const char* field, Limits l) {
-  if constexpr (IO::kReading)
+  if constexpr (IO::kReading) {
+    double read = 0;
+    io.F64(offset, read);
+    Read(className, field, read, value, l);
+  } else if (Takes(className, field, value, l)) {
     io.F64(offset, value);
-  else if (Takes(className, field, value, l))
-    io.F64(offset, value);
+  }
 }
 
 }  // namespace qx7300::blockfield

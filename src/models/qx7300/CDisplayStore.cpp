@@ -207,8 +207,8 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
   // are no setting of the instrument, and the record keeps its own.
   if (eq.IsHarmonicsEnable()) {
     io.I16(kBarFormatOffset, BarFormat);
-    io.I32(kBarOrderOffset, BarOrderStart);
-    io.I32(kBarOrderOffset + 4, BarOrderEnd);
+    blockfield::I32(io, kClassName, kBarOrderOffset, BarOrderStart, "BarOrderStart", {0, 490});
+    blockfield::I32(io, kClassName, kBarOrderOffset + 4, BarOrderEnd, "BarOrderEnd", {10, 500});
   }
   for (int b = 0; b < 3; ++b) {
     const auto k = static_cast<std::size_t>(b);

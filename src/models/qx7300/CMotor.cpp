@@ -744,7 +744,9 @@ int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) 
   const groups::BlockReader io(block);
   PlainBlockFields(io, *this, eq.GetElementNum(false));
   for (const ScaledField& f : kScaledFields)
-    ScaledValue(*this, f) = static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor;
+    blockfield::Read(CMotor::kClassName, f.name,
+                     static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor,
+                     ScaledValue(*this, f), f.limits);
   SpeedRange = 5 - io.Word16(kSpeedRangeOffset);
   TorqueRange = 5 - io.Word16(kTorqueRangeOffset);
   const int n = eq.GetElementNum(false);
