@@ -8,6 +8,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayPageRows.h"
 #include "models/common/DisplayRecords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
@@ -24,22 +25,15 @@ using groups::Token;
 
 constexpr Token kModes[] = {
     {"NUM", "Numeric"}, {"WAVE", "Wave"}, {"TREN", "Trend"}, {"BAR", "Bar"}, {"VECT", "Vector"}};
-constexpr Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
 constexpr Token kNumFormats[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"MATR", "Matrix"}, {"ALL", "All"}, {""}, {""}};
 constexpr Token kNumFormatsG5[] = {{"VAL4"},       {"VAL8"},           {"VAL16"},       {"MATR", "Matrix"},
                                    {"ALL", "All"}, {"SING", "Single"}, {"DUAL", "Dual"}};
-constexpr Token kQuadFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
 constexpr int kTrendSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400, 0};
-constexpr Token kScaleModes[] = {{"AUTO"}, {"MAN"}};
 constexpr Token kVectorObjects[] = {{"SIGMA"}};
-constexpr Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
-constexpr Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
-constexpr Token kMapModes[] = {{"AUTO"}, {"FIX"}, {"USER"}};
 constexpr Token kTdiv[] = {{"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},     {"5.0E-03", "5ms"},
                            {"10.0E-03", "10ms"},   {"20.0E-03", "20ms"},   {"50.0E-03", "50ms"},
                            {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"}, {"500.0E-03", "500ms"}};
 constexpr Token kTrigModes[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}};
-constexpr Token kSlopes[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
 constexpr Token kSources[3][8] = {{{"U1"}, {"I1"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}, {""}, {""}},
                                   {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"EXT", "Ext Clk"}, {""}, {""}, {""}},
                                   {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"EXT", "Ext Clk"}, {""}}};
@@ -66,225 +60,90 @@ models::ItemCode ParseItem(const Ctx& c, const QString& reply, int list) {
   return c.items != nullptr ? c.items->ReplyItem(reply, list, false) : models::ItemCode{};
 }
 
-const groups::Index<CDisplay> kThree{.max = 3};
-const groups::Index<CDisplay> kTwo{.max = 2};
-const groups::Index<CDisplay> kEight{.max = CDisplay::kTrendChannels};
-
-const Setting<CDisplay> kMode{.queryName = "QueryMode",
-                              .setName = "SetMode",
-                              .query = ":DISP:MODE?",
-                              .parse =
-                                  [](const Ctx& c, CDisplay& r, int, const QString& reply) {
-                                    // Bar and vector screens need the harmonics option.
-                                    const int row = groups::ReplyToken(reply, kModes);
-                                    r.Mode = row >= 3 && !HasG5(c.eq) ? 0 : row;
-                                    return 0;
-                                  },
-                              .command =
-                                  [](const Ctx& c, CDisplay& r, int) {
-                                    if (r.Mode >= 3 && !HasG5(c.eq))
-                                      groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
-                                    return QStringLiteral(":DISP:MODE ") + KeywordOf(kModes, r.Mode, "SetMode", "Mode");
-                                  }};
-const Setting<CDisplay> kBarFormat{
-    .queryName = "QueryBarFormat",
-    .setName = "SetBarFormat",
-    .query = ":DISP:BAR:FORM?",
-    .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
-    .gate = HasG5};
-const Setting<CDisplay> kBarOrder{.queryName = "QueryBarOrder",
-                                  .setName = "SetBarOrder",
-                                  .query = ":DISP:BAR:ORD?",
-                                  .set = ":DISP:BAR:ORD %d,%d",
-                                  .fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderFirst>),
-                                             groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderLast>)},
-                                  .gate = HasG5,
-                                  // A reply of both orders, each a whole number within the
-                                  // ranges a set is held to, is read; any other reply fails the
-                                  // query and the record keeps its orders.
-                                  .parse =
-                                      [](const Ctx&, CDisplay& r, int, const QString& reply) {
-                                        if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
-                                        groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}},
-                                                             groups::MissingPart::Refused);
-                                        return 0;
-                                      },
-                                  // A set sends a first order of 0 to 40 and a last of 10 to 50, the
-                                  // pairs the bar shows; a pair outside is refused before sending.
-                                  .command = [](const Ctx&, CDisplay& r, int) {
-                                    groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
-                                    groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
-                                    return groups::FormatCommand(":DISP:BAR:ORD %d,%d", {r.BarOrderFirst, r.BarOrderLast});
-                                  }};
-const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
-                                 .query = ":DISP:BAR:ITEM%d?",
-                                 .index = kThree,
-                                 .gate = HasG5,
-                                 .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
-                                   r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
-                                   return 0;
-                                 }};
-const Setting<CDisplay> kNumFormat{
-    .queryName = "QueryNumericFormat",
-    .setName = "SetNumericFormat",
-    .query = ":DISP:NUM:NORM:FORM?",
-    .parse =
-        [](const Ctx& c, CDisplay& r, int, const QString& reply) {
-          r.NumericFormat = groups::ReplyToken(reply, NumFormats(c.eq));
-          return 0;
-        },
-    .command =
-        [](const Ctx& c, CDisplay& r, int) {
-          return QStringLiteral(":DISP:NUM:NORM:FORM ") +
-                 KeywordOf(NumFormats(c.eq), r.NumericFormat, "SetNumericFormat", "MathNumericFormat");
-        },
-    .after = [](const Ctx& c, CDisplay& r, int) { r.QueryNumericPage(c.eq, c.id, r.NumericFormat); }};
-const Setting<CDisplay> kListItem{.queryName = "QueryNumericListItem",
-                                  .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
-                                  .index = kTwo,
-                                  .gate = HasG5,
-                                  .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
-                                    r.ListItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
-                                    return 0;
-                                  }};
-const Setting<CDisplay> kTrendFormat{
-    .queryName = "QueryTrendFormat",
-    .setName = "SetTrendFormat",
-    .query = ":DISP:TREN:FORM?",
-    .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TrendFormat>, kQuadFormats, "TrendFormat")}};
-const Setting<CDisplay> kTrendTdiv{
-    .queryName = "QueryTrendTdiv",
-    .setName = "SetTrendTdiv",
-    .query = ":DISP:TREN:TDIV?",
-    .parse =
-        [](const Ctx&, CDisplay& r, int, const QString& reply) {
-          // The last row, 0, is no time at all: no reply names it.
-          return records::display::ReadTrendTdiv(
-              reply, std::span<const int>(kTrendSeconds).first(std::size(kTrendSeconds) - 1), r.TrendTdiv);
-        },
-    .command =
-        [](const Ctx&, CDisplay& r, int) {
-          if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendSeconds)) - 1)
-            groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
-          const int s = kTrendSeconds[r.TrendTdiv];
-          return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
-        },
-    .mark = [](CDisplay& r) -> records::ReadMark& { return r.TrendTdivMark; }};
-const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
-                                   .query = ":DISP:TREN:ITEM%d:FUNC?",
-                                   .index = kEight,
-                                   .parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
-                                     r.TrendItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
-                                     return 0;
-                                   }};
-const Setting<CDisplay> kTrendScaleMode{
-    .queryName = "QueryTrendScaleMode",
-    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
-    .fields = {groups::ChoiceField<CDisplay>(
-        [](CDisplay& r, int e) -> int& { return r.TrendScaleMode[std::size_t(e)]; }, kScaleModes)},
-    .index = kEight};
-const Setting<CDisplay> kTrendScaleValue{.queryName = "QueryTrendScaleValue",
-                                         .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
-                                         .fields = {groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
-                                                      return r.TrendScaleValue[std::size_t(e)][0];
-                                                    }),
-                                                    groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
-                                                      return r.TrendScaleValue[std::size_t(e)][1];
-                                                    })},
-                                         .form = groups::Form::List,
-                                         .index = kEight};
-const Setting<CDisplay> kTrendTrace{
-    .queryName = "QueryTrendTrace",
-    .query = ":DISP:TREN:T%d?",
-    .fields = {groups::IntField<CDisplay>([](CDisplay& r, int e) -> int& { return r.TrendTrace[std::size_t(e)]; })},
-    .index = kEight};
-const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
-                                       .setName = "SetVectorNumeric",
-                                       .query = ":DISP:VECT:NUM?",
-                                       .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::VectorNumeric>)},
-                                       .gate = HasG5,
-                                       .setError = "::Error"};
-const Setting<CDisplay> kVectorObject{
-    .queryName = "QueryVectorObject",
-    .query = ":DISP:VECT:OBJ?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::VectorObject>, kVectorObjects)},
-    .gate = HasG5};
-const Setting<CDisplay> kWaveFormat{
-    .queryName = "QueryWaveFormat",
-    .setName = "SetWaveFormat",
-    .query = ":DISP:WAVE:FORM?",
-    .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveFormat>, kQuadFormats, "WaveFormat")}};
-const Setting<CDisplay> kGraticule{
-    .queryName = "QueryWaveGraticule",
-    .setName = "SetWaveGraticule",
-    .query = ":DISP:WAVE:GRAT?",
-    .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
-const Setting<CDisplay> kInterpolate{
-    .queryName = "QueryWaveInterpolate",
-    .setName = "SetWaveInterpolate",
-    .query = ":DISP:WAVE:INT?",
-    .set = ":DISP:WAVE:INT %s",
-    .fields = {
-        groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
-const Setting<CDisplay> kMapMode{
-    .queryName = "QueryWaveMappingMode",
-    .query = ":DISP:WAVE:MAPP:MODE?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveMappingMode>, kMapModes)}};
-const Setting<CDisplay> kScaleValue{.queryName = "QueryWaveScaleValue",
-                                    .setName = "SetWaveScaleValue",
-                                    .query = ":DISP:WAVE:SVAL?",
-                                    .set = ":DISP:WAVE:SVAL %d",
-                                    .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveScaleValue>)}};
-const Setting<CDisplay> kTdivRow{
-    .queryName = "QueryWaveTdiv",
-    .setName = "SetWaveTdiv",
-    .query = ":DISP:WAVE:TDIV?",
-    .set = ":DISP:WAVE:TDIV %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTdiv>, kTdiv, "WaveTdiv", true)},
-    .sendName = "QueryWaveTdiv"};
-const Setting<CDisplay> kTraceLabel{.queryName = "QueryWaveTraceLabel",
-                                    .setName = "SetWaveTraceLabel",
-                                    .query = ":DISP:WAVE:TLAB?",
-                                    .set = ":DISP:WAVE:TLAB %d",
-                                    .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveTraceLabel>)}};
-const Setting<CDisplay> kTrigLevel{
-    .queryName = "QueryWaveTriggerLevel",
-    .setName = "SetWaveTriggerLevel",
-    .query = ":DISP:WAVE:TRIG:LEV?",
-    .set = ":DISP:WAVE:TRIG:LEV %f",
-    .fields = {groups::Limited(groups::RealField<CDisplay>(groups::Member<&CDisplay::TriggerLevel>, "TriggerLevel"),
-                               models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
-const Setting<CDisplay> kTrigMode{
-    .queryName = "QueryWaveTriggerMode",
-    .setName = "SetWaveTriggerMode",
-    .query = ":DISP:WAVE:TRIG:MODE?",
-    .set = ":DISP:WAVE:TRIG:MODE %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerMode>, kTrigModes, "WaveTriggerMode")}};
-const Setting<CDisplay> kTrigSlope{
-    .queryName = "QueryWaveTriggerSlope",
-    .setName = "SetWaveTriggerSlope",
-    .query = ":DISP:WAVE:TRIG:SLOP?",
-    .set = ":DISP:WAVE:TRIG:SLOP %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerSlope>, kSlopes, "WaveTriggerSlope")}};
-const Setting<CDisplay> kTrigSource{.queryName = "QueryTriggerSource",
-                                    .setName = "SetTriggerSource",
-                                    .query = ":DISP:WAVE:TRIG:SOUR?",
-                                    .parse =
-                                        [](const Ctx& c, CDisplay& r, int, const QString& reply) {
-                                          r.TriggerSource = groups::ReplyToken(reply, kSources[Count(c.eq) - 1]);
-                                          return 0;
-                                        },
-                                    .command =
-                                        [](const Ctx& c, CDisplay& r, int) {
-                                          return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
-                                                 KeywordOf(kSources[Count(c.eq) - 1], r.TriggerSource,
-                                                           "SetTriggerSource", "WaveTriggerSource");
-                                        }};
+const models::DisplayPageRows<CDisplay> kPages = [] {
+  auto p = models::SharedDisplayPageRows<CDisplay>(CDisplay::kTrendChannels, models::kDisplayQuadFormats, kTdiv, true);
+  p.mode.parse = [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+    // Bar and vector screens need the harmonics option.
+    const int row = groups::ReplyToken(reply, kModes);
+    r.Mode = row >= 3 && !HasG5(c.eq) ? 0 : row;
+    return 0;
+  };
+  p.mode.command = [](const Ctx& c, CDisplay& r, int) {
+    if (r.Mode >= 3 && !HasG5(c.eq)) groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
+    return QStringLiteral(":DISP:MODE ") + KeywordOf(kModes, r.Mode, "SetMode", "Mode");
+  };
+  p.barOrder.fields = {groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderFirst>),
+                       groups::IntField<CDisplay>(groups::Member<&CDisplay::BarOrderLast>)};
+  // A reply of both orders, each a whole number within the ranges a set is
+  // held to, is read; any other reply fails the query and the record keeps
+  // its orders.
+  p.barOrder.parse = [](const Ctx&, CDisplay& r, int, const QString& reply) {
+    if (reply.count(QLatin1Char(',')) != 1) throw groups::ReplyRangeError();
+    groups::ReplyIntList(reply, {{&r.BarOrderFirst, 0, 40}, {&r.BarOrderLast, 10, 50}}, groups::MissingPart::Refused);
+    return 0;
+  };
+  // A set sends a first order of 0 to 40 and a last of 10 to 50, the pairs
+  // the bar shows; a pair outside is refused before sending.
+  p.barOrder.command = [](const Ctx&, CDisplay& r, int) {
+    groups::CheckInt("SetBarOrder", "BarOrderFirst", r.BarOrderFirst, 0, 40);
+    groups::CheckInt("SetBarOrder", "BarOrderLast", r.BarOrderLast, 10, 50);
+    return groups::FormatCommand(":DISP:BAR:ORD %d,%d", {r.BarOrderFirst, r.BarOrderLast});
+  };
+  p.barItem.parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+    r.BarItems[std::size_t(e)] = ParseItem(c, reply, kBarList);
+    return 0;
+  };
+  p.numericFormat.parse = [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+    r.NumericFormat = groups::ReplyToken(reply, NumFormats(c.eq));
+    return 0;
+  };
+  p.numericFormat.command = [](const Ctx& c, CDisplay& r, int) {
+    return QStringLiteral(":DISP:NUM:NORM:FORM ") +
+           KeywordOf(NumFormats(c.eq), r.NumericFormat, "SetNumericFormat", "MathNumericFormat");
+  };
+  p.numericFormat.after = [](const Ctx& c, CDisplay& r, int) { r.QueryNumericPage(c.eq, c.id, r.NumericFormat); };
+  p.numericListItem.parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+    r.ListItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+    return 0;
+  };
+  p.trendTdiv.parse = [](const Ctx&, CDisplay& r, int, const QString& reply) {
+    // The last row, 0, is no time at all: no reply names it.
+    return records::display::ReadTrendTdiv(
+        reply, std::span<const int>(kTrendSeconds).first(std::size(kTrendSeconds) - 1), r.TrendTdiv);
+  };
+  p.trendTdiv.command = [](const Ctx&, CDisplay& r, int) {
+    if (r.TrendTdiv < 0 || r.TrendTdiv >= int(std::size(kTrendSeconds)) - 1)
+      groups::ThrowValue("SetTrendTdiv", QStringLiteral("TrendTdiv"), QString::number(r.TrendTdiv));
+    const int s = kTrendSeconds[r.TrendTdiv];
+    return QString::asprintf(":DISP:TREN:TDIV %d,%d,%d", s / 3600, (s % 3600) / 60, s % 60);
+  };
+  p.trendItem.parse = [](const Ctx& c, CDisplay& r, int e, const QString& reply) {
+    r.TrendItems[std::size_t(e)] = ParseItem(c, reply, kFunctionList);
+    return 0;
+  };
+  p.waveTdiv.sendName = "QueryWaveTdiv";
+  return p;
+}();
+const Setting<CDisplay> kVectorObject = models::SharedVectorObjectRow<CDisplay>(kVectorObjects);
+const models::WaveTriggerRows<CDisplay> kTrigger = [] {
+  auto t = models::SharedWaveTriggerRows<CDisplay>();
+  t.level.fields = {
+      groups::Limited(groups::RealField<CDisplay>(groups::Member<&CDisplay::TriggerLevel>, "TriggerLevel"),
+                      models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)};
+  t.mode.fields = {
+      groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerMode>, kTrigModes, "WaveTriggerMode")};
+  t.slope.fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TriggerSlope>, models::kWaveTriggerSlopes,
+                                                  "WaveTriggerSlope")};
+  t.source.parse = [](const Ctx& c, CDisplay& r, int, const QString& reply) {
+    r.TriggerSource = groups::ReplyToken(reply, kSources[Count(c.eq) - 1]);
+    return 0;
+  };
+  t.source.command = [](const Ctx& c, CDisplay& r, int) {
+    return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
+           KeywordOf(kSources[Count(c.eq) - 1], r.TriggerSource, "SetTriggerSource", "WaveTriggerSource");
+  };
+  return t;
+}();
 
 QString FormatKeyword(int format, const char* name) {
   if (format < 0 || format > 3) groups::Throw(name, "::Parameter Error");
@@ -363,12 +222,14 @@ int CDisplay::Capacity(int format) {
   }
 }
 
-int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
-int CDisplay::QueryNumericFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kNumFormat); }
-int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrendTdiv); }
-int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTdivRow); }
-int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kTdivRow); }
-int CDisplay::QueryTriggerSource(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrigSource); }
+int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPages.mode); }
+int CDisplay::QueryNumericFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kPages.numericFormat);
+}
+int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPages.trendTdiv); }
+int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPages.waveTdiv); }
+int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPages.waveTdiv); }
+int CDisplay::QueryTriggerSource(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTrigger.source); }
 
 int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
   const QString keyword = FormatKeyword(format, "QueryNumericItem");
@@ -421,28 +282,28 @@ int CDisplay::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     QueryMode(eq, id);
-    groups::Query(c, *this, kBarFormat);
-    groups::Query(c, *this, kBarOrder);
-    for (int i = 1; i <= 3; ++i) groups::Query(c, *this, kBarItem, i);
+    groups::Query(c, *this, kPages.barFormat);
+    groups::Query(c, *this, kPages.barOrder);
+    for (int i = 1; i <= 3; ++i) groups::Query(c, *this, kPages.barItem, i);
     QueryNumericFormat(eq, id);
     if (Capacity(NumericFormat) > 0) QueryNumericItem(eq, id, NumericFormat, 0);
     QueryNumericPage(eq, id, NumericFormat);
-    for (int i = 1; i <= 2; ++i) groups::Query(c, *this, kListItem, i);
-    groups::Query(c, *this, kTrendFormat);
+    for (int i = 1; i <= 2; ++i) groups::Query(c, *this, kPages.numericListItem, i);
+    groups::Query(c, *this, kPages.trendFormat);
     QueryTrendTdiv(eq, id);
     for (int n = 1; n <= kTrendChannels; ++n) {
-      groups::Query(c, *this, kTrendItem, n);
-      groups::Query(c, *this, kTrendScaleMode, n);
-      groups::Query(c, *this, kTrendScaleValue, n);
-      groups::Query(c, *this, kTrendTrace, n);
+      groups::Query(c, *this, kPages.trendItem, n);
+      groups::Query(c, *this, kPages.trendScaleMode, n);
+      groups::Query(c, *this, kPages.trendScaleValue, n);
+      groups::Query(c, *this, kPages.trendTrace, n);
     }
-    groups::Query(c, *this, kVectorNumeric);
+    groups::Query(c, *this, kPages.vectorNumeric);
     groups::Query(c, *this, kVectorObject);
     QueryVectorMag(eq, id);
-    groups::Query(c, *this, kWaveFormat);
-    groups::Query(c, *this, kGraticule);
-    groups::Query(c, *this, kInterpolate);
-    groups::Query(c, *this, kMapMode);
+    groups::Query(c, *this, kPages.waveFormat);
+    groups::Query(c, *this, kPages.waveGraticule);
+    groups::Query(c, *this, kPages.waveInterpolate);
+    groups::Query(c, *this, kPages.waveMappingMode);
     // Each trace shows in one of the four windows; a reply that names none
     // fails the query and every trace keeps its window.
     std::array<int, 6> mapping{};
@@ -463,12 +324,12 @@ int CDisplay::Load(CEquipment& eq, int id) {
     for (int n = 1; n <= Count(eq); ++n)
       pair(":DISP:WAVE:POS:U%d?", ":DISP:WAVE:POS:I%d?", "QueryWavePosition::Error", WavePosition[std::size_t(n - 1)],
            n);
-    groups::Query(c, *this, kScaleValue);
+    groups::Query(c, *this, kPages.waveScaleValue);
     QueryWaveTdiv(eq, id);
-    groups::Query(c, *this, kTraceLabel);
-    groups::Query(c, *this, kTrigLevel);
-    groups::Query(c, *this, kTrigMode);
-    groups::Query(c, *this, kTrigSlope);
+    groups::Query(c, *this, kPages.waveTraceLabel);
+    groups::Query(c, *this, kTrigger.level);
+    groups::Query(c, *this, kTrigger.mode);
+    groups::Query(c, *this, kTrigger.slope);
     QueryTriggerSource(eq, id);
     for (int n = 1; n <= Count(eq); ++n)
       pair(":DISP:WAVE:VZ:U%d?", ":DISP:WAVE:VZ:I%d?", "QueryWaveVzoom::Error", WaveVzoom[std::size_t(n - 1)], n);
@@ -483,14 +344,14 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
       if (m & bits) groups::Set(c, *this, s, 0, kClassName);
     };
     const auto block = [part](int n) { return part == 0 || part == n; };
-    if (block(1)) step(0x4, kMode);
+    if (block(1)) step(0x4, kPages.mode);
     if (block(5)) {
-      step(0x2, kBarFormat);
-      step(0x4 | 0x8, kBarOrder);
+      step(0x2, kPages.barFormat);
+      step(0x4 | 0x8, kPages.barOrder);
     }
     if (block(2)) {
       const int page = NumericPage;
-      step(0x2, kNumFormat);
+      step(0x2, kPages.numericFormat);
       if (m & 0x4) {
         if (part == 0) NumericPage = page;
         try {
@@ -501,32 +362,32 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
       }
     }
     if (block(4)) {
-      step(0x2, kTrendFormat);
-      step(0x4, kTrendTdiv);
-      step(0x20, kGraticule);
-      step(0x10, kInterpolate);
-      step(0x40, kScaleValue);
-      step(0x80, kTraceLabel);
+      step(0x2, kPages.trendFormat);
+      step(0x4, kPages.trendTdiv);
+      step(0x20, kPages.waveGraticule);
+      step(0x10, kPages.waveInterpolate);
+      step(0x40, kPages.waveScaleValue);
+      step(0x80, kPages.waveTraceLabel);
     }
-    if (block(6)) step(0x4, kVectorNumeric);
+    if (block(6)) step(0x4, kPages.vectorNumeric);
     if (block(3)) {
-      step(0x2, kWaveFormat);
-      step(0x100, kGraticule);
-      step(0x80, kInterpolate);
-      step(0x200, kScaleValue);
-      step(0x4, kTdivRow);
-      step(0x400, kTraceLabel);
-      step(0x40, kTrigLevel);
-      step(0x8, kTrigMode);
-      step(0x20, kTrigSlope);
-      step(0x10, kTrigSource);
+      step(0x2, kPages.waveFormat);
+      step(0x100, kPages.waveGraticule);
+      step(0x80, kPages.waveInterpolate);
+      step(0x200, kPages.waveScaleValue);
+      step(0x4, kPages.waveTdiv);
+      step(0x400, kPages.waveTraceLabel);
+      step(0x40, kTrigger.level);
+      step(0x8, kTrigger.mode);
+      step(0x20, kTrigger.slope);
+      step(0x10, kTrigger.source);
     }
     if (block(7)) {
-      step(0x2, kTdivRow);
-      step(0x20, kTrigLevel);
-      step(0x4, kTrigMode);
-      step(0x10, kTrigSlope);
-      step(0x8, kTrigSource);
+      step(0x2, kPages.waveTdiv);
+      step(0x20, kTrigger.level);
+      step(0x4, kTrigger.mode);
+      step(0x10, kTrigger.slope);
+      step(0x8, kTrigger.source);
     }
   });
 }

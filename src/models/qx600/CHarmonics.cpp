@@ -5,6 +5,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 
 namespace qx600 {
 
@@ -40,28 +41,19 @@ QString PllCommand(const Ctx& c, CHarmonics& r, int) {
   return QStringLiteral(":HARM:PLLS ") + QLatin1String(token);
 }
 
-const Setting<CHarmonics> kOrder{.queryName = "QueryOrder",
-                                 .setName = "SetOrder",
-                                 .query = ":HARM:ORD?",
-                                 .set = ":HARM:ORD %d,%d",
-                                 // The instrument's harmonic orders are 0 to 50.
-                                 .fields = {groups::Limited(groups::IntField<CHarmonics>(First, "Order1"), 0, 50),
-                                            groups::Limited(groups::IntField<CHarmonics>(Last, "Order2"), 0, 50)},
-                                 .form = groups::Form::List,
-                                 .gate = HasHarmonics,
-                                 .mark = [](CHarmonics& r) -> records::ReadMark& { return r.OrderMark; }};
-const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
-                                     .setName = "SetPllSource",
-                                     .query = ":HARM:PLLS?",
-                                     .gate = HasHarmonics,
-                                     .parse = ParsePll,
-                                     .command = PllCommand};
-const Setting<CHarmonics> kThd{.queryName = "QueryThd",
-                               .setName = "SetThd",
-                               .query = ":HARM:THD?",
-                               .set = ":HARM:THD %s",
-                               .fields = {groups::ChoiceField<CHarmonics>(Thd, kThdTokens, "Thd")},
-                               .gate = HasHarmonics};
+const models::HarmonicsRows<CHarmonics> kHarmonicsRows = [] {
+  auto rows = models::SharedHarmonicsRows<CHarmonics>();
+  // The instrument's harmonic orders are 0 to 50.
+  rows.order.fields = {groups::Limited(groups::IntField<CHarmonics>(First, "Order1"), 0, 50),
+                       groups::Limited(groups::IntField<CHarmonics>(Last, "Order2"), 0, 50)};
+  rows.order.gate = HasHarmonics;
+  rows.pllSource.gate = HasHarmonics;
+  rows.pllSource.parse = ParsePll;
+  rows.pllSource.command = PllCommand;
+  rows.thd.fields = {groups::ChoiceField<CHarmonics>(Thd, kThdTokens, "Thd")};
+  rows.thd.gate = HasHarmonics;
+  return rows;
+}();
 
 template <class IO>
 void HarmonicsIniFields(IO& io, CHarmonics& r) {
@@ -75,12 +67,16 @@ void HarmonicsIniFields(IO& io, CHarmonics& r) {
 
 }  // namespace
 
-int CHarmonics::QueryOrder(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kOrder); }
-int CHarmonics::SetOrder(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kOrder); }
-int CHarmonics::QueryPllSource(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPllSource); }
-int CHarmonics::SetPllSource(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPllSource); }
-int CHarmonics::QueryThd(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kThd); }
-int CHarmonics::SetThd(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kThd); }
+int CHarmonics::QueryOrder(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.order); }
+int CHarmonics::SetOrder(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.order); }
+int CHarmonics::QueryPllSource(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.pllSource);
+}
+int CHarmonics::SetPllSource(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.pllSource);
+}
+int CHarmonics::QueryThd(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.thd); }
+int CHarmonics::SetThd(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.thd); }
 
 int CHarmonics::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
@@ -92,8 +88,10 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<CHarmonics>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThd}}, 0,
-                                   static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CHarmonics>(
+        Ctx(eq, id), *this,
+        {{0x4 | 0x8, &kHarmonicsRows.order}, {0x2, &kHarmonicsRows.pllSource}, {0x10, &kHarmonicsRows.thd}}, 0,
+        static_cast<unsigned>(mask), kClassName);
   });
 }
 

@@ -7,6 +7,7 @@
 #include "models/common/AutoCalOps.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/common/SystemRecord.h"
 
 namespace qx600 {
@@ -24,16 +25,6 @@ constexpr Token kQModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}, {"AC"}};
 
 constexpr int kStartRejected = 846;  // the instrument's error after a refused start
 
-const Setting<CIntegrate> kMode{
-    .queryName = "QueryMode",
-    .setName = "SetMode",
-    .query = ":INTEG:MODE?",
-    .set = ":INTEG:MODE %s",
-    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::Mode>, kModes, "AutoMode")}};
-const Setting<CIntegrate> kState{
-    .queryName = "QueryState",
-    .query = ":INTEG:STAT?",
-    .fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::State>, kStates)}};
 const Setting<CIntegrate> kWPType{
     .queryName = "QueryWPType",
     .setName = "SetWPType",
@@ -53,18 +44,21 @@ int ParseTimer(const groups::Ctx&, CIntegrate& r, int, const QString& reply) {
   return 0;
 }
 
-const Setting<CIntegrate> kTimer{
-    .queryName = "QueryTimer",
-    .setName = "SetTimer",
-    .query = ":INTEG:TIM?",
-    .set = ":INTEG:TIM %d,%d,%d",
-    .fields = {groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Hour; }),
-               groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Minute; }),
-               groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Second; })},
-    .form = groups::Form::List,
-    .check = [](const groups::Ctx&, CIntegrate& r,
-                int) { groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second); },
-    .parse = ParseTimer};
+const models::IntegrateRows<CIntegrate> kIntegrateRows = [] {
+  auto rows = models::SharedIntegrateRows<CIntegrate>();
+  rows.mode.fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::Mode>, kModes, "AutoMode")};
+  rows.state.fields = {groups::ChoiceField<CIntegrate>(groups::Member<&CIntegrate::State>, kStates)};
+  rows.timer.set = ":INTEG:TIM %d,%d,%d";
+  rows.timer.fields = {groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Hour; }),
+                       groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Minute; }),
+                       groups::IntField<CIntegrate>([](CIntegrate& r, int) -> int& { return r.Timers.Second; })};
+  rows.timer.form = groups::Form::List;
+  rows.timer.check = [](const groups::Ctx&, CIntegrate& r, int) {
+    groups::CheckTime("SetTimer", "Timer", r.Timers.Hour, r.Timers.Minute, r.Timers.Second);
+  };
+  rows.timer.parse = ParseTimer;
+  return rows;
+}();
 
 // Six comma-separated whole numbers within a point in time's limits (a
 // year to 9999, a month to 12, ...); any other reply is garbled: the query
@@ -115,15 +109,15 @@ void IntegrateIniFields(IO& io, CIntegrate& r, bool reading) {
 
 int CIntegrate::QueryAutoCal(CEquipment& eq, int id) { return models::autocal::QueryAutoCal(eq, id, AutoCal); }
 int CIntegrate::SetAutoCal(CEquipment& eq, int id) { return models::autocal::SetAutoCal(eq, id, AutoCal); }
-int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
-int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMode); }
-int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTimer); }
-int CIntegrate::SetTimer(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kTimer); }
+int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.mode); }
+int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIntegrateRows.mode); }
+int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.timer); }
+int CIntegrate::SetTimer(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIntegrateRows.timer); }
 int CIntegrate::QueryWPType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kWPType); }
 int CIntegrate::SetWPType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kWPType); }
 int CIntegrate::QueryQMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kQMode); }
 int CIntegrate::SetQMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kQMode); }
-int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kState); }
+int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.state); }
 
 int CIntegrate::QueryRtime(CEquipment& eq, int id) {
   const QString failure = QStringLiteral("QueryRtime::Error");
@@ -207,10 +201,11 @@ int CIntegrate::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     if (mask & 0x8) SetAutoCal(eq, id);
-    if (mask & 0x4) groups::SaveMasked<CIntegrate>(c, *this, {{0x4, &kMode}}, 0, unsigned(mask), kClassName);
+    if (mask & 0x4)
+      groups::SaveMasked<CIntegrate>(c, *this, {{0x4, &kIntegrateRows.mode}}, 0, unsigned(mask), kClassName);
     if (mask & 0x1e0) SetRtime(eq, id);
-    groups::SaveMasked<CIntegrate>(c, *this, {{0x10, &kTimer}, {0x200, &kWPType}, {0x400, &kQMode}}, 0, unsigned(mask),
-                                   kClassName);
+    groups::SaveMasked<CIntegrate>(c, *this, {{0x10, &kIntegrateRows.timer}, {0x200, &kWPType}, {0x400, &kQMode}}, 0,
+                                   unsigned(mask), kClassName);
   });
 }
 

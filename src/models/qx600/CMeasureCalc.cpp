@@ -10,6 +10,7 @@
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/MeasureCalcCommandRows.h"
 #include "models/common/MeasureCalcRows.h"
 
 namespace qx600 {
@@ -39,7 +40,6 @@ constexpr Token kTerm3[] = {{"NONE", "None"}, {"P1"}, {"P2"}, {"P3"}, {"PA", "Ps
 constexpr Token kFreq1[] = {{"U1"}, {"I1"}};
 constexpr Token kFreq2[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}};
 constexpr Token kFreq3[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}};
-constexpr Token kPhases[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
 constexpr Token kSFormulas[] = {{"RMS", "Urms*Irms"},
                                 {"MEAN", "Umean*Imean"},
                                 {"DC", "Udc*Idc"},
@@ -99,27 +99,70 @@ const Setting<CMeasureCalc> kAvgState{
     .query = ":MEAS:AVER:STAT?",
     .set = ":MEAS:AVER:STAT %d",
     .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::AverageState>)}};
-const Setting<CMeasureCalc> kAvgCount{.queryName = "QueryAverageCount",
-                                      .setName = "SetAverageCount",
-                                      .query = ":MEAS:AVER:COUN?",
-                                      .parse =
-                                          [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
-                                            r.AverageCount = groups::ReplyToken(reply, CountRow(r));
-                                            return 0;
-                                          },
-                                      .command =
-                                          [](const Ctx&, CMeasureCalc& r, int) {
-                                            return QStringLiteral(":MEAS:AVER:COUN ") +
-                                                   KeywordOf(CountRow(r), r.AverageCount, "SetAverageCount",
-                                                             "AveCount");
-                                          }};
-const Setting<CMeasureCalc> kAvgType{
-    .queryName = "QueryAverageType",
-    .setName = "SetAverageType",
-    .query = ":MEAS:AVER:TYPE?",
-    .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AverageType>, kAverageTypes, "AveType")},
-    .readBack = [](const Ctx& c, CMeasureCalc& r, int) { r.QueryAverageCount(c.eq, c.id); }};
+const models::MeasureCalcCommandRows<CMeasureCalc> kMeasureRows = [] {
+  auto rows = models::SharedMeasureCalcCommandRows<CMeasureCalc>();
+  rows.averageCount.parse = [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
+    r.AverageCount = groups::ReplyToken(reply, CountRow(r));
+    return 0;
+  };
+  rows.averageCount.command = [](const Ctx&, CMeasureCalc& r, int) {
+    return QStringLiteral(":MEAS:AVER:COUN ") + KeywordOf(CountRow(r), r.AverageCount, "SetAverageCount", "AveCount");
+  };
+  rows.averageType.fields = {
+      groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AverageType>, kAverageTypes, "AveType")};
+  rows.averageType.readBack = [](const Ctx& c, CMeasureCalc& r, int) { r.QueryAverageCount(c.eq, c.id); };
+  rows.eta.index = kTwo;
+  rows.eta.parse = [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+    const qsizetype comma = reply.indexOf(QLatin1Char(','));
+    const QString den = comma >= 0 ? reply.mid(comma + 1) : QStringLiteral("OFF");
+    r.EfficiencyEta[std::size_t(entry)] = {
+        groups::ReplyToken(reply.left(comma >= 0 ? comma : reply.size()), EtaRow(c.eq)),
+        groups::ReplyToken(den, EtaRow(c.eq))};
+    return 0;
+  };
+  rows.eta.command = [](const Ctx& c, CMeasureCalc& r, int index) {
+    const auto& f = r.EfficiencyEta[std::size_t(index - 1)];
+    return QString::asprintf(":MEAS:EFF:ETA%d ", index) +
+           KeywordOf(EtaRow(c.eq), f[0], "SetEfficiencyEta", "EfficiencyEta0") + QLatin1Char(',') +
+           KeywordOf(EtaRow(c.eq), f[1], "SetEfficiencyEta", "EfficiencyEta1");
+  };
+  rows.udef.index = kTwo;
+  rows.udef.parse = [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    // All four read before any is kept: a garbled part leaves the
+    // record as it was.
+    auto terms = r.EfficiencyUdef[std::size_t(entry)];
+    for (int k = 0; k < 4; ++k)
+      terms[std::size_t(k)] = groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
+    r.EfficiencyUdef[std::size_t(entry)] = terms;
+    return 0;
+  };
+  rows.udef.command = [](const Ctx& c, CMeasureCalc& r, int index) {
+    QStringList terms;
+    for (const int t : r.EfficiencyUdef[std::size_t(index - 1)])
+      terms.append(KeywordOf(TermRow(c.eq), t, "SetEfficiencyUdef", "EfficiencyUdef"));
+    return QString::asprintf(":MEAS:EFF:UDEF%d ", index) + terms.join(QLatin1Char(','));
+  };
+  rows.frequencyItem.index = kTwo;
+  rows.frequencyItem.gate = NoFQ;
+  rows.frequencyItem.parse = [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
+    r.FrequencyItem[std::size_t(entry)] = groups::ReplyToken(reply, FreqRow(c.eq));
+    return 0;
+  };
+  rows.frequencyItem.command = [](const Ctx& c, CMeasureCalc& r, int index) {
+    return QString::asprintf(":MEAS:FREQ:ITEM%d ", index) +
+           KeywordOf(FreqRow(c.eq), r.FrequencyItem[std::size_t(index - 1)], "SetFrequencyItem", "Frequency");
+  };
+  rows.sqFormula.parse = [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
+    r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+    return 0;
+  };
+  rows.sqFormula.command = [](const Ctx& c, CMeasureCalc& r, int) {
+    return QStringLiteral(":MEAS:SQF ") + KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+  };
+  return rows;
+}();
+
 const Setting<CMeasureCalc> kDeltaMode{
     .queryName = "QueryDeltaMode",
     .setName = "SetDeltaMode",
@@ -134,70 +177,6 @@ const Setting<CMeasureCalc> kDeltaType{
     .set = ":MEAS:DM:SIGMA %s",
     .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::DeltaTypeA>, kDeltaTypes, "DeltaTypeA")},
     .gate = HasDelta};
-const Setting<CMeasureCalc> kEta{
-    .queryName = "QueryEfficiencyEta",
-    .setName = "SetEfficiencyEta",
-    .query = ":MEAS:EFF:ETA%d?",
-    .index = kTwo,
-    .setError = "::Error",
-    .parse =
-        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
-          const qsizetype comma = reply.indexOf(QLatin1Char(','));
-          const QString den = comma >= 0 ? reply.mid(comma + 1) : QStringLiteral("OFF");
-          r.EfficiencyEta[std::size_t(entry)] = {
-              groups::ReplyToken(reply.left(comma >= 0 ? comma : reply.size()), EtaRow(c.eq)),
-              groups::ReplyToken(den, EtaRow(c.eq))};
-          return 0;
-        },
-    .command =
-        [](const Ctx& c, CMeasureCalc& r, int index) {
-          const auto& f = r.EfficiencyEta[std::size_t(index - 1)];
-          return QString::asprintf(":MEAS:EFF:ETA%d ", index) +
-                 KeywordOf(EtaRow(c.eq), f[0], "SetEfficiencyEta", "EfficiencyEta0") + QLatin1Char(',') +
-                 KeywordOf(EtaRow(c.eq), f[1], "SetEfficiencyEta", "EfficiencyEta1");
-        }};
-const Setting<CMeasureCalc> kUdef{
-    .queryName = "QueryEfficiencyUdef",
-    .setName = "SetEfficiencyUdef",
-    .query = ":MEAS:EFF:UDEF%d?",
-    .index = kTwo,
-    .setError = "::Error",
-    .parse =
-        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
-          const QStringList parts = reply.split(QLatin1Char(','));
-          // All four read before any is kept: a garbled part leaves the
-          // record as it was.
-          auto terms = r.EfficiencyUdef[std::size_t(entry)];
-          for (int k = 0; k < 4; ++k)
-            terms[std::size_t(k)] =
-                groups::ReplyToken(k < parts.size() ? parts[k] : QStringLiteral("NONE"), TermRow(c.eq));
-          r.EfficiencyUdef[std::size_t(entry)] = terms;
-          return 0;
-        },
-    .command =
-        [](const Ctx& c, CMeasureCalc& r, int index) {
-          QStringList terms;
-          for (const int t : r.EfficiencyUdef[std::size_t(index - 1)])
-            terms.append(KeywordOf(TermRow(c.eq), t, "SetEfficiencyUdef", "EfficiencyUdef"));
-          return QString::asprintf(":MEAS:EFF:UDEF%d ", index) + terms.join(QLatin1Char(','));
-        }};
-const Setting<CMeasureCalc> kFreqItem{
-    .queryName = "QueryFrequencyItem",
-    .setName = "SetFrequencyItem",
-    .query = ":MEAS:FREQ:ITEM%d?",
-    .index = kTwo,
-    .gate = NoFQ,
-    .setError = "::Error",
-    .parse =
-        [](const Ctx& c, CMeasureCalc& r, int entry, const QString& reply) {
-          r.FrequencyItem[std::size_t(entry)] = groups::ReplyToken(reply, FreqRow(c.eq));
-          return 0;
-        },
-    .command =
-        [](const Ctx& c, CMeasureCalc& r, int index) {
-          return QString::asprintf(":MEAS:FREQ:ITEM%d ", index) +
-                 KeywordOf(FreqRow(c.eq), r.FrequencyItem[std::size_t(index - 1)], "SetFrequencyItem", "Frequency");
-        }};
 const Setting<CMeasureCalc> kExpr{
     .queryName = "QueryFunctionExpression",
     .setName = "SetFunctionExpression",
@@ -227,20 +206,13 @@ const Setting<CMeasureCalc> kUnit{
         kUnitLength)},
     .index = kEight,
     .setError = "::Error"};
-const Setting<CMeasureCalc> kMaxHold{.queryName = "QueryMaxHold",
-                                     .setName = "SetMaxHold",
-                                     .query = ":MEAS:MHOL?",
-                                     .set = ":MEAS:MHOL %d",
-                                     .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::MaxHold>)},
-                                     .setError = "::Error"};
-const Setting<CMeasureCalc> kPhase{
-    .queryName = "QueryPhase",
-    .setName = "SetPhase",
-    .query = ":MEAS:PHAS?",
-    .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::Phase>, kPhases, "Phase")},
-    .setError = "::Error",
-    .sendName = "SetPcIec"};
+const Setting<CMeasureCalc> kMaxHold{
+    .queryName = "QueryMaxHold",
+    .setName = "SetMaxHold",
+    .query = ":MEAS:MHOL?",
+    .set = ":MEAS:MHOL %d",
+    .fields = {groups::SwitchField<CMeasureCalc>(groups::Member<&CMeasureCalc::MaxHold>)},
+    .setError = "::Error"};
 const Setting<CMeasureCalc> kSFor{
     .queryName = "QuerySFormula",
     .setName = "SetSFormula",
@@ -248,20 +220,6 @@ const Setting<CMeasureCalc> kSFor{
     .set = ":MEAS:SFOR %s",
     .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::SFormula>, kSFormulas, "SFormula")},
     .setError = "::Error"};
-const Setting<CMeasureCalc> kSQ{.queryName = "QuerySQFormula",
-                                .setName = "SetSQFormula",
-                                .query = ":MEAS:SQF?",
-                                .setError = "::Error",
-                                .parse =
-                                    [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
-                                      r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
-                                      return 0;
-                                    },
-                                .command =
-                                    [](const Ctx& c, CMeasureCalc& r, int) {
-                                      return QStringLiteral(":MEAS:SQF ") +
-                                             KeywordOf(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
-                                    }};
 const Setting<CMeasureCalc> kSyncMode{.queryName = "QuerySynchronize",
                                       .setName = "SetSynchronize",
                                       .query = ":MEAS:SYNC?",
@@ -332,27 +290,39 @@ int CMeasureCalc::QueryAverageState(CEquipment& eq, int id, bool throwOnError) {
 }
 
 int CMeasureCalc::SetAverageState(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgState); }
-int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAvgType); }
-int CMeasureCalc::SetAverageType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgType); }
-int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAvgCount); }
-int CMeasureCalc::SetAverageCount(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAvgCount); }
+int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.averageType);
+}
+int CMeasureCalc::SetAverageType(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.averageType);
+}
+int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.averageCount);
+}
+int CMeasureCalc::SetAverageCount(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.averageCount);
+}
 int CMeasureCalc::QueryDeltaMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaMode); }
 int CMeasureCalc::SetDeltaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaMode); }
 int CMeasureCalc::QueryDeltaType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kDeltaType); }
 int CMeasureCalc::SetDeltaType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaType); }
 int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int i) {
-  return groups::Query(Ctx(eq, id), *this, kEta, i);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.eta, i);
 }
-int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kEta, i); }
+int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int i) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.eta, i);
+}
 int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int i) {
-  return groups::Query(Ctx(eq, id), *this, kUdef, i);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.udef, i);
 }
-int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUdef, i); }
+int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int i) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.udef, i);
+}
 int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int i) {
-  return groups::Query(Ctx(eq, id), *this, kFreqItem, i);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.frequencyItem, i);
 }
 int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int i) {
-  return groups::Set(Ctx(eq, id), *this, kFreqItem, i);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.frequencyItem, i);
 }
 int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int i) {
   return groups::Query(Ctx(eq, id), *this, kExpr, i);
@@ -372,12 +342,16 @@ int CMeasureCalc::QueryFunctionUnit(CEquipment& eq, int id, int i) {
 int CMeasureCalc::SetFunctionUnit(CEquipment& eq, int id, int i) { return groups::Set(Ctx(eq, id), *this, kUnit, i); }
 int CMeasureCalc::QueryMaxHold(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMaxHold); }
 int CMeasureCalc::SetMaxHold(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMaxHold); }
-int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhase); }
-int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPhase); }
+int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMeasureRows.phase); }
+int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMeasureRows.phase); }
 int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSFor); }
 int CMeasureCalc::SetSFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSFor); }
-int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQ); }
-int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQ); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
 int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSyncMode); }
 int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSyncMode); }
 
@@ -412,12 +386,16 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
   // that select them, in the order they are sent; kIndex: the Save's index.
   static const Step delta[] = {{bit(11), &kDeltaMode, 0}, {bit(4), &kDeltaType, 0}};
   static const Step efficiency[] = {
-      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
-      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
-  static const Step frequency[] = {{bit(1), &kFreqItem, 1}, {bit(2), &kFreqItem, 2}};
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kMeasureRows.eta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kMeasureRows.udef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kMeasureRows.frequencyItem, 1}, {bit(2), &kMeasureRows.frequencyItem, 2}};
   static const Step functions[] = {{bit(2), &kExpr, kIndex}, {bit(1), &kFuncState, kIndex}, {bit(4), &kUnit, kIndex}};
-  static const Step others[] = {{bit(8), &kMaxHold, 0}, {bit(3), &kPhase, 0}, {bit(1), &kSFor, 0}, {bit(2), &kSQ, 0}};
-  static const Step averaging[] = {{bit(3), &kAvgCount, 0}, {bit(1), &kAvgState, 0}, {bit(2), &kAvgType, 0}};
+  static const Step others[] = {{bit(8), &kMaxHold, 0},
+                                {bit(3), &kMeasureRows.phase, 0},
+                                {bit(1), &kSFor, 0},
+                                {bit(2), &kMeasureRows.sqFormula, 0}};
+  static const Step averaging[] = {
+      {bit(3), &kMeasureRows.averageCount, 0}, {bit(1), &kAvgState, 0}, {bit(2), &kMeasureRows.averageType, 0}};
   static const std::span<const Step> parts[] = {delta, efficiency, frequency, functions, others, averaging};
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
@@ -434,9 +412,9 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
       // The type's read-back brings the instrument's count for the new
       // type: the group's count goes out after it.
       const int count = AverageCount;
-      groups::Set(c, *this, kAvgType, 0, kClassName);
+      groups::Set(c, *this, kMeasureRows.averageType, 0, kClassName);
       AverageCount = count;
-      groups::Set(c, *this, kAvgCount, 0, kClassName);
+      groups::Set(c, *this, kMeasureRows.averageCount, 0, kClassName);
     }
     groups::Set(c, *this, kSyncMode, 0, kClassName);
   });

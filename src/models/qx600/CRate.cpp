@@ -1,6 +1,7 @@
 #include "models/qx600/CRate.h"
 
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/common/SingleRateFile.h"
 #include "models/qx600/CEqQX600.h"
 
@@ -23,12 +24,13 @@ void RereadTdiv(const Ctx& c, CRate&, int) {
   if (auto* model = dynamic_cast<CEqQX600*>(&c.eq)) model->Display.QueryWaveTdiv(c.eq, c.id);
 }
 
-const Setting<CRate> kRate{.queryName = "QueryUpdateRate",
-                           .setName = "SetUpdateRate",
-                           .query = ":RATE?",
-                           .set = ":RATE %s",
-                           .fields = {groups::ChoiceField<CRate>(Rate, kRateTokens, "UpdateRate", true)},
-                           .after = RereadTdiv};
+const Setting<CRate> kRate = [] {
+  auto row = models::SharedUpdateRateRow<CRate>();
+  row.set = ":RATE %s";
+  row.fields = {groups::ChoiceField<CRate>(Rate, kRateTokens, "UpdateRate", true)};
+  row.after = RereadTdiv;
+  return row;
+}();
 
 }  // namespace
 

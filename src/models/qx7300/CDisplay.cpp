@@ -39,12 +39,11 @@ int ParseMode(const groups::Ctx& c, R& r, int, const QString& reply) {
 
 }  // namespace
 
-const groups::Setting<R> kMode{.queryName = "QueryMode",
-                               .setName = "SetMode",
-                               .query = ":DISP:MODE?",
-                               .set = ":DISP:MODE %s",
-                               .fields = {groups::ChoiceField<R>(groups::Member<&R::Mode>, kModeTokens, "Mode")},
-                               .parse = ParseMode};
+void AddModeHooks(groups::Setting<R>& mode) {
+  mode.set = ":DISP:MODE %s";
+  mode.fields = {groups::ChoiceField<R>(groups::Member<&R::Mode>, kModeTokens, "Mode")};
+  mode.parse = ParseMode;
+}
 
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
@@ -63,8 +62,10 @@ QString Ask(const groups::Ctx& c, const char* name, const QString& command) {
 
 }  // namespace display
 
-int CDisplay::QueryMode(CEquipment& eq, int id) { return groups::Query(groups::Ctx(eq, id), *this, display::kMode); }
-int CDisplay::SetMode(CEquipment& eq, int id) { return groups::Set(groups::Ctx(eq, id), *this, display::kMode); }
+int CDisplay::QueryMode(CEquipment& eq, int id) {
+  return groups::Query(groups::Ctx(eq, id), *this, display::kPages.mode);
+}
+int CDisplay::SetMode(CEquipment& eq, int id) { return groups::Set(groups::Ctx(eq, id), *this, display::kPages.mode); }
 
 int CDisplay::Load(CEquipment& eq, int id, CHspeed& hs) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
@@ -136,10 +137,10 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     display::TriggerView trigger = display::MakeTriggerView(eq, *this, hs);
 
     if (in(records::display::kModePart))
-      groups::SaveMasked<display::R>(c, *this, {{0x4 | 0x8, &display::kMode}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x4 | 0x8, &display::kPages.mode}}, 0, bits, kClassName);
 
     if (in(records::display::kBarPart)) {
-      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kBarFormat}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kPages.barFormat}}, 0, bits, kClassName);
       // The bar graph's first order goes to 490, its last from 10 to 500:
       // orders outside (from a file) are skipped, the instrument keeps its
       // own.
@@ -153,7 +154,7 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     }
 
     if (in(records::display::kNumericPart)) {
-      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kNumericFormat}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kPages.numericFormat}}, 0, bits, kClassName);
       if ((bits & 0x4) != 0) {
         if (part == records::display::kAllPages) NumericPage = pageAtStart;
         try {
@@ -168,44 +169,44 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
 
     if (in(records::display::kTrendPart)) {
       groups::SaveMasked<display::R>(c, *this,
-                                     {{0x2, &display::kTrendFormat},
-                                      {0x4, &display::kTrendTdiv},
-                                      {0x20, &display::kWaveGraticule},
-                                      {0x10, &display::kWaveInterpolate},
-                                      {0x40, &display::kWaveScaleValue},
-                                      {0x80, &display::kWaveTraceLabel}},
+                                     {{0x2, &display::kPages.trendFormat},
+                                      {0x4, &display::kPages.trendTdiv},
+                                      {0x20, &display::kPages.waveGraticule},
+                                      {0x10, &display::kPages.waveInterpolate},
+                                      {0x40, &display::kPages.waveScaleValue},
+                                      {0x80, &display::kPages.waveTraceLabel}},
                                      0, bits, kClassName);
     }
 
     if (in(records::display::kVectorPart)) {
-      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kVectorFormat}, {0x4, &display::kVectorNumeric}}, 0,
-                                     bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kVectorFormat}, {0x4, &display::kPages.vectorNumeric}},
+                                     0, bits, kClassName);
     }
 
     if (in(records::display::kWavePart)) {
       groups::SaveMasked<display::R>(c, *this,
-                                     {{0x2, &display::kWaveFormat},
-                                      {0x100, &display::kWaveGraticule},
-                                      {0x80, &display::kWaveInterpolate},
-                                      {0x200, &display::kWaveScaleValue},
-                                      {0x4, &display::kWaveTdiv},
-                                      {0x400, &display::kWaveTraceLabel}},
+                                     {{0x2, &display::kPages.waveFormat},
+                                      {0x100, &display::kPages.waveGraticule},
+                                      {0x80, &display::kPages.waveInterpolate},
+                                      {0x200, &display::kPages.waveScaleValue},
+                                      {0x4, &display::kPages.waveTdiv},
+                                      {0x400, &display::kPages.waveTraceLabel}},
                                      0, bits, kClassName);
       groups::SaveMasked<display::TriggerView>(c, trigger,
-                                               {{0x40, &display::kTriggerLevel},
-                                                {0x8, &display::kTriggerMode},
-                                                {0x20, &display::kTriggerSlope},
-                                                {0x10, &display::kTriggerSource}},
+                                               {{0x40, &display::kTrigger.level},
+                                                {0x8, &display::kTrigger.mode},
+                                                {0x20, &display::kTrigger.slope},
+                                                {0x10, &display::kTrigger.source}},
                                                0, bits, kClassName);
     }
 
     if (in(records::display::kWaveMeasurePart)) {
-      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kWaveTdiv}}, 0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kPages.waveTdiv}}, 0, bits, kClassName);
       groups::SaveMasked<display::TriggerView>(c, trigger,
-                                               {{0x20, &display::kTriggerLevel},
-                                                {0x4, &display::kTriggerMode},
-                                                {0x10, &display::kTriggerSlope},
-                                                {0x8, &display::kTriggerSource}},
+                                               {{0x20, &display::kTrigger.level},
+                                                {0x4, &display::kTrigger.mode},
+                                                {0x10, &display::kTrigger.slope},
+                                                {0x8, &display::kTrigger.source}},
                                                0, bits, kClassName);
     }
   });

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayPageRows.h"
 #include "models/common/DisplayRecords.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
@@ -26,21 +27,11 @@ Item ParseItemReply(const Ctx& c, const QString& reply, int list) {
 
 // ---- Bar page ----------------------------------------------------------
 
-constexpr groups::Token kBarFormatTokens[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
 constexpr groups::Token kBarScalingModeTokens[] = {{"FIX"}, {"MAN"}};
 constexpr groups::Token kBarVerticalTokens[] = {{"LIN"}, {"LOG"}};
 constexpr groups::Token kBarXaxisTokens[] = {{"BOTT"}, {"CENT"}};
 
 const groups::Index<R> kBars{.max = 3};
-
-const Setting<R> kBarItem{.queryName = "QueryBarItem",
-                          .query = ":DISP:BAR:ITEM%d?",
-                          .index = kBars,
-                          .gate = HasHarmonics,
-                          .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
-                            r.BarItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kBarList);
-                            return 0;
-                          }};
 
 const Setting<R> kBarScalingMode{
     .queryName = "QueryBarScalingMode",
@@ -94,16 +85,6 @@ const Setting<R> kNumericItemRows[3] = {
      .parse = ParseNumericItem},
 };
 
-const Setting<R> kNumericListItem{.queryName = "QueryNumericListItem",
-                                  .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
-                                  .index = {.max = 2},
-                                  .gate = HasHarmonics,
-                                  .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
-                                    r.NumericListItem[static_cast<std::size_t>(k)] =
-                                        ParseItemReply(c, reply, kNumericList);
-                                    return 0;
-                                  }};
-
 const Setting<R> kNumericCustomPerPage{.queryName = "QueryNumericCustomPerPage",
                                        .query = ":DISP:NUM:CUST:PERP?",
                                        .fields = {groups::IntField<R>(groups::Member<&R::NumericCustomPerPage>)}};
@@ -128,11 +109,7 @@ bool PageHeader(int format, QString& header) {
 
 // ---- Trend page --------------------------------------------------------
 
-constexpr groups::Token kTrendFormatTokens[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
-constexpr groups::Token kTrendScaleModeTokens[] = {{"AUTO"}, {"MAN"}};
 constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
-
-const groups::Index<R> kTrends{.max = CDisplay::kTrendItems};
 
 int ParseTrendTdiv(const Ctx&, R& r, int, const QString& reply) {
   return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, r.TrendTdiv);
@@ -145,34 +122,15 @@ QString TrendTdivCommand(const Ctx&, R& r, int) {
   return groups::FormatCommand(":DISP:TREN:TDIV %d,%d,%d", {seconds / 3600, seconds % 3600 / 60, seconds % 60});
 }
 
-const Setting<R> kTrendItem{.queryName = "QueryTrendItem",
-                            .query = ":DISP:TREN:ITEM%d:FUNC?",
-                            .index = kTrends,
-                            .parse = [](const Ctx& c, R& r, int k, const QString& reply) {
-                              r.TrendItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kNumericList);
-                              return 0;
-                            }};
+// ---- Waveform page -----------------------------------------------------
 
-const Setting<R> kTrendScaleMode{
-    .queryName = "QueryTrendScaleMode",
-    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
-    .fields = {groups::ChoiceField<R>(
-        [](R& r, int k) -> int& { return r.TrendScaleMode[static_cast<std::size_t>(k)]; }, kTrendScaleModeTokens)},
-    .index = kTrends};
-
-const Setting<R> kTrendScaleValue{
-    .queryName = "QueryTrendScaleValue",
-    .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
-    .fields = {groups::RealField<R>([](R& r, int k) -> double& { return r.TrendScaleValue[static_cast<std::size_t>(k)][0]; }),
-               groups::RealField<R>([](R& r, int k) -> double& { return r.TrendScaleValue[static_cast<std::size_t>(k)][1]; })},
-    .form = groups::Form::List,
-    .index = kTrends};
-
-const Setting<R> kTrendTrace{
-    .queryName = "QueryTrendTrace",
-    .query = ":DISP:TREN:T%d?",
-    .fields = {groups::IntField<R>([](R& r, int k) -> int& { return r.TrendTrace[static_cast<std::size_t>(k)]; })},
-    .index = kTrends};
+constexpr groups::Token kWaveFormatTokens[] = {
+    {"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
+constexpr groups::Token kWaveTdivTokens[] = {{"50.0E-06", "0.05ms"},  {"100.0E-06", "0.1ms"},  {"200.0E-06", "0.2ms"},
+                                             {"500.0E-06", "0.5ms"},  {"1.00E-03", "1ms"},     {"2.00E-03", "2ms"},
+                                             {"5.00E-03", "5ms"},     {"10.00E-03", "10ms"},   {"20.00E-03", "20ms"},
+                                             {"50.00E-03", "50ms"},   {"100.00E-03", "100ms"}, {"200.00E-03", "200ms"},
+                                             {"500.00E-03", "500ms"}, {"1.00000E+00", "1s"},   {"2.00000E+00", "2s"}};
 
 // ---- Vector page -------------------------------------------------------
 
@@ -206,41 +164,35 @@ const Setting<R> kVectorIMag{
 
 }  // namespace
 
-const Setting<R> kBarFormat{
-    .queryName = "QueryBarFormat",
-    .setName = "SetBarFormat",
-    .query = ":DISP:BAR:FORM?",
-    .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::BarFormat>, kBarFormatTokens, "BarFormat")},
-    .gate = HasHarmonics};
-
-const Setting<R> kNumericFormat{
-    .queryName = "QueryNumericFormat",
-    .setName = "SetNumericFormat",
-    .query = ":DISP:NUM:NORM:FORM?",
-    .set = ":DISP:NUM:NORM:FORM %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::NumericFormat>, kNumericFormatTokens, "NumericFormat")},
-    // The instrument may move to another page with the format.
-    .after = [](const Ctx& c, R& r, int) {
-      r.QueryNumericPage(c.eq, c.id, r.NumericFormat);
-      r.QueryNumericCustomPerPage(c.eq, c.id);
-      r.QueryNumericCustomTotal(c.eq, c.id);
-    }};
-
-const Setting<R> kTrendFormat{
-    .queryName = "QueryTrendFormat",
-    .setName = "SetTrendFormat",
-    .query = ":DISP:TREN:FORM?",
-    .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::TrendFormat>, kTrendFormatTokens, "TrendFormat")}};
-
-const Setting<R> kTrendTdiv{.queryName = "QueryTrendTdiv",
-                            .setName = "SetTrendTdiv",
-                            .query = ":DISP:TREN:TDIV?",
-                            .set = ":DISP:TREN:TDIV %d,%d,%d",
-                            .parse = ParseTrendTdiv,
-                            .command = TrendTdivCommand,
-                            .mark = [](R& r) -> records::ReadMark& { return r.TrendTdivMark; }};
+const models::DisplayPageRows<R> kPages = [] {
+  auto p = models::SharedDisplayPageRows<R>(CDisplay::kTrendItems, kWaveFormatTokens, kWaveTdivTokens, false);
+  AddModeHooks(p.mode);
+  p.barItem.parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+    r.BarItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kBarList);
+    return 0;
+  };
+  p.numericFormat.set = ":DISP:NUM:NORM:FORM %s";
+  p.numericFormat.fields = {
+      groups::ChoiceField<R>(groups::Member<&R::NumericFormat>, kNumericFormatTokens, "NumericFormat")};
+  // The instrument may move to another page with the format.
+  p.numericFormat.after = [](const Ctx& c, R& r, int) {
+    r.QueryNumericPage(c.eq, c.id, r.NumericFormat);
+    r.QueryNumericCustomPerPage(c.eq, c.id);
+    r.QueryNumericCustomTotal(c.eq, c.id);
+  };
+  p.numericListItem.parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+    r.NumericListItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kNumericList);
+    return 0;
+  };
+  p.trendTdiv.set = ":DISP:TREN:TDIV %d,%d,%d";
+  p.trendTdiv.parse = ParseTrendTdiv;
+  p.trendTdiv.command = TrendTdivCommand;
+  p.trendItem.parse = [](const Ctx& c, R& r, int k, const QString& reply) {
+    r.TrendItem[static_cast<std::size_t>(k)] = ParseItemReply(c, reply, kNumericList);
+    return 0;
+  };
+  return p;
+}();
 
 const Setting<R> kVectorFormat{
     .queryName = "QueryVectorFormat",
@@ -250,23 +202,17 @@ const Setting<R> kVectorFormat{
     .fields = {groups::ChoiceField<R>(groups::Member<&R::VectorFormat>, kVectorFormatTokens, "VectorFormat")},
     .gate = HasHarmonics};
 
-const Setting<R> kVectorNumeric{.queryName = "QueryVectorNumeric",
-                                .setName = "SetVectorNumeric",
-                                .query = ":DISP:VECT:NUM?",
-                                .set = ":DISP:VECT:NUM %d",
-                                .fields = {groups::SwitchField<R>(groups::Member<&R::VectorNumeric>)},
-                                .gate = HasHarmonics,
-                                .setError = "::Error"};
-
 }  // namespace display
 
 using groups::Ctx;
 
 // ---- Bar page ------------------------------------------------------------
 
-int CDisplay::QueryBarFormat(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kBarFormat); }
+int CDisplay::QueryBarFormat(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kPages.barFormat);
+}
 int CDisplay::QueryBarItem(CEquipment& eq, int id, int bar) {
-  return groups::Query(Ctx(eq, id), *this, display::kBarItem, bar);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.barItem, bar);
 }
 int CDisplay::QueryBarScalingMode(CEquipment& eq, int id, int bar) {
   return groups::Query(Ctx(eq, id), *this, display::kBarScalingMode, bar);
@@ -284,7 +230,7 @@ int CDisplay::QueryBarScalingValue(CEquipment& eq, int id, int bar) {
 // ---- Numeric page --------------------------------------------------------
 
 int CDisplay::QueryNumericFormat(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kNumericFormat);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.numericFormat);
 }
 
 int CDisplay::QueryNumericItem(CEquipment& eq, int id, int format, int index) {
@@ -337,7 +283,7 @@ int CDisplay::SetNumericPage(CEquipment& eq, int id, int format) {
 }
 
 int CDisplay::QueryNumericListItem(CEquipment& eq, int id, int index) {
-  return groups::Query(Ctx(eq, id), *this, display::kNumericListItem, index);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.numericListItem, index);
 }
 int CDisplay::QueryNumericCustomPerPage(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, display::kNumericCustomPerPage);
@@ -349,20 +295,22 @@ int CDisplay::QueryNumericCustomTotal(CEquipment& eq, int id) {
 // ---- Trend page ----------------------------------------------------------
 
 int CDisplay::QueryTrendFormat(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kTrendFormat);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendFormat);
 }
-int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kTrendTdiv); }
+int CDisplay::QueryTrendTdiv(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendTdiv);
+}
 int CDisplay::QueryTrendItem(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, display::kTrendItem, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendItem, trend);
 }
 int CDisplay::QueryTrendScaleMode(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, display::kTrendScaleMode, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendScaleMode, trend);
 }
 int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, display::kTrendScaleValue, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendScaleValue, trend);
 }
 int CDisplay::QueryTrendTrace(CEquipment& eq, int id, int trend) {
-  return groups::Query(Ctx(eq, id), *this, display::kTrendTrace, trend);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.trendTrace, trend);
 }
 
 // ---- Vector page ---------------------------------------------------------
@@ -371,10 +319,10 @@ int CDisplay::QueryVectorFormat(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, display::kVectorFormat);
 }
 int CDisplay::QueryVectorNumeric(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kVectorNumeric);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.vectorNumeric);
 }
 int CDisplay::SetVectorNumeric(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, display::kVectorNumeric);
+  return groups::Set(Ctx(eq, id), *this, display::kPages.vectorNumeric);
 }
 int CDisplay::QueryVectorObject(CEquipment& eq, int id, int vector) {
   return groups::Query(Ctx(eq, id), *this, display::kVectorObject, vector);

@@ -3,6 +3,7 @@
 // The command rows of the display group, shared by its source files: Load
 // and Save (CDisplay.cpp) walk the rows the page files define.
 
+#include "models/common/DisplayPageRows.h"
 #include "models/common/GroupOps.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CHspeed.h"
@@ -27,28 +28,14 @@ bool HasHarmonics(const CEquipment& eq);
 // Reply text of one query command; throws name + "::Error" when it fails.
 QString Ask(const groups::Ctx& c, const char* name, const QString& command);
 
-extern const groups::Setting<R> kMode;
+// The mode row's token list, set template and parse (CDisplay.cpp).
+void AddModeHooks(groups::Setting<R>& mode);
 
-extern const groups::Setting<R> kBarFormat;
-
-extern const groups::Setting<R> kNumericFormat;
-
-extern const groups::Setting<R> kTrendFormat;
-extern const groups::Setting<R> kTrendTdiv;
+// The rows of the pages (CDisplayPages.cpp) and the trigger
+// (CDisplayWave.cpp) the display commands share with the other families.
+extern const models::DisplayPageRows<R> kPages;
+extern const models::WaveTriggerRows<TriggerView> kTrigger;
 
 extern const groups::Setting<R> kVectorFormat;
-extern const groups::Setting<R> kVectorNumeric;
-
-extern const groups::Setting<R> kWaveFormat;
-extern const groups::Setting<R> kWaveGraticule;
-extern const groups::Setting<R> kWaveInterpolate;
-extern const groups::Setting<R> kWaveScaleValue;
-extern const groups::Setting<R> kWaveTdiv;
-extern const groups::Setting<R> kWaveTraceLabel;
-
-extern const groups::Setting<TriggerView> kTriggerLevel;
-extern const groups::Setting<TriggerView> kTriggerMode;
-extern const groups::Setting<TriggerView> kTriggerSlope;
-extern const groups::Setting<TriggerView> kTriggerSource;
 
 }  // namespace qx7300::display

@@ -332,7 +332,7 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
       if (blockfield::Takes(kClassName, field, value, l)) io.I16(at, value);
     };
     const auto positions = [](const auto& row) { return blockfield::LimitsOf(row, 0, {0, 0}); };
-    listed(kModeOffset, Mode, "Mode", positions(display::kMode));
+    listed(kModeOffset, Mode, "Mode", positions(display::kPages.mode));
 
     // The bar graph's format (single, dual, triad) and orders (first 0 to
     // 490, last 10 to 500, each by itself) go in only as their commands take them.
@@ -344,7 +344,7 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
       io.I32(kBarOrderOffset + 4, BarOrderEnd);
     }
 
-    listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kNumericFormat));
+    listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kPages.numericFormat));
     // (1 to 192 items each; the instrument's own goes back as it came.)
     const groups::BlockReader held(block);
     if (NumericCustomPerPage == static_cast<std::int32_t>(held.Word32(kCustomPerPageOffset)) ||
@@ -367,28 +367,28 @@ int CDisplay::SaveSetup(CEquipment& eq, int, CHspeed& hs, std::span<std::uint8_t
         io.I32(kCustomFirstItemOffset, (NumericPage - 1) * NumericCustomPerPage + 1);
     }
 
-    listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kTrendFormat));
+    listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kPages.trendFormat));
     // A division no reply named keeps the instrument's word.
     if (!TrendTdivMark.Unread() &&
-        blockfield::CommandTakes(kClassName, [&] { display::kTrendTdiv.command(groups::Ctx(eq, 0), *this, 0); }))
+        blockfield::CommandTakes(kClassName, [&] { display::kPages.trendTdiv.command(groups::Ctx(eq, 0), *this, 0); }))
       io.I16(kTrendTdivOffset, TrendTdiv);
 
     listed(kVectorFormatOffset, VectorFormat, "VectorFormat", positions(display::kVectorFormat));
-    listed(kVectorNumericOffset, VectorNumeric, "VectorNumeric", positions(display::kVectorNumeric));
+    listed(kVectorNumericOffset, VectorNumeric, "VectorNumeric", positions(display::kPages.vectorNumeric));
 
-    listed(kWaveFormatOffset, WaveFormat, "WaveFormat", positions(display::kWaveFormat));
-    listed(kWaveGraticuleOffset, WaveGraticule, "WaveGraticule", positions(display::kWaveGraticule));
-    listed(kWaveInterpolateOffset, WaveInterpolate, "WaveInterpolate", positions(display::kWaveInterpolate));
-    listed(kWaveTraceLabelOffset, WaveTraceLabel, "WaveTraceLabel", positions(display::kWaveTraceLabel));
-    listed(kWaveScaleValueOffset, WaveScaleValue, "WaveScaleValue", positions(display::kWaveScaleValue));
-    listed(kWaveTdivOffset, WaveTdiv, "WaveTdiv", positions(display::kWaveTdiv));
+    listed(kWaveFormatOffset, WaveFormat, "WaveFormat", positions(display::kPages.waveFormat));
+    listed(kWaveGraticuleOffset, WaveGraticule, "WaveGraticule", positions(display::kPages.waveGraticule));
+    listed(kWaveInterpolateOffset, WaveInterpolate, "WaveInterpolate", positions(display::kPages.waveInterpolate));
+    listed(kWaveTraceLabelOffset, WaveTraceLabel, "WaveTraceLabel", positions(display::kPages.waveTraceLabel));
+    listed(kWaveScaleValueOffset, WaveScaleValue, "WaveScaleValue", positions(display::kPages.waveScaleValue));
+    listed(kWaveTdivOffset, WaveTdiv, "WaveTdiv", positions(display::kPages.waveTdiv));
     // Tenths, cut toward zero; a level the instrument does not take (from a
     // file) is skipped with its warning and leaves the block's own.
     if (groups::BlockTakes(kClassName, "WaveTriggerLevel", WaveTriggerLevel, models::limits::kLevelPercentLow,
                            models::limits::kLevelPercentHigh))
       io.I32(kTriggerLevelOffset, models::TruncInt(WaveTriggerLevel * 10));
-    listed(kTriggerModeOffset, SavedWaveTriggerMode, "WaveTriggerMode", positions(display::kTriggerMode));
-    listed(kTriggerSlopeOffset, WaveTriggerSlope, "WaveTriggerSlope", positions(display::kTriggerSlope));
+    listed(kTriggerModeOffset, SavedWaveTriggerMode, "WaveTriggerMode", positions(display::kTrigger.mode));
+    listed(kTriggerSlopeOffset, WaveTriggerSlope, "WaveTriggerSlope", positions(display::kTrigger.slope));
     // The element inputs, then "EXT".
     if (blockfield::Takes(kClassName, "WaveTriggerSource", WaveTriggerSource,
                           blockfield::Positions(2 * static_cast<std::size_t>(std::max(n, 0)) + 1)))

@@ -1,4 +1,5 @@
 // The display group's waveform page and the waveform trigger.
+#include "models/common/DisplayPageRows.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx7300/CDisplay.h"
 #include "models/qx7300/CDisplayRows.h"
@@ -13,29 +14,13 @@ using groups::Ctx;
 using groups::Setting;
 using T = TriggerView;
 
-constexpr groups::Token kWaveFormatTokens[] = {
-    {"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}, {"HEX", "Hexa"}};
-constexpr groups::Token kGraticuleTokens[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
-constexpr groups::Token kInterpolateTokens[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
-constexpr groups::Token kMappingModeTokens[] = {{"AUTO"}, {"FIX"}, {"USER"}};
-constexpr groups::Token kWaveTdivTokens[] = {
-    {"50.0E-06", "0.05ms"},    {"100.0E-06", "0.1ms"},    {"200.0E-06", "0.2ms"},  {"500.0E-06", "0.5ms"},
-    {"1.00E-03", "1ms"},       {"2.00E-03", "2ms"},       {"5.00E-03", "5ms"},     {"10.00E-03", "10ms"},
-    {"20.00E-03", "20ms"},     {"50.00E-03", "50ms"},     {"100.00E-03", "100ms"}, {"200.00E-03", "200ms"},
-    {"500.00E-03", "500ms"},   {"1.00000E+00", "1s"},     {"2.00000E+00", "2s"}};
 constexpr groups::Token kTriggerModeTokens[] = {{"AUTO", "Auto"}, {"NORM", "Normal"}, {"OFF", "OFF"}};
-constexpr groups::Token kTriggerSlopeTokens[] = {{"RISE", "Rise"}, {"FALL", "Fall"}, {"BOTH", "Both"}};
 
 // The trigger-source lookups walk this many positions; those after EXT
 // name nothing.
 constexpr int kSourcePositions = 14;
 // The windows a trace is mapped to: 0 to 5.
 constexpr int kMappingWindows = 5;
-
-const Setting<R> kWaveMappingMode{
-    .queryName = "QueryWaveMappingMode",
-    .query = ":DISP:WAVE:MAPP:MODE?",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveMappingMode>, kMappingModeTokens)}};
 
 // Position and zoom: the voltage and the current value of an element are
 // two queries under one operation name.
@@ -88,7 +73,7 @@ int ParseTriggerMode(const Ctx&, T& t, int, const QString& reply) {
 }
 
 int ParseTriggerSlope(const Ctx&, T& t, int, const QString& reply) {
-  t.d.WaveTriggerSlope = groups::ReplyToken(reply, kTriggerSlopeTokens);
+  t.d.WaveTriggerSlope = groups::ReplyToken(reply, models::kWaveTriggerSlopes);
   t.hs.TriggerSlope = t.d.WaveTriggerSlope;
   return 0;
 }
@@ -137,116 +122,60 @@ void QueryTraces(const Ctx& c, const char* name, const char* tmpl, bool onOff,
 
 }  // namespace
 
-const Setting<R> kWaveFormat{
-    .queryName = "QueryWaveFormat",
-    .setName = "SetWaveFormat",
-    .query = ":DISP:WAVE:FORM?",
-    .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveFormat>, kWaveFormatTokens, "WaveFormat")}};
-
-const Setting<R> kWaveGraticule{
-    .queryName = "QueryWaveGraticule",
-    .setName = "SetWaveGraticule",
-    .query = ":DISP:WAVE:GRAT?",
-    .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveGraticule>, kGraticuleTokens, "WaveGraticule")}};
-
-const Setting<R> kWaveInterpolate{
-    .queryName = "QueryWaveInterpolate",
-    .setName = "SetWaveInterpolate",
-    .query = ":DISP:WAVE:INT?",
-    .set = ":DISP:WAVE:INT %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveInterpolate>, kInterpolateTokens, "WaveInterpolate")}};
-
-const Setting<R> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
-                                 .setName = "SetWaveScaleValue",
-                                 .query = ":DISP:WAVE:SVAL?",
-                                 .set = ":DISP:WAVE:SVAL %d",
-                                 .fields = {groups::SwitchField<R>(groups::Member<&R::WaveScaleValue>)}};
-
-const Setting<R> kWaveTdiv{
-    .queryName = "QueryWaveTdiv",
-    .setName = "SetWaveTdiv",
-    .query = ":DISP:WAVE:TDIV?",
-    .set = ":DISP:WAVE:TDIV %s",
-    .fields = {groups::ChoiceField<R>(groups::Member<&R::WaveTdiv>, kWaveTdivTokens, "WaveTdiv")}};
-
-const Setting<R> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
-                                 .setName = "SetWaveTraceLabel",
-                                 .query = ":DISP:WAVE:TLAB?",
-                                 .set = ":DISP:WAVE:TLAB %d",
-                                 .fields = {groups::SwitchField<R>(groups::Member<&R::WaveTraceLabel>)}};
-
-const Setting<T> kTriggerLevel{
-    .queryName = "QueryWaveTriggerLevel",
-    .setName = "SetWaveTriggerLevel",
-    .query = ":DISP:WAVE:TRIG:LEV?",
-    .set = ":DISP:WAVE:TRIG:LEV %f",
-    .fields = {groups::Limited(
-        groups::RealField<T>([](T& t, int) -> double& { return t.d.WaveTriggerLevel; }, "WaveTriggerLevel"),
-        models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
-    .parse = ParseTriggerLevel};
-
-const Setting<T> kTriggerMode{
-    .queryName = "QueryWaveTriggerMode",
-    .setName = "SetWaveTriggerMode",
-    .query = ":DISP:WAVE:TRIG:MODE?",
-    .set = ":DISP:WAVE:TRIG:MODE %s",
-    .fields = {groups::ChoiceField<T>([](T& t, int) -> int& { return t.d.WaveTriggerMode; }, kTriggerModeTokens,
-                                      "WaveTriggerMode")},
-    .parse = ParseTriggerMode};
-
-const Setting<T> kTriggerSlope{
-    .queryName = "QueryWaveTriggerSlope",
-    .setName = "SetWaveTriggerSlope",
-    .query = ":DISP:WAVE:TRIG:SLOP?",
-    .set = ":DISP:WAVE:TRIG:SLOP %s",
-    .fields = {groups::ChoiceField<T>([](T& t, int) -> int& { return t.d.WaveTriggerSlope; }, kTriggerSlopeTokens,
-                                      "WaveTriggerSlope")},
-    .parse = ParseTriggerSlope};
-
-const Setting<T> kTriggerSource{.queryName = "QueryTriggerSource",
-                                .setName = "SetTriggerSource",
-                                .query = ":DISP:WAVE:TRIG:SOUR?",
-                                .set = ":DISP:WAVE:TRIG:SOUR %s",
-                                .parse = ParseTriggerSource,
-                                .command = TriggerSourceCommand};
+const models::WaveTriggerRows<T> kTrigger = [] {
+  auto t = models::SharedWaveTriggerRows<T>();
+  t.level.fields = {groups::Limited(
+      groups::RealField<T>([](T& v, int) -> double& { return v.d.WaveTriggerLevel; }, "WaveTriggerLevel"),
+      models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)};
+  t.level.parse = ParseTriggerLevel;
+  t.mode.fields = {groups::ChoiceField<T>([](T& v, int) -> int& { return v.d.WaveTriggerMode; }, kTriggerModeTokens,
+                                          "WaveTriggerMode")};
+  t.mode.parse = ParseTriggerMode;
+  t.slope.fields = {groups::ChoiceField<T>([](T& v, int) -> int& { return v.d.WaveTriggerSlope; },
+                                           models::kWaveTriggerSlopes, "WaveTriggerSlope")};
+  t.slope.parse = ParseTriggerSlope;
+  t.source.parse = ParseTriggerSource;
+  t.source.command = TriggerSourceCommand;
+  return t;
+}();
 
 }  // namespace display
 
 using groups::Ctx;
 
 int CDisplay::QueryWaveFormat(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveFormat);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveFormat);
 }
 int CDisplay::QueryWaveGraticule(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveGraticule);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveGraticule);
 }
 int CDisplay::SetWaveGraticule(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, display::kWaveGraticule);
+  return groups::Set(Ctx(eq, id), *this, display::kPages.waveGraticule);
 }
 int CDisplay::QueryWaveInterpolate(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveInterpolate);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveInterpolate);
 }
 int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, display::kWaveInterpolate);
+  return groups::Set(Ctx(eq, id), *this, display::kPages.waveInterpolate);
 }
 int CDisplay::QueryWaveMappingMode(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveMappingMode);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveMappingMode);
 }
 int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveScaleValue);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveScaleValue);
 }
 int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, display::kWaveScaleValue);
+  return groups::Set(Ctx(eq, id), *this, display::kPages.waveScaleValue);
 }
-int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, display::kWaveTdiv); }
-int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, display::kWaveTdiv); }
+int CDisplay::QueryWaveTdiv(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveTdiv);
+}
+int CDisplay::SetWaveTdiv(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, display::kPages.waveTdiv); }
 int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, display::kWaveTraceLabel);
+  return groups::Query(Ctx(eq, id), *this, display::kPages.waveTraceLabel);
 }
 int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, display::kWaveTraceLabel);
+  return groups::Set(Ctx(eq, id), *this, display::kPages.waveTraceLabel);
 }
 
 int CDisplay::QueryWaveMapping(CEquipment& eq, int id) {
@@ -279,35 +208,35 @@ int CDisplay::QueryWaveVzoom(CEquipment& eq, int id) {
 
 int CDisplay::QueryWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, display::kTriggerLevel);
+  return groups::Query(Ctx(eq, id), t, display::kTrigger.level);
 }
 int CDisplay::SetWaveTriggerLevel(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, display::kTriggerLevel);
+  return groups::Set(Ctx(eq, id), t, display::kTrigger.level);
 }
 int CDisplay::QueryWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, display::kTriggerMode);
+  return groups::Query(Ctx(eq, id), t, display::kTrigger.mode);
 }
 int CDisplay::SetWaveTriggerMode(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, display::kTriggerMode);
+  return groups::Set(Ctx(eq, id), t, display::kTrigger.mode);
 }
 int CDisplay::QueryWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, display::kTriggerSlope);
+  return groups::Query(Ctx(eq, id), t, display::kTrigger.slope);
 }
 int CDisplay::SetWaveTriggerSlope(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, display::kTriggerSlope);
+  return groups::Set(Ctx(eq, id), t, display::kTrigger.slope);
 }
 int CDisplay::QueryTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Query(Ctx(eq, id), t, display::kTriggerSource);
+  return groups::Query(Ctx(eq, id), t, display::kTrigger.source);
 }
 int CDisplay::SetTriggerSource(CEquipment& eq, int id, CHspeed& hs) {
   display::TriggerView t = display::MakeTriggerView(eq, *this, hs);
-  return groups::Set(Ctx(eq, id), t, display::kTriggerSource);
+  return groups::Set(Ctx(eq, id), t, display::kTrigger.source);
 }
 
 }  // namespace qx7300

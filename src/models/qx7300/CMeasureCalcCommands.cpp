@@ -1,6 +1,7 @@
 // The computation group's group-wide settings, its Load and its Save.
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcCommandRows.h"
 #include "models/common/MeasureCalcRows.h"
 #include "models/common/MeasureCalcSettings.h"
 #include "models/qx7300/CEqQX7300.h"
@@ -122,31 +123,6 @@ const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
                              .command = DeltaSigmaCommand,
                              .readBack = DeltaSigmaBack};
 
-const Setting<M> kEta{.queryName = "QueryEfficiencyEta",
-                      .setName = "SetEfficiencyEta",
-                      .query = ":MEAS:EFF:ETA%d?",
-                      .index = {.max = 4},
-                      .setError = "::Error",
-                      .parse = ParseEta,
-                      .command = EtaCommand};
-
-const Setting<M> kUdef{.queryName = "QueryEfficiencyUdef",
-                       .setName = "SetEfficiencyUdef",
-                       .query = ":MEAS:EFF:UDEF%d?",
-                       .index = {.max = 2},
-                       .setError = "::Error",
-                       .parse = ParseUdef,
-                       .command = UdefCommand};
-
-const Setting<M> kFrequency{.queryName = "QueryFrequencyItem",
-                            .setName = "SetFrequencyItem",
-                            .query = ":MEAS:FREQ:ITEM%d?",
-                            .index = {.max = 3},
-                            .gate = shared::HasFrequencyItems,
-                            .setError = "::Error",
-                            .parse = ParseFrequency,
-                            .command = FrequencyCommand};
-
 const Setting<M> kPcIec{.queryName = "QueryPcIec",
                         .setName = "SetPcIec",
                         .query = ":MEAS:PC:IEC?",
@@ -186,12 +162,22 @@ const Setting<M> kSamplingSet{
     .setError = "::Error",
     .readBack = SamplingBack};
 
-const Setting<M> kSQFormula{.queryName = "QuerySQFormula",
-                            .setName = "SetSQFormula",
-                            .query = ":MEAS:SQF?",
-                            .setError = "::Error",
-                            .parse = ParseSQFormula,
-                            .command = SQFormulaCommand};
+const models::MeasureCalcCommandRows<M> kMeasureRows = [] {
+  auto rows = models::SharedMeasureCalcCommandRows<M>();
+  rows.eta.index = {.max = 4};
+  rows.eta.parse = ParseEta;
+  rows.eta.command = EtaCommand;
+  rows.udef.index = {.max = 2};
+  rows.udef.parse = ParseUdef;
+  rows.udef.command = UdefCommand;
+  rows.frequencyItem.index = {.max = 3};
+  rows.frequencyItem.gate = shared::HasFrequencyItems;
+  rows.frequencyItem.parse = ParseFrequency;
+  rows.frequencyItem.command = FrequencyCommand;
+  rows.sqFormula.parse = ParseSQFormula;
+  rows.sqFormula.command = SQFormulaCommand;
+  return rows;
+}();
 
 // A numbered set that takes only its numbers, never "all".
 void CheckSetNumber(const char* name, int number, int max) {
@@ -235,24 +221,24 @@ int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
 
 int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaSigma); }
 int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kEta, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.eta, number);
 }
 int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int number) {
-  return groups::Set(Ctx(eq, id), *this, kEta, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.eta, number);
 }
 int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kUdef, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.udef, number);
 }
 int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int number) {
-  return groups::Set(Ctx(eq, id), *this, kUdef, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.udef, number);
 }
 int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kFrequency, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
   if (!shared::HasFrequencyItems(eq)) return 0;
   CheckSetNumber("SetFrequencyItem", number, 3);
-  return groups::Set(Ctx(eq, id), *this, kFrequency, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 int CMeasureCalc::QueryPcIec(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPcIec); }
 int CMeasureCalc::SetPcIec(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPcIec); }
@@ -269,8 +255,12 @@ int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) {
 int CMeasureCalc::SetSFormula(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), kSFormula);
 }
-int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQFormula); }
-int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQFormula); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
 int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), kSynchronize);
 }
@@ -292,8 +282,8 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, ave, kAveCount);
     groups::Query(c, calc, kDeltaMode);
     QueryDeltaSigmaMode(eq, id);
-    for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
-    for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
+    for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kMeasureRows.eta, n);
+    for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kMeasureRows.udef, n);
     for (int n = 1; n <= records::EventsRecord::kEventCount; ++n) {
       records::measurecalc::QueryEventExpressionType(eq, id, events, n);
       records::measurecalc::QueryEventExpressionCondition(eq, id, events, n);
@@ -306,7 +296,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
       records::measurecalc::QueryEventState(eq, id, events, n);
       records::measurecalc::QueryEventTlabel(eq, id, events, n);
     }
-    for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kFrequency, n);
+    for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kMeasureRows.frequencyItem, n);
     for (int n = 1; n <= records::FunctionsRecord::kFunctionCount; ++n) {
       groups::Query(c, functions, kFunctionExpression, n);
       groups::Query(c, functions, kFunctionName, n);
@@ -320,7 +310,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, calc, PhaseRow());
     QuerySampling(eq, id);
     groups::Query(c, calc, kSFormula);
-    groups::Query(c, *this, kSQFormula);
+    groups::Query(c, *this, kMeasureRows.sqFormula);
     groups::Query(c, calc, kSynchronize);
   });
 }
@@ -333,16 +323,19 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
   // are sent; kIndex: the Save's index.
   static const Step delta[] = {{bit(11), &kDeltaMode, 0}, {bit(4) | bit(7) | bit(10), &kDeltaSigma, 0}};
   static const Step efficiency[] = {
-      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
-      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
-  static const Step frequency[] = {{bit(1), &kFrequency, 1}, {bit(2), &kFrequency, 2}, {bit(3), &kFrequency, 3}};
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kMeasureRows.eta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kMeasureRows.udef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kMeasureRows.frequencyItem, 1},
+                                   {bit(2), &kMeasureRows.frequencyItem, 2},
+                                   {bit(3), &kMeasureRows.frequencyItem, 3}};
   static const Step functions[] = {{bit(2), &kFunctionExpression, kIndex},
                                    {bit(3), &kFunctionName, kIndex},
                                    {bit(1), &kFunctionState, kIndex},
                                    {bit(4), &kFunctionUnit, kIndex}};
-  static const Step others[] = {{bit(8), &kMaxHold, 0},  {bit(4), &kPcIec, 0},     {bit(5), &PcParamRow(), 1},
-                                {bit(6), &PcParamRow(), 2},  {bit(3), &PhaseRow(), 0}, {bit(7), &kSamplingSet, 0},
-                                {bit(1), &kSFormula, 0}, {bit(2), &kSQFormula, 0}};
+  static const Step others[] = {{bit(8), &kMaxHold, 0},     {bit(4), &kPcIec, 0},
+                                {bit(5), &PcParamRow(), 1}, {bit(6), &PcParamRow(), 2},
+                                {bit(3), &PhaseRow(), 0},   {bit(7), &kSamplingSet, 0},
+                                {bit(1), &kSFormula, 0},    {bit(2), &kMeasureRows.sqFormula, 0}};
   static const Step averaging[] = {{bit(3), &kAveCount, 0}, {bit(1), &kAveState, 0}, {bit(2), &kAveType, 0}};
   static const Step events[] = {{0x3FFE00u, &kEventCondition, kIndex},  // bits 9 to 21
                                 {bit(8), &kEventInverse, kIndex},

@@ -4,6 +4,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SetupBlockOffsets.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/Editions.h"
 
@@ -68,12 +69,13 @@ QString TimeoutCommand(const Ctx&, RateRecord& r, int) {
   return groups::FormatCommand(":RATE:AUTO:TIM %s", {token});
 }
 
-const Setting<RateRecord> kRate{.queryName = "QueryUpdateRate",
-                                .setName = "SetUpdateRate",
-                                .query = ":RATE?",
-                                .set = ":RATE %s",
-                                .parse = ParseRate,
-                                .command = RateCommand};
+const Setting<RateRecord> kRate = [] {
+  auto row = models::SharedUpdateRateRow<RateRecord>();
+  row.set = ":RATE %s";
+  row.parse = ParseRate;
+  row.command = RateCommand;
+  return row;
+}();
 
 // The time-out's error texts name its command.
 const Setting<RateRecord> kTimeout{

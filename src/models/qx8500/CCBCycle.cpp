@@ -56,7 +56,7 @@ int ParseSyncSource(const Ctx& c, CCBCycle& r, int, const QString& reply) {
 }
 int ParseLevel(const Ctx& c, CCBCycle& r, int, const QString& reply) {
   r.TrigLevel = groups::ReplyFinite(reply);
-  Model(c.eq).Display.WaveTriggerLavel = r.TrigLevel;
+  Model(c.eq).Display.WaveTriggerLevel = r.TrigLevel;
   return 0;
 }
 int ParseTrigMode(const Ctx& c, CCBCycle& r, int, const QString& reply) {

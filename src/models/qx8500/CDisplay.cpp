@@ -7,6 +7,7 @@
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/DisplayPageRows.h"
 #include "models/common/DisplayRecords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
@@ -44,8 +45,6 @@ constexpr Token kNumericFormats[] = {{"VAL4"},       {"VAL8"},           {"VAL16
 // Without harmonics the single and dual formats do not exist.
 constexpr Token kNumericFormatsBasic[] = {{"VAL4"}, {"VAL8"}, {"VAL16"}, {"ALL", "All"}, {""}, {""}};
 constexpr int kFormatItems[] = {36, 72, 144};
-constexpr Token kBarFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}};
-constexpr Token kSplitFormats[] = {{"SING", "Single"}, {"DUAL", "Dual"}, {"TRI", "Triad"}, {"QUAD", "Quad"}};
 constexpr Token kScaleModes[] = {{"AUTO"}, {"MAN"}};
 constexpr Token kVectorObjects[] = {{"SIGMA"}, {"SIGMB"}};
 constexpr int kTrendTdivSeconds[] = {3, 6, 10, 30, 60, 180, 360, 600, 1800, 3600, 10800, 21600, 43200, 86400};
@@ -57,9 +56,6 @@ constexpr Token kFftPoints[] = {{"200000"}, {"20000"}};
 constexpr Token kFftSpectra[] = {{"LINE"}, {"BAR"}};
 constexpr Token kFftScales[] = {{"LIN"}, {"LOG"}};
 constexpr Token kFftWindows[] = {{"RECT"}, {"HANN"}, {"FLAT"}};
-constexpr Token kGraticules[] = {{"GRID", "Grid"}, {"FRAM", "Frame"}, {"CROS", "Crosshair"}};
-constexpr Token kInterpolations[] = {{"OFF", "OFF"}, {"LINE", "Line"}};
-constexpr Token kMapModes[] = {{"AUTO"}, {"FIX"}, {"USER"}};
 constexpr Token kWaveTdivs[] = {{"500.0E-06", "0.5ms"}, {"1.0E-03", "1ms"},     {"2.0E-03", "2ms"},
                                 {"5.0E-03", "5ms"},     {"10.0E-03", "10ms"},   {"20.0E-03", "20ms"},
                                 {"50.0E-03", "50ms"},   {"100.0E-03", "100ms"}, {"200.0E-03", "200ms"},
@@ -171,39 +167,14 @@ QString ModeCommand(const Ctx&, CDisplay& r, int) {
     groups::ThrowValue("SetMode", QStringLiteral("Mode"), QString::number(r.Mode));
   return QStringLiteral(":DISP:MODE ") + QLatin1String(kModeRows[r.Mode].token);
 }
-const Setting<CDisplay> kMode{
-    .queryName = "QueryMode", .setName = "SetMode", .query = ":DISP:MODE?", .parse = ParseMode, .command = ModeCommand};
 
 // The instrument's bar orders are 0 to 100.
 constexpr int kHighestBarOrder = 100;
 
-const Setting<CDisplay> kBarFormat{
-    .queryName = "QueryBarFormat",
-    .setName = "SetBarFormat",
-    .query = ":DISP:BAR:FORM?",
-    .set = ":DISP:BAR:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::BarFormat>, kBarFormats, "BarFormat")},
-    .gate = Harm};
 int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
   r.BarOrder = records::display::ReplyBarOrders(reply, kHighestBarOrder);
   return 0;
 }
-const Setting<CDisplay> kBarOrder{
-    .queryName = "QueryBarOrder",
-    .setName = "SetBarOrder",
-    .query = ":DISP:BAR:ORD?",
-    .set = ":DISP:BAR:ORD %d,%d",
-    .fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"),
-               groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2")},
-    .gate = Harm,
-    .check = [](const Ctx&, CDisplay& r,
-                int) { records::display::CheckBarOrders("SetBarOrder", r.BarOrder[0], r.BarOrder[1], kHighestBarOrder); },
-    .parse = ParseBarOrder};
-const Setting<CDisplay> kBarItem{.queryName = "QueryBarItem",
-                                 .query = ":DISP:BAR:ITEM%d?",
-                                 .index = {.max = 3},
-                                 .gate = Harm,
-                                 .parse = ParseItemAt<3, &CDisplay::MeasBar, kBarList>};
 
 int ParseNumericFormat(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.MathNumericFormat = groups::ReplyToken(reply.trimmed(), Filled(NumericFormats(c.eq)));
@@ -217,24 +188,7 @@ void NumericFormatBack(const Ctx& c, CDisplay& r, int) {
   r.QueryNumericFormat(c.eq, c.id);
   r.QueryNumericPage(c.eq, c.id, r.MathNumericFormat);
 }
-const Setting<CDisplay> kNumericFormat{.queryName = "QueryNumericFormat",
-                                       .setName = "SetNumericFormat",
-                                       .query = ":DISP:NUM:NORM:FORM?",
-                                       .parse = ParseNumericFormat,
-                                       .command = NumericFormatCommand,
-                                       .readBack = NumericFormatBack};
-const Setting<CDisplay> kNumericListItem{.queryName = "QueryNumericListItem",
-                                         .query = ":DISP:NUM:NORM:LIST:ITEM%d?",
-                                         .index = {.max = 2},
-                                         .gate = Harm,
-                                         .parse = ParseItemAt<2, &CDisplay::MathNumericList, kNumericList>};
 
-const Setting<CDisplay> kTrendFormat{
-    .queryName = "QueryTrendFormat",
-    .setName = "SetTrendFormat",
-    .query = ":DISP:TREN:FORM?",
-    .set = ":DISP:TREN:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::TrendFormat>, kSplitFormats, "TrendFormat")}};
 int ParseTrendTdiv(const Ctx&, CDisplay& r, int, const QString& reply) {
   return records::display::ReadTrendTdiv(reply, kTrendTdivSeconds, r.TrendTdiv);
 }
@@ -244,48 +198,7 @@ QString TrendTdivCommand(const Ctx&, CDisplay& r, int) {
   const int s = kTrendTdivSeconds[r.TrendTdiv];
   return groups::FormatCommand(":DISP:TREN:TDIV %d,%d,%d", {s / 3600, s % 3600 / 60, s % 60});
 }
-const Setting<CDisplay> kTrendTdiv{.queryName = "QueryTrendTdiv",
-                                   .setName = "SetTrendTdiv",
-                                   .query = ":DISP:TREN:TDIV?",
-                                   .parse = ParseTrendTdiv,
-                                   .command = TrendTdivCommand,
-                                   .mark = [](CDisplay& r) -> records::ReadMark& { return r.TrendTdivMark; }};
-const Setting<CDisplay> kTrendItem{.queryName = "QueryTrendItem",
-                                   .query = ":DISP:TREN:ITEM%d:FUNC?",
-                                   .index = {.max = 16},
-                                   .parse = ParseItemAt<16, &CDisplay::Trend, kNumericList>};
-const Setting<CDisplay> kTrendScaleMode{
-    .queryName = "QueryTrendScaleMode",
-    .query = ":DISP:TREN:ITEM%d:SCAL:MODE?",
-    .fields = {groups::ChoiceField<CDisplay>(IA<16, &CDisplay::TrendScaleMode>, kScaleModes)},
-    .index = {.max = 16}};
-const Setting<CDisplay> kTrendScaleValue{.queryName = "QueryTrendScaleValue",
-                                         .query = ":DISP:TREN:ITEM%d:SCAL:VAL?",
-                                         .fields = {groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
-                                                      return r.TrendScaleValue[std::size_t(e)][0];
-                                                    }),
-                                                    groups::RealField<CDisplay>([](CDisplay& r, int e) -> double& {
-                                                      return r.TrendScaleValue[std::size_t(e)][1];
-                                                    })},
-                                         .form = groups::Form::List,
-                                         .index = {.max = 16}};
-const Setting<CDisplay> kTrendTrace{.queryName = "QueryTrendTrace",
-                                    .query = ":DISP:TREN:T%d?",
-                                    .fields = {groups::IntField<CDisplay>(IA<16, &CDisplay::TrendTrace>)},
-                                    .index = {.max = 16}};
 
-const Setting<CDisplay> kVectorNumeric{.queryName = "QueryVectorNumeric",
-                                       .setName = "SetVectorNumeric",
-                                       .query = ":DISP:VECT:NUM?",
-                                       .set = ":DISP:VECT:NUM %d",
-                                       .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::VectorNumeric>)},
-                                       .gate = Harm,
-                                       .setError = "::Error"};
-const Setting<CDisplay> kVectorObject{
-    .queryName = "QueryVectorObject",
-    .query = ":DISP:VECT:OBJ?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::VectorObject>, kVectorObjects)},
-    .gate = Harm};
 // Magnifications are read as reals ("0.500" is 0.5).
 const Setting<CDisplay> kVectorUMag{
     .queryName = "QueryVectorMag",
@@ -401,67 +314,18 @@ const Setting<CDisplay> kMathUnit{.queryName = "QueryMathUnit",
 
 // ---- Waveform and trigger ------------------------------------------------------
 
-const Setting<CDisplay> kWaveFormat{
-    .queryName = "QueryWaveFormat",
-    .setName = "SetWaveFormat",
-    .query = ":DISP:WAVE:FORM?",
-    .set = ":DISP:WAVE:FORM %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveFormat>, kSplitFormats, "WaveFormat")}};
-const Setting<CDisplay> kWaveGraticule{
-    .queryName = "QueryWaveGraticule",
-    .setName = "SetWaveGraticule",
-    .query = ":DISP:WAVE:GRAT?",
-    .set = ":DISP:WAVE:GRAT %s",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveGraticule>, kGraticules, "WaveGraticule")}};
-const Setting<CDisplay> kWaveInterpolate{
-    .queryName = "QueryWaveInterpolate",
-    .setName = "SetWaveInterpolate",
-    .query = ":DISP:WAVE:INT?",
-    .set = ":DISP:WAVE:INT %s",
-    .fields = {
-        groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveInterpolate>, kInterpolations, "WaveInterpolate")}};
-const Setting<CDisplay> kWaveMapMode{
-    .queryName = "QueryWaveMappingMode",
-    .query = ":DISP:WAVE:MAPP:MODE?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveMapMode>, kMapModes)}};
-const Setting<CDisplay> kWaveScaleValue{.queryName = "QueryWaveScaleValue",
-                                        .setName = "SetWaveScaleValue",
-                                        .query = ":DISP:WAVE:SVAL?",
-                                        .set = ":DISP:WAVE:SVAL %d",
-                                        .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveSValue>)}};
-const Setting<CDisplay> kWaveTraceLabel{.queryName = "QueryWaveTraceLabel",
-                                        .setName = "SetWaveTraceLabel",
-                                        .query = ":DISP:WAVE:TLAB?",
-                                        .set = ":DISP:WAVE:TLAB %d",
-                                        .fields = {groups::SwitchField<CDisplay>(groups::Member<&CDisplay::WaveLabel>)}};
-
 // The sets of the time base and the trigger send nothing, and read nothing
 // back, while the FFT band is WIDE.
 QString TdivCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TDIV ") + TokenOf("SetWaveTdiv", kWaveTdivs, r.WaveTdiv, "WaveTdiv");
 }
-const Setting<CDisplay> kWaveTdiv{
-    .queryName = "QueryWaveTdiv",
-    .setName = "SetWaveTdiv",
-    .query = ":DISP:WAVE:TDIV?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTdiv>, kWaveTdivs, "WaveTdiv", true)},
-    .command = TdivCommand,
-    .sendName = "QueryWaveTdiv"};
 QString LevelCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
-  groups::CheckReal("SetWaveTriggerLevel", "WaveTriggerLevel", r.WaveTriggerLavel, models::limits::kLevelPercentLow,
+  groups::CheckReal("SetWaveTriggerLevel", "WaveTriggerLevel", r.WaveTriggerLevel, models::limits::kLevelPercentLow,
                     models::limits::kLevelPercentHigh);
-  return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLavel});
+  return groups::FormatCommand(":DISP:WAVE:TRIG:LEV %f", {r.WaveTriggerLevel});
 }
-const Setting<CDisplay> kWaveTriggerLevel{
-    .queryName = "QueryWaveTriggerLevel",
-    .setName = "SetWaveTriggerLevel",
-    .query = ":DISP:WAVE:TRIG:LEV?",
-    .fields = {groups::Limited(
-        groups::RealField<CDisplay>(groups::Member<&CDisplay::WaveTriggerLavel>, "WaveTriggerLevel"),
-        models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)},
-    .command = LevelCommand};
 int ParseTriggerMode(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerMode = groups::ReplyToken(reply.trimmed(), Filled(TriggerModes(c.eq)));
   return 0;
@@ -471,22 +335,11 @@ QString TriggerModeCommand(const Ctx& c, CDisplay& r, int) {
   return QStringLiteral(":DISP:WAVE:TRIG:MODE ") +
          TokenOf("SetWaveTriggerMode", TriggerModes(c.eq), r.WaveTriggerMode, "WaveTriggerMode");
 }
-const Setting<CDisplay> kWaveTriggerMode{.queryName = "QueryWaveTriggerMode",
-                                         .setName = "SetWaveTriggerMode",
-                                         .query = ":DISP:WAVE:TRIG:MODE?",
-                                         .parse = ParseTriggerMode,
-                                         .command = TriggerModeCommand};
 QString SlopeCommand(const Ctx& c, CDisplay& r, int) {
   if (BandWide(c.eq)) return {};
   return QStringLiteral(":DISP:WAVE:TRIG:SLOP ") +
          TokenOf("SetWaveTriggerSlope", kSlopes, r.WaveTriggerSlope, "WaveTriggerSlope");
 }
-const Setting<CDisplay> kWaveTriggerSlope{
-    .queryName = "QueryWaveTriggerSlope",
-    .setName = "SetWaveTriggerSlope",
-    .query = ":DISP:WAVE:TRIG:SLOP?",
-    .fields = {groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTriggerSlope>, kSlopes)},
-    .command = SlopeCommand};
 int ParseSource(const Ctx& c, CDisplay& r, int, const QString& reply) {
   r.WaveTriggerSource = groups::ReplyToken(reply.trimmed(), Filled(Sources(c.eq)));
   return 0;
@@ -496,11 +349,45 @@ QString SourceCommand(const Ctx& c, CDisplay& r, int) {
   return QStringLiteral(":DISP:WAVE:TRIG:SOUR ") +
          TokenOf("SetTriggerSource", Sources(c.eq), r.WaveTriggerSource, "WaveTriggerSource");
 }
-const Setting<CDisplay> kTriggerSource{.queryName = "QueryTriggerSource",
-                                       .setName = "SetTriggerSource",
-                                       .query = ":DISP:WAVE:TRIG:SOUR?",
-                                       .parse = ParseSource,
-                                       .command = SourceCommand};
+
+const models::DisplayPageRows<CDisplay> kPages = [] {
+  auto p = models::SharedDisplayPageRows<CDisplay>(16, models::kDisplayQuadFormats, kWaveTdivs, true);
+  p.mode.parse = ParseMode;
+  p.mode.command = ModeCommand;
+  p.barOrder.fields = {groups::IntField<CDisplay>(IA<2, &CDisplay::BarOrder>, "BarOrder1"),
+                       groups::IntField<CDisplay>([](CDisplay& r, int) -> int& { return r.BarOrder[1]; }, "BarOrder2")};
+  p.barOrder.check = [](const Ctx&, CDisplay& r, int) {
+    records::display::CheckBarOrders("SetBarOrder", r.BarOrder[0], r.BarOrder[1], kHighestBarOrder);
+  };
+  p.barOrder.parse = ParseBarOrder;
+  p.barItem.parse = ParseItemAt<3, &CDisplay::MeasBar, kBarList>;
+  p.numericFormat.parse = ParseNumericFormat;
+  p.numericFormat.command = NumericFormatCommand;
+  p.numericFormat.readBack = NumericFormatBack;
+  p.numericListItem.parse = ParseItemAt<2, &CDisplay::MathNumericList, kNumericList>;
+  p.trendTdiv.parse = ParseTrendTdiv;
+  p.trendTdiv.command = TrendTdivCommand;
+  p.trendItem.parse = ParseItemAt<16, &CDisplay::Trend, kNumericList>;
+  p.waveTdiv.command = TdivCommand;
+  p.waveTdiv.sendName = "QueryWaveTdiv";
+  return p;
+}();
+const Setting<CDisplay> kVectorObject = models::SharedVectorObjectRow<CDisplay>(kVectorObjects);
+const models::WaveTriggerRows<CDisplay> kTrigger = [] {
+  auto t = models::SharedWaveTriggerRows<CDisplay>();
+  t.level.fields = {
+      groups::Limited(groups::RealField<CDisplay>(groups::Member<&CDisplay::WaveTriggerLevel>, "WaveTriggerLevel"),
+                      models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)};
+  t.level.command = LevelCommand;
+  t.mode.parse = ParseTriggerMode;
+  t.mode.command = TriggerModeCommand;
+  t.slope.fields = {
+      groups::ChoiceField<CDisplay>(groups::Member<&CDisplay::WaveTriggerSlope>, models::kWaveTriggerSlopes)};
+  t.slope.command = SlopeCommand;
+  t.source.parse = ParseSource;
+  t.source.command = SourceCommand;
+  return t;
+}();
 
 // Voltage then current of each element into the pairs.
 void QueryPairs(CEquipment& eq, int id, const char* voltage, const char* current, const char* error,
@@ -588,14 +475,14 @@ void DisplayIniFields(IO& io, CDisplay& r) {
   for (int k = 0; k < 2; ++k) io.Real({"VectorMag", k}, r.VectorMag[std::size_t(k)], "0.0", "%f");
   io.Int("WaveFormat", r.WaveFormat, 0);
   io.Int("WaveGraticule", r.WaveGraticule, 0);
-  io.Int("WaveLabel", r.WaveLabel, 0);
+  io.Int("WaveLabel", r.WaveTraceLabel, 0);
   io.Int("WaveInterpolate", r.WaveInterpolate, 0);
-  io.Int("WaveSValue", r.WaveSValue, 0);
-  io.Int("WaveMapMode", r.WaveMapMode, 0);
+  io.Int("WaveSValue", r.WaveScaleValue, 0);
+  io.Int("WaveMapMode", r.WaveMappingMode, 0);
   IntKeys(io, "WaveMapItem", r.WaveMapItem);
   PairKeys(io, "WavePosition0", "WavePosition1", r.WavePosition);
   io.Int("WaveTdiv", r.WaveTdiv, 0);
-  io.Real("WaveTriggerLavel", r.WaveTriggerLavel, "0.0", "%f");
+  io.Real("WaveTriggerLavel", r.WaveTriggerLevel, "0.0", "%f");
   io.Int("WaveTriggerMode", r.WaveTriggerMode, 0);
   io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
   io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);
@@ -629,45 +516,45 @@ double CDisplay::WaveTdivSeconds(int row) {
 #define PE_DISPLAY_ITEMS(Name, Row) \
   int CDisplay::Name(CEquipment& eq, int id, int item) { return groups::Query(Ctx(eq, id), *this, Row, item); }
 
-PE_DISPLAY_QUERY(QueryMode, kMode)
-PE_DISPLAY_SET(SetMode, kMode)
-PE_DISPLAY_QUERY(QueryBarFormat, kBarFormat)
-PE_DISPLAY_QUERY(QueryBarOrder, kBarOrder)
-PE_DISPLAY_ITEMS(QueryBarItem, kBarItem)
-PE_DISPLAY_QUERY(QueryNumericFormat, kNumericFormat)
-PE_DISPLAY_QUERY(QueryTrendFormat, kTrendFormat)
-PE_DISPLAY_QUERY(QueryTrendTdiv, kTrendTdiv)
-PE_DISPLAY_ITEMS(QueryTrendItem, kTrendItem)
-PE_DISPLAY_ITEMS(QueryTrendScaleMode, kTrendScaleMode)
-PE_DISPLAY_ITEMS(QueryTrendScaleValue, kTrendScaleValue)
-PE_DISPLAY_ITEMS(QueryTrendTrace, kTrendTrace)
-PE_DISPLAY_QUERY(QueryVectorNumeric, kVectorNumeric)
-PE_DISPLAY_SET(SetVectorNumeric, kVectorNumeric)
+PE_DISPLAY_QUERY(QueryMode, kPages.mode)
+PE_DISPLAY_SET(SetMode, kPages.mode)
+PE_DISPLAY_QUERY(QueryBarFormat, kPages.barFormat)
+PE_DISPLAY_QUERY(QueryBarOrder, kPages.barOrder)
+PE_DISPLAY_ITEMS(QueryBarItem, kPages.barItem)
+PE_DISPLAY_QUERY(QueryNumericFormat, kPages.numericFormat)
+PE_DISPLAY_QUERY(QueryTrendFormat, kPages.trendFormat)
+PE_DISPLAY_QUERY(QueryTrendTdiv, kPages.trendTdiv)
+PE_DISPLAY_ITEMS(QueryTrendItem, kPages.trendItem)
+PE_DISPLAY_ITEMS(QueryTrendScaleMode, kPages.trendScaleMode)
+PE_DISPLAY_ITEMS(QueryTrendScaleValue, kPages.trendScaleValue)
+PE_DISPLAY_ITEMS(QueryTrendTrace, kPages.trendTrace)
+PE_DISPLAY_QUERY(QueryVectorNumeric, kPages.vectorNumeric)
+PE_DISPLAY_SET(SetVectorNumeric, kPages.vectorNumeric)
 PE_DISPLAY_QUERY(QueryVectorObject, kVectorObject)
 PE_DISPLAY_QUERY(QueryCbcCursor, kCbcCursor)
 PE_DISPLAY_QUERY(QueryCbcPage, kCbcPage)
 PE_DISPLAY_ITEMS(QueryCbcItem, kCbcItem)
 PE_DISPLAY_ITEMS(QueryMathConstant, kMathConstant)
-PE_DISPLAY_QUERY(QueryWaveFormat, kWaveFormat)
-PE_DISPLAY_QUERY(QueryWaveGraticule, kWaveGraticule)
-PE_DISPLAY_SET(SetWaveGraticule, kWaveGraticule)
-PE_DISPLAY_QUERY(QueryWaveInterpolate, kWaveInterpolate)
-PE_DISPLAY_SET(SetWaveInterpolate, kWaveInterpolate)
-PE_DISPLAY_QUERY(QueryWaveMappingMode, kWaveMapMode)
-PE_DISPLAY_QUERY(QueryWaveScaleValue, kWaveScaleValue)
-PE_DISPLAY_SET(SetWaveScaleValue, kWaveScaleValue)
-PE_DISPLAY_QUERY(QueryWaveTdiv, kWaveTdiv)
-PE_DISPLAY_SET(SetWaveTdiv, kWaveTdiv)
-PE_DISPLAY_QUERY(QueryWaveTraceLabel, kWaveTraceLabel)
-PE_DISPLAY_SET(SetWaveTraceLabel, kWaveTraceLabel)
-PE_DISPLAY_QUERY(QueryWaveTriggerLevel, kWaveTriggerLevel)
-PE_DISPLAY_SET(SetWaveTriggerLevel, kWaveTriggerLevel)
-PE_DISPLAY_QUERY(QueryWaveTriggerMode, kWaveTriggerMode)
-PE_DISPLAY_SET(SetWaveTriggerMode, kWaveTriggerMode)
-PE_DISPLAY_QUERY(QueryWaveTriggerSlope, kWaveTriggerSlope)
-PE_DISPLAY_SET(SetWaveTriggerSlope, kWaveTriggerSlope)
-PE_DISPLAY_QUERY(QueryTriggerSource, kTriggerSource)
-PE_DISPLAY_SET(SetTriggerSource, kTriggerSource)
+PE_DISPLAY_QUERY(QueryWaveFormat, kPages.waveFormat)
+PE_DISPLAY_QUERY(QueryWaveGraticule, kPages.waveGraticule)
+PE_DISPLAY_SET(SetWaveGraticule, kPages.waveGraticule)
+PE_DISPLAY_QUERY(QueryWaveInterpolate, kPages.waveInterpolate)
+PE_DISPLAY_SET(SetWaveInterpolate, kPages.waveInterpolate)
+PE_DISPLAY_QUERY(QueryWaveMappingMode, kPages.waveMappingMode)
+PE_DISPLAY_QUERY(QueryWaveScaleValue, kPages.waveScaleValue)
+PE_DISPLAY_SET(SetWaveScaleValue, kPages.waveScaleValue)
+PE_DISPLAY_QUERY(QueryWaveTdiv, kPages.waveTdiv)
+PE_DISPLAY_SET(SetWaveTdiv, kPages.waveTdiv)
+PE_DISPLAY_QUERY(QueryWaveTraceLabel, kPages.waveTraceLabel)
+PE_DISPLAY_SET(SetWaveTraceLabel, kPages.waveTraceLabel)
+PE_DISPLAY_QUERY(QueryWaveTriggerLevel, kTrigger.level)
+PE_DISPLAY_SET(SetWaveTriggerLevel, kTrigger.level)
+PE_DISPLAY_QUERY(QueryWaveTriggerMode, kTrigger.mode)
+PE_DISPLAY_SET(SetWaveTriggerMode, kTrigger.mode)
+PE_DISPLAY_QUERY(QueryWaveTriggerSlope, kTrigger.slope)
+PE_DISPLAY_SET(SetWaveTriggerSlope, kTrigger.slope)
+PE_DISPLAY_QUERY(QueryTriggerSource, kTrigger.source)
+PE_DISPLAY_SET(SetTriggerSource, kTrigger.source)
 
 #undef PE_DISPLAY_QUERY
 #undef PE_DISPLAY_SET
@@ -729,7 +616,7 @@ int CDisplay::QueryNumericListItem(CEquipment& eq, int id, int item) {
   if (!Harm(eq)) return 0;
   // The list's limit reports the numeric item query's text.
   if (item < 0 || item > 2) groups::Throw("QueryNumericItem", "::Parameter Error");
-  return groups::Query(Ctx(eq, id), *this, kNumericListItem, item);
+  return groups::Query(Ctx(eq, id), *this, kPages.numericListItem, item);
 }
 
 int CDisplay::QueryVectorMag(CEquipment& eq, int id) {
@@ -802,7 +689,8 @@ int CDisplay::Load(CEquipment& eq, int id) {
     QueryTrendFormat(eq, id);
     QueryTrendTdiv(eq, id);
     for (int n = 1; n <= kTrendItems; ++n) {
-      for (const Setting<CDisplay>* s : {&kTrendItem, &kTrendScaleMode, &kTrendScaleValue, &kTrendTrace})
+      for (const Setting<CDisplay>* s :
+           {&kPages.trendItem, &kPages.trendScaleMode, &kPages.trendScaleValue, &kPages.trendTrace})
         groups::Query(c, *this, *s, n);
     }
     QueryVectorNumeric(eq, id);
@@ -835,46 +723,46 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
     const auto step = [&](unsigned select, const Setting<CDisplay>& s) {
       if ((bits & select) != 0) groups::Set(c, *this, s, 0, CDisplay::kClassName);
     };
-    if (runs(kModePart)) step(0x4 | 0x8, kMode);
+    if (runs(kModePart)) step(0x4 | 0x8, kPages.mode);
     if (runs(kBarPart)) {
-      step(0x2, kBarFormat);
-      step(0x4 | 0x8, kBarOrder);
+      step(0x2, kPages.barFormat);
+      step(0x4 | 0x8, kPages.barOrder);
     }
     if (runs(kNumericPart)) {
       const int page = MathNumericPage;  // the format's read-back moves it
-      step(0x2, kNumericFormat);
+      step(0x2, kPages.numericFormat);
       if ((bits & 0x4) != 0) {
         if (part == kAllParts) MathNumericPage = page;
         SetNumericPage(eq, id, MathNumericFormat);
       }
     }
     if (runs(kTrendPart)) {
-      step(0x2, kTrendFormat);
-      step(0x4, kTrendTdiv);
-      step(0x20, kWaveGraticule);
-      step(0x10, kWaveInterpolate);
-      step(0x40, kWaveScaleValue);
-      step(0x80, kWaveTraceLabel);
+      step(0x2, kPages.trendFormat);
+      step(0x4, kPages.trendTdiv);
+      step(0x20, kPages.waveGraticule);
+      step(0x10, kPages.waveInterpolate);
+      step(0x40, kPages.waveScaleValue);
+      step(0x80, kPages.waveTraceLabel);
     }
-    if (runs(kVectorPart)) step(0x4, kVectorNumeric);
+    if (runs(kVectorPart)) step(0x4, kPages.vectorNumeric);
     if (runs(kWavePart)) {
-      step(0x2, kWaveFormat);
-      step(0x100, kWaveGraticule);
-      step(0x80, kWaveInterpolate);
-      step(0x200, kWaveScaleValue);
-      step(0x4, kWaveTdiv);
-      step(0x400, kWaveTraceLabel);
-      step(0x40, kWaveTriggerLevel);
-      step(0x8, kWaveTriggerMode);
-      step(0x20, kWaveTriggerSlope);
-      step(0x10, kTriggerSource);
+      step(0x2, kPages.waveFormat);
+      step(0x100, kPages.waveGraticule);
+      step(0x80, kPages.waveInterpolate);
+      step(0x200, kPages.waveScaleValue);
+      step(0x4, kPages.waveTdiv);
+      step(0x400, kPages.waveTraceLabel);
+      step(0x40, kTrigger.level);
+      step(0x8, kTrigger.mode);
+      step(0x20, kTrigger.slope);
+      step(0x10, kTrigger.source);
     }
     if (runs(kWaveMeasurePart)) {
-      step(0x2, kWaveTdiv);
-      step(0x20, kWaveTriggerLevel);
-      step(0x4, kWaveTriggerMode);
-      step(0x10, kWaveTriggerSlope);
-      step(0x8, kTriggerSource);
+      step(0x2, kPages.waveTdiv);
+      step(0x20, kTrigger.level);
+      step(0x4, kTrigger.mode);
+      step(0x10, kTrigger.slope);
+      step(0x8, kTrigger.source);
     }
   });
 }

@@ -87,14 +87,14 @@ class CDisplay {
   std::array<double, 2> VectorMag{};
   int WaveFormat = 0;
   int WaveGraticule = 0;
-  int WaveLabel = 0;
+  int WaveTraceLabel = 0;
   int WaveInterpolate = 0;
-  int WaveSValue = 0;
-  int WaveMapMode = 0;
+  int WaveScaleValue = 0;
+  int WaveMappingMode = 0;
   std::array<int, kWaveTraces> WaveMapItem{};
   std::array<Pair, 4> WavePosition{};  // voltage, current of elements 1..4
   int WaveTdiv = 0;
-  double WaveTriggerLavel = 0.0;  // the trigger level (the settings file's spelling)
+  double WaveTriggerLevel = 0.0;  // the trigger level (the settings file spells its key "WaveTriggerLavel")
   int WaveTriggerMode = 0;        // 0 AUTO, 1 NORM, 2 OFF
   int WaveTriggerSlope = 0;
   int WaveTriggerSource = 0;      // position in the element count's source row

@@ -166,7 +166,7 @@ void AddTrigger(std::vector<Row<R>>& rows, int first) {
                   .i = Disp<&Display::WaveTriggerSource, C>, .list = TriggerSources<C>, .name = "WaveTriggerSource"});
   rows.push_back(FixedRow<R, &R::TriggerSlope, &Display::WaveTriggerSlope, kSlopes>(first + 3, "WaveTriggerSlope"));
   rows.push_back({.field = first + 4, .take = panel::Take::Real, .item = panel::Of<&R::TriggerLevel, C>,
-                  .d = Disp<&Display::WaveTriggerLavel, C>, .kind = 7, .lower = -100.0, .upper = 100.0,
+                  .d = Disp<&Display::WaveTriggerLevel, C>, .kind = 7, .lower = -100.0, .upper = 100.0,
                   .name = "WaveTriggerLevel", .bounded = true});
 }
 // The trace look the waveform and trend pages share.
@@ -174,8 +174,8 @@ template <class R>
 void AddTraceLook(std::vector<Row<R>>& rows, int first) {
   rows.push_back(FixedRow<R, &R::Interpolate1, &Display::WaveInterpolate, kInterpolations>(first, "WaveInterpolate"));
   rows.push_back(FixedRow<R, &R::Graticule1, &Display::WaveGraticule, kGraticules>(first + 1, "WaveGraticule"));
-  rows.push_back(FixedRow<R, &R::ScaleValue1, &Display::WaveSValue, kOnOff>(first + 2, "WaveSValue"));
-  rows.push_back(FixedRow<R, &R::WaveLabel1, &Display::WaveLabel, kOnOff>(first + 3, "WaveLabel"));
+  rows.push_back(FixedRow<R, &R::ScaleValue1, &Display::WaveScaleValue, kOnOff>(first + 2, "WaveSValue"));
+  rows.push_back(FixedRow<R, &R::WaveLabel1, &Display::WaveTraceLabel, kOnOff>(first + 3, "WaveLabel"));
 }
 
 const Pair<DisplayNumericParam>& NumericRows() {

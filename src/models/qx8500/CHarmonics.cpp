@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
@@ -65,27 +66,16 @@ const Setting<CHarmonics> kIGrouping{
     .queryName = "QueryGrouping",
     .query = ":HARM:IEC:IGR?",
     .fields = {groups::ChoiceField<CHarmonics>([](CHarmonics& r, int) -> int& { return r.Grouping[1]; }, kGroupings)}};
-const Setting<CHarmonics> kOrder{
-    .queryName = "QueryOrder",
-    .setName = "SetOrder",
-    .query = ":HARM:ORD?",
-    .set = ":HARM:ORD %d,%d",
-    // The instrument's harmonic orders are 0 to 100.
-    .fields = {groups::Limited(groups::IntField<CHarmonics>(OrderLow, "Order1"), 0, 100),
-               groups::Limited(groups::IntField<CHarmonics>(OrderHigh, "Order2"), 0, 100)},
-    .form = groups::Form::List,
-    .mark = [](CHarmonics& r) -> records::ReadMark& { return r.OrderMark; }};
-const Setting<CHarmonics> kPllSource{.queryName = "QueryPllSource",
-                                     .setName = "SetPllSource",
-                                     .query = ":HARM:PLLS?",
-                                     .parse = ParsePll,
-                                     .command = PllCommand};
-const Setting<CHarmonics> kThdRow{
-    .queryName = "QueryThd",
-    .setName = "SetThd",
-    .query = ":HARM:THD?",
-    .set = ":HARM:THD %s",
-    .fields = {groups::ChoiceField<CHarmonics>(groups::Member<&CHarmonics::Thd>, kThd, "Thd")}};
+const models::HarmonicsRows<CHarmonics> kHarmonicsRows = [] {
+  auto rows = models::SharedHarmonicsRows<CHarmonics>();
+  // The instrument's harmonic orders are 0 to 100.
+  rows.order.fields = {groups::Limited(groups::IntField<CHarmonics>(OrderLow, "Order1"), 0, 100),
+                       groups::Limited(groups::IntField<CHarmonics>(OrderHigh, "Order2"), 0, 100)};
+  rows.pllSource.parse = ParsePll;
+  rows.pllSource.command = PllCommand;
+  rows.thd.fields = {groups::ChoiceField<CHarmonics>(groups::Member<&CHarmonics::Thd>, kThd, "Thd")};
+  return rows;
+}();
 
 template <class IO>
 void HarmonicsIniFields(IO& io, CHarmonics& r) {
@@ -107,12 +97,16 @@ int CHarmonics::QueryGrouping(CEquipment& eq, int id) {
   groups::Query(Ctx(eq, id), *this, kUGrouping);
   return groups::Query(Ctx(eq, id), *this, kIGrouping);
 }
-int CHarmonics::QueryOrder(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kOrder); }
-int CHarmonics::SetOrder(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kOrder); }
-int CHarmonics::QueryPllSource(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPllSource); }
-int CHarmonics::SetPllSource(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPllSource); }
-int CHarmonics::QueryThd(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kThdRow); }
-int CHarmonics::SetThd(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kThdRow); }
+int CHarmonics::QueryOrder(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.order); }
+int CHarmonics::SetOrder(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.order); }
+int CHarmonics::QueryPllSource(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.pllSource);
+}
+int CHarmonics::SetPllSource(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.pllSource);
+}
+int CHarmonics::QueryThd(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kHarmonicsRows.thd); }
+int CHarmonics::SetThd(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kHarmonicsRows.thd); }
 
 int CHarmonics::Load(CEquipment& eq, int id) {
   if (!HasHarmonics(eq)) return 0;
@@ -131,8 +125,10 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
   if (!HasHarmonics(eq)) return 0;
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<CHarmonics>(Ctx(eq, id), *this, {{0x4 | 0x8, &kOrder}, {0x2, &kPllSource}, {0x10, &kThdRow}}, 0,
-                                   static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CHarmonics>(
+        Ctx(eq, id), *this,
+        {{0x4 | 0x8, &kHarmonicsRows.order}, {0x2, &kHarmonicsRows.pllSource}, {0x10, &kHarmonicsRows.thd}}, 0,
+        static_cast<unsigned>(mask), kClassName);
   });
 }
 

@@ -6,6 +6,7 @@
 #include "core/IniFields.h"
 #include "models/common/AutoCalOps.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/GroupFrame.h"
 
@@ -60,13 +61,6 @@ int ParseTimer(const Ctx&, CIntegrate& r, int, const QString& reply) {
 
 void ReadRtimeBack(const Ctx& c, CIntegrate& r, int) { r.QueryRtime(c.eq, c.id); }
 
-const Setting<CIntegrate> kMode{.queryName = "QueryMode",
-                                .setName = "SetMode",
-                                .query = ":INTEG:MODE?",
-                                .set = ":INTEG:MODE %s",
-                                .fields = {groups::ChoiceField<CIntegrate>(Mode, kIntegModes, "Mode")}};
-const Setting<CIntegrate> kStateRow{
-    .queryName = "QueryState", .query = ":INTEG:STAT?", .fields = {groups::ChoiceField<CIntegrate>(State, kStates)}};
 const Setting<CIntegrate> kRtimeStart{.queryName = "QueryRtime", .query = ":INTEG:RTIM:STAR?", .parse = ParseStart};
 const Setting<CIntegrate> kRtimeEnd{.queryName = "QueryRtime", .query = ":INTEG:RTIM:END?", .parse = ParseEnd};
 const Setting<CIntegrate> kRtime{.queryName = "QueryRtime",
@@ -81,15 +75,17 @@ const Setting<CIntegrate> kRtime{.queryName = "QueryRtime",
                                            QStringLiteral(":INTEG:RTIM:END ") + DateTimeArgs(r.RtimeEnd)};
                                      },
                                  .readBack = ReadRtimeBack};
-const Setting<CIntegrate> kTimer{.queryName = "QueryTimer",
-                                 .setName = "SetTimer",
-                                 .query = ":INTEG:TIM?",
-                                 .parse = ParseTimer,
-                                 .command = [](const Ctx&, CIntegrate& r, int) {
-                                   groups::CheckTime("SetTimer", "Timer", r.TimerHour, r.TimerMinute, r.TimerSecond);
-                                   return QString::asprintf(":INTEG:TIM %d,%d,%d", r.TimerHour, r.TimerMinute,
-                                                            r.TimerSecond);
-                                 }};
+const models::IntegrateRows<CIntegrate> kIntegrateRows = [] {
+  auto rows = models::SharedIntegrateRows<CIntegrate>();
+  rows.mode.fields = {groups::ChoiceField<CIntegrate>(Mode, kIntegModes, "Mode")};
+  rows.state.fields = {groups::ChoiceField<CIntegrate>(State, kStates)};
+  rows.timer.parse = ParseTimer;
+  rows.timer.command = [](const Ctx&, CIntegrate& r, int) {
+    groups::CheckTime("SetTimer", "Timer", r.TimerHour, r.TimerMinute, r.TimerSecond);
+    return QString::asprintf(":INTEG:TIM %d,%d,%d", r.TimerHour, r.TimerMinute, r.TimerSecond);
+  };
+  return rows;
+}();
 
 void SendControl(CEquipment& eq, int id, const char* command, const char* name) {
   if (eq.Set(id, QLatin1String(command)) != 0) groups::Throw(name, "::SendData Error");
@@ -127,8 +123,8 @@ void IntegrateIniFields(IO& io, CIntegrate& r) {
 
 int CIntegrate::QueryAutoCal(CEquipment& eq, int id) { return models::autocal::QueryAutoCal(eq, id, AutoCal); }
 int CIntegrate::SetAutoCal(CEquipment& eq, int id) { return models::autocal::SetAutoCal(eq, id, AutoCal); }
-int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMode); }
-int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMode); }
+int CIntegrate::QueryMode(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.mode); }
+int CIntegrate::SetMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIntegrateRows.mode); }
 int CIntegrate::QueryRtime(CEquipment& eq, int id) {
   // A failed end leaves the start as it was too: the window stays whole.
   const fw::SYSTEMTIME start = RtimeStart;
@@ -141,9 +137,9 @@ int CIntegrate::QueryRtime(CEquipment& eq, int id) {
   }
 }
 int CIntegrate::SetRtime(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kRtime); }
-int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kTimer); }
-int CIntegrate::SetTimer(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kTimer); }
-int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kStateRow); }
+int CIntegrate::QueryTimer(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.timer); }
+int CIntegrate::SetTimer(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kIntegrateRows.timer); }
+int CIntegrate::QueryState(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kIntegrateRows.state); }
 
 int CIntegrate::CheckOperation(CEquipment& eq, int id, int control) {
   QueryState(eq, id);
@@ -212,8 +208,9 @@ int CIntegrate::Save(CEquipment& eq, int id, int mask) {
     const auto m = static_cast<unsigned>(mask);
     if ((m & 0x8) != 0) SetAutoCal(eq, id);
     const Ctx c(eq, id);
-    groups::SaveMasked<CIntegrate>(c, *this, {{0x4, &kMode}, {0x20 | 0x40 | 0x80 | 0x100, &kRtime}, {0x10, &kTimer}}, 0,
-                                   m, kClassName);
+    groups::SaveMasked<CIntegrate>(
+        c, *this, {{0x4, &kIntegrateRows.mode}, {0x20 | 0x40 | 0x80 | 0x100, &kRtime}, {0x10, &kIntegrateRows.timer}},
+        0, m, kClassName);
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcCommandRows.h"
 #include "models/common/MeasureCalcRows.h"
 #include "models/qx8500/GroupFrame.h"
 
@@ -93,7 +94,6 @@ constexpr Token kDeltaModes[] = {{"OFF", "---"},
                                  {"ST_DT", "Star->Delta"},
                                  {"DT_ST", "Delta->Star"}};
 constexpr Token kPcIec[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
-constexpr Token kPhase[] = {{"180", "180 Lead/Lag"}, {"360", "360 degrees"}};
 constexpr Token kSampling[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
 constexpr Token kSQFormula[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
 constexpr Token kSyncModes[] = {{"MAST"}, {"SLAV"}};
@@ -138,28 +138,6 @@ Setting<CMeasureCalc> Choice(const char* q, const char* s, const char* query, co
 
 // ---- Rows -------------------------------------------------------------------------
 
-const Setting<CMeasureCalc> kAveCount{.queryName = "QueryAverageCount",
-                                      .setName = "SetAverageCount",
-                                      .query = ":MEAS:AVER:COUN?",
-                                      .parse =
-                                          [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
-                                            r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
-                                            return 0;
-                                          },
-                                      .command =
-                                          [](const Ctx&, CMeasureCalc& r, int) {
-                                            return QStringLiteral(":MEAS:AVER:COUN ") +
-                                                   RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount",
-                                                            "AveCount");
-                                          }};
-// The count token depends on the type: a new type reads the count back too.
-const Setting<CMeasureCalc> kAveType{
-    .queryName = "QueryAverageType",
-    .setName = "SetAverageType",
-    .query = ":MEAS:AVER:TYPE?",
-    .set = ":MEAS:AVER:TYPE %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AveType>, kAveTypes, "AveType")},
-    .after = [](const Ctx& c, CMeasureCalc& r, int) { groups::Query(c, r, kAveCount); }};
 const Setting<CMeasureCalc> kCompEfficiency{
     .queryName = "QueryCompensationEfficiency",
     .setName = "SetCompensationEfficiency",
@@ -185,119 +163,96 @@ const Setting<CMeasureCalc> kDelta{.queryName = "QueryDeltaSigmaMode",
                                    .index = {.max = 2, .all = false, .names = kUnits}};
 const Setting<CMeasureCalc> kPcIecRow = Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s",
                                                groups::Member<&CMeasureCalc::PcIec>, kPcIec, "PcIec");
-const Setting<CMeasureCalc> kPhaseRow{
-    .queryName = "QueryPhase",
-    .setName = "SetPhase",
-    .query = ":MEAS:PHAS?",
-    .set = ":MEAS:PHAS %s",
-    .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::Phase>, kPhase, "Phase")},
-    .setError = "::Error",
-    .sendName = "SetPcIec"};
 const Setting<CMeasureCalc> kSamplingRow = Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s",
                                                   groups::Member<&CMeasureCalc::Sampling>, kSampling, "Sampling");
-const Setting<CMeasureCalc> kSQRow{.queryName = "QuerySQFormula",
-                                   .setName = "SetSQFormula",
-                                   .query = ":MEAS:SQF?",
-                                   .setError = "::Error",
-                                   .parse =
-                                       [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
-                                         r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
-                                         return 0;
-                                       },
-                                   .command =
-                                       [](const Ctx& c, CMeasureCalc& r, int) {
-                                         return QStringLiteral(":MEAS:SQF ") +
-                                                RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
-                                       }};
 const Setting<CMeasureCalc> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
                                               groups::Member<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize");
-
-// The frequency items: nothing on an instrument with the add-on option.
-const Setting<CMeasureCalc> kFrequencyRow{
-    .queryName = "QueryFrequencyItem",
-    .setName = "SetFrequencyItem",
-    .query = ":MEAS:FREQ:ITEM%d?",
-    .index = {.max = 2},
-    .gate = [](const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); },
-    .setError = "::Error",
-    .parse =
-        [](const Ctx& c, CMeasureCalc& r, int k, const QString& reply) {
-          r.Frequency[std::size_t(k)] = groups::ReplyToken(reply, FrequencyRow(c.eq));
-          return 0;
-        },
-    .command =
-        [](const Ctx& c, CMeasureCalc& r, int n) {
-          return groups::FormatCommand(
-              ":MEAS:FREQ:ITEM%d %s",
-              {n, RowToken(FrequencyRow(c.eq), r.Frequency[std::size_t(n - 1)], "SetFrequencyItem", "Frequency")});
-        }};
 
 // Efficiency formulas: positions in the lists the last query built.
 int QueryEta(const Ctx& c, CMeasureCalc& r, int k);
 int QueryUdef(const Ctx& c, CMeasureCalc& r, int u);
 
-const Setting<CMeasureCalc> kEtaRow{
-    .queryName = "QueryEfficiencyEta",
-    .setName = "SetEfficiencyEta",
-    .query = ":MEAS:EFF:ETA%d?",
-    .index = {.max = 4},
-    .setError = "::Error",
-    .parse =
-        [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
-          const QStringList parts = reply.split(QLatin1Char(','));
-          // Both parts are read before either is kept.
-          const int numerator = Position(r.EtaNumeratorList(), parts.value(0));
-          const int denominator =
-              Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
-          CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k)];
-          eta.Numerator = numerator;
-          eta.Denominator = denominator;
-          return 0;
-        },
-    .command =
-        [](const Ctx&, CMeasureCalc& r, int k) {
-          const CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
-          const EfficiencyItems numerators = r.EtaNumeratorList();
-          const EfficiencyItems denominators = r.EtaDenominatorList();
-          if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
-              static_cast<std::size_t>(eta.Denominator) >= denominators.size())
-            groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
-                               QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
-          const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
-          const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
-          if (qstrcmp(denominator, "1") == 0) return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
-          return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
-        },
-    .readBack = [](const Ctx& c, CMeasureCalc& r, int k) { QueryEta(c, r, k); }};
-
-const Setting<CMeasureCalc> kUdefRow{
-    .queryName = "QueryEfficiencyUdef",
-    .setName = "SetEfficiencyUdef",
-    .query = ":MEAS:EFF:UDEF%d?",
-    .index = {.max = 2},
-    .setError = "::Error",
-    .parse =
-        [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
-          const QStringList parts = reply.split(QLatin1Char(','));
-          const EfficiencyItems list = r.UdefItemList();
-          // Every term is read before any is kept.
-          auto terms = r.EfficiencyUdef[std::size_t(k)];
-          for (int j = 0; j < 4; ++j) terms[std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
-          r.EfficiencyUdef[std::size_t(k)] = terms;
-          return 0;
-        },
-    .command =
-        [](const Ctx&, CMeasureCalc& r, int u) {
-          const EfficiencyItems list = r.UdefItemList();
-          std::vector<groups::Arg> args{u};
-          for (const int position : r.EfficiencyUdef[std::size_t(u - 1)]) {
-            if (static_cast<std::size_t>(position) >= list.size())
-              groups::ThrowValue("SetEfficiencyUdef", QStringLiteral("EfficiencyUdef"), QString::number(position));
-            args.emplace_back(list[std::size_t(position)].Token);
-          }
-          return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
-        },
-    .readBack = [](const Ctx& c, CMeasureCalc& r, int u) { QueryUdef(c, r, u); }};
+const models::MeasureCalcCommandRows<CMeasureCalc> kMeasureRows = [] {
+  auto rows = models::SharedMeasureCalcCommandRows<CMeasureCalc>();
+  rows.averageCount.parse = [](const Ctx&, CMeasureCalc& r, int, const QString& reply) {
+    r.AveCount = groups::ReplyToken(reply, CountRow(r.AveType));
+    return 0;
+  };
+  rows.averageCount.command = [](const Ctx&, CMeasureCalc& r, int) {
+    return QStringLiteral(":MEAS:AVER:COUN ") +
+           RowToken(CountRow(r.AveType), r.AveCount, "SetAverageCount", "AveCount");
+  };
+  rows.averageType.fields = {
+      groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::AveType>, kAveTypes, "AveType")};
+  // The count token depends on the type: a new type reads the count back too.
+  rows.averageType.after = [](const Ctx& c, CMeasureCalc& r, int) { groups::Query(c, r, kMeasureRows.averageCount); };
+  rows.eta.index = {.max = 4};
+  rows.eta.parse = [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    // Both parts are read before either is kept.
+    const int numerator = Position(r.EtaNumeratorList(), parts.value(0));
+    const int denominator = Position(r.EtaDenominatorList(), parts.size() > 1 ? parts[1] : QStringLiteral("1"));
+    CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k)];
+    eta.Numerator = numerator;
+    eta.Denominator = denominator;
+    return 0;
+  };
+  rows.eta.command = [](const Ctx&, CMeasureCalc& r, int k) {
+    const CMeasureCalc::Eta& eta = r.EfficiencyEta[std::size_t(k - 1)];
+    const EfficiencyItems numerators = r.EtaNumeratorList();
+    const EfficiencyItems denominators = r.EtaDenominatorList();
+    if (static_cast<std::size_t>(eta.Numerator) >= numerators.size() ||
+        static_cast<std::size_t>(eta.Denominator) >= denominators.size())
+      groups::ThrowValue("SetEfficiencyEta", QStringLiteral("EfficiencyEta"),
+                         QStringLiteral("%1,%2").arg(eta.Numerator).arg(eta.Denominator));
+    const char* numerator = numerators[std::size_t(eta.Numerator)].Token;
+    const char* denominator = denominators[std::size_t(eta.Denominator)].Token;
+    if (qstrcmp(denominator, "1") == 0) return groups::FormatCommand(":MEAS:EFF:ETA%d %s", {k, numerator});
+    return groups::FormatCommand(":MEAS:EFF:ETA%d %s,%s", {k, numerator, denominator});
+  };
+  rows.eta.readBack = [](const Ctx& c, CMeasureCalc& r, int k) { QueryEta(c, r, k); };
+  rows.udef.index = {.max = 2};
+  rows.udef.parse = [](const Ctx&, CMeasureCalc& r, int k, const QString& reply) {
+    const QStringList parts = reply.split(QLatin1Char(','));
+    const EfficiencyItems list = r.UdefItemList();
+    // Every term is read before any is kept.
+    auto terms = r.EfficiencyUdef[std::size_t(k)];
+    for (int j = 0; j < 4; ++j) terms[std::size_t(j)] = Position(list, parts.value(j, QStringLiteral("NONE")));
+    r.EfficiencyUdef[std::size_t(k)] = terms;
+    return 0;
+  };
+  rows.udef.command = [](const Ctx&, CMeasureCalc& r, int u) {
+    const EfficiencyItems list = r.UdefItemList();
+    std::vector<groups::Arg> args{u};
+    for (const int position : r.EfficiencyUdef[std::size_t(u - 1)]) {
+      if (static_cast<std::size_t>(position) >= list.size())
+        groups::ThrowValue("SetEfficiencyUdef", QStringLiteral("EfficiencyUdef"), QString::number(position));
+      args.emplace_back(list[std::size_t(position)].Token);
+    }
+    return groups::FormatCommand(":MEAS:EFF:UDEF%d %s,%s,%s,%s", args);
+  };
+  rows.udef.readBack = [](const Ctx& c, CMeasureCalc& r, int u) { QueryUdef(c, r, u); };
+  // The frequency items: nothing on an instrument with the add-on option.
+  rows.frequencyItem.index = {.max = 2};
+  rows.frequencyItem.gate = [](const CEquipment& eq) { return !eq.IsAddFrequencyEnable(); };
+  rows.frequencyItem.parse = [](const Ctx& c, CMeasureCalc& r, int k, const QString& reply) {
+    r.Frequency[std::size_t(k)] = groups::ReplyToken(reply, FrequencyRow(c.eq));
+    return 0;
+  };
+  rows.frequencyItem.command = [](const Ctx& c, CMeasureCalc& r, int n) {
+    return groups::FormatCommand(
+        ":MEAS:FREQ:ITEM%d %s",
+        {n, RowToken(FrequencyRow(c.eq), r.Frequency[std::size_t(n - 1)], "SetFrequencyItem", "Frequency")});
+  };
+  rows.sqFormula.parse = [](const Ctx& c, CMeasureCalc& r, int, const QString& reply) {
+    r.SQFormula = groups::ReplyToken(reply, SQRow(c.eq));
+    return 0;
+  };
+  rows.sqFormula.command = [](const Ctx& c, CMeasureCalc& r, int) {
+    return QStringLiteral(":MEAS:SQF ") + RowToken(SQRow(c.eq), r.SQFormula, "SetSQFormula", "SQFormula");
+  };
+  return rows;
+}();
 
 // Numbers are checked as unsigned: a negative one fails as well.
 void CheckNumber(const char* name, int number, int max) {
@@ -307,13 +262,13 @@ void CheckNumber(const char* name, int number, int max) {
 int QueryEta(const Ctx& c, CMeasureCalc& r, int k) {
   CheckNumber("QueryEfficiencyEta", k, 4);
   r.RebuildEtaLists(c.eq);
-  return groups::Query(c, r, kEtaRow, k);
+  return groups::Query(c, r, kMeasureRows.eta, k);
 }
 
 int QueryUdef(const Ctx& c, CMeasureCalc& r, int u) {
   CheckNumber("QueryEfficiencyUdef", u, 2);
   r.RebuildUdefList(c.eq);
-  return groups::Query(c, r, kUdefRow, u);
+  return groups::Query(c, r, kMeasureRows.udef, u);
 }
 
 // ---- Sets as the group's operations and its Save call them ----------------------
@@ -329,16 +284,20 @@ int SetBandedRow(const Ctx& c, CMeasureCalc& r, int index, const char* skip) {
   return SetBanded(c, r, S, index, skip);
 }
 
+int SetBandedSQFormula(const Ctx& c, CMeasureCalc& r, int index, const char* skip) {
+  return SetBanded(c, r, kMeasureRows.sqFormula, index, skip);
+}
+
 int SetEta(const Ctx& c, CMeasureCalc& r, int k, const char* skip) {
   if (BandWide(c.eq)) return 0;
   CheckNumber("SetEfficiencyEta", k, 4);
-  return groups::Set(c, r, kEtaRow, k, skip);
+  return groups::Set(c, r, kMeasureRows.eta, k, skip);
 }
 
 int SetUdef(const Ctx& c, CMeasureCalc& r, int u, const char* skip) {
   if (BandWide(c.eq)) return 0;
   CheckNumber("SetEfficiencyUdef", u, 2);
-  return groups::Set(c, r, kUdefRow, u, skip);
+  return groups::Set(c, r, kMeasureRows.udef, u, skip);
 }
 
 int SetPcParam(const Ctx& c, CMeasureCalc& r, int p, const char* skip) {
@@ -493,10 +452,18 @@ int CMeasureCalc::QueryAverageState(CEquipment& eq, int id, bool raise) {
 int CMeasureCalc::SetAverageState(CEquipment& eq, int id) {
   return records::measurecalc::SetAverageState(eq, id, *this);
 }
-int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAveType); }
-int CMeasureCalc::SetAverageType(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAveType); }
-int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kAveCount); }
-int CMeasureCalc::SetAverageCount(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kAveCount); }
+int CMeasureCalc::QueryAverageType(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.averageType);
+}
+int CMeasureCalc::SetAverageType(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.averageType);
+}
+int CMeasureCalc::QueryAverageCount(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.averageCount);
+}
+int CMeasureCalc::SetAverageCount(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.averageCount);
+}
 int CMeasureCalc::QueryCompensationEfficiency(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), *this, kCompEfficiency);
 }
@@ -526,10 +493,10 @@ int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int number) {
   return SetUdef(Ctx(eq, id), *this, number, nullptr);
 }
 int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kFrequencyRow, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
-  return groups::Set(Ctx(eq, id), *this, kFrequencyRow, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 int CMeasureCalc::QueryFunctionExpression(CEquipment& eq, int id, int n) {
   return records::measurecalc::QueryFunctionExpression(eq, id, *this, n);
@@ -557,14 +524,18 @@ int CMeasureCalc::QueryPcParameter(CEquipment& eq, int id, int p) {
   return records::measurecalc::QueryPcParameter(eq, id, *this, p);
 }
 int CMeasureCalc::SetPcParameter(CEquipment& eq, int id, int p) { return SetPcParam(Ctx(eq, id), *this, p, nullptr); }
-int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPhaseRow); }
-int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPhaseRow); }
+int CMeasureCalc::QueryPhase(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kMeasureRows.phase); }
+int CMeasureCalc::SetPhase(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kMeasureRows.phase); }
 int CMeasureCalc::QuerySampling(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSamplingRow); }
 int CMeasureCalc::SetSampling(CEquipment& eq, int id) {
   return SetBanded(Ctx(eq, id), *this, kSamplingRow, 0, nullptr);
 }
-int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQRow); }
-int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return SetBanded(Ctx(eq, id), *this, kSQRow, 0, nullptr); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) {
+  return SetBanded(Ctx(eq, id), *this, kMeasureRows.sqFormula, 0, nullptr);
+}
 int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSyncRow); }
 int CMeasureCalc::SetSynchronize(CEquipment& eq, int id) { return SetBanded(Ctx(eq, id), *this, kSyncRow, 0, nullptr); }
 
@@ -574,14 +545,14 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     QueryAverageState(eq, id, true);
-    groups::Query(c, *this, kAveType);
-    groups::Query(c, *this, kAveCount);  // in the row of the type just read
+    groups::Query(c, *this, kMeasureRows.averageType);
+    groups::Query(c, *this, kMeasureRows.averageCount);  // in the row of the type just read
     groups::Query(c, *this, kCompEfficiency);
     groups::Query(c, *this, kCompWiringRow, 0);
     QueryDelta(c, *this, -1);
     for (int k = 1; k <= 4; ++k) QueryEta(c, *this, k);
     for (int u = 1; u <= 2; ++u) QueryUdef(c, *this, u);
-    for (int f = 1; f <= 2; ++f) groups::Query(c, *this, kFrequencyRow, f);
+    for (int f = 1; f <= 2; ++f) groups::Query(c, *this, kMeasureRows.frequencyItem, f);
     for (int n = 1; n <= kFunctionCount; ++n) {
       groups::Query<records::FunctionsRecord>(c, *this, shared::kFunctionExpression, n);
       groups::Query<records::FunctionsRecord>(c, *this, shared::kFunctionState, n);
@@ -591,7 +562,8 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, *this, kPcIecRow);
     groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 1);
     groups::Query<records::PcParamRecord>(c, *this, shared::kPcParam, 2);
-    for (const Setting<CMeasureCalc>* s : {&kPhaseRow, &kSamplingRow, &kSQRow, &kSyncRow}) groups::Query(c, *this, *s);
+    for (const Setting<CMeasureCalc>* s : {&kMeasureRows.phase, &kSamplingRow, &kMeasureRows.sqFormula, &kSyncRow})
+      groups::Query(c, *this, *s);
   });
 }
 
@@ -609,16 +581,16 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
       {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &SetEta, kIndex},
       {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &SetUdef, kIndex},
       {bit(24), &SetBandedRow<kCompEfficiency>, 0}};
-  static const Step frequency[] = {{bit(1), &kFrequencyRow, 1}, {bit(2), &kFrequencyRow, 2}};
+  static const Step frequency[] = {{bit(1), &kMeasureRows.frequencyItem, 1}, {bit(2), &kMeasureRows.frequencyItem, 2}};
   static const Step functions[] = {{bit(2), &shared::kFunctionExpression, kIndex},
                                    {bit(1), &shared::kFunctionState, kIndex},
                                    {bit(4), &shared::kFunctionUnit, kIndex}};
-  static const Step others[] = {{bit(8), &shared::kMaxHold, 0},       {bit(4), &SetBandedRow<kPcIecRow>, 0},
-                                {bit(5), &SetPcParam, 1},             {bit(6), &SetPcParam, 2},
-                                {bit(3), &kPhaseRow, 0},              {bit(7), &SetBandedRow<kSamplingRow>, 0},
-                                {bit(2), &SetBandedRow<kSQRow>, 0}};
+  static const Step others[] = {{bit(8), &shared::kMaxHold, 0},   {bit(4), &SetBandedRow<kPcIecRow>, 0},
+                                {bit(5), &SetPcParam, 1},         {bit(6), &SetPcParam, 2},
+                                {bit(3), &kMeasureRows.phase, 0}, {bit(7), &SetBandedRow<kSamplingRow>, 0},
+                                {bit(2), &SetBandedSQFormula, 0}};
   static const Step averaging[] = {
-      {bit(3), &kAveCount, 0}, {bit(1), &shared::kAveState, 0}, {bit(2), &kAveType, 0}};
+      {bit(3), &kMeasureRows.averageCount, 0}, {bit(1), &shared::kAveState, 0}, {bit(2), &kMeasureRows.averageType, 0}};
   static const std::span<const Step> parts[] = {wiring, delta, efficiency, frequency, functions, others, averaging};
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
@@ -637,9 +609,9 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int part, int index, int mask) {
       // The type's read-back re-reads the count: the caller's count is
       // put back before it is sent.
       const int count = AveCount;
-      groups::Set(c, *this, kAveType, 0, skip);
+      groups::Set(c, *this, kMeasureRows.averageType, 0, skip);
       AveCount = count;
-      groups::Set(c, *this, kAveCount, 0, skip);
+      groups::Set(c, *this, kMeasureRows.averageCount, 0, skip);
     }
     SetBanded(c, *this, kSyncRow, 0, skip);
   });

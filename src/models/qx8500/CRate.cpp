@@ -1,6 +1,7 @@
 #include "models/qx8500/CRate.h"
 
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/common/SingleRateFile.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/GroupFrame.h"
@@ -28,12 +29,13 @@ QString RateCommand(const Ctx& c, CRate& r, int) {
   return QStringLiteral(":RATE ") + QLatin1String(token);
 }
 
-const Setting<CRate> kRate{.queryName = "QueryUpdateRate",
-                           .setName = "SetUpdateRate",
-                           .query = ":RATE?",
-                           .fields = {groups::ChoiceField<CRate>(Rate, kRates, "UpdateRate", true)},
-                           .command = RateCommand,
-                           .after = RereadTdiv};
+const Setting<CRate> kRate = [] {
+  auto row = models::SharedUpdateRateRow<CRate>();
+  row.fields = {groups::ChoiceField<CRate>(Rate, kRates, "UpdateRate", true)};
+  row.command = RateCommand;
+  row.after = RereadTdiv;
+  return row;
+}();
 
 }  // namespace
 

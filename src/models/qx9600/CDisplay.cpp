@@ -224,15 +224,15 @@ void DisplayIniFields(IO& io, CDisplay& r) {
   io.Int("WaveTdiv", r.WaveTdiv, 0);
   io.Int("WaveInterpolate", r.WaveInterpolate, 0);
   io.Int("WaveGraticule", r.WaveGraticule, 0);
-  io.Int("WaveSValue", r.WaveSValue, 0);
-  io.Int("WaveLabel", r.WaveLabel, 0);
-  io.Int("WaveMapMode", r.WaveMapMode, 0);
+  io.Int("WaveSValue", r.WaveScaleValue, 0);
+  io.Int("WaveLabel", r.WaveTraceLabel, 0);
+  io.Int("WaveMapMode", r.WaveMappingMode, 0);
   for (int n = 1; n <= 30; ++n) io.Int({"WaveMapItem", n}, r.WaveMapItem[static_cast<std::size_t>(n - 1)], 0);
   for (int n = 1; n <= 7; ++n) {
     io.Real({"WavePosition0", n}, r.WavePosition[static_cast<std::size_t>(n - 1)][0], "0.0", "%f");
     io.Real({"WavePosition1", n}, r.WavePosition[static_cast<std::size_t>(n - 1)][1], "0.0", "%f");
   }
-  io.Real("WaveTriggerLavel", r.WaveTriggerLavel, "0.0", "%f");
+  io.Real("WaveTriggerLavel", r.WaveTriggerLevel, "0.0", "%f");
   io.Int("WaveTriggerMode", r.WaveTriggerMode, 0);
   io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
   io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);
@@ -673,22 +673,24 @@ int CDisplay::SetWaveInterpolate(CEquipment& eq, int id) {
 }
 
 int CDisplay::QueryWaveScaleValue(CEquipment& eq, int id) {
-  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), "QueryWaveScaleValue", 0, 1, WaveSValue);
+  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:SVAL?"), "QueryWaveScaleValue", 0, 1, WaveScaleValue);
 }
 
 int CDisplay::SetWaveScaleValue(CEquipment& eq, int id) {
-  groups::CheckInt("SetWaveScaleValue", "WaveSValue", WaveSValue, 0, 1);
-  groups::Send(eq, id, Cmd(":DISP:WAVE:SVAL %d", {WaveSValue}), QStringLiteral("SetWaveScaleValue::SendData Error"));
+  groups::CheckInt("SetWaveScaleValue", "WaveSValue", WaveScaleValue, 0, 1);
+  groups::Send(eq, id, Cmd(":DISP:WAVE:SVAL %d", {WaveScaleValue}),
+               QStringLiteral("SetWaveScaleValue::SendData Error"));
   return QueryWaveScaleValue(eq, id);
 }
 
 int CDisplay::QueryWaveTraceLabel(CEquipment& eq, int id) {
-  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), "QueryWaveTraceLabel", 0, 1, WaveLabel);
+  return QueryInt(eq, id, QStringLiteral(":DISP:WAVE:TLAB?"), "QueryWaveTraceLabel", 0, 1, WaveTraceLabel);
 }
 
 int CDisplay::SetWaveTraceLabel(CEquipment& eq, int id) {
-  groups::CheckInt("SetWaveTraceLabel", "WaveLabel", WaveLabel, 0, 1);
-  groups::Send(eq, id, Cmd(":DISP:WAVE:TLAB %d", {WaveLabel}), QStringLiteral("SetWaveTraceLabel::SendData Error"));
+  groups::CheckInt("SetWaveTraceLabel", "WaveLabel", WaveTraceLabel, 0, 1);
+  groups::Send(eq, id, Cmd(":DISP:WAVE:TLAB %d", {WaveTraceLabel}),
+               QStringLiteral("SetWaveTraceLabel::SendData Error"));
   return QueryWaveTraceLabel(eq, id);
 }
 

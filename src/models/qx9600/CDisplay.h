@@ -81,14 +81,14 @@ class CDisplay {
   std::array<int, 2> VectorObject{};
   std::array<std::array<double, 2>, 2> VectorMag{};
   int WaveGraticule = 0;
-  int WaveLabel = 0;
+  int WaveTraceLabel = 0;
   int WaveInterpolate = 0;
-  int WaveSValue = 0;
-  int WaveMapMode = 0;
+  int WaveScaleValue = 0;
+  int WaveMappingMode = 0;
   std::array<int, 30> WaveMapItem{};
   std::array<std::array<double, 2>, 7> WavePosition{};
   int WaveTdiv = 0;
-  double WaveTriggerLavel = 0.0;
+  double WaveTriggerLevel = 0.0;
   int WaveTriggerSlope = 0;
   int WaveTriggerSource = 0;
   std::array<int, 30> WaveItem{};

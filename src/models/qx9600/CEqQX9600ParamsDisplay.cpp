@@ -150,9 +150,9 @@ void AddShared(std::vector<PageRow<R>>& rows, int first) {
   rows.push_back(FixedPageRow<R>(first + 1, Of<R, &R::Graticule1, &R::Graticule2>,
                                  OnDisplay<R, &CDisplay::WaveGraticule>, panel::Texts<kGraticules, C>, save));
   rows.push_back(FixedPageRow<R>(first + 2, Of<R, &R::ScaleValue1, &R::ScaleValue2>,
-                                 OnDisplay<R, &CDisplay::WaveSValue>, panel::Texts<kOnOff, C>, save));
-  rows.push_back(FixedPageRow<R>(first + 3, Of<R, &R::WaveLabel1, &R::WaveLabel2>, OnDisplay<R, &CDisplay::WaveLabel>,
-                                 panel::Texts<kOnOff, C>, save));
+                                 OnDisplay<R, &CDisplay::WaveScaleValue>, panel::Texts<kOnOff, C>, save));
+  rows.push_back(FixedPageRow<R>(first + 3, Of<R, &R::WaveLabel1, &R::WaveLabel2>,
+                                 OnDisplay<R, &CDisplay::WaveTraceLabel>, panel::Texts<kOnOff, C>, save));
 }
 
 template <class R>

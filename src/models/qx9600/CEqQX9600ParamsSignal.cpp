@@ -347,7 +347,7 @@ const panel::Pair<RateContext>& UpdateRatePair() {
                     .list = [](const RateContext& c) { return TriggerSources(c.eq.GetElementNum(false)); }, .name = "Update"});
     rows.push_back(UpdateChoice<&R::TriggerSlope, &U::WaveTriggerSlope, kSlopes>(f::TriggerSlope));
     rows.push_back({.field = f::TriggerLevel, .take = Take::Real, .item = panel::Of<&R::TriggerLevel, RateContext>,
-                    .d = [](RateContext& c, int) -> double& { return c.eq.Update.WaveTriggerLavel; }, .kind = 7, .lower = -100.0,
+                    .d = [](RateContext& c, int) -> double& { return c.eq.Update.WaveTriggerLevel; }, .kind = 7, .lower = -100.0,
                     .upper = 100.0});
     // The element's fields, when the argument names one.
     std::vector<panel::Row<RateContext>> element;

@@ -3,6 +3,7 @@
 
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcCommandRows.h"
 #include "models/common/MeasureCalcRows.h"
 #include "models/common/MeasureCalcSettings.h"
 
@@ -121,31 +122,6 @@ const Setting<CMeasureCalc> kDeltaSigma{
     .command = DeltaSigmaCommand,
     .readBack = DeltaSigmaBack};
 
-const Setting<CMeasureCalc> kEta{.queryName = "QueryEfficiencyEta",
-                                 .setName = "SetEfficiencyEta",
-                                 .query = ":MEAS:EFF:ETA%d?",
-                                 .index = {.max = 4},
-                                 .setError = "::Error",
-                                 .parse = ParseEta,
-                                 .command = EtaCommand};
-
-const Setting<CMeasureCalc> kUdef{.queryName = "QueryEfficiencyUdef",
-                                  .setName = "SetEfficiencyUdef",
-                                  .query = ":MEAS:EFF:UDEF%d?",
-                                  .index = {.max = 2},
-                                  .setError = "::Error",
-                                  .parse = ParseUdef,
-                                  .command = UdefCommand};
-
-const Setting<CMeasureCalc> kFrequency{.queryName = "QueryFrequencyItem",
-                                       .setName = "SetFrequencyItem",
-                                       .query = ":MEAS:FREQ:ITEM%d?",
-                                       .index = {.max = 3},
-                                       .gate = shared::HasFrequencyItems,
-                                       .setError = "::Error",
-                                       .parse = ParseFrequency,
-                                       .command = FrequencyCommand};
-
 // A failed send of the PC formula carries the name the instrument's
 // formula had before (the settings file still calls it "PcIec").
 const Setting<CMeasureCalc> kPcForm{
@@ -157,12 +133,22 @@ const Setting<CMeasureCalc> kPcForm{
     .setError = "::Error",
     .sendName = "SetPcIec"};
 
-const Setting<CMeasureCalc> kSQFormula{.queryName = "QuerySQFormula",
-                                       .setName = "SetSQFormula",
-                                       .query = ":MEAS:SQF?",
-                                       .setError = "::Error",
-                                       .parse = ParseSQFormula,
-                                       .command = SQFormulaCommand};
+const models::MeasureCalcCommandRows<CMeasureCalc> kMeasureRows = [] {
+  auto rows = models::SharedMeasureCalcCommandRows<CMeasureCalc>();
+  rows.eta.index = {.max = 4};
+  rows.eta.parse = ParseEta;
+  rows.eta.command = EtaCommand;
+  rows.udef.index = {.max = 2};
+  rows.udef.parse = ParseUdef;
+  rows.udef.command = UdefCommand;
+  rows.frequencyItem.index = {.max = 3};
+  rows.frequencyItem.gate = shared::HasFrequencyItems;
+  rows.frequencyItem.parse = ParseFrequency;
+  rows.frequencyItem.command = FrequencyCommand;
+  rows.sqFormula.parse = ParseSQFormula;
+  rows.sqFormula.command = SQFormulaCommand;
+  return rows;
+}();
 
 // ---- Events -------------------------------------------------------------
 
@@ -280,25 +266,25 @@ int CMeasureCalc::QueryDeltaSigmaMode(CEquipment& eq, int id) {
 
 int CMeasureCalc::SetDeltaSigmaMode(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kDeltaSigma); }
 int CMeasureCalc::QueryEfficiencyEta(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kEta, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.eta, number);
 }
 int CMeasureCalc::SetEfficiencyEta(CEquipment& eq, int id, int number) {
-  return groups::Set(Ctx(eq, id), *this, kEta, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.eta, number);
 }
 int CMeasureCalc::QueryEfficiencyUdef(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kUdef, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.udef, number);
 }
 int CMeasureCalc::SetEfficiencyUdef(CEquipment& eq, int id, int number) {
-  return groups::Set(Ctx(eq, id), *this, kUdef, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.udef, number);
 }
 int CMeasureCalc::QueryFrequencyItem(CEquipment& eq, int id, int number) {
-  return groups::Query(Ctx(eq, id), *this, kFrequency, number);
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 // Items 1 to 3 only: there is no form that sends all three.
 int CMeasureCalc::SetFrequencyItem(CEquipment& eq, int id, int number) {
   if (!shared::HasFrequencyItems(eq)) return 0;
   if (number < 1 || number > 3) groups::Throw("SetFrequencyItem", "::Parameter Error");
-  return groups::Set(Ctx(eq, id), *this, kFrequency, number);
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.frequencyItem, number);
 }
 int CMeasureCalc::QueryPcForm(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kPcForm); }
 int CMeasureCalc::SetPcForm(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPcForm); }
@@ -314,8 +300,12 @@ int CMeasureCalc::QuerySFormula(CEquipment& eq, int id) {
 int CMeasureCalc::SetSFormula(CEquipment& eq, int id) {
   return groups::Set(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSFormula);
 }
-int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kSQFormula); }
-int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kSQFormula); }
+int CMeasureCalc::QuerySQFormula(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
+int CMeasureCalc::SetSQFormula(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kMeasureRows.sqFormula);
+}
 int CMeasureCalc::QuerySynchronize(CEquipment& eq, int id) {
   return groups::Query(Ctx(eq, id), static_cast<Rec&>(*this), rows::kSynchronize);
 }
@@ -350,8 +340,8 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, ave, rows::kAveCount);
     groups::Query(c, calc, rows::kDeltaMode);
     QueryDeltaSigmaMode(eq, id);
-    for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kEta, n);
-    for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kUdef, n);
+    for (int n = 1; n <= 4; ++n) groups::Query(c, *this, kMeasureRows.eta, n);
+    for (int n = 1; n <= 2; ++n) groups::Query(c, *this, kMeasureRows.udef, n);
     for (int n = 1; n <= E::kEventCount; ++n) {
       groups::Query(c, events, Type(), n);
       groups::Query(c, events, Condition(), n);
@@ -364,7 +354,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
       groups::Query(c, events, rows::kEventState, n);
       groups::Query(c, events, rows::kEventTlabel, n);
     }
-    for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kFrequency, n);
+    for (int n = 1; n <= 3; ++n) groups::Query(c, *this, kMeasureRows.frequencyItem, n);
     for (int n = 1; n <= F::kFunctionCount; ++n) {
       groups::Query(c, functions, rows::kFunctionExpression, n);
       groups::Query(c, functions, rows::kFunctionName, n);
@@ -377,7 +367,7 @@ int CMeasureCalc::Load(CEquipment& eq, int id) {
     groups::Query(c, static_cast<records::PcParamRecord&>(*this), rows::kPcParam, 2);
     groups::Query(c, calc, rows::kPhase);
     groups::Query(c, calc, rows::kSFormula);
-    groups::Query(c, *this, kSQFormula);
+    groups::Query(c, *this, kMeasureRows.sqFormula);
     groups::Query(c, calc, rows::kSynchronize);
   });
 }
@@ -390,16 +380,19 @@ int CMeasureCalc::Save(CEquipment& eq, int id, int area, int index, int mask) {
   // are sent; kIndex: the Save's index.
   static const Step delta[] = {{bit(11), &rows::kDeltaMode, 0}, {bit(4) | bit(7) | bit(10), &kDeltaSigma, 0}};
   static const Step efficiency[] = {
-      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kEta, kIndex},
-      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kUdef, kIndex}};
-  static const Step frequency[] = {{bit(1), &kFrequency, 1}, {bit(2), &kFrequency, 2}, {bit(3), &kFrequency, 3}};
+      {bit(3) | bit(4) | bit(6) | bit(7) | bit(9) | bit(10) | bit(12) | bit(13), &kMeasureRows.eta, kIndex},
+      {bit(15) | bit(16) | bit(17) | bit(18) | bit(20) | bit(21) | bit(22) | bit(23), &kMeasureRows.udef, kIndex}};
+  static const Step frequency[] = {{bit(1), &kMeasureRows.frequencyItem, 1},
+                                   {bit(2), &kMeasureRows.frequencyItem, 2},
+                                   {bit(3), &kMeasureRows.frequencyItem, 3}};
   static const Step functions[] = {{bit(2), &rows::kFunctionExpression, kIndex},
                                    {bit(3), &rows::kFunctionName, kIndex},
                                    {bit(1), &rows::kFunctionState, kIndex},
                                    {bit(4), &rows::kFunctionUnit, kIndex}};
-  static const Step others[] = {{bit(8), &rows::kMaxHold, 0}, {bit(4), &kPcForm, 0},      {bit(5), &rows::kPcParam, 1},
-                                {bit(6), &rows::kPcParam, 2}, {bit(3), &rows::kPhase, 0}, {bit(1), &rows::kSFormula, 0},
-                                {bit(2), &kSQFormula, 0}};
+  static const Step others[] = {{bit(8), &rows::kMaxHold, 0},        {bit(4), &kPcForm, 0},
+                                {bit(5), &rows::kPcParam, 1},        {bit(6), &rows::kPcParam, 2},
+                                {bit(3), &rows::kPhase, 0},          {bit(1), &rows::kSFormula, 0},
+                                {bit(2), &kMeasureRows.sqFormula, 0}};
   static const Step averaging[] = {
       {bit(3), &rows::kAveCount, 0}, {bit(1), &rows::kAveState, 0}, {bit(2), &rows::kAveType, 0}};
   static const Step events[] = {{0x3FFE00u, &Condition(), kIndex},  // fields 9 to 21

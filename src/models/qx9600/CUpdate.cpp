@@ -97,15 +97,15 @@ const Setting<CUpdate> kResponse = [] {
   s.parse = ParseExact<&CUpdate::UpdateResponse, kResponseTokens, std::size(kResponseTokens)>;
   return s;
 }();
-const Setting<CUpdate> kLevel{.queryName = "QueryWaveTriggerLevel",
-                              .setName = "SetWaveTriggerLevel",
-                              .query = ":UPD:TRIG:LEV?",
-                              .set = ":UPD:TRIG:LEV %f",
-                              // In percent of the range: held to it when sent.
-                              .fields = {groups::LimitedSend(
-                                  groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLavel>,
-                                                             "WaveTriggerLavel"),
-                                  models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
+const Setting<CUpdate> kLevel{
+    .queryName = "QueryWaveTriggerLevel",
+    .setName = "SetWaveTriggerLevel",
+    .query = ":UPD:TRIG:LEV?",
+    .set = ":UPD:TRIG:LEV %f",
+    // In percent of the range: held to it when sent.
+    .fields = {
+        groups::LimitedSend(groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLevel>, "WaveTriggerLavel"),
+                            models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
 const Setting<CUpdate> kTriggerMode = [] {
   Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",
                               groups::Member<&CUpdate::WaveTriggerMode>, kTriggerModeTokens, "WaveTriggerMode");
@@ -132,7 +132,7 @@ void UpdateIniFields(IO& io, CUpdate& r) {
   io.Int("UpdateMode", r.UpdateMode, 0);
   io.Int("UpdateMethod", r.UpdateMethod, 0);
   io.Int("UpdateResponse", r.UpdateResponse, 0);
-  io.Real("WaveTriggerLavel", r.WaveTriggerLavel, "0.0", "%f");
+  io.Real("WaveTriggerLavel", r.WaveTriggerLevel, "0.0", "%f");
   io.Int("WaveTriggerMode", r.WaveTriggerMode, 0);
   io.Int("WaveTriggerSlope", r.WaveTriggerSlope, 0);
   io.Int("WaveTriggerSource", r.WaveTriggerSource, 0);

@@ -20,7 +20,7 @@ class CUpdate {
   int UpdateMode = 0;              // 0 "CONST", 1 "TRIG"
   int UpdateMethod = 0;            // 0 "SSP", 1 "DF"
   int UpdateResponse = 0;          // 0 "FAST" .. 3 "VSL"
-  double WaveTriggerLavel = 0.0;   // the trigger level (the file keeps the key's spelling)
+  double WaveTriggerLevel = 0.0;   // the trigger level (the file spells its key "WaveTriggerLavel")
   int WaveTriggerMode = 0;         // 0 "AUTO", 1 "NORM"
   int WaveTriggerSlope = 0;        // 0 "RISE", 1 "FALL", 2 "BOTH"
   int WaveTriggerSource = 0;       // "U1", "I1", ... for the element count, then "EXT"

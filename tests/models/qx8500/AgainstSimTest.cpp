@@ -73,10 +73,10 @@ TEST_F(AgainstSim, ConnectsLoadsAndGivesBackWhatItSaved) {
   d.WaveFormat = 2;
   d.WaveGraticule = 1;
   d.WaveInterpolate = 1;
-  d.WaveSValue = 1;
-  d.WaveLabel = 1;
+  d.WaveScaleValue = 1;
+  d.WaveTraceLabel = 1;
   d.WaveTdiv = 8;  // 200 ms: a tenth of the 2 s rate
-  d.WaveTriggerLavel = 1.5;
+  d.WaveTriggerLevel = 1.5;
   d.WaveTriggerMode = 2;  // OFF in Advance Mode
   d.WaveTriggerSlope = 2;
   d.WaveTriggerSource = 3;  // I2
@@ -96,10 +96,10 @@ TEST_F(AgainstSim, ConnectsLoadsAndGivesBackWhatItSaved) {
   EXPECT_EQ(e.TrendFormat, 3);
   EXPECT_EQ(e.TrendTdiv, 4);
   EXPECT_EQ(e.VectorNumeric, 1);
-  EXPECT_EQ(std::vector<int>({e.WaveFormat, e.WaveGraticule, e.WaveInterpolate, e.WaveSValue, e.WaveLabel, e.WaveTdiv,
-                              e.WaveTriggerMode, e.WaveTriggerSlope, e.WaveTriggerSource}),
+  EXPECT_EQ(std::vector<int>({e.WaveFormat, e.WaveGraticule, e.WaveInterpolate, e.WaveScaleValue, e.WaveTraceLabel,
+                              e.WaveTdiv, e.WaveTriggerMode, e.WaveTriggerSlope, e.WaveTriggerSource}),
             std::vector<int>({2, 1, 1, 1, 1, 8, 2, 2, 3}));
-  EXPECT_EQ(e.WaveTriggerLavel, 1.5);
+  EXPECT_EQ(e.WaveTriggerLevel, 1.5);
   EXPECT_EQ(copy.Rate.UpdateRate, 5);
   EXPECT_EQ(copy.System.GraphColor[3], 0x102030);
   EXPECT_EQ(copy.Harmonics.Order, (std::array<int, 2>{2, 40}));

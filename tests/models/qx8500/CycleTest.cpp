@@ -34,7 +34,7 @@ TEST_F(CycleTest, LoadNeedsTheOptionAndAsksEachElementsFilter) {
   // The display group shares what the cycle-by-cycle screen reports.
   EXPECT_EQ(eq.Display.CbcCursor, 12);
   EXPECT_EQ(eq.Display.CbcPage, 3);
-  EXPECT_EQ(eq.Display.WaveTriggerLavel, 1.5);
+  EXPECT_EQ(eq.Display.WaveTriggerLevel, 1.5);
   EXPECT_EQ(eq.Display.WaveTriggerSlope, 1);
   EXPECT_EQ(eq.Display.WaveTriggerSource, 4);
 }

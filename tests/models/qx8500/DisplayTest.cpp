@@ -125,7 +125,7 @@ TEST_F(DisplayTest, WholeSaveSendsEveryBlockInOrderWithTheTwiceSentSettings) {
   eq.ElementCount = 1;
   AnswerEveryQuery("0");
   g.MathNumericPage = 3;
-  g.WaveTriggerLavel = 1.5;
+  g.WaveTriggerLevel = 1.5;
   EXPECT_EQ(g.Save(eq, id, 0, -1), 0);
   // The second level is the one the first read back.
   const Commands waveSets = {":DISP:WAVE:TDIV 500.0E-06", ":DISP:WAVE:TDIV?", ":DISP:WAVE:TRIG:LEV 0.000000",
@@ -245,7 +245,7 @@ TEST_F(DisplayTest, SectionHoldsEveryKeyAndReadsBackIntoTheSamePlaces) {
   g.VectorMag = {0.5, 2.0};
   g.WaveMapItem[11] = -1;
   g.WavePosition[3] = {10.0, -20.0};
-  g.WaveTriggerLavel = 0.1234567;
+  g.WaveTriggerLevel = 0.1234567;
   g.WaveVZoom[0] = {2.0, 5.0};
   g.EquipmentToFile(eq, file, QStringLiteral("EQDISPLAY1"), nullptr);
 
@@ -286,7 +286,7 @@ TEST_F(DisplayTest, SectionHoldsEveryKeyAndReadsBackIntoTheSamePlaces) {
   EXPECT_EQ(d.VectorMag, g.VectorMag);
   EXPECT_EQ(d.WaveMapItem, g.WaveMapItem);
   EXPECT_EQ(d.WavePosition, g.WavePosition);
-  EXPECT_DOUBLE_EQ(d.WaveTriggerLavel, 0.123457);  // six decimals
+  EXPECT_DOUBLE_EQ(d.WaveTriggerLevel, 0.123457);  // six decimals
   EXPECT_EQ(d.WaveVZoom, g.WaveVZoom);
 
   // A file without the section gives the defaults.
@@ -298,7 +298,7 @@ TEST_F(DisplayTest, SectionHoldsEveryKeyAndReadsBackIntoTheSamePlaces) {
   EXPECT_EQ(d.Trend[0], (Item{-1, -1, -1}));
   EXPECT_EQ(d.MeasBar[0], (Item{0, 0, 0}));
   EXPECT_EQ(d.FftLabel[1], QString());
-  EXPECT_EQ(d.WaveTriggerLavel, 0.0);
+  EXPECT_EQ(d.WaveTriggerLevel, 0.0);
 }
 
 }  // namespace

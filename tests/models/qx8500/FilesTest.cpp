@@ -88,7 +88,7 @@ class FilesTest : public qx8500test::GroupTest {
 TEST_F(FilesTest, EachSectionCarriesTheEquipmentNumber) {
   Write("SYSTEM", "ConfigType", QStringLiteral("5"));
   eq.Input.CrestFactor = 6;
-  eq.Display.WaveTriggerLavel = 2.5;
+  eq.Display.WaveTriggerLevel = 2.5;
   eq.EquipmentToFile(1, file);
   EXPECT_EQ(Read(QStringLiteral("SYSTEM"), "Version"), QStringLiteral("1.01"));
   EXPECT_EQ(Read(QStringLiteral("SYSTEM"), "ConfigType"), QStringLiteral("7"));

@@ -283,7 +283,7 @@ TEST_F(PanelPairs, MotorPulseRangesGoAsAPairPolesCountFromOneAndAutoRangingRerea
 // A value the instrument itself holds beyond the panel's limits, read and
 // applied unchanged, is no change: nothing is sent or refused.
 TEST_F(PanelPairs, AnUnchangedValueTheInstrumentHoldsBeyondTheLimitsIsNoChange) {
-  eq.Display.WaveTriggerLavel = 150.0;
+  eq.Display.WaveTriggerLevel = 150.0;
   eq.Measure.MaxHold = 2;
   WaveParam w;
   w.Mask = -1;

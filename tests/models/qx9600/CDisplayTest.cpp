@@ -199,7 +199,7 @@ TEST_F(DisplayTest, TheSectionGivesBackTheGroup) {
   g.MeasBarScalingValue = {1.5, 2.5, 3.5};
   g.MathNumeric[191] = {12, 3, 4};
   g.MathNumericList[1] = {7, 0, 2};
-  g.WaveTriggerLavel = 1.2345678;
+  g.WaveTriggerLevel = 1.2345678;
   g.WaveVZoom[6] = {2.0, -3.0};
   g.EquipmentToFile(eq, file, QStringLiteral("EQDISPLAY1"), nullptr);
   {
@@ -218,7 +218,7 @@ TEST_F(DisplayTest, TheSectionGivesBackTheGroup) {
   EXPECT_EQ(o.MeasBarScalingValue, g.MeasBarScalingValue);
   EXPECT_EQ(o.MathNumeric[191], g.MathNumeric[191]);
   EXPECT_EQ(o.MathNumericList[1], g.MathNumericList[1]);
-  EXPECT_EQ(o.WaveTriggerLavel, 1.234568);
+  EXPECT_EQ(o.WaveTriggerLevel, 1.234568);
   EXPECT_EQ(o.WaveVZoom[6], g.WaveVZoom[6]);
   // An empty section: the numeric display alone, items -1, counts 0.
   o.FileToEquipment(other, file, QStringLiteral("EQDISPLAY2"));

@@ -113,7 +113,7 @@ TEST_F(RateAuxCursorSim, ASettingsFileBroughtToAFreshObjectGivesEqualGroups) {
   ASSERT_EQ(LoadAll(eq, id), 0);
   eq.Aux.Channels[2].Unit = QStringLiteral("Nm");
   eq.Update.UpdateMode = 1;
-  eq.Update.WaveTriggerLavel = 1.5;
+  eq.Update.WaveTriggerLevel = 1.5;
   eq.Cursor.Entries[1].Trace2 = 9;
   ASSERT_EQ(SaveAll(eq, id), 0);
   QTemporaryDir dir;

@@ -182,7 +182,7 @@ TEST_F(RateTest, UpdateRepliesMatchExactlyOrIgnoringCaseByTable) {
     ASSERT_EQ(update.Load(eq, id), c.row < 0 ? 1 : 0);
     EXPECT_EQ(update.*c.field, c.row < 0 ? 9 : c.row);
   }
-  EXPECT_EQ(update.WaveTriggerLavel, -1.5);
+  EXPECT_EQ(update.WaveTriggerLevel, -1.5);
   // While the automatic rate is on the trigger mode reads as the first row.
   rate.UpdateRateAutoOnOff = 256;
   update.QueryWaveTriggerMode(eq, id);
@@ -195,7 +195,7 @@ TEST_F(RateTest, UpdateSaveSendsTheMaskedSettingsInItsOrder) {
   inst.Reply(":UPD:TRIG:SLOP?", "BOTH");
   inst.Reply(":UPD:TRIG:SOUR?", "EXT");
   inst.ReplyToEveryQuery("500.0E-03");
-  update.UpdateMode = 1, update.WaveTriggerLavel = 5.04, update.WaveTriggerSource = 4, update.WaveTriggerSlope = 2;
+  update.UpdateMode = 1, update.WaveTriggerLevel = 5.04, update.WaveTriggerSource = 4, update.WaveTriggerSlope = 2;
   EXPECT_EQ(update.Save(eq, id, 1 << 16), 0);
   EXPECT_EQ(Sent(), (Commands{":UPD:MODE TRIG", ":UPD:MODE?", ":UPD:RATE?"}));
   inst.ClearLog();
@@ -244,7 +244,7 @@ TEST_F(RateTest, TheFileGivesBackBothGroups) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("r.ini"));
   rate.UpdateRate = 9, rate.UpdateRateAutoOnOff = 256, rate.UpdateRateTimeout = 2;
-  update.UpdateMode = 1, update.UpdateMethod = 1, update.UpdateResponse = 3, update.WaveTriggerLavel = -5.04;
+  update.UpdateMode = 1, update.UpdateMethod = 1, update.UpdateResponse = 3, update.WaveTriggerLevel = -5.04;
   update.WaveTriggerMode = 1, update.WaveTriggerSlope = 2, update.WaveTriggerSource = 4;
   rate.EquipmentToFile(eq, file, QStringLiteral("EQRATE1"), nullptr);
   update.EquipmentToFile(eq, file, QStringLiteral("EQUPDATE1"), nullptr);
@@ -260,7 +260,7 @@ TEST_F(RateTest, TheFileGivesBackBothGroups) {
   EXPECT_EQ(other.Rate.UpdateRate, 9);
   EXPECT_EQ(other.Rate.UpdateRateTimeout, 2);
   EXPECT_EQ(other.Update.UpdateResponse, 3);
-  EXPECT_EQ(other.Update.WaveTriggerLavel, -5.04);
+  EXPECT_EQ(other.Update.WaveTriggerLevel, -5.04);
   EXPECT_EQ(other.Update.WaveTriggerSource, 4);
 
   // Sections that are not there give the defaults.
@@ -268,7 +268,7 @@ TEST_F(RateTest, TheFileGivesBackBothGroups) {
   other.Update.FileToEquipment(other, file, QStringLiteral("EQUPDATE2"));
   EXPECT_EQ(other.Rate.UpdateRateAutoOnOff, 0);
   EXPECT_EQ(other.Update.UpdateMode, 0);
-  EXPECT_EQ(other.Update.WaveTriggerLavel, 0.0);
+  EXPECT_EQ(other.Update.WaveTriggerLevel, 0.0);
 }
 
 }  // namespace

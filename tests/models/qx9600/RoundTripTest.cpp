@@ -151,9 +151,9 @@ TEST_F(RoundTripTest, EverySectionGivesItsWholeGroupBack) {
   EXPECT_EQ(fresh.AutoUpdateMode, eq.AutoUpdateMode);
   const CEqQX9600::CUpdate& u = fresh.Update;
   const CEqQX9600::CUpdate& v = eq.Update;
-  EXPECT_EQ(std::tie(u.UpdateMode, u.UpdateMethod, u.UpdateResponse, u.WaveTriggerLavel, u.WaveTriggerMode,
+  EXPECT_EQ(std::tie(u.UpdateMode, u.UpdateMethod, u.UpdateResponse, u.WaveTriggerLevel, u.WaveTriggerMode,
                      u.WaveTriggerSlope, u.WaveTriggerSource),
-            std::tie(v.UpdateMode, v.UpdateMethod, v.UpdateResponse, v.WaveTriggerLavel, v.WaveTriggerMode,
+            std::tie(v.UpdateMode, v.UpdateMethod, v.UpdateResponse, v.WaveTriggerLevel, v.WaveTriggerMode,
                      v.WaveTriggerSlope, v.WaveTriggerSource));
   for (std::size_t m = 0; m < 4; ++m) {
     SCOPED_TRACE(m);

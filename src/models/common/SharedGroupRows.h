@@ -1,0 +1,59 @@
+#pragma once
+
+// The rows of the harmonics, integration and update-rate groups that the
+// families sending the same commands share: each holds its names, its
+// query and set templates and what every family reads alike. The family
+// gives a row the fields its record keeps, its gate and its hooks.
+
+#include "models/common/GroupOps.h"
+
+namespace models {
+
+template <class R>
+struct HarmonicsRows {
+  groups::Setting<R> order;  // fields: the first and last orders
+  groups::Setting<R> pllSource;
+  groups::Setting<R> thd;  // fields: the formula
+};
+
+// R keeps the orders' read mark in OrderMark.
+template <class R>
+HarmonicsRows<R> SharedHarmonicsRows() {
+  using groups::Setting;
+  return {
+      .order = Setting<R>{.queryName = "QueryOrder",
+                          .setName = "SetOrder",
+                          .query = ":HARM:ORD?",
+                          .set = ":HARM:ORD %d,%d",
+                          .form = groups::Form::List,
+                          .mark = [](R& r) -> records::ReadMark& { return r.OrderMark; }},
+      .pllSource = Setting<R>{.queryName = "QueryPllSource", .setName = "SetPllSource", .query = ":HARM:PLLS?"},
+      .thd = Setting<R>{.queryName = "QueryThd", .setName = "SetThd", .query = ":HARM:THD?", .set = ":HARM:THD %s"},
+  };
+}
+
+template <class R>
+struct IntegrateRows {
+  groups::Setting<R> mode;   // fields: the mode
+  groups::Setting<R> state;  // fields: the state
+  groups::Setting<R> timer;
+};
+
+template <class R>
+IntegrateRows<R> SharedIntegrateRows() {
+  using groups::Setting;
+  return {
+      .mode =
+          Setting<R>{.queryName = "QueryMode", .setName = "SetMode", .query = ":INTEG:MODE?", .set = ":INTEG:MODE %s"},
+      .state = Setting<R>{.queryName = "QueryState", .query = ":INTEG:STAT?"},
+      .timer = Setting<R>{.queryName = "QueryTimer", .setName = "SetTimer", .query = ":INTEG:TIM?"},
+  };
+}
+
+// The update rate: names and query; the family reads and forms its rates.
+template <class R>
+groups::Setting<R> SharedUpdateRateRow() {
+  return {.queryName = "QueryUpdateRate", .setName = "SetUpdateRate", .query = ":RATE?"};
+}
+
+}  // namespace models
