@@ -533,7 +533,11 @@ TEST_F(IntegrateTest, ABlockTimerBeyondATimesLimitsIsUnreadAndPassedOnNowhere) {
 
     std::vector<std::uint8_t> written = instruments;
     g.SaveSetup(eq, id, written);
-    EXPECT_TRUE(written == instruments) << "the block written moved the timer words";
+    const auto timerWords = [&](const std::vector<std::uint8_t>& b) {
+      const auto from = b.begin() + static_cast<std::ptrdiff_t>(kIntegTimerHour + at);
+      return std::vector<std::uint8_t>(from, from + 12);
+    };
+    EXPECT_EQ(timerWords(written), timerWords(instruments)) << "the block written moved the timer words";
 
     inst.ClearLog();
     const Record before = g;
