@@ -102,11 +102,9 @@ TEST(DisplaySubPages, AListChoiceWritesItsFieldReloadsItsDependantsTellsTheSibli
         // The sibling reloads after the tree's read: one more whole read.
         EXPECT_GE(w.Gets(sibling).filter(QStringLiteral("mask=0xffffffff element=0")).size(), 2) << sibling.toStdString();
       }
-    // The wave page's reload (after the trend page's message) lets both
-    // display panels follow Time/div without scrolling the tree.
-    QStringList syncs{c.sync};
-    if (c.page == kPageTrend) syncs << QStringLiteral("13 0 9 0");
-    EXPECT_EQ(w.syncs, syncs);
+    // One sync: the wave page following the trend page's change reloads
+    // only itself (the display panels took the change with the edit).
+    EXPECT_EQ(w.syncs, QStringList({c.sync}));
     EXPECT_EQ(w.WaveReloads(), c.waveReloads);
   }
 }

@@ -201,10 +201,10 @@ void CSettingDisplay::OnTimer(fw::UINT_PTR id) {
 fw::LRESULT CSettingDisplay::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
   switch (message) {
     case fw::WM_RELOAD_WAVE_PAGE:
-      if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
+      if (wave_.GetSafeHwnd()) wave_.FollowSibling();
       return 1;
     case fw::WM_RELOAD_TREND_PAGE:
-      if (trend_.GetSafeHwnd()) trend_.ReloadPage(1);
+      if (trend_.GetSafeHwnd()) trend_.FollowSibling();
       return 1;
     case fw::WM_PANEL_RELOAD:
       // The update rate changed: the wave page and the area-1 Time/div and

@@ -244,9 +244,18 @@ void CSettingDisplayPage::UpdateSelections() {
 
 void CSettingDisplayPage::ReloadPage(int mode) {
   if (mode != 1) return;
+  FollowSibling();
+}
+
+void CSettingDisplayPage::FollowSibling() {
   LoadRecord(TargetEquipment(), 0, 0);
   FillControls(-1);
   UpdateData(false);
+}
+
+bool CSettingDisplayPage::ApplyChange(int equipment, int panelField, const std::function<int()>& write) {
+  return panelkit::ApplyControlChange(dynamic_cast<CSettingBase*>(GetParent()), kSettingDisplay, equipment, panelField,
+                                      write);
 }
 
 void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
@@ -262,18 +271,25 @@ void CSettingDisplayPage::OnComboSelChange(fw::UINT id) {
   item->current = indexes_[i];
   BeforeWrite();
   const int equipment = TargetEquipment();
-  if (WriteRecord(equipment, area, field, false) != 0) return;
-  LoadRecord(equipment, area, field);
-  ReloadDependants(field, equipment, area);
-  // Both display panels reload (each makes the other page's copy follow).
-  SyncDisplayPanels(equipment, field + FieldOffset(), true);
-  int wParam = 0;
-  if (const unsigned message = SiblingMessage(field, &wParam))
-    if (CSettingBase* panel = DisplayPanelSlots().Registered(kPlaceSetting); panel && panel->GetSafeHwnd())
-      panel->PostMessage(message, static_cast<fw::WPARAM>(wParam), 0);
-  SelectionsAfterWrite(field, equipment);
-  displaytree::RefreshAll(DisplayParam{}, true);
-  UpdateData(false);
+  const bool wentOn = ApplyChange(equipment, field + FieldOffset(), [&] {
+    const int answer = WriteRecord(equipment, area, field, false);
+    if (answer != 0) return answer;
+    // The page's one reload: the field and the fields it moves, the sibling
+    // page's copy of a shared setting (on this panel; the copy on the other
+    // page reads every group with its sync), the selections and the tree's
+    // cells.
+    LoadRecord(equipment, area, field);
+    ReloadDependants(field, equipment, area);
+    int wParam = 0;
+    if (const unsigned message = SiblingMessage(field, &wParam))
+      if (fw::Wnd* panel = GetParent(); panel && panel->GetSafeHwnd())
+        panel->PostMessage(message, static_cast<fw::WPARAM>(wParam), 0);
+    SelectionsAfterWrite(field, equipment);
+    displaytree::RefreshAll(DisplayParam{}, true);
+    UpdateData(false);
+    return 0;
+  });
+  if (!wentOn) return;
   if (const int waveField = WavePanelField(field)) panelkit::ReloadPlacedPanels(kSettingWave, waveField, 1);
 }
 
@@ -522,12 +538,16 @@ void CSettingDisplayWave::OnKillFocusLevel() {
   if (answer == panelkit::kCheckValid) {
     record.TriggerLevel.SetRealValue(fw::atof(newText));
     const panelkit::Target target = panelkit::CurrentTarget();
-    if (SetData(&record, target.equipment, target.element, dw::TriggerLevel, 0, false) != 0) return;
-    LoadData(&record, target.equipment, target.element, 6);
-    SyncDisplayPanels(target.equipment, 13, true);
-    LevelText = FormatTriggerLevel(record);
-    displaytree::RefreshAll(DisplayParam{}, true);
-    UpdateData(false);
+    const bool wentOn = ApplyChange(target.equipment, 13, [&] {
+      const int written = SetData(&record, target.equipment, target.element, dw::TriggerLevel, 0, false);
+      if (written != 0) return written;
+      LoadData(&record, target.equipment, target.element, 6);
+      LevelText = FormatTriggerLevel(record);
+      displaytree::RefreshAll(DisplayParam{}, true);
+      UpdateData(false);
+      return 0;
+    });
+    if (!wentOn) return;
     panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TriggerLevel, 1);
     return;
   }

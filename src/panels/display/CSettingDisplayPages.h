@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "controls/CSpinButtonCtrlEx.h"
@@ -48,6 +49,10 @@ class CSettingDisplayPage : public fw::Dialog {
   virtual void UpdateSelections();
   // Mode 1: reads every field of the target again and refills.
   virtual void ReloadPage(int mode);
+  // The sibling page changed a setting both pages show: reads every field
+  // of the target again and refills, nothing more (the display panels took
+  // the change with the sibling's own edit).
+  void FollowSibling();
   void UpdateCaptions();
 
   // The list's index member of a row's control (-1: no such row).
@@ -99,6 +104,10 @@ class CSettingDisplayPage : public fw::Dialog {
     UpdateSelections();
   }
 
+  // The road of a change made on the page: `write` sends it and reloads
+  // the page once; then the display panel's copy on the other page follows
+  // (its field panelField), as for a change in the display panel itself.
+  bool ApplyChange(int equipment, int panelField, const std::function<int()>& write);
   // The host's display area: 1 or 2.
   int HostArea() const;
   void OnComboSelChange(fw::UINT id);
