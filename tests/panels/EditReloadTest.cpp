@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "panels/display/CSettingDisplay400.h"
+#include "panels/display/CSettingDisplayPages.h"
 #include "panels/settings/CSettingAveraging.h"
 #include "support/RegistryEdit.h"
 #include "panels/settings/CSettingDelta.h"
@@ -13,6 +14,8 @@
 #include "panels/settings/CSettingIntegration.h"
 #include "panels/settings/CSettingWiring.h"
 #include "panels/filter/CSettingFilter.h"
+#include "panels/motor/CSettingAux.h"
+#include "panels/motor/CSettingMotor.h"
 #include "panels/settings/CSettingMeasure.h"
 #include "panels/settings/CSettingScaling.h"
 #include "panels/settings/CSettingSyncSrc.h"
@@ -25,6 +28,8 @@
 #include "DAOutputPanelWorld.h"
 #include "HarmonicsPanelTestWorld.h"
 #include "MotorAuxPanelWorld.h"
+#include "MotorPanelWorld.h"
+#include "AuxPanelWorld.h"
 #include "RangePanelTestWorld.h"
 #include "WiringScalingTestWorld.h"
 
@@ -198,6 +203,10 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
   for (ParamItem* e : {&display400.ElementA, &display400.ElementB, &display400.ElementC, &display400.ElementD})
     *e = List({"1", "3", "Sigma"}, 0);
   const QStringList instrumentReads = {"1/0", "0/0", "1/0"};
+  // The motor and auxiliary groups of a QX7300.
+  const auto motorModel = [](Registry& reg, int index) {
+    registrytest::EditEntry(reg.cfg, index, [](EquipmentEntry& e) { e.EqID = modelkind::QX7300; });
+  };
   const QStringList elementReads = {"1/1", "0/0", "0/1", "1/0", "1/1"};
 
   const Case cases[] = {
@@ -306,6 +315,22 @@ TEST(EditReload, AListChoiceIsSentOnceAndReloadsItsPanelOnceInEveryPanel) {
        },
        "1 SetUtilityParam mask=0x8 element=0", "CF U1",
        QStringLiteral("%1 1/0 %2 0 1").arg(kSettingUtility).arg(int(panel::utility::Math)), instrumentReads},
+      {"motor",
+       [&] {
+         return EditList<CSettingMotor, MotorParam>(
+             motortest::Motor(), [](MotorParam& r) { r.SyncSource.current = 1; }, CSettingMotor::kSyncSource,
+             panel::motor::SyncSource, 0, QStringLiteral("MotorParam"), {}, motorModel);
+       },
+       "1 SetMotorParam mask=0x4000 element=0", "U1",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingMotor).arg(int(panel::motor::SyncSource)), instrumentReads},
+      {"auxiliary inputs",
+       [&] {
+         return EditList<CSettingAux, AuxParam>(
+             auxpaneltest::Aux(), [](AuxParam& r) { r.Range[0].current = 1; }, CSettingAux::kRange1,
+             panel::aux::Range1, 0, QStringLiteral("AuxParam"), {12}, motorModel);
+       },
+       "1 SetAuxParam mask=0x200 element=0", "2V",
+       QStringLiteral("%1 1/0 %2 0 1").arg(kSettingAux).arg(int(panel::aux::Range1)), instrumentReads},
       {"display of a QX410",
        [&] {
          return EditList<CSettingDisplay400, Display400Param>(
@@ -443,6 +468,149 @@ TEST(EditReload, ADisplayAreaModeIsSentOnceAndReloadsItsPanelOnce) {
     for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
       expected << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
   EXPECT_EQ(reads, expected) << log.join(u'\n').toStdString();
+}
+
+// The display panel's pages, on instrument 1 (number 2) of two, with the
+// panel on both pages as the host holds it (a sync reloads the copy on the
+// other page): each change goes out once, the page reloads its field and
+// the fields that follow it, the tree reads each instrument once, and only
+// the other page's copy reloads after that (once); the control and the
+// target's tree cell show what the instrument reports.
+TEST(EditReload, ADisplayPageChangeIsSentOnceAndReloadsOnce) {
+  using displaytest::Qx7300Display;
+  using displaytest::World;
+  struct PageCase {
+    const char* change;
+    int page;
+    std::function<void(Qx7300Display&)> after;
+    std::function<void(CSettingDisplayPage&)> edit;
+    std::function<QString(CSettingDisplayPage&)> shown;
+    QString set;
+    int item;  // the tree row, also the display panel's field synced
+    QString cell;
+    // The page's reads of the target after the set, before the tree's.
+    QStringList pageReads;
+    // A sibling page's whole read after the other copy's reload.
+    QString siblingRead;
+    // The change is made on the favourites page's copy.
+    bool onFavourites = false;
+  };
+  const auto list = [](int id, int index) {
+    return [id, index](CSettingDisplayPage& page) { World::Choose(page, id, index); };
+  };
+  const auto listShows = [](int id) {
+    return [id](CSettingDisplayPage& page) {
+      return World::ListOf(page, id).GetLBText(World::ListOf(page, id).GetCurSel());
+    };
+  };
+  const PageCase cases[] = {
+      {"numeric format, which moves both areas' page number", kPageNumeric,
+       [](Qx7300Display& r) { r.numeric.Format1.current = 1; }, list(CSettingDisplayNumeric::kFormatList, 1),
+       listShows(CSettingDisplayNumeric::kFormatList), "1 SetDisplayNumericParam mask=0x2 element=1", 5, "8 Items",
+       {"1 GetDisplayNumericParam mask=0x2 element=1", "1 GetDisplayNumericParam mask=0x4 element=0"}, {}},
+      {"wave time/div", kPageWave, [](Qx7300Display& r) { r.wave.TimeDiv1.current = 2; },
+       list(CSettingDisplayWave::kTimeDivList, 2), listShows(CSettingDisplayWave::kTimeDivList),
+       "1 SetDisplayWaveParam mask=0x4 element=1", 9, "5ms", {"1 GetDisplayWaveParam mask=0x4 element=1"}, {}},
+      {"wave trigger level, typed", kPageWave,
+       [](Qx7300Display& r) { r.wave.TriggerLevel = Real(7, 50.0, -100.0, 100.0); },
+       [](CSettingDisplayPage& page) {
+         page.GetDlgItem(CSettingDisplayWave::kLevelEdit)->SetWindowText(QStringLiteral("50"));
+         page.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingDisplayWave::kLevelEdit, fw::EN_KILLFOCUS), 0);
+       },
+       [](CSettingDisplayPage& page) { return page.GetDlgItemText(CSettingDisplayWave::kLevelEdit); },
+       "1 SetDisplayWaveParam mask=0x40 element=1", 13, "50.0", {"1 GetDisplayWaveParam mask=0x40 element=1"},
+       {}},
+      {"trend graticule, which the wave page shares", kPageTrend,
+       [](Qx7300Display& r) {
+         r.trend.Graticule1.current = 1;
+         r.wave.Graticule1.current = 1;
+       },
+       list(1274, 1), listShows(1274), "1 SetDisplayTrendParam mask=0x20 element=1", 29, "ON",
+       {"1 GetDisplayTrendParam mask=0x20 element=1"}, "1 GetDisplayWaveParam mask=0xffffffff element=0"},
+      {"trend graticule, on the favourites page's copy", kPageTrend,
+       [](Qx7300Display& r) {
+         r.trend.Graticule1.current = 1;
+         r.wave.Graticule1.current = 1;
+       },
+       list(1274, 1), listShows(1274), "1 SetDisplayTrendParam mask=0x20 element=1", 29, "ON",
+       {"1 GetDisplayTrendParam mask=0x20 element=1"}, "1 GetDisplayWaveParam mask=0xffffffff element=0", true},
+      {"bar start order, which bounds the end order", kPageBar, [](Qx7300Display& r) { r.bar.StartOrder1.current = 1; },
+       list(CSettingDisplayBar::kStartList, 1), listShows(CSettingDisplayBar::kStartList),
+       "1 SetDisplayBarParam mask=0x4 element=1", 21, "1",
+       {"1 GetDisplayBarParam mask=0x4 element=1", "1 GetDisplayBarParam mask=0x8 element=1"}, {}},
+      {"vector numeric", kPageVector, [](Qx7300Display& r) { r.vector.Numeric1.current = 0; },
+       list(CSettingDisplayVector::kNumericList, 0), listShows(CSettingDisplayVector::kNumericList),
+       "1 SetDisplayVectorParam mask=0x4 element=1", 36, "OFF", {"1 GetDisplayVectorParam mask=0x4 element=1"}, {}},
+  };
+  // A whole read of every display group of an instrument.
+  const auto whole = [](const QLatin1String& instrument) {
+    QStringList out;
+    for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
+      out << QStringLiteral("%1 Get%2Param").arg(instrument, QLatin1String(group));
+    return out;
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.change);
+    World w;
+    const Qx7300Display records;
+    w.Add(0, displaytest::kQX7300, records);
+    displaytest::DisplayEquipment& target = w.Add(1, displaytest::kQX7300, records);
+    w.Target(2);
+    // The copy on the favourites page, and a host that reloads the copy on
+    // the page the sync does not come from.
+    fw::Wnd favouritesPage;
+    favouritesPage.Create(0, fw::RECT{0, 0, 340, 520}, nullptr, 0);
+    CSettingDisplay favourite;
+    QStringList syncs;
+    panelkit::SetPanelHostCalls(
+        {[] { return false; },
+         [&](CSettingBase* sender, int key, int eq, int el, int field, int arg, bool updateTree, int,
+             const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2/%3 %4 %5 %6").arg(key).arg(eq).arg(el).arg(field).arg(arg).arg(updateTree);
+           CSettingBase* other = sender == &favourite ? static_cast<CSettingBase*>(w.panel.get()) : &favourite;
+           if (other && other->GetSafeHwnd()) other->SyncLoadData(eq, el, field, arg);
+         },
+         [&](const CSettingBase* p) { return p == &favourite ? 0 : 1; },
+         [&](int key, int where) -> CSettingBase* {
+           if (key != kSettingDisplay) return nullptr;
+           return where == 0 ? static_cast<CSettingBase*>(&favourite) : w.panel.get();
+         }});
+    ASSERT_TRUE(favourite.Create(CSettingDisplay::kTemplateId, &favouritesPage));
+    CSettingDisplay& p = w.Open();
+    w.LoadTree();
+    Qx7300Display after = records;
+    c.after(after);
+    after.AnswerTo(target);
+    w.reg.ClearLog();
+    CSettingDisplay& edited = c.onFavourites ? favourite : p;
+    CSettingDisplay& other = c.onFavourites ? p : favourite;
+    CSettingDisplayPage& page = *edited.Page(c.page);
+    c.edit(page);
+    uitest::deliverPosted();  // a sibling page's message
+    EXPECT_EQ(w.Sets(), QStringList({c.set}));
+    EXPECT_EQ(c.shown(page), c.cell);
+    ParameterTree::Path path;
+    for (const auto& [rowPath, item] : w.tree.Rows(kSettingDisplay))
+      if (item == c.item) path = rowPath;
+    EXPECT_EQ(w.tree.Cell(kSettingDisplay, path, c.item, 1, 0), c.cell);
+    // The other page's copy shows the instrument's choice too.
+    EXPECT_EQ(c.shown(*other.Page(c.page)), c.shown(page));
+    // A setting the wave page shares (same list) shows on both copies'
+    // wave pages.
+    if (!c.siblingRead.isEmpty())
+      for (CSettingDisplay* copy : {&p, &favourite}) EXPECT_EQ(c.shown(*copy->Page(kPageWave)), c.cell);
+    EXPECT_EQ(syncs, QStringList({QStringLiteral("%1 1/0 %2 0 1").arg(kSettingDisplay).arg(c.item)}));
+    const QStringList log = w.reg.Log();
+    QStringList reads;
+    for (const QString& line : log.mid(log.indexOf(c.set) + 1).filter(QStringLiteral(" GetDisplay")))
+      reads << (c.pageReads.contains(line) ? line : line.section(u' ', 0, 1));
+    QStringList expected = c.pageReads;
+    expected << whole(QLatin1String("0")) << whole(QLatin1String("1")) << whole(QLatin1String("1"));
+    if (!c.siblingRead.isEmpty()) expected << c.siblingRead.section(u' ', 0, 1);
+    EXPECT_EQ(reads, expected) << log.join(u'\n').toStdString();
+    favourite.ClearInstance(0);
+    favourite.DestroyWindow();
+  }
 }
 
 // The scaling panel's current-sensor preset on element 1 of instrument 1
