@@ -9,6 +9,7 @@
 // its record keeps its own way.
 
 #include "models/common/GroupOps.h"
+#include "models/common/MeasureCalcSettings.h"
 
 namespace models {
 
@@ -61,6 +62,43 @@ MeasureCalcCommandRows<R> SharedMeasureCalcCommandRows() {
                           .setError = "::Error",
                           .sendName = "SetPcIec"},
   };
+}
+
+// How a family reads one row's reply into its record and forms its set.
+template <class R>
+struct MeasureCalcRowHooks {
+  int (*parse)(const groups::Ctx&, R&, int entry, const QString& reply) = nullptr;
+  QString (*command)(const groups::Ctx&, R&, int index) = nullptr;
+};
+
+template <class R>
+struct MeasureCalcFormulaHooks {
+  MeasureCalcRowHooks<R> eta;
+  MeasureCalcRowHooks<R> udef;
+  MeasureCalcRowHooks<R> frequencyItem;
+  MeasureCalcRowHooks<R> sqFormula;
+};
+
+// The rows of the families with four efficiency formulas, two user-defined
+// efficiencies and three frequency items behind the frequency option; the
+// family's records keep the choice lists and frequency slots their own way
+// (`hooks`).
+template <class R>
+MeasureCalcCommandRows<R> FormulaMeasureCalcCommandRows(const MeasureCalcFormulaHooks<R>& hooks) {
+  auto rows = SharedMeasureCalcCommandRows<R>();
+  rows.eta.index = {.max = 4};
+  rows.eta.parse = hooks.eta.parse;
+  rows.eta.command = hooks.eta.command;
+  rows.udef.index = {.max = 2};
+  rows.udef.parse = hooks.udef.parse;
+  rows.udef.command = hooks.udef.command;
+  rows.frequencyItem.index = {.max = 3};
+  rows.frequencyItem.gate = records::measurecalc::HasFrequencyItems;
+  rows.frequencyItem.parse = hooks.frequencyItem.parse;
+  rows.frequencyItem.command = hooks.frequencyItem.command;
+  rows.sqFormula.parse = hooks.sqFormula.parse;
+  rows.sqFormula.command = hooks.sqFormula.command;
+  return rows;
 }
 
 }  // namespace models

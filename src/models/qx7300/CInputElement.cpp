@@ -8,6 +8,7 @@
 #include "core/IniFields.h"
 #include "framework/Numbers.h"
 #include "instrument/RangeEntry.h"
+#include "models/common/ElementSaveSteps.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
 #include "models/common/RangeLookup.h"
@@ -804,12 +805,53 @@ int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
   auto setJump = [&](const Setting<J>& s) {
     groups::Set(c, static_cast<J&>(*this), s, Element, CInputElement::kClassName);
   };
-  auto synchronization = [&] {
-    if (on(0x20)) SetSyncRectifierVoltage(eq, id);
-    if (on(0x100)) SetSyncRectifierCurrent(eq, id);
-    if (on(0x800)) SetSyncRectifierExtSensor(eq, id);
-    if (on(0x40)) SetSyncLevelVoltage(eq, id);
-    if (on(0x200)) SetSyncLevelCurrent(eq, id);
+  // How each setting of the shared blocks goes out here: a jump reads the
+  // range it moves back, the external sensor's settings need the EX option,
+  // and the synchronization sets are the element's own.
+  const auto send = [&](models::ElementSetting s) {
+    using S = models::ElementSetting;
+    switch (s) {
+      case S::VoltageRange: set(kVoltageRange); break;
+      case S::VoltageRangeAuto: set(kVoltageRangeAuto); break;
+      case S::CurrentRange: set(kCurrentRange); break;
+      case S::CurrentRangeAuto: set(kCurrentRangeAuto); break;
+      case S::SensorRatio: set(kCurrentSensorRatio); break;
+      case S::VoltageEnable: set(kVoltageEnable); break;
+      case S::VoltageJump:
+        setJump(kVoltageJump);
+        QueryVoltageRange(eq, id);
+        break;
+      case S::CurrentEnable: set(kCurrentEnable); break;
+      case S::CurrentJump:
+        setJump(kCurrentJump);
+        QueryCurrentRange(eq, id);
+        break;
+      case S::ExSensorEnable:
+        if (HasEX(eq)) set(kExSensorEnable);
+        break;
+      case S::ExSensorJump:
+        if (HasEX(eq)) {
+          setJump(kExSensorJump);
+          QueryCurrentRange(eq, id);
+        }
+        break;
+      case S::Terminal: set(kTerminal); break;
+      case S::Preset: break;
+      case S::Scaling: set(kScaling); break;
+      case S::PtRatio: set(kPtRatio); break;
+      case S::CtRatio: set(kCtRatio); break;
+      case S::ScalingFactor: set(kScalingFactor); break;
+      case S::Synchronize: set(kElementSynchronize); break;
+      case S::RectifierVoltage: SetSyncRectifierVoltage(eq, id); break;
+      case S::RectifierCurrent: SetSyncRectifierCurrent(eq, id); break;
+      case S::RectifierExtSensor: SetSyncRectifierExtSensor(eq, id); break;
+      case S::LevelVoltage: SetSyncLevelVoltage(eq, id); break;
+      case S::LevelCurrent: SetSyncLevelCurrent(eq, id); break;
+    }
+  };
+  // Both synchronization blocks end with the external sensor's level.
+  auto synchronization = [&](bool withSource) {
+    models::SaveElementSync(mask, withSource, send);
     if (on(0x1000)) SetSyncLevelExtSensor(eq, id);
   };
   return groups::Guard(CInputElement::kClassName, "Save", groups::Post::Yes, [&] {
@@ -817,51 +859,11 @@ int CInputElement::Save(CEquipment& eq, int id, int part, unsigned mask) {
       if (on(0x2)) set(kElementLineFilter);
       if (on(0x4)) set(autoRate ? kFreqFilterA : kFreqFilter);
     }
-    if (runs(2)) {
-      // The range sets read the auto-range state back; a whole save sends
-      // the auto-range states it was given.
-      const int voltageAuto = VoltageRangeAuto;
-      const int currentAuto = CurrentRangeAuto;
-      if (on(0x80)) set(kVoltageRange);
-      if (on(0x40)) {
-        if (part == 0) VoltageRangeAuto = voltageAuto;
-        set(kVoltageRangeAuto);
-      }
-      if (on(0x10)) set(kCurrentRange);
-      if (on(0x4)) {
-        if (part == 0) CurrentRangeAuto = currentAuto;
-        set(kCurrentRangeAuto);
-      }
-      if (on(0x2000)) set(kCurrentSensorRatio);
-      if (on(0x400)) {
-        set(kVoltageEnable);
-        setJump(kVoltageJump);
-        QueryVoltageRange(eq, id);
-      }
-      if (on(0x100)) {
-        set(kCurrentEnable);
-        setJump(kCurrentJump);
-        QueryCurrentRange(eq, id);
-      }
-      if (on(0x200) && HasEX(eq)) {
-        set(kExSensorEnable);
-        setJump(kExSensorJump);
-        QueryCurrentRange(eq, id);
-      }
-      if (on(0x8)) set(kTerminal);
-    }
-    if (runs(3)) {
-      if (on(0x2)) set(kScaling);
-      if (on(0x4)) set(kPtRatio);
-      if (on(0x8)) set(kCtRatio);
-      if (on(0x10)) set(kScalingFactor);
-    }
-    if (runs(4)) {
-      if (on(0x2)) set(kElementSynchronize);
-      synchronization();
-    }
+    if (runs(2)) models::SaveElementRanges(*this, part == 0, mask, send);
+    if (runs(3)) models::SaveElementScaling(*this, mask, false, Scaling, CtRatio, send);
+    if (runs(4)) synchronization(true);
     if (runs(5)) {
-      synchronization();
+      synchronization(false);
       if (on(0x2000)) set(kFreqFilterA);
     }
   });

@@ -162,22 +162,11 @@ const Setting<M> kSamplingSet{
     .setError = "::Error",
     .readBack = SamplingBack};
 
-const models::MeasureCalcCommandRows<M> kMeasureRows = [] {
-  auto rows = models::SharedMeasureCalcCommandRows<M>();
-  rows.eta.index = {.max = 4};
-  rows.eta.parse = ParseEta;
-  rows.eta.command = EtaCommand;
-  rows.udef.index = {.max = 2};
-  rows.udef.parse = ParseUdef;
-  rows.udef.command = UdefCommand;
-  rows.frequencyItem.index = {.max = 3};
-  rows.frequencyItem.gate = shared::HasFrequencyItems;
-  rows.frequencyItem.parse = ParseFrequency;
-  rows.frequencyItem.command = FrequencyCommand;
-  rows.sqFormula.parse = ParseSQFormula;
-  rows.sqFormula.command = SQFormulaCommand;
-  return rows;
-}();
+const models::MeasureCalcCommandRows<M> kMeasureRows =
+    models::FormulaMeasureCalcCommandRows<M>({.eta = {ParseEta, EtaCommand},
+                                              .udef = {ParseUdef, UdefCommand},
+                                              .frequencyItem = {ParseFrequency, FrequencyCommand},
+                                              .sqFormula = {ParseSQFormula, SQFormulaCommand}});
 
 // A numbered set that takes only its numbers, never "all".
 void CheckSetNumber(const char* name, int number, int max) {

@@ -6,6 +6,7 @@
 #include "core/IniFields.h"
 #include "instrument/CEquipment.h"
 #include "models/common/CommandIO.h"
+#include "models/common/ElementSaveSteps.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx9600/CEqQX9600.h"
@@ -27,6 +28,48 @@ void Step(CInputElement& r, CEquipment& eq, int id, Op set, Op readBack) {
     groups::LogSkipped(CInputElement::kClassName, "Save", e);
     if (readBack != nullptr) (r.*readBack)(eq, id);
   }
+}
+
+// The set and read-back of each setting the shared save blocks send.
+struct SetAndReadBack {
+  Op set;
+  Op readBack;
+};
+
+SetAndReadBack OpsOf(models::ElementSetting s) {
+  using S = models::ElementSetting;
+  using E = CInputElement;
+  switch (s) {
+    case S::VoltageRange: return {&E::SetVoltageRange, &E::QueryVoltageRange};
+    case S::VoltageRangeAuto: return {&E::SetVoltageRangeAuto, &E::QueryVoltageRangeAuto};
+    case S::CurrentRange: return {&E::SetCurrentRange, &E::QueryCurrentRange};
+    case S::CurrentRangeAuto: return {&E::SetCurrentRangeAuto, &E::QueryCurrentRangeAuto};
+    case S::SensorRatio: return {&E::SetCurrentSensorRatio, &E::QueryCurrentSensorRatio};
+    case S::VoltageEnable: return {&E::SetVoltageEnable, &E::QueryVoltageEnable};
+    case S::VoltageJump: return {&E::SetVoltageJump, &E::QueryVoltageJump};
+    case S::CurrentEnable: return {&E::SetCurrentEnable, &E::QueryCurrentEnable};
+    case S::CurrentJump: return {&E::SetCurrentJump, &E::QueryCurrentJump};
+    case S::ExSensorEnable: return {&E::SetExSensorEnable, &E::QueryExSensorEnable};
+    case S::ExSensorJump: return {&E::SetExSensorJump, &E::QueryExSensorJump};
+    case S::Terminal: return {&E::SetTerminal, &E::QueryTerminal};
+    case S::Preset: return {&E::SetCtPreset, &E::QueryCtPreset};
+    case S::Scaling: return {&E::SetScaling, &E::QueryScaling};
+    case S::PtRatio: return {&E::SetPtRatio, &E::QueryPtRatio};
+    case S::CtRatio: return {&E::SetCtRatio, &E::QueryCtRatio};
+    case S::ScalingFactor: return {&E::SetScalingFactor, &E::QueryScalingFactor};
+    case S::Synchronize: return {&E::SetSynchronize, &E::QuerySynchronize};
+    case S::RectifierVoltage: return {&E::SetSyncRectifierVoltage, &E::QuerySyncRectifierVoltage};
+    case S::RectifierCurrent: return {&E::SetSyncRectifierCurrent, &E::QuerySyncRectifierCurrent};
+    case S::RectifierExtSensor: return {&E::SetSyncRectifierExtSensor, &E::QuerySyncRectifierExtSensor};
+    case S::LevelVoltage: return {&E::SetSyncLevelVoltage, &E::QuerySyncLevelVoltage};
+    case S::LevelCurrent: return {&E::SetSyncLevelCurrent, &E::QuerySyncLevelCurrent};
+  }
+  return {nullptr, nullptr};
+}
+
+void SendElementSetting(CInputElement& r, CEquipment& eq, int id, models::ElementSetting s) {
+  const SetAndReadBack ops = OpsOf(s);
+  if (ops.set != nullptr) Step(r, eq, id, ops.set, ops.readBack);
 }
 
 // The model's automatic-update flag (kept by the rate and update-mode
@@ -211,57 +254,18 @@ void CInputElement::SaveFilters(CEquipment& eq, int id, int part, unsigned mask)
 }
 
 void CInputElement::SaveRangesAndScaling(CEquipment& eq, int id, int part, unsigned mask, int fromFile) {
+  const auto send = [&](models::ElementSetting s) { SendElementSetting(*this, eq, id, s); };
   if (part == kAll || part == kRanges) {
-    // The range sets read the auto switches back; a whole-element Save
-    // sends the switches the element held on entry.
-    const int keptVoltageAuto = VoltageRangeAuto;
-    const int keptCurrentAuto = CurrentRangeAuto;
-    if (mask & 0x80) Step(*this, eq, id, &CInputElement::SetVoltageRange, &CInputElement::QueryVoltageRange);
-    if (mask & 0x40) {
-      if (part == kAll) VoltageRangeAuto = keptVoltageAuto;
-      Step(*this, eq, id, &CInputElement::SetVoltageRangeAuto, &CInputElement::QueryVoltageRangeAuto);
-    }
-    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetCurrentRange, &CInputElement::QueryCurrentRange);
-    if (mask & 0x4) {
-      if (part == kAll) CurrentRangeAuto = keptCurrentAuto;
-      Step(*this, eq, id, &CInputElement::SetCurrentRangeAuto, &CInputElement::QueryCurrentRangeAuto);
-    }
-    if (mask & 0x2000)
-      Step(*this, eq, id, &CInputElement::SetCurrentSensorRatio, &CInputElement::QueryCurrentSensorRatio);
-    if (mask & 0x400) {
-      Step(*this, eq, id, &CInputElement::SetVoltageEnable, &CInputElement::QueryVoltageEnable);
-      Step(*this, eq, id, &CInputElement::SetVoltageJump, &CInputElement::QueryVoltageJump);
-    }
-    if (mask & 0x100) {
-      Step(*this, eq, id, &CInputElement::SetCurrentEnable, &CInputElement::QueryCurrentEnable);
-      Step(*this, eq, id, &CInputElement::SetCurrentJump, &CInputElement::QueryCurrentJump);
-    }
-    if (mask & 0x200) {
-      Step(*this, eq, id, &CInputElement::SetExSensorEnable, &CInputElement::QueryExSensorEnable);
-      Step(*this, eq, id, &CInputElement::SetExSensorJump, &CInputElement::QueryExSensorJump);
-    }
-    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetTerminal, &CInputElement::QueryTerminal);
+    models::SaveElementRanges(*this, part == kAll, mask, send);
     if ((mask & 0x4000) && fromFile == 0)
       Step(*this, eq, id, &CInputElement::SetSensorPreset, &CInputElement::QuerySensorPreset);
   }
   if (part == kAll || part == kScaling) {
-    // The CT preset's read-back changes the scaling word and the CT ratio:
-    // the values the caller gave are put back before they are sent. The
-    // preset goes out with the scaling state that asks for it and whenever
-    // the caller chose it (mask 0x20): a chosen preset left unsent would show
-    // a preset the instrument does not hold.
-    const int keptScaling = Scaling;
-    const double keptCtRatio = CtRatio;
-    const bool preset = ((keptScaling & 0x20) != 0 || (mask & 0x20) != 0) && fromFile == 0;
-    const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
-    if (preset && scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
-    Scaling = keptScaling;
-    CtRatio = keptCtRatio;
-    if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetScaling, &CInputElement::QueryScaling);
-    if (mask & 0x4) Step(*this, eq, id, &CInputElement::SetPtRatio, &CInputElement::QueryPtRatio);
-    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetCtRatio, &CInputElement::QueryCtRatio);
-    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetScalingFactor, &CInputElement::QueryScalingFactor);
-    if (preset && !scalingOrCt) Step(*this, eq, id, &CInputElement::SetCtPreset, &CInputElement::QueryCtPreset);
+    // The CT preset goes out with the scaling state that asks for it and
+    // whenever the caller chose it (mask 0x20): a chosen preset left unsent
+    // would show a preset the instrument does not hold.
+    const bool preset = ((Scaling & 0x20) != 0 || (mask & 0x20) != 0) && fromFile == 0;
+    models::SaveElementScaling(*this, mask, preset, Scaling, CtRatio, send);
   }
 }
 
@@ -327,31 +331,24 @@ void CInputElement::SaveSensorModule(CEquipment& eq, int id, int part, unsigned 
     }
   }
   if (part == kAll || part == kScaling) {
-    const bool scalingOrCt = (mask & (0x2 | 0x8)) != 0;
+    // The sensor type stands in the CT preset's place; the scaling and CT
+    // ratio put back are the ones the element held when this save began.
     const bool fileOnProbe = fromFile == 1 && keptTerminal == 1;
-    if (!fileOnProbe && (mask & 0x20) && scalingOrCt) sensorType();
-    Scaling = keptScaling;
-    CtRatio = keptCtRatio;
-    if (mask & 0x2) Step(*this, eq, id, &CInputElement::SetScaling, &CInputElement::QueryScaling);
-    if (mask & 0x4) Step(*this, eq, id, &CInputElement::SetPtRatio, &CInputElement::QueryPtRatio);
-    if (mask & 0x8) Step(*this, eq, id, &CInputElement::SetCtRatio, &CInputElement::QueryCtRatio);
-    if (mask & 0x10) Step(*this, eq, id, &CInputElement::SetScalingFactor, &CInputElement::QueryScalingFactor);
-    if (!fileOnProbe && (mask & 0x20) && !scalingOrCt) sensorType();
+    models::SaveElementScaling(*this, mask, !fileOnProbe && (mask & 0x20) != 0, keptScaling, keptCtRatio,
+                               [&](models::ElementSetting s) {
+                                 if (s == models::ElementSetting::Preset) {
+                                   sensorType();
+                                 } else {
+                                   SendElementSetting(*this, eq, id, s);
+                                 }
+                               });
   }
 }
 
 // Block 4 (with the synchronization source) and block 5 (rectifiers and
 // levels only).
 void CInputElement::SaveSync(CEquipment& eq, int id, unsigned mask, bool withSource) {
-  if (withSource && (mask & 0x2)) Step(*this, eq, id, &CInputElement::SetSynchronize, &CInputElement::QuerySynchronize);
-  if (mask & 0x20)
-    Step(*this, eq, id, &CInputElement::SetSyncRectifierVoltage, &CInputElement::QuerySyncRectifierVoltage);
-  if (mask & 0x100)
-    Step(*this, eq, id, &CInputElement::SetSyncRectifierCurrent, &CInputElement::QuerySyncRectifierCurrent);
-  if (mask & 0x800)
-    Step(*this, eq, id, &CInputElement::SetSyncRectifierExtSensor, &CInputElement::QuerySyncRectifierExtSensor);
-  if (mask & 0x40) Step(*this, eq, id, &CInputElement::SetSyncLevelVoltage, &CInputElement::QuerySyncLevelVoltage);
-  if (mask & 0x200) Step(*this, eq, id, &CInputElement::SetSyncLevelCurrent, &CInputElement::QuerySyncLevelCurrent);
+  models::SaveElementSync(mask, withSource, [&](models::ElementSetting s) { SendElementSetting(*this, eq, id, s); });
 }
 
 // ---- Settings file ------------------------------------------------------------

@@ -133,22 +133,11 @@ const Setting<CMeasureCalc> kPcForm{
     .setError = "::Error",
     .sendName = "SetPcIec"};
 
-const models::MeasureCalcCommandRows<CMeasureCalc> kMeasureRows = [] {
-  auto rows = models::SharedMeasureCalcCommandRows<CMeasureCalc>();
-  rows.eta.index = {.max = 4};
-  rows.eta.parse = ParseEta;
-  rows.eta.command = EtaCommand;
-  rows.udef.index = {.max = 2};
-  rows.udef.parse = ParseUdef;
-  rows.udef.command = UdefCommand;
-  rows.frequencyItem.index = {.max = 3};
-  rows.frequencyItem.gate = shared::HasFrequencyItems;
-  rows.frequencyItem.parse = ParseFrequency;
-  rows.frequencyItem.command = FrequencyCommand;
-  rows.sqFormula.parse = ParseSQFormula;
-  rows.sqFormula.command = SQFormulaCommand;
-  return rows;
-}();
+const models::MeasureCalcCommandRows<CMeasureCalc> kMeasureRows =
+    models::FormulaMeasureCalcCommandRows<CMeasureCalc>({.eta = {ParseEta, EtaCommand},
+                                                         .udef = {ParseUdef, UdefCommand},
+                                                         .frequencyItem = {ParseFrequency, FrequencyCommand},
+                                                         .sqFormula = {ParseSQFormula, SQFormulaCommand}});
 
 // ---- Events -------------------------------------------------------------
 
