@@ -24,6 +24,9 @@
 #include "instrument/EquipmentFactory.h"
 #include "instrument/ModelAbilities.h"
 #include "panels/host/PanelTemplates.h"
+#include "panels/filter/CSettingFilter.h"
+#include "panels/motor/CSettingMotor.h"
+#include "panels/motor/MotorParamText.h"
 #include "panels/range/CSettingRange.h"
 #include "panels/settings/CSettingHarmonics.h"
 #include "panels/settings/CSettingIntegration.h"
@@ -442,12 +445,40 @@ std::string Describe(const Branch& branch) {
   return text;
 }
 
-// The update rate, scaling, sync source, harmonics and integration groups
-// hold the rows of every instrument, each column showing its own
-// instrument's rows and values: the branch and every cell are the same
-// whichever instrument is the panel's target, every row has a value in some
-// instrument's column, and each instrument's update rate cell reads the
-// rate the instrument holds.
+// The filter and motor rows an instrument's column shows: for each row of
+// the branch, the text of the value the instrument holds (the filters per
+// element, read from the instrument now), empty where its own branch lacks
+// the row (the advanced filter settings of a model without them, the
+// linear scaling and electrical angle while the instrument has them off).
+std::optional<QString> FilterCell(CEquipment& model, int kind, int item, int element) {
+  constexpr int kBuiltColumns = 7;
+  if (element > kBuiltColumns) return QString();
+  const bool own = item == 1 || item == 2 || AbilitiesOf(kind).filter.details;
+  FilterParam r;
+  r.Mask = -1;
+  if (model.GetFilterParam(&r, element, 0, 0) != 0) return std::nullopt;
+  QString text;
+  if (own) CSettingFilter::GetFieldValueText(kind, item, r, element, text);
+  return text;
+}
+std::optional<QString> MotorCell(CEquipment& model, int, int item, int element) {
+  MotorParam r;
+  r.Mask = MotorParam::kAll;
+  if (model.GetMotorParam(&r, 0, 0, 0) != 0) return std::nullopt;
+  const bool eangle = item == 17 || item == 18 || item == 19 || item == 22;
+  const bool own = (!motorfield::IsLinear(item) || r.LinearScaleEnable == 1) && (!eangle || r.EAngleEnable == 1);
+  QString text;
+  if (element == 0 && own) CSettingMotor::GetItemValueText(item, r, 0, text);
+  return text;
+}
+
+// The update rate, scaling, sync source, harmonics, integration, filter
+// and motor groups hold the rows of every instrument, each column showing
+// its own instrument's rows and values: the branch and every cell are the
+// same whichever instrument is the panel's target, each instrument's update
+// rate cell reads the rate the instrument holds, each filter and motor cell
+// reads what its instrument holds, and every row of the other groups has a
+// value in some instrument's column.
 TEST_P(SeveralFamiliesTree, EveryGroupShowsEachInstrumentsOwnRowsWhicheverIsTheTarget) {
   const QStringList profiles = QString::fromLatin1(GetParam()).split(u',');
   for (const QString& p : profiles) modelKinds.push_back(sim::FindProfile(p.toLatin1())->kind);
@@ -464,6 +495,8 @@ TEST_P(SeveralFamiliesTree, EveryGroupShowsEachInstrumentsOwnRowsWhicheverIsTheT
   struct Group {
     const char* name;
     std::function<Branch(const FakeParameterTree&)> build;
+    // The text an instrument's cell shows (null: not judged cell by cell).
+    std::optional<QString> (*cell)(CEquipment&, int kind, int item, int element) = nullptr;
   };
   const Group groups[] = {
       {"update rate", [&](const FakeParameterTree& t) { return BuildBranch<CSettingUpdateRate>(page, t, cfg, count); }},
@@ -471,6 +504,9 @@ TEST_P(SeveralFamiliesTree, EveryGroupShowsEachInstrumentsOwnRowsWhicheverIsTheT
       {"sync source", [&](const FakeParameterTree& t) { return BuildBranch<CSettingSyncSrc>(page, t, cfg, count); }},
       {"harmonics", [&](const FakeParameterTree& t) { return BuildBranch<CSettingHarmonics>(page, t, cfg, count); }},
       {"integration", [&](const FakeParameterTree& t) { return BuildBranch<CSettingIntegration>(page, t, cfg, count); }},
+      {"filter", [&](const FakeParameterTree& t) { return BuildBranch<CSettingFilter>(page, t, cfg, count); },
+       FilterCell},
+      {"motor", [&](const FakeParameterTree& t) { return BuildBranch<CSettingMotor>(page, t, cfg, count); }, MotorCell},
   };
   for (const Group& g : groups) {
     SCOPED_TRACE(g.name);
@@ -501,9 +537,41 @@ TEST_P(SeveralFamiliesTree, EveryGroupShowsEachInstrumentsOwnRowsWhicheverIsTheT
       }
       EXPECT_EQ(read, count) << "every instrument's rate: " << byTarget[0][{{}, 1}].join(u' ').toStdString();
     }
-    for (const auto& [row, cells] : byTarget[0])
-      EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.endsWith(u'='); }))
-          << "row " << row.second << " has no instrument's value";
+    if (!g.cell) {
+      for (const auto& [row, cells] : byTarget[0])
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.endsWith(u'='); }))
+            << "row " << row.second << " has no instrument's value";
+      continue;
+    }
+    // Every cell of every instrument's column (a row over others may be
+    // empty in all), and every row an instrument has a value in stands in
+    // the branch.
+    std::set<int> items;
+    for (const auto& entry : byTarget[0]) items.insert(entry.first.second);
+    for (int eq = 0; eq < count; ++eq) {
+      CEquipment* model = cfg.GetEquipmentModel(eq);
+      ASSERT_NE(model, nullptr);
+      for (int item = 1; item <= 63; ++item)
+        for (int element = 0; element <= model->GetElementNum(false); ++element) {
+          const std::optional<QString> expected = g.cell(*model, modelKinds[std::size_t(eq)], item, element);
+          if (!expected) continue;
+          const QString where = QStringLiteral("QX%1/%2").arg(eq + 1).arg(element);
+          if (!items.count(item)) {
+            EXPECT_TRUE(expected->isEmpty()) << "row " << item << " missing, " << where.toStdString() << " holds \""
+                                             << expected->toStdString() << '"';
+            continue;
+          }
+          const auto it = std::find_if(byTarget[0].begin(), byTarget[0].end(),
+                                       [&](const auto& entry) { return entry.first.second == item; });
+          const QString prefix = where + u'=';
+          const QStringList& cells = it->second;
+          const auto shown =
+              std::find_if(cells.begin(), cells.end(), [&](const QString& c) { return c.startsWith(prefix); });
+          ASSERT_NE(shown, cells.end()) << where.toStdString();
+          EXPECT_EQ(shown->mid(prefix.size()).toStdString(), expected->toStdString())
+              << "row " << item << ", " << where.toStdString();
+        }
+    }
   }
   EXPECT_TRUE(sim.errors().isEmpty()) << sim.errors().toStdString();
 }

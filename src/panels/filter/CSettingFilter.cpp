@@ -115,11 +115,14 @@ void FillList(fw::ComboBox& combo, const ParamItem& item) {
 
 ParamItem& FilterItem(FilterParam& r, int field) { return field == filter::LineFilter ? r.LineFilter : r.FreqFilter; }
 
+// Whether an instrument has the advanced filter settings.
+bool HasAdvanced(const panelkit::Instrument& instrument) { return AbilitiesOf(instrument.kind).filter.details; }
+
 // The filter rows in tree order; the record is each element's. The full
-// table holds the QX9600's advanced settings too; the branch of another
-// target has only the two filters, the frequency filter under its own
-// label. The branch is built from the first seven elements of an
-// instrument.
+// table holds the advanced settings too, the rows of an instrument that has
+// them; a branch without such an instrument has only the two filters, the
+// frequency filter under its own label. The branch is built from the first
+// seven elements of an instrument.
 const panelkit::RowTable<FilterParam>& FilterRows(bool advanced = true) {
   static const auto make = [](bool advanced) {
     using R = panelkit::Row<FilterParam>;
@@ -130,6 +133,11 @@ const panelkit::RowTable<FilterParam>& FilterRows(bool advanced = true) {
       t.rows = {R{1, 108},     R{3, 110, 1}, R{4, 111, 1},   R{5, 112, 1},   R{6, 113, 1},  R{7, 114, 1},
                 R{2, 115},     R{8, 116, 2}, R{9, 117, 2},   R{10, 118, 2},  R{11, 119, 2}, R{12, 120, 2},
                 R{13, 121, 2}, R{14, 122},   R{15, 123, 14}, R{16, 124, 14}, R{17, 125, 14}};
+      // Beside an instrument without them, the advanced rows stay empty in
+      // its columns.
+      t.shown = [](const panelkit::Instrument& i, const FilterParam&, int itemId) {
+        return itemId == filter::LineFilter || itemId == filter::FreqFilter || HasAdvanced(i);
+      };
     } else {
       t.rows = {R{1, 108}, R{2, 109}};
     }
@@ -371,8 +379,9 @@ int CSettingFilter::LoadTreeItems(int mode) {
   if (!EntryAt(t.equipment, target)) return 1;
   const bool advanced = AbilitiesOf(target.EqID).filter.details;
   if (TreeGroupItem()) {
-    panelkit::AddRows(FilterRows(advanced), Param);
-    panelkit::AppendCells(FilterRows(advanced));
+    const panelkit::RowTable<FilterParam>& rows = FilterRows(panelkit::AnyTreeInstrument(HasAdvanced));
+    panelkit::AddRows(rows, Param);
+    panelkit::AppendCells(rows);
   }
   LoadData(&Param, t.equipment, t.element, 0, 0, false);
   LoadControlValues();
@@ -394,6 +403,9 @@ int CSettingFilter::GetControlEditMode(int equipment, int element, int, int item
   const int loaded = LoadData(&r, equipment, element, 0, 0, false);
   panelkit::LogEquipment(kFilterClassName, QStringLiteral("GetControlEditMode"), equipment, element);
   if (loaded != 0 || !mode) return 0;
+  // No editor on an advanced row of an instrument without those settings.
+  if (itemId != filter::LineFilter && itemId != filter::FreqFilter && !HasAdvanced(panelkit::InstrumentAt(equipment)))
+    return 0;
   const bool lineAdvancedOff = FirstValue(r.LFAdvancedSet) == 0;
   const bool freqAdvancedOff = FirstValue(r.FFAdvancedSet) == 0;
   const ParamItem* item = nullptr;
@@ -582,7 +594,7 @@ void CSettingFilter::UpdateCaptions() {
   const int kind = DecidingKind();
   if (kind < 0) return;
   panelkit::ApplyCaptionTable(*this, kFilterCaptions);
-  panelkit::ApplyRowCaptions(FilterRows(AbilitiesOf(kind).filter.details), GetLangText(3, kTitleKey), Param);
+  panelkit::ApplyRowCaptions(FilterRows(panelkit::AnyTreeInstrument(HasAdvanced)), GetLangText(3, kTitleKey), Param);
 }
 
 // ---- Handlers ----

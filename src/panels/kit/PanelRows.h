@@ -261,6 +261,16 @@ int WriteRecordSent(const RowTable<Record>& t, Record& record, const WriteTarget
 
 // ---- The branch in the tree ----
 
+// Whether an instrument of the tree has what `has` asks for: any of the
+// instruments whose columns the tree holds, since the branch holds the rows
+// of every one of them (the target alone when the tree holds none). A panel
+// whose rows depend on the model asks it before it builds the branch.
+inline bool AnyTreeInstrument(bool (*has)(const Instrument&)) {
+  const std::vector<int> indexes = LeadingInstrumentIndexes();
+  if (indexes.empty()) return has(InstrumentAt(CurrentTarget().equipment));
+  return std::any_of(indexes.begin(), indexes.end(), [&](int index) { return has(InstrumentAt(index)); });
+}
+
 // Adds every row the target's branch has (Shows), labelled by the record's
 // values. With several instruments in the tree the branch holds the rows of
 // every one of them: a row the target lacks is named by the first other

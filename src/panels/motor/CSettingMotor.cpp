@@ -160,30 +160,34 @@ std::vector<Row<MotorParam>> AllRows() {
   return rows;
 }
 
-// The row table for a target with and without the linear scalings and the
-// electrical angle: the target decides which rows exist; every instrument
-// gets a cell on each, empty where its own record lacks the field.
-const panelkit::RowTable<MotorParam>& MotorRows(const MotorParam& target) {
-  static const auto make = [](bool linear, bool eangle) {
+// The row table: every row a motor input can have. An instrument's branch
+// has the linear-scaling and electrical-angle rows only while its record
+// has them; with several instruments the tree holds the rows of any of
+// them, each column empty where its own instrument lacks the row.
+bool RowInBranch(const MotorParam& r, int itemId) {
+  return (!mf::IsLinear(itemId) || HasLinear(r)) && (!IsEAngleItem(itemId) || HasEAngle(r));
+}
+
+const panelkit::RowTable<MotorParam>& MotorRows() {
+  static const panelkit::RowTable<MotorParam> table = [] {
     panelkit::RowTable<MotorParam> t;
     t.settingKey = kSettingMotor;
     t.className = kMotorClassName;
-    for (const Row<MotorParam>& row : AllRows()) {
-      if (!linear && mf::IsLinear(row.itemId)) continue;
-      if (!eangle && IsEAngleItem(row.itemId)) continue;
-      t.rows.push_back(row);
-    }
+    t.rows = AllRows();
+    t.wholeMask = MotorParam::kAll;
     t.get = [](CEquipment& m, MotorParam& r) { return m.GetMotorParam(&r, 0, 0, 0); };
     t.set = [](CEquipment& m, MotorParam& r) { return m.SetMotorParam(&r, 0, 0, 0); };
     t.fieldText = [](int f, const MotorParam& r, int element, QString& out) {
       return CSettingMotor::GetItemValueText(f, r, element, out);
     };
     t.item = [](const MotorParam& r, int f) { return mf::Item(r, f); };
+    t.shown = [](const panelkit::Instrument&, const MotorParam& r, int itemId) { return RowInBranch(r, itemId); };
+    t.grey = [](const panelkit::Instrument&, const MotorParam& r, int itemId) {
+      return CSettingMotor::IsGreyItem(itemId, r);
+    };
     return t;
-  };
-  static const panelkit::RowTable<MotorParam> tables[4] = {make(false, false), make(true, false), make(false, true),
-                                                           make(true, true)};
-  return tables[(HasLinear(target) ? 1 : 0) + (HasEAngle(target) ? 2 : 0)];
+  }();
+  return table;
 }
 
 // The tree rows a change of `field` rewrites: both pulse ranges of an input
@@ -197,16 +201,6 @@ std::uint64_t TreeBits(int treeField) {
 double RealValue(const ParamItem& item) {
   const RealChoice* c = item.RealAt(0);
   return c ? c->value : 0.0;
-}
-
-// One cell with the grey rule over the plain or highlighted style.
-void UpdateCell(const Row<MotorParam>& row, const MotorParam& record, int equipment, bool highlight) {
-  QString text;
-  if (!row.HasCells() || !row.AvailableIn(record) || !CSettingMotor::GetItemValueText(row.itemId, record, 0, text))
-    return;
-  const ItemStyle* style =
-      CSettingMotor::IsGreyItem(row.itemId, record) ? &kItemStyleGrey : &panelkit::CellStyle(highlight);
-  GetParameterTreeView()->UpdateItemValue(kSettingMotor, row.parentId, row.itemId, equipment, 0, text, style, false);
 }
 
 }  // namespace
@@ -369,14 +363,7 @@ int CSettingMotor::LoadData(MotorParam* record, int equipment, int field, std::u
   model->GetMotorParam(record, 0, 0, 0);
   if (field == panel::motor::AutoRangeSpeed) ListIndex[4] = record->AnalogRangeSpeed.current;
   if (field == panel::motor::AutoRangeTorque) ListIndex[5] = record->AnalogRangeTorque.current;
-  if (treeMask != 0) {
-    ParameterTree* tree = GetParameterTreeView();
-    tree->SetRedraw(false);
-    for (const Row<MotorParam>& row : MotorRows(record_).rows)
-      if (row.itemId > 0 && row.itemId < 64 && (treeMask & (std::uint64_t{1} << row.itemId)))
-        UpdateCell(row, *record, equipment, highlight);
-    tree->SetRedraw(true);
-  }
+  if (treeMask != 0) panelkit::RefreshCells(MotorRows(), *record, equipment, treeMask, highlight);
   return 0;
 }
 
@@ -388,7 +375,7 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
     const int item = field;
     QString text;
     if (!mf::Item(*record, item) && !mf::IsUnit(item)) return panelkit::kEntryRefused;
-    if (!panelkit::ReadCell(MotorRows(record_), item, equipment, element, &text)) return panelkit::kEntryRefused;
+    if (!panelkit::ReadCell(MotorRows(), item, equipment, element, &text)) return panelkit::kEntryRefused;
     if (mf::IsReal(item) || mf::IsInteger(item) || mf::IsUnit(item)) {
       pending_.Clear();
       if (mf::IsReal(item))
@@ -400,7 +387,7 @@ int CSettingMotor::SetData(MotorParam* record, int equipment, int element, int f
       if (CheckItemValue(item, text, QString(), 1, *record) != panelkit::kCheckValid) {
         QString present;
         GetItemValueText(item, *record, 0, present);
-        panelkit::RefuseCell(MotorRows(record_), item, equipment, element, present, pending_);
+        panelkit::RefuseCell(MotorRows(), item, equipment, element, present, pending_);
         return panelkit::kEntryRefused;
       }
     }
@@ -428,24 +415,8 @@ void CSettingMotor::LoadTreeItems(int mode) {
   if (AddsTreeGroup(mode)) return;
   const panelkit::TreeLoad load(*this);
   if (TreeGroupItem()) {
-    const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
-    panelkit::AddRows(t, record_);
-    panelkit::AppendCells(t);
-    // The grey rule on every column of an instrument whose record calls for
-    // it.
-    ParameterTree* tree = GetParameterTreeView();
-    for (int index : panelkit::LeadingInstrumentIndexes()) {
-      CEquipment* model = panelkit::EquipmentAt(index);
-      MotorParam r;
-      r.Mask = MotorParam::kAll;
-      model->GetMotorParam(&r, 0, 0, 0);
-      const int elements = model->GetElementNum(false);
-      for (const Row<MotorParam>& row : t.rows) {
-        if (!row.HasCells() || !IsGreyItem(row.itemId, r)) continue;
-        for (int element = 0; element <= elements; ++element)
-          tree->SetItemColor(kSettingMotor, row.parentId, row.itemId, index, element, &kItemStyleGrey);
-      }
-    }
+    panelkit::AddRows(MotorRows(), record_);
+    panelkit::AppendCells(MotorRows());
   }
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   LoadControls(false);
@@ -453,16 +424,7 @@ void CSettingMotor::LoadTreeItems(int mode) {
 }
 
 int CSettingMotor::RefreshTreeItems(bool highlight) {
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    MotorParam r;
-    r.Mask = MotorParam::kAll;
-    panelkit::EquipmentAt(index)->GetMotorParam(&r, 0, 0, 0);
-    for (const Row<MotorParam>& row : t.rows) UpdateCell(row, r, index, highlight);
-  }
-  tree->SetRedraw(true);
+  panelkit::RefreshAllCells(MotorRows(), highlight);
   return 0;
 }
 
@@ -473,18 +435,22 @@ void CSettingMotor::RefreshAutoRangeItems() {
   UpdateData(false);
   ParameterTree* tree = GetParameterTreeView();
   tree->SetRedraw(false);
-  const panelkit::RowTable<MotorParam>& t = MotorRows(record_);
+  const panelkit::RowTable<MotorParam>& t = MotorRows();
   for (int index : panelkit::LeadingInstrumentIndexes()) {
+    const panelkit::Instrument instrument = panelkit::InstrumentAt(index);
     MotorParam r;
     r.Mask = MotorParam::kAll;
-    panelkit::EquipmentAt(index)->GetMotorParam(&r, 0, 0, 0);
+    instrument.model->GetMotorParam(&r, 0, 0, 0);
     for (const Row<MotorParam>& row : t.rows) {
       const int f = row.itemId;
       // What the instrument can change by itself: the auto ranges and the
       // pulse and linear-scaling values.
       if (f != 9 && f != 10 && !(f >= 25 && f <= 31) && !(f >= 36 && f <= 43) && !(f >= 45 && f <= 50)) continue;
       QString text;
-      if (!row.AvailableIn(r) || !GetItemValueText(f, r, 0, text) || text.isEmpty()) continue;
+      // A row the instrument's own branch lacks stays empty in its column.
+      if (!t.Offers(instrument, r, row) || !t.Shows(instrument, r, row) || !GetItemValueText(f, r, 0, text) ||
+          text.isEmpty())
+        continue;
       const ItemStyle* style = IsGreyItem(f, r) ? &kItemStyleGrey : &kItemStylePlain;
       tree->UpdateItemValue(kSettingMotor, row.parentId, f, index, 0, text, style, false);
     }
@@ -750,7 +716,7 @@ void CSettingMotor::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kMotorCaptions);
   BuildList();
-  panelkit::ApplyRowCaptions(MotorRows(record_), GetLangText(3, kTitleKey), record_);
+  panelkit::ApplyRowCaptions(MotorRows(), GetLangText(3, kTitleKey), record_);
 }
 
 void CSettingMotor::OnSelChangeSetting() {
@@ -884,7 +850,8 @@ int CSettingMotor::GetControlEditMode(int equipment, int, int, int itemId, Contr
   const int loaded = LoadData(&scratch, equipment, 0, 0, false);
   panelkit::LogEquipment(kMotorClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (loaded != 0 || !mode || !panelkit::EquipmentAt(panelkit::CurrentTarget().equipment)) return 0;
-  if (!MotorRows(record_).Find(itemId)) return 0;
+  // No editor on a row the instrument's own branch lacks.
+  if (!MotorRows().Find(itemId) || !RowInBranch(scratch, itemId)) return 0;
   const bool eangleOn = panelkit::OnOffValue(record_.EAngleState) != 0;
   if (mf::IsUnit(itemId)) {
     mode->kind = kEditColumnText;
