@@ -125,19 +125,35 @@ bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identi
   return AddModelKinds(std::span(&row, 1), identification);
 }
 
-void ClearAddedModelKinds() {
+namespace {
+
+// Forgets the added kinds above None that `forget` picks, with their
+// identification rows and panel offers.
+template <class Pick>
+void ForgetAddedKinds(Pick forget) {
   std::vector<int> kinds;
   {
     Added& a = addedKinds();
     std::lock_guard lock(a.mutex);
     std::erase_if(a.kinds, [&](const ModelKindRow& row) {
-      if (row.Kind <= modelkind::None) return false;
+      if (row.Kind <= modelkind::None || !forget(row.Kind)) return false;
       kinds.push_back(row.Kind);
       return true;
     });
-    std::erase_if(a.identification, [](const ModelIdentRow& row) { return row.ModelKind > modelkind::None; });
+    std::erase_if(a.identification,
+                  [&](const ModelIdentRow& row) { return row.ModelKind > modelkind::None && forget(row.ModelKind); });
   }
   Offers& o = panelOffers();
   std::lock_guard lock(o.mutex);
   for (const int kind : kinds) o.byKind.erase(kind);
+}
+
+}  // namespace
+
+void ClearAddedModelKinds() {
+  ForgetAddedKinds([](int) { return true; });
+}
+
+void ClearAddedModelKinds(std::span<const int> kinds) {
+  ForgetAddedKinds([&](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); });
 }

@@ -131,3 +131,6 @@ bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identi
 // rows and panel offers (tests of a family of their own); the numbers below
 // None stay registered.
 void ClearAddedModelKinds();
+// The same for the kinds given only: a test's own family leaves the
+// program's families above None registered.
+void ClearAddedModelKinds(std::span<const int> kinds);

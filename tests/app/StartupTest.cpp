@@ -3,6 +3,8 @@
 // the only way out, the finishing steps, and a second start of the program.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QMainWindow>
 #include <QProcess>
 #include <QRegularExpression>
@@ -306,7 +308,7 @@ TEST(Startup, AFamilyWhoseRegistrationIsRefusedStopsTheStartWithTheReason) {
                              .arg(program.front().bit);
   ASSERT_EQ(script.boxes.size(), 1u);
   EXPECT_TRUE(script.boxes[0].text.contains(reason)) << script.boxes[0].text.toStdString();
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{row.Kind});
   ClearRefusedRegistrations();
 }
 

@@ -300,7 +300,7 @@ TEST(ConnectScript, TheDriverSaysWhetherTheFirmwareIsChecked) {
   ClearModelDrivers();
   const int added[] = {row.Kind};
   ClearModelAbilities(added);
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(added);
 }
 
 TEST(ConnectScript, SettingsOnlyOpensWithoutIdentifying) {

@@ -2,6 +2,8 @@
 // holders, the IPv4 text functions, and wires without a driver.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -88,7 +90,7 @@ TEST(ConnectionRecord, AnAddedFamilyOpensAsItsRowSays) {
     ASSERT_EQ(0, eq.BuildAddress(cs, true, false, wire, address));
     EXPECT_EQ(login ? 4 : 8, wire);
     EXPECT_EQ(QByteArray(login ? "192.168.0.5,anonymous," : "192.168.0.5"), address);
-    ClearAddedModelKinds();
+    ClearAddedModelKinds(std::array{row.Kind});
   }
 }
 

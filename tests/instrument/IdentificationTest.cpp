@@ -3,6 +3,9 @@
 // command-set switch, and the text splitters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "InstrumentTestSupport.h"
 #include "base/CQxException.h"
 #include "instrument/ModelIdentTable.h"
@@ -55,7 +58,7 @@ static_assert(!EveryIdentRowNamesAModel(kNoModel[0]) && !EveryIdentRowNamesAMode
 
 TEST(Identification, AnUnknownInstrumentIsNoKind) {
   ModelKindRow added;
-  added.Kind = modelkind::None + 1;
+  added.Kind = std::max(ModelKindLimit(), int(modelkind::None) + 1);  // the first number free
   added.Name = "QX040";
   const ModelIdentRow rows[] = {{"", "QX040", added.Kind, 1}, {"QX040", "QX040", added.Kind, 1}};
   ASSERT_TRUE(AddModelKind(added, rows));
@@ -72,7 +75,7 @@ TEST(Identification, AnUnknownInstrumentIsNoKind) {
     EXPECT_EQ(want, eq.GetEquipmentKind());
     EXPECT_EQ(want, CEquipment::GetEquipmentKind(eq.Model, display));
   }
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{added.Kind});
 }
 
 TEST(Identification, ModulesGiveTheElementCountOfTheModelField) {

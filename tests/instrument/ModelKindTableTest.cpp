@@ -2,6 +2,9 @@
 // the engine take from it agree across the kinds of a family.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <set>
 #include <string_view>
 
@@ -107,7 +110,7 @@ TEST(ModelKindTable, EachRowNamesItsFamily) {
     // without a row is in any.
     EXPECT_EQ(row != nullptr ? 1 : 0, named);
   }
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{added.Kind});
   EXPECT_EQ(nullptr, FindModelKind(added.Kind));
 }
 
@@ -129,11 +132,11 @@ TEST(ModelKindTable, AKindOffersThePanelsItsDriverRegistered) {
   RegisterPanelOffer(kAdded, Panels(SettingKey::Wave));  // a later registration replaces the earlier
   EXPECT_FALSE(ModelOffersPanel(kAdded, int(SettingKey::Range)));
   EXPECT_TRUE(ModelOffersPanel(kAdded, int(SettingKey::Wave)));
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{kAdded});
   EXPECT_FALSE(ModelOffersPanel(kAdded, int(SettingKey::Wave)));
   ASSERT_TRUE(AddModelKind(row, {}));
   EXPECT_FALSE(ModelOffersPanel(kAdded, int(SettingKey::Wave))) << "the offer went with the row";
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{kAdded});
 }
 
 // A family adds its kinds and identification rows together or not at all:
@@ -186,7 +189,7 @@ TEST(ModelKindTable, AFamilysKindsAreAddedTogetherOrNotAtAll) {
   EXPECT_STREQ("QX060", after[before.size() + 1].Identification);
   EXPECT_STREQ("QX060E", ModelKindOf(first + 1).Name);
   EXPECT_TRUE(RefusedRegistrations().isEmpty());
-  ClearAddedModelKinds();
+  ClearAddedModelKinds(std::array{first, first + 1});
   EXPECT_EQ(nullptr, FindModelKind(first));
   EXPECT_EQ(before.size(), ModelIdentRows().size());
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 #include <thread>
@@ -257,7 +258,7 @@ TEST_F(SerialSearch, AnAddedFamilyIsSearchedAsItsRowSays) {
     p.Rs232.Direct[0] = 1;
     ASSERT_TRUE(Manual(eq, list, 3, p));
     EXPECT_EQ(c.manual ? 1u : 0u, list.size());
-    ClearAddedModelKinds();
+    ClearAddedModelKinds(std::array{row.Kind});
   }
 }
 

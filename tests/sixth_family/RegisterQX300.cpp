@@ -1,5 +1,7 @@
 #include "RegisterQX300.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "CEqQX300.h"
@@ -100,6 +102,36 @@ const ModelAbilities kAbilities = {
 
 }  // namespace
 
+unsigned QX300ManualCommand() {
+  static const unsigned command = [] {
+    unsigned next = kFirstEquipmentManualCommand;
+    for (const EquipmentManualSet& set : EquipmentManualSets())
+      for (const EquipmentManual& manual : set.manuals) next = std::max(next, manual.command + 1);
+    return next;
+  }();
+  return command;
+}
+
+int QX300FilterBit() {
+  static const int bit = [] {
+    std::uint32_t held = 0;
+    for (const ModelFilterBox& box : ModelFilterBoxes()) held |= 1u << box.bit;
+    int free = 0;
+    while (held & (1u << free)) ++free;
+    return free;
+  }();
+  return bit;
+}
+
+int QX300FilterRow() {
+  static const int row = [] {
+    int below = 0;
+    for (const ModelFilterBox& box : ModelFilterBoxes()) below = std::max(below, box.row + 1);
+    return below;
+  }();
+  return row;
+}
+
 bool RegisterQX300Driver() {
   // The "*IDN?" model code, the name, the kind and the element count.
   static const ModelIdentRow kIdentification[] = {{"QX301", "QX301", CEqQX300::Kind(), 1}};
@@ -138,10 +170,10 @@ bool RegisterQX300Driver() {
   for (int order = 1; order <= 20; ++order) orders.subItems.push_back({order <= 10 ? 2 : 3, QString::number(order)});
   models::RegisterOrderCustomTable(CEqQX300::Kind(), std::move(orders));
   // Its manual in the help menu, after the program's families'.
-  RegisterEquipmentManuals({"QX300", 100, {{kQX300ManualCommand, "&User's Manual", 871, "QX300_Users Manual.pdf"}}});
+  RegisterEquipmentManuals({"QX300", 100, {{QX300ManualCommand(), "&User's Manual", 871, "QX300_Users Manual.pdf"}}});
   // Its box in the search windows' model filter; the library's own device
   // searches find it.
-  RegisterModelFilterBox({.bit = kQX300FilterBit, .controlId = kQX300FilterBox, .row = 2, .column = 0,
+  RegisterModelFilterBox({.bit = QX300FilterBit(), .controlId = kQX300FilterBox, .row = QX300FilterRow(), .column = 0,
                           .caption = "QX300", .kinds = {CEqQX300::Kind()}});
   // The panels it offers: its two.
   RegisterPanelOffer(CEqQX300::Kind(), Panels(SettingKey::UpdateRate, SettingKey::Averag));

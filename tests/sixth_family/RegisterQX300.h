@@ -12,13 +12,15 @@ constexpr ModelPictures kQX300Pictures{.Target = 30001, .Tab = 30002, .Connect =
 // The picture the file pane shows for the family's files.
 constexpr int kQX300FilePicture = 30008;
 
-// The help menu's command of its manual: the first after the program's.
-constexpr unsigned kQX300ManualCommand = 33116;
+// The help menu's command of its manual: the first after the program's
+// families' (taken on the first call, once they registered theirs).
+unsigned QX300ManualCommand();
 
 // Its box in the search windows' model filter: the first bit of the model
 // mask the program's families leave free, in a row of its own below
-// theirs.
-constexpr int kQX300FilterBit = 12;
+// theirs (both taken on the first call, as the command).
+int QX300FilterBit();
+int QX300FilterRow();
 constexpr int kQX300FilterBox = 30010;
 
 // Answers false, registering nothing, when the kind table refuses the

@@ -160,11 +160,11 @@ class SixthFamily : public ::testing::Test {
     AppState::Get().SetSettingsFilePath(QString());
     ClearModelDrivers();
     CEquipment::SetModelFactory(nullptr);
-    ClearAddedModelKinds();
     const int added[] = {CEqQX300::Kind()};
+    ClearAddedModelKinds(added);
     ClearModelAbilities(added);
     ClearEquipmentManuals({"QX300"});
-    const int boxes[] = {kQX300FilterBit};
+    const int boxes[] = {QX300FilterBit()};
     ClearModelFilterBoxes(boxes);
   }
 
@@ -317,9 +317,9 @@ TEST_F(SixthFamily, ItsItemPageFilePictureAndWaveTimesAreItsDriversOwn) {
   ASSERT_TRUE(document.open(QIODevice::WriteOnly));
   document.close();
   cfg_.LoadManualNames(QString());
-  const int index = EquipmentManualIndex(kQX300ManualCommand);
+  const int index = EquipmentManualIndex(QX300ManualCommand());
   EXPECT_EQ(QStringLiteral("EN_QX300_Users Manual.pdf"), cfg_.ManualFiles.value(index));
-  EXPECT_EQ(kQX300ManualCommand, CStaticHelp::ManualCommand(index));
+  EXPECT_EQ(QX300ManualCommand(), CStaticHelp::ManualCommand(index));
   CStaticHelp help;
   const std::unique_ptr<fw::Menu> menu = help.BuildHelpMenu();
   ASSERT_NE(nullptr, menu);
@@ -331,7 +331,7 @@ TEST_F(SixthFamily, ItsItemPageFilePictureAndWaveTimesAreItsDriversOwn) {
   const fw::Menu* ours = manuals->GetItems()[std::size_t(last)].sub.get();
   ASSERT_NE(nullptr, ours);
   ASSERT_EQ(1, ours->GetMenuItemCount());
-  EXPECT_EQ(kQX300ManualCommand, ours->GetMenuItemID(0));
+  EXPECT_EQ(QX300ManualCommand(), ours->GetMenuItemID(0));
   EXPECT_FALSE(ours->GetItems()[0].flags & fw::MF_GRAYED);
 }
 
@@ -389,10 +389,10 @@ TEST_F(SixthFamily, ItsHarmonicOrderPicksAreItsDriversOwn) {
 // starts, and the operator's tick decides whether the manual search keeps
 // its instruments and whether the result window lists them.
 TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
-  EXPECT_EQ(kQX300FilterBit, CEquipment::GetModelFilterIndex(CEqQX300::Kind()));
-  EXPECT_TRUE(ManualSearchDefaultModels() & (1u << kQX300FilterBit));
+  EXPECT_EQ(QX300FilterBit(), CEquipment::GetModelFilterIndex(CEqQX300::Kind()));
+  EXPECT_TRUE(ManualSearchDefaultModels() & (1u << QX300FilterBit()));
   ManualSearchParams library;
-  library.ModelMask = 1u << kQX300FilterBit;
+  library.ModelMask = 1u << QX300FilterBit();
   EXPECT_TRUE(CEquipment::selectsLibrarySearchedModels(library)) << "the USB search by serial number runs for it";
 
   struct Window {
@@ -400,8 +400,11 @@ TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
     const fw::DlgTemplate& tpl;
     int width, height, firstBelow;
   };
-  const Window windows[] = {{"manual search", CEquipmentManualSearch::Template(), 50, 268 + 13, 32842},
-                            {"result", CEquipmentSearchResult::Template(), 55, 250 + 13, 1509}};
+  // The windows' height and the Model frame's with the program's two rows of
+  // boxes; every row below them adds a line of 13.
+  const int grown = (QX300FilterRow() - 1) * 13;
+  const Window windows[] = {{"manual search", CEquipmentManualSearch::Template(), 50, 268, 32842},
+                            {"result", CEquipmentSearchResult::Template(), 55, 250, 1509}};
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
     auto item = [&](int id) -> const fw::DlgItem& {
@@ -414,10 +417,10 @@ TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
     const fw::DlgItem& box = item(kQX300FilterBox);
     EXPECT_STREQ("QX300", box.text);
     EXPECT_EQ(fw::WS_TABSTOP, box.style);
-    EXPECT_EQ((std::vector<int>{14, 41 + 2 * 13, w.width, 10}), (std::vector<int>{box.x, box.y, box.cx, box.cy}));
-    EXPECT_EQ(38 + 13, item(1503).cy) << "the Model frame holds the third row";
-    EXPECT_EQ(73 + 13, item(w.firstBelow).y);
-    EXPECT_EQ(w.height, w.tpl.cy);
+    EXPECT_EQ((std::vector<int>{14, 41 + QX300FilterRow() * 13, w.width, 10}), (std::vector<int>{box.x, box.y, box.cx, box.cy}));
+    EXPECT_EQ(38 + grown, item(1503).cy) << "the Model frame holds its row";
+    EXPECT_EQ(73 + grown, item(w.firstBelow).y);
+    EXPECT_EQ(w.height + grown, w.tpl.cy);
   }
 
   // The manual search over USB finds a QX301 and a QX7300.
@@ -483,7 +486,7 @@ TEST_F(SixthFamily, ItsSearchBoxIsItsDriversOwn) {
     EXPECT_EQ(c.searched, searched);
     EXPECT_EQ(c.shown, shown);
     EXPECT_EQ(c.shownWithoutItsBox, shownWithoutItsBox);
-    EXPECT_EQ(!c.untick, (dialog.Params.ModelMask >> kQX300FilterBit) & 1u);
+    EXPECT_EQ(!c.untick, (dialog.Params.ModelMask >> QX300FilterBit()) & 1u);
   }
 }
 
@@ -530,7 +533,8 @@ TEST_F(SixthFamily, KindsAreTheRowsOfTheTable) {
   EXPECT_FALSE(RegisterModelDriver(CEqQX300::Kind() + 1, [](int) { return std::make_unique<CEqQX300>(); }));
   EXPECT_EQ(nullptr, CreateModelObject(CEqQX300::Kind() + 1));
   ASSERT_NE(nullptr, CreateModelObject(CEqQX300::Kind()));
-  ClearAddedModelKinds();
+  const int added[] = {CEqQX300::Kind()};
+  ClearAddedModelKinds(added);
   EXPECT_FALSE(modelkind::IsModel(CEqQX300::Kind()));
   // Its kind is again the first the table leaves free.
   EXPECT_EQ(std::max(ModelKindLimit(), int(modelkind::None) + 1), CEqQX300::Kind());
