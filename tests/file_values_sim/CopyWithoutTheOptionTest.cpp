@@ -65,12 +65,14 @@ const Case kCases[] = {
     {"Qx423ESensor", "QX423E", "G5,DA4,EX1|G5,DA4", {":INP:CURR:SRAT:ELEM2 2.5", ":INP:SCAL:CT:ELEM1 2.5"}, kSensor},
     // Every option onto none.
     {"Qx7304Every", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX|",
-     {":INP:CURR:SRAT:ELEM1 2.5", ":MOT:SPE:SCAL 2.5", ":AUX1:SCAL 2.5", ":INP:SCAL:CT:ELEM2 2.5"}, kSensor},
+     {":INP:CURR:SRAT:ELEM1 2.5", ":AOUT:NORM:CHAN1 P,1", ":MOT:SPE:SCAL 2.5", ":AUX1:SCAL 2.5",
+      ":INP:SCAL:CT:ELEM2 2.5"},
+     kSensor + QStringList{":AOUT", ":MOT", ":AUX"}},
     {"Qx603Every", "QX603", "G5,DT,FQ,EX1|", {":INP:CURR:SRAT:ELEM1 2.5", ":INP:SCAL:CT:ELEM2 2.5"}, kSensor},
-    {"Qx423EEvery", "QX423E", "EX2,G5,DA12,C1,C2,C7|", {":INP:CURR:SRAT:ELEM2 2.5", ":INP:SCAL:CT:ELEM1 2.5"},
-     kSensor},
-    {"Qx9604Every", "QX9604", "G7,DA20,MTR1,MTR2,CC,DS|", {":MOT1:SPE:SCAL 2.5", ":INP:SCAL:PT:ELEM1 2.5"},
-     {":MOT"}},
+    {"Qx423EEvery", "QX423E", "EX2,G5,DA12,C1,C2,C7|",
+     {":INP:CURR:SRAT:ELEM2 2.5", ":AOUT:NORM:CHAN1 U,1", ":INP:SCAL:CT:ELEM1 2.5"}, kSensor + QStringList{":AOUT"}},
+    {"Qx9604Every", "QX9604", "G7,DA20,MTR1,MTR2,CC,DS|",
+     {":AOUT:NORM:CHAN1 P,1", ":MOT1:SPE:SCAL 2.5", ":INP:SCAL:PT:ELEM1 2.5"}, {":AOUT", ":MOT"}},
     // The D/A output and the motor: the target never read its D/A channels
     // nor its motor inputs, so nothing of the source's may reach them.
     {"Qx8504Every", "QX8504", "G6,DT,FQ,DA,MTR,FL,CC|",
