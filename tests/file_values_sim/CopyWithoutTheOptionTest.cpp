@@ -4,7 +4,8 @@
 // sensor's ratio, and on a QX410 also its range list and jump) are never
 // sent to the target, everything else arrives, and every group the batch
 // copy logs ends in success, as a settings file with the same values loads
-// whole onto that instrument.
+// whole onto that instrument. And between two instruments that both have
+// the D/A output: an empty channel copied onto one with an item empties it.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -46,13 +47,14 @@ struct Case {
   // The headers no command to the target may start with (strict QXSim
   // refuses every command of a missing option besides).
   QStringList gated;
-  int kind() const {
-    for (const ModelIdentRow& row : ModelIdentRows())
-      if (std::string_view(row.DisplayName) == model) return row.ModelKind;
-    return -1;
-  }
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+int KindOf(const char* model) {
+  for (const ModelIdentRow& row : ModelIdentRows())
+    if (std::string_view(row.DisplayName) == model) return row.ModelKind;
+  return -1;
+}
 
 const QStringList kSensor = {":INP:CURR:SRAT", ":INP:CURR:EXTS", ":CONF:EXTS"};
 const Case kCases[] = {
@@ -63,45 +65,57 @@ const Case kCases[] = {
     {"Qx423ESensor", "QX423E", "G5,DA4,EX1|G5,DA4", {":INP:CURR:SRAT:ELEM2 2.5", ":INP:SCAL:CT:ELEM1 2.5"}, kSensor},
     // Every option onto none.
     {"Qx7304Every", "QX7304", "G6,DT,FQ,DA,MTR,AUX,HS,EX|",
-     {":INP:CURR:SRAT:ELEM1 2.5", ":MOT:SPE:SCAL 2.5", ":AUX1:SCAL 2.5", ":INP:SCAL:CT:ELEM2 2.5"}, kSensor},
+     {":INP:CURR:SRAT:ELEM1 2.5", ":AOUT:NORM:CHAN1 P,1", ":MOT:SPE:SCAL 2.5", ":AUX1:SCAL 2.5",
+      ":INP:SCAL:CT:ELEM2 2.5"},
+     kSensor + QStringList{":AOUT", ":MOT", ":AUX"}},
     {"Qx603Every", "QX603", "G5,DT,FQ,EX1|", {":INP:CURR:SRAT:ELEM1 2.5", ":INP:SCAL:CT:ELEM2 2.5"}, kSensor},
-    {"Qx423EEvery", "QX423E", "EX2,G5,DA12,C1,C2,C7|", {":INP:CURR:SRAT:ELEM2 2.5", ":INP:SCAL:CT:ELEM1 2.5"},
-     kSensor},
-    {"Qx9604Every", "QX9604", "G7,DA20,MTR1,MTR2,CC,DS|", {":MOT1:SPE:SCAL 2.5", ":INP:SCAL:PT:ELEM1 2.5"},
-     {":MOT"}},
+    {"Qx423EEvery", "QX423E", "EX2,G5,DA12,C1,C2,C7|",
+     {":INP:CURR:SRAT:ELEM2 2.5", ":AOUT:NORM:CHAN1 U,1", ":INP:SCAL:CT:ELEM1 2.5"}, kSensor + QStringList{":AOUT"}},
+    {"Qx9604Every", "QX9604", "G7,DA20,MTR1,MTR2,CC,DS|",
+     {":AOUT:NORM:CHAN1 P,1", ":MOT1:SPE:SCAL 2.5", ":INP:SCAL:PT:ELEM1 2.5"}, {":AOUT", ":MOT"}},
+    // The D/A output and the motor: the target never read its D/A channels
+    // nor its motor inputs, so nothing of the source's may reach them.
+    {"Qx8504Every", "QX8504", "G6,DT,FQ,DA,MTR,FL,CC|",
+     {":AOUT:NORM:CHAN1 P,1", ":MOT:SPE:SCAL 2.5", ":INP:SCAL:CT:ELEM2 2.5"}, {":AOUT", ":MOT"}},
+    {"Qx8504DAOutput", "QX8504", "G6,DT,FQ,DA,MTR|G6,DT,FQ,MTR",
+     {":AOUT:NORM:CHAN1 P,1", ":INP:SCAL:CT:ELEM2 2.5"}, {":AOUT"}},
+    {"Qx7304DAOutput", "QX7304", "G6,DT,FQ,DA,MTR,AUX|G6,DT,FQ,MTR,AUX",
+     {":AOUT:NORM:CHAN1 P,1", ":INP:SCAL:CT:ELEM2 2.5"}, {":AOUT"}},
 };
 
-class CopyWithoutTheOption : public ::testing::TestWithParam<Case> {
+// Two instruments of one model on a strict QXSim, each connected and
+// loaded, registered as entries 0 (the source) and 1 (the target).
+class TwoInstruments {
  protected:
-  void SetUp() override {
+  void Start(const char* model, const char* options) {
     testlog::Start();
     AppState::Get().CommFailureReported = false;
     AppState::Get().SetSettingsFilePath(testenv::root() + QStringLiteral("/PelmoraEfree.ini"));
     RegisterDriverFolders();
-    const Case& c = GetParam();
+    const int kind = KindOf(model);
     traffic_ = testenv::root() + QStringLiteral("/copy-traffic.log");
     QFile::remove(traffic_);
-    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(c.model), QStringLiteral("/EQCOUNT:2"),
-                            QStringLiteral("/OPT:") + QLatin1String(c.options), QStringLiteral("/STRICT"),
+    ASSERT_TRUE(sim_.start({QStringLiteral("/EQ:") + QLatin1String(model), QStringLiteral("/EQCOUNT:2"),
+                            QStringLiteral("/OPT:") + QLatin1String(options), QStringLiteral("/STRICT"),
                             QStringLiteral("/PORT:0"), QStringLiteral("/LOG:") + traffic_}))
         << sim_.errors().toStdString();
     for (int i = 0; i < 2; ++i) {
       auto& eq = eqs_[std::size_t(i)];
-      eq = CreateModelObject(c.kind());
-      ASSERT_TRUE(eq) << c.model << " has no driver";
-      ASSERT_EQ(eq->EqConnect(testsim::SimRecord(c.kind(), sim_.simPort(i)), false), 0);
+      eq = CreateModelObject(kind);
+      ASSERT_TRUE(eq) << model << " has no driver";
+      ASSERT_EQ(eq->EqConnect(testsim::SimRecord(kind, sim_.simPort(i)), false), 0);
       ASSERT_EQ(eq->Initialize(1), 0);
       ASSERT_EQ(eq->Load(), 0);
       registrytest::EditEntry(cfg_, i, [&](EquipmentEntry& e) {
         e.Equipment = eq.get();
         e.Enable = true;
-        e.EqID = c.kind();
+        e.EqID = kind;
         e.Model = eq->GetModel();
       });
     }
     AppServices::Get().SetConfig(&cfg_);
   }
-  void TearDown() override {
+  void Stop() {
     AppServices::Get().SetConfig(nullptr);
     cfg_.DropEquipmentEntries();
     for (auto& eq : eqs_)
@@ -123,6 +137,12 @@ class CopyWithoutTheOption : public ::testing::TestWithParam<Case> {
   QString traffic_;
 };
 
+class CopyWithoutTheOption : public ::testing::TestWithParam<Case>, protected TwoInstruments {
+ protected:
+  void SetUp() override { Start(GetParam().model, GetParam().options); }
+  void TearDown() override { Stop(); }
+};
+
 TEST_P(CopyWithoutTheOption, NothingOfTheOptionIsSentAndEverythingElseArrives) {
   const Case& c = GetParam();
   CEquipment& source = *eqs_[0];
@@ -136,7 +156,7 @@ TEST_P(CopyWithoutTheOption, NothingOfTheOptionIsSentAndEverythingElseArrives) {
 
   // The batch copy's groups of the model, in its order, each a line of the
   // operator's copy log.
-  for (const int key : batchcopy::Groups(c.kind())) {
+  for (const int key : batchcopy::Groups(KindOf(c.model))) {
     const int result = source.CopyData(1, key);
     EXPECT_EQ(result, 0) << "the copy log reads [" << batchcopy::GroupName(key).toStdString() << "]...Failure";
   }
@@ -154,6 +174,47 @@ TEST_P(CopyWithoutTheOption, NothingOfTheOptionIsSentAndEverythingElseArrives) {
 
 INSTANTIATE_TEST_SUITE_P(Models, CopyWithoutTheOption, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Both instruments have the D/A output; the target's first channel puts
+// out an item, the source's is empty (as every channel of a fresh
+// instrument).
+struct DACase {
+  const char* name;
+  const char* model;
+  const char* options;
+  const char* item;  // what the target's channel 1 is set to
+};
+void PrintTo(const DACase& c, std::ostream* os) { *os << c.name; }
+
+const DACase kDACases[] = {
+    {"Qx7304", "QX7304", "G6,DA", "P,1"},
+    {"Qx8504", "QX8504", "G6,DA", "P,1"},
+    {"Qx9604", "QX9604", "G7,DA20", "P,1"},
+    {"Qx423E", "QX423E", "G5,DA12", "U,1"},
+};
+
+class CopyAnEmptyDAChannel : public ::testing::TestWithParam<DACase>, protected TwoInstruments {
+ protected:
+  void SetUp() override { Start(GetParam().model, GetParam().options); }
+  void TearDown() override { Stop(); }
+};
+
+TEST_P(CopyAnEmptyDAChannel, EmptiesTheTargetsChannel) {
+  CEquipment& source = *eqs_[0];
+  CEquipment& target = *eqs_[1];
+  ASSERT_NO_FATAL_FAILURE(Tell(target, qPrintable(QStringLiteral(":AOUT:NORM:CHAN1 ") + QLatin1String(GetParam().item))));
+  ASSERT_EQ(target.Load(), 0);
+  ASSERT_EQ(testsim::Ask(source, ":AOUT:NORM:CHAN1"), QStringLiteral("NONE"));
+
+  EXPECT_EQ(source.CopyData(1, static_cast<int>(SettingKey::DAOutput)), 0) << "the copy log reads [DAOutput]...Failure";
+  EXPECT_EQ(testsim::Unknown(target), "0") << "the target refused a command";
+  EXPECT_EQ(testsim::Ask(target, ":AOUT:NORM:CHAN1"), QStringLiteral("NONE"));
+  // Copied again, the two agree and nothing is left to fail.
+  EXPECT_EQ(source.CopyData(1, static_cast<int>(SettingKey::DAOutput)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CopyAnEmptyDAChannel, ::testing::ValuesIn(kDACases),
+                         [](const ::testing::TestParamInfo<DACase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace copy_without_the_option_test

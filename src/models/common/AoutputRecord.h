@@ -78,6 +78,14 @@ int Save(CEquipment& eq, int id, AoutputRecord& r, int channel, int mask);
 // this gives before the item is sent.
 int ElementForFunction(int before, int function, bool takesElement, int element);
 
+// Whether a channel may hold `value` as its element or harmonic order, of
+// `count` choices: a position in the list, or -1, the none a channel holds
+// whose item names no element or order (what the instrument's "NONE" and an
+// item without an order leave). A D/A pair that checks the positions it
+// takes checks them with this, so a channel copied or loaded as it was read
+// is never refused.
+inline bool TakesItemPart(int value, int count) { return value >= -1 && value < count; }
+
 // The rows of the shared settings, for a model whose group reads one of
 // them its own way or logs its Load and Save under its own name.
 const groups::Setting<AoutputRecord>& IrTimeSetting();

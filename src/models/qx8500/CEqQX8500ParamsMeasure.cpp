@@ -628,12 +628,21 @@ int CEqQX8500::SetDAOutputParam(DAOutputParam* r, int channel, int, int) {
         return true;
       }))
     return failed;
+  const auto itemPart = [&](int value, int& member, int count, const char* name) {
+    if (value == member) return false;
+    if (!records::aoutput::TakesItemPart(value, count)) {
+      refuse(name, value);
+      return false;
+    }
+    member = value;
+    return true;
+  };
   if (const int failed = each(f::Element, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-        return position(in.Element.current, own.Element, elements, "Element");
+        return itemPart(in.Element.current, own.Element, elements, "Element");
       }))
     return failed;
   if (const int failed = each(f::Order, [&](const DAChannelParam& in, CAoutput::Channel& own) {
-        return position(in.Order.current, own.Order, orders, "Order");
+        return itemPart(in.Order.current, own.Order, orders, "Order");
       }))
     return failed;
   if (const int failed = each(f::RangeMode, [&](const DAChannelParam& in, CAoutput::Channel& own) {
