@@ -51,26 +51,9 @@ bool CSettingCopy::CreatePage(fw::Wnd* owner) {
   return true;
 }
 
-void CSettingCopy::OnDestroy() {
-  KillTimer(kCaptionTimer);
-  pendingCommand_ = 0;
-  CSettingBarChild::OnDestroy();
-}
-
 void CSettingCopy::destroyControls() {
-  DestroySelectors(buttons_, {captions_, bands_});
+  DestroyGrid();
   tooltips_.fill(0);
-}
-
-int CSettingCopy::ButtonCount() const {
-  return static_cast<int>(
-      std::count_if(buttons_.begin(), buttons_.end(), [](const CSettingButton& b) { return b.Exists(); }));
-}
-
-const CSettingButton* CSettingCopy::FindButton(int commandId) const {
-  for (const CSettingButton& b : buttons_)
-    if (b.Exists() && b.commandId == commandId) return &b;
-  return nullptr;
 }
 
 int CSettingCopy::TooltipId(int index) const {
@@ -105,37 +88,15 @@ void CSettingCopy::CreateButtons() {
       if (destination == source || (destination == 0 && equipmentCount <= 2)) continue;
       if (position == 0 && equipmentCount <= 2) position = 1;
       const QString caption = destination == 0 ? QStringLiteral("->ALL") : QStringLiteral("->W%1").arg(destination);
-      CSettingButton& b = buttons_[static_cast<size_t>(index)];
-      selector::MakeButton(b, this, fw::RECT{left, buttonTop, left + size.cx, buttonTop + size.cy},
-                           kFirstButton + index, icon, row + caption);
-      b.equipment = source;
-      b.element = destination;
+      lastBottom = MakeCaptionedButton(index, fw::RECT{left, buttonTop, left + size.cx, buttonTop + size.cy}, icon,
+                                       row + caption, caption, source, destination);
       tooltips_[static_cast<size_t>(index)] = tooltipBase(source) + position;
       ++position;
-      const fw::RECT r = selector::RectIn(b.button, this);
-      CSettingBanner& band = captions_[static_cast<size_t>(index)];
-      band.Create(caption, fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_NOTIFY,
-                  fw::RECT{r.left, r.bottom + 1, r.right, r.bottom + 1 + selector::kBandHeight}, this,
-                  static_cast<fw::UINT>(kFirstCaption + index));
-      band.mode = 1;
-      band.textFormat = fw::DT_CENTER;
-      band.textColor = 0;
-      band.startColor = CSettingTarget::kCaptionColor;
-      band.endColor = CSettingTarget::kCaptionColor;
-      lastBottom = r.bottom + 1 + selector::kBandHeight;
-      left = r.right + 1;
+      left = selector::RectIn(buttons_[static_cast<size_t>(index)].button, this).right + 1;
       ++index;
     }
   }
-  int right = 0, bottom = 0;
-  for (const CSettingBanner& c : captions_) {
-    if (!c.GetSafeHwnd()) continue;
-    const fw::RECT r = selector::RectIn(c, this);
-    right = std::max<int>(right, r.right);
-    bottom = std::max<int>(bottom, r.bottom);
-  }
-  pageWidth = right + selector::kMargin;
-  pageHeight = bottom + selector::kMargin;
+  SizeToCaptions();
   // The default: row 1's button to instrument 2, or to all of them.
   const int wanted = equipmentCount <= 2 ? 2 : 0;
   for (const CSettingButton& b : buttons_)
@@ -191,34 +152,10 @@ void CSettingCopy::OnCopyCommand(int id) {
   dialog.DoModal();
 }
 
-void CSettingCopy::OnCaptionCommand(int id) {
-  pendingCommand_ = id - kFirstCaption + kFirstButton;
-  SetTimer(kCaptionTimer, kCaptionDelayMs);
-}
-
 bool CSettingCopy::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
-  const int id = fw::LOWORD(wParam);
-  if (id >= kFirstButton && id < kFirstButton + kButtons) {
-    OnCopyCommand(id);
-    return true;
-  }
-  if (id >= kFirstCaption && id < kFirstCaption + kButtons) {
-    OnCaptionCommand(id);
-    return true;
-  }
-  if (id == kCopyResult) {
+  if (fw::LOWORD(wParam) == kCopyResult) {
     OnCopyResultClicked();
     return true;
   }
-  return CSettingBarChild::OnCommand(wParam, lParam);
-}
-
-void CSettingCopy::OnTimer(fw::UINT_PTR id) {
-  if (id == kCaptionTimer && pendingCommand_ != 0) {
-    KillTimer(kCaptionTimer);
-    PostMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(pendingCommand_), 0);
-    pendingCommand_ = 0;
-    return;
-  }
-  CSettingBarChild::OnTimer(id);
+  return SelectorGridPage::OnCommand(wParam, lParam);
 }

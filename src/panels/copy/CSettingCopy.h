@@ -9,6 +9,7 @@
 #include "controls/CSettingBarChild.h"
 #include "controls/CSettingButton.h"
 #include "framework/ui/Button.h"
+#include "panels/selectors/SelectorGrid.h"
 
 // CSettingCopy: the copy page of the setting window's tab strip (template
 // 1608). One row per source instrument ("W1" ...) with one button per
@@ -18,17 +19,10 @@
 //
 // Ids: button n (creation order) 2001 + n, its caption band 2041 + n,
 // header band r 2081 + r; the check box 1763.
-class CSettingCopy : public CSettingBarChild, public ISettingCopyPage {
+class CSettingCopy : public SelectorGridPage<16, 4>, public ISettingCopyPage {
  public:
   static constexpr int kTemplateId = 1608;
-  static constexpr int kButtons = 16;
-  static constexpr int kBands = 4;
-  static constexpr int kFirstButton = 2001;
-  static constexpr int kFirstCaption = 2041;
-  static constexpr int kFirstBand = 2081;
   static constexpr int kCopyResult = 1763;
-  static constexpr int kCaptionTimer = 1;
-  static constexpr int kCaptionDelayMs = 50;
 
   CSettingCopy();
   ~CSettingCopy() override;
@@ -42,17 +36,10 @@ class CSettingCopy : public CSettingBarChild, public ISettingCopyPage {
 
   // A click on a copy button (2001 to 2016): opens the dialog.
   void OnCopyCommand(int id);
-  // A click on a caption band: its button's click 50 ms later.
-  void OnCaptionCommand(int id);
   void OnCopyResultClicked();
   void UpdateCaptions();
 
-  const CSettingButton* FindButton(int commandId) const;
-  CSettingButton& Button(int index) { return buttons_[static_cast<size_t>(index)]; }
-  CSettingBanner& Caption(int index) { return captions_[static_cast<size_t>(index)]; }
-  CSettingBanner& Band(int index) { return bands_[static_cast<size_t>(index)]; }
   fw::Button& CopyResultBox() { return checkBox_; }
-  int ButtonCount() const;
 
   // The tooltip language id of a button (536 + 4 (source - 1) + position).
   int TooltipId(int index) const;
@@ -66,17 +53,12 @@ class CSettingCopy : public CSettingBarChild, public ISettingCopyPage {
   static void SetDialogRunner(std::function<void(int, int, int)> runner);
 
  protected:
+  void OnButtonCommand(int id) override { OnCopyCommand(id); }
   bool OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) override;
-  void OnTimer(fw::UINT_PTR id) override;
-  void OnDestroy() override;
 
  private:
   void destroyControls();
 
-  std::array<CSettingButton, kButtons> buttons_;
-  std::array<CSettingBanner, kBands> bands_;
-  std::array<CSettingBanner, kButtons> captions_;
   std::array<int, kButtons> tooltips_{};
   fw::Button checkBox_;
-  int pendingCommand_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
 #include "base/AppServices.h"
+#include "base/AppState.h"
 #include "base/LangText.h"
 #include "base/ReplyWait.h"
 #include "base/ShowMessageBox.h"
@@ -358,6 +359,18 @@ int TreeTextChoice(const ParamItem& item, const QString& text) {
   return 0;
 }
 
+int ChoiceOfText(const ParamItem& item, const QString& text) {
+  for (int i = 0; i < item.Count(); ++i)
+    if (item.GetChoiceText(i).compare(text, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QStringList ChoiceTexts(const ParamItem& item) {
+  QStringList texts;
+  for (int i = 0; i < item.Count(); ++i) texts << item.GetChoiceText(i);
+  return texts;
+}
+
 double TreeTextNumber(const QString& text) { return fw::atof(text); }
 
 int OnOffValue(const ParamItem& item) { return item.GetFirstChoice(); }
@@ -467,6 +480,33 @@ int CheckItemLimits(const ParamItem& item, const QString& newText, const QString
   item.GetRealLimits(&value, &lower, &upper);
   return CheckLimits(
       newText, oldText, lower, upper, [&item](double v) { return RealDisplayText(item, v); }, showMessage);
+}
+
+void RefuseTypedEdit(fw::TemplateWnd& panel, fw::Edit& edit, QString& member, const QString& stored) {
+  member = stored;
+  panel.UpdateData(false);
+  edit.SetSel(0, -1);
+  edit.SendMessage(fw::EM_SCROLLCARET, 0, 0);
+  edit.SetFocus();
+}
+
+void TakeTypedEntry(CSettingBase& panel, PendingInput& pending, const TypedEntry& entry, int settingKey, int field,
+                    const std::function<int()>& write) {
+  const QString before = entry.member;
+  panel.UpdateData(true);
+  pending.Clear();
+  if (entry.form) entry.member = entry.form(entry.member);
+  const int answer = entry.check(entry.member, before);
+  if (answer == kCheckValid) {
+    entry.store(entry.member);
+    if (!ApplyControlChange(&panel, settingKey, CurrentTarget().equipment, field, write)) return;
+  } else if (answer == kCheckRefused) {
+    pending.Set();
+    RefuseTypedEdit(panel, entry.edit, entry.member, entry.stored());
+    return;
+  }
+  entry.member = entry.stored();
+  panel.UpdateData(false);
 }
 
 // ---- Controls ----
@@ -608,6 +648,38 @@ fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBas
   if (!panel || !panel->GetSafeHwnd()) panel = &self;
   return panel->GetSafeHwnd();
 }
+
+bool KeepAutoRangeWorker(const QString& className, std::span<const int> users, fw::HWND window,
+                         const std::function<unsigned(CEquipment& model)>& needs) {
+  WriteAppLog(QString(), className, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
+  CAppInterface* app = CAppInterface::Get();
+  const unsigned all = (1u << users.size()) - 1;
+  unsigned wanted = 0;
+  for (int index : LeadingInstrumentIndexes()) {
+    const unsigned now = needs(*EquipmentAt(index)) & all;
+    for (size_t n = 0; n < users.size(); ++n)
+      if ((now & (1u << n)) && app) app->StartAutoRange(users[n], window);
+    wanted |= now;
+    if (now == all) break;
+  }
+  if (wanted != 0) return true;
+  if (app)
+    for (int user : users) app->StopAutoRange(user, window);
+  return false;
+}
+
+// The worker's lock of the ranges it moves: the panels read a moved range
+// under it.
+static fw::CriticalSection& AutoRangeLock() { return AppState::Get().LockTable[3]; }
+
+AutoRangeReport::AutoRangeReport(const QString& className, const QString& method) {
+  AutoRangeLock().lock();
+  CAppInterface* app = CAppInterface::Get();
+  taken_ = app && app->CurrentMode == 1;
+  if (taken_) WriteAppLog(QString(), className, method, QString(), QString(), LogDebug);
+}
+
+AutoRangeReport::~AutoRangeReport() { AutoRangeLock().unlock(); }
 
 }  // namespace panelkit
 

@@ -28,6 +28,7 @@ class QWidget;
 class CEquipment;
 namespace fw {
 class ComboBox;
+class Edit;
 class TemplateWnd;
 class Wnd;
 }  // namespace fw
@@ -276,6 +277,11 @@ QString RelabelShownChoice(const QString& text, const ShownWords& before);
 void RelabelShownChoices(QWidget* top, const ShownWords& before);
 // The index of the choice whose text is exactly `text`; choice 0 when none is.
 int TreeTextChoice(const ParamItem& item, const QString& text);
+// The index of the choice whose text is `text`, letter case aside; -1 when
+// none is (a list cell's drop-down answers a text).
+int ChoiceOfText(const ParamItem& item, const QString& text);
+// The item's choice texts in order: what a list cell's drop-down offers.
+QStringList ChoiceTexts(const ParamItem& item);
 // The number in a cell as the C library reads it (no number gives 0).
 double TreeTextNumber(const QString& text);
 // The value of an on/off item: its first choice's value (0 when it has none).
@@ -355,6 +361,37 @@ class PendingInput {
  private:
   bool pending_ = false;
 };
+
+// An edit box whose typed text was refused: it shows `stored` (the text the
+// record holds, put into `member`, its exchange member) with all of it
+// selected and keeps the focus, so that the operator types it anew.
+void RefuseTypedEdit(fw::TemplateWnd& panel, fw::Edit& edit, QString& member, const QString& stored);
+
+// A value typed into one of a panel's edit boxes, as the box loses the
+// focus: where the panel keeps it and how the record takes it.
+struct TypedEntry {
+  QString& member;  // the box's exchange member
+  fw::Edit& edit;
+  // The typed text in the form the panel shows it (a number to its digits);
+  // null: as typed.
+  std::function<QString(const QString& typed)> form;
+  // The check of the typed text against the text before it (CheckAnswer),
+  // with its message.
+  std::function<int(const QString& typed, const QString& before)> check;
+  // An accepted text into the panel's record.
+  std::function<void(const QString& text)> store;
+  // The record's text, which the box shows after the edit.
+  std::function<QString()> stored;
+};
+// The road of a typed value, the same in every panel: the controls are
+// read and the pending input cleared; the text is put in its form and
+// checked. An accepted text goes into the record and takes the edit road
+// (ApplyControlChange of settingKey and field on the target, with the
+// panel's SetData as `write`); a write that failed leaves the box as the
+// operator typed it. A refused text sets the pending input and refuses the
+// box (RefuseTypedEdit). Otherwise the box shows the record's text.
+void TakeTypedEntry(CSettingBase& panel, PendingInput& pending, const TypedEntry& entry, int settingKey, int field,
+                    const std::function<int()>& write);
 
 // ---------------------------------------------------------------------------
 // Controls
@@ -510,6 +547,34 @@ namespace panelkit {
 // the setting page's copy (the host's, else the one registered for the
 // setting page), else `self`.
 fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBase& self);
+
+// Whether the auto-range worker goes on reporting to a panel's `window`.
+// For each instrument the tree has columns for, in index order, `needs`
+// answers which of the panel's worker users (bit n: users[n]) its
+// settings want now (an analog input with auto range on); each of them is
+// started for the window. The walk ends at the first instrument that wants
+// them all. When no instrument wants any, only the window leaves each
+// user: another panel in the same user keeps the worker. Logs className
+// "_CheckAutoRange" (Debug) first. True while the worker reports to the
+// window.
+bool KeepAutoRangeWorker(const QString& className, std::span<const int> users, fw::HWND window,
+                         const std::function<unsigned(CEquipment& model)>& needs);
+
+// A report of the auto-range worker (a range it moved) as a panel takes
+// it: the worker's lock is held while the panel reads what moved, and the
+// report counts only in the setting mode, where className / method is
+// logged (Debug). `Taken` says whether the panel reads it.
+class AutoRangeReport {
+ public:
+  AutoRangeReport(const QString& className, const QString& method);
+  ~AutoRangeReport();
+  AutoRangeReport(const AutoRangeReport&) = delete;
+  AutoRangeReport& operator=(const AutoRangeReport&) = delete;
+  bool Taken() const { return taken_; }
+
+ private:
+  bool taken_ = false;
+};
 
 }  // namespace panelkit
 

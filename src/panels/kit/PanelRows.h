@@ -301,6 +301,14 @@ template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight);
 template <class Record>
 void RefreshAllCells(const RowTable<Record>& t, bool highlight, ColumnRecords columns);
+// The common-column cells of the rows `moves` names, of every instrument up
+// to the first index without one, each from a fresh read of the whole
+// group: what an instrument changes by itself (its auto ranges, the values
+// it works out). A cell its instrument's branch lacks or has no text for is
+// left alone; a table with a grey rule restyles the cell, a cell of any
+// other table keeps its style. Redrawn once.
+template <class Record>
+void RefreshMovedCells(const RowTable<Record>& t, bool (*moves)(int itemId));
 // The group's caption and the label of every row the branch has, named as
 // AddRows names it.
 template <class Record>
@@ -594,6 +602,29 @@ bool ReadCell(const RowTable<Record>& t, int itemId, int equipment, int element,
   ParameterTree* tree = GetParameterTreeView();
   return row->path.empty() ? tree->GetItemValue(t.settingKey, row->parentId, itemId, equipment, element, text)
                            : tree->GetItemValuePath(t.settingKey, row->path, itemId, equipment, element, text);
+}
+
+template <class Record>
+void RefreshMovedCells(const RowTable<Record>& t, bool (*moves)(int itemId)) {
+  ParameterTree* tree = GetParameterTreeView();
+  tree->SetRedraw(false);
+  for (int index : LeadingInstrumentIndexes()) {
+    const Instrument instrument = InstrumentAt(index);
+    Record record{};
+    detail::ReadColumn(t, *instrument.model, record, 0);
+    for (const Row<Record>& row : t.rows) {
+      QString text;
+      if (!row.HasCells() || !moves(row.itemId) || !t.Offers(instrument, record, row) ||
+          !t.Shows(instrument, record, row) || !t.fieldText(instrument, row.itemId, record, 0, text) || text.isEmpty())
+        continue;
+      const ItemStyle* style = t.grey ? &CellStyle(false, t.IsGrey(instrument, record, row.itemId)) : nullptr;
+      if (row.path.empty())
+        tree->UpdateItemValue(t.settingKey, row.parentId, row.itemId, index, 0, text, style, false);
+      else
+        tree->UpdateItemValuePath(t.settingKey, row.path, row.itemId, index, 0, text, style, false);
+    }
+  }
+  tree->SetRedraw(true);
 }
 
 template <class Record>

@@ -1,10 +1,6 @@
 #include "panels/motor/CAuxDetail.h"
 
-#include <mutex>
 
-#include "base/AppInterface.h"
-#include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -197,11 +193,7 @@ void CAuxDetail::BuildList() {
     list_.SetItemData(row, data);
   }
   list_.SetRedraw(true);
-  const int first = list_.GetStringWidth(GetLangText(3, 358)) + 8;
-  list_.SetColumnWidth(0, first);
-  fw::RECT r;
-  list_.GetClientRect(&r);
-  for (int c = 1; c <= 4; ++c) list_.SetColumnWidth(c, std::max(30, ((r.right - r.left) - first) / 4 - 1));
+  FitListColumns(list_);
 }
 
 void CAuxDetail::RefreshListCell(int row, int channel) {
@@ -248,7 +240,7 @@ void CAuxDetail::OnKillFocusEdit() {
         *ma::TextOf(record_, itemId) = member;
     }
     if (result == panelkit::kCheckRefused) {
-      Refuse(edit, member, stored());
+      panelkit::RefuseTypedEdit(*this, edit, member, stored());
       return;
     }
     member = stored();
@@ -288,11 +280,8 @@ void CAuxDetail::OnListEditEnd(int row, int column) {
 }
 
 void CAuxDetail::UpdateAutoRange() {
-  std::lock_guard lock(AppState::Get().LockTable[3]);
-  CAppInterface* app = CAppInterface::Get();
-  if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), QStringLiteral("CMtrDetailDlg"), QStringLiteral("UpdateAutoRange"), QString(), QString(),
-              LogDebug);
+  const panelkit::AutoRangeReport report(QStringLiteral("CMtrDetailDlg"), QStringLiteral("UpdateAutoRange"));
+  if (!report.Taken()) return;
   MotorAuxParam ranges;
   if (!ReadRanges(QStringLiteral("CMtrDetailDlg"), ranges)) return;
   for (size_t k = 0; k < 2; ++k) {

@@ -247,7 +247,7 @@ void CEAngleDetail::OnKillFocusCorrection() {
   const int result = Check(records_[index], 47, member, old);
   if (result == panelkit::kCheckValid) item.SetRealValue(fw::atof(member));
   if (result == panelkit::kCheckRefused) {
-    Refuse(edits_[index], member, TwoDecimals(item));
+    panelkit::RefuseTypedEdit(*this, edits_[index], member, TwoDecimals(item));
     return;
   }
   member = TwoDecimals(item);

@@ -1,11 +1,7 @@
 #include "panels/motor/CMotorDetail.h"
 
 #include <cstdlib>
-#include <mutex>
 
-#include "base/AppInterface.h"
-#include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -237,11 +233,7 @@ void CMotorDetail::BuildList() {
     list_.SetItemData(row, data);
   }
   list_.SetRedraw(true);
-  const int first = list_.GetStringWidth(GetLangText(3, 358)) + 8;
-  list_.SetColumnWidth(0, first);
-  fw::RECT r;
-  list_.GetClientRect(&r);
-  for (int c = 1; c <= 4; ++c) list_.SetColumnWidth(c, std::max(30, ((r.right - r.left) - first) / 4 - 1));
+  FitListColumns(list_);
 }
 
 void CMotorDetail::RefreshListCell(int row, int column) {
@@ -291,7 +283,7 @@ void CMotorDetail::OnKillFocusScaling() {
   const int result = Check(record_, UnitItem(itemId), ScalingText[k], old);
   if (result == panelkit::kCheckValid) item.SetRealValue(fw::atof(ScalingText[k]));
   if (result == panelkit::kCheckRefused) {
-    Refuse(scalingEdits_[k], ScalingText[k], Significant(RealOf(item)));
+    panelkit::RefuseTypedEdit(*this, scalingEdits_[k], ScalingText[k], Significant(RealOf(item)));
     return;
   }
   ScalingText[k] = Significant(RealOf(item));
@@ -312,7 +304,7 @@ void CMotorDetail::OnKillFocusUnit() {
   const int result = Check(record_, UnitItem(itemId), UnitText[k], old);
   if (result == panelkit::kCheckValid) unit = UnitText[k];
   if (result == panelkit::kCheckRefused) {
-    Refuse(unitEdits_[k], UnitText[k], unit);
+    panelkit::RefuseTypedEdit(*this, unitEdits_[k], UnitText[k], unit);
     return;
   }
   UnitText[k] = unit;
@@ -328,12 +320,9 @@ void CMotorDetail::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
     return;
   }
   const Cell& cell = cells_[static_cast<size_t>(row)][static_cast<size_t>(column)];
-  QStringList choices;
-  if (cell.enabled && cell.kind == 2 && row <= 1) {
-    const ParamItem& item = *ma::ItemOf(record_, CellItem(row, column));
-    for (int c = 0; c < item.Count(); ++c) choices << item.GetChoiceText(c);
-  }
-  PrepareListCellEdit(list_, cell.enabled, cell.kind, row, column, choices);
+  const bool choices = cell.enabled && cell.kind == 2 && row <= 1;
+  PrepareListCellEdit(list_, cell.enabled, cell.kind, row, column,
+                      choices ? panelkit::ChoiceTexts(*ma::ItemOf(record_, CellItem(row, column))) : QStringList());
   *result = 0;
 }
 
@@ -341,10 +330,7 @@ void CMotorDetail::OnListComboCommit(int row, int column) {
   const int itemId = CellItem(row, column);
   if (row > 1 || itemId == 0) return;
   ParamItem& item = *ma::ItemOf(record_, itemId);
-  const QString text = list_.GetItemText(row, column);
-  int found = -1;
-  for (int c = 0; c < item.Count() && found < 0; ++c)
-    if (item.GetChoiceText(c).compare(text, Qt::CaseInsensitive) == 0) found = c;
+  const int found = panelkit::ChoiceOfText(item, list_.GetItemText(row, column));
   if (found >= 0 && found == item.current) return;
   if (found >= 0) item.current = found;
   RefreshListCell(row, column);
@@ -384,11 +370,8 @@ void CMotorDetail::ReloadFromHost() {
 }
 
 void CMotorDetail::UpdateAutoRange() {
-  std::lock_guard lock(AppState::Get().LockTable[3]);
-  CAppInterface* app = CAppInterface::Get();
-  if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), QStringLiteral("CMotorDetail"), QStringLiteral("UpdateAutoRange"), QString(), QString(),
-              LogDebug);
+  const panelkit::AutoRangeReport report(QStringLiteral("CMotorDetail"), QStringLiteral("UpdateAutoRange"));
+  if (!report.Taken()) return;
   MotorAuxParam ranges;
   if (!ReadRanges(QStringLiteral("CMotorDetail"), ranges)) return;
   const struct { int autoItem, rangeItem, combo; } inputs[4] = {{6, 7, 8}, {24, 25, 9}, {57, 58, 10}, {75, 76, 11}};

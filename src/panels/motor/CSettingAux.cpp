@@ -1,11 +1,7 @@
 #include "panels/motor/CSettingAux.h"
 
 #include <memory>
-#include <mutex>
 
-#include "base/AppInterface.h"
-#include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -324,20 +320,9 @@ void CSettingAux::reloadFromInstruments() {
   UpdateData(false);
   // What the instruments can change by themselves: the auto ranges and the
   // scaling points.
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    AuxParam r;
-    r.Mask = -1;
-    panelkit::EquipmentAt(index)->GetAuxParam(&r, 0, 0, 0);
-    for (const Row<AuxParam>& row : Rows().rows) {
-      if (row.itemId != ax::AutoRange1 && row.itemId != ax::AutoRange2 && !IsPointField(row.itemId)) continue;
-      QString text;
-      if (GetFieldText(row.itemId, &r, 0, text) && !text.isEmpty())
-        tree->UpdateItemValue(kSettingAux, row.parentId, row.itemId, index, 0, text, nullptr, true);
-    }
-  }
-  tree->SetRedraw(true);
+  panelkit::RefreshMovedCells(Rows(), [](int itemId) {
+    return itemId == ax::AutoRange1 || itemId == ax::AutoRange2 || IsPointField(itemId);
+  });
 }
 
 void CSettingAux::UpdateAllTreeItems(bool highlight) { panelkit::RefreshAllCells(Rows(), highlight); }
@@ -521,40 +506,29 @@ void CSettingAux::OnKillFocusScaling() {
 }
 
 void CSettingAux::OnKillFocusEdit(int field) {
-  QString* member = field <= ax::Name2      ? &NameText[field - ax::Name1]
-                    : field <= ax::Scaling2 ? &ScalingText[field - ax::Scaling1]
-                                            : &UnitText[field - ax::Unit1];
-  fw::Edit* edit = field <= ax::Name2      ? static_cast<fw::Edit*>(&nameEdits_[field - ax::Name1])
-                   : field <= ax::Scaling2 ? static_cast<fw::Edit*>(&scalingEdits_[field - ax::Scaling1])
-                                           : static_cast<fw::Edit*>(&unitEdits_[field - ax::Unit1]);
-  const QString previous = *member;
-  UpdateData(true);
-  pending_.Clear();
-  if (IsScalingField(field)) *member = Significant(fw::atof(*member));
-  const int answer = checkInputValue(field, *member, previous, true);
-  const auto recordText = [this, field]() {
-    return IsScalingField(field) ? Significant(record_.Scaling[field - 3].GetRealValue()) : TextOf(record_, field);
-  };
-  if (answer == panelkit::kCheckValid) {
-    if (IsScalingField(field))
-      record_.Scaling[field - 3].SetRealValue(fw::atof(*member));
-    else
-      TextOf(record_, field) = *member;
-    const int target = panelkit::CurrentTarget().equipment;
-    if (!panelkit::ApplyControlChange(this, kSettingAux, target, field,
-                                      [&] { return SetData(&record_, target, 0, field, false, true); }))
-      return;
-  } else if (answer == panelkit::kCheckRefused) {
-    pending_.Set();
-    *member = recordText();
-    UpdateData(false);
-    edit->SetSel(0, -1);
-    edit->SendMessage(fw::EM_SCROLLCARET, 0, 0);
-    edit->SetFocus();
-    return;
-  }
-  *member = recordText();
-  UpdateData(false);
+  const bool scaling = IsScalingField(field);
+  QString& member = field <= ax::Name2 ? NameText[field - ax::Name1]
+                    : scaling          ? ScalingText[field - ax::Scaling1]
+                                       : UnitText[field - ax::Unit1];
+  fw::Edit& edit = field <= ax::Name2 ? static_cast<fw::Edit&>(nameEdits_[field - ax::Name1])
+                   : scaling          ? static_cast<fw::Edit&>(scalingEdits_[field - ax::Scaling1])
+                                      : static_cast<fw::Edit&>(unitEdits_[field - ax::Unit1]);
+  panelkit::TakeTypedEntry(
+      *this, pending_,
+      {member, edit, [scaling](const QString& typed) { return scaling ? Significant(fw::atof(typed)) : typed; },
+       [this, field](const QString& typed, const QString& before) {
+         return checkInputValue(field, typed, before, true);
+       },
+       [this, field, scaling](const QString& text) {
+         if (scaling)
+           record_.Scaling[field - 3].SetRealValue(fw::atof(text));
+         else
+           TextOf(record_, field) = text;
+       },
+       [this, field, scaling] {
+         return scaling ? Significant(record_.Scaling[field - 3].GetRealValue()) : TextOf(record_, field);
+       }},
+      kSettingAux, field, [this, field] { return SetData(&record_, panelkit::TargetEquipment(), 0, field, false, true); });
 }
 
 // ---- The host's and the tree's calls ----
@@ -616,35 +590,24 @@ void CSettingAux::SyncReLoadData(int equipment, int element, std::vector<int>, i
 // ---- The auto-range worker ----
 
 fw::HWND CSettingAux::AutoRangeWindow() {
-  CSettingBase* panel = panelkit::PanelOf(kSettingAux, kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = s_instances.Registered(kPlaceSetting);
-  if (!panel || !panel->GetSafeHwnd()) panel = this;
-  return panel->GetSafeHwnd();
+  return panelkit::SettingPageWindow(kSettingAux, s_instances.Registered(kPlaceSetting), *this);
 }
 
 bool CSettingAux::_CheckAutoRange() {
-  WriteAppLog(QString(), kAuxClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
-  CAppInterface* app = CAppInterface::Get();
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
+  // Only this panel's window leaves the user when no channel wants it: a
+  // motor/AUX panel sharing the user keeps the worker.
+  static constexpr int kUsers[] = {kAutoRangeUser};
+  return panelkit::KeepAutoRangeWorker(kAuxClassName, kUsers, AutoRangeWindow(), [](CEquipment& model) {
     AuxParam r;
     r.Mask = -1;
-    panelkit::EquipmentAt(index)->GetAuxParam(&r, 0, 0, 0);
-    if (AutoRangeOn(r, 0) || AutoRangeOn(r, 1)) {
-      if (app) app->StartAutoRange(kAutoRangeUser, AutoRangeWindow());
-      return true;
-    }
-  }
-  // Only this panel's window leaves the user: a motor/AUX panel sharing the
-  // user keeps the worker.
-  if (app) app->StopAutoRange(kAutoRangeUser, AutoRangeWindow());
-  return false;
+    model.GetAuxParam(&r, 0, 0, 0);
+    return AutoRangeOn(r, 0) || AutoRangeOn(r, 1) ? 1u : 0u;
+  });
 }
 
 void CSettingAux::_UpdateAutoRange() {
-  std::lock_guard lock(AppState::Get().LockTable[3]);
-  CAppInterface* app = CAppInterface::Get();
-  if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kAuxClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
+  const panelkit::AutoRangeReport report(kAuxClassName, QStringLiteral("_UpdateAutoRange"));
+  if (!report.Taken()) return;
   const int target = panelkit::CurrentTarget().equipment;
   // The channels to reread follow the panel's record, not the report bits.
   const bool on[2] = {AutoRangeOn(record_, 0), AutoRangeOn(record_, 1)};

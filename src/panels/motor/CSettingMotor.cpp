@@ -2,11 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
-#include "base/AppInterface.h"
-#include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -24,7 +20,6 @@
 namespace {
 
 using panelkit::kEditStyle;
-using panelkit::kItemStyleGrey;
 using panelkit::kListStyle;
 using panelkit::kSpinStyle;
 using panelkit::LeadingInteger;
@@ -433,29 +428,11 @@ void CSettingMotor::RefreshAutoRangeItems() {
   LoadData(&record_, panelkit::CurrentTarget().equipment, 0, 0, false);
   RefreshControls();
   UpdateData(false);
-  ParameterTree* tree = GetParameterTreeView();
-  tree->SetRedraw(false);
-  const panelkit::RowTable<MotorParam>& t = MotorRows();
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
-    const panelkit::Instrument instrument = panelkit::InstrumentAt(index);
-    MotorParam r;
-    r.Mask = MotorParam::kAll;
-    instrument.model->GetMotorParam(&r, 0, 0, 0);
-    for (const Row<MotorParam>& row : t.rows) {
-      const int f = row.itemId;
-      // What the instrument can change by itself: the auto ranges and the
-      // pulse and linear-scaling values.
-      if (f != 9 && f != 10 && !(f >= 25 && f <= 31) && !(f >= 36 && f <= 43) && !(f >= 45 && f <= 50)) continue;
-      QString text;
-      // A row the instrument's own branch lacks stays empty in its column.
-      if (!t.Offers(instrument, r, row) || !t.Shows(instrument, r, row) || !GetItemValueText(f, r, 0, text) ||
-          text.isEmpty())
-        continue;
-      const ItemStyle* style = IsGreyItem(f, r) ? &kItemStyleGrey : &kItemStylePlain;
-      tree->UpdateItemValue(kSettingMotor, row.parentId, f, index, 0, text, style, false);
-    }
-  }
-  tree->SetRedraw(true);
+  // What the instrument can change by itself: the auto ranges and the pulse
+  // and linear-scaling values.
+  panelkit::RefreshMovedCells(MotorRows(), [](int f) {
+    return f == 9 || f == 10 || (f >= 25 && f <= 31) || (f >= 36 && f <= 43) || (f >= 45 && f <= 50);
+  });
   EndWaitCursor();
 }
 
@@ -645,12 +622,9 @@ void CSettingMotor::OnClickList(fw::NMHDR* header, fw::LRESULT* result) {
   }
   const int j = rowKinds_[static_cast<size_t>(row)];
   const Cell& cell = cells_[static_cast<size_t>(column - 1)][static_cast<size_t>(j)];
-  QStringList choices;
-  if (cell.editable && cell.kind == 2 && j <= 1) {
-    const ParamItem& item = mf::PulseItem(record_, column - 1, j);
-    for (int i = 0; i < item.Count(); ++i) choices << item.GetChoiceText(i);
-  }
-  PrepareListCellEdit(list_, cell.editable, cell.kind, row, column, choices);
+  const bool choices = cell.editable && cell.kind == 2 && j <= 1;
+  PrepareListCellEdit(list_, cell.editable, cell.kind, row, column,
+                      choices ? panelkit::ChoiceTexts(mf::PulseItem(record_, column - 1, j)) : QStringList());
   *result = 0;
 }
 
@@ -664,13 +638,7 @@ void CSettingMotor::OnListCommit(int row, int column) {
   const int j = rowKinds_[static_cast<size_t>(row)];
   if (j > 1) return;
   ParamItem& item = mf::PulseItem(record_, column - 1, j);
-  const QString text = list_.GetItemText(row, column);
-  int found = -1;
-  for (int i = 0; i < item.Count(); ++i)
-    if (item.GetChoiceText(i).compare(text, Qt::CaseInsensitive) == 0) {
-      found = i;
-      break;
-    }
+  const int found = panelkit::ChoiceOfText(item, list_.GetItemText(row, column));
   if (found >= 0 && found == item.current) return;
   if (found >= 0) item.current = found;
   const int target = panelkit::CurrentTarget().equipment;
@@ -762,39 +730,19 @@ void CSettingMotor::OnKillFocusCorrection() { OnKillFocusEdit(19); }
 
 void CSettingMotor::OnKillFocusEdit(int field) {
   const bool unit = mf::IsUnit(field);
-  QString* member = field == 19 ? &CorrectionText
-                    : unit      ? &UnitText[static_cast<size_t>(field / 2 - 1)]
-                                : &ScalingText[static_cast<size_t>(field / 2)];
-  fw::Edit* edit = field == 19 ? static_cast<fw::Edit*>(&correctionEdit_)
-                   : unit      ? static_cast<fw::Edit*>(&unitEdits_[static_cast<size_t>(field / 2 - 1)])
-                               : static_cast<fw::Edit*>(&scalingEdits_[static_cast<size_t>(field / 2)]);
-  const QString previous = *member;
-  UpdateData(true);
-  pending_.Clear();
-  ParamItem* item = mf::Item(record_, field);
-  if (!unit) *member = mf::NumberText(*item, field, fw::atof(*member));
-  const int answer = CheckItemValue(field, *member, previous, 1);
-  const auto stored = [&]() {
-    return unit ? *mf::Unit(record_, field) : mf::NumberText(*item, field, RealValue(*item));
-  };
-  if (answer == panelkit::kCheckValid) {
-    mf::SetFromText(record_, field, *member);
-    const int target = panelkit::CurrentTarget().equipment;
-    if (!panelkit::ApplyControlChange(this, kSettingMotor, target, field,
-                                      [&] { return SetData(&record_, target, 0, field, false, true); }))
-      return;
-  } else if (answer == panelkit::kCheckRefused) {
-    pending_.Set();
-    *member = stored();
-    UpdateData(false);
-    edit->SetSel(0, -1);
-    edit->SendMessage(fw::EM_SCROLLCARET, 0, 0);
-    edit->SetFocus();
-    return;
-  }
-  item = mf::Item(record_, field);
-  *member = stored();
-  UpdateData(false);
+  const size_t at = static_cast<size_t>(unit ? field / 2 - 1 : field / 2);
+  QString& member = field == 19 ? CorrectionText : unit ? UnitText[at] : ScalingText[at];
+  fw::Edit& edit = field == 19 ? static_cast<fw::Edit&>(correctionEdit_)
+                   : unit      ? static_cast<fw::Edit&>(unitEdits_[at])
+                               : static_cast<fw::Edit&>(scalingEdits_[at]);
+  const auto number = [this, field](double v) { return mf::NumberText(*mf::Item(record_, field), field, v); };
+  panelkit::TakeTypedEntry(
+      *this, pending_,
+      {member, edit, [&](const QString& typed) { return unit ? typed : number(fw::atof(typed)); },
+       [this, field](const QString& typed, const QString& before) { return CheckItemValue(field, typed, before, 1); },
+       [this, field](const QString& text) { mf::SetFromText(record_, field, text); },
+       [&] { return unit ? *mf::Unit(record_, field) : number(RealValue(*mf::Item(record_, field))); }},
+      kSettingMotor, field, [this, field] { return SetData(&record_, panelkit::TargetEquipment(), 0, field, false, true); });
 }
 
 void CSettingMotor::OnClickEAngleState() {
@@ -913,29 +861,23 @@ fw::HWND CSettingMotor::AutoRangeWindow() {
 }
 
 bool CSettingMotor::_CheckAutoRange() {
-  WriteAppLog(QString(), kMotorClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
-  CAppInterface* app = CAppInterface::Get();
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
+  // Only this panel's window leaves the user when no input wants it: the
+  // Motor/AUX panel sharing it keeps the worker.
+  static constexpr int kUsers[] = {kAutoRangeUser};
+  return panelkit::KeepAutoRangeWorker(kMotorClassName, kUsers, AutoRangeWindow(), [](CEquipment& model) {
     MotorParam r;
     r.Mask = MotorParam::kAll;
-    panelkit::EquipmentAt(index)->GetMotorParam(&r, 0, 0, 0);
-    if ((r.SenseTypeSpeed.current == 0 && r.AnalogAutoRangeSpeed.current == 1) ||
-        (r.SenseTypeTorque.current == 0 && r.AnalogAutoRangeTorque.current == 1)) {
-      if (app) app->StartAutoRange(kAutoRangeUser, AutoRangeWindow());
-      return true;
-    }
-  }
-  // Only this panel's window leaves the user: the Motor/AUX panel sharing
-  // it keeps the worker.
-  if (app) app->StopAutoRange(kAutoRangeUser, AutoRangeWindow());
-  return false;
+    model.GetMotorParam(&r, 0, 0, 0);
+    return (r.SenseTypeSpeed.current == 0 && r.AnalogAutoRangeSpeed.current == 1) ||
+                   (r.SenseTypeTorque.current == 0 && r.AnalogAutoRangeTorque.current == 1)
+               ? 1u
+               : 0u;
+  });
 }
 
 void CSettingMotor::_UpdateAutoRange() {
-  std::lock_guard lock(AppState::Get().LockTable[3]);
-  CAppInterface* app = CAppInterface::Get();
-  if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kMotorClassName, QStringLiteral("_UpdateAutoRange"), QString(), QString(), LogDebug);
+  const panelkit::AutoRangeReport report(kMotorClassName, QStringLiteral("_UpdateAutoRange"));
+  if (!report.Taken()) return;
   const panelkit::Target target = panelkit::CurrentTarget();
   if (record_.AnalogAutoRangeSpeed.current == 1) {
     LoadData(&record_, target.equipment, 11, panelkit::FieldMask64(11), s_highlightAutoRange);

@@ -1,11 +1,9 @@
 #include "panels/motor/CSettingMotorAux.h"
 
 #include <memory>
-#include <mutex>
 
 #include "base/AppInterface.h"
 #include "base/AppLog.h"
-#include "base/AppState.h"
 #include "base/LangText.h"
 #include "framework/Messages.h"
 #include "framework/UiConstants.h"
@@ -718,13 +716,14 @@ fw::HWND CSettingMotorAux::AutoRangeWindow() {
 }
 
 bool CSettingMotorAux::_CheckAutoRange() {
-  WriteAppLog(QString(), kMotorAuxClassName, QStringLiteral("_CheckAutoRange"), QString(), QString(), LogDebug);
-  CAppInterface* app = CAppInterface::Get();
-  bool needed = false;
-  const auto on = [](const ParamItem& analog, const ParamItem& autoRange) {
-    return analog.current == 0 && autoRange.current == 1;
-  };
-  for (int index : panelkit::LeadingInstrumentIndexes()) {
+  // Only this panel's window leaves the users when no input wants them:
+  // another panel in them keeps the worker.
+  static constexpr int kUsers[] = {kMotorUser, kAuxUser};
+  return panelkit::KeepAutoRangeWorker(kMotorAuxClassName, kUsers, AutoRangeWindow(), [](CEquipment& model) {
+    const auto on = [](const ParamItem& analog, const ParamItem& autoRange) {
+      return analog.current == 0 && autoRange.current == 1;
+    };
+    unsigned wanted = 0;
     for (int unit = 1; unit <= 2; ++unit) {
       MotorAuxParam r;
       r.Mask.fill(0);
@@ -734,24 +733,15 @@ bool CSettingMotorAux::_CheckAutoRange() {
       r.Mask[1] = r.Mask[2] = motorBits;
       for (int k = 3; k < 7; ++k)
         r.Mask[static_cast<size_t>(k)] = (1ull << f::AuxSenseType) | (1ull << f::AuxAutoRange);
-      panelkit::EquipmentAt(index)->GetMotorAuxParam(&r, unit, 0, 0);
-      bool motor = false, aux = false;
+      model.GetMotorAuxParam(&r, unit, 0, 0);
       for (size_t m = 0; m < 2; ++m)
-        motor = motor || on(r.SpeedSenseType[m], r.SpeedAutoRange[m]) || on(r.TorqueSenseType[m], r.TorqueAutoRange[m]);
-      for (size_t k = 0; k < 4; ++k) aux = aux || on(r.AuxSenseType[k], r.AuxAutoRange[k]);
-      if (motor && app) app->StartAutoRange(kMotorUser, AutoRangeWindow());
-      if (aux && app) app->StartAutoRange(kAuxUser, AutoRangeWindow());
-      needed = needed || motor || aux;
+        if (on(r.SpeedSenseType[m], r.SpeedAutoRange[m]) || on(r.TorqueSenseType[m], r.TorqueAutoRange[m]))
+          wanted |= 1u;
+      for (size_t k = 0; k < 4; ++k)
+        if (on(r.AuxSenseType[k], r.AuxAutoRange[k])) wanted |= 2u;
     }
-  }
-  if (needed) return true;
-  // Only this panel's window leaves the users: another panel in them keeps
-  // the worker.
-  if (app) {
-    app->StopAutoRange(kMotorUser, AutoRangeWindow());
-    app->StopAutoRange(kAuxUser, AutoRangeWindow());
-  }
-  return false;
+    return wanted;
+  });
 }
 
 void CSettingMotorAux::_UpdateAutoRange() {
@@ -762,10 +752,8 @@ void CSettingMotorAux::_UpdateAutoRange() {
                 QStringLiteral("Error"), LogError);
     return;
   }
-  std::lock_guard lock(AppState::Get().LockTable[3]);
-  CAppInterface* app = CAppInterface::Get();
-  if (!app || app->CurrentMode != 1) return;
-  WriteAppLog(QString(), kMotorAuxClassName, QStringLiteral("UpdateAutoRange"), QString(), QString(), LogDebug);
+  const panelkit::AutoRangeReport report(kMotorAuxClassName, QStringLiteral("UpdateAutoRange"));
+  if (!report.Taken()) return;
   struct Input {
     int field, part, item;
     const ParamItem& (*autoRange)(const MotorAuxParam&);

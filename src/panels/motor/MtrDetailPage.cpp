@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/AppLog.h"
+#include "base/LangText.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
 #include "instrument/CEquipment.h"
@@ -30,12 +31,12 @@ int MtrDetailPage::Check(const MotorAuxParam& record, int code, const QString& t
   return motoraux::CheckItemValue(record, code, text, current, 1);
 }
 
-void MtrDetailPage::Refuse(fw::Edit& edit, QString& member, const QString& stored) {
-  member = stored;
-  UpdateData(false);
-  edit.SetSel(0, -1);
-  edit.SendMessage(fw::EM_SCROLLCARET, 0, 0);
-  edit.SetFocus();
+void MtrDetailPage::FitListColumns(CListCtrlEx& list) {
+  const int first = list.GetStringWidth(GetLangText(3, 358)) + 8;
+  list.SetColumnWidth(0, first);
+  fw::RECT r;
+  list.GetClientRect(&r);
+  for (int c = 1; c <= 4; ++c) list.SetColumnWidth(c, std::max(30, ((r.right - r.left) - first) / 4 - 1));
 }
 
 void MtrDetailPage::FillCombo(int control, const ParamItem& item, int& selection) {

@@ -49,9 +49,9 @@ class MtrDetailPage : public fw::Dialog {
   int Check(const MotorAuxParam& record, int code, const QString& text, const QString& current) const;
   // The item numbers as the unit's record names them (MTR2 adds 1000).
   int UnitItem(int item) const { return unit_ == 2 && item < 1000 ? item + 1000 : item; }
-  // An edit that refused its text: the stored text back, all of it selected
-  // and the focus kept.
-  void Refuse(fw::Edit& edit, QString& member, const QString& stored);
+  // Sizes the list's columns: the labels as wide as the widest label
+  // (language text 3/358) needs, the four value columns sharing the rest.
+  void FitListColumns(CListCtrlEx& list);
   void FillCombo(int control, const ParamItem& item, int& selection);
   // The auto ranges and ranges of the unit, read into `ranges` (a record of
   // their own: the page's copy keeps its masks and edits). False, after the

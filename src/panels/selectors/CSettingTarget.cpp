@@ -17,78 +17,6 @@
 #include "instrument/ModelAbilities.h"
 #include "views/CTriggerSettingsDlg.h"
 
-// ---- What the selector pages share -----------------------------------------------
-
-namespace selector {
-
-fw::SIZE IconSize(int iconId) {
-  const QImage icon = fw::LoadIconImage(iconId);
-  if (icon.isNull()) return fw::SIZE{24, 24};
-  return fw::SIZE{icon.width(), icon.height()};
-}
-
-void MakeBand(CSettingBanner& band, fw::Wnd* page, const QString& text, const fw::RECT& rect, int id) {
-  band.Create(text, fw::WS_CHILD | fw::WS_VISIBLE, rect, page, static_cast<fw::UINT>(id));
-  band.textFormat = fw::DT_LEFT;
-}
-
-void MakeButton(CSettingButton& b, fw::Wnd* page, const fw::RECT& rect, int id, int iconId, const QString& tip) {
-  b.button.flatStyle = CMFCButtonEx::StyleSemiFlat;
-  b.button.Create(fw::WS_CHILD | fw::WS_VISIBLE | fw::BS_AUTORADIOBUTTON | fw::BS_PUSHLIKE, rect, page,
-                  static_cast<fw::UINT>(id));
-  const QImage icon = fw::LoadIconImage(iconId, fw::Width(rect), fw::Height(rect));
-  b.button.SetIcons(icon, icon);
-  if (QWidget* w = b.button.GetWidget()) {
-    w->setToolTip(tip);
-    w->setFont(fw::DialogFont());
-  }
-  b.commandId = id;
-}
-
-void Activate(CSettingButton* buttons, size_t count, bool active, int selected) {
-  for (size_t i = 0; i < count; ++i) {
-    CSettingButton& b = buttons[i];
-    if (!b.Exists()) continue;
-    b.button.EnableWindow(active);
-    b.button.SetState(false);
-    b.button.SetCheck(fw::BST_UNCHECKED);
-    b.button.SetFaceColor(CMFCButtonEx::kNoFace);
-  }
-  if (!active || selected == 0) return;
-  for (size_t i = 0; i < count; ++i) {
-    CSettingButton& b = buttons[i];
-    if (!b.Exists() || b.commandId != selected) continue;
-    b.button.SetFocus();
-    b.button.SetCheck(fw::BST_CHECKED);
-    b.button.SetFaceColor(kChosenFace);
-    break;
-  }
-}
-
-void FinishPage(CSettingBanner* bands, size_t count, CSettingBarChild* page) {
-  for (size_t i = 0; i < count; ++i)
-    if (bands[i].GetSafeHwnd()) {
-      const fw::RECT r = RectIn(bands[i], page);
-      bands[i].MoveWindow(0, r.top, page->pageWidth, kBandHeight);
-    }
-  page->SetWindowPos(nullptr, 0, 0, page->pageWidth, page->pageHeight, fw::SWP_NOMOVE | fw::SWP_NOZORDER);
-}
-
-fw::RECT RectIn(const fw::Wnd& w, const fw::Wnd* page) {
-  fw::RECT r;
-  w.GetWindowRect(&r);
-  page->ScreenToClient(&r);
-  return r;
-}
-
-void StretchBand(CSettingBanner& band, fw::Wnd* page, int width) {
-  if (!band.GetSafeHwnd()) return;
-  const fw::RECT r = RectIn(band, page);
-  band.MoveWindow(r.left, r.top, width, fw::Height(r));
-}
-
-}  // namespace selector
-
 // ---- CSettingTarget ---------------------------------------------------------------
 
 namespace {
@@ -115,7 +43,7 @@ CSettingTarget::CSettingTarget() = default;
 CSettingTarget::~CSettingTarget() {
   CSettingTarget* self = this;
   current.compare_exchange_strong(self, nullptr);
-  destroyControls();
+  DestroyGrid();
 }
 
 CSettingTarget* CSettingTarget::Current() { return current.load(); }
@@ -139,25 +67,6 @@ bool CSettingTarget::CreatePage(fw::Wnd* owner) {
   return true;
 }
 
-void CSettingTarget::OnDestroy() {
-  KillTimer(kCaptionTimer);
-  pendingCommand_ = 0;
-  CSettingBarChild::OnDestroy();
-}
-
-void CSettingTarget::destroyControls() { DestroySelectors(buttons_, {captions_, bands_}); }
-
-int CSettingTarget::ButtonCount() const {
-  return static_cast<int>(
-      std::count_if(buttons_.begin(), buttons_.end(), [](const CSettingButton& b) { return b.Exists(); }));
-}
-
-const CSettingButton* CSettingTarget::FindButton(int commandId) const {
-  for (const CSettingButton& b : buttons_)
-    if (b.Exists() && b.commandId == commandId) return &b;
-  return nullptr;
-}
-
 bool CSettingTarget::FindTarget(int commandId, int* instrument, int* element) const {
   const CSettingButton* b = FindButton(commandId);
   if (!b) return false;
@@ -175,26 +84,13 @@ int CSettingTarget::makeBand(int row, const QString& text, int top, int width) {
 // Returns the bottom of the button's caption band.
 int CSettingTarget::makeButton(int index, int equipment, int element, const QString& caption, const QString& tip,
                                int left, int top, fw::SIZE size) {
-  CSettingButton& b = buttons_[static_cast<size_t>(index)];
   const int icon = element > 0 ? ElementIcon(iconModel, element) : ModelIcon(iconModel);
-  selector::MakeButton(b, this, fw::RECT{left, top, left + size.cx, top + size.cy}, kFirstButton + index, icon, tip);
-  b.equipment = equipment;
-  b.element = element;
-  const fw::RECT r = selector::RectIn(b.button, this);
-  CSettingBanner& band = captions_[static_cast<size_t>(index)];
-  band.Create(caption, fw::WS_CHILD | fw::WS_VISIBLE | fw::SS_NOTIFY,
-              fw::RECT{r.left, r.bottom + 1, r.right, r.bottom + 1 + selector::kBandHeight}, this,
-              static_cast<fw::UINT>(kFirstCaption + index));
-  band.mode = 1;
-  band.textFormat = fw::DT_CENTER;
-  band.textColor = 0;
-  band.startColor = kCaptionColor;
-  band.endColor = kCaptionColor;
-  return r.bottom + 1 + selector::kBandHeight;
+  return MakeCaptionedButton(index, fw::RECT{left, top, left + size.cx, top + size.cy}, icon, tip, caption, equipment,
+                             element);
 }
 
 void CSettingTarget::CreateButtons(int, int) {
-  destroyControls();
+  DestroyGrid();
   pageWidth = 0;
   pageHeight = 0;
   const fw::SIZE size = selector::IconSize(kAllIcon);
@@ -257,19 +153,11 @@ void CSettingTarget::CreateButtons(int, int) {
 }
 
 void CSettingTarget::finishLayout() {
-  int right = 0, bottom = 0;
-  for (const CSettingBanner& c : captions_) {
-    if (!c.GetSafeHwnd()) continue;
-    const fw::RECT r = selector::RectIn(c, this);
-    right = std::max<int>(right, r.right);
-    bottom = std::max<int>(bottom, r.bottom);
-  }
+  SizeToCaptions();
   // A page without buttons still shows its bands.
-  if (right == 0)
+  if (pageWidth == selector::kMargin)
     for (const CSettingBanner& b : bands_)
-      if (b.GetSafeHwnd()) bottom = std::max<int>(bottom, selector::RectIn(b, this).bottom);
-  pageWidth = right + selector::kMargin;
-  pageHeight = bottom + selector::kMargin;
+      if (b.GetSafeHwnd()) pageHeight = std::max<int>(pageHeight, selector::RectIn(b, this).bottom + selector::kMargin);
   selector::FinishPage(bands_.data(), bands_.size(), this);
 }
 
@@ -298,34 +186,6 @@ void CSettingTarget::OnTargetCommand(int id) {
   selected = id;
   if (tabCtrl) tabCtrl->UpdateTabIcons();
   AppServices::Get().SyncAllSettingDialogs(equipment, element);
-}
-
-void CSettingTarget::OnCaptionCommand(int id) {
-  pendingCommand_ = id - kButtons;
-  SetTimer(kCaptionTimer, kCaptionDelayMs);
-}
-
-bool CSettingTarget::OnCommand(fw::WPARAM wParam, fw::LPARAM lParam) {
-  const int id = fw::LOWORD(wParam);
-  if (id >= kFirstButton && id < kFirstButton + kButtons) {
-    OnTargetCommand(id);
-    return true;
-  }
-  if (id >= kFirstCaption && id < kFirstCaption + kButtons) {
-    OnCaptionCommand(id);
-    return true;
-  }
-  return CSettingBarChild::OnCommand(wParam, lParam);
-}
-
-void CSettingTarget::OnTimer(fw::UINT_PTR id) {
-  if (id == kCaptionTimer && pendingCommand_ != 0) {
-    KillTimer(kCaptionTimer);
-    PostMessage(fw::WM_COMMAND, static_cast<fw::WPARAM>(pendingCommand_), 0);
-    pendingCommand_ = 0;
-    return;
-  }
-  CSettingBarChild::OnTimer(id);
 }
 
 int CSettingTarget::tooltipId(const CSettingButton& b) const {
