@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include <climits>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -632,6 +634,54 @@ TEST(PanelKitControls, MovedControlsKeepTheirWidthAndADropDownListItsDroppedHeig
   const fw::RECT none = ControlRect(panel, 99);
   EXPECT_EQ(none.right - none.left, 0);
   EXPECT_EQ(none.bottom - none.top, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The auto-range worker
+// ---------------------------------------------------------------------------
+
+// The worker's users as the application keeps them: the windows each holds.
+class WorkerApp : public FakeApp {
+ public:
+  void StartAutoRange(int user, fw::HWND window) override { users[user].insert(window); }
+  void StopAutoRange(int user, fw::HWND window) override { users[user].erase(window); }
+  std::map<int, std::set<fw::HWND>> users;
+};
+
+TEST(PanelKitAutoRange, EachUserAnInstrumentWantsHoldsThePanelAndNoneWantedLetsOnlyItGo) {
+  constexpr fw::HWND kPanel = 7, kOther = 9;
+  constexpr int kUsers[] = {1, 2};
+  struct Case {
+    const char* name;
+    std::vector<unsigned> wants;  // per instrument from index 0: bit n for kUsers[n]
+    bool keeps;
+    std::set<fw::HWND> user1, user2;
+    int asked;  // how many instruments were asked
+  };
+  const Case cases[] = {
+      {"one user each from two instruments", {1, 2}, true, {kOther, kPanel}, {kPanel}, 2},
+      {"the first wanting both ends the walk", {3, 1}, true, {kOther, kPanel}, {kPanel}, 1},
+      {"a later instrument alone", {0, 0, 1}, true, {kOther, kPanel}, {kPanel}, 3},
+      {"none wanted: only the panel leaves", {0, 0}, false, {kOther}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerApp app;
+    Registry reg;
+    for (size_t i = 0; i < c.wants.size(); ++i) reg.Add(static_cast<int>(i));
+    // Another panel in user 1, and this panel in user 2 from before.
+    app.users[1] = {kOther};
+    app.users[2] = {kPanel};
+    std::vector<CEquipment*> asked;
+    const bool keeps = KeepAutoRangeWorker(QStringLiteral("Panel"), kUsers, kPanel, [&](CEquipment& model) {
+      asked.push_back(&model);
+      return c.wants[asked.size() - 1];
+    });
+    EXPECT_EQ(keeps, c.keeps);
+    EXPECT_EQ(app.users[1], c.user1);
+    EXPECT_EQ(app.users[2], c.user2);
+    EXPECT_EQ(static_cast<int>(asked.size()), c.asked);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "controls/CGroupBoxEx.h"
 #include "controls/CListCtrlEx.h"
 #include "core/CConfigData.h"
+#include "framework/Messages.h"
 #include "framework/Numbers.h"
 #include "framework/UiConstants.h"
 #include "framework/ui/ComboBox.h"
@@ -665,6 +666,22 @@ bool KeepAutoRangeWorker(const QString& className, std::span<const int> users, f
   if (wanted != 0) return true;
   if (app)
     for (int user : users) app->StopAutoRange(user, window);
+  return false;
+}
+
+bool AutoRangeListener::TakeAutoRangeMessage(fw::UINT message, fw::LPARAM lParam, int bits,
+                                             const std::function<void()>& loadTree) {
+  if (message == fw::WM_RANGE_UPDATED) {
+    if (lParam & bits) _UpdateAutoRange();
+    return true;
+  }
+  if (message == fw::WM_RELOAD_SETTINGS) {
+    if (lParam == 0)
+      loadTree();
+    else
+      _CheckAutoRange();
+    return true;
+  }
   return false;
 }
 

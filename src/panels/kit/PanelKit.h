@@ -560,6 +560,25 @@ fw::HWND SettingPageWindow(int settingKey, CSettingBase* registered, CSettingBas
 bool KeepAutoRangeWorker(const QString& className, std::span<const int> users, fw::HWND window,
                          const std::function<unsigned(CEquipment& model)>& needs);
 
+// A panel the auto-range worker reports to: the worker's report and the
+// host's reload reach it the same way in every such panel.
+class AutoRangeListener {
+ public:
+  virtual ~AutoRangeListener() = default;
+  // True while the worker reports to the panel after the call
+  // (KeepAutoRangeWorker).
+  virtual bool _CheckAutoRange() = 0;
+  // The worker moved a range: the panel reads it (under AutoRangeReport).
+  virtual void _UpdateAutoRange() = 0;
+
+ protected:
+  // The worker's report of a moved range (WM_RANGE_UPDATED) is read when
+  // it names one of `bits`; the host's reload (WM_RELOAD_SETTINGS) runs the
+  // panel's tree load `loadTree` (lParam 0) or the check. True for either
+  // message, which the panel answers with 1.
+  bool TakeAutoRangeMessage(fw::UINT message, fw::LPARAM lParam, int bits, const std::function<void()>& loadTree);
+};
+
 // A report of the auto-range worker (a range it moved) as a panel takes
 // it: the worker's lock is held while the panel reads what moved, and the
 // report counts only in the setting mode, where className / method is

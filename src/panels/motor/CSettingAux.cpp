@@ -209,17 +209,9 @@ bool CSettingAux::OnInitDialog() {
 }
 
 fw::LRESULT CSettingAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (TakeAutoRangeMessage(message, lParam, kRangeBitAux1 | kRangeBitAux2, [this] { LoadTreeItems(2); })) return 1;
   switch (message) {
     case fw::WM_LISTEDIT_END: OnListEditEnd(static_cast<int>(wParam), static_cast<int>(lParam)); return 1;
-    case fw::WM_RANGE_UPDATED:
-      if (lParam & (kRangeBitAux1 | kRangeBitAux2)) _UpdateAutoRange();
-      return 1;
-    case fw::WM_RELOAD_SETTINGS:
-      if (lParam == 0)
-        LoadTreeItems(2);
-      else
-        _CheckAutoRange();
-      return 1;
     default: return CSettingBase::WindowProc(message, wParam, lParam);
   }
 }

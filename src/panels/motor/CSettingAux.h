@@ -22,7 +22,7 @@
 // checked before anything is written; while an instrument's AUX auto range
 // is on, the setting-page panel listens to the auto-range worker (user 2)
 // and shows the ranges it moves.
-class CSettingAux : public CSettingBase {
+class CSettingAux : public CSettingBase, public panelkit::AutoRangeListener {
  public:
   static constexpr int kTemplateId = 1595;
   static constexpr int kTitleKey = 393;
@@ -75,9 +75,9 @@ class CSettingAux : public CSettingBase {
   }
 
   // True when the auto-range worker runs for the AUX inputs after the call.
-  bool _CheckAutoRange();
+  bool _CheckAutoRange() override;
   // The worker reported a moved range (bits 0x10, 0x20).
-  void _UpdateAutoRange();
+  void _UpdateAutoRange() override;
 
   const AuxParam& Record() const { return record_; }
   CListCtrlEx& ScalingList() { return scalingList_; }

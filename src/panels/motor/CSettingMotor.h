@@ -26,7 +26,7 @@
 // tree and the copy on the other page. While an analog input of a
 // connected instrument has auto range on, the setting-page panel listens to
 // the auto-range worker (user 1).
-class CSettingMotor : public CSettingBase {
+class CSettingMotor : public CSettingBase, public panelkit::AutoRangeListener {
  public:
   static constexpr int kTemplateId = 1582;
   static constexpr int kTitleKey = 346;
@@ -79,8 +79,8 @@ class CSettingMotor : public CSettingBase {
   // Opens the editor of a list cell with the editor kind of its value.
   bool EditListCell(int row, int column);
 
-  bool _CheckAutoRange();
-  void _UpdateAutoRange();
+  bool _CheckAutoRange() override;
+  void _UpdateAutoRange() override;
 
   void LoadControls(bool rebuildList);
   void RefreshControls();

@@ -213,6 +213,7 @@ bool CSettingMotorAux::OnInitDialog() {
 }
 
 fw::LRESULT CSettingMotorAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw::LPARAM lParam) {
+  if (TakeAutoRangeMessage(message, lParam, kRangeBits, [this] { LoadTreeItems(2); })) return 1;
   switch (message) {
     case fw::WM_COMMAND: {
       const int id = static_cast<int>(fw::LOWORD(wParam));
@@ -222,21 +223,12 @@ fw::LRESULT CSettingMotorAux::WindowProc(fw::UINT message, fw::WPARAM wParam, fw
       }
       return CSettingBase::WindowProc(message, wParam, lParam);
     }
-    case fw::WM_RANGE_UPDATED:
-      if (lParam & kRangeBits) _UpdateAutoRange();
-      return 1;
     case fw::WM_VIEW_SETUP_CHANGED:
       // Only the open detail dialog's Apply means something here.
       if (detailRecords_) {
         DetailApply(*detailRecords_, false, false);
         params_ = *detailRecords_;
       }
-      return 1;
-    case fw::WM_RELOAD_SETTINGS:
-      if (lParam == 0)
-        LoadTreeItems(2);
-      else
-        _CheckAutoRange();
       return 1;
     default: return CSettingBase::WindowProc(message, wParam, lParam);
   }

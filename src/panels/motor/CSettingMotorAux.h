@@ -23,7 +23,7 @@
 // value column per connected instrument. While an analog motor or AUX
 // input of a connected instrument has auto range on, the setting-page panel
 // listens to the auto-range worker (users 1 and 2).
-class CSettingMotorAux : public CSettingBase, public MtrDetailOwner {
+class CSettingMotorAux : public CSettingBase, public MtrDetailOwner, public panelkit::AutoRangeListener {
  public:
   static constexpr int kTemplateId = 10101;
   static constexpr int kTitleKey = 413;
@@ -98,8 +98,8 @@ class CSettingMotorAux : public CSettingBase, public MtrDetailOwner {
   // Applies every item in which `records` differ from the instrument.
   void DetailApply(const std::array<MotorAuxParam, 2>& records, bool sync, bool noHighlight);
 
-  bool _CheckAutoRange();
-  void _UpdateAutoRange();
+  bool _CheckAutoRange() override;
+  void _UpdateAutoRange() override;
 
   const std::array<MotorAuxParam, 2>& Records() const { return params_; }
   bool DetailChangesPending() const { return detailChangesPending_; }
