@@ -26,6 +26,7 @@
 #include "base/TextFill.h"
 #include "controls/CGroupBoxEx.h"
 #include "controls/CListCtrlEx.h"
+#include "controls/CSpinButtonCtrlEx.h"
 #include "core/CConfigData.h"
 #include "framework/Messages.h"
 #include "framework/Numbers.h"
@@ -525,6 +526,14 @@ void FillCombo(fw::ComboBox& combo, const ParamItem& item) {
   combo.ResetContent();
   for (int i = 0; i < item.Count(); ++i) combo.AddString(ShownChoiceText(item.GetChoiceText(i)));
   combo.SetRedraw(true);
+}
+
+void SpinWithinLimits(CSpinButtonCtrlEx& spin, const ParamItem& item, double step) {
+  double value = 0, lower = 0, upper = 0;
+  item.GetRealLimits(&value, &lower, &upper);
+  spin.SetStep(step);
+  spin.minimum = lower;
+  spin.maximum = upper;
 }
 
 int ShrinkFrame(fw::Wnd& panel, fw::Wnd& frame, int shrink) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+class CSpinButtonCtrlEx;
 class QWidget;
 
 #include <cstdint>
@@ -407,6 +408,9 @@ void ApplyCaptionTable(fw::TemplateWnd& dialog, const std::vector<PanelCaptionRo
 // redrawing off; the selection is left to the data exchange. A list without
 // a window is left alone.
 void FillCombo(fw::ComboBox& combo, const ParamItem& item);
+// A spin button beside a real item's edit box steps by `step` within the
+// item's limits.
+void SpinWithinLimits(CSpinButtonCtrlEx& spin, const ParamItem& item, double step);
 // Makes the frame `shrink` pixels shorter (its bottom moves up) and the panel
 // as high as the frame's bottom + 10; the frame takes its new size. Answers
 // the panel's new height (its old one when shrink is 0 or a window is

@@ -124,11 +124,7 @@ void CAuxDetail::LoadControls() {
   for (size_t k = 0; k < 4; ++k) {
     const int group = kGroups[k];
     const ParamItem& scaling = *ma::ItemOf(record_, group + 2);
-    double value = 0, lower = 0, upper = 0;
-    scaling.GetRealLimits(&value, &lower, &upper);
-    spins_[k].SetStep(0.0001);
-    spins_[k].minimum = lower;
-    spins_[k].maximum = upper;
+    panelkit::SpinWithinLimits(spins_[k], scaling, 0.0001);
     ScalingText[k] = Significant(RealOf(scaling));
     NameText[k] = *ma::TextOf(record_, group + 1);
     UnitText[k] = *ma::TextOf(record_, group + 3);

@@ -136,14 +136,7 @@ void CEAngleDetail::LoadControls() {
   const ParamItem& trigger = records_[0].HarmTrigger;
   for (int i = 0; i < trigger.Count(); ++i) trigger_.ItemTexts.push_back(trigger.GetChoiceText(i));
   FillCombo(kTrigger, trigger, Trigger);
-  for (size_t i = 0; i < 2; ++i) {
-    const ParamItem& item = records_[i].EAngleCorrection;
-    double value = 0, lower = 0, upper = 0;
-    item.GetRealLimits(&value, &lower, &upper);
-    spins_[i].SetStep(0.01);
-    spins_[i].minimum = lower;
-    spins_[i].maximum = upper;
-  }
+  for (size_t i = 0; i < 2; ++i) panelkit::SpinWithinLimits(spins_[i], records_[i].EAngleCorrection, 0.01);
   Correction1 = TwoDecimals(records_[0].EAngleCorrection);
   Correction3 = TwoDecimals(records_[1].EAngleCorrection);
   BuildValidItemsList();

@@ -143,11 +143,7 @@ void CMotorDetail::LoadControls() {
   for (int i = 0; i < 6; ++i) {
     const int field = kScalingFields[i % 3] + 51 * (i / 3);
     const ParamItem& item = *ma::ItemOf(record_, field);
-    double value = 0, lower = 0, upper = 0;
-    item.GetRealLimits(&value, &lower, &upper);
-    spins_[static_cast<size_t>(i)].SetStep(0.0001);
-    spins_[static_cast<size_t>(i)].minimum = lower;
-    spins_[static_cast<size_t>(i)].maximum = upper;
+    panelkit::SpinWithinLimits(spins_[static_cast<size_t>(i)], item, 0.0001);
     ScalingText[static_cast<size_t>(i)] = Significant(RealOf(item));
     if (unitEdits_[static_cast<size_t>(i)].GetSafeHwnd()) unitEdits_[static_cast<size_t>(i)].LimitText(8);
     UnitText[static_cast<size_t>(i)] = *ma::TextOf(record_, field + 1);

@@ -355,11 +355,7 @@ void CSettingAux::FillChoiceControls(bool buildList) {
   RangeIndex = {record_.Range[0].current, record_.Range[1].current};
   LineFilterIndex = record_.LineFilter.current;
   for (int c = 0; c < 2; ++c) {
-    double value = 0, lower = 0, upper = 0;
-    record_.Scaling[c].GetRealLimits(&value, &lower, &upper);
-    spins_[c].SetStep(static_cast<double>(0.0001f));
-    spins_[c].minimum = lower;
-    spins_[c].maximum = upper;
+    panelkit::SpinWithinLimits(spins_[c], record_.Scaling[c], static_cast<double>(0.0001f));
     ScalingText[c] = Significant(record_.Scaling[c].GetRealValue());
     NameText[c] = record_.Name[c];
     UnitText[c] = record_.Unit[c];

@@ -463,21 +463,13 @@ void CSettingMotor::LoadControls(bool rebuildList) {
   const int scalingFields[3] = {1, 3, 5};
   for (int i = 0; i < 3; ++i) {
     const ParamItem& item = *mf::Item(record_, scalingFields[i]);
-    double value = 0, lower = 0, upper = 0;
-    item.GetRealLimits(&value, &lower, &upper);
-    scalingSpins_[i].SetStep(0.0001);
-    scalingSpins_[i].minimum = lower;
-    scalingSpins_[i].maximum = upper;
+    panelkit::SpinWithinLimits(scalingSpins_[i], item, 0.0001);
     ScalingText[static_cast<size_t>(i)] = Significant(RealValue(item));
     if (unitEdits_[i].GetSafeHwnd()) unitEdits_[i].LimitText(kUnitLimit);
     UnitText[static_cast<size_t>(i)] = *mf::Unit(record_, scalingFields[i] + 1);
   }
   if (rebuildList) BuildList();
-  double value = 0, lower = 0, upper = 0;
-  record_.EAngleCorrectionValue.GetRealLimits(&value, &lower, &upper);
-  correctionSpin_.SetStep(0.01);
-  correctionSpin_.minimum = lower;
-  correctionSpin_.maximum = upper;
+  panelkit::SpinWithinLimits(correctionSpin_, record_.EAngleCorrectionValue, 0.01);
   CorrectionText = QString::asprintf("%.2f", RealValue(record_.EAngleCorrectionValue));
   UpdateControlStates();
 }

@@ -63,11 +63,7 @@ void LevelEditors::Exchange(fw::DataExchange* pDX, int row, QString& text) {
 }
 
 void LevelEditors::Fill(int row, const ParamItem& item, QString& text) {
-  double value = 0, lower = 0, upper = 0;
-  item.GetRealLimits(&value, &lower, &upper);
-  spins[row].SetStep(0.1);
-  spins[row].minimum = lower;
-  spins[row].maximum = upper;
+  panelkit::SpinWithinLimits(spins[row], item, 0.1);
   text = LevelOf(item);
 }
 
