@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/ui/ImageTable.h"
+#include "framework/ImageTable.h"
 
 namespace {
 

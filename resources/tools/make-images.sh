@@ -1,5 +1,5 @@
 #!/bin/sh
-# Redraws the placeholder art from src/framework/ui/ImageTable.h .
+# Redraws the placeholder art from src/framework/ImageTable.h .
 # The build compiles them in.
 set -e
 here=$(cd "$(dirname "$0")/.." && pwd)

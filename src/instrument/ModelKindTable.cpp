@@ -93,7 +93,8 @@ std::span<const ModelIdentRow> ModelIdentRows() {
   return a.identification;
 }
 
-bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIdentRow> identification) {
+bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIdentRow> identification,
+                   std::span<const fw::ImageFile> art) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ModelKindRow& row = rows[i];
     const bool taken = FindModelKind(row.Kind) != nullptr ||
@@ -105,6 +106,12 @@ bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIden
                                 .arg(QLatin1String(row.Name ? row.Name : ""))
                                 .arg(taken ? QStringLiteral("another row holds the number")
                                            : QStringLiteral("the number %1 names no model").arg(row.Kind)));
+    return false;
+  }
+  // The pictures last of what can be refused: once they are in, the rows go
+  // in too.
+  if (QString why; !art.empty() && !fw::AddImageFiles(art, &why)) {
+    NoteRefusedRegistration(why);
     return false;
   }
   Added& a = addedKinds();

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/ImageFiles.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKinds.h"
 #include "instrument/SettingRecords.h"
@@ -45,7 +46,7 @@ constexpr PanelOffer kEveryPanel = (PanelOffer(1) << kSettingKeyCount) - 1;
 struct ModelKindRow {
   int Kind = -1;
   const char* Name = "";
-  ModelFamily Family = ModelFamily::Added;
+  ModelFamily Family;  // the family's own name (ModelKinds.h); none: a row of no family
   ModelPictures Pictures;
   // The vector view's first function-table rows of the fundamental values
   // and of the phase angles (-1: the kind has no vector values).
@@ -117,14 +118,17 @@ bool ModelOffersPanel(int kind, int settingKey);
 std::span<const ModelIdentRow> ModelIdentRows();
 
 // Adds a family's kinds with their identification rows (those naming one
-// of the kinds; a row without a text is left out): each number neither
-// negative, nor modelkind::None, nor held by another row. The numbers are
-// the ones the settings files and the batch requests store, so a family
-// keeps its numbers. Answers false, and adds nothing, for a number refused
-// (noted with its reason, RegistrationRefusals.h: the start stops on it).
-// Called at start-up before any search or connect, like the driver
+// of the kinds; a row without a text is left out) and the pictures of its
+// own art its rows name (fw::AddImageFiles: art files in its folder under
+// ids the program's art leaves free): each number neither negative, nor
+// modelkind::None, nor held by another row. The numbers are the ones the
+// settings files and the batch requests store, so a family keeps its
+// numbers. Answers false, and adds nothing, for a number or a picture
+// refused (noted with its reason, RegistrationRefusals.h: the start stops
+// on it). Called at start-up before any search or connect, like the driver
 // registration.
-bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIdentRow> identification);
+bool AddModelKinds(std::span<const ModelKindRow> rows, std::span<const ModelIdentRow> identification,
+                   std::span<const fw::ImageFile> art = {});
 // The same for one kind.
 bool AddModelKind(const ModelKindRow& row, std::span<const ModelIdentRow> identification);
 // Forgets the kinds added above modelkind::None, with their identification

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The model kinds (ModelKind, the EqID key of the settings files) and the
 // one question the code above the drivers asks of a kind number: whether it
 // names a model. Everything else a kind stands for is its row
@@ -9,9 +11,17 @@
 // new family takes no branch written for another. A switch may still map
 // each model to its own value (a picture, a table) by the kinds' names.
 
-// The driver family a kind belongs to (its kind row's Family column): a
-// name for the rows of one driver, never asked above the drivers.
-enum class ModelFamily : int { SettingsOnly, QX410, QX600, QX7300, QX8500, PowerScope, QX9600, Added };
+// The driver family a kind belongs to (its kind row's Family column): the
+// name the family's folder gives its rows, never asked above the drivers. A
+// family names itself where it writes its rows, with a name of its own (the
+// tests that cover every family tell the families apart by it), so that a
+// new family is no entry in a central list. The row of no model
+// has no family (an empty name).
+struct ModelFamily {
+  std::string_view Name;
+  friend constexpr bool operator==(const ModelFamily&, const ModelFamily&) = default;
+  friend constexpr auto operator<=>(const ModelFamily&, const ModelFamily&) = default;
+};
 
 namespace modelkind {
 

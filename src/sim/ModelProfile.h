@@ -47,6 +47,9 @@ struct ModelProfile {
   QByteArray realModel(int elements) const { return commandSets.value(0).model.token(elements); }
 };
 
+// Every simulated model: each family's profiles, from the family's own
+// folder (src/sim/<folder>/, SimProfileList.h), in the order of the
+// folders' names and, within a family, in the order it lists them.
 const QList<ModelProfile>& AllProfiles();
 const ModelProfile* FindProfile(const QByteArray& name);
 
@@ -54,5 +57,17 @@ const ModelProfile* FindProfile(const QByteArray& name);
 // element count ("QX7304E", "531304", "QX8504", "QX9603", "QX132").
 // elements is 0 when the name does not fix the count.
 bool ResolveModelName(const QByteArray& name, const ModelProfile** profile, int* elements);
+
+// What a family's folder builds its profiles with:
+// - a profile of `name` and `kind` whose native command set is named after
+//   it, with the model token `model` ("QX730%d", "531401|531502|531503"),
+//   its element range and default, firmware and "*OPT?" answer;
+ModelProfile MakeProfile(const char* name, int kind, const char* model, int minE, int maxE, int defE,
+                         const char* firmware, const char* options = "");
+// - a compatibility command set it can switch to;
+void AddCommandSet(ModelProfile& p, const char* name, const char* model, int maxDigit = 9);
+// - the profile `plain` of `all` again as `name`, with `options`: the same
+//   instrument with every option of its family.
+ModelProfile EveryOption(const QList<ModelProfile>& all, const char* plain, const char* name, const char* options);
 
 }  // namespace sim

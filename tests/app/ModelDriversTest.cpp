@@ -29,6 +29,7 @@
 #include "support/FakeApp.h"
 #include "support/TestEnv.h"
 #include "support/TestLog.h"
+#include "models/qx8500/QX8500Kinds.h"
 
 // The program's driver registration: the QX7300, QX600, QX410 and QX110 families, the QX8500, the QX9600
 // and the power scope get their model objects, a kind of a family added later its own driver's, and a number
@@ -112,7 +113,7 @@ TEST(ModelDrivers, EveryDrivenKindOffersItsHarmonicOrdersToPick) {
     ASSERT_NE(nullptr, eq);
     // The power scope answers no order range of its own (the interface's
     // single order) and is offered the general table's.
-    if (!AbilitiesOf(row.Kind).views.measures || row.Family == ModelFamily::PowerScope) continue;
+    if (!AbilitiesOf(row.Kind).views.measures || row.Family == kPowerScopeFamily) continue;
     const int highest = eq->GetMaxHarmonicOrder();
     const auto table = models::OrderCustomTableOf(eq->GetFunctionTableIndex());
     ASSERT_FALSE(table->subItems.empty());

@@ -22,6 +22,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "support/FakeEquipment.h"
+#include "models/qx8500/QX8500Kinds.h"
 
 namespace calculator_controls_test_names {
 
@@ -321,7 +322,7 @@ TEST(CMFCMenuButtonEx, EveryMeasuringAnalyzerOffersItsFunctionGroups) {
     ASSERT_NE(shown, nullptr);
     const ViewAbilities& views = AbilitiesOf(row.Kind).views;
     const QStringList groups = texts(*shown);
-    EXPECT_EQ(!groups.isEmpty(), views.measures && row.Family != ModelFamily::PowerScope)
+    EXPECT_EQ(!groups.isEmpty(), views.measures && row.Family != kPowerScopeFamily)
         << groups.join(u',').toStdString();
     if (!groups.isEmpty()) EXPECT_EQ(groups.front(), QStringLiteral("Voltage"));
   }

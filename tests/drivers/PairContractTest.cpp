@@ -29,6 +29,7 @@
 #include "support/PairRecords.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestLog.h"
+#include "models/qx410/QX410Kinds.h"
 
 namespace {
 
@@ -469,7 +470,7 @@ TEST(PairContractDrivers, CoverEveryFamily) {
   for (const Driver& d : contract::Drivers()) kinds.push_back(kindNamed(d.name));
   const std::vector<familycoverage::LeftOut> leftOut = {
       familycoverage::kPowerScopeAsBase,
-      {ModelFamily::SettingsOnly, "the settings-only models exchange no setting-panel pair with an instrument"}};
+      {kSettingsOnlyFamily, "the settings-only models exchange no setting-panel pair with an instrument"}};
   EXPECT_EQ(familycoverage::Missing(kinds, leftOut), std::vector<std::string>{});
 }
 

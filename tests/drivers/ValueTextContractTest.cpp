@@ -25,6 +25,8 @@
 #include "models/common/ValueText.h"
 #include "models/qx410/ValueText.h"
 #include "support/FamilyCoverage.h"
+#include "models/qx410/QX410Kinds.h"
+#include "models/qx8500/QX8500Kinds.h"
 
 namespace value_text_contract_test {
 namespace {
@@ -67,8 +69,8 @@ TEST(ValueTextContractDrivers, CoverEveryFamily) {
     for (const ModelKindRow& row : ModelKindRows())
       if (std::string(row.Name) == d.name) kinds.push_back(row.Kind);
   EXPECT_EQ(kinds.size(), contract::Drivers().size()) << "each driver is named after its kind's row";
-  EXPECT_EQ(familycoverage::Missing(kinds, {{ModelFamily::PowerScope, "the power scope formats values as the base does"},
-                                            {ModelFamily::SettingsOnly, "the settings-only models show no measured value"}}),
+  EXPECT_EQ(familycoverage::Missing(kinds, {{kPowerScopeFamily, "the power scope formats values as the base does"},
+                                            {kSettingsOnlyFamily, "the settings-only models show no measured value"}}),
             std::vector<std::string>{});
 }
 

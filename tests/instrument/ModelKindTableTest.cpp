@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 
+#include "framework/ImageFiles.h"
 #include "instrument/CEquipment.h"
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
@@ -74,19 +75,20 @@ TEST(ModelKindTable, EachRowNamesItsFamily) {
     F family;
     std::set<int> kinds;
   };
+  // Each family by the name its folder gives it.
   const Family families[] = {
-      {F::SettingsOnly, {QX110, QX130}},
-      {F::QX410, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}},
-      {F::QX600, {QX600, QX600E}},
-      {F::QX7300, {QX7300, QX7300E, QX7300R}},
-      {F::QX8500, {QX8500, QX8500E}},
-      {F::PowerScope, {RG2600}},
-      {F::QX9600, {QX9600}},
+      {F{"settings-only"}, {QX110, QX130}},
+      {F{"QX410"}, {QX410, QX410HC, QX422, QX423, QX410E, QX410EH, QX422E, QX423E}},
+      {F{"QX600"}, {QX600, QX600E}},
+      {F{"QX7300"}, {QX7300, QX7300E, QX7300R}},
+      {F{"QX8500"}, {QX8500, QX8500E}},
+      {F{"power scope"}, {RG2600}},
+      {F{"QX9600"}, {QX9600}},
   };
   ModelKindRow added;
   added.Kind = ModelKindLimit() + 2;
   added.Name = "QX044";
-  added.Family = F::QX410;
+  added.Family = F{"QX410"};
   ASSERT_TRUE(AddModelKind(added, {}));
   for (int kind = -1; kind <= added.Kind + 1; ++kind) {
     SCOPED_TRACE(kind);
@@ -99,7 +101,7 @@ TEST(ModelKindTable, EachRowNamesItsFamily) {
     }
     int named = 0;
     for (const Family& f : families) {
-      const bool in = f.kinds.count(kind) == 1 || (kind == added.Kind && f.family == F::QX410);
+      const bool in = f.kinds.count(kind) == 1 || (kind == added.Kind && f.family == F{"QX410"});
       named += in ? 1 : 0;
       if (in) {
         ASSERT_NE(nullptr, row);
@@ -192,6 +194,53 @@ TEST(ModelKindTable, AFamilysKindsAreAddedTogetherOrNotAtAll) {
   ClearAddedModelKinds(std::array{first, first + 1});
   EXPECT_EQ(nullptr, FindModelKind(first));
   EXPECT_EQ(before.size(), ModelIdentRows().size());
+}
+
+// A family's own pictures come with its kinds or not at all: an id the
+// program's art holds (as the same kind of picture), one another family
+// added, one twice in the family or a picture without a file refuses the
+// family, with the reason noted, and none of its kinds or pictures is
+// added. A picture of the other kind under a held id is the family's.
+TEST(ModelKindTable, AFamilysPicturesComeWithItsKindsOrNoneDo) {
+  const int kind = ModelKindLimit() + 1;
+  ModelKindRow row;
+  row.Kind = kind;
+  row.Name = "QX070";
+  row.Family = ModelFamily{"QX070"};
+  const fw::ImageFile held{.id = 39001, .bitmap = false, .path = ":/qx071/i39001.png", .what = "another family's"};
+  ASSERT_TRUE(AddModelKinds(std::span<const ModelKindRow>{}, {}, std::span(&held, 1)));
+  struct Case {
+    const char* why;
+    fw::ImageFile second;
+  };
+  const Case cases[] = {
+      {"the program's icon", {.id = 440, .bitmap = false, .path = ":/qx070/i440.png", .what = "all elements"}},
+      {"another family's", {.id = 39001, .bitmap = false, .path = ":/qx070/i39001.png", .what = "a second"}},
+      {"twice in the family", {.id = 39002, .bitmap = false, .path = ":/qx070/i39002b.png", .what = "a second"}},
+      {"no file", {.id = 39003, .bitmap = false, .path = "", .what = "no file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ClearRefusedRegistrations();
+    const fw::ImageFile art[] = {{.id = 39002, .bitmap = false, .path = ":/qx070/i39002.png", .what = "tab"}, c.second};
+    EXPECT_FALSE(AddModelKinds(std::span(&row, 1), {}, art));
+    EXPECT_EQ(nullptr, FindModelKind(kind));
+    EXPECT_EQ(nullptr, fw::FindImageFile(false, 39002));
+    ASSERT_EQ(1, RefusedRegistrations().size());
+    EXPECT_TRUE(RefusedRegistrations().front().contains(QString::number(c.second.id)))
+        << RefusedRegistrations().front().toStdString();
+  }
+  ClearRefusedRegistrations();
+  const fw::ImageFile art[] = {{.id = 39002, .bitmap = false, .path = ":/qx070/i39002.png", .what = "tab"},
+                               {.id = 440, .bitmap = true, .path = ":/qx070/b440.png", .what = "a bitmap"}};
+  ASSERT_TRUE(AddModelKinds(std::span(&row, 1), {}, art));
+  EXPECT_STREQ("QX070", ModelKindOf(kind).Name);
+  ASSERT_NE(nullptr, fw::FindImageFile(false, 39002));
+  EXPECT_STREQ(":/qx070/i39002.png", fw::FindImageFile(false, 39002)->path);
+  ASSERT_NE(nullptr, fw::FindImageFile(true, 440));
+  EXPECT_EQ(nullptr, fw::FindImageFile(false, 440)) << "the program's icon stays the program's";
+  EXPECT_TRUE(RefusedRegistrations().isEmpty());
+  ClearAddedModelKinds(std::array{kind});
 }
 
 }  // namespace

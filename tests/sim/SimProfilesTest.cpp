@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "SimHarness.h"
 #include "sim/Instrument.h"
 #include "sim/LiveModel.h"
@@ -201,5 +204,33 @@ TEST(SimProfiles, EveryProfilesModelIsFreedWithItsInstrument) {
       if (profile.install != nullptr) EXPECT_GT(sim::LiveModel::Count(), before);
     }
     EXPECT_EQ(sim::LiveModel::Count(), before);
+  }
+}
+
+// Each family adds its profiles from its own folder, the families in the
+// order of their folders' names: a name the simulator is started with (a
+// profile's name, a model with its element count, a display name) must
+// name one kind whichever family comes first, and a profile's name one
+// profile.
+TEST(SimProfiles, AModelNameNamesOneKindWhicheverFamilyComesFirst) {
+  std::map<QByteArray, std::set<int>> kindsOf;
+  std::map<QByteArray, int> profilesNamed;
+  for (const sim::ModelProfile& p : sim::AllProfiles()) {
+    ++profilesNamed[p.name.toUpper()];
+    kindsOf[p.name.toUpper()].insert(p.kind);
+    const bool countInModel = p.commandSets[0].model.spec.contains("%d") || p.commandSets[0].model.spec.contains('|');
+    for (int n = p.minElements; n <= p.maxElements; ++n) {
+      if (countInModel) kindsOf[p.realModel(n).toUpper()].insert(p.kind);
+      if (!p.display.isEmpty()) kindsOf[sim::TokenSpec{p.display}.token(n).toUpper()].insert(p.kind);
+    }
+  }
+  ASSERT_FALSE(kindsOf.empty());
+  for (const auto& [name, count] : profilesNamed) EXPECT_EQ(1, count) << name.constData();
+  for (const auto& [name, kinds] : kindsOf) {
+    EXPECT_EQ(1u, kinds.size()) << name.constData();
+    const sim::ModelProfile* profile = nullptr;
+    int elements = 0;
+    ASSERT_TRUE(sim::ResolveModelName(name, &profile, &elements)) << name.constData();
+    EXPECT_EQ(*kinds.begin(), profile->kind) << name.constData();
   }
 }

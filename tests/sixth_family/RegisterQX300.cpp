@@ -138,7 +138,7 @@ bool RegisterQX300Driver() {
   ModelKindRow row;
   row.Kind = CEqQX300::Kind();
   row.Name = "QX300";
-  row.Family = ModelFamily::Added;
+  row.Family = ModelFamily{"QX300"};
   // Searched for, over a plain socket, by its USB serial number, any firmware.
   row.Searched = true;
   row.EthernetLogin = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "instrument/ModelKindTable.h"
+#include "models/qx8500/QX8500Kinds.h"
 
 namespace familycoverage {
 
@@ -21,7 +22,7 @@ struct LeftOut {
 
 // The power scope, left out of the suites over the model interface: it
 // answers that interface as the base does.
-inline constexpr LeftOut kPowerScopeAsBase{ModelFamily::PowerScope,
+inline constexpr LeftOut kPowerScopeAsBase{kPowerScopeFamily,
                                            "the power scope answers the model interface as the base does"};
 
 // The families of the kind table's rows (the program's and any added) that

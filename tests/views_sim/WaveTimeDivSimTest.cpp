@@ -21,6 +21,7 @@
 #include "support/SimProfileNeeds.h"
 #include "views/CAssistantMeasureWave.h"
 #include "views/CGraphWindow.h"
+#include "models/qx7300/QX7300Kinds.h"
 
 namespace wave_time_div_sim {
 
@@ -135,7 +136,7 @@ TEST_P(WavePicked, ThePickedInstrumentsPaneIsThePaneOpenedOnIt) {
   const int kind = sim::FindProfile(GetParam().profile)->kind;
   // Beside it an instrument of another family with another number of
   // waveform points (1602 on the QX7300, 1002 on the QX600).
-  const bool qx7300 = FindModelKind(kind)->Family == ModelFamily::QX7300;
+  const bool qx7300 = FindModelKind(kind)->Family == kQX7300Family;
   const QString other = qx7300 ? QStringLiteral("QX600") : QStringLiteral("QX7300");
   const QString otherOptions = qx7300 ? QStringLiteral("G5,DT,FQ") : QStringLiteral("G6,DT,FQ,DA,MTR,AUX");
   modelKinds = {qx7300 ? 6 : 7, kind};

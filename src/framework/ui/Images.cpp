@@ -1,5 +1,7 @@
 #include "framework/ui/Images.h"
 
+#include "framework/ImageFiles.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QPainter>
@@ -96,6 +98,23 @@ std::map<std::pair<ImageKind, int>, QImage>& addedImages() {
   return images;
 }
 
+// A picture a model family brings in its own folder (ImageFiles.h), decoded
+// once like the program's.
+QImage loadFamilyFile(ImageKind kind, const ImageFile& file) {
+  static QMutex mutex;
+  static std::map<std::pair<ImageKind, int>, QImage> decoded;
+  {
+    const QMutexLocker lock(&mutex);
+    if (const auto it = decoded.find({kind, file.id}); it != decoded.end()) return it->second;
+  }
+  QImage image(QString::fromLatin1(file.path));
+  if (image.isNull()) return image;
+  image = kind == ImageKind::Bitmap ? image.convertToFormat(QImage::Format_RGB32)
+                                    : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QMutexLocker lock(&mutex);
+  return decoded.emplace(std::pair{kind, file.id}, image).first->second;
+}
+
 QImage addedImage(ImageKind kind, int id) {
   const QMutexLocker lock(&addedMutex());
   const auto it = addedImages().find({kind, id});
@@ -105,7 +124,7 @@ QImage addedImage(ImageKind kind, int id) {
 }  // namespace
 
 bool AddImage(ImageKind kind, int id, const QImage& image) {
-  if (FindImage(kind, id) || image.isNull()) return false;
+  if (FindImage(kind, id) || FindImageFile(kind == ImageKind::Bitmap, id) || image.isNull()) return false;
   const QMutexLocker lock(&addedMutex());
   addedImages()[{kind, id}] = kind == ImageKind::Bitmap ? image.convertToFormat(QImage::Format_RGB32)
                                                   : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -114,12 +133,14 @@ bool AddImage(ImageKind kind, int id, const QImage& image) {
 
 QImage LoadImageResource(ImageKind kind, int id) {
   if (const ImageEntry* e = FindImage(kind, id)) return loadEntry(e);
+  if (const ImageFile* f = FindImageFile(kind == ImageKind::Bitmap, id)) return loadFamilyFile(kind, *f);
   return addedImage(kind, id);
 }
 QImage LoadImageResource(int id) {
   if (const ImageEntry* e = FindImage(id)) return loadEntry(e);
-  const QImage bitmap = addedImage(ImageKind::Bitmap, id);
-  return bitmap.isNull() ? addedImage(ImageKind::Icon, id) : bitmap;
+  for (const ImageKind kind : {ImageKind::Bitmap, ImageKind::Icon})
+    if (const QImage image = LoadImageResource(kind, id); !image.isNull()) return image;
+  return QImage();
 }
 QImage LoadBitmapImage(int id) { return LoadImageResource(ImageKind::Bitmap, id); }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "framework/ui/ImageTable.h"
+#include "framework/ImageTable.h"
 #include "framework/ui/UiTypes.h"
 
 // The program's pictures: every bitmap and icon id the program asks for maps
@@ -34,12 +34,14 @@ const ImageEntry* FindImage(int id);
 
 // Gives `id` a picture of its own where the compiled-in art has none: the
 // pictures of a model family that is not part of the program (a kind added
-// at run time names them in its row). The compiled-in art of an id stays
-// as it is (false, nothing added).
+// at run time names them in its row). The compiled-in art of an id, and a
+// family's art file (framework/ImageFiles.h), stays as it is (false,
+// nothing added).
 bool AddImage(ImageKind kind, int id, const QImage& image);
 
-// The picture at its natural size; a null image when it has no art (as a
-// failed resource load).
+// The picture at its natural size: the program's art, else a model
+// family's art file (framework/ImageFiles.h), else a picture added with
+// AddImage; a null image when it has no art (as a failed resource load).
 QImage LoadImageResource(ImageKind kind, int id);
 QImage LoadImageResource(int id);
 // A bitmap id (LoadBitmap, image list strips).

@@ -7,6 +7,12 @@
 #include <span>
 
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKinds.h"
+
+// The driver families of the rows (their Family column), by the names this folder
+// gives them.
+inline constexpr ModelFamily kQX410Family{"QX410"};
+inline constexpr ModelFamily kSettingsOnlyFamily{"settings-only"};
 
 // Adds the family's kind and identification rows (AddModelKinds) once; the
 // later calls answer as the first. Called by the family's driver and table

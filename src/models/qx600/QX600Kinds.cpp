@@ -15,18 +15,17 @@ constexpr SettingKey kQX600CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::S
     K::Display, K::Wave, K::Measure, K::Frequency};
 constexpr std::span<const SettingKey> kQX600Copy(kQX600CopyGroups);
 
-using F = ModelFamily;
 
 // One row per kind, every column named (two columns of one type cannot trade
 // places unseen).
 // clang-format off
 constexpr ModelKindRow kQX600Kinds[] = {
-  {.Kind = modelkind::QX600, .Name = "QX600", .Family = F::QX600, .Pictures = kQX600Pictures,
+  {.Kind = modelkind::QX600, .Name = "QX600", .Family = kQX600Family, .Pictures = kQX600Pictures,
    .VectorFundamentalRow = 42, .VectorPhaseRow = 57,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 119, .WaveSetupShiftPerElement = 0, .SigmaBase = 3,
    .BatchCopyName = "QX600", .BatchCopyGroups = kQX600Copy, .OwnOptionText = true,
    .Searched = true, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
-  {.Kind = modelkind::QX600E, .Name = "QX600E", .Family = F::QX600, .Pictures = kQX600Pictures,
+  {.Kind = modelkind::QX600E, .Name = "QX600E", .Family = kQX600Family, .Pictures = kQX600Pictures,
    .VectorFundamentalRow = 42, .VectorPhaseRow = 57,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 119, .WaveSetupShiftPerElement = 0, .SigmaBase = 3,
    .BatchCopyName = "QX600E", .BatchCopyGroups = kQX600Copy, .OwnOptionText = true,

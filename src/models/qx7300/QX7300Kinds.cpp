@@ -17,23 +17,22 @@ constexpr SettingKey kQX7300CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::
     K::Harmonics, K::DAOutput, K::Display, K::Wave, K::Measure, K::Frequency, K::Motor, K::Aux};
 constexpr std::span<const SettingKey> kQX7300Copy(kQX7300CopyGroups);
 
-using F = ModelFamily;
 
 // One row per kind, every column named (two columns of one type cannot trade
 // places unseen).
 // clang-format off
 constexpr ModelKindRow kQX7300Kinds[] = {
-  {.Kind = modelkind::QX7300, .Name = "QX7300", .Family = F::QX7300, .Pictures = kQX7300Pictures,
+  {.Kind = modelkind::QX7300, .Name = "QX7300", .Family = kQX7300Family, .Pictures = kQX7300Pictures,
    .VectorFundamentalRow = 67, .VectorPhaseRow = 94,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
    .BatchCopyName = "QX7300", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true,
    .Searched = true, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
-  {.Kind = modelkind::QX7300E, .Name = "QX7300E", .Family = F::QX7300, .Pictures = kQX7300Pictures,
+  {.Kind = modelkind::QX7300E, .Name = "QX7300E", .Family = kQX7300Family, .Pictures = kQX7300Pictures,
    .VectorFundamentalRow = 67, .VectorPhaseRow = 94,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
    .BatchCopyName = "QX7300E", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true,
    .Searched = true, .EthernetLogin = false, .UsbByNumber = false, .RefusedFirmwareEndings = {}},
-  {.Kind = modelkind::QX7300R, .Name = "QX7300R", .Family = F::QX7300, .Pictures = kQX7300RPictures,
+  {.Kind = modelkind::QX7300R, .Name = "QX7300R", .Family = kQX7300Family, .Pictures = kQX7300RPictures,
    .VectorFundamentalRow = 67, .VectorPhaseRow = 94,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 6,
    .BatchCopyName = "QX7300", .BatchCopyGroups = kQX7300Copy, .OwnOptionText = true,

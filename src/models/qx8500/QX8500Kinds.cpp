@@ -15,23 +15,22 @@ constexpr SettingKey kQX8500CopyGroups[] = {K::Utility, K::Wiring, K::Range, K::
     K::Display, K::Wave, K::Measure, K::Frequency, K::Motor};
 constexpr std::span<const SettingKey> kQX8500Copy(kQX8500CopyGroups);
 
-using F = ModelFamily;
 
 // One row per kind, every column named (two columns of one type cannot trade
 // places unseen).
 // clang-format off
 constexpr ModelKindRow kQX8500Kinds[] = {
-  {.Kind = modelkind::QX8500, .Name = "QX8500", .Family = F::QX8500, .Pictures = kQX8500Pictures,
+  {.Kind = modelkind::QX8500, .Name = "QX8500", .Family = kQX8500Family, .Pictures = kQX8500Pictures,
    .VectorFundamentalRow = 49, .VectorPhaseRow = 75,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 51, .WaveSetupShiftPerElement = 0, .SigmaBase = 4,
    .BatchCopyName = "QX8500", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = true,
    .Searched = true, .EthernetLogin = true, .UsbByNumber = true, .RefusedFirmwareEndings = {}},
-  {.Kind = modelkind::QX8500E, .Name = "QX8500E", .Family = F::QX8500, .Pictures = kQX8500Pictures,
+  {.Kind = modelkind::QX8500E, .Name = "QX8500E", .Family = kQX8500Family, .Pictures = kQX8500Pictures,
    .VectorFundamentalRow = 49, .VectorPhaseRow = 75,
    .UsbCheckOnReconnect = true, .WaveSetupShift = 51, .WaveSetupShiftPerElement = 0, .SigmaBase = 4,
    .BatchCopyName = "QX8500E", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = true,
    .Searched = true, .EthernetLogin = true, .UsbByNumber = true, .RefusedFirmwareEndings = {}},
-  {.Kind = modelkind::RG2600, .Name = "RG2600", .Family = F::PowerScope, .Pictures = kQX8500Pictures,
+  {.Kind = modelkind::RG2600, .Name = "RG2600", .Family = kPowerScopeFamily, .Pictures = kQX8500Pictures,
    .VectorFundamentalRow = -1, .VectorPhaseRow = -1,
    .UsbCheckOnReconnect = true, .WaveSetupShift = -17, .WaveSetupShiftPerElement = 0, .SigmaBase = 1,
    .BatchCopyName = "QX8500", .BatchCopyGroups = kQX8500Copy, .OwnOptionText = false,

@@ -7,6 +7,12 @@
 #include <span>
 
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKinds.h"
+
+// The driver families of the rows (their Family column), by the names this folder
+// gives them.
+inline constexpr ModelFamily kPowerScopeFamily{"power scope"};
+inline constexpr ModelFamily kQX8500Family{"QX8500"};
 
 // Adds the family's kind and identification rows (AddModelKinds) once; the
 // later calls answer as the first. Called by the family's driver and table

@@ -19,13 +19,12 @@ constexpr std::span<const SettingKey> kQX9600Copy(kQX9600CopyGroups);
 constexpr const char* kQX9600RefusedFirmwareText[] = {"BA", "BB"};
 constexpr std::span<const char* const> kQX9600RefusedFirmware(kQX9600RefusedFirmwareText);
 
-using F = ModelFamily;
 
 // One row per kind, every column named (two columns of one type cannot trade
 // places unseen).
 // clang-format off
 constexpr ModelKindRow kQX9600Kinds[] = {
-  {.Kind = modelkind::QX9600, .Name = "QX9600", .Family = F::QX9600, .Pictures = kQX9600Pictures,
+  {.Kind = modelkind::QX9600, .Name = "QX9600", .Family = kQX9600Family, .Pictures = kQX9600Pictures,
    .VectorFundamentalRow = 76, .VectorPhaseRow = 103,
    .UsbCheckOnReconnect = false, .WaveSetupShift = -153, .WaveSetupShiftPerElement = 0, .SigmaBase = 7,
    .BatchCopyName = "QX9600", .BatchCopyGroups = kQX9600Copy, .OwnOptionText = true,

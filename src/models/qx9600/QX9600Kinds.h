@@ -6,6 +6,11 @@
 #include <span>
 
 #include "instrument/ModelIdentTable.h"
+#include "instrument/ModelKinds.h"
+
+// The driver family of the rows (their Family column), by the name this folder
+// gives it.
+inline constexpr ModelFamily kQX9600Family{"QX9600"};
 
 // Adds the family's kind and identification rows (AddModelKinds) once; the
 // later calls answer as the first. Called by the family's driver and table

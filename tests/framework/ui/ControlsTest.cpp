@@ -4,8 +4,10 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "UiTestSupport.h"
+#include "framework/ImageFiles.h"
 #include "framework/ui/GdiObjects.h"
 #include "framework/ui/ImageList.h"
 #include "framework/ui/Images.h"
@@ -247,6 +249,30 @@ TEST(UiImages, APictureChangedByOneCallerStaysWholeForTheNext) {
   }
   EXPECT_EQ(fw::LoadBitmapImage(426), original);
   EXPECT_EQ(fw::LoadImageResource(fw::ImageKind::Bitmap, 426), original);
+}
+
+// A model family's own art file (framework/ImageFiles.h) loads as the
+// program's art does, by its kind and id, and a picture added later under
+// its id does not replace it.
+TEST(UiImages, AFamilysArtFileLoadsUnderItsIdAndKind) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage art(20, 12, QImage::Format_ARGB32);
+  art.fill(qRgb(10, 120, 200));
+  const QByteArray path = dir.filePath(QStringLiteral("i39101.png")).toLocal8Bit();
+  ASSERT_TRUE(art.save(QString::fromLocal8Bit(path)));
+  const fw::ImageFile file{.id = 39101, .bitmap = false, .path = path.constData(), .what = "a family's tab"};
+  QString why;
+  ASSERT_TRUE(fw::AddImageFiles(std::span(&file, 1), &why)) << why.toStdString();
+  const QImage icon = fw::LoadIconImage(39101);
+  ASSERT_EQ(icon.size(), QSize(20, 12));
+  EXPECT_EQ(icon.pixel(5, 5), qRgb(10, 120, 200));
+  EXPECT_EQ(fw::LoadImageResource(39101).size(), QSize(20, 12));
+  EXPECT_TRUE(fw::LoadBitmapImage(39101).isNull()) << "an icon's id is no bitmap";
+  QImage other(4, 4, QImage::Format_ARGB32);
+  other.fill(Qt::red);
+  EXPECT_FALSE(fw::AddImage(fw::ImageKind::Icon, 39101, other));
+  EXPECT_EQ(fw::LoadIconImage(39101).pixel(5, 5), qRgb(10, 120, 200));
 }
 
 TEST(UiImages, ImageListsCutStripsAndDropTheMaskColour) {

@@ -9,6 +9,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "models/qx410/Editions.h"
+#include "models/qx410/QX410Kinds.h"
 
 namespace qx410_editions_test {
 
@@ -36,7 +37,7 @@ TEST(Qx410Editions, QuestionsAgreeWithTheModelNamesAndStayInTheFamily) {
       EXPECT_EQ(In(name, rule.names), rule.asked(kind)) << kind;
       if (rule.asked(kind)) {
         ASSERT_NE(nullptr, row) << kind;
-        EXPECT_EQ(ModelFamily::QX410, row->Family) << kind;
+        EXPECT_EQ(kQX410Family, row->Family) << kind;
       }
     }
   }

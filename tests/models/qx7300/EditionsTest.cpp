@@ -9,6 +9,7 @@
 #include "instrument/ModelKindTable.h"
 #include "instrument/ModelKinds.h"
 #include "models/qx7300/Editions.h"
+#include "models/qx7300/QX7300Kinds.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TEST(Qx7300Editions, QuestionsAgreeWithTheModelNamesAndTheFamilyOfTheRow) {
     const ModelKindRow* row = FindModelKind(kind);
     // The family: exactly the kinds whose row names it (the identification
     // rows the driver walks on connect).
-    EXPECT_EQ(row != nullptr && row->Family == ModelFamily::QX7300, qx7300::IsQX7300Family(kind));
+    EXPECT_EQ(row != nullptr && row->Family == kQX7300Family, qx7300::IsQX7300Family(kind));
     EXPECT_EQ(name == QLatin1String("QX7300E") || name == QLatin1String("QX7300R"), qx7300::IsQX7300ER(kind));
     EXPECT_EQ(name == QLatin1String("QX7300R"), qx7300::IsQX7300R(kind));
   }

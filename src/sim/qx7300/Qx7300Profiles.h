@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+
+#include "sim/ModelProfile.h"
+
+namespace sim {
+
+// The family's simulated models, appended to `all` in the order they are
+// listed and resolved.
+void AddQx7300Profiles(QList<ModelProfile>& all);
+
+}  // namespace sim
