@@ -161,7 +161,6 @@ bool CSettingDisplay::OnInitDialog() {
   CSettingBase::OnInitDialog();
   const int place = panelkit::PlaceOf(this);
   s_instances.Register(place, this);
-  DisplayPanelSlots().Register(place, this);
   UpdateCaptions();
   for (size_t i = 0; i < icons_.size(); ++i) icons_[i].Create(kIconStrips[i], 32, 1, fw::RGB(255, 0, 255));
   display_.Mask = -1;
@@ -175,7 +174,6 @@ bool CSettingDisplay::OnInitDialog() {
 void CSettingDisplay::ClearInstance(int place) {
   for (fw::ImageList& list : icons_) list.DeleteImageList();
   s_instances.Clear(place);
-  DisplayPanelSlots().Clear(place);
 }
 
 bool CSettingDisplay::QueryLeave() { return pending_.QueryLeave(); }
@@ -207,10 +205,11 @@ fw::LRESULT CSettingDisplay::WindowProc(fw::UINT message, fw::WPARAM wParam, fw:
       if (trend_.GetSafeHwnd()) trend_.FollowSibling();
       return 1;
     case fw::WM_PANEL_RELOAD:
-      // The update rate changed: the wave page and the area-1 Time/div and
-      // trigger rows and the area-2 Time/div row follow.
-      if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
+      // The update rate changed (the message reaches every copy): the
+      // records are read once, the wave page shows them, and the target's
+      // area-1 Time/div and trigger rows and area-2 Time/div row follow.
       LoadData(Own(), TargetEquipment(), 0, 0x3E0, 0x20, lParam == 1);
+      if (wave_.GetSafeHwnd()) wave_.FillControls(-1);
       return 1;
     case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
     case fw::WM_PANEL_PAGEUP: PageUpDown(-1); return 1;
@@ -520,10 +519,22 @@ void CSettingDisplay::SyncReLoadData(int equipment, int element, std::vector<int
 }
 
 int CSettingDisplay::ReloadPanel(int, int highlight) {
-  if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
-  UpdateTreeValues(0, highlight);
+  // The wave panel reloads every placed copy itself: each reads its
+  // records once and its wave page shows them; the tree, which both copies
+  // share, is refreshed once, by the copy the reload reaches first.
   display_.Mask = -1;
-  return LoadData(Own(), TargetEquipment(), 0, 0x3E0, 0x20, highlight != 0);
+  const int result = LoadData(Own(), TargetEquipment(), 0, 0, 0, false);
+  if (wave_.GetSafeHwnd()) wave_.FillControls(-1);
+  if (FirstPlacedCopy()) UpdateTreeValues(0, highlight);
+  return result;
+}
+
+bool CSettingDisplay::FirstPlacedCopy() const {
+  const CSettingBase* first = nullptr;
+  panelkit::ForEachPlacedPanel(kSettingDisplay, [&first](CSettingBase& copy) {
+    if (!first) first = &copy;
+  });
+  return !first || first == this;
 }
 
 void CSettingDisplay::ApplyTreeEdit(int equipment, int, int, int itemId) {

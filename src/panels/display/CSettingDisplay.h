@@ -57,8 +57,9 @@ class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
   void UpdateCaptions() override;
   bool QueryLeave() override;
   void ClearInstance(int place) override;
-  // The wave panel's refresh after one of the shared wave settings changed:
-  // the wave page and the tree follow; the field is not read.
+  // The wave panel's refresh of each placed copy after one of the shared
+  // wave settings changed: the copy's records and wave page, and the tree
+  // once for all copies; the field is not read.
   int ReloadPanel(int field, int highlight) override;
 
   bool OnInitDialog() override;
@@ -142,6 +143,9 @@ class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
   bool TakeTreeCell(DisplayRecordRefs records, int equipment, int item, unsigned* maskLow, unsigned* maskHigh,
                     int* result);
   static void ReadPageRecords(DisplayRecordRefs records, int equipment);
+  // Whether no copy on an earlier page has a window: that copy refreshes
+  // the tree both share.
+  bool FirstPlacedCopy() const;
 
   DisplayParam display_;
   CTabCtrlEx tab_;
