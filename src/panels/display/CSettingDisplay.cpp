@@ -319,10 +319,11 @@ bool CSettingDisplay::TakeTreeCell(DisplayRecordRefs records, int equipment, int
 
 void CSettingDisplay::OnModeSelChange(fw::UINT id) {
   UpdateData(true);
-  const int field = id == kMode1Combo ? 2 : id == kMode2Combo ? 3 : 0;
-  if (field == 0) return;
-  ParamItem& item = field == 2 ? display_.Mode1 : display_.Mode2;
-  const int chosen = field == 2 ? Mode1Index : Mode2Index;
+  if (id != kMode1Combo && id != kMode2Combo) return;
+  const bool first = id == kMode1Combo;
+  const int field = first ? panel::display::Mode1 : panel::display::Mode2;
+  ParamItem& item = first ? display_.Mode1 : display_.Mode2;
+  const int chosen = first ? Mode1Index : Mode2Index;
   if (chosen == item.current) return;
   item.current = chosen;
   const int equipment = TargetEquipment();
@@ -333,7 +334,7 @@ void CSettingDisplay::OnModeSelChange(fw::UINT id) {
   SyncSelections();
   // One area's mode decides the other's choices: only the other combo is
   // refilled.
-  RefreshControls(field == 2 ? 0 : 1);
+  RefreshControls(first ? 0 : 1);
   UpdateData(false);
 }
 
@@ -343,9 +344,9 @@ void CSettingDisplay::RefreshControls(int which) {
   for (size_t i = 0; i < areaPictures_.size(); ++i)
     if (areaPictures_[i].isNull()) areaPictures_[i] = fw::LoadBitmapImage(kFirstAreaPicture + static_cast<int>(i));
   bool anyPage = false;
-  for (int kind = 0; kind < 5; ++kind) anyPage = anyPage || Page(kind)->GetSafeHwnd();
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) anyPage = anyPage || Page(kind)->GetSafeHwnd();
   if (!anyPage) CreatePages();
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (Page(kind)->GetSafeHwnd()) Page(kind)->FillControls(-1);
   UpdateAreaControls();
 }
@@ -411,7 +412,7 @@ void CSettingDisplay::UpdateDisplayArea() {
 void CSettingDisplay::SyncSelections() {
   Mode1Index = display_.Mode1.current;
   Mode2Index = display_.Mode2.current;
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (Page(kind)->GetSafeHwnd()) Page(kind)->UpdateSelections();
 }
 
@@ -447,7 +448,7 @@ void CSettingDisplay::CreatePages() {
   tab_.ModifyStyle(0, fw::TCS_OWNERDRAWFIXED);
   tab_.SetRedraw(false);
   std::vector<int> kinds;
-  for (int kind = 0; kind < 5; ++kind) {
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) {
     if (!(display_.PageBits & (1 << kind))) continue;
     CSettingDisplayPage* page = Page(kind);
     if (!page->Create(page->TemplateId(), this)) return;
@@ -479,7 +480,7 @@ void CSettingDisplay::OnTabSelChange(fw::NMHDR*, fw::LRESULT* result) {
 
 void CSettingDisplay::SelectTab(int index) {
   if (index < 0 || index >= static_cast<int>(pageKinds_.size())) return;
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (CSettingDisplayPage* page = Page(kind); page->GetSafeHwnd())
       page->ShowWindow(kind == pageKinds_[static_cast<size_t>(index)] ? fw::SW_SHOW : fw::SW_HIDE);
 }
@@ -556,7 +557,7 @@ int CSettingDisplay::GetControlEditMode(int equipment, int, int, int itemId, Con
 void CSettingDisplay::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kDisplayCaptions);
-  for (int kind = 0; kind < 5; ++kind) {
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) {
     CSettingDisplayPage* page = Page(kind);
     if (!(display_.PageBits & (1 << kind)) || !page->GetSafeHwnd()) continue;
     page->UpdateCaptions();
