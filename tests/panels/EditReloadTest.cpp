@@ -618,7 +618,9 @@ TEST(EditReload, ADisplayPageChangeIsSentOnceAndReloadsOnce) {
 // panel on both pages, goes out once, and each display copy reads the
 // target's display groups once while the tree reads each instrument's once;
 // no copy reloads the other. Both copies' wave pages and the display tree
-// show what the instrument reports, on each of the wave panel's roads.
+// show what the instrument reports, on each of the wave panel's roads and
+// after the update rate's notice, which reaches each copy by itself and
+// reloads only the target's rows.
 TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
   using displaytest::Qx7300Display;
   using displaytest::World;
@@ -632,6 +634,8 @@ TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
     QString cell;
     // What a display copy's wave page shows of the setting.
     std::function<QString(CSettingDisplayPage&)> shown;
+    // The display groups' reads after the set.
+    QStringList reads;
   };
   const auto timeDiv = [](Qx7300Display& d, WaveParam& r) {
     d.wave.TimeDiv1.current = 2;
@@ -641,10 +645,20 @@ TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
     fw::ComboBox& list = World::ListOf(page, CSettingDisplayWave::kTimeDivList);
     return list.GetLBText(list.GetCurSel());
   };
+  // A whole read of every display group of an instrument.
+  const auto whole = [](const char* instrument) {
+    QStringList out;
+    for (const char* group :
+         {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
+      out << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
+    return out;
+  };
+  // The favourites page's copy, the tree, the setting page's copy.
+  const QStringList copiesAndTree = whole("1") + whole("0") + whole("1") + whole("1");
   const WaveCase cases[] = {
       {"a list", timeDiv, [](CSettingWave& p, World&) { World::Choose(p, CSettingWave::kTimeDivList, 2); },
-       "1 SetWaveParam mask=0x2 element=0", QStringLiteral("%1 1/0 1 0 1").arg(kSettingWave), 9, "5ms",
-       timeDivShown},
+       "1 SetWaveParam mask=0x2 element=0", QStringLiteral("%1 1/0 1 0 1").arg(kSettingWave), 9, "5ms", timeDivShown,
+       copiesAndTree},
       {"the typed level",
        [](Qx7300Display& d, WaveParam& r) {
          d.wave.TriggerLevel = Real(7, 50.0, -100.0, 100.0);
@@ -655,20 +669,20 @@ TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
          p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingWave::kLevelEdit, fw::EN_KILLFOCUS), 0);
        },
        "1 SetWaveParam mask=0x20 element=0", QStringLiteral("%1 1/0 5 0 1").arg(kSettingWave), 13, "50.0",
-       [](CSettingDisplayPage& page) { return page.GetDlgItemText(CSettingDisplayWave::kLevelEdit); }},
+       [](CSettingDisplayPage& page) { return page.GetDlgItemText(CSettingDisplayWave::kLevelEdit); }, copiesAndTree},
       {"a tree cell", timeDiv,
        [](CSettingWave& p, World& w) {
          w.tree.Type(kSettingWave, {}, panel::wave::TimeDiv, 1, 0, QStringLiteral("5ms"));
          p.ApplyTreeEdit(1, 0, kSettingWave, panel::wave::TimeDiv);
        },
-       "1 SetWaveParam mask=0x2 element=0", QString(), 9, "5ms", timeDivShown},
-  };
-  // A whole read of every display group of an instrument.
-  const auto whole = [](const char* instrument) {
-    QStringList out;
-    for (const char* group : {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
-      out << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
-    return out;
+       "1 SetWaveParam mask=0x2 element=0", QString(), 9, "5ms", timeDivShown, copiesAndTree},
+      // Each copy reads its records once.
+      {"the update rate's notice", timeDiv,
+       [](CSettingWave&, World&) {
+         for (int place : {kPlaceFavorites, kPlaceSetting})
+           panelkit::PanelOf(kSettingDisplay, place)->PostMessage(fw::WM_PANEL_RELOAD, 0, 1);
+       },
+       QString(), QString(), 9, "5ms", timeDivShown, whole("1") + whole("1")},
   };
   for (const WaveCase& c : cases) {
     SCOPED_TRACE(c.road);
@@ -723,7 +737,7 @@ TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
     w.reg.ClearLog();
     c.edit(wavePanel, w);
     uitest::deliverPosted();
-    EXPECT_EQ(w.Sets(), QStringList({c.set}));
+    EXPECT_EQ(w.Sets(), c.set.isEmpty() ? QStringList() : QStringList({c.set}));
     for (CSettingDisplay* copy : {&favourite, w.panel.get()}) EXPECT_EQ(c.shown(copy->WavePage()), c.cell);
     ParameterTree::Path path;
     for (const auto& [rowPath, item] : w.tree.Rows(kSettingDisplay))
@@ -732,10 +746,9 @@ TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
     EXPECT_EQ(syncs, c.sync.isEmpty() ? QStringList() : QStringList({c.sync}));
     const QStringList log = w.reg.Log();
     QStringList reads;
-    for (const QString& line : log.mid(log.indexOf(c.set) + 1).filter(QStringLiteral(" GetDisplay")))
-      reads << line.section(u' ', 0, 1);
-    // The favourites page's copy, the tree, the setting page's copy.
-    EXPECT_EQ(reads, whole("1") + whole("0") + whole("1") + whole("1")) << log.join(u'\n').toStdString();
+    const qsizetype after = c.set.isEmpty() ? 0 : log.indexOf(c.set) + 1;
+    for (const QString& line : log.mid(after).filter(QStringLiteral(" GetDisplay"))) reads << line.section(u' ', 0, 1);
+    EXPECT_EQ(reads, c.reads) << log.join(u'\n').toStdString();
     wavePanel.ClearInstance(1);
     wavePanel.DestroyWindow();
     favourite.ClearInstance(0);
