@@ -210,12 +210,12 @@ QString NumericItemSelection::BuildRowText(int rowIndex) const {
     if (!harm) return QString();
     columns = BuildFunctionColumns(k);
   } else if (k == kMotorAux) {
-    if (motor) return GetLangText(4, 608);
-    if (aux) return GetLangText(4, 609);
+    if (motor) return GetLangText(4, models::tree::kMotorLabel);
+    if (aux) return GetLangText(4, models::tree::kAuxLabel);
     return QString();
   } else if (In(k, kMotorAuxFirst, kMotorAuxLast)) {
     if (motor) {
-      columns = BuildFunctionColumns(k - 4);
+      columns = BuildFunctionColumns(MotorFunctionsOf(k));
     } else if (aux) {
       columns = BuildFunctionColumns(k);
     } else {
@@ -227,9 +227,9 @@ QString NumericItemSelection::BuildRowText(int rowIndex) const {
     if (!delta) return QString();
     columns = BuildFunctionColumns(k);
   } else if (k == kMotor) {
-    return motor ? GetLangText(4, 608) : QString();
+    return motor ? GetLangText(4, models::tree::kMotorLabel) : QString();
   } else if (k == kAux) {
-    return motor ? GetLangText(4, 609) : QString();
+    return motor ? GetLangText(4, models::tree::kAuxLabel) : QString();
   } else if (FirstChannelSet(k)) {
     if (!motor) return QString();
     columns = BuildFunctionColumns(k);
@@ -373,7 +373,7 @@ std::vector<NumericTreeItem> NumericItemSelection::CreateItems() const {
     item.level = level;
     item.parent = level == 0 ? -1 : lastOfLevel[level - 1];
     item.text = text;
-    if (row.checkKind == CheckBoxes) {
+    if (row.checkKind == models::kCheckBoxes) {
       const int n = columnCount(row);
       const auto it = selection_.find(row.kind);
       int word = (it == selection_.end() ? 0 : it->second) & 0xFFFF;
@@ -417,8 +417,9 @@ QString NumericItemSelection::ChooseOrder(const QString& itemText) {
     }
   }
   const int other = kind == kOrderStart ? kOrderEnd : kOrderStart;
-  return QStringLiteral("%1;%2").arg(GetLangText(4, other == kOrderStart ? 602 : 603),
-                                     orderEntry(other == kOrderStart ? startIndex_ : endIndex_));
+  return QStringLiteral("%1;%2").arg(
+      GetLangText(4, other == kOrderStart ? models::tree::kStartText : models::tree::kEndText),
+      orderEntry(other == kOrderStart ? startIndex_ : endIndex_));
 }
 
 }  // namespace numitems

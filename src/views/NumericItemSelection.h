@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "models/common/NumericTrees.h"
+
 class CEquipment;
 struct NumericViewSetting;
 
@@ -26,14 +28,6 @@ struct NumericViewSetting;
 
 namespace numitems {
 
-// What a row of the tree carries besides its text.
-enum CheckKind {
-  CheckPlain = 0,   // a label row (the "Order" row)
-  CheckBoxes = 1,   // a row with check boxes
-  CheckNumber = 2,  // a number editor
-  CheckOrder = 3,   // a harmonic order choice ("Start", "End")
-};
-
 // Option words the rows depend on.
 constexpr int kOptHarmonics = 0x40;
 constexpr int kOptDelta = 0x80;
@@ -41,51 +35,15 @@ constexpr int kOptMotor = 0x2000000;
 constexpr int kOptAux = 0x4000000;
 constexpr int kOptMotor2 = 0x20000000;
 
-// The kinds of the tree's rows. A set row owns check columns (one
-// "FuctionColum" word); a parent row sums up its sets (bit i: its i-th set
-// completely selected).
-namespace rowkind {
-constexpr int kEquipmentIds = 1;
-constexpr int kElementParent = 2;   // parent of the elements and the sigma groups
-constexpr int kElements = 3;
-constexpr int kSigmaGroups = 4;
-constexpr int kOrderLabel = 5;      // "Order", over its start and end
-constexpr int kOrderStart = 6;
-constexpr int kOrderEnd = 7;
-constexpr int kNormal = 8;          // "Normal Function": the sets 9 to 18
-constexpr int kNormalFirst = 9;
-constexpr int kNormalLast = 18;
-constexpr int kHarmonics = 19;      // "Harmonics Function": the sets 20 to 29
-constexpr int kHarmonicsFirst = 20;
-constexpr int kHarmonicsLast = 29;
-constexpr int kLabelFirst = 30;     // label rows without columns
-constexpr int kLabelLast = 33;
-constexpr int kMotorAux = 34;       // "Motor" or "AUX", by the channels installed: the sets 35 to 37
-constexpr int kMotorAuxFirst = 35;
-constexpr int kMotorAuxLast = 37;
-constexpr int kDelta = 38;          // "Delta Measure": the sets 39 to 41
-constexpr int kDeltaFirst = 39;
-constexpr int kDeltaLast = 41;
-constexpr int kUser = 42;           // "User Function": the sets 43 to 45
-constexpr int kUserFirst = 43;
-constexpr int kUserLast = 45;
-constexpr int kMotor = 46;          // "Motor": the sets of motor inputs 1-2 and 3-4
-constexpr int kMotor12Set1 = 47;
-constexpr int kMotor12Set2 = 48;
-constexpr int kMotor34Set1 = 49;
-constexpr int kMotor34Set2 = 50;
-constexpr int kAux = 51;            // "AUX": the sets of the first and the second channels
-constexpr int kAuxSet1 = 52;        // shown with motor inputs 1-2
-constexpr int kAuxSet2 = 53;        // shown with motor inputs 3-4
-constexpr int kTime = 54;           // "QX Time": its set
-constexpr int kTimeSet = 55;
-}  // namespace rowkind
+// The kinds of the tree's rows (models/common/NumericTrees.h, where the
+// drivers build their trees from them).
+namespace rowkind = models::rowkind;
 
 struct NumericItemRow {
   int kind = 0;       // row kind (rowkind)
   int columns = 0;    // check columns of a set row; summarised children of a parent row
   int level = 0;      // 0 top level, 1 child, 2 grandchild
-  int checkKind = 0;  // CheckKind
+  int checkKind = 0;  // models::NumericCheckKind
   int labelId = 0;    // language text (group 4) of the label
 };
 

@@ -613,6 +613,149 @@ TEST(EditReload, ADisplayPageChangeIsSentOnceAndReloadsOnce) {
   }
 }
 
+// The wave panel's settings are the display panel's wave page's too: an
+// edit in the wave panel on instrument 1 (number 2) of two, with the display
+// panel on both pages, goes out once, and each display copy reads the
+// target's display groups once while the tree reads each instrument's once;
+// no copy reloads the other. Both copies' wave pages and the display tree
+// show what the instrument reports, on each of the wave panel's roads and
+// after the update rate's notice, which reaches each copy by itself and
+// reloads only the target's rows.
+TEST(EditReload, AWavePanelEditReloadsEachDisplayCopyOnce) {
+  using displaytest::Qx7300Display;
+  using displaytest::World;
+  struct WaveCase {
+    const char* road;
+    std::function<void(Qx7300Display&, WaveParam&)> after;
+    std::function<void(CSettingWave&, World&)> edit;
+    QString set;
+    QString sync;
+    int item;  // the display tree's row of the setting
+    QString cell;
+    // What a display copy's wave page shows of the setting.
+    std::function<QString(CSettingDisplayPage&)> shown;
+    // The display groups' reads after the set.
+    QStringList reads;
+  };
+  const auto timeDiv = [](Qx7300Display& d, WaveParam& r) {
+    d.wave.TimeDiv1.current = 2;
+    r.TimeDiv.current = 2;
+  };
+  const auto timeDivShown = [](CSettingDisplayPage& page) {
+    fw::ComboBox& list = World::ListOf(page, CSettingDisplayWave::kTimeDivList);
+    return list.GetLBText(list.GetCurSel());
+  };
+  // A whole read of every display group of an instrument.
+  const auto whole = [](const char* instrument) {
+    QStringList out;
+    for (const char* group :
+         {"Display", "DisplayNumeric", "DisplayWave", "DisplayTrend", "DisplayBar", "DisplayVector"})
+      out << QStringLiteral("%1 Get%2Param").arg(QLatin1String(instrument), QLatin1String(group));
+    return out;
+  };
+  // The favourites page's copy, the tree, the setting page's copy.
+  const QStringList copiesAndTree = whole("1") + whole("0") + whole("1") + whole("1");
+  const WaveCase cases[] = {
+      {"a list", timeDiv, [](CSettingWave& p, World&) { World::Choose(p, CSettingWave::kTimeDivList, 2); },
+       "1 SetWaveParam mask=0x2 element=0", QStringLiteral("%1 1/0 1 0 1").arg(kSettingWave), 9, "5ms", timeDivShown,
+       copiesAndTree},
+      {"the typed level",
+       [](Qx7300Display& d, WaveParam& r) {
+         d.wave.TriggerLevel = Real(7, 50.0, -100.0, 100.0);
+         r.TriggerLevel = Real(7, 50.0, -100.0, 100.0);
+       },
+       [](CSettingWave& p, World&) {
+         p.SetDlgItemText(CSettingWave::kLevelEdit, QStringLiteral("50"));
+         p.SendMessage(fw::WM_COMMAND, fw::MAKEWPARAM(CSettingWave::kLevelEdit, fw::EN_KILLFOCUS), 0);
+       },
+       "1 SetWaveParam mask=0x20 element=0", QStringLiteral("%1 1/0 5 0 1").arg(kSettingWave), 13, "50.0",
+       [](CSettingDisplayPage& page) { return page.GetDlgItemText(CSettingDisplayWave::kLevelEdit); }, copiesAndTree},
+      {"a tree cell", timeDiv,
+       [](CSettingWave& p, World& w) {
+         w.tree.Type(kSettingWave, {}, panel::wave::TimeDiv, 1, 0, QStringLiteral("5ms"));
+         p.ApplyTreeEdit(1, 0, kSettingWave, panel::wave::TimeDiv);
+       },
+       "1 SetWaveParam mask=0x2 element=0", QString(), 9, "5ms", timeDivShown, copiesAndTree},
+      // Each copy reads its records once.
+      {"the update rate's notice", timeDiv,
+       [](CSettingWave&, World&) {
+         for (int place : {kPlaceFavorites, kPlaceSetting})
+           panelkit::PanelOf(kSettingDisplay, place)->PostMessage(fw::WM_PANEL_RELOAD, 0, 1);
+       },
+       QString(), QString(), 9, "5ms", timeDivShown, whole("1") + whole("1")},
+  };
+  for (const WaveCase& c : cases) {
+    SCOPED_TRACE(c.road);
+    World w;
+    RegisterSettingWave();
+    const Qx7300Display records;
+    WaveParam wave;
+    wave.TimeDiv = records.wave.TimeDiv1;
+    wave.TriggerMode = records.wave.TriggerMode;
+    wave.TriggerSource = records.wave.TriggerSource;
+    wave.TriggerSlope = records.wave.TriggerSlope;
+    wave.TriggerLevel = records.wave.TriggerLevel;
+    w.Add(0, displaytest::kQX7300, records).Answer(wave);
+    displaytest::DisplayEquipment& target = w.Add(1, displaytest::kQX7300, records);
+    target.Answer(wave);
+    w.Target(2);
+    // The display panel on both pages and the wave panel on the setting
+    // page, in a host that reloads the other page's copy of a synced panel.
+    fw::Wnd favouritesPage;
+    favouritesPage.Create(0, fw::RECT{0, 0, 340, 520}, nullptr, 0);
+    CSettingDisplay favourite;
+    CSettingWave wavePanel;
+    QStringList syncs;
+    const auto panelOf = [&](int key, int where) -> CSettingBase* {
+      if (key == kSettingDisplay) return where == 0 ? static_cast<CSettingBase*>(&favourite) : w.panel.get();
+      if (key == kSettingWave && where == 1) return &wavePanel;
+      return nullptr;
+    };
+    const auto placeOf = [&](const CSettingBase* p) { return p == &favourite ? 0 : 1; };
+    panelkit::SetPanelHostCalls(
+        {[] { return false; },
+         [&](CSettingBase* sender, int key, int eq, int el, int field, int arg, bool updateTree, int,
+             const std::vector<int>*) {
+           syncs << QStringLiteral("%1 %2/%3 %4 %5 %6").arg(key).arg(eq).arg(el).arg(field).arg(arg).arg(updateTree);
+           CSettingBase* other = panelOf(key, 1 - placeOf(sender));
+           if (other && other->GetSafeHwnd()) other->SyncLoadData(eq, el, field, arg);
+         },
+         placeOf, panelOf});
+    ASSERT_TRUE(favourite.Create(CSettingDisplay::kTemplateId, &favouritesPage));
+    w.Open();
+    w.LoadTree();
+    ASSERT_TRUE(wavePanel.Create(CSettingWave::kTemplateId, &w.wavePage));
+    PendingLoadCount() = 1;
+    wavePanel.StartLoadData(1);
+    ASSERT_TRUE(uitest::pumpUntil([] { return PendingLoadCount() == 0; }));
+    uitest::deliverPosted();
+    Qx7300Display afterDisplay = records;
+    WaveParam afterWave = wave;
+    c.after(afterDisplay, afterWave);
+    afterDisplay.AnswerTo(target);
+    target.Answer(afterWave);
+    w.reg.ClearLog();
+    c.edit(wavePanel, w);
+    uitest::deliverPosted();
+    EXPECT_EQ(w.Sets(), c.set.isEmpty() ? QStringList() : QStringList({c.set}));
+    for (CSettingDisplay* copy : {&favourite, w.panel.get()}) EXPECT_EQ(c.shown(copy->WavePage()), c.cell);
+    ParameterTree::Path path;
+    for (const auto& [rowPath, item] : w.tree.Rows(kSettingDisplay))
+      if (item == c.item) path = rowPath;
+    EXPECT_EQ(w.tree.Cell(kSettingDisplay, path, c.item, 1, 0), c.cell);
+    EXPECT_EQ(syncs, c.sync.isEmpty() ? QStringList() : QStringList({c.sync}));
+    const QStringList log = w.reg.Log();
+    QStringList reads;
+    const qsizetype after = c.set.isEmpty() ? 0 : log.indexOf(c.set) + 1;
+    for (const QString& line : log.mid(after).filter(QStringLiteral(" GetDisplay"))) reads << line.section(u' ', 0, 1);
+    EXPECT_EQ(reads, c.reads) << log.join(u'\n').toStdString();
+    wavePanel.ClearInstance(1);
+    wavePanel.DestroyWindow();
+    favourite.ClearInstance(0);
+    favourite.DestroyWindow();
+  }
+}
+
 // The scaling panel's current-sensor preset on element 1 of instrument 1
 // (number 2) of two QX9600s: sent once, the group read for the panel's
 // record of the element and once per column of the tree, and the range

@@ -152,10 +152,11 @@ bool RegisterQX300Driver() {
   models::RegisterFunctionList(CEqQX300::Kind(), {{QStringLiteral("U"), true, false, 0},
                                                   {QStringLiteral("I"), true, false, 0},
                                                   {QStringLiteral("W"), true, false, 0}});
+  namespace rk = models::rowkind;
   models::NumericTree tree;
-  tree.rows = {models::tree::kEquipmentIds, models::tree::kElementParent, {3, 1, 1, 1, 600}, {8, 1, 0, 1, 611},
-               {9, 3, 1, 1, 616}};
-  models::tree::AddGroups(tree.functions, {{9, {"U", "I", "P"}}});
+  tree.rows = {models::tree::kEquipmentIds, models::tree::kElementParent, models::tree::Elements(1),
+               models::tree::NormalFunctions(1), models::tree::Set(rk::NormalSet(1), 3)};
+  models::tree::AddGroups(tree.functions, {{rk::NormalSet(1), {"U", "I", "P"}}});
   tree.listNames = {{QStringLiteral("P"), QStringLiteral("W")}};
   models::RegisterNumericTree(CEqQX300::Kind(), std::move(tree));
   // The harmonic orders the numeric list offers to pick: its own table, the

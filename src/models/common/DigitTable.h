@@ -8,6 +8,34 @@
 // with a row whose threshold is -1.0.
 namespace models {
 
+// The format codes of the drivers' value-text rows: how a measured value
+// of the row takes its digits (each family has its rules for a code).
+namespace valueformat {
+enum Code : int {
+  kByRange = 0,    // by the range of the value's element or unit
+  kDecimals2 = 2,  // a fixed number of decimals: the code
+  kDecimals3 = 3,
+  kDecimals4 = 4,
+  kFrequency = 5,
+  kIntegrated = 6,    // the integrated values (WP, q, WS, WQ)
+  kRange = 7,         // a range itself: Urange, a motor's or an AUX input's range
+  kCurrentRange = 8,  // the current range itself (Irange)
+  kIntegrationTime = 9,
+  kActivePower = 10,
+  kApparentPower = 11,
+  kReactivePower = 12,
+  kSpeed = 13,       // a motor's speed, or the first input of an AUX pair
+  kTorque = 14,      // a motor's torque, or the second input of an AUX pair
+  kMotorPower = 15,  // Pm
+  kDelta1 = 16,      // the delta computations, by their quantity or number
+  kDelta2 = 17,
+  kDelta3 = 18,
+  kDelta4 = 19,
+  kEvent = 20,
+  kImpedance = 21,  // Z(k), Rs(k), Xs(k), Rp(k), Xp(k)
+};
+}  // namespace valueformat
+
 struct DigitRow {
   double threshold = -1.0;
   std::int16_t decimals = 0;

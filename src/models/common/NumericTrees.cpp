@@ -39,19 +39,20 @@ std::shared_ptr<const NumericTree> NumericTreeOf(int tableIndex) {
 
 NumericTree BaseNumericTree() {
   using namespace tree;
+  using rowkind::HarmonicsSet;
+  using rowkind::NormalSet;
   NumericTree t;
-  t.rows = {kEquipmentIds,      kElementParent,     {3, 3, 1, 1, 600},  {4, 1, 1, 1, 610},  {8, 5, 0, 1, 611},
-            {9, 7, 1, 1, 616},  {10, 7, 1, 1, 617}, {11, 7, 1, 1, 618}, {12, 7, 1, 1, 619}, {13, 7, 1, 1, 620},
-            {19, 3, 0, 1, 612}, kOrderLabel,        kOrderStart,        kOrderEnd,          {20, 5, 1, 1, 616},
-            {21, 5, 1, 1, 617}, {22, 2, 1, 1, 618}};
-  AddGroups(t.functions, {{9, {"U", "Urms", "Umn", "Udc", "Urmn", "Uac", "Urange"}},
-                          {10, {"I", "Irms", "Imn", "Idc", "Irmn", "Iac", "Irange"}},
-                          {11, {"P", "S", "Q", "PF", "Phi", "FreqU", "FreqI"}},
-                          {12, {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak", "MATH"}},
-                          {13, {"Time", "WP", "WPp", "WPm", "q", "qp", "qm"}},
-                          {20, {"U(k)", "I(k)", "P(k)", "PF(k)", "Phi(k)"}},
-                          {21, {"PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
-                          {22, {"Uthd", "Ithd"}}});
+  t.rows = {kEquipmentIds, kElementParent, Elements(3), SigmaGroups(1)};
+  AddNormalRows(t.rows, {7, 7, 7, 7, 7});
+  AddHarmonicRows(t.rows, {5, 5, 2});
+  AddGroups(t.functions, {{NormalSet(1), {"U", "Urms", "Umn", "Udc", "Urmn", "Uac", "Urange"}},
+                          {NormalSet(2), {"I", "Irms", "Imn", "Idc", "Irmn", "Iac", "Irange"}},
+                          {NormalSet(3), {"P", "S", "Q", "PF", "Phi", "FreqU", "FreqI"}},
+                          {NormalSet(4), {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak", "MATH"}},
+                          {NormalSet(5), {"Time", "WP", "WPp", "WPm", "q", "qp", "qm"}},
+                          {HarmonicsSet(1), {"U(k)", "I(k)", "P(k)", "PF(k)", "Phi(k)"}},
+                          {HarmonicsSet(2), {"PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
+                          {HarmonicsSet(3), {"Uthd", "Ithd"}}});
   return t;
 }
 
@@ -62,27 +63,43 @@ void AddGroups(std::vector<NumericTreeFunction>& functions, std::initializer_lis
     for (const char* name : g.names) functions.push_back({g.key, QString::fromUtf8(name)});
 }
 
+void AddNormalRows(std::vector<NumericTreeRow>& rows, std::initializer_list<int> setColumns) {
+  rows.push_back(NormalFunctions(static_cast<int>(setColumns.size())));
+  int set = 1;
+  for (int columns : setColumns) rows.push_back(Set(rowkind::NormalSet(set++), columns));
+}
+
+void AddHarmonicRows(std::vector<NumericTreeRow>& rows, std::initializer_list<int> setColumns) {
+  rows.insert(rows.end(),
+              {HarmonicsFunctions(static_cast<int>(setColumns.size())), kOrderLabel, kOrderStart, kOrderEnd});
+  int set = 1;
+  for (int columns : setColumns) rows.push_back(Set(rowkind::HarmonicsSet(set++), columns));
+}
+
 void AddNumbered(std::vector<NumericTreeFunction>& functions, int key, const char* format, int from, int to) {
   for (int i = from; i <= to; ++i) functions.push_back({key, QString::asprintf(format, i)});
 }
 
-Group Voltage() { return {9, {"Urms", "Umn", "Udc", "Urmn", "Uac", "Urange", "CfU"}}; }
-Group Current() { return {10, {"Irms", "Imn", "Idc", "Irmn", "Iac", "Irange", "CfI"}}; }
-Group Peaks() { return {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak"}}; }
-Group Integration() { return {14, {"Time", "WP", "WPp", "WPm", "q", "qp", "qm", "WS", "WQ"}}; }
-Group HarmonicPhases() { return {21, {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}}; }
+Group Voltage() { return {rowkind::NormalSet(1), {"Urms", "Umn", "Udc", "Urmn", "Uac", "Urange", "CfU"}}; }
+Group Current() { return {rowkind::NormalSet(2), {"Irms", "Imn", "Idc", "Irmn", "Iac", "Irange", "CfI"}}; }
+Group Peaks() { return {rowkind::NormalSet(3), {"Uppeak", "Umpeak", "Ippeak", "Impeak", "Pppeak", "Pmpeak"}}; }
+Group Integration() { return {rowkind::NormalSet(6), {"Time", "WP", "WPp", "WPm", "q", "qp", "qm", "WS", "WQ"}}; }
+Group HarmonicPhases() {
+  return {rowkind::HarmonicsSet(2), {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}};
+}
 
 void AddHarmonics(std::vector<NumericTreeFunction>& functions) {
-  AddGroups(functions, {{20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)", "FreqPLL1", "FreqPLL2"}},
-                        HarmonicPhases(),
-                        {22, {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
-                        {23, {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
-                        {24, {"Utif", "Itif", "hvf", "hcf", "K-factor"}},
-                        {25, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUj-Ij", "φUk-Ik"}}});
+  AddGroups(functions,
+            {{rowkind::HarmonicsSet(1), {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)", "FreqPLL1", "FreqPLL2"}},
+             HarmonicPhases(),
+             {rowkind::HarmonicsSet(3), {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
+             {rowkind::HarmonicsSet(4), {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
+             {rowkind::HarmonicsSet(5), {"Utif", "Itif", "hvf", "hcf", "K-factor"}},
+             {rowkind::HarmonicsSet(6), {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUj-Ij", "φUk-Ik"}}});
 }
 
 void AddDelta(std::vector<NumericTreeFunction>& functions) {
-  AddGroups(functions, {{39, {"⊿U1", "⊿U2", "⊿U3", "⊿UΣ", "⊿I", "⊿P1", "⊿P2", "⊿P3", "⊿PΣ"}}});
+  AddGroups(functions, {{rowkind::DeltaSet(1), {"⊿U1", "⊿U2", "⊿U3", "⊿UΣ", "⊿I", "⊿P1", "⊿P2", "⊿P3", "⊿PΣ"}}});
 }
 
 }  // namespace tree

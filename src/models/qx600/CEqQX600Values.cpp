@@ -253,23 +253,24 @@ QString CEqQX600::GetValueText(float x, int p, ScaledRangeArgs v, int k) {
     default: break;
   }
   DigitPair digits;
+  namespace vf = models::valueformat;
   switch (row->format) {
-    case 2:
-    case 3:
-    case 4: digits = {row->format, 0}; break;
-    case 5: digits = models::WalkDigitTable(FiveDigitTable(), x, DigitWalk::AtLeast); break;
-    case 6: digits = models::WalkDigitTable(SixDigitTable(), std::fabs(x), DigitWalk::Exceeds); break;
-    case 7: digits = {x < 10 ? 2 : 1, 0}; break;
-    case 8: digits = CurrentRangeRule(x, v.terminal != 0); break;
-    case 9: return FormatIntegTime(x);
-    case 16:
-    case 17:
-    case 18:
-    case 19: {
+    case vf::kDecimals2:
+    case vf::kDecimals3:
+    case vf::kDecimals4: digits = {row->format, 0}; break;
+    case vf::kFrequency: digits = models::WalkDigitTable(FiveDigitTable(), x, DigitWalk::AtLeast); break;
+    case vf::kIntegrated: digits = models::WalkDigitTable(SixDigitTable(), std::fabs(x), DigitWalk::Exceeds); break;
+    case vf::kRange: digits = {x < 10 ? 2 : 1, 0}; break;
+    case vf::kCurrentRange: digits = CurrentRangeRule(x, v.terminal != 0); break;
+    case vf::kIntegrationTime: return FormatIntegTime(x);
+    case vf::kDelta1:
+    case vf::kDelta2:
+    case vf::kDelta3:
+    case vf::kDelta4: {
       // The delta functions take the range of the first sigma unit or of
       // element 0, by the delta type.
       const int type = MeasureCalc.DeltaTypeA;
-      const int d = row->format - 16;
+      const int d = row->format - vf::kDelta1;
       ScaledRangeArgs first = v;
       first.element = 0;
       const float element0 = voltage(first, 0);

@@ -4,25 +4,26 @@ namespace qx600 {
 
 models::NumericTree NumericItemTree() {
   namespace tree = models::tree;
+  namespace rk = models::rowkind;
   models::NumericTree t;
-  t.rows = {tree::kEquipmentIds, tree::kElementParent, {3, 3, 1, 1, 600},  {4, 1, 1, 1, 610},  {8, 7, 0, 1, 611},
-            {9, 7, 1, 1, 616},   {10, 7, 1, 1, 617},   {11, 4, 1, 1, 618}, {12, 5, 1, 1, 619}, {13, 2, 1, 1, 620},
-            {14, 9, 1, 1, 621},  {15, 2, 1, 1, 622},   {19, 4, 0, 1, 612}, tree::kOrderLabel,  tree::kOrderStart,
-            tree::kOrderEnd,     {20, 6, 1, 1, 616},   {21, 6, 1, 1, 617}, {22, 3, 1, 1, 618}, {23, 5, 1, 1, 619},
-            {38, 1, 0, 1, 613},  {39, 4, 1, 1, 616},   {42, 1, 0, 1, 614}, {43, 8, 1, 1, 616}};
+  t.rows = {tree::kEquipmentIds, tree::kElementParent, tree::Elements(3), tree::SigmaGroups(1)};
+  tree::AddNormalRows(t.rows, {7, 7, 4, 5, 2, 9, 2});
+  tree::AddHarmonicRows(t.rows, {6, 6, 3, 5});
+  t.rows.insert(t.rows.end(), {tree::DeltaMeasure(1), tree::Set(rk::DeltaSet(1), 4), tree::UserFunctions(1),
+                               tree::Set(rk::UserSet(1), 8)});
   tree::AddGroups(t.functions, {tree::Voltage(),
                                 tree::Current(),
-                                {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
-                                {12, {"P", "S", "Q", "PF", "Phi"}},
-                                {13, {"FreqU", "FreqI"}},
+                                {rk::NormalSet(3), {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
+                                {rk::NormalSet(4), {"P", "S", "Q", "PF", "Phi"}},
+                                {rk::NormalSet(5), {"FreqU", "FreqI"}},
                                 tree::Integration(),
-                                {15, {"η1", "η2"}},
-                                {20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
+                                {rk::NormalSet(7), {"η1", "η2"}},
+                                {rk::HarmonicsSet(1), {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
                                 tree::HarmonicPhases(),
-                                {22, {"Uthd", "Ithd", "Pthd"}},
-                                {23, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
-                                {39, {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
-  tree::AddNumbered(t.functions, 43, "F%02d", 1, 8);
+                                {rk::HarmonicsSet(3), {"Uthd", "Ithd", "Pthd"}},
+                                {rk::HarmonicsSet(4), {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
+                                {rk::DeltaSet(1), {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
+  tree::AddNumbered(t.functions, rk::UserSet(1), "F%02d", 1, 8);
   return t;
 }
 

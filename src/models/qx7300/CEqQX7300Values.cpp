@@ -224,28 +224,24 @@ QString CEqQX7300::GetValueText(float v, int f, ScaledRangeArgs a, int kind) {
   }
 
   models::DigitPair digits;
+  namespace vf = models::valueformat;
   switch (row.mode) {
-    case 2: case 3: case 4:
-      digits = {row.mode, 0};
-      break;
-    case 5:
+    case vf::kDecimals2:
+    case vf::kDecimals3:
+    case vf::kDecimals4: digits = {row.mode, 0}; break;
+    case vf::kFrequency:
       digits = models::WalkDigitTable(qx7300::DisplayDigitTable(0), v, models::DigitWalk::AtLeast);
       break;
-    case 6:
+    case vf::kIntegrated:
       digits = models::WalkDigitTable(qx7300::IntegrationDigitTable(), std::fabs(v),
                                       models::DigitWalk::Exceeds);
       break;
-    case 7:
-      digits = {std::fabs(v) < 10.0f ? 2 : 1, 0};
-      break;
-    case 8:
-      digits = CurrentRangeDigits(v, a.terminal != 0);
-      break;
-    case 9:
-      return FormatIntegTime(v);
-    case 13:
-    case 14: {
-      const int inputType = row.mode == 13 ? Motor.SpeedType : Motor.TorqueType;
+    case vf::kRange: digits = {std::fabs(v) < 10.0f ? 2 : 1, 0}; break;
+    case vf::kCurrentRange: digits = CurrentRangeDigits(v, a.terminal != 0); break;
+    case vf::kIntegrationTime: return FormatIntegTime(v);
+    case vf::kSpeed:
+    case vf::kTorque: {
+      const int inputType = row.mode == vf::kSpeed ? Motor.SpeedType : Motor.TorqueType;
       if (aux || (motor && inputType == 0)) {
         digits = qx7300::PickDigitsAlt(v, range);
       } else {
@@ -253,17 +249,12 @@ QString CEqQX7300::GetValueText(float v, int f, ScaledRangeArgs a, int kind) {
       }
       break;
     }
-    case 15:
-      digits = IsNaNMarker(v) ? models::DigitPair{0, 0} : qx7300::PickDigitsFromTable(1, v);
-      break;
-    case 16: case 17: case 18:
-      digits = qx7300::PickDigitsOfLarger(v, range);
-      break;
-    case 20:
-      return qx7300::GetEventValueText(v, f, MeasureCalc);
-    case 21:
-      digits = qx7300::PickDigitsFromTable(0, v);
-      break;
+    case vf::kMotorPower: digits = IsNaNMarker(v) ? models::DigitPair{0, 0} : qx7300::PickDigitsFromTable(1, v); break;
+    case vf::kDelta1:
+    case vf::kDelta2:
+    case vf::kDelta3: digits = qx7300::PickDigitsOfLarger(v, range); break;
+    case vf::kEvent: return qx7300::GetEventValueText(v, f, MeasureCalc);
+    case vf::kImpedance: digits = qx7300::PickDigitsFromTable(0, v); break;
     default:
       digits = qx7300::PickDigits(v, range);
       break;

@@ -147,22 +147,23 @@ QString CEqQX8500::GetValueText(float value, int index, ScaledRangeArgs a, int s
   }
 
   std::uint16_t code = 0;
+  namespace vf = models::valueformat;
   switch (row.kind) {
-    case 2:
-    case 3:
-    case 4: code = std::uint16_t(row.kind); break;
-    case 5: code = qx8500::FrequencyDigits(value); break;
-    case 6: code = qx8500::SelectDigitsByValue(value); break;
-    case 7: code = value < 10.0f ? 2 : 1; break;
-    case 8: code = qx8500::CurrentRangeDigits(value, a.terminal != 0); break;
-    case 9: return FormatIntegTime(value);
-    case 13:
+    case vf::kDecimals2:
+    case vf::kDecimals3:
+    case vf::kDecimals4: code = std::uint16_t(row.kind); break;
+    case vf::kFrequency: code = qx8500::FrequencyDigits(value); break;
+    case vf::kIntegrated: code = qx8500::SelectDigitsByValue(value); break;
+    case vf::kRange: code = value < 10.0f ? 2 : 1; break;
+    case vf::kCurrentRange: code = qx8500::CurrentRangeDigits(value, a.terminal != 0); break;
+    case vf::kIntegrationTime: return FormatIntegTime(value);
+    case vf::kSpeed:
       code = Motor.SpeedType == 0 ? qx8500::SelectMotorDigits(value, range, 0) : qx8500::SelectDigitsByValue(value);
       break;
-    case 14:
+    case vf::kTorque:
       code = Motor.TorqueType == 0 ? qx8500::SelectMotorDigits(value, range, 0) : qx8500::SelectDigitsByValue(value);
       break;
-    case 15: {
+    case vf::kMotorPower: {
       const auto input = [](int type, double scaling, int rangePosition, const std::array<double, 2>& pulse) {
         return type == 0 ? double(float(scaling) * MotorRangeNumber(rangePosition)) : FirstPulseRange(pulse) / 10000.0;
       };
@@ -171,14 +172,14 @@ QString CEqQX8500::GetValueText(float value, int index, ScaledRangeArgs a, int s
       code = qx8500::SelectMotorDigits(value, t * s * Motor.PmScaling * 2.0 * std::numbers::pi / 60.0, 1);
       break;
     }
-    case 16:
-    case 17:
-    case 18:
-    case 19: {
+    case vf::kDelta1:
+    case vf::kDelta2:
+    case vf::kDelta3:
+    case vf::kDelta4: {
       const int sigmaA = Measure.DeltaModeSigma[0];
       const int sigmaB = Measure.DeltaModeSigma[1];
       const int n = GetElementNum(false);
-      const int k = row.kind - 16;  // ⊿F1 .. ⊿F4
+      const int k = row.kind - vf::kDelta1;  // ⊿F1 .. ⊿F4
       float delta = 0.0f;
       const auto firstElement = [&] {
         ScaledRangeArgs e = a;
@@ -195,7 +196,7 @@ QString CEqQX8500::GetValueText(float value, int index, ScaledRangeArgs a, int s
       code = qx8500::SelectDigitsByLarger(value, delta);
       break;
     }
-    case 21: code = qx8500::SelectDigitsByValue(value); break;
+    case vf::kImpedance: code = qx8500::SelectDigitsByValue(value); break;
     default: code = qx8500::SelectDigitsByRange(value, range); break;
   }
   return qx8500::FormatDigitCode(value, code);

@@ -4,30 +4,32 @@ namespace qx8500 {
 
 models::NumericTree NumericItemTree() {
   namespace tree = models::tree;
+  namespace rk = models::rowkind;
   models::NumericTree t;
-  t.rows = {tree::kEquipmentIds, tree::kElementParent, {3, 4, 1, 1, 600},   {4, 2, 1, 1, 610},  {8, 7, 0, 1, 611},
-            {9, 8, 1, 1, 616},   {10, 8, 1, 1, 617},   {11, 4, 1, 1, 618},  {12, 6, 1, 1, 619}, {13, 2, 1, 1, 620},
-            {14, 9, 1, 1, 621},  {15, 4, 1, 1, 622},   {19, 6, 0, 1, 612},  tree::kOrderLabel,  tree::kOrderStart,
-            tree::kOrderEnd,     {20, 6, 1, 1, 616},   {21, 6, 1, 1, 617},  {22, 5, 1, 1, 618}, {23, 5, 1, 1, 619},
-            {24, 4, 1, 1, 620},  {25, 5, 1, 1, 621},   {34, 1, 0, 1, 608},  {35, 5, 1, 1, 616}, {38, 1, 0, 1, 613},
-            {39, 4, 1, 1, 616},  {42, 2, 0, 1, 614},   {43, 10, 1, 1, 616}, {44, 10, 1, 1, 617}};
-  tree::AddGroups(t.functions, {{9, {"U", "Urange", "CfU"}},
-                                {10, {"I", "Irange", "CfI"}},
-                                {11, {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
-                                {12, {"P", "S", "Q", "λ", "φ", "Pc"}},
-                                {13, {"FreqU", "FreqI"}},
-                                {14, {"Time", "WP", "WP+", "WP-", "q", "q+", "q-", "WS", "WQ"}},
-                                {15, {"η1", "η2", "η3", "η4"}},
-                                {20, {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
-                                {21, {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
-                                {22, {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
-                                {23, {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
-                                {24, {"Utif", "Itif", "hvf", "hcf"}},
-                                {25, {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
-                                {31, {"Speed", "Torque", "SyncSp", "Slip", "Pm"}},
-                                {39, {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
-  tree::AddNumbered(t.functions, 43, "F%02d", 1, 10);
-  tree::AddNumbered(t.functions, 44, "F%02d", 11, 20);
+  t.rows = {tree::kEquipmentIds, tree::kElementParent, tree::Elements(4), tree::SigmaGroups(2)};
+  tree::AddNormalRows(t.rows, {8, 8, 4, 6, 2, 9, 4});
+  tree::AddHarmonicRows(t.rows, {6, 6, 5, 5, 4, 5});
+  t.rows.insert(t.rows.end(), {tree::MotorOrAux(1, tree::kMotorLabel), tree::Set(rk::MotorAuxSet(1), 5),
+                               tree::DeltaMeasure(1), tree::Set(rk::DeltaSet(1), 4), tree::UserFunctions(2),
+                               tree::Set(rk::UserSet(1), 10), tree::Set(rk::UserSet(2), 10)});
+  tree::AddGroups(t.functions,
+                  {{rk::NormalSet(1), {"U", "Urange", "CfU"}},
+                   {rk::NormalSet(2), {"I", "Irange", "CfI"}},
+                   {rk::NormalSet(3), {"Uppeak", "Umpeak", "Ippeak", "Impeak"}},
+                   {rk::NormalSet(4), {"P", "S", "Q", "λ", "φ", "Pc"}},
+                   {rk::NormalSet(5), {"FreqU", "FreqI"}},
+                   {rk::NormalSet(6), {"Time", "WP", "WP+", "WP-", "q", "q+", "q-", "WS", "WQ"}},
+                   {rk::NormalSet(7), {"η1", "η2", "η3", "η4"}},
+                   {rk::HarmonicsSet(1), {"U(k)", "I(k)", "P(k)", "S(k)", "Q(k)", "PF(k)"}},
+                   {rk::HarmonicsSet(2), {"Phi(k)", "PhiU(k)", "PhiI(k)", "Uhdf(k)", "Ihdf(k)", "Phdf(k)"}},
+                   {rk::HarmonicsSet(3), {"Z(k)", "Rs(k)", "Xs(k)", "Rp(k)", "Xp(k)"}},
+                   {rk::HarmonicsSet(4), {"Uthd", "Ithd", "Pthd", "Uthf", "Ithf"}},
+                   {rk::HarmonicsSet(5), {"Utif", "Itif", "hvf", "hcf"}},
+                   {rk::HarmonicsSet(6), {"φUi-Uj", "φUi-Uk", "φUi-Ii", "φUi-Ij", "φUi-Ik"}},
+                   {rk::MotorFunctionsOf(rk::MotorAuxSet(1)), {"Speed", "Torque", "SyncSp", "Slip", "Pm"}},
+                   {rk::DeltaSet(1), {"⊿F1", "⊿F2", "⊿F3", "⊿F4"}}});
+  tree::AddNumbered(t.functions, rk::UserSet(1), "F%02d", 1, 10);
+  tree::AddNumbered(t.functions, rk::UserSet(2), "F%02d", 11, 20);
   return t;
 }
 

@@ -50,6 +50,10 @@ std::vector<DigitRow> BuildRangeDigitTable() {
   return rows;
 }
 
+// The family's own format codes beside models::valueformat's: the
+// integration time (ITime) and the time stamp's date, time and subsecond.
+enum StampCode : int { kITimeCode = 22, kStampDateCode = 23, kStampTimeCode = 24, kStampSubsecondCode = 25 };
+
 // What each function code shows: its kind and the range it is judged
 // against.
 struct CodeKind {
@@ -291,52 +295,44 @@ QString CEqQX9600::GetValueText(float value, int function, ScaledRangeArgs args,
   const float magnitude = std::fabs(value);
   using qx9600::LookUpDigits;
   models::DigitPair digits;
+  namespace vf = models::valueformat;
   switch (kind) {
-    case 2: case 3: case 4:
-      digits = {kind, 0};
-      break;
-    case 5:
+    case vf::kDecimals2:
+    case vf::kDecimals3:
+    case vf::kDecimals4: digits = {kind, 0}; break;
+    case vf::kFrequency:
       digits = LookUpDigits(qx9600::SixDigitTable(), value);
       digits.decimals -= 1;
       break;
-    case 6: case 21:
-      digits = LookUpDigits(qx9600::SixDigitTable(), magnitude);
-      break;
-    case 7:
-      digits = {magnitude < 10.0f ? 2 : 1, 0};
-      break;
-    case 8:
-      digits = qx9600::CurrentRangeDigits(value, args.terminal != 0);
-      break;
-    case 13: case 14: {
+    case vf::kIntegrated:
+    case vf::kImpedance: digits = LookUpDigits(qx9600::SixDigitTable(), magnitude); break;
+    case vf::kRange: digits = {magnitude < 10.0f ? 2 : 1, 0}; break;
+    case vf::kCurrentRange: digits = qx9600::CurrentRangeDigits(value, args.terminal != 0); break;
+    case vf::kSpeed:
+    case vf::kTorque: {
       bool analog = rangeClass == RangeClass::Aux;
       if (rangeClass == RangeClass::Motor) {
         const CMotor::Settings& m = Motor.Motors[static_cast<std::size_t>((code - 119) / 5)];
-        analog = (kind == 13 ? m.SpeedType : m.TorqueType) == 0;
+        analog = (kind == vf::kSpeed ? m.SpeedType : m.TorqueType) == 0;
       }
       digits = analog ? LookUpDigits(qx9600::RangeDigitTable(), std::max<double>(magnitude, 1.4 * range))
                       : LookUpDigits(qx9600::SixDigitTable(), magnitude);
       break;
     }
-    case 15:
-      digits = LookUpDigits(qx9600::SevenDigitTable(), magnitude);
-      break;
-    case 16: case 17: case 18:
-      digits = LookUpDigits(qx9600::SixDigitTable(), std::max(magnitude, std::fabs(range)));
-      break;
-    case 20: {
+    case vf::kMotorPower: digits = LookUpDigits(qx9600::SevenDigitTable(), magnitude); break;
+    case vf::kDelta1:
+    case vf::kDelta2:
+    case vf::kDelta3: digits = LookUpDigits(qx9600::SixDigitTable(), std::max(magnitude, std::fabs(range))); break;
+    case vf::kEvent: {
       const auto& event = MeasureCalc.Events[static_cast<std::size_t>(code - 68)];
       if (value == 0.0f) return event.Flabel;
       if (value == 1.0f) return event.Tlabel;
       return FormatPrefixedValueEx(value == 2.0f || value == 3.0f ? value - 2.0f : value, 3, 0);
     }
-    case 22:
-      return qx9600::IntegrationTimeText(value);
-    case 23:
-      return FormatDateText(qx9600::IntOf(value));
-    case 24:
-      return FormatTimeText(qx9600::IntOf(value));
-    case 25:
+    case qx9600::kITimeCode: return qx9600::IntegrationTimeText(value);
+    case qx9600::kStampDateCode: return FormatDateText(qx9600::IntOf(value));
+    case qx9600::kStampTimeCode: return FormatTimeText(qx9600::IntOf(value));
+    case qx9600::kStampSubsecondCode:
       if (models::IsNoDataValue(value)) return QStringLiteral("---------");
       return IntegerText(static_cast<long>(qx9600::IntOf(value)));
     default:

@@ -26,6 +26,9 @@ using panelkit::TargetEquipment;
 
 using fw::CtlKind;
 
+namespace dw = panel::displaywave;
+namespace db = panel::displaybar;
+
 const QString kDisplayClassName = QStringLiteral("CSettingDisplay");
 
 constexpr fw::DWORD kModeComboStyle = fw::CBS_DROPDOWNLIST | fw::CBS_OWNERDRAWFIXED | fw::WS_VSCROLL | fw::WS_TABSTOP;
@@ -161,11 +164,10 @@ bool CSettingDisplay::OnInitDialog() {
   CSettingBase::OnInitDialog();
   const int place = panelkit::PlaceOf(this);
   s_instances.Register(place, this);
-  DisplayPanelSlots().Register(place, this);
   UpdateCaptions();
   for (size_t i = 0; i < icons_.size(); ++i) icons_[i].Create(kIconStrips[i], 32, 1, fw::RGB(255, 0, 255));
   display_.Mask = -1;
-  LoadData(Own(), TargetEquipment(), 0, 0, 0, false);
+  LoadData(Own(), TargetEquipment(), 0, {}, false);
   ArrangeTab();
   RefreshControls(-1);
   UpdateData(false);
@@ -175,7 +177,6 @@ bool CSettingDisplay::OnInitDialog() {
 void CSettingDisplay::ClearInstance(int place) {
   for (fw::ImageList& list : icons_) list.DeleteImageList();
   s_instances.Clear(place);
-  DisplayPanelSlots().Clear(place);
 }
 
 bool CSettingDisplay::QueryLeave() { return pending_.QueryLeave(); }
@@ -207,10 +208,11 @@ fw::LRESULT CSettingDisplay::WindowProc(fw::UINT message, fw::WPARAM wParam, fw:
       if (trend_.GetSafeHwnd()) trend_.FollowSibling();
       return 1;
     case fw::WM_PANEL_RELOAD:
-      // The update rate changed: the wave page and the area-1 Time/div and
-      // trigger rows and the area-2 Time/div row follow.
-      if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
-      LoadData(Own(), TargetEquipment(), 0, 0x3E0, 0x20, lParam == 1);
+      // The update rate changed (the message reaches every copy): the
+      // records are read once, the wave page shows them, and the target's
+      // area-1 Time/div and trigger rows and area-2 Time/div row follow.
+      LoadData(Own(), TargetEquipment(), 0, displaytree::TimeDivAndTriggerRows(), lParam == 1);
+      if (wave_.GetSafeHwnd()) wave_.FillControls(-1);
       return 1;
     case fw::WM_RELOAD_SETTINGS: LoadTreeItems(2); return 1;
     case fw::WM_PANEL_PAGEUP: PageUpDown(-1); return 1;
@@ -231,15 +233,14 @@ void CSettingDisplay::PageUpDown(int step) {
 
 void CSettingDisplay::ReadPageRecords(DisplayRecordRefs r, int equipment) { displaytree::ReadPages(r, equipment); }
 
-int CSettingDisplay::LoadData(DisplayRecordRefs records, int equipment, int field, unsigned rowMaskLow,
-                              unsigned rowMaskHigh, bool highlight) {
+int CSettingDisplay::LoadData(DisplayRecordRefs records, int equipment, int field, const displaytree::ItemSet& rows,
+                              bool highlight) {
   CEquipment* model = panelkit::EquipmentOrLog(equipment, kDisplayClassName, QStringLiteral("LoadData"));
   if (!model) return -1;
   records.display.Mask = field == 0 ? -1 : panelkit::FieldMask32(field);
   model->GetDisplayParam(&records.display, 0, 0, 0);
   ReadPageRecords(records, equipment);
-  if (rowMaskLow != 0 || rowMaskHigh != 0)
-    displaytree::RefreshRows(records, display_, equipment, rowMaskLow, rowMaskHigh, highlight);
+  if (rows.any()) displaytree::RefreshRows(records, display_, equipment, rows, highlight);
   return 0;
 }
 
@@ -247,14 +248,14 @@ int CSettingDisplay::SetData(DisplayRecordRefs records, int equipment, int item,
   if (!panelkit::EquipmentAt(equipment)) return -1;
   ReadPageRecords(records, equipment);
   UpdateData(true);
-  unsigned maskLow = 0, maskHigh = 0;
+  displaytree::ItemSet rows;
   if (fromTree) {
     int refused = 0;
-    if (!TakeTreeCell(records, equipment, item, &maskLow, &maskHigh, &refused)) return refused;
+    if (!TakeTreeCell(records, equipment, item, &rows, &refused)) return refused;
   }
   int area = 1;
   if (fromTree)
-    area = (item == 2 || item == 3) ? 0 : item >= 38 ? 2 : 1;
+    area = (item == displaytree::kMode1 || item == displaytree::kMode2) ? 0 : displaytree::InArea2(item) ? 2 : 1;
   else
     area = display_.Mode2.current == 0 ? 1 : AreaRadio + 1;
 
@@ -273,57 +274,43 @@ int CSettingDisplay::SetData(DisplayRecordRefs records, int equipment, int item,
       if (pageResult != 0) return pageResult;
       // The orders and the group of a bar graph bound each other.
       if (where.page == kPageBar)
-        LoadData(Own(), equipment, 0, where.area == 2 ? 0 : 0x600000, where.area == 2 ? 0xC : 0, fromControl);
+        LoadData(Own(), equipment, 0,
+                 displaytree::Items({displaytree::ItemAt(displaytree::kBarRow, db::StartOrder, where.area),
+                                     displaytree::ItemAt(displaytree::kBarRow, db::EndOrder, where.area)}),
+                 fromControl);
     }
   }
   UpdateData(true);
-  LoadData(Own(), TargetEquipment(), 0, maskLow, maskHigh, fromControl);
+  LoadData(Own(), TargetEquipment(), 0, rows, fromControl);
   UpdateTreeValues(0, fromControl);
   UpdateData(false);
   return 0;
 }
 
-bool CSettingDisplay::TakeTreeCell(DisplayRecordRefs records, int equipment, int item, unsigned* maskLow,
-                                   unsigned* maskHigh, int* result) {
+bool CSettingDisplay::TakeTreeCell(DisplayRecordRefs records, int equipment, int item, displaytree::ItemSet* rows,
+                                   int* result) {
   UpdateData(true);
   QString text;
   if (!displaytree::ReadCell(equipment, item, &text)) {
     *result = panelkit::kEntryRefused;  // no such cell: nothing to write
     return false;
   }
-  if (item == 13) {
+  constexpr int kLevel = displaytree::ItemAt(displaytree::kWaveRow, dw::TriggerLevel);
+  if (item == kLevel) {
     pending_.Clear();
     // The typed level is checked against the limits of the instrument of
     // its column.
-    if (CSettingDisplayWave::CheckLevel(records.wave.TriggerLevel, 13, text, QString()) != panelkit::kCheckValid) {
+    if (CSettingDisplayWave::CheckLevel(records.wave.TriggerLevel, kLevel, text, QString()) != panelkit::kCheckValid) {
       pending_.Set();
-      displaytree::ResetCell(equipment, 13, CSettingDisplayWave::FormatTriggerLevel(records.wave));
+      displaytree::ResetCell(equipment, kLevel, CSettingDisplayWave::FormatTriggerLevel(records.wave));
       *result = panelkit::kEntryRefused;
       return false;
     }
     records.wave.TriggerLevel.SetRealValue(fw::atof(text));
-    *maskLow = 0x2000;
   } else if (ParamItem* field = displaytree::ItemOf(records, item)) {
     field->current = panelkit::TreeTextChoice(*field, text);
   }
-  switch (item) {
-    case 5: *maskLow = 0x60; break;
-    case 10: *maskLow = 0x3C00; break;
-    case 14:
-    case 28: *maskLow = 0x10004000; break;
-    case 15:
-    case 29: *maskLow = 0x20008000; break;
-    case 16:
-    case 30: *maskLow = 0x40010000; break;
-    case 17:
-    case 31: *maskLow = 0x08002000; break;
-    case 39: *maskHigh = 0x6; break;
-    case 48: *maskHigh = 0x01000400; break;
-    case 49: *maskHigh = 0x02000800; break;
-    case 50: *maskHigh = 0x04001000; break;
-    case 51: *maskHigh = 0x08002000; break;
-    default: break;
-  }
+  *rows = displaytree::RowsMovedBy(item);
   UpdateData(false);
   return true;
 }
@@ -332,10 +319,11 @@ bool CSettingDisplay::TakeTreeCell(DisplayRecordRefs records, int equipment, int
 
 void CSettingDisplay::OnModeSelChange(fw::UINT id) {
   UpdateData(true);
-  const int field = id == kMode1Combo ? 2 : id == kMode2Combo ? 3 : 0;
-  if (field == 0) return;
-  ParamItem& item = field == 2 ? display_.Mode1 : display_.Mode2;
-  const int chosen = field == 2 ? Mode1Index : Mode2Index;
+  if (id != kMode1Combo && id != kMode2Combo) return;
+  const bool first = id == kMode1Combo;
+  const int field = first ? panel::display::Mode1 : panel::display::Mode2;
+  ParamItem& item = first ? display_.Mode1 : display_.Mode2;
+  const int chosen = first ? Mode1Index : Mode2Index;
   if (chosen == item.current) return;
   item.current = chosen;
   const int equipment = TargetEquipment();
@@ -346,7 +334,7 @@ void CSettingDisplay::OnModeSelChange(fw::UINT id) {
   SyncSelections();
   // One area's mode decides the other's choices: only the other combo is
   // refilled.
-  RefreshControls(field == 2 ? 0 : 1);
+  RefreshControls(first ? 0 : 1);
   UpdateData(false);
 }
 
@@ -356,9 +344,9 @@ void CSettingDisplay::RefreshControls(int which) {
   for (size_t i = 0; i < areaPictures_.size(); ++i)
     if (areaPictures_[i].isNull()) areaPictures_[i] = fw::LoadBitmapImage(kFirstAreaPicture + static_cast<int>(i));
   bool anyPage = false;
-  for (int kind = 0; kind < 5; ++kind) anyPage = anyPage || Page(kind)->GetSafeHwnd();
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) anyPage = anyPage || Page(kind)->GetSafeHwnd();
   if (!anyPage) CreatePages();
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (Page(kind)->GetSafeHwnd()) Page(kind)->FillControls(-1);
   UpdateAreaControls();
 }
@@ -424,7 +412,7 @@ void CSettingDisplay::UpdateDisplayArea() {
 void CSettingDisplay::SyncSelections() {
   Mode1Index = display_.Mode1.current;
   Mode2Index = display_.Mode2.current;
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (Page(kind)->GetSafeHwnd()) Page(kind)->UpdateSelections();
 }
 
@@ -460,7 +448,7 @@ void CSettingDisplay::CreatePages() {
   tab_.ModifyStyle(0, fw::TCS_OWNERDRAWFIXED);
   tab_.SetRedraw(false);
   std::vector<int> kinds;
-  for (int kind = 0; kind < 5; ++kind) {
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) {
     if (!(display_.PageBits & (1 << kind))) continue;
     CSettingDisplayPage* page = Page(kind);
     if (!page->Create(page->TemplateId(), this)) return;
@@ -492,7 +480,7 @@ void CSettingDisplay::OnTabSelChange(fw::NMHDR*, fw::LRESULT* result) {
 
 void CSettingDisplay::SelectTab(int index) {
   if (index < 0 || index >= static_cast<int>(pageKinds_.size())) return;
-  for (int kind = 0; kind < 5; ++kind)
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind)
     if (CSettingDisplayPage* page = Page(kind); page->GetSafeHwnd())
       page->ShowWindow(kind == pageKinds_[static_cast<size_t>(index)] ? fw::SW_SHOW : fw::SW_HIDE);
 }
@@ -502,7 +490,7 @@ void CSettingDisplay::SelectTab(int index) {
 void CSettingDisplay::SyncLoadData(int equipment, int, int, int) {
   panelkit::LogEquipment(kDisplayClassName, QStringLiteral("SyncLoadData"), equipment, 0);
   UpdateData(true);
-  LoadData(Own(), equipment, 0, 0, 0, false);
+  LoadData(Own(), equipment, 0, {}, false);
   UpdateDisplayArea();
   SyncSelections();
   RefreshControls(-1);
@@ -512,7 +500,7 @@ void CSettingDisplay::SyncLoadData(int equipment, int, int, int) {
 void CSettingDisplay::SyncReLoadData(int equipment, int element, std::vector<int>, int mode, int highlight) {
   panelkit::LogEquipment(kDisplayClassName, QStringLiteral("SyncReLoadData"), equipment, element);
   UpdateData(true);
-  LoadData(Own(), TargetEquipment(), 0, 0, 0, highlight != 0);
+  LoadData(Own(), TargetEquipment(), 0, {}, highlight != 0);
   SyncSelections();
   RefreshControls(-1);
   if (mode == 1) UpdateTreeValues(0, highlight);
@@ -520,23 +508,39 @@ void CSettingDisplay::SyncReLoadData(int equipment, int element, std::vector<int
 }
 
 int CSettingDisplay::ReloadPanel(int, int highlight) {
-  if (wave_.GetSafeHwnd()) wave_.ReloadPage(1);
-  UpdateTreeValues(0, highlight);
+  // The wave panel reloads every placed copy itself: each reads its
+  // records once and its wave page shows them; the tree, which both copies
+  // share, is refreshed once, by the copy the reload reaches first.
   display_.Mask = -1;
-  return LoadData(Own(), TargetEquipment(), 0, 0x3E0, 0x20, highlight != 0);
+  const int result = LoadData(Own(), TargetEquipment(), 0, {}, false);
+  if (wave_.GetSafeHwnd()) wave_.FillControls(-1);
+  if (FirstPlacedCopy()) UpdateTreeValues(0, highlight);
+  return result;
+}
+
+bool CSettingDisplay::FirstPlacedCopy() const {
+  const CSettingBase* first = nullptr;
+  panelkit::ForEachPlacedPanel(kSettingDisplay, [&first](CSettingBase& copy) {
+    if (!first) first = &copy;
+  });
+  return !first || first == this;
 }
 
 void CSettingDisplay::ApplyTreeEdit(int equipment, int, int, int itemId) {
   UpdateData(true);
   DisplayRecords scratch;
-  LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, 0, 0, false);
+  LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, {}, false);
   if (SetData(DisplayRecordRefs::Of(scratch), equipment, itemId, true, false) != 0) return;
-  if (itemId == 9 || itemId == 43) panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TimeDiv, 0);
-  // The wave panel's fields of the bit the write left in the mask: the
-  // trigger mode, source, slope and level.
+  using displaytree::ItemAt;
+  using displaytree::kWaveRow;
+  if (itemId == ItemAt(kWaveRow, dw::TimeDiv) || itemId == ItemAt(kWaveRow, dw::TimeDiv, 2))
+    panelkit::ReloadPlacedPanels(kSettingWave, panel::wave::TimeDiv, 0);
+  // The wave panel's trigger fields of the bit the write left in the mask
+  // (the item's, modulo 32).
   const unsigned mask = static_cast<unsigned>(scratch.display.Mask);
-  for (int bit = 10; bit <= 13; ++bit)
-    if (mask & (1u << bit)) panelkit::ReloadPlacedPanels(kSettingWave, bit - 8, 0);
+  for (int field = dw::TriggerMode; field <= dw::TriggerLevel; ++field)
+    if (mask & (1u << ItemAt(kWaveRow, field)))
+      panelkit::ReloadPlacedPanels(kSettingWave, field - dw::TriggerMode + panel::wave::TriggerMode, 0);
   SyncSelections();
   RefreshControls(-1);
   UpdateData(false);
@@ -544,7 +548,7 @@ void CSettingDisplay::ApplyTreeEdit(int equipment, int, int, int itemId) {
 
 int CSettingDisplay::GetControlEditMode(int equipment, int, int, int itemId, ControlEditMode* mode) {
   DisplayRecords scratch;
-  LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, 0, 0, false);
+  LoadData(DisplayRecordRefs::Of(scratch), equipment, 0, {}, false);
   panelkit::LogEquipment(kDisplayClassName, QStringLiteral("GetControlEditMode"), equipment, 0);
   if (!panelkit::EquipmentAt(equipment) || !mode) return 0;
   return displaytree::DescribeCell(DisplayRecordRefs::Of(scratch), equipment, itemId, mode);
@@ -553,7 +557,7 @@ int CSettingDisplay::GetControlEditMode(int equipment, int, int, int itemId, Con
 void CSettingDisplay::UpdateCaptions() {
   CSettingBase::UpdateCaptions();
   panelkit::ApplyCaptionTable(*this, kDisplayCaptions);
-  for (int kind = 0; kind < 5; ++kind) {
+  for (int kind = kPageNumeric; kind <= kPageVector; ++kind) {
     CSettingDisplayPage* page = Page(kind);
     if (!(display_.PageBits & (1 << kind)) || !page->GetSafeHwnd()) continue;
     page->UpdateCaptions();
@@ -576,7 +580,7 @@ int CSettingDisplay::LoadTreeItems(int mode) {
   const int target = TargetEquipment();
   if (!panelkit::EquipmentAt(target)) return 1;
   if (TreeGroupItem()) displaytree::BuildRows(display_, target);
-  LoadData(Own(), target, 0, 0, 0, false);
+  LoadData(Own(), target, 0, {}, false);
   SyncSelections();
   UpdateData(false);
   return 0;
@@ -593,7 +597,7 @@ void CSettingDisplay::RefreshTimeDivValues() {
   fw::WaitCursor wait;
   DisplayRecords scratch;
   DisplayRecordRefs refs{display_, scratch.numeric, scratch.wave, scratch.trend, scratch.bar, scratch.vector};
-  LoadData(refs, TargetEquipment(), 0, 0, 0, false);
+  LoadData(refs, TargetEquipment(), 0, {}, false);
   SyncSelections();
   UpdateData(false);
   displaytree::RefreshTimeDiv();

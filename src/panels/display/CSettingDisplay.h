@@ -10,9 +10,10 @@
 #include "framework/ui/ComboBox.h"
 #include "framework/ui/ImageList.h"
 #include "instrument/SettingRecords.h"
+#include "panels/base/CSettingBase.h"
 #include "panels/display/CSettingDisplayPages.h"
 #include "panels/display/CSettingDisplayShared.h"
-#include "panels/base/CSettingBase.h"
+#include "panels/display/CSettingDisplayTree.h"
 #include "panels/kit/PanelInstances.h"
 #include "panels/kit/PanelKit.h"
 
@@ -57,8 +58,9 @@ class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
   void UpdateCaptions() override;
   bool QueryLeave() override;
   void ClearInstance(int place) override;
-  // The wave panel's refresh after one of the shared wave settings changed:
-  // the wave page and the tree follow; the field is not read.
+  // The wave panel's refresh of each placed copy after one of the shared
+  // wave settings changed: the copy's records and wave page, and the tree
+  // once for all copies; the field is not read.
   int ReloadPanel(int field, int highlight) override;
 
   bool OnInitDialog() override;
@@ -67,13 +69,12 @@ class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
 
   // ---- The panel's members ----
   DisplayRecordRefs Own();
-  // 0, or -1 when the index holds no instrument. Row masks: bit (id - 4) of
-  // low selects tree row id < 38, bit (id - 38) of high row id >= 38.
-  int LoadData(DisplayRecordRefs records, int equipment, int field, unsigned rowMaskLow, unsigned rowMaskHigh,
-               bool highlight);
-  // Writes one item (a tree row id: 2 and 3 the modes, the others page
-  // fields). 0, an instrument's failure, -1 (no instrument) or
-  // panelkit::kEntryRefused (a refused tree level).
+  // 0, or -1 when the index holds no instrument. The tree rows of `rows`
+  // (displaytree items) show the records read.
+  int LoadData(DisplayRecordRefs records, int equipment, int field, const displaytree::ItemSet& rows, bool highlight);
+  // Writes one item (a displaytree item: the modes or a page field). 0, an
+  // instrument's failure, -1 (no instrument) or panelkit::kEntryRefused (a
+  // refused tree level).
   int SetData(DisplayRecordRefs records, int equipment, int item, bool fromTree, bool fromControl);
 
   // ---- The tree ----
@@ -138,10 +139,12 @@ class CSettingDisplay : public CSettingBase, public DisplayPageOwner {
   void CreatePages();
   void PageUpDown(int step);
   // The tree side of SetData: the edited cell into the records; false ends
-  // the write (a refused level). rowMask gets the rows of the final reload.
-  bool TakeTreeCell(DisplayRecordRefs records, int equipment, int item, unsigned* maskLow, unsigned* maskHigh,
-                    int* result);
+  // the write (a refused level). rows gets the rows of the final reload.
+  bool TakeTreeCell(DisplayRecordRefs records, int equipment, int item, displaytree::ItemSet* rows, int* result);
   static void ReadPageRecords(DisplayRecordRefs records, int equipment);
+  // Whether no copy on an earlier page has a window: that copy refreshes
+  // the tree both share.
+  bool FirstPlacedCopy() const;
 
   DisplayParam display_;
   CTabCtrlEx tab_;

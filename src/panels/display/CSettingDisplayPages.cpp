@@ -168,14 +168,6 @@ int WritePage(const char* cls, R& r, int equipment, int area, int field, bool th
 
 ParamItem* Copy(int area, ParamItem& one, ParamItem& two) { return area == 2 ? &two : &one; }
 
-// Both display panels (favorites and setting page) take a display field
-// written from a page.
-void SyncDisplayPanels(int equipment, int field, bool highlight) {
-  for (int place : {kPlaceFavorites, kPlaceSetting})
-    if (CSettingBase* panel = DisplayPanelSlots().Registered(place); panel && panel->GetSafeHwnd())
-      panelkit::SyncSettingDialog(panel, kSettingDisplay, equipment, field, highlight);
-}
-
 }  // namespace
 
 // ---- The common page ----
@@ -240,11 +232,6 @@ void CSettingDisplayPage::UpdateSelections() {
   for (size_t i = 0; i < rows.size(); ++i)
     if (const ParamItem* item = ItemOf(rows[i].field, area)) indexes_[i] = item->current;
   UpdateData(false);
-}
-
-void CSettingDisplayPage::ReloadPage(int mode) {
-  if (mode != 1) return;
-  FollowSibling();
 }
 
 void CSettingDisplayPage::FollowSibling() {
@@ -444,15 +431,6 @@ void CSettingDisplayWave::FillControls(int fieldMask) {
 void CSettingDisplayWave::UpdateSelections() {
   LevelText = QString::asprintf("%.1f", record.TriggerLevel.GetRealValue());
   CSettingDisplayPage::UpdateSelections();
-}
-
-void CSettingDisplayWave::ReloadPage(int mode) {
-  if (mode != 1) return;
-  const int equipment = TargetEquipment();
-  LoadRecord(equipment, 0, 0);
-  SyncDisplayPanels(equipment, 9, false);
-  FillControls(-1);
-  UpdateData(false);
 }
 
 void CSettingDisplayWave::UpdateControlStates() {

@@ -47,8 +47,6 @@ class CSettingDisplayPage : public fw::Dialog {
   virtual void FillControls(int fieldMask = -1);
   // Selects the current choices of the host's display area.
   virtual void UpdateSelections();
-  // Mode 1: reads every field of the target again and refills.
-  virtual void ReloadPage(int mode);
   // The sibling page changed a setting both pages show: reads every field
   // of the target again and refills, nothing more (the display panels took
   // the change with the sibling's own edit).
@@ -175,7 +173,6 @@ class CSettingDisplayWave : public CSettingDisplayPageOf<CSettingDisplayWave, Di
   int FieldOffset() const override { return 7; }
   void FillControls(int fieldMask = -1) override;
   void UpdateSelections() override;
-  void ReloadPage(int mode) override;
   void DoDataExchange(fw::DataExchange* pDX) override;
 
   static ParamItem* Item(DisplayWaveParam& r, int field, int area);
@@ -258,8 +255,6 @@ class CSettingDisplayBar : public CSettingDisplayPageOf<CSettingDisplayBar, Disp
   QString GetClassName() const override { return QStringLiteral("CSettingDisplayBar"); }
   int Kind() const override { return kPageBar; }
   int FieldOffset() const override { return 19; }
-  // The bar page has nothing to reload on its own.
-  void ReloadPage(int) override {}
 
   static ParamItem* Item(DisplayBarParam& r, int field, int area);
   static int LoadData(DisplayBarParam* record, int equipment, int area, int field);

@@ -2,13 +2,9 @@
 
 // What the display panel shares with its pages and its tree rows, so that
 // neither names the panel's class: the records of an instrument's display
-// settings, the panel's title, the display area a page's copy edits, and
-// the panels registered on the two places.
+// settings, the panel's title and the display area a page's copy edits.
 
 #include "instrument/SettingRecords.h"
-#include "panels/kit/PanelInstances.h"
-
-class CSettingBase;
 
 // The records of one instrument's display settings: the display modes and
 // the five pages' groups.
@@ -43,7 +39,3 @@ class DisplayPageOwner {
   virtual ~DisplayPageOwner() = default;
   virtual int DisplayArea() const = 0;
 };
-
-// The display panels registered on the favourites page (0) and the setting
-// page (1), registered and cleared with the panel's own instance slots.
-panelkit::InstanceSlots<CSettingBase>& DisplayPanelSlots();

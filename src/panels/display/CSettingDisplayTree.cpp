@@ -13,6 +13,12 @@
 
 namespace displaytree {
 
+namespace dn = panel::displaynumeric;
+namespace dw = panel::displaywave;
+namespace dt = panel::displaytrend;
+namespace db = panel::displaybar;
+namespace dv = panel::displayvector;
+
 namespace {
 
 constexpr int kDisplayTreeKey = kSettingDisplay;
@@ -41,6 +47,39 @@ const std::vector<TreeRow> kListB = {
 const std::vector<TreeRow> kNoRows;
 
 bool In(int item, int first, int last) { return item >= first && item <= last; }
+
+// The rows of a page: its heading and the fields that have a row. The
+// trend page's Clear and area 2's copy of the wave trigger have none.
+struct PageRows {
+  int page;
+  int row;
+  int lastField;
+};
+constexpr PageRows kPageRows[] = {{kPageNumeric, kNumericRow, dn::Page},
+                                  {kPageWave, kWaveRow, dw::Group},
+                                  {kPageBar, kBarRow, db::Group},
+                                  {kPageTrend, kTrendRow, dt::Numeric},
+                                  {kPageVector, kVectorRow, dv::Group}};
+bool HasRow(int page, int field, int area) {
+  if (page == kPageTrend && field == dt::Clear) return false;
+  return !(page == kPageWave && area == 2 && field >= dw::TriggerMode && field <= dw::TriggerLevel);
+}
+
+// Whether an item is a page's row (its heading or a field's) in either
+// area.
+bool OnPage(int item, int pageRow, int lastField) {
+  return In(item, ItemAt(pageRow, 0), ItemAt(pageRow, lastField)) ||
+         In(item, ItemAt(pageRow, 0, 2), ItemAt(pageRow, lastField, 2));
+}
+// Whether an item is one of a page field's rows (area 1's or area 2's).
+bool IsField(int item, int pageRow, int field) {
+  return item == ItemAt(pageRow, field) || item == ItemAt(pageRow, field, 2);
+}
+// The wave trigger's rows (area 1 only) from the first field given.
+bool IsTriggerRow(int item, int firstField) {
+  return In(item, ItemAt(kWaveRow, firstField), ItemAt(kWaveRow, dw::TriggerLevel));
+}
+constexpr int kLevelItem = ItemAt(kWaveRow, dw::TriggerLevel);
 
 // Empties records for another instrument's read: no field of the last one
 // stays behind, while the lists keep their room.
@@ -75,11 +114,8 @@ void ReadAll(DisplayRecordRefs r, int equipment) {
 // Where the rows are grouped per display area, every row is named by its
 // path: the area's top row, then its page row.
 ParameterTree::Path PathOf(const TreeRow& row) {
-  const int i = row.item;
-  const bool area1 = In(i, 5, 6) || In(i, 8, 18) || In(i, 20, 23) || In(i, 25, 33) || In(i, 35, 37);
-  const bool area2 = In(i, 39, 40) || In(i, 42, 52) || In(i, 54, 57) || In(i, 59, 67) || In(i, 69, 71);
-  if (area1) return {2, row.parent};
-  if (area2) return {3, row.parent};
+  ItemField f;
+  if (FieldOfItem(row.item, &f) && f.page >= 0) return {f.area == 2 ? kMode2 : kMode1, row.parent};
   return {row.parent};
 }
 
@@ -178,34 +214,18 @@ const std::vector<TreeRow>& RowsOf(int equipment) {
 }
 
 bool FieldOfItem(int item, ItemField* out) {
-  ItemField f;
-  if (item == 2 || item == 3) {
-    f = {-1, item, item - 1};
-  } else if (In(item, 5, 6)) {
-    f = {kPageNumeric, item - 4, 1};
-  } else if (In(item, 39, 40)) {
-    f = {kPageNumeric, item - 38, 2};
-  } else if (In(item, 8, 18)) {
-    f = {kPageWave, item - 7, 1};
-  } else if (In(item, 42, 43) || In(item, 48, 52)) {
-    f = {kPageWave, item - 41, 2};
-  } else if (In(item, 20, 23)) {
-    f = {kPageBar, item - 19, 1};
-  } else if (In(item, 54, 57)) {
-    f = {kPageBar, item - 53, 2};
-  } else if (In(item, 25, 26) || In(item, 28, 33)) {
-    f = {kPageTrend, item - 24, 1};
-  } else if (In(item, 59, 60) || In(item, 62, 67)) {
-    f = {kPageTrend, item - 58, 2};
-  } else if (In(item, 35, 37)) {
-    f = {kPageVector, item - 34, 1};
-  } else if (In(item, 69, 71)) {
-    f = {kPageVector, item - 68, 2};
-  } else {
-    return false;
+  if (item == kMode1 || item == kMode2) {
+    if (out) *out = {-1, item, item == kMode1 ? 1 : 2};
+    return true;
   }
-  if (out) *out = f;
-  return true;
+  for (int area : {1, 2})
+    for (const PageRows& p : kPageRows) {
+      const int field = item - ItemAt(p.row, 0, area);
+      if (field < 1 || field > p.lastField || !HasRow(p.page, field, area)) continue;
+      if (out) *out = {p.page, field, area};
+      return true;
+    }
+  return false;
 }
 
 ParamItem* ItemOf(DisplayRecordRefs r, int item) {
@@ -227,7 +247,7 @@ bool ValueText(int item, DisplayRecordRefs records, int element, QString* out) {
   const ParamItem* field = ItemOf(records, item);
   if (!field) return false;
   if (element != 0) return true;
-  if (item == 13) {
+  if (item == kLevelItem) {
     *out = CSettingDisplayWave::FormatTriggerLevel(records.wave);
   } else if (field->kind != 0) {
     *out = field->CurrentText();
@@ -239,20 +259,20 @@ bool Visible(int item, const DisplayParam& rule1, const DisplayParam& pages, con
              bool waveTrigger, bool hideTrigger) {
   const bool bar = (pages.PageBits & (1 << kPageBar)) != 0;
   const bool vec = (pages.PageBits & (1 << kPageVector)) != 0;
-  if (item == 3) return rule1.Mode2.Count() > 0;
-  if (In(item, 19, 23) || In(item, 53, 57)) return bar;
-  if (item == 34 || item == 37 || item == 68 || item == 71) return vec;
-  if (item == 35 || item == 69) return vec && (vector.Available & FieldBit(panel::displayvector::Format));
-  if (item == 36 || item == 70) return vec && (vector.Available & FieldBit(panel::displayvector::Numeric));
-  if (!waveTrigger && hideTrigger && In(item, 10, 13)) return false;
+  if (item == kMode2) return rule1.Mode2.Count() > 0;
+  if (OnPage(item, kBarRow, db::Group)) return bar;
+  if (IsField(item, kVectorRow, dv::Format)) return vec && (vector.Available & FieldBit(dv::Format));
+  if (IsField(item, kVectorRow, dv::Numeric)) return vec && (vector.Available & FieldBit(dv::Numeric));
+  if (OnPage(item, kVectorRow, dv::Group)) return vec;
+  if (!waveTrigger && hideTrigger && IsTriggerRow(item, dw::TriggerMode)) return false;
   return true;
 }
 
 bool Greyed(int item, const DisplayWaveParam& wave, bool fixedVectorFormat) {
-  if (In(item, 11, 13) && wave.TriggerMode.current == 2) return true;
-  if (item == 13 && wave.TriggerSource.CurrentText() == QLatin1String("Ext Clk")) return true;
-  if (In(item, 10, 13) && wave.TriggerLock != 0) return true;
-  if ((item == 35 || item == 69) && fixedVectorFormat) return true;
+  if (IsTriggerRow(item, dw::TriggerSource) && wave.TriggerMode.current == 2) return true;
+  if (item == kLevelItem && wave.TriggerSource.CurrentText() == QLatin1String("Ext Clk")) return true;
+  if (IsTriggerRow(item, dw::TriggerMode) && wave.TriggerLock != 0) return true;
+  if (IsField(item, kVectorRow, dv::Format) && fixedVectorFormat) return true;
   return false;
 }
 
@@ -305,20 +325,50 @@ void BuildRows(const DisplayParam& own, int target) {
   cells.tree->SetRedraw(true);
 }
 
-void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow, unsigned maskHigh,
+ItemSet Items(std::initializer_list<int> items) {
+  ItemSet set;
+  for (int item : items)
+    if (item >= 0 && item <= kLastItem) set.set(static_cast<size_t>(item));
+  return set;
+}
+
+ItemSet TimeDivAndTriggerRows() {
+  return Items({ItemAt(kWaveRow, dw::TimeDiv), ItemAt(kWaveRow, dw::TriggerMode), ItemAt(kWaveRow, dw::TriggerSource),
+                ItemAt(kWaveRow, dw::TriggerSlope), ItemAt(kWaveRow, dw::TriggerLevel),
+                ItemAt(kWaveRow, dw::TimeDiv, 2)});
+}
+
+ItemSet RowsMovedBy(int item) {
+  switch (item) {
+    case ItemAt(kNumericRow, dn::Format): return Items({item, ItemAt(kNumericRow, dn::Page)});
+    case ItemAt(kNumericRow, dn::Format, 2): return Items({item, ItemAt(kNumericRow, dn::Page, 2)});
+    case ItemAt(kWaveRow, dw::TriggerMode):
+      return Items({item, ItemAt(kWaveRow, dw::TriggerSource), ItemAt(kWaveRow, dw::TriggerSlope),
+                    ItemAt(kWaveRow, dw::TriggerLevel)});
+    case ItemAt(kWaveRow, dw::TriggerLevel): return Items({item});
+    default: break;
+  }
+  // The wave and trend pages' Interpolate, Graticule, Scale Value and Trace
+  // Label are one setting per area.
+  for (int area : {1, 2})
+    for (int offset = 0; offset <= dw::TraceLabel - dw::Interpolate; ++offset) {
+      const int wave = ItemAt(kWaveRow, dw::Interpolate + offset, area);
+      const int trend = ItemAt(kTrendRow, dt::Interpolate + offset, area);
+      if (item == wave || (area == 1 && item == trend)) return Items({wave, trend});
+    }
+  return {};
+}
+
+void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, const ItemSet& items,
                  bool highlight) {
   Cells cells;
   cells.Of(equipment);
   for (const TreeRow& row : RowsOf(equipment)) {
-    unsigned& mask = row.item < 38 ? maskLow : maskHigh;
-    const int bit = (((row.item < 38 ? row.item - 4 : row.item - 38) % 32) + 32) % 32;
-    if (!(mask & (1u << bit))) continue;
+    if (!items.test(static_cast<size_t>(row.item))) continue;
     if (!Visible(row.item, own, own, records.vector, cells.waveTrigger, true)) continue;
     QString text;
     if (!ValueText(row.item, records, 0, &text)) continue;
     cells.Update(row, equipment, text, StyleOf(row.item, records.wave, cells.fixedVectorFormat, highlight));
-    // A later row on the same bit is not refreshed.
-    mask &= ~(1u << bit);
   }
   cells.tree->SetRedraw(true);
 }
@@ -348,13 +398,14 @@ void RefreshTimeDiv() {
   tree->SetRedraw(false);
   for (int k : panelkit::LeadingInstrumentIndexes()) {
     DisplayRecords r;
-    CSettingDisplayWave::LoadData(&r.wave, k, 0, 2);
+    CSettingDisplayWave::LoadData(&r.wave, k, 0, dw::TimeDiv);
     QString text;
-    if (!ValueText(9, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
+    constexpr int kTimeDiv = ItemAt(kWaveRow, dw::TimeDiv);
+    if (!ValueText(kTimeDiv, DisplayRecordRefs::Of(r), 0, &text) || text.isEmpty()) continue;
     if (AbilitiesOf(panelkit::ModelKindAt(k)).display.treeRowsPerArea)
-      tree->UpdateItemValuePath(kDisplayTreeKey, {2, 7}, 9, k, 0, text, nullptr, true);
+      tree->UpdateItemValuePath(kDisplayTreeKey, {kMode1, kWaveRow}, kTimeDiv, k, 0, text, nullptr, true);
     else
-      tree->UpdateItemValue(kDisplayTreeKey, 7, 9, k, 0, text, nullptr, true);
+      tree->UpdateItemValue(kDisplayTreeKey, kWaveRow, kTimeDiv, k, 0, text, nullptr, true);
   }
   tree->SetRedraw(true);
 }
@@ -397,13 +448,18 @@ int DescribeCell(DisplayRecordRefs records, int equipment, int item, ControlEdit
   const bool notExternal =
       wave.TriggerSource.Count() > 0 && wave.TriggerSource.CurrentText() != QLatin1String("Ext Clk");
   const bool unlocked = wave.TriggerLock == 0;
-  if (item == 10 && !unlocked) return 0;
-  if ((item == 11 || item == 12) && !(triggerOn && unlocked)) return 0;
-  if (item == 13 && !(triggerOn && notExternal && unlocked)) return 0;
-  if ((item == 35 || item == 69) && AbilitiesOf(panelkit::ModelKindAt(equipment)).display.fixedVectorFormat) return 0;
+  if (item == ItemAt(kWaveRow, dw::TriggerMode) && !unlocked) return 0;
+  if ((item == ItemAt(kWaveRow, dw::TriggerSource) || item == ItemAt(kWaveRow, dw::TriggerSlope)) &&
+      !(triggerOn && unlocked))
+    return 0;
+  if (item == kLevelItem && !(triggerOn && notExternal && unlocked)) return 0;
+  if (IsField(item, kVectorRow, dv::Format) && AbilitiesOf(panelkit::ModelKindAt(equipment)).display.fixedVectorFormat)
+    return 0;
   // The display settings of area 2 offer the choices of area 1's.
   int source = item;
-  if (In(item, 48, 51) || In(item, 62, 65)) source = item - 34;
+  if (In(item, ItemAt(kWaveRow, dw::Interpolate, 2), ItemAt(kWaveRow, dw::TraceLabel, 2)) ||
+      In(item, ItemAt(kTrendRow, dt::Interpolate, 2), ItemAt(kTrendRow, dt::TraceLabel, 2)))
+    source = item - kArea2;
   const ParamItem* field = ItemOf(records, source);
   if (!field) return 0;
   return panelkit::DescribeItem(*field, mode);

@@ -8,12 +8,38 @@
 
 #include <QString>
 
+#include <bitset>
+#include <initializer_list>
 #include <vector>
 
 #include "controls/TreeEditTypes.h"
 #include "panels/display/CSettingDisplayShared.h"
 
 namespace displaytree {
+
+// The tree's items. A page has a heading row and one row per field of its
+// record, at the heading's item plus the field's number (as
+// panel::displaynumeric, ::displaywave, ::displaybar, ::displaytrend and
+// ::displayvector number them); area 2's rows lie kArea2 past area 1's.
+enum Item : int {
+  kMode1 = 2,  // the display mode of area 1
+  kMode2 = 3,  // of area 2
+  kNumericRow = 4,
+  kWaveRow = 7,
+  kBarRow = 19,
+  kTrendRow = 24,
+  kVectorRow = 34,
+  kArea2 = 34,
+  kLastItem = kVectorRow + 3 + kArea2,
+};
+// The item of a page's field in a display area (1 or 2).
+constexpr int ItemAt(int pageRow, int field, int area = 1) { return pageRow + field + (area == 2 ? kArea2 : 0); }
+// Whether an item is one of area 2's page rows.
+constexpr bool InArea2(int item) { return item >= kNumericRow + kArea2; }
+
+// The items whose rows a refresh selects.
+using ItemSet = std::bitset<kLastItem + 1>;
+ItemSet Items(std::initializer_list<int> items);
 
 struct TreeRow {
   int item = 0;
@@ -60,9 +86,16 @@ bool Greyed(int item, const DisplayWaveParam& wave, bool fixedVectorFormat);
 
 // The rows and cells of every instrument, by the target's list.
 void BuildRows(const DisplayParam& own, int target);
-// The rows a mask selects, for one instrument.
-void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, unsigned maskLow,
-                 unsigned maskHigh, bool highlight);
+// The rows the update rate moves: area 1's Time/div and trigger rows and
+// area 2's Time/div row.
+ItemSet TimeDivAndTriggerRows();
+// The rows a tree edit of an item reloads: its own, and the rows it moves
+// (the numeric format's page, the trigger mode's trigger rows, the setting
+// the wave and trend pages of an area share).
+ItemSet RowsMovedBy(int item);
+// The rows of a set of items, for one instrument.
+void RefreshRows(DisplayRecordRefs records, const DisplayParam& own, int equipment, const ItemSet& items,
+                 bool highlight);
 // Every instrument's value cells, each from a fresh read.
 void RefreshAll(const DisplayParam& own, bool highlight);
 // The area-1 Time/div cells of every instrument.
