@@ -6,6 +6,8 @@
 // query and set templates and what every family reads alike. The family
 // gives a row the fields its record keeps, its gate and its hooks.
 
+#include <array>
+
 #include "models/common/GroupOps.h"
 
 namespace models {
@@ -31,6 +33,12 @@ HarmonicsRows<R> SharedHarmonicsRows() {
       .pllSource = Setting<R>{.queryName = "QueryPllSource", .setName = "SetPllSource", .query = ":HARM:PLLS?"},
       .thd = Setting<R>{.queryName = "QueryThd", .setName = "SetThd", .query = ":HARM:THD?", .set = ":HARM:THD %s"},
   };
+}
+
+// A harmonics save: which bit of the caller's mask sends which setting.
+template <class R>
+std::array<groups::SaveStep<R>, 3> HarmonicsSaveSteps(const HarmonicsRows<R>& rows) {
+  return {{{0x4 | 0x8, &rows.order}, {0x2, &rows.pllSource}, {0x10, &rows.thd}}};
 }
 
 template <class R>
