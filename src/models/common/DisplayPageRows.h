@@ -10,6 +10,8 @@
 // parse or command of its own, a read-back, the operation a failed send
 // names).
 
+#include <array>
+
 #include "models/common/GroupOps.h"
 
 namespace models {
@@ -203,6 +205,47 @@ WaveTriggerRows<R> SharedWaveTriggerRows() {
                            .query = ":DISP:WAVE:TRIG:SOUR?",
                            .set = ":DISP:WAVE:TRIG:SOUR %s"},
   };
+}
+
+// The steps of a display save's trend, waveform and waveform-measure pages:
+// which bit of the caller's mask sends which setting, in the order the
+// instrument takes them. The trend page sends the waveform's graticule,
+// interpolation, scale and labels beside its own settings; each page's
+// trigger settings answer to bits of their own.
+template <class G>
+std::array<groups::SaveStep<G>, 6> TrendPageSaveSteps(const DisplayPageRows<G>& p) {
+  return {{{0x2, &p.trendFormat},
+           {0x4, &p.trendTdiv},
+           {0x20, &p.waveGraticule},
+           {0x10, &p.waveInterpolate},
+           {0x40, &p.waveScaleValue},
+           {0x80, &p.waveTraceLabel}}};
+}
+
+template <class G>
+std::array<groups::SaveStep<G>, 6> WavePageSaveSteps(const DisplayPageRows<G>& p) {
+  return {{{0x2, &p.waveFormat},
+           {0x100, &p.waveGraticule},
+           {0x80, &p.waveInterpolate},
+           {0x200, &p.waveScaleValue},
+           {0x4, &p.waveTdiv},
+           {0x400, &p.waveTraceLabel}}};
+}
+
+template <class T>
+std::array<groups::SaveStep<T>, 4> WavePageTriggerSaveSteps(const WaveTriggerRows<T>& t) {
+  return {{{0x40, &t.level}, {0x8, &t.mode}, {0x20, &t.slope}, {0x10, &t.source}}};
+}
+
+// The waveform-measure page: its time per division, then its trigger.
+template <class G>
+std::array<groups::SaveStep<G>, 1> WaveMeasurePageSaveSteps(const DisplayPageRows<G>& p) {
+  return {{{0x2, &p.waveTdiv}}};
+}
+
+template <class T>
+std::array<groups::SaveStep<T>, 4> WaveMeasureTriggerSaveSteps(const WaveTriggerRows<T>& t) {
+  return {{{0x20, &t.level}, {0x4, &t.mode}, {0x10, &t.slope}, {0x8, &t.source}}};
 }
 
 }  // namespace models

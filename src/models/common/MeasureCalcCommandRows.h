@@ -64,6 +64,32 @@ MeasureCalcCommandRows<R> SharedMeasureCalcCommandRows() {
   };
 }
 
+// The corrected power's standard and the master/slave synchronization:
+// whole rows, each family's record keeps the choice in PcIec and
+// Synchronize.
+inline constexpr groups::Token kMeasurePcStandards[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
+inline constexpr groups::Token kMeasureSyncModes[] = {{"MAST"}, {"SLAV"}};
+
+template <class R>
+groups::Setting<R> SharedPcIecRow() {
+  return {.queryName = "QueryPcIec",
+          .setName = "SetPcIec",
+          .query = ":MEAS:PC:IEC?",
+          .set = ":MEAS:PC:IEC %s",
+          .fields = {groups::ChoiceField<R>(groups::Member<&R::PcIec>, kMeasurePcStandards, "PcIec")},
+          .setError = "::Error"};
+}
+
+template <class R>
+groups::Setting<R> SharedMeasureSyncRow() {
+  return {.queryName = "QuerySynchronize",
+          .setName = "SetSynchronize",
+          .query = ":MEAS:SYNC?",
+          .set = ":MEAS:SYNC %s",
+          .fields = {groups::ChoiceField<R>(groups::Member<&R::Synchronize>, kMeasureSyncModes, "Synchronize")},
+          .setError = "::Error"};
+}
+
 // How a family reads one row's reply into its record and forms its set.
 template <class R>
 struct MeasureCalcRowHooks {

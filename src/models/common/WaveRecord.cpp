@@ -3,6 +3,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
+#include "models/common/SharedGroupRows.h"
 
 namespace records {
 
@@ -13,13 +14,7 @@ using groups::Setting;
 
 const groups::Token kFormatTokens[] = {{"ASC", "ASCII"}, {"FLO", "FLOAT"}};
 
-const Setting<WaveRecord> kFormat{
-    .queryName = "QueryFormat",
-    .setName = "SetFormat",
-    .query = ":WAV:FORM?",
-    .set = ":WAV:FORM %s",
-    .fields = {groups::ChoiceField<WaveRecord>(groups::Member<&WaveRecord::Format>, kFormatTokens, "Format")},
-    .setError = "::Error"};
+const Setting<WaveRecord> kFormat = models::SharedWaveFormatRow<WaveRecord>(kFormatTokens);
 
 const Setting<WaveRecord> kSampleRate{
     .queryName = "QuerySampleRate",

@@ -88,10 +88,8 @@ int CHarmonics::Load(CEquipment& eq, int id) {
 
 int CHarmonics::Save(CEquipment& eq, int id, int mask) {
   return groups::Guard(kClassName, "Save", groups::Post::Yes, [&] {
-    groups::SaveMasked<CHarmonics>(
-        Ctx(eq, id), *this,
-        {{0x4 | 0x8, &kHarmonicsRows.order}, {0x2, &kHarmonicsRows.pllSource}, {0x10, &kHarmonicsRows.thd}}, 0,
-        static_cast<unsigned>(mask), kClassName);
+    groups::SaveMasked<CHarmonics>(Ctx(eq, id), *this, models::HarmonicsSaveSteps(kHarmonicsRows), 0,
+                                   static_cast<unsigned>(mask), kClassName);
   });
 }
 

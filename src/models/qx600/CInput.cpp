@@ -5,6 +5,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/InputRows.h"
 #include "models/qx600/CEqQX600.h"
 #include "models/qx600/Wiring.h"
 
@@ -81,50 +82,41 @@ void AfterWiring(const Ctx& c, CInput& r, int) {
   for (int e = 0; e < ElementCount(c.eq) && e < 3; ++e) r.Elements[std::size_t(e)].RereadRanges(c.eq, c.id, true);
 }
 
-const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
-                             .setName = "SetMiscCrestFactor",
-                             .query = ":INP:CFAC?",
-                             .set = ":INP:CFAC %d",
-                             .fields = {groups::IntField<CInput>(groups::Member<&CInput::CrestFactor>)},
-                             .check =
-                                 [](const Ctx&, CInput& r, int) {
-                                   if (r.CrestFactor != 3 && r.CrestFactor != 6)
-                                     groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"),
-                                                        QString::number(r.CrestFactor));
-                                 },
-                             // 3 or 6: any other reply names no crest factor,
-                             // and the record keeps the one it held.
-                             .parse =
-                                 [](const Ctx&, CInput& r, int, const QString& reply) {
-                                   const int crest = groups::ReplyIntIn(reply, 3, 6);
-                                   if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
-                                   r.CrestFactor = crest;
-                                   return 0;
-                                 },
-                             .after = AfterCrest};
-const Setting<CInput> kIndependent{.queryName = "QueryMiscIndependent",
-                                   .setName = "SetMiscIndependent",
-                                   .query = ":INP:IND?",
-                                   .set = ":INP:IND %d",
-                                   .fields = {groups::SwitchField<CInput>(groups::Member<&CInput::Independent>)},
-                                   .gate = Several,
-                                   .after = AfterIndependent};
-const Setting<CInput> kNull{.queryName = "QueryNull",
-                            .setName = "SetNull",
-                            .query = ":INP:NULL?",
-                            .set = ":INP:NULL %s",
-                            .fields = {groups::OnOffField<CInput>(groups::Member<&CInput::Null>)},
-                            .parse = ParseNull,
-                            .sendName = "SetScaling"};
-// A one-element instrument has no wiring setting to read or send: its one
-// unit is fixed, as `QueryWiring` reads it.
-const Setting<CInput> kWiring{.queryName = "QueryWiring",
-                              .setName = "SetWiring",
-                              .query = ":INP:WIR?",
-                              .gate = Several,
-                              .parse = ParseWiring,
-                              .command = WiringCommand,
-                              .after = AfterWiring};
+// The input rows the other families share, with this family's own: the crest
+// factor is checked and read as 3 or 6 only, the independent setting and
+// the wiring need several elements, and a change re-reads the ranges.
+const models::InputRows<CInput> kInputRows = [] {
+  auto rows = models::SharedInputRows<CInput>();
+  rows.crestFactor.fields = {groups::IntField<CInput>(groups::Member<&CInput::CrestFactor>)};
+  rows.crestFactor.check = [](const Ctx&, CInput& r, int) {
+    if (r.CrestFactor != 3 && r.CrestFactor != 6)
+      groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
+  };
+  // 3 or 6: any other reply names no crest factor, and the record keeps
+  // the one it held.
+  rows.crestFactor.parse = [](const Ctx&, CInput& r, int, const QString& reply) {
+    const int crest = groups::ReplyIntIn(reply, 3, 6);
+    if (crest != 3 && crest != 6) throw groups::ReplyRangeError();
+    r.CrestFactor = crest;
+    return 0;
+  };
+  rows.crestFactor.after = AfterCrest;
+  rows.independent.fields = {groups::SwitchField<CInput>(groups::Member<&CInput::Independent>)};
+  rows.independent.gate = Several;
+  rows.independent.after = AfterIndependent;
+  rows.null.parse = ParseNull;
+  // A one-element instrument has no wiring setting to read or send: its
+  // one unit is fixed, as `QueryWiring` reads it.
+  rows.wiring.gate = Several;
+  rows.wiring.parse = ParseWiring;
+  rows.wiring.command = WiringCommand;
+  rows.wiring.after = AfterWiring;
+  return rows;
+}();
+const Setting<CInput>& kCrest = kInputRows.crestFactor;
+const Setting<CInput>& kIndependent = kInputRows.independent;
+const Setting<CInput>& kNull = kInputRows.null;
+const Setting<CInput>& kWiring = kInputRows.wiring;
 
 template <class IO>
 void InputIniFields(IO& io, CInput& r) {

@@ -17,7 +17,6 @@ using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kTerminals[] = {{"DIR"}, {"SENS"}};
 constexpr Token kLineFilters[] = {{"OFF", "OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}};
 constexpr Token kZeroCross[] = {{"OFF"}, {"500.0E+00"}};
 // The element count's synchronization sources; cells after "NONE" are empty.
@@ -110,65 +109,31 @@ void RereadFreq(const Ctx& c, CInputElement& r, int) { r.QueryFreqFilter(c.eq, c
 void RereadVoltageAuto(const Ctx& c, CInputElement& r, int) { r.QueryVoltageRangeAuto(c.eq, c.id); }
 void RereadCurrentAuto(const Ctx& c, CInputElement& r, int) { r.QueryCurrentRangeAuto(c.eq, c.id); }
 
-const Setting<CInputElement> kTerminal{
-    .queryName = "QueryTerminal",
-    .query = ":INP:CURR:TERM:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
-    .index = kElement};
-// The rows the QX8500 family shares, with this family's own: the line
-// filter reads the frequency filter back, the sensor ratio needs the EX
-// option and is checked before it is sent.
+// The rows the other families share, with this family's own: the line
+// filter reads the frequency filter back, the frequency filter is sent
+// only beside a line filter other than 500 Hz, the sensor ratio needs the
+// EX option and is checked before it is sent, a range reads its auto
+// switch back.
 models::InputElementRows<CInputElement> ElementRows() {
   models::InputElementRows<CInputElement> rows =
       models::SharedInputElementRows<CInputElement>(kElement, kLineFilters, true);
   rows.lineFilter.after = RereadFreq;
+  rows.freqFilter.command = FreqFilterCommand;
+  rows.zeroCrossFilter.fields = {
+      groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)};
   rows.sensorRatio.gate = HasEX;
   rows.sensorRatio.check = CheckSensorRatio;
+  rows.voltageRange.parse = ParseVoltage;
+  rows.voltageRange.command = VoltageCommand;
+  rows.voltageRange.after = RereadVoltageAuto;
+  rows.currentRange.parse = ParseCurrent;
+  rows.currentRange.command = CurrentCommand;
+  rows.currentRange.after = RereadCurrentAuto;
+  rows.synchronize.parse = ParseSync;
+  rows.synchronize.command = SyncCommand;
   return rows;
 }
 const models::InputElementRows<CInputElement> kShared = ElementRows();
-const Setting<CInputElement>& kModule = kShared.module;
-const Setting<CInputElement>& kLineFilter = kShared.lineFilter;
-const Setting<CInputElement>& kVoltageRangeAuto = kShared.voltageRangeAuto;
-const Setting<CInputElement>& kCurrentRangeAuto = kShared.currentRangeAuto;
-const Setting<CInputElement>& kScalingRow = kShared.scaling;
-const Setting<CInputElement>& kPtRatio = kShared.ptRatio;
-const Setting<CInputElement>& kCtRatio = kShared.ctRatio;
-const Setting<CInputElement>& kScalingFactor = kShared.scalingFactor;
-const Setting<CInputElement>& kSensorRatio = kShared.sensorRatio;
-const Setting<CInputElement> kFreqFilter{
-    .queryName = "QueryFreqFilter",
-    .setName = "SetFreqFilter",
-    .query = ":INP:FILT:FREQ:ELEM%d?",
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
-    .command = FreqFilterCommand,
-    .sendName = "SetZeroCrossFilter"};
-const Setting<CInputElement> kZeroCrossFilter{.queryName = "QueryZeroCrossFilter",
-                                   .query = ":INP:FILT:ZCR:ELEM%d?",
-                                   .fields = {groups::ChoiceField<CInputElement>(
-                                       groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross, "", true)},
-                                   .index = kElement};
-const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
-                                   .setName = "SetVoltageRange",
-                                   .query = ":INP:VOLT:RANG:ELEM%d?",
-                                   .index = kElement,
-                                   .parse = ParseVoltage,
-                                   .command = VoltageCommand,
-                                   .after = RereadVoltageAuto};
-const Setting<CInputElement> kCurrentRange{.queryName = "QueryCurrentRange",
-                                   .setName = "SetCurrentRange",
-                                   .query = ":INP:CURR:RANG:ELEM%d?",
-                                   .index = kElement,
-                                   .parse = ParseCurrent,
-                                   .command = CurrentCommand,
-                                   .after = RereadCurrentAuto};
-const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",
-                                    .setName = "SetSynchronize",
-                                    .query = ":INP:SYNC:ELEM%d?",
-                                    .index = kElement,
-                                    .parse = ParseSync,
-                                    .command = SyncCommand};
 
 template <class IO>
 void ElementIniFields(IO& io, CInputElement& r, bool writing) {
@@ -201,33 +166,33 @@ void ElementIniFields(IO& io, CInputElement& r, bool writing) {
 
 #define PE_QX600_ELEMENT_OP(Name, Row, Walker) \
   int CInputElement::Name(CEquipment& eq, int id) { return groups::Walker(Ctx(eq, id), *this, Row, Element); }
-PE_QX600_ELEMENT_OP(QueryTerminal, kTerminal, Query)
-PE_QX600_ELEMENT_OP(QueryModule, kModule, Query)
-PE_QX600_ELEMENT_OP(QueryLineFilter, kLineFilter, Query)
-PE_QX600_ELEMENT_OP(SetLineFilter, kLineFilter, Set)
-PE_QX600_ELEMENT_OP(QueryFreqFilter, kFreqFilter, Query)
-PE_QX600_ELEMENT_OP(SetFreqFilter, kFreqFilter, Set)
-PE_QX600_ELEMENT_OP(QueryZeroCrossFilter, kZeroCrossFilter, Query)
-PE_QX600_ELEMENT_OP(QueryVoltageRange, kVoltageRange, Query)
-PE_QX600_ELEMENT_OP(SetVoltageRange, kVoltageRange, Set)
-PE_QX600_ELEMENT_OP(QueryVoltageRangeAuto, kVoltageRangeAuto, Query)
-PE_QX600_ELEMENT_OP(SetVoltageRangeAuto, kVoltageRangeAuto, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentRange, kCurrentRange, Query)
-PE_QX600_ELEMENT_OP(SetCurrentRange, kCurrentRange, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentRangeAuto, kCurrentRangeAuto, Query)
-PE_QX600_ELEMENT_OP(SetCurrentRangeAuto, kCurrentRangeAuto, Set)
-PE_QX600_ELEMENT_OP(QueryScaling, kScalingRow, Query)
-PE_QX600_ELEMENT_OP(SetScaling, kScalingRow, Set)
-PE_QX600_ELEMENT_OP(QueryPtRatio, kPtRatio, Query)
-PE_QX600_ELEMENT_OP(SetPtRatio, kPtRatio, Set)
-PE_QX600_ELEMENT_OP(QueryCtRatio, kCtRatio, Query)
-PE_QX600_ELEMENT_OP(SetCtRatio, kCtRatio, Set)
-PE_QX600_ELEMENT_OP(QueryScalingFactor, kScalingFactor, Query)
-PE_QX600_ELEMENT_OP(SetScalingFactor, kScalingFactor, Set)
-PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kSensorRatio, Query)
-PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kSensorRatio, Set)
-PE_QX600_ELEMENT_OP(QuerySynchronize, kSynchronize, Query)
-PE_QX600_ELEMENT_OP(SetSynchronize, kSynchronize, Set)
+PE_QX600_ELEMENT_OP(QueryTerminal, kShared.terminal, Query)
+PE_QX600_ELEMENT_OP(QueryModule, kShared.module, Query)
+PE_QX600_ELEMENT_OP(QueryLineFilter, kShared.lineFilter, Query)
+PE_QX600_ELEMENT_OP(SetLineFilter, kShared.lineFilter, Set)
+PE_QX600_ELEMENT_OP(QueryFreqFilter, kShared.freqFilter, Query)
+PE_QX600_ELEMENT_OP(SetFreqFilter, kShared.freqFilter, Set)
+PE_QX600_ELEMENT_OP(QueryZeroCrossFilter, kShared.zeroCrossFilter, Query)
+PE_QX600_ELEMENT_OP(QueryVoltageRange, kShared.voltageRange, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRange, kShared.voltageRange, Set)
+PE_QX600_ELEMENT_OP(QueryVoltageRangeAuto, kShared.voltageRangeAuto, Query)
+PE_QX600_ELEMENT_OP(SetVoltageRangeAuto, kShared.voltageRangeAuto, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRange, kShared.currentRange, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRange, kShared.currentRange, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentRangeAuto, kShared.currentRangeAuto, Query)
+PE_QX600_ELEMENT_OP(SetCurrentRangeAuto, kShared.currentRangeAuto, Set)
+PE_QX600_ELEMENT_OP(QueryScaling, kShared.scaling, Query)
+PE_QX600_ELEMENT_OP(SetScaling, kShared.scaling, Set)
+PE_QX600_ELEMENT_OP(QueryPtRatio, kShared.ptRatio, Query)
+PE_QX600_ELEMENT_OP(SetPtRatio, kShared.ptRatio, Set)
+PE_QX600_ELEMENT_OP(QueryCtRatio, kShared.ctRatio, Query)
+PE_QX600_ELEMENT_OP(SetCtRatio, kShared.ctRatio, Set)
+PE_QX600_ELEMENT_OP(QueryScalingFactor, kShared.scalingFactor, Query)
+PE_QX600_ELEMENT_OP(SetScalingFactor, kShared.scalingFactor, Set)
+PE_QX600_ELEMENT_OP(QueryCurrentSensorRatio, kShared.sensorRatio, Query)
+PE_QX600_ELEMENT_OP(SetCurrentSensorRatio, kShared.sensorRatio, Set)
+PE_QX600_ELEMENT_OP(QuerySynchronize, kShared.synchronize, Query)
+PE_QX600_ELEMENT_OP(SetSynchronize, kShared.synchronize, Set)
 #undef PE_QX600_ELEMENT_OP
 
 int CInputElement::SetTerminal(CEquipment& eq, int id) {
@@ -292,9 +257,9 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
       // The line filter's read-back re-reads the frequency filter: the
       // caller's value goes out.
       const int freq = FreqFilter;
-      step(0x2, kLineFilter);
+      step(0x2, kShared.lineFilter);
       FreqFilter = freq;
-      step(0x4, kFreqFilter);
+      step(0x4, kShared.freqFilter);
     }
     if (part == 0 || part == 2) {
       const int voltAuto = VoltageRangeAuto;
@@ -308,12 +273,12 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
                                               QString::number(Terminal)));
         QueryTerminal(eq, id);
       }
-      step(0x80, kVoltageRange);
+      step(0x80, kShared.voltageRange);
       if (part == 0) VoltageRangeAuto = voltAuto;
-      step(0x40, kVoltageRangeAuto);
+      step(0x40, kShared.voltageRangeAuto);
       if (m & 0x10) {
         GetCurrentType(eq);
-        step(0x10, kCurrentRange);
+        step(0x10, kShared.currentRange);
       }
       if (m & 0x8) {
         try {
@@ -323,16 +288,16 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
         }
       }
       if (part == 0) CurrentRangeAuto = currAuto;
-      step(0x4, kCurrentRangeAuto);
-      step(0x2000, kSensorRatio);
+      step(0x4, kShared.currentRangeAuto);
+      step(0x2000, kShared.sensorRatio);
     }
     if (part == 0 || part == 3) {
-      step(0x2, kScalingRow);
-      step(0x4, kPtRatio);
-      step(0x8, kCtRatio);
-      step(0x10, kScalingFactor);
+      step(0x2, kShared.scaling);
+      step(0x4, kShared.ptRatio);
+      step(0x8, kShared.ctRatio);
+      step(0x10, kShared.scalingFactor);
     }
-    if (part == 0 || part == 4) step(0x2, kSynchronize);
+    if (part == 0 || part == 4) step(0x2, kShared.synchronize);
   });
 }
 

@@ -47,7 +47,6 @@ constexpr Token kSFormulas[] = {{"RMS", "Urms*Irms"},
                                 {"RMEAN", "Urmean*Irmean"}};
 constexpr Token kSQ2[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}};
 constexpr Token kSQ3[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
-constexpr Token kSyncModes[] = {{"MAST"}, {"SLAV"}};
 
 int Count(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 3); }
 groups::Tokens EtaRow(const CEquipment& eq) {
@@ -220,13 +219,7 @@ const Setting<CMeasureCalc> kSFor{
     .set = ":MEAS:SFOR %s",
     .fields = {groups::ChoiceField<CMeasureCalc>(groups::Member<&CMeasureCalc::SFormula>, kSFormulas, "SFormula")},
     .setError = "::Error"};
-const Setting<CMeasureCalc> kSyncMode{.queryName = "QuerySynchronize",
-                                      .setName = "SetSynchronize",
-                                      .query = ":MEAS:SYNC?",
-                                      .set = ":MEAS:SYNC %s",
-                                      .fields = {groups::ChoiceField<CMeasureCalc>(
-                                          groups::Member<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize")},
-                                      .setError = "::Error"};
+const Setting<CMeasureCalc> kSyncMode = models::SharedMeasureSyncRow<CMeasureCalc>();
 
 // The unit's quotes are doubled in the file, so that the text survives the
 // profile functions' own quote handling.

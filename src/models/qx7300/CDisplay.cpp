@@ -168,14 +168,7 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     }
 
     if (in(records::display::kTrendPart)) {
-      groups::SaveMasked<display::R>(c, *this,
-                                     {{0x2, &display::kPages.trendFormat},
-                                      {0x4, &display::kPages.trendTdiv},
-                                      {0x20, &display::kPages.waveGraticule},
-                                      {0x10, &display::kPages.waveInterpolate},
-                                      {0x40, &display::kPages.waveScaleValue},
-                                      {0x80, &display::kPages.waveTraceLabel}},
-                                     0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, models::TrendPageSaveSteps(display::kPages), 0, bits, kClassName);
     }
 
     if (in(records::display::kVectorPart)) {
@@ -184,30 +177,15 @@ int CDisplay::Save(CEquipment& eq, int id, CHspeed& hs, int part, int mask) {
     }
 
     if (in(records::display::kWavePart)) {
-      groups::SaveMasked<display::R>(c, *this,
-                                     {{0x2, &display::kPages.waveFormat},
-                                      {0x100, &display::kPages.waveGraticule},
-                                      {0x80, &display::kPages.waveInterpolate},
-                                      {0x200, &display::kPages.waveScaleValue},
-                                      {0x4, &display::kPages.waveTdiv},
-                                      {0x400, &display::kPages.waveTraceLabel}},
-                                     0, bits, kClassName);
-      groups::SaveMasked<display::TriggerView>(c, trigger,
-                                               {{0x40, &display::kTrigger.level},
-                                                {0x8, &display::kTrigger.mode},
-                                                {0x20, &display::kTrigger.slope},
-                                                {0x10, &display::kTrigger.source}},
-                                               0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, models::WavePageSaveSteps(display::kPages), 0, bits, kClassName);
+      groups::SaveMasked<display::TriggerView>(c, trigger, models::WavePageTriggerSaveSteps(display::kTrigger), 0, bits,
+                                               kClassName);
     }
 
     if (in(records::display::kWaveMeasurePart)) {
-      groups::SaveMasked<display::R>(c, *this, {{0x2, &display::kPages.waveTdiv}}, 0, bits, kClassName);
-      groups::SaveMasked<display::TriggerView>(c, trigger,
-                                               {{0x20, &display::kTrigger.level},
-                                                {0x4, &display::kTrigger.mode},
-                                                {0x10, &display::kTrigger.slope},
-                                                {0x8, &display::kTrigger.source}},
-                                               0, bits, kClassName);
+      groups::SaveMasked<display::R>(c, *this, models::WaveMeasurePageSaveSteps(display::kPages), 0, bits, kClassName);
+      groups::SaveMasked<display::TriggerView>(c, trigger, models::WaveMeasureTriggerSaveSteps(display::kTrigger), 0,
+                                               bits, kClassName);
     }
   });
 }

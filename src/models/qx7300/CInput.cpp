@@ -5,6 +5,7 @@
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
 #include "models/common/GroupOps.h"
+#include "models/common/InputRows.h"
 #include "models/common/SetupBlock.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/Wiring.h"
@@ -71,44 +72,6 @@ void ReloadElements(CEquipment& eq, int id, CInput& r) {
 // The crest factors a reply names: 3 and 6 (position k is 3 (k + 1)).
 const groups::Token kCrestTokens[] = {{"3"}, {"6"}};
 
-const Setting<CInput> kCrestFactor{.queryName = "QueryCrestFactor",
-                                   .setName = "SetCrestFactor",
-                                   .query = ":INP:CFAC?",
-                                   .parse =
-                                       [](const Ctx&, CInput& r, int, const QString& reply) {
-                                         // "A6", 3 or 6: any other reply fails the query and
-                                         // both fields keep their values.
-                                         const bool expanded = reply == QLatin1String("A6");
-                                         const int factor =
-                                             expanded ? 6 : 3 * (1 + groups::ReplyNumericToken(reply, kCrestTokens));
-                                         r.CrestFactor = factor;
-                                         r.ExpandMode = expanded ? 1 : 0;
-                                         return 0;
-                                       },
-                                   .command =
-                                       [](const Ctx&, CInput& r, int) {
-                                         // The instrument's crest factors are 3 and 6 only.
-                                         if (!r.CrestFactorTaken())
-                                           groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
-                                                              QStringLiteral("%1/%2").arg(r.CrestFactor).arg(
-                                                                  r.ExpandMode));
-                                         if (r.CrestFactor == 6 && r.ExpandMode == 1)
-                                           return QStringLiteral(":INP:CFAC A6");
-                                         return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
-                                       },
-                                   .after = [](const Ctx& c, CInput& r, int) { ReloadRanges(c.eq, c.id, r); }};
-
-const Setting<CInput> kIndependent{
-    .queryName = "QueryIndependent",
-    .setName = "SetIndependent",
-    .query = ":INP:IND?",
-    .set = ":INP:IND %d",
-    .fields = {groups::Limited(groups::SwitchField<CInput>(groups::Member<&CInput::Independent>, "Independent"), 0, 1)},
-    .gate = SeveralElements,
-    .after = [](const Ctx& c, CInput& r, int) {
-      if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
-    }};
-
 // The wiring reply: the table position of the whole text, then the units'
 // codes over the elements in turn. A text of no wiring the instrument has,
 // or a unit of no list, fails the query before anything changes; elements
@@ -137,8 +100,46 @@ int ParseWiring(const Ctx& c, CInput& r, int, const QString& reply) {
   return 0;
 }
 
-const Setting<CInput> kWiring{
-    .queryName = "QueryWiring", .setName = "SetWiring", .query = ":INP:WIR?", .parse = ParseWiring};
+// The input rows the other families share, with this family's own: its
+// crest factor and independent setting have operations of their own names,
+// a crest factor of 6 may be the expanded one ("A6"), and a change re-reads
+// the elements' ranges.
+const models::InputRows<CInput> kInputRows = [] {
+  auto rows = models::SharedInputRows<CInput>();
+  rows.crestFactor.queryName = "QueryCrestFactor";
+  rows.crestFactor.setName = "SetCrestFactor";
+  rows.crestFactor.parse = [](const Ctx&, CInput& r, int, const QString& reply) {
+    // "A6", 3 or 6: any other reply fails the query and both fields keep
+    // their values.
+    const bool expanded = reply == QLatin1String("A6");
+    const int factor = expanded ? 6 : 3 * (1 + groups::ReplyNumericToken(reply, kCrestTokens));
+    r.CrestFactor = factor;
+    r.ExpandMode = expanded ? 1 : 0;
+    return 0;
+  };
+  rows.crestFactor.command = [](const Ctx&, CInput& r, int) {
+    // The instrument's crest factors are 3 and 6 only.
+    if (!r.CrestFactorTaken())
+      groups::ThrowValue("SetCrestFactor", QStringLiteral("CrestFactor"),
+                         QStringLiteral("%1/%2").arg(r.CrestFactor).arg(r.ExpandMode));
+    if (r.CrestFactor == 6 && r.ExpandMode == 1) return QStringLiteral(":INP:CFAC A6");
+    return groups::FormatCommand(":INP:CFAC %d", {r.CrestFactor});
+  };
+  rows.crestFactor.after = [](const Ctx& c, CInput& r, int) { ReloadRanges(c.eq, c.id, r); };
+  rows.independent.queryName = "QueryIndependent";
+  rows.independent.setName = "SetIndependent";
+  rows.independent.fields = {
+      groups::Limited(groups::SwitchField<CInput>(groups::Member<&CInput::Independent>, "Independent"), 0, 1)};
+  rows.independent.gate = SeveralElements;
+  rows.independent.after = [](const Ctx& c, CInput& r, int) {
+    if (r.Independent == 0 && r.PreviousIndependent == 1) ReloadElements(c.eq, c.id, r);
+  };
+  rows.wiring.parse = ParseWiring;
+  return rows;
+}();
+const Setting<CInput>& kCrestFactor = kInputRows.crestFactor;
+const Setting<CInput>& kIndependent = kInputRows.independent;
+const Setting<CInput>& kWiring = kInputRows.wiring;
 
 const Setting<CInput> kNullTargetMode{.queryName = "QueryNullTargetMode",
                                       .setName = "SetNullTargetMode",

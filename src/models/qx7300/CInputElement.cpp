@@ -11,6 +11,7 @@
 #include "models/common/ElementSaveSteps.h"
 #include "models/common/GroupOps.h"
 #include "models/common/GroupReply.h"
+#include "models/common/InputElementRows.h"
 #include "models/common/RangeLookup.h"
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
@@ -29,7 +30,6 @@ using J = records::InputJumpRecord;
 using groups::Ctx;
 using groups::Setting;
 
-const groups::Token kTerminalTokens[] = {{"DIR"}, {"SENS"}};
 const groups::Token kDisplayTokens[] = {{"DIR"}, {"MEAS"}};
 const groups::Token kFreqFilterTokens[] = {{"OFF"}, {"100.0E+00"}, {"1.0E+03"}};
 const groups::Token kFreqFilterATokens[] = {{"OFF", "OFF"},
@@ -124,7 +124,7 @@ QString CurrentRangeCommand(const Ctx&, CInputElement& r, int element) {
 }
 
 QString TerminalCommand(const Ctx&, CInputElement& r, int element) {
-  const char* token = groups::TokenAt(kTerminalTokens, r.Terminal);
+  const char* token = groups::TokenAt(models::kElementTerminals, r.Terminal);
   if (token == nullptr) ThrowIndex("SetTerminal::Parameter Error", "Terminal", r.Terminal);
   return groups::FormatCommand(":INP:CURR:TERM:ELEM%1d %s", {element, token});
 }
@@ -269,15 +269,15 @@ const Setting<CInputElement> kModule{
     .fields = {groups::IntField<CInputElement>(groups::Member<&CInputElement::Module>)},
     .index = kElement<CInputElement>};
 
-const Setting<CInputElement> kTerminal{.queryName = "QueryTerminal",
-                                       .setName = ":INP:CURR:TERM",  // the send failure reads ":INP:CURR:TERM Error"
-                                       .query = ":INP:CURR:TERM:ELEM%d?",
-                                       .fields = {groups::ChoiceField<CInputElement>(
-                                           groups::Member<&CInputElement::Terminal>, kTerminalTokens, "Terminal")},
-                                       .index = kElement<CInputElement>,
-                                       .setError = " Error",
-                                       .command = TerminalCommand,
-                                       .after = AfterTerminal};
+// The terminal row the other families share; an unknown terminal is
+// refused with this family's own text, and a change re-reads what follows
+// the terminal.
+const Setting<CInputElement> kTerminal = [] {
+  auto row = models::SharedTerminalRow<CInputElement>(kElement<CInputElement>);
+  row.command = TerminalCommand;
+  row.after = AfterTerminal;
+  return row;
+}();
 
 const Setting<CInputElement> kVoltageRange{
     .queryName = "QueryVoltageRange",

@@ -18,7 +18,6 @@ using M = CMeasureCalc;
 using Rec = records::MeasureCalcRecord;
 namespace shared = records::measurecalc;
 
-const groups::Token kPcTokens[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
 const groups::Token kSamplingTokens[] = {
     {"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
 const groups::Token kSQFormulaTokens[] = {{"TYPE1"}, {"TYPE2"}, {"TYPE3"}};
@@ -123,12 +122,7 @@ const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
                              .command = DeltaSigmaCommand,
                              .readBack = DeltaSigmaBack};
 
-const Setting<M> kPcIec{.queryName = "QueryPcIec",
-                        .setName = "SetPcIec",
-                        .query = ":MEAS:PC:IEC?",
-                        .set = ":MEAS:PC:IEC %s",
-                        .fields = {groups::ChoiceField<M>(groups::Member<&M::PcIec>, kPcTokens, "PcIec")},
-                        .setError = "::Error"};
+const Setting<M> kPcIec = models::SharedPcIecRow<M>();
 
 // The corrected-power parameters, sent only within the limits they take
 // (the block holds them to the same).

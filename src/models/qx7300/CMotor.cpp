@@ -9,6 +9,7 @@
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
 #include "models/common/IniValues.h"
+#include "models/common/MotorRows.h"
 #include "models/common/SettingLimits.h"
 #include "models/common/SetupBlock.h"
 #include "models/common/SpecialValues.h"
@@ -190,13 +191,48 @@ const Setting<CMotor> kPole{.queryName = "QueryPole",
                             .fields = {LimitedInt<&CMotor::Pole>("Pole", kPoleLimits)},
                             .gate = HasMotor};
 
-const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
-                                 .setName = "SetSpeedAuto",
-                                 .query = ":MOT:SPE:AUTO?",
-                                 .set = ":MOT:SPE:AUTO %d",
-                                 .fields = {LimitedInt<&CMotor::SpeedAuto>("SpeedAuto", blockfield::kSwitch)},
-                                 .gate = HasMotor,
-                                 .parse = ParseSwitch<&CMotor::SpeedAuto>};
+// The motor rows the QX8500 family shares, with this family's own: a
+// switch goes out as 1 or 0 and reads as ON, OFF, 1 or 0, the sources
+// follow the element count, and the pulse ranges are held to their limits
+// when sent.
+const models::MotorRows<CMotor> kMotorRows = [] {
+  auto rows = models::SharedMotorRows<CMotor>();
+  rows.speedAuto.set = ":MOT:SPE:AUTO %d";
+  rows.speedAuto.fields = {LimitedInt<&CMotor::SpeedAuto>("SpeedAuto", blockfield::kSwitch)};
+  rows.speedAuto.parse = ParseSwitch<&CMotor::SpeedAuto>;
+  rows.speedPulseRange.fields = {
+      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
+                          kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high),
+      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
+                          kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high)};
+  rows.syncSpeed.parse = [](const Ctx& c, CMotor& r, int, const QString& reply) {
+    return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply);
+  };
+  rows.syncSpeed.command = [](const Ctx& c, CMotor& r, int) {
+    return ListedCommand(":MOT:SSP %s", "SetSyncSpeed", "SyncSpeed", r.SyncSpeed, InputTokens(c.eq));
+  };
+  rows.synchronize.parse = [](const Ctx& c, CMotor& r, int, const QString& reply) {
+    return ParseListed(r.Synchronize, SyncTokens(c.eq), reply);
+  };
+  rows.synchronize.command = [](const Ctx& c, CMotor& r, int) {
+    return ListedCommand(":MOT:SYNC %s", "SetSynchronize", "Synchronize", r.Synchronize, SyncTokens(c.eq));
+  };
+  rows.torqueAuto.set = ":MOT:TORQ:AUTO %d";
+  rows.torqueAuto.fields = {LimitedInt<&CMotor::TorqueAuto>("TorqueAuto", blockfield::kSwitch)};
+  rows.torqueAuto.parse = ParseSwitch<&CMotor::TorqueAuto>;
+  rows.torquePulseRange.fields = {
+      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+                          kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high),
+      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
+                          kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high)};
+  rows.torqueRateUpper.fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
+                                 Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")};
+  rows.torqueRateLower.fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
+                                 Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")};
+  return rows;
+}();
+
+const Setting<CMotor>& kSpeedAuto = kMotorRows.speedAuto;
 const Setting<CMotor> kSpeedLscaleA{.queryName = "QuerySpeedLscaleAvalue",
                                     .setName = "SetSpeedLscaleAvalue",
                                     .query = ":MOT:SPE:LSC:AVAL?",
@@ -241,17 +277,7 @@ const Setting<CMotor> kTorqueCalc[4] = {
     CalcPoint<&CMotor::TorqueLscaleCalculate, 3>("QueryTorqueLscaleCalculate", "SetTorqueLscaleCalculate",
                                                  ":MOT:TORQ:LSC:CALC:P2Y?", ":MOT:TORQ:LSC:CALC:P2Y %e")};
 
-const Setting<CMotor> kSpeedPulseRange{
-    .queryName = "QuerySpeedPulseRange",
-    .setName = "SetSpeedPulseRange",
-    .query = ":MOT:SPE:PRAN?",
-    .set = ":MOT:SPE:PRAN %.4f,%.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
-                               kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high),
-               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
-                               kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high)},
-    .form = groups::Form::List,
-    .gate = HasMotor};
+const Setting<CMotor>& kSpeedPulseRange = kMotorRows.speedPulseRange;
 const Setting<CMotor> kSpeedPulse{.queryName = "QuerySpeedPulse",
                                   .setName = "SetSpeedPulse",
                                   .query = ":MOT:SPE:PULS?",
@@ -284,39 +310,10 @@ const Setting<CMotor> kSpeedUnit{.queryName = "QuerySpeedUnit",
                                  .set = ":MOT:SPE:UNIT %s",
                                  .fields = {Text<&CMotor::SpeedUnit>("SpeedUnit")},
                                  .gate = HasMotor};
-// A failed send of the sync speed reports the speed type's text.
-const Setting<CMotor> kSyncSpeed{
-    .queryName = "QuerySyncSpeed",
-    .setName = "SetSpeedType",
-    .query = ":MOT:SSP?",
-    .set = ":MOT:SSP %s",
-    .gate = HasMotor,
-    .parse = [](const Ctx& c, CMotor& r, int,
-                const QString& reply) { return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply); },
-    .command =
-        [](const Ctx& c, CMotor& r, int) {
-          return ListedCommand(":MOT:SSP %s", "SetSyncSpeed", "SyncSpeed", r.SyncSpeed, InputTokens(c.eq));
-        }};
-const Setting<CMotor> kMotorSynchronize{
-    .queryName = "QuerySynchronize",
-    .setName = "SetSynchronize",
-    .query = ":MOT:SYNC?",
-    .set = ":MOT:SYNC %s",
-    .gate = HasMotor,
-    .parse = [](const Ctx& c, CMotor& r, int,
-                const QString& reply) { return ParseListed(r.Synchronize, SyncTokens(c.eq), reply); },
-    .command =
-        [](const Ctx& c, CMotor& r, int) {
-          return ListedCommand(":MOT:SYNC %s", "SetSynchronize", "Synchronize", r.Synchronize, SyncTokens(c.eq));
-        }};
+const Setting<CMotor>& kSyncSpeed = kMotorRows.syncSpeed;
+const Setting<CMotor>& kMotorSynchronize = kMotorRows.synchronize;
 
-const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
-                                  .setName = "SetTorqueAuto",
-                                  .query = ":MOT:TORQ:AUTO?",
-                                  .set = ":MOT:TORQ:AUTO %d",
-                                  .fields = {LimitedInt<&CMotor::TorqueAuto>("TorqueAuto", blockfield::kSwitch)},
-                                  .gate = HasMotor,
-                                  .parse = ParseSwitch<&CMotor::TorqueAuto>};
+const Setting<CMotor>& kTorqueAuto = kMotorRows.torqueAuto;
 // A failed send of the torque A value reports the speed A value's text.
 const Setting<CMotor> kTorqueLscaleA{.queryName = "QueryTorqueLscaleAvalue",
                                      .setName = "SetSpeedLscaleAvalue",
@@ -330,17 +327,7 @@ const Setting<CMotor> kTorqueLscaleB{.queryName = "QueryTorqueLscaleBvalue",
                                      .set = ":MOT:TORQ:LSC:BVAL %e",
                                      .fields = {LimitedReal<&CMotor::TorqueLscaleBvalue>("TorqueLscaleBvalue", kLscaleBLimits)},
                                      .gate = HasMotor};
-const Setting<CMotor> kTorquePulseRange{
-    .queryName = "QueryTorquePulseRange",
-    .setName = "SetTorquePulseRange",
-    .query = ":MOT:TORQ:PRAN?",
-    .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
-                               kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high),
-               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
-                               kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high)},
-    .form = groups::Form::List,
-    .gate = HasMotor};
+const Setting<CMotor>& kTorquePulseRange = kMotorRows.torquePulseRange;
 const Setting<CMotor> kTorqueRange{.queryName = "QueryTorqueRange",
                                    .setName = "SetTorqueRange",
                                    .query = ":MOT:TORQ:RANG?",
@@ -349,20 +336,8 @@ const Setting<CMotor> kTorqueRange{.queryName = "QueryTorqueRange",
                                    .gate = HasMotor};
 // The torque-rate limits: two commands each way, one operation. The sends
 // are read back together after both.
-const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
-                                 .setName = "SetTorqueRate",
-                                 .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
-                                            Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
-                                 .form = groups::Form::List,
-                                 .gate = HasMotor};
-const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
-                                 .setName = "SetTorqueRate",
-                                 .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
-                                            Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
-                                 .form = groups::Form::List,
-                                 .gate = HasMotor};
+const Setting<CMotor>& kRateUpper = kMotorRows.torqueRateUpper;
+const Setting<CMotor>& kRateLower = kMotorRows.torqueRateLower;
 const Setting<CMotor> kRateUpperSend{.setName = "SetTorqueRate",
                                      .set = ":MOT:TORQ:RATE:UPP %.4lf,%.4lf",
                                      .fields = {LimitedReal<&CMotor::TorqueRateUpper>("TorqueRateUpper", kRateTorqueLimits),

@@ -5,6 +5,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/qx8500/GroupFrame.h"
 
 namespace qx8500 {
@@ -15,7 +16,6 @@ using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kPaths[] = {{"MAX"}, {"MIN"}, {"MID"}};
 constexpr groups::Index<CCursor> kBoth{.max = 2};
 
 template <int K>
@@ -88,11 +88,7 @@ const KindRows& Fft() {
   return k;
 }
 
-const Setting<CCursor> kPath{.queryName = "QueryWavePath",
-                             .setName = "SetWavePath",
-                             .query = ":CURS:WAVE:PATH?",
-                             .set = ":CURS:WAVE:PATH %s",
-                             .fields = {groups::ChoiceField<CCursor>(Path, kPaths, "Path")}};
+const Setting<CCursor> kPath = models::SharedWaveCursorPathRow<CCursor>(Path, "Path");
 
 // The settings in their order; the bar has no trace setting.
 std::vector<const Setting<CCursor>*> Order() {

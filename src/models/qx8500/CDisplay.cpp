@@ -736,33 +736,18 @@ int CDisplay::Save(CEquipment& eq, int id, int part, int mask) {
         SetNumericPage(eq, id, MathNumericFormat);
       }
     }
-    if (runs(kTrendPart)) {
-      step(0x2, kPages.trendFormat);
-      step(0x4, kPages.trendTdiv);
-      step(0x20, kPages.waveGraticule);
-      step(0x10, kPages.waveInterpolate);
-      step(0x40, kPages.waveScaleValue);
-      step(0x80, kPages.waveTraceLabel);
-    }
+    const auto steps = [&](const auto& list) {
+      groups::SaveMasked<CDisplay>(c, *this, list, 0, bits, CDisplay::kClassName);
+    };
+    if (runs(kTrendPart)) steps(models::TrendPageSaveSteps(kPages));
     if (runs(kVectorPart)) step(0x4, kPages.vectorNumeric);
     if (runs(kWavePart)) {
-      step(0x2, kPages.waveFormat);
-      step(0x100, kPages.waveGraticule);
-      step(0x80, kPages.waveInterpolate);
-      step(0x200, kPages.waveScaleValue);
-      step(0x4, kPages.waveTdiv);
-      step(0x400, kPages.waveTraceLabel);
-      step(0x40, kTrigger.level);
-      step(0x8, kTrigger.mode);
-      step(0x20, kTrigger.slope);
-      step(0x10, kTrigger.source);
+      steps(models::WavePageSaveSteps(kPages));
+      steps(models::WavePageTriggerSaveSteps(kTrigger));
     }
     if (runs(kWaveMeasurePart)) {
-      step(0x2, kPages.waveTdiv);
-      step(0x20, kTrigger.level);
-      step(0x4, kTrigger.mode);
-      step(0x10, kTrigger.slope);
-      step(0x8, kTrigger.source);
+      steps(models::WaveMeasurePageSaveSteps(kPages));
+      steps(models::WaveMeasureTriggerSaveSteps(kTrigger));
     }
   });
 }

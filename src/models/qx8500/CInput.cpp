@@ -5,6 +5,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/InputRows.h"
 #include "models/qx8500/CEqQX8500.h"
 #include "models/qx8500/GroupFrame.h"
 #include "models/qx8500/Wiring.h"
@@ -18,7 +19,6 @@ using groups::Setting;
 
 int& Crest(CInput& r, int) { return r.CrestFactor; }
 int& Independent(CInput& r, int) { return r.Independent; }
-int& Null(CInput& r, int) { return r.Null; }
 
 int Elements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 0, 4); }
 
@@ -69,29 +69,26 @@ void CheckCrest(const Ctx&, CInput& r, int) {
     groups::ThrowValue("SetMiscCrestFactor", QStringLiteral("CrestFactor"), QString::number(r.CrestFactor));
 }
 
-const Setting<CInput> kCrest{.queryName = "QueryMiscCrestFactor",
-                             .setName = "SetMiscCrestFactor",
-                             .query = ":INP:CFAC?",
-                             .set = ":INP:CFAC %d",
-                             .fields = {groups::IntField<CInput>(Crest, "CrestFactor")},
-                             .check = CheckCrest,
-                             .after = RereadRanges};
-const Setting<CInput> kIndependent{
-    .queryName = "QueryMiscIndependent",
-    .setName = "SetMiscIndependent",
-    .query = ":INP:IND?",
-    .set = ":INP:IND %d",
-    .fields = {groups::Limited(groups::SwitchField<CInput>(Independent, "Independent"), 0, 1)},
-    .after = AfterIndependent};
-const Setting<CInput> kNull{.queryName = "QueryNull",
-                            .setName = "SetNull",
-                            .query = ":INP:NULL?",
-                            .set = ":INP:NULL %s",
-                            .fields = {groups::OnOffField<CInput>(Null)},
-                            .parse = ParseNull,
-                            .sendName = "SetScaling"};
-const Setting<CInput> kWiring{
-    .queryName = "QueryWiring", .setName = "SetWiring", .command = WiringCommand, .readBack = AfterWiring};
+// The input rows the other families share, with this family's own: the
+// crest factor is checked before it is sent, the wiring is formed from the
+// model's table and read back with the units' kinds, and a change re-reads
+// the elements.
+const models::InputRows<CInput> kInputRows = [] {
+  auto rows = models::SharedInputRows<CInput>();
+  rows.crestFactor.fields = {groups::IntField<CInput>(Crest, "CrestFactor")};
+  rows.crestFactor.check = CheckCrest;
+  rows.crestFactor.after = RereadRanges;
+  rows.independent.fields = {groups::Limited(groups::SwitchField<CInput>(Independent, "Independent"), 0, 1)};
+  rows.independent.after = AfterIndependent;
+  rows.null.parse = ParseNull;
+  rows.wiring.command = WiringCommand;
+  rows.wiring.readBack = AfterWiring;
+  return rows;
+}();
+const Setting<CInput>& kCrest = kInputRows.crestFactor;
+const Setting<CInput>& kIndependent = kInputRows.independent;
+const Setting<CInput>& kNull = kInputRows.null;
+const Setting<CInput>& kWiring = kInputRows.wiring;
 
 bool Several(const CEquipment& eq) { return eq.GetElementNum(false) > 1; }
 
@@ -114,7 +111,7 @@ int CInput::SetMiscIndependent(CEquipment& eq, int id) {
 int CInput::QueryNull(CEquipment& eq, int id, bool raise) {
   if (raise) return groups::Query(Ctx(eq, id), *this, kNull);
   QString reply;
-  const int result = eq.Query(id, QStringLiteral(":INP:NULL?"), reply);
+  const int result = eq.Query(id, QString::fromLatin1(kNull.query), reply);
   // No reply, or one that names no state, is no state: the NULL state stays
   // as it was.
   if (result != 0) return result;
@@ -135,7 +132,7 @@ int CInput::QueryWiring(CEquipment& eq, int id) {
     return 0;
   }
   QString reply;
-  if (eq.Query(id, QStringLiteral(":INP:WIR?"), reply) != 0) groups::Throw("QueryWiring", "::Error");
+  if (eq.Query(id, QString::fromLatin1(kWiring.query), reply) != 0) groups::Throw("QueryWiring", "::Error");
   reply = reply.trimmed();
   CEqQX8500& model = Model(eq);
   model.CreateWiringTable();

@@ -19,7 +19,6 @@ using groups::Ctx;
 using groups::Setting;
 using groups::Token;
 
-constexpr Token kTerminals[] = {{"DIR"}, {"SENS"}};
 constexpr Token kLineFilters[] = {{"OFF"}, {"500.0E+00", "500Hz"}, {"5.5E+03", "5.5kHz"}, {"50.0E+03", "50kHz"}};
 constexpr Token kZeroCross[] = {{"OFF"}, {"500.0E+00"}};
 constexpr Token kModes[] = {{"RMS"}, {"MEAN"}, {"DC"}, {"RMEAN"}};
@@ -76,56 +75,26 @@ QString SyncCommand(const Ctx& c, CInputElement& r, int) {
 }
 
 // Rows. Sets read back with their own query unless they say otherwise.
-const Setting<CInputElement> kTerminal{
-    .queryName = "QueryTerminal",
-    .setName = ":INP:CURR:TERM",
-    .query = ":INP:CURR:TERM:ELEM%d?",
-    .set = ":INP:CURR:TERM:ELEM%d %s",
-    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::Terminal>, kTerminals, "Terminal")},
-    .index = kElement,
-    .setError = " Error"};
-// The rows the QX600 family shares.
-const models::InputElementRows<CInputElement> kShared =
-    models::SharedInputElementRows<CInputElement>(kElement, kLineFilters, false);
-const Setting<CInputElement>& kModule = kShared.module;
-const Setting<CInputElement>& kLineFilter = kShared.lineFilter;
-const Setting<CInputElement>& kVoltageRangeAuto = kShared.voltageRangeAuto;
-const Setting<CInputElement>& kCurrentRangeAuto = kShared.currentRangeAuto;
-const Setting<CInputElement>& kScalingRow = kShared.scaling;
-const Setting<CInputElement>& kPtRatio = kShared.ptRatio;
-const Setting<CInputElement>& kCtRatio = kShared.ctRatio;
-const Setting<CInputElement>& kScalingFactor = kShared.scalingFactor;
-const Setting<CInputElement>& kSensorRatio = kShared.sensorRatio;
-const Setting<CInputElement> kFreqFilter{
-    .queryName = "QueryFreqFilter",
-    .setName = "SetFreqFilter",
-    .query = ":INP:FILT:FREQ:ELEM%d?",
-    .set = ":INP:FILT:FREQ:ELEM%d %s",
-    .fields = {groups::OnOffField<CInputElement>(groups::Member<&CInputElement::FreqFilter>)},
-    .index = kElement,
-    .parse = groups::ParseExactOnOff<&CInputElement::FreqFilter, groups::Around::Trimmed>,
-    .sendName = "SetZeroCrossFilter"};
-const Setting<CInputElement> kZeroCrossFilter{
-    .queryName = "QueryZeroCrossFilter",
-    .query = ":INP:FILT:ZCR:ELEM%d?",
-    .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross)},
-    .index = kElement};
 void ReadVoltageBack(const Ctx& c, CInputElement& r, int index);
 void ReadCurrentBack(const Ctx& c, CInputElement& r, int index);
-const Setting<CInputElement> kVoltageRange{.queryName = "QueryVoltageRange",
-                                           .setName = "SetVoltageRange",
-                                           .query = ":INP:VOLT:RANG:ELEM%d?",
-                                           .index = kElement,
-                                           .parse = ParseVoltageRange,
-                                           .command = VoltageRangeCommand,
-                                           .readBack = ReadVoltageBack};
-const Setting<CInputElement> kCurrentRange{.queryName = "QueryCurrentRange",
-                                           .setName = "SetCurrentRange",
-                                           .query = ":INP:CURR:RANG:ELEM%d?",
-                                           .index = kElement,
-                                           .parse = ParseCurrentRange,
-                                           .command = CurrentRangeCommand,
-                                           .readBack = ReadCurrentBack};
+// The rows the other families share, with this family's own: a range is
+// read back with its auto switch.
+models::InputElementRows<CInputElement> ElementRows() {
+  models::InputElementRows<CInputElement> rows =
+      models::SharedInputElementRows<CInputElement>(kElement, kLineFilters, false);
+  rows.zeroCrossFilter.fields = {
+      groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::ZeroCrossFilter>, kZeroCross)};
+  rows.voltageRange.parse = ParseVoltageRange;
+  rows.voltageRange.command = VoltageRangeCommand;
+  rows.voltageRange.readBack = ReadVoltageBack;
+  rows.currentRange.parse = ParseCurrentRange;
+  rows.currentRange.command = CurrentRangeCommand;
+  rows.currentRange.readBack = ReadCurrentBack;
+  rows.synchronize.parse = ParseSync;
+  rows.synchronize.command = SyncCommand;
+  return rows;
+}
+const models::InputElementRows<CInputElement> kShared = ElementRows();
 const Setting<CInputElement> kCurrentMode{
     .queryName = "QueryCurrentMode",
     .setName = "SetCurrentMode",
@@ -140,22 +109,16 @@ const Setting<CInputElement> kVoltageMode{
     .set = ":INP:VOLT:MODE:ELEM%d %s",
     .fields = {groups::ChoiceField<CInputElement>(groups::Member<&CInputElement::VoltageMode>, kModes, "VoltageMode")},
     .index = kElement};
-const Setting<CInputElement> kSynchronize{.queryName = "QuerySynchronize",
-                                          .setName = "SetSynchronize",
-                                          .query = ":INP:SYNC:ELEM%d?",
-                                          .index = kElement,
-                                          .parse = ParseSync,
-                                          .command = SyncCommand};
 
 void ReadVoltageBack(const Ctx& c, CInputElement& r, int index) {
   r.VoltageRangeValue = VoltageRow(r.VoltageRange).value;
-  groups::Query(c, r, kVoltageRange, index);
-  groups::Query(c, r, kVoltageRangeAuto, index);
+  groups::Query(c, r, kShared.voltageRange, index);
+  groups::Query(c, r, kShared.voltageRangeAuto, index);
 }
 
 void ReadCurrentBack(const Ctx& c, CInputElement& r, int index) {
-  groups::Query(c, r, kCurrentRange, index);
-  groups::Query(c, r, kCurrentRangeAuto, index);
+  groups::Query(c, r, kShared.currentRange, index);
+  groups::Query(c, r, kShared.currentRangeAuto, index);
 }
 
 template <class IO>
@@ -191,55 +154,63 @@ void ElementIniFields(IO& io, CInputElement& r) {
 }  // namespace
 
 int CInputElement::QueryTerminal(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kTerminal, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.terminal, Element);
 }
-int CInputElement::QueryModule(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kModule, Element); }
+int CInputElement::QueryModule(CEquipment& eq, int id) {
+  return groups::Query(Ctx(eq, id), *this, kShared.module, Element);
+}
 int CInputElement::QueryVoltageRange(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kVoltageRange, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.voltageRange, Element);
 }
 int CInputElement::SetVoltageRange(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kVoltageRange, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.voltageRange, Element);
 }
 int CInputElement::QueryVoltageRangeAuto(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kVoltageRangeAuto, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.voltageRangeAuto, Element);
 }
 int CInputElement::QueryCurrentRange(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kCurrentRange, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.currentRange, Element);
 }
 int CInputElement::SetCurrentRange(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kCurrentRange, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.currentRange, Element);
 }
 int CInputElement::QueryCurrentRangeAuto(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kCurrentRangeAuto, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.currentRangeAuto, Element);
 }
 int CInputElement::QuerySynchronize(CEquipment& eq, int id) {
-  return groups::Query(Ctx(eq, id), *this, kSynchronize, Element);
+  return groups::Query(Ctx(eq, id), *this, kShared.synchronize, Element);
 }
 int CInputElement::SetSynchronize(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kSynchronize, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.synchronize, Element);
 }
 
 // Single settings.
 int CInputElement::SetVoltageRangeAuto(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kVoltageRangeAuto, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.voltageRangeAuto, Element);
 }
 int CInputElement::SetCurrentRangeAuto(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kCurrentRangeAuto, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.currentRangeAuto, Element);
 }
 int CInputElement::SetLineFilter(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kLineFilter, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.lineFilter, Element);
 }
 int CInputElement::SetFreqFilter(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kFreqFilter, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.freqFilter, Element);
 }
-int CInputElement::SetScaling(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kScalingRow, Element); }
-int CInputElement::SetPtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kPtRatio, Element); }
-int CInputElement::SetCtRatio(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kCtRatio, Element); }
+int CInputElement::SetScaling(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kShared.scaling, Element);
+}
+int CInputElement::SetPtRatio(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kShared.ptRatio, Element);
+}
+int CInputElement::SetCtRatio(CEquipment& eq, int id) {
+  return groups::Set(Ctx(eq, id), *this, kShared.ctRatio, Element);
+}
 int CInputElement::SetScalingFactor(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kScalingFactor, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.scalingFactor, Element);
 }
 int CInputElement::SetCurrentSensorRatio(CEquipment& eq, int id) {
-  return groups::Set(Ctx(eq, id), *this, kSensorRatio, Element);
+  return groups::Set(Ctx(eq, id), *this, kShared.sensorRatio, Element);
 }
 int CInputElement::QueryCurrentMode(CEquipment& eq, int id) {
   // A bad element reports the automatic current range's text.
@@ -268,17 +239,17 @@ int CInputElement::GetCurrentType(CEquipment& eq) const {
 
 void CInputElement::RereadRanges(CEquipment& eq, int id) {
   const Ctx c(eq, id);
-  groups::Query(c, *this, kVoltageRange, Element);
-  groups::Query(c, *this, kVoltageRangeAuto, Element);
+  groups::Query(c, *this, kShared.voltageRange, Element);
+  groups::Query(c, *this, kShared.voltageRangeAuto, Element);
   GetCurrentType(eq);
-  groups::Query(c, *this, kCurrentRange, Element);
-  groups::Query(c, *this, kCurrentRangeAuto, Element);
+  groups::Query(c, *this, kShared.currentRange, Element);
+  groups::Query(c, *this, kShared.currentRangeAuto, Element);
 }
 
 void CInputElement::RereadAll(CEquipment& eq, int id) {
-  groups::Query(Ctx(eq, id), *this, kTerminal, Element);
+  groups::Query(Ctx(eq, id), *this, kShared.terminal, Element);
   RereadRanges(eq, id);
-  for (const Setting<CInputElement>* s : {&kCurrentMode, &kVoltageMode, &kSynchronize})
+  for (const Setting<CInputElement>* s : {&kCurrentMode, &kVoltageMode, &kShared.synchronize})
     groups::Query(Ctx(eq, id), *this, *s, Element);
 }
 
@@ -286,12 +257,13 @@ int CInputElement::Load(CEquipment& eq, int id) {
   return groups::Guard(kClassName, "Load", groups::Post::Yes, [&] {
     const Ctx c(eq, id);
     for (const Setting<CInputElement>* s :
-         {&kTerminal, &kModule, &kLineFilter, &kFreqFilter, &kZeroCrossFilter, &kVoltageRange, &kVoltageRangeAuto})
+         {&kShared.terminal, &kShared.module, &kShared.lineFilter, &kShared.freqFilter, &kShared.zeroCrossFilter,
+          &kShared.voltageRange, &kShared.voltageRangeAuto})
       groups::Query(c, *this, *s, Element);
     GetCurrentType(eq);
     for (const Setting<CInputElement>* s :
-         {&kCurrentRange, &kCurrentRangeAuto, &kScalingRow, &kPtRatio, &kCtRatio, &kScalingFactor, &kSensorRatio,
-          &kSynchronize, &kCurrentMode, &kVoltageMode})
+         {&kShared.currentRange, &kShared.currentRangeAuto, &kShared.scaling, &kShared.ptRatio, &kShared.ctRatio,
+          &kShared.scalingFactor, &kShared.sensorRatio, &kShared.synchronize, &kCurrentMode, &kVoltageMode})
       groups::Query(c, *this, *s, Element);
   });
 }
@@ -305,7 +277,7 @@ void KeepTerminal(const Ctx& c, CInputElement& r) {
   groups::LogSkipped(CInputElement::kClassName, "Save",
                      groups::ValueError(QStringLiteral("SetTerminal::Parameter Error"), QStringLiteral("Terminal"),
                                         QString::number(r.Terminal)));
-  groups::Query(c, r, kTerminal, r.Element);
+  groups::Query(c, r, kShared.terminal, r.Element);
 }
 }  // namespace
 
@@ -318,8 +290,8 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
     };
     const auto in = [part](int p) { return part == kAll || part == p; };
     if (in(kFilters)) {
-      set(0x2, kLineFilter);
-      set(0x4, kFreqFilter);
+      set(0x2, kShared.lineFilter);
+      set(0x4, kShared.freqFilter);
     }
     if (in(kRanges)) {
       // A range's read-back may report auto ranging off: the auto settings
@@ -327,30 +299,30 @@ int CInputElement::Save(CEquipment& eq, int id, int part, int mask) {
       const int voltageAuto = VoltageRangeAuto;
       const int currentAuto = CurrentRangeAuto;
       KeepTerminal(c, *this);
-      set(0x80, kVoltageRange);
+      set(0x80, kShared.voltageRange);
       set(0x1000, kVoltageMode);
       if ((m & 0x40) != 0 && part == kAll) VoltageRangeAuto = voltageAuto;
-      set(0x40, kVoltageRangeAuto);
+      set(0x40, kShared.voltageRangeAuto);
       if ((m & 0x10) != 0) GetCurrentType(eq);
-      set(0x10, kCurrentRange);
+      set(0x10, kShared.currentRange);
       if ((m & 0x8) != 0) {
-        groups::Set(c, *this, kTerminal, Element, kClassName);
+        groups::Set(c, *this, kShared.terminal, Element, kClassName);
         GetCurrentType(eq);
-        groups::Query(c, *this, kCurrentRange, Element);
-        groups::Query(c, *this, kCurrentRangeAuto, Element);
+        groups::Query(c, *this, kShared.currentRange, Element);
+        groups::Query(c, *this, kShared.currentRangeAuto, Element);
       }
       set(0x800, kCurrentMode);
       if ((m & 0x4) != 0 && part == kAll) CurrentRangeAuto = currentAuto;
-      set(0x4, kCurrentRangeAuto);
-      set(0x2000, kSensorRatio);
+      set(0x4, kShared.currentRangeAuto);
+      set(0x2000, kShared.sensorRatio);
     }
     if (in(kScaling)) {
-      set(0x2, kScalingRow);
-      set(0x4, kPtRatio);
-      set(0x8, kCtRatio);
-      set(0x10, kScalingFactor);
+      set(0x2, kShared.scaling);
+      set(0x4, kShared.ptRatio);
+      set(0x8, kShared.ctRatio);
+      set(0x10, kShared.scalingFactor);
     }
-    if (in(kSync)) set(0x2, kSynchronize);
+    if (in(kSync)) set(0x2, kShared.synchronize);
   });
 }
 

@@ -93,10 +93,8 @@ constexpr Token kDeltaModes[] = {{"OFF", "---"},
                                  {"P3W3_V3A3", "3P3W->3V3A"},
                                  {"ST_DT", "Star->Delta"},
                                  {"DT_ST", "Delta->Star"}};
-constexpr Token kPcIec[] = {{"1976", "IEC76-1(1976)"}, {"1993", "IEC76-1(1993)"}};
 constexpr Token kSampling[] = {{"AUTO", "Auto"}, {"CLKA", "Clock A"}, {"CLKB", "Clock B"}, {"CLKC", "Clock C"}};
 constexpr Token kSQFormula[] = {{"TYPE1", "Type1"}, {"TYPE2", "Type2"}, {"TYPE3", "Type3"}};
-constexpr Token kSyncModes[] = {{"MAST"}, {"SLAV"}};
 constexpr Token kFrequency[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"}, {"U4"}, {"I4"}};
 
 int MeasureElements(const CEquipment& eq) { return std::clamp(eq.GetElementNum(false), 1, 4); }
@@ -161,12 +159,10 @@ const Setting<CMeasureCalc> kDelta{.queryName = "QueryDeltaSigmaMode",
                                        [](CMeasureCalc& r, int k) -> int& { return r.DeltaModeSigma[std::size_t(k)]; },
                                        kDeltaModes, "DeltaModeSigma")},
                                    .index = {.max = 2, .all = false, .names = kUnits}};
-const Setting<CMeasureCalc> kPcIecRow = Choice("QueryPcIec", "SetPcIec", ":MEAS:PC:IEC?", ":MEAS:PC:IEC %s",
-                                               groups::Member<&CMeasureCalc::PcIec>, kPcIec, "PcIec");
+const Setting<CMeasureCalc> kPcIecRow = models::SharedPcIecRow<CMeasureCalc>();
 const Setting<CMeasureCalc> kSamplingRow = Choice("QuerySampling", "SetSampling", ":MEAS:SAMP?", ":MEAS:SAMP %s",
                                                   groups::Member<&CMeasureCalc::Sampling>, kSampling, "Sampling");
-const Setting<CMeasureCalc> kSyncRow = Choice("QuerySynchronize", "SetSynchronize", ":MEAS:SYNC?", ":MEAS:SYNC %s",
-                                              groups::Member<&CMeasureCalc::Synchronize>, kSyncModes, "Synchronize");
+const Setting<CMeasureCalc> kSyncRow = models::SharedMeasureSyncRow<CMeasureCalc>();
 
 // Efficiency formulas: positions in the lists the last query built.
 int QueryEta(const Ctx& c, CMeasureCalc& r, int k);

@@ -4,6 +4,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/GroupOps.h"
+#include "models/common/MotorRows.h"
 #include "models/common/SettingLimits.h"
 #include "models/qx8500/GroupFrame.h"
 
@@ -73,23 +74,56 @@ const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?
 const Setting<CMotor> kPole = Plain("QueryPole", "SetPole", ":MOT:POLE?", ":MOT:POLE %d",
                                     // The instrument takes and reports 1 to 99 poles.
                                     groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::Pole>, "Pole"), 1, 99));
-const Setting<CMotor> kSpeedAuto{.queryName = "QuerySpeedAuto",
-                                 .setName = "SetSpeedAuto",
-                                 .query = ":MOT:SPE:AUTO?",
-                                 .set = ":MOT:SPE:AUTO %s",
-                                 .fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::SpeedAuto>)},
-                                 .gate = HasMotor,
-                                 .parse = groups::ParseExactOnOff<&CMotor::SpeedAuto, groups::Around::Trimmed>};
-// The pulse ranges are held to their limits sent and read (an edge replied
-// in the instrument's digits is that edge).
-const Setting<CMotor> kSpeedPulseRange{.queryName = "QuerySpeedRange",
-                                       .setName = "SetSpeedPulseRange",
-                                       .query = ":MOT:SPE:PRAN?",
-                                       .set = ":MOT:SPE:PRAN %.4f,%.4f",
-                                       .fields = {groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh),
-                                                  groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"), 0.0, models::limits::kRatioHigh)},
-                                       .form = groups::Form::List,
-                                       .gate = HasMotor};
+// A rating point's torque and frequency, read within the limits they are
+// sent with.
+groups::Field<CMotor> RatePoint(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), -kTorqueNumberLimit, kTorqueNumberLimit);
+}
+groups::Field<CMotor> RateFrequency(double& (*at)(CMotor&, int)) {
+  return groups::Limited(groups::RealField<CMotor>(at), kRatingFreqLow, kRatingFreqHigh);
+}
+// The motor rows the QX7300 family shares, with this family's own: a
+// switch goes out as ON or OFF and reads as exactly those (or 1 and 0),
+// the sources follow the element count, and the pulse ranges and rating
+// points are held to their limits sent and read (an edge replied in the
+// instrument's digits is that edge). The speed pulse range's errors read
+// as the speed range's.
+const models::MotorRows<CMotor> kMotorRows = [] {
+  auto rows = models::SharedMotorRows<CMotor>();
+  rows.speedAuto.set = ":MOT:SPE:AUTO %s";
+  rows.speedAuto.fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::SpeedAuto>)};
+  rows.speedAuto.parse = groups::ParseExactOnOff<&CMotor::SpeedAuto, groups::Around::Trimmed>;
+  rows.speedPulseRange.queryName = "QuerySpeedRange";
+  rows.speedPulseRange.fields = {
+      groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"), 0.0,
+                      models::limits::kRatioHigh),
+      groups::Limited(groups::RealField<CMotor>(A<&CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"), 0.0,
+                      models::limits::kRatioHigh)};
+  rows.syncSpeed.parse = ParseSyncSpeed;
+  rows.syncSpeed.command = [](const Ctx& c, CMotor& r, int) {
+    return RowCommand<&CMotor::SyncSpeed>(kSyncSpeedRows[Row(c.eq)], "SetSyncSpeed", ":MOT:SSP ", r.SyncSpeed);
+  };
+  rows.synchronize.parse = ParseMotorSync;
+  rows.synchronize.command = [](const Ctx& c, CMotor& r, int) {
+    return RowCommand<&CMotor::Synchronize>(kSyncSourceRows[Row(c.eq)], "SetSynchronize", ":MOT:SYNC ", r.Synchronize);
+  };
+  rows.torqueAuto.set = ":MOT:TORQ:AUTO %s";
+  rows.torqueAuto.fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::TorqueAuto>)};
+  rows.torqueAuto.parse = groups::ParseExactOnOff<&CMotor::TorqueAuto, groups::Around::Trimmed>;
+  rows.torquePulseRange.fields = {
+      groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+                      -kTorqueNumberLimit, kTorqueNumberLimit),
+      groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
+                      -kTorqueNumberLimit, kTorqueNumberLimit)};
+  rows.torqueRateUpper.fields = {RatePoint(groups::Member<&CMotor::TorqueRateUpper>),
+                                 RateFrequency(groups::Member<&CMotor::TorqueRateFreqUpper>)};
+  rows.torqueRateLower.fields = {RatePoint(groups::Member<&CMotor::TorqueRateLower>),
+                                 RateFrequency(groups::Member<&CMotor::TorqueRateFreqLower>)};
+  return rows;
+}();
+
+const Setting<CMotor>& kSpeedAuto = kMotorRows.speedAuto;
+const Setting<CMotor>& kSpeedPulseRange = kMotorRows.speedPulseRange;
 const Setting<CMotor> kSpeedPulse = Plain("QuerySpeedRange", "SetSpeedPulse", ":MOT:SPE:PULS?", ":MOT:SPE:PULS %d",
                                           // The instrument takes and reports 1 to 9999 pulses per turn.
                                           groups::Limited(groups::IntField<CMotor>(groups::Member<&CMotor::SpeedPulse>, "SpeedPulse"), 1, 9999));
@@ -105,65 +139,15 @@ const Setting<CMotor> kSpeedType =
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedType>, kTypes, "SpeedType"));
 const Setting<CMotor> kSpeedUnit = Plain("QuerySpeedUnit", "SetSpeedUnit", ":MOT:SPE:UNIT?", ":MOT:SPE:UNIT %s",
                                          groups::TextField<CMotor>(groups::Member<&CMotor::SpeedUnit>, "SpeedUnit"));
-const Setting<CMotor> kSyncSpeed{.queryName = "QuerySyncSpeed",
-                                 .setName = "SetSyncSpeed",
-                                 .query = ":MOT:SSP?",
-                                 .gate = HasMotor,
-                                 .parse = ParseSyncSpeed,
-                                 .command =
-                                     [](const Ctx& c, CMotor& r, int) {
-                                       return RowCommand<&CMotor::SyncSpeed>(kSyncSpeedRows[Row(c.eq)], "SetSyncSpeed",
-                                                                             ":MOT:SSP ", r.SyncSpeed);
-                                     },
-                                 .sendName = "SetSpeedType"};
-const Setting<CMotor> kMotorSynchronize{.queryName = "QuerySynchronize",
-                                        .setName = "SetSynchronize",
-                                        .query = ":MOT:SYNC?",
-                                        .gate = HasMotor,
-                                        .parse = ParseMotorSync,
-                                        .command = [](const Ctx& c, CMotor& r, int) {
-                                          return RowCommand<&CMotor::Synchronize>(kSyncSourceRows[Row(c.eq)],
-                                                                                  "SetSynchronize", ":MOT:SYNC ",
-                                                                                  r.Synchronize);
-                                        }};
-const Setting<CMotor> kTorqueAuto{.queryName = "QueryTorqueAuto",
-                                  .setName = "SetTorqueAuto",
-                                  .query = ":MOT:TORQ:AUTO?",
-                                  .set = ":MOT:TORQ:AUTO %s",
-                                  .fields = {groups::OnOffField<CMotor>(groups::Member<&CMotor::TorqueAuto>)},
-                                  .gate = HasMotor,
-                                  .parse = groups::ParseExactOnOff<&CMotor::TorqueAuto, groups::Around::Trimmed>};
-const Setting<CMotor> kTorquePulseRange{.queryName = "QueryTorquePulseRange",
-                                        .setName = "SetTorquePulseRange",
-                                        .query = ":MOT:TORQ:PRAN?",
-                                        .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-                                        .fields = {groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 0>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit),
-                                                   groups::Limited(groups::RealField<CMotor>(A<&CMotor::TorquePulseRange, 1>, "TorquePulseRange"), -kTorqueNumberLimit, kTorqueNumberLimit)},
-                                        .form = groups::Form::List,
-                                        .gate = HasMotor};
+const Setting<CMotor>& kSyncSpeed = kMotorRows.syncSpeed;
+const Setting<CMotor>& kMotorSynchronize = kMotorRows.synchronize;
+const Setting<CMotor>& kTorqueAuto = kMotorRows.torqueAuto;
+const Setting<CMotor>& kTorquePulseRange = kMotorRows.torquePulseRange;
 const Setting<CMotor> kTorqueRange =
     Plain("QueryTorqueRange", "SetTorqueRange", ":MOT:TORQ:RANG?", ":MOT:TORQ:RANG %s",
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::TorqueRange>, kRanges, "TorqueRange", true));
-// A rating point's torque and frequency, read within the limits they are
-// sent with.
-groups::Field<CMotor> RatePoint(double& (*at)(CMotor&, int)) {
-  return groups::Limited(groups::RealField<CMotor>(at), -kTorqueNumberLimit, kTorqueNumberLimit);
-}
-groups::Field<CMotor> RateFrequency(double& (*at)(CMotor&, int)) {
-  return groups::Limited(groups::RealField<CMotor>(at), kRatingFreqLow, kRatingFreqHigh);
-}
-const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
-                                 .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateUpper>),
-                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqUpper>)},
-                                 .form = groups::Form::List,
-                                 .gate = HasMotor};
-const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
-                                 .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {RatePoint(groups::Member<&CMotor::TorqueRateLower>),
-                                            RateFrequency(groups::Member<&CMotor::TorqueRateFreqLower>)},
-                                 .form = groups::Form::List,
-                                 .gate = HasMotor};
+const Setting<CMotor>& kRateUpper = kMotorRows.torqueRateUpper;
+const Setting<CMotor>& kRateLower = kMotorRows.torqueRateLower;
 const Setting<CMotor> kRate{
     .queryName = "QueryTorqueRate",
     .setName = "SetTorqueRate",

@@ -1,6 +1,7 @@
 #include "models/qx8500/CWave.h"
 
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 #include "models/common/WaveFile.h"
 #include "models/qx8500/GroupFrame.h"
 
@@ -13,11 +14,9 @@ using groups::Setting;
 using groups::Token;
 using records::WaveRecord;
 
-constexpr Token kFormats[] = {{"ASC"}, {"FLO"}};
 constexpr Token kTraces[] = {{"U1"}, {"I1"}, {"U2"},  {"I2"},   {"U3"},    {"I3"},
                              {"U4"}, {"I4"}, {"SPE"}, {"TORQ"}, {"MATH1"}, {"MATH2"}};
 
-int& Format(WaveRecord& r, int) { return r.Format; }
 int& Trace(WaveRecord& r, int) { return r.Trace; }
 
 int ParseRate(const Ctx&, WaveRecord& r, int, const QString& reply) {
@@ -33,12 +32,7 @@ int ParseLength(const Ctx&, WaveRecord& r, int, const QString& reply) {
   return 0;
 }
 
-const Setting<WaveRecord> kFormat{.queryName = "QueryFormat",
-                                  .setName = "SetFormat",
-                                  .query = ":WAV:FORM?",
-                                  .set = ":WAV:FORM %s",
-                                  .fields = {groups::ChoiceField<WaveRecord>(Format, kFormats, "Format")},
-                                  .setError = "::Error"};
+const Setting<WaveRecord> kFormat = models::SharedWaveFormatRow<WaveRecord>();
 const Setting<WaveRecord> kTrace{.queryName = "QueryTrace",
                                  .setName = "SetTrace",
                                  .query = ":WAV:TRAC?",

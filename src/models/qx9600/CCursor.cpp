@@ -1,6 +1,7 @@
 #include "models/qx9600/CCursor.h"
 
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 
 namespace qx9600 {
 
@@ -11,7 +12,6 @@ using groups::Setting;
 using records::CursorRecord;
 namespace cursor = records::cursor;
 
-const groups::Token kPathTokens[] = {{"MAX"}, {"MIN"}, {"MID"}};
 const groups::Token kTraceTokens[] = {{"U1"}, {"I1"}, {"U2"}, {"I2"}, {"U3"}, {"I3"},  {"U4"},   {"I4"},   {"U5"},
                                       {"I5"}, {"U6"}, {"I6"}, {"U7"}, {"I7"}, {"SPE"}, {"TORQ"}, {"AUX1"}, {"AUX2"}};
 static_assert(std::size(kTraceTokens) == CCursor::kWaveTraces);
@@ -35,13 +35,8 @@ double& PositionOf(CursorRecord& r, int k) {
 
 using ReadBack = int (*)(CEquipment&, int, CursorRecord&);
 
-const Setting<CursorRecord> kPath{
-    .queryName = "QueryWavePath",
-    .setName = "SetWavePath",
-    .query = ":CURS:WAVE:PATH?",
-    .set = ":CURS:WAVE:PATH %s",
-    .fields = {groups::ChoiceField<CursorRecord>(
-        [](CursorRecord& r, int) -> int& { return r.Entries[CursorRecord::kWave].Path; }, kPathTokens, "Path0")}};
+const Setting<CursorRecord> kPath = models::SharedWaveCursorPathRow<CursorRecord>(
+    [](CursorRecord& r, int) -> int& { return r.Entries[CursorRecord::kWave].Path; }, "Path0");
 const Setting<CursorRecord> kTrace{
     .queryName = "QueryWaveTrace",
     .setName = "SetWaveTrace",

@@ -3,6 +3,7 @@
 #include "core/IniFields.h"
 #include "instrument/SettingRecordsGroups.h"
 #include "models/common/GroupOps.h"
+#include "models/common/SharedGroupRows.h"
 
 namespace qx9600 {
 
@@ -11,7 +12,6 @@ namespace {
 using groups::Ctx;
 using groups::Setting;
 
-const groups::Token kFormatTokens[] = {{"ASC"}, {"FLO"}};
 const groups::Token kMainTraces[] = {{"U1"},   {"I1"},    {"U2"},   {"I2"},    {"U3"},   {"I3"},   {"U4"},   {"I4"},
                                      {"U5"},   {"I5"},    {"U6"},   {"I6"},    {"U7"},   {"I7"},   {"SPE1"}, {"TORQ1"},
                                      {"SPE2"}, {"TORQ2"}, {"SPE3"}, {"TORQ3"}, {"SPE4"}, {"TORQ4"}};
@@ -22,13 +22,7 @@ constexpr int kFirstMotorRow = 14;
 constexpr int kSecondPairRow = 18;
 constexpr int kAuxInputs = 3;  // a motor pair's input type while it serves as AUX inputs
 
-const Setting<CWave> kFormat{
-    .queryName = "QueryFormat",
-    .setName = "SetFormat",
-    .query = ":WAV:FORM?",
-    .set = ":WAV:FORM %s",
-    .fields = {groups::ChoiceField<CWave>(groups::Member<&CWave::Format>, kFormatTokens, "Format")},
-    .setError = "::Error"};
+const Setting<CWave> kFormat = models::SharedWaveFormatRow<CWave>();
 
 QString AskWave(const Ctx& c, const char* command, const char* name) {
   QString reply;
