@@ -113,7 +113,10 @@ groups::Field<CMotor> LimitedInt(const char* name, Limits l) {
 }
 template <double CMotor::*F>
 groups::Field<CMotor> LimitedReal(const char* name, Limits l) {
-  return groups::LimitedSend(Real<F>(name), l.low, l.high);
+  // The same for a real: a reply beyond the limits fails the query and the
+  // record keeps its value (an edge the reply's digits round just past is
+  // that edge), so it never reaches a file or a later send.
+  return groups::Limited(Real<F>(name), l.low, l.high);
 }
 template <int CMotor::*F>
 groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = false) {
@@ -174,7 +177,7 @@ const Setting<CMotor> kPmScaling{
     .setName = "SetPmScaling",
     .query = ":MOT:PM:SCAL?",
     .set = ":MOT:PM:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kPmUnit{.queryName = "QueryPmUnit",
@@ -217,7 +220,7 @@ Setting<CMotor> CalcPoint(const char* queryName, const char* setName, const char
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate"), kCalcPointLimits.low,
+          .fields = {groups::Limited(groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate"), kCalcPointLimits.low,
                                      kCalcPointLimits.high)},
           .gate = HasMotor,
           .setError = "::Error"};
@@ -246,9 +249,9 @@ const Setting<CMotor> kSpeedPulseRange{
     .setName = "SetSpeedPulseRange",
     .query = ":MOT:SPE:PRAN?",
     .set = ":MOT:SPE:PRAN %.4f,%.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
+    .fields = {groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
                                kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high),
-               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
+               groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
                                kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high)},
     .form = groups::Form::List,
     .gate = HasMotor};
@@ -269,7 +272,7 @@ const Setting<CMotor> kSpeedScaling{
     .setName = "SetSpeedScaling",
     .query = ":MOT:SPE:SCAL?",
     .set = ":MOT:SPE:SCAL %.4f",
-    .fields = {groups::LimitedSend(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kSpeedType{.queryName = "QuerySpeedType",
@@ -335,9 +338,9 @@ const Setting<CMotor> kTorquePulseRange{
     .setName = "SetTorquePulseRange",
     .query = ":MOT:TORQ:PRAN?",
     .set = ":MOT:TORQ:PRAN %.4f,%.4f",
-    .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+    .fields = {groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
                                kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high),
-               groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
+               groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
                                kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high)},
     .form = groups::Form::List,
     .gate = HasMotor};
@@ -352,15 +355,17 @@ const Setting<CMotor> kTorqueRange{.queryName = "QueryTorqueRange",
 const Setting<CMotor> kRateUpper{.queryName = "QueryTorqueRate",
                                  .setName = "SetTorqueRate",
                                  .query = ":MOT:TORQ:RATE:UPP?",
-                                 .fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
-                                            Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")},
+                                 .fields = {LimitedReal<&CMotor::TorqueRateUpper>("TorqueRateUpper", kRateTorqueLimits),
+                                            LimitedReal<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper",
+                                                                                     kRateFrequencyLimits)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRateLower{.queryName = "QueryTorqueRate",
                                  .setName = "SetTorqueRate",
                                  .query = ":MOT:TORQ:RATE:LOW?",
-                                 .fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
-                                            Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")},
+                                 .fields = {LimitedReal<&CMotor::TorqueRateLower>("TorqueRateLower", kRateTorqueLimits),
+                                            LimitedReal<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower",
+                                                                                     kRateFrequencyLimits)},
                                  .form = groups::Form::List,
                                  .gate = HasMotor};
 const Setting<CMotor> kRateUpperSend{.setName = "SetTorqueRate",
@@ -380,7 +385,7 @@ const Setting<CMotor> kTorqueScaling{
     .setName = "SetTorqueScaling",
     .query = ":MOT:TORQ:SCAL?",
     .set = ":MOT:TORQ:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kTorqueType{.queryName = "QueryTorqueType",
