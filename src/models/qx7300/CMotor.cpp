@@ -752,11 +752,15 @@ int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) 
     blockfield::Read(CMotor::kClassName, f.name,
                      static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor,
                      ScaledValue(*this, f), f.limits);
-  SpeedRange = 5 - io.Word16(kSpeedRangeOffset);
-  TorqueRange = 5 - io.Word16(kTorqueRangeOffset);
+  // A range code or synchronization source no list holds is none: the
+  // record keeps its own.
+  const Limits ranges = blockfield::Positions(std::size(kRangeTokens));
+  blockfield::Read(CMotor::kClassName, "SpeedRange", 5 - io.Word16(kSpeedRangeOffset), SpeedRange, ranges);
+  blockfield::Read(CMotor::kClassName, "TorqueRange", 5 - io.Word16(kTorqueRangeOffset), TorqueRange, ranges);
   const int n = eq.GetElementNum(false);
   const int sync = io.Word16(kSynchronizeOffset);
-  Synchronize = sync == kImageExt ? 2 * n : sync == kImageNone ? 2 * n + 1 : sync;
+  blockfield::Read(CMotor::kClassName, "Synchronize", sync == kImageExt ? 2 * n : sync == kImageNone ? 2 * n + 1 : sync,
+                   Synchronize, blockfield::Positions(SyncTokens(eq).size()));
   return 0;
 }
 
