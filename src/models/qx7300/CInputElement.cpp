@@ -387,7 +387,7 @@ const Setting<CInputElement> kCurrentSensorRatio{
     .setName = "SetScaling",  // its send failure reads "SetScaling::SendData Error"
     .query = ":INP:CURR:SRAT:ELEM%1d?",
     .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
-    .fields = {groups::LimitedSend(
+    .fields = {groups::Limited(
         groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
         models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement<CInputElement>,
@@ -440,7 +440,7 @@ Setting<CInputElement> Ratio(const char* queryName, const char* setName, const c
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::LimitedSend(
+          .fields = {groups::Limited(
               groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; }, "Ratio"),
               models::limits::kRatioLow, models::limits::kRatioHigh)},
           .index = kElement<CInputElement>};
