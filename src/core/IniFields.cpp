@@ -221,6 +221,11 @@ void FieldWriter::Write(const Key& key, const QString& text) {
   else fw::WritePrivateProfileString(section_, key.name, OneLine(text), file_);
 }
 
+void FieldWriter::Remove(const Key& key) {
+  if (map_) map_->WriteProfileString(section_, key.name, std::nullopt, file_);
+  else fw::WritePrivateProfileString(section_, key.name, std::nullopt, file_);
+}
+
 void FieldWriter::ClearSection() {
   if (map_) map_->WriteProfileString(section_, std::nullopt, std::nullopt, file_);
   else fw::WritePrivateProfileString(section_, std::nullopt, std::nullopt, file_);

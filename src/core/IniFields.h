@@ -157,6 +157,9 @@ class FieldWriter : public FieldWalk {
   void ClearSection();
   // Every key is written.
   bool CutShort(std::initializer_list<Key>) const { return false; }
+  // The key out of the section (a value the file must not hold, which an
+  // older file written to the same name may).
+  void Remove(const Key& key);
 
   void Int(const Key& key, int& value, int def);
   void Flag(const Key& key, int& value, int def);

@@ -170,6 +170,30 @@ Codec scaled(double factor, const char* fmt) {
             return format("%.17g", v / factor);
           }};
 }
+// Half a unit of the last digit of a number's text ("1.0000E+05": 5).
+double halfLastDigit(const QByteArray& text) {
+  const QByteArray t = text.trimmed();
+  const qsizetype e = t.indexOf('E') >= 0 ? t.indexOf('E') : t.indexOf('e');
+  const QByteArray mantissa = e >= 0 ? t.left(e) : t;
+  const int exponent = e >= 0 ? t.mid(e + 1).toInt() : 0;
+  const qsizetype point = mantissa.indexOf('.');
+  const int decimals = point >= 0 ? int(mantissa.size() - point - 1) : 0;
+  return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+Codec scaledWithin(double factor, const char* fmt, double low, double high) {
+  Codec c = scaled(factor, fmt);
+  c.encode = [factor, low, high](const Model&, const QByteArray& reply) -> std::optional<double> {
+    auto v = number(reply);
+    if (!v) return std::nullopt;
+    const double half = halfLastDigit(reply) * (1 + 1e-9);
+    if (*v > high && *v - high <= half) *v = high;
+    if (*v < low && low - *v <= half) *v = low;
+    return *v * factor;
+  };
+  return c;
+}
+
 Codec integer() { return scaled(1, "%.0f"); }
 
 Codec shifted(int delta) {

@@ -60,6 +60,11 @@ Codec codes(QList<QByteArray> tokens, QList<int> values);
 Codec flag();
 // A number kept as value x factor; decoded in the setting's reply format.
 Codec scaled(double factor, const char* fmt);
+// The same for a setting held to low..high whose reply format rounds an end
+// past itself (99999.9999 replied "1.0000E+05"): a reply within half a unit
+// of its last digit beyond an end is that end, so the field keeps the value
+// the instrument holds, not its rounded reply.
+Codec scaledWithin(double factor, const char* fmt, double low, double high);
 Codec integer();
 // An integer kept as value + delta (a trace number from 1 kept from 0).
 Codec shifted(int delta);

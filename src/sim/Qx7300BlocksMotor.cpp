@@ -44,9 +44,13 @@ void AddMotor(Projection& p) {
     for (int i = 0; i < 6; ++i)
       p.setting(2776 + 48 * k + 8 * i, Kind::F64, in + reals[i], 0, i == 0 ? "1.0000E+00" : "0.0000E+00",
                 scaled(1, "%.4E"), mtr);
-    // Pulse range: the second value first.
-    p.setting(2872 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(1, scaled(10000, "%.4E")), mtr);
-    p.setting(2876 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00", part(0, scaled(10000, "%.4E")), mtr);
+    // Pulse range: the second value first. The speed's highest, 99999.9999,
+    // replies "1.0000E+05" and stays 99999.9999 in the block.
+    const double low = k == 0 ? 0.0 : -10000.0, high = k == 0 ? 99999.9999 : 10000.0;
+    p.setting(2872 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00",
+              part(1, scaledWithin(10000, "%.4E", low, high)), mtr);
+    p.setting(2876 + 8 * k, Kind::I32, in + "PRAN", 0, "0.0000E+00,0.0000E+00",
+              part(0, scaledWithin(10000, "%.4E", low, high)), mtr);
     p.setting(2888 + 4 * k, Kind::I32, in + "SCAL", 0, "1.0000", scaled(10000, "%.4f"), mtr);
     p.text(2900 + 10 * k, 10, in + "UNIT", 0, mtr);
   }

@@ -198,8 +198,11 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
   // the row's field once, in the field's own form: true when the load read
   // the block, with the load's answer in `loaded`.
   bool LoadPlanting(const limitstable::Row& r, double value, int& loaded) {
+    return LoadPlanting(r.blockOffset, r.BlockForm(), r.BlockWord(value), loaded);
+  }
+  bool LoadPlanting(int offset, const QByteArray& form, const QByteArray& word, int& loaded) {
     const int read = BlocksRead();
-    Tell(":SIM:REPL:BLOC " + QByteArray::number(r.blockOffset) + ',' + r.BlockForm() + ',' + r.BlockWord(value));
+    Tell(":SIM:REPL:BLOC " + QByteArray::number(offset) + ',' + form + ',' + word);
     loaded = eq_->Load();
     AppState::Get().CommFailureReported = false;
     return BlocksRead() > read;
@@ -211,13 +214,14 @@ class LimitsTable : public ::testing::TestWithParam<Profile>, protected OnSim {
   }
   // The row's value in the file saved now; nullopt when the row has no key
   // or the file leaves it out.
-  std::optional<double> SavedValue(const limitstable::Row& r) {
-    if (r.section.isEmpty()) return std::nullopt;
-    const QRegularExpression keyName(QString::fromLatin1(r.key));
+  std::optional<double> SavedValue(const limitstable::Row& r) { return SavedValue(r.section, r.key); }
+  std::optional<double> SavedValue(const QByteArray& section, const QByteArray& key) {
+    if (section.isEmpty()) return std::nullopt;
+    const QRegularExpression keyName(QString::fromLatin1(key));
     bool inSection = false;
     for (const QByteArray& raw : Saved().split('\n')) {
       const QByteArray line = raw.trimmed();
-      if (line.startsWith('[')) inSection = line.startsWith('[' + r.section);
+      if (line.startsWith('[')) inSection = line.startsWith('[' + section);
       const qsizetype eq = line.indexOf('=');
       if (inSection && eq > 0 && keyName.match(QString::fromLatin1(line.left(eq))).hasMatch())
         return line.mid(eq + 1).toDouble();
@@ -476,6 +480,67 @@ TEST_P(ReadRoad, AReplyOfEachEndIsKeptAndNoReplyBeyondReachesAFileOrTheInstrumen
   EXPECT_GT(rows, 0) << "the connect's load read no row";
 }
 
+// A list word of the QX7300's setup block outside its list names no
+// choice of the instrument's: the record keeps nothing of it, nothing passes
+// it on (the saved file gives the instrument nothing it refuses, and the
+// instrument keeps its own), and a setting that carries a read mark leaves
+// its key out of the file until a word of its list is read again.
+struct ListWord {
+  const char* setting;
+  int offset;  // a 16-bit word of the block
+  int beyond;  // a word past the list
+  int last;    // the list's last position
+  const char* section;
+  const char* key;    // a pattern of the key's name
+  const char* query;  // what the instrument holds (its query's header)
+  // The file leaves the key out while it is unread; the instrument is moved
+  // first (`move`) off the value the record holds, which a file that gave
+  // the record's value back would send.
+  bool unread;
+  const char* move;
+};
+const ListWord kListWords[] = {
+    {"integration mode", 27232, 4, 3, "EQINTEGRATE", "^AutoMode$", ":INTEG:MODE", true, ":INTEG:MODE CONT"},
+    {"independent integration", 27234, 2, 1, "EQINTEGRATE", "^Independent$", ":INTEG:IND", true, nullptr},
+    {"auto calibration", 27740, 2, 1, "EQINTEGRATE", "^AutoCal$", ":INTEG:ACAL", true, ":INTEG:ACAL ON"},
+    {"watt-hour type of element 1", 27748, 2, 1, "EQINTEGRATE", "^WPType0$", ":INTEG:WPTY:ELEM1", true,
+     ":INTEG:WPTY:ELEM1 SOLD"},
+    {"Q mode of element 1", 27728, 5, 4, "EQINTEGRATE", "^QMode0$", ":INTEG:QMOD:ELEM1", true,
+     ":INTEG:QMOD:ELEM1 DC"},
+    {"display mode", 0x0e00, 99, -1, "EQDISPLAY", "^Mode$", ":DISP:MODE", false, nullptr},
+    {"wave format", 0x63e0, 5, 4, "EQDISPLAY", "^WaveFormat$", ":DISP:WAVE:FORM", false, nullptr},
+    {"frequency filter of element 1", 242, 3, 2, "EQINPUT", "^FreqFilter1$", ":INP:FILT:FREQ:ELEM1", false, nullptr},
+};
+
+class BlockListWords : public LimitsTable {};
+
+TEST_P(BlockListWords, AWordOutsideItsListIsKeptNowhereAndAWordOfItIsKept) {
+  for (const ListWord& w : kListWords) {
+    SCOPED_TRACE(w.setting);
+    const std::optional<double> before = SavedValue(w.section, w.key);
+    ASSERT_TRUE(before) << "the file has no key " << w.key;
+    if (w.move != nullptr) Tell(w.move);
+    const QString held = testsim::Ask(*eq_, w.query);
+    int loaded = 0;
+    ASSERT_TRUE(LoadPlanting(w.offset, "I16", QByteArray::number(w.beyond), loaded));
+    const std::optional<double> saved = SavedValue(w.section, w.key);
+    if (w.unread)
+      EXPECT_FALSE(saved) << "the word " << w.beyond << " was saved as " << *saved;
+    else
+      EXPECT_EQ(saved, before) << "the word " << w.beyond << " moved the record";
+    const int refused = RefusedCount(sim_);
+    eq_->FileToEquipment(0, 0, file_, false, 0);
+    testsim::Unknown(*eq_);
+    AppState::Get().CommFailureReported = false;
+    EXPECT_EQ(RefusedCount(sim_), refused) << "the file sent a refused value";
+    EXPECT_EQ(testsim::Ask(*eq_, w.query), held) << "the instrument's setting moved";
+    if (w.last < 0) continue;
+    // A word of the list is the instrument's again.
+    ASSERT_TRUE(LoadPlanting(w.offset, "I16", QByteArray::number(w.last), loaded));
+    EXPECT_EQ(SavedValue(w.section, w.key), std::optional<double>(w.last)) << "the last position was not kept";
+  }
+}
+
 TEST_P(WithoutTheOption, AFileValueIsNeverSentAndKeptOnlyWhereTheOptionsSetTakesIt) {
   const OptionValue& v = GetParam();
   ASSERT_FALSE(eq_->IsOptionEX());
@@ -575,6 +640,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, WithoutTheOption, ::testing::ValuesIn(kWithou
                          });
 
 INSTANTIATE_TEST_SUITE_P(Families, LimitsTable, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Qx7300, BlockListWords, ::testing::Values(kEveryFamily[0]),
                          [](const ::testing::TestParamInfo<Profile>& i) { return std::string(i.param.name); });
 INSTANTIATE_TEST_SUITE_P(Families, ReadRoad, ::testing::ValuesIn(kEveryFamily),
                          [](const ::testing::TestParamInfo<Profile>& i) {

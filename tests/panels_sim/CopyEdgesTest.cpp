@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SimRunWorld.h"
@@ -74,6 +75,20 @@ const Row* TargetRow(const QList<Row>& rows, const Row& r, const char* target) {
   for (const Row& t : rows)
     if (t.ranged && t.command == r.command && t.For(target)) return &t;
   return nullptr;
+}
+
+// Settings a copy leaves out whatever either instrument holds: the
+// integration step copies the mode, switches, reservation times and the
+// watt-hour and Q types, not the integration timer.
+struct LeftOut {
+  const char* table;
+  const char* header;
+};
+const LeftOut kLeftOut[] = {{"qx7300", ":INTEG:TIM1"}};
+bool CopyLeavesOut(const Copy& c, const Row& r) {
+  for (const LeftOut& l : kLeftOut)
+    if (std::string_view(c.table) == l.table && Header(r) == QByteArray(l.header)) return true;
+  return false;
 }
 
 // Query messages whose answers are measured data, time, identity or the
@@ -206,12 +221,15 @@ TEST_P(CopyEdges, EachEndTheSourceHoldsArrivesOrStaysOutWhereTheTargetCannotHold
       for (const Row& r : pass) {
         // A setting the copy does not carry: neither in the target's setup
         // block nor asked at its load.
-        if (r.blockOffset < 0 && !asked.count(Header(r) + '?')) continue;
+        if ((r.blockOffset < 0 && !asked.count(Header(r) + '?')) || CopyLeavesOut(c, r)) continue;
         SCOPED_TRACE(r.setting.toStdString());
         const double end = high ? r.high : r.low;
         const double near = r.step / 2 + 1e-9 * std::abs(end);
         ASSERT_NEAR(Held(0, r), end, near) << "the source does not hold the end";
         ++carried;
+        // A target without the setting (its option) has nothing to take:
+        // that it heard nothing it refuses is checked above.
+        if (std::isnan(before[r.setting])) continue;
         const Row* own = TargetRow(rows, r, c.target);
         const double now = Held(1, r);
         if (own && end >= own->low && end <= own->high)

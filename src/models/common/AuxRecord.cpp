@@ -48,7 +48,7 @@ const Setting<AuxRecord> kUnit =
                groups::TextField<AuxRecord>([](AuxRecord& r, int k) -> QString& { return r.Entries[k].Unit; }, "Unit"));
 const Setting<AuxRecord> kScaling = AuxSetting(
     "QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-    groups::LimitedSend(
+    groups::Limited(
         groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Scaling; }, "Scaling"),
         models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<AuxRecord> kAuto =
@@ -60,12 +60,12 @@ const Setting<AuxRecord> kRange =
                                               kRangeTokens, "Range"));
 const Setting<AuxRecord> kAvalue =
     AuxSetting("QueryAvalue", "SetAvalue", ":AUX%d:LSC:AVAL?", ":AUX%d:LSC:AVAL %e",
-               groups::LimitedSend(
+               groups::Limited(
                    groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Avalue; }),
                    AuxRecord::kAvalueLow, AuxRecord::kLscaleLimit));
 const Setting<AuxRecord> kBvalue =
     AuxSetting("QueryBvalue", "SetBvalue", ":AUX%d:LSC:BVAL?", ":AUX%d:LSC:BVAL %e",
-               groups::LimitedSend(
+               groups::Limited(
                    groups::RealField<AuxRecord>([](AuxRecord& r, int k) -> double& { return r.Entries[k].Bvalue; }),
                    -AuxRecord::kLscaleLimit, AuxRecord::kLscaleLimit));
 
@@ -93,16 +93,16 @@ double& CalculateAt(AuxRecord& r, int k) {
 }
 const Setting<AuxRecord> kCalculate[4] = {
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1X?", ":AUX%d:LSC:CALC:P1X %e",
-               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<0>), -AuxRecord::kPointLimit,
+               groups::Limited(groups::RealField<AuxRecord>(CalculateAt<0>), -AuxRecord::kPointLimit,
                                    AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P1Y?", ":AUX%d:LSC:CALC:P1Y %e",
-               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<1>), -AuxRecord::kPointLimit,
+               groups::Limited(groups::RealField<AuxRecord>(CalculateAt<1>), -AuxRecord::kPointLimit,
                                    AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2X?", ":AUX%d:LSC:CALC:P2X %e",
-               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<2>), -AuxRecord::kPointLimit,
+               groups::Limited(groups::RealField<AuxRecord>(CalculateAt<2>), -AuxRecord::kPointLimit,
                                    AuxRecord::kPointLimit)),
     AuxSetting("QueryCalculate", "SetCalculate", ":AUX%d:LSC:CALC:P2Y?", ":AUX%d:LSC:CALC:P2Y %e",
-               groups::LimitedSend(groups::RealField<AuxRecord>(CalculateAt<3>), -AuxRecord::kPointLimit,
+               groups::Limited(groups::RealField<AuxRecord>(CalculateAt<3>), -AuxRecord::kPointLimit,
                                    AuxRecord::kPointLimit)),
 };
 

@@ -58,7 +58,7 @@ InputElementRows<R> SharedInputElementRows(groups::Index<R> index, groups::Token
   using groups::Member;
   using groups::Setting;
   const auto ratio = [](groups::Field<R> field) {
-    return groups::LimitedSend(std::move(field), limits::kRatioLow, limits::kRatioHigh);
+    return groups::Limited(std::move(field), limits::kRatioLow, limits::kRatioHigh);
   };
   return {
       .terminal = SharedTerminalRow<R>(index),

@@ -10,6 +10,7 @@
 
 #include "core/IniFields.h"
 #include "models/common/CommandIO.h"
+#include "models/common/BlockWords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/ModelGroupState.h"
 #include "models/common/SetupBlock.h"
@@ -214,14 +215,6 @@ int Command(CEquipment& eq, int id, IntegrateRecord& r, int kind, const char* co
   return result;
 }
 
-// A choice about to go into the setup block: a position of its list, as
-// its set command takes (always true where IO reads).
-template <class IO>
-bool BlockChoice(const char* field, int position, std::size_t count) {
-  if constexpr (IO::kReading) return true;
-  return groups::BlockTakes(IntegrateRecord::kClassName, field, position, 0, static_cast<double>(count) - 1);
-}
-
 // The fields of one element in the setup block, both ways; the 32-bit
 // date, time and timer words carry 16-bit values.
 template <class IO>
@@ -305,9 +298,21 @@ void ElementBlock(IO& io, IntegrateRecord& r, int k) {
     io.U32(kIntegTimerMinute + at, timer.Minute);
     io.U32(kIntegTimerSecond + at, timer.Second);
   }
-  if (BlockChoice<IO>("WPType", r.SavedWPType[k2], std::size(kWPTypeTokens)))
-    io.I16(kIntegWPType + 2 * k2, r.SavedWPType[k2]);
-  if (BlockChoice<IO>("QMode", r.QMode[k2], std::size(kQModeTokens))) io.I16(kIntegQMode + 2 * k2, r.QMode[k2]);
+  const char* cls = IntegrateRecord::kClassName;
+  blockwords::I16(io, cls, kIntegWPType + 2 * k2, r.SavedWPType[k2], "WPType",
+                  blockwords::Positions(std::size(kWPTypeTokens)), &r.WPTypeMark[k2]);
+  blockwords::I16(io, cls, kIntegQMode + 2 * k2, r.QMode[k2], "QMode", blockwords::Positions(std::size(kQModeTokens)),
+                  &r.QModeMark[k2]);
+}
+
+// The group's switches of the block, both ways.
+template <class IO>
+void SwitchWords(IO& io, IntegrateRecord& r) {
+  using namespace records::setupoffset;
+  const char* cls = IntegrateRecord::kClassName;
+  blockwords::I16(io, cls, kIntegIndependent, r.Independent, "Independent", blockwords::kSwitch, &r.IndependentMark);
+  blockwords::I16(io, cls, kIntegAutoCal, r.SavedAutoCal, "AutoCal", blockwords::kSwitch, &r.AutoCalMark);
+  blockwords::I16(io, cls, kIntegMode, r.SavedMode, "Mode", blockwords::Positions(std::size(kModeTokens)), &r.ModeMark);
 }
 
 // The settings-file keys: element i's keys end in i (0 to 5), always six.
@@ -334,8 +339,21 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
     }
     return true;
   };
-  io.Int("AutoCal", r.SavedAutoCal, 0);
-  io.Int("AutoMode", r.SavedMode, 0);
+  // A value the instrument did not report stays out of the file, also
+  // where the file written to held one before; a file's value is read from
+  // then on.
+  const auto leaveOut = [&](std::initializer_list<inifields::Key> keys, const ReadMark& mark) {
+    if constexpr (!IO::kReading) {
+      if (mark.Unread())
+        for (const inifields::Key& key : keys) io.Remove(key);
+    }
+  };
+  const auto marked = [&](const inifields::Key& key, int& value, ReadMark& mark) {
+    groups::MarkedInts(io, {key}, std::span<int>(&value, 1), mark);
+    leaveOut({key}, mark);
+  };
+  marked("AutoCal", r.SavedAutoCal, r.AutoCalMark);
+  marked("AutoMode", r.SavedMode, r.ModeMark);
   for (int i = 0; i < IntegrateRecord::kElements; ++i) {
     const auto k = static_cast<std::size_t>(i);
     // A point with a part no word holds is no point of the file's: the
@@ -388,12 +406,18 @@ void IntegrateIniFields(IO& io, IntegrateRecord& r) {
       }
     } else {
       groups::MarkedInts(io, keys, hms, mark);
+      leaveOut(keys, mark);
     }
   }
-  io.Int("Independent", r.Independent, 0);
-  for (int i = 0; i < IntegrateRecord::kElements; ++i)
-    io.Int({"WPType", i}, r.SavedWPType[static_cast<std::size_t>(i)], 0);
-  for (int i = 0; i < IntegrateRecord::kElements; ++i) io.Int({"QMode", i}, r.QMode[static_cast<std::size_t>(i)], 0);
+  marked("Independent", r.Independent, r.IndependentMark);
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    marked({"WPType", i}, r.SavedWPType[k], r.WPTypeMark[k]);
+  }
+  for (int i = 0; i < IntegrateRecord::kElements; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    marked({"QMode", i}, r.QMode[k], r.QModeMark[k]);
+  }
   for (int i = 0; i < IntegrateRecord::kElements; ++i) io.Int({"State", i}, r.State[static_cast<std::size_t>(i)], 0);
 }
 
@@ -404,15 +428,26 @@ void TakeKeptValues(IntegrateRecord& r, bool rateAuto) {
   for (std::size_t k = 0; k < r.WPType.size(); ++k) groups::TakeKept(r.WPType[k], r.SavedWPType[k], rateAuto);
 }
 
+// The marks of one element (1 to 6), or of every element (0), read.
+void MarkRead(const CEquipment& eq, std::array<ReadMark, 6>& marks, int element) {
+  for (int e = 1; e <= Elements(eq); ++e)
+    if (element == 0 || element == e) marks[static_cast<std::size_t>(e - 1)].MarkRead();
+}
+
 }  // namespace
 
 namespace integrate {
 
-int QueryIndependent(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kIndependent); }
+int QueryIndependent(CEquipment& eq, int id, IntegrateRecord& r) {
+  const int result = groups::Query(Ctx(eq, id), r, kIndependent);
+  r.IndependentMark.MarkRead();
+  return result;
+}
 
 int SetIndependent(CEquipment& eq, int id, IntegrateRecord& r, bool reread) {
   if (HighSpeedDisplay(eq)) return 0;
   groups::Set(Ctx(eq, id), r, kIndependent);
+  r.IndependentMark.MarkRead();  // a value given is sent as given
   if (reread) Reread(eq, id, r);
   return 0;
 }
@@ -441,10 +476,28 @@ int QueryState(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   return 0;
 }
 
-int QueryAutoCal(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kAutoCal); }
-int SetAutoCal(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Set(Ctx(eq, id), r, kAutoCal); }
-int QueryMode(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Query(Ctx(eq, id), r, kMode); }
-int SetMode(CEquipment& eq, int id, IntegrateRecord& r) { return groups::Set(Ctx(eq, id), r, kMode); }
+// A reply marks a kept value read where it reaches it (not while the
+// instrument overrides the setting).
+int QueryAutoCal(CEquipment& eq, int id, IntegrateRecord& r) {
+  const int result = groups::Query(Ctx(eq, id), r, kAutoCal);
+  if (!RateAuto(eq)) r.AutoCalMark.MarkRead();
+  return result;
+}
+int SetAutoCal(CEquipment& eq, int id, IntegrateRecord& r) {
+  const int result = groups::Set(Ctx(eq, id), r, kAutoCal);
+  r.AutoCalMark.MarkRead();
+  return result;
+}
+int QueryMode(CEquipment& eq, int id, IntegrateRecord& r) {
+  const int result = groups::Query(Ctx(eq, id), r, kMode);
+  if (!RateAuto(eq)) r.ModeMark.MarkRead();
+  return result;
+}
+int SetMode(CEquipment& eq, int id, IntegrateRecord& r) {
+  const int result = groups::Set(Ctx(eq, id), r, kMode);
+  r.ModeMark.MarkRead();
+  return result;
+}
 
 int QueryRtime(CEquipment& eq, int id, IntegrateRecord& r, int element) {
   CheckElement(eq, "QueryRtime", element);
@@ -497,16 +550,24 @@ int SetTimer(CEquipment& eq, int id, IntegrateRecord& r, int element) {
 }
 
 int QueryWPType(CEquipment& eq, int id, IntegrateRecord& r, int element) {
-  return groups::Query(Ctx(eq, id), r, kWPType, element);
+  const int result = groups::Query(Ctx(eq, id), r, kWPType, element);
+  if (!RateAuto(eq)) MarkRead(eq, r.WPTypeMark, element);
+  return result;
 }
 int SetWPType(CEquipment& eq, int id, IntegrateRecord& r, int element) {
-  return groups::Set(Ctx(eq, id), r, kWPType, element);
+  const int result = groups::Set(Ctx(eq, id), r, kWPType, element);
+  MarkRead(eq, r.WPTypeMark, element);
+  return result;
 }
 int QueryQMode(CEquipment& eq, int id, IntegrateRecord& r, int element) {
-  return groups::Query(Ctx(eq, id), r, kQMode, element);
+  const int result = groups::Query(Ctx(eq, id), r, kQMode, element);
+  MarkRead(eq, r.QModeMark, element);
+  return result;
 }
 int SetQMode(CEquipment& eq, int id, IntegrateRecord& r, int element) {
-  return groups::Set(Ctx(eq, id), r, kQMode, element);
+  const int result = groups::Set(Ctx(eq, id), r, kQMode, element);
+  MarkRead(eq, r.QModeMark, element);
+  return result;
 }
 
 int CheckIntegrationCommand(CEquipment& eq, int id, IntegrateRecord& r, int element, int kind,
@@ -575,7 +636,10 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
         for (int e = 1; e <= Elements(eq); ++e) set(e);
       }
     };
-    if (bits & 0x2) SetIndependent(eq, id, r, false);
+    // A list word no reply, file or operator gave is no value to send.
+    const auto read = [](const ReadMark& mark) { return !mark.Unread(); };
+    const auto at = [](int e) { return static_cast<std::size_t>(e - 1); };
+    if ((bits & 0x2) && read(r.IndependentMark)) SetIndependent(eq, id, r, false);
     // (While a file is applied, a time the instrument refuses is skipped and
     // the next element's goes on.)
     if (bits & 0x1e0)
@@ -586,10 +650,16 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
         if (r.TimerMark[static_cast<std::size_t>(e - 1)].Unread()) return;
         groups::SkipRefused(IntegrateRecord::kClassName, "Save", [&] { SetTimer(eq, id, r, e); });
       });
-    if (bits & 0x8) groups::Set(c, r, kAutoCal, 0, IntegrateRecord::kClassName);
-    if (bits & 0x4) groups::Set(c, r, kMode, 0, IntegrateRecord::kClassName);
-    if (bits & 0x200) each([&](int e) { groups::Set(c, r, kWPType, e, IntegrateRecord::kClassName); });
-    if (bits & 0x400) each([&](int e) { groups::Set(c, r, kQMode, e, IntegrateRecord::kClassName); });
+    if ((bits & 0x8) && read(r.AutoCalMark)) groups::Set(c, r, kAutoCal, 0, IntegrateRecord::kClassName);
+    if ((bits & 0x4) && read(r.ModeMark)) groups::Set(c, r, kMode, 0, IntegrateRecord::kClassName);
+    if (bits & 0x200)
+      each([&](int e) {
+        if (read(r.WPTypeMark[at(e)])) groups::Set(c, r, kWPType, e, IntegrateRecord::kClassName);
+      });
+    if (bits & 0x400)
+      each([&](int e) {
+        if (read(r.QModeMark[at(e)])) groups::Set(c, r, kQMode, e, IntegrateRecord::kClassName);
+      });
     if (bits & 0x2) Reread(eq, id, r);
   });
 }
@@ -597,9 +667,7 @@ int Save(CEquipment& eq, int id, IntegrateRecord& r, int element, int mask) {
 int SaveSetup(CEquipment& eq, IntegrateRecord& r, std::span<std::uint8_t> block) {
   using namespace records::setupoffset;
   groups::BlockWriter io(block);
-  if (BlockChoice<groups::BlockWriter>("Independent", r.Independent, 2)) io.I16(kIntegIndependent, r.Independent);
-  if (BlockChoice<groups::BlockWriter>("AutoCal", r.SavedAutoCal, 2)) io.I16(kIntegAutoCal, r.SavedAutoCal);
-  if (BlockChoice<groups::BlockWriter>("Mode", r.SavedMode, std::size(kModeTokens))) io.I16(kIntegMode, r.SavedMode);
+  SwitchWords(io, r);
   for (int k = 0; k < Elements(eq); ++k) ElementBlock(io, r, k);
   return 0;
 }
@@ -610,9 +678,7 @@ int LoadSetup(CEquipment& eq, int id, IntegrateRecord& r, std::span<const std::u
   const bool rateAuto = io.Word16(kRateAuto) != 0;
   // The state query's form follows the independent switch, so the block's
   // switch is taken before the states are read.
-  io.I16(kIntegIndependent, r.Independent);
-  io.I16(kIntegAutoCal, r.SavedAutoCal);
-  io.I16(kIntegMode, r.SavedMode);
+  SwitchWords(io, r);
   for (int k = 0; k < Elements(eq); ++k) {
     QueryState(eq, id, r, k + 1);
     ElementBlock(io, r, k);

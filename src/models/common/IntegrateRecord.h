@@ -55,6 +55,15 @@ struct IntegrateRecord {
   int SavedAutoCal = 0;
   int SavedMode = 0;
   std::array<int, 6> SavedWPType{};
+  // A list word the setup block gave outside its list is none the
+  // instrument holds: the record keeps its value, unread, until a reply, a
+  // file or the operator gives one (ReadMark). The marks stand for the
+  // user's values (Saved...) where the setting is a live/kept pair.
+  ReadMark IndependentMark;
+  ReadMark AutoCalMark;
+  ReadMark ModeMark;
+  std::array<ReadMark, 6> WPTypeMark{};
+  std::array<ReadMark, 6> QModeMark{};
 };
 
 // Why a start, stop or reset was not sent (0: sent, or nothing selected).

@@ -86,8 +86,8 @@ const Setting<PcParamRecord> kPcParam{
     .setName = "SetPcParameter",
     .query = ":MEAS:PC:P%d?",
     .set = ":MEAS:PC:P%d %e",
-    // Held to the instrument's range when sent; a reply is taken as given.
-    .fields = {groups::LimitedSend(
+    // Held to the instrument's range, sent and read.
+    .fields = {groups::Limited(
         groups::RealField<PcParamRecord>(
             [](PcParamRecord& r, int k) -> double& { return r.PcParam[static_cast<std::size_t>(k)]; }, "PcParam"),
         models::limits::kPcParamLow, models::limits::kPcParamHigh)},

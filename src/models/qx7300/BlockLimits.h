@@ -16,21 +16,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "models/common/BlockWords.h"
 #include "models/common/GroupOps.h"
 #include "models/common/SetupBlock.h"
 
 namespace qx7300::blockfield {
 
-// The values a field takes, both ends included.
-struct Limits {
-  double low;
-  double high;
-};
-
-// A list position: 0 to count - 1.
-inline constexpr Limits Positions(std::size_t count) { return {0.0, static_cast<double>(count) - 1.0}; }
-// An on/off switch.
-inline constexpr Limits kSwitch{0.0, 1.0};
+// The values a field takes, both ends included (the shared rule's).
+using Limits = blockwords::Limits;
+using blockwords::kSwitch;
+using blockwords::Positions;
 
 // True when `value` may go into the block (see above).
 inline bool Takes(const char* className, const char* field, double value, Limits l) {
@@ -65,29 +60,15 @@ bool CommandTakes(const char* className, Check&& check) {
 
 // A value read from the instrument's block goes into `value` when it lies
 // within `l`; otherwise `value` keeps its own and the field is logged as
-// skipped. True when it went in.
+// skipped (blockwords::Take). True when it went in.
 template <class T>
 bool Read(const char* className, const char* field, T read, T& value, Limits l) {
-  const double v = static_cast<double>(read);
-  if (std::isfinite(v) && v >= l.low && v <= l.high) {
-    value = read;
-    return true;
-  }
-  groups::LogSkipped(className, "LoadSetup",
-                     groups::ValueError(QStringLiteral("LoadSetup::Parameter Error"), QString::fromLatin1(field),
-                                        QString::number(v, 'g', 17)));
-  return false;
+  return blockwords::Take(className, field, read, value, l);
 }
 
 template <class IO>
 void I16(IO& io, const char* className, std::size_t offset, int& value, const char* field, Limits l) {
-  if constexpr (IO::kReading) {
-    int read = 0;
-    io.I16(offset, read);
-    Read(className, field, read, value, l);
-  } else if (Takes(className, field, value, l)) {
-    io.I16(offset, value);
-  }
+  blockwords::I16(io, className, offset, value, field, l);
 }
 
 template <class IO>

@@ -112,9 +112,14 @@ int CAoutput::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block
       ch.Function = 0, ch.Element = -1, ch.Order = -1;
       if (code != 0 || found >= 0) eq.SetLoadFlag(1);
     }
-    io.I16(at + 6, ch.Mode);
-    io.F32(at + 8, ch.RateMax);
-    io.F32(at + 20, ch.RateMin);
+    // A mode or rate beyond what its command takes is none: the channel
+    // keeps its own and the skip is logged.
+    blockfield::I16(io, kClassName, at + 6, ch.Mode, "Mode", blockfield::Positions(2));
+    double rate = 0;
+    io.F32(at + 8, rate);
+    blockfield::Read(kClassName, "RateMax", rate, ch.RateMax, kRateLimits);
+    io.F32(at + 20, rate);
+    blockfield::Read(kClassName, "RateMin", rate, ch.RateMin, kRateLimits);
   }
   return 0;
 }

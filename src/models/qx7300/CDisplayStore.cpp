@@ -200,13 +200,19 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
   const auto& model = dynamic_cast<const CEqQX7300&>(eq);
   const groups::BlockReader io(block);
   const int n = eq.GetElementNum(false);
+  // A list word beyond its command's list names no choice: the record keeps
+  // its own and the skip is logged (the save side's limits).
+  const auto listed = [&](std::size_t at, int& value, const char* field, blockfield::Limits l) {
+    blockfield::I16(io, kClassName, at, value, field, l);
+  };
+  const auto positions = [](const auto& row) { return blockfield::LimitsOf(row, 0, {0, 0}); };
 
-  io.I16(kModeOffset, Mode);
+  listed(kModeOffset, Mode, "Mode", positions(display::kPages.mode));
 
   // The bar graph is a setting of the harmonics: without them its words
   // are no setting of the instrument, and the record keeps its own.
   if (eq.IsHarmonicsEnable()) {
-    io.I16(kBarFormatOffset, BarFormat);
+    listed(kBarFormatOffset, BarFormat, "BarFormat", blockfield::Positions(3));
     blockfield::I32(io, kClassName, kBarOrderOffset, BarOrderStart, "BarOrderStart", {0, 490});
     blockfield::I32(io, kClassName, kBarOrderOffset + 4, BarOrderEnd, "BarOrderEnd", {10, 500});
   }
@@ -220,7 +226,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     io.F32(at + 8, BarScalingValue[k]);
   }
 
-  io.I16(kNumericFormatOffset, NumericFormat);
+  listed(kNumericFormatOffset, NumericFormat, "NumericFormat", positions(display::kPages.numericFormat));
   if (NumericFormat >= 0 && NumericFormat <= 3) {
     for (int k = 0; k < kNumericItems; ++k)
       NumericItem[static_cast<std::size_t>(k)] =
@@ -249,7 +255,7 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
   io.I32(kCustomPerPageOffset, NumericCustomPerPage);
   io.I32(kCustomTotalOffset, NumericCustomTotal);
 
-  io.I16(kTrendFormatOffset, TrendFormat);
+  listed(kTrendFormatOffset, TrendFormat, "TrendFormat", positions(display::kPages.trendFormat));
   io.I16(kTrendTdivOffset, TrendTdiv);
   TrendTdivMark.MarkRead();
   for (int j = 0; j < kTrendItems; ++j) {
@@ -262,8 +268,8 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     io.I16(at, TrendTrace[k]);
   }
 
-  io.I16(kVectorFormatOffset, VectorFormat);
-  io.I16(kVectorNumericOffset, VectorNumeric);
+  listed(kVectorFormatOffset, VectorFormat, "VectorFormat", positions(display::kVectorFormat));
+  listed(kVectorNumericOffset, VectorNumeric, "VectorNumeric", positions(display::kPages.vectorNumeric));
   for (int v = 0; v < 2; ++v) {
     const auto k = static_cast<std::size_t>(v);
     const std::size_t at = At(kVectorMagOffset, v, 16);
@@ -272,11 +278,11 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     VectorObject[k] = 0;
   }
 
-  io.I16(kWaveFormatOffset, WaveFormat);
-  io.I16(kWaveGraticuleOffset, WaveGraticule);
-  io.I16(kWaveTraceLabelOffset, WaveTraceLabel);
-  io.I16(kWaveInterpolateOffset, WaveInterpolate);
-  io.I16(kWaveScaleValueOffset, WaveScaleValue);
+  listed(kWaveFormatOffset, WaveFormat, "WaveFormat", positions(display::kPages.waveFormat));
+  listed(kWaveGraticuleOffset, WaveGraticule, "WaveGraticule", positions(display::kPages.waveGraticule));
+  listed(kWaveTraceLabelOffset, WaveTraceLabel, "WaveTraceLabel", positions(display::kPages.waveTraceLabel));
+  listed(kWaveInterpolateOffset, WaveInterpolate, "WaveInterpolate", positions(display::kPages.waveInterpolate));
+  listed(kWaveScaleValueOffset, WaveScaleValue, "WaveScaleValue", positions(display::kPages.waveScaleValue));
   io.I16(kWaveMappingModeOffset, WaveMappingMode);
   for (int row = 0; row < kWaveTraces; ++row) {
     const auto k = static_cast<std::size_t>(row);
@@ -304,13 +310,12 @@ int CDisplay::LoadSetup(CEquipment& eq, int id, CHspeed& hs, std::span<const std
     if (zoomU >= 0 && zoomU < records::display::kVzoomCodes) WaveVzoom[k][0] = records::display::VzoomFactor(zoomU);
     if (zoomI >= 0 && zoomI < records::display::kVzoomCodes) WaveVzoom[k][1] = records::display::VzoomFactor(zoomI);
   }
-  io.I16(kWaveTdivOffset, WaveTdiv);
+  listed(kWaveTdivOffset, WaveTdiv, "WaveTdiv", positions(display::kPages.waveTdiv));
   QueryWaveTdiv(eq, id);
   WaveTriggerLevel = static_cast<std::int32_t>(io.Word32(kTriggerLevelOffset)) / 10.0;
-  const int blockMode = io.Word16(kTriggerModeOffset);
-  WaveTriggerMode = io.Word16(records::setupoffset::kRateAuto) != 0 ? 2 : blockMode;
-  SavedWaveTriggerMode = blockMode;
-  io.I16(kTriggerSlopeOffset, WaveTriggerSlope);
+  listed(kTriggerModeOffset, SavedWaveTriggerMode, "WaveTriggerMode", positions(display::kTrigger.mode));
+  WaveTriggerMode = io.Word16(records::setupoffset::kRateAuto) != 0 ? 2 : SavedWaveTriggerMode;
+  listed(kTriggerSlopeOffset, WaveTriggerSlope, "WaveTriggerSlope", positions(display::kTrigger.slope));
   const int source = io.Word16(kTriggerSourceOffset);
   WaveTriggerSource = source < kSourceExtCode ? source : source + 2 * n - kSourceExtCode;
   CopyTrigger(*this, hs);

@@ -67,9 +67,15 @@ void GetElementValues(CEqQX7300& eq, IntegrateGroup& r, const std::vector<int>& 
   integ::ElementValues v{r, r.Element == -1};
   // A timer the instrument did not report is no value to pass on: the
   // record given holds no timer then.
-  if (integ::Has(r, integ::kTimer) &&
-      std::any_of(elements.begin(), elements.end(), [&](int e) { return g.TimerMark[integ::At(e)].Unread(); }))
-    r.Mask = static_cast<int>(static_cast<unsigned>(r.Mask) & ~unsigned{integ::kTimer});
+  const auto leaveOut = [&](unsigned bit, const std::array<records::ReadMark, 6>& marks) {
+    if (integ::Has(r, bit) &&
+        std::any_of(elements.begin(), elements.end(), [&](int e) { return marks[integ::At(e)].Unread(); }))
+      r.Mask = static_cast<int>(static_cast<unsigned>(r.Mask) & ~bit);
+  };
+  leaveOut(integ::kTimer, g.TimerMark);
+  // So is a list word the setup block gave outside its list.
+  leaveOut(integ::kWPType, g.WPTypeMark);
+  leaveOut(integ::kQMode, g.QModeMark);
   for (int e : elements) {
     const bool single = e == elements.front();
     if (integ::Has(r, integ::kTimer)) CopyTimer(g, r, e, single);
@@ -172,6 +178,13 @@ int CEqQX7300::GetIntegrate(IntegrateGroup* record) {
   if (record == nullptr) return 1;
   IntegrateGroup& r = *record;
   return groups::Guard(CEqQX7300::kClassName, "GetIntegrate", groups::Post::No, [&] {
+    // A switch or mode the instrument did not report is left out.
+    const auto leaveOut = [&](unsigned bit, const records::ReadMark& mark) {
+      if (mark.Unread()) r.Mask = static_cast<int>(static_cast<unsigned>(r.Mask) & ~bit);
+    };
+    leaveOut(integ::kMode, Integrate.ModeMark);
+    leaveOut(integ::kAutoCal, Integrate.AutoCalMark);
+    leaveOut(integ::kIndependent, Integrate.IndependentMark);
     if (integ::Has(r, integ::kMode)) r.Mode = Integrate.Mode;
     integ::GetRatedTime(r, Aoutput.IrTime.wHour, Aoutput.IrTime.wMinute, Aoutput.IrTime.wSecond,
                         Aoutput.IrTimeMark);

@@ -7,6 +7,7 @@
 #include "models/common/GroupOps.h"
 #include "models/common/InputRows.h"
 #include "models/common/SetupBlock.h"
+#include "models/qx7300/BlockLimits.h"
 #include "models/qx7300/CEqQX7300.h"
 #include "models/qx7300/Wiring.h"
 
@@ -557,8 +558,9 @@ int CInput::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8_t> bloc
       QueryNullConditionCurrent(eq, id, e);
     });
   }
-  Independent = io.Word16(kIndependentWord);
-  Null = io.Word16(kNullWord);
+  // A switch word neither off nor on is none: the record keeps its own.
+  blockfield::I16(io, CInput::kClassName, kIndependentWord, Independent, "Independent", blockfield::kSwitch);
+  blockfield::I16(io, CInput::kClassName, kNullWord, Null, "Null", blockfield::kSwitch);
 
   // The wiring text from the units' sigma numbers and codes.
   QString text;

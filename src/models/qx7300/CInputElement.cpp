@@ -387,7 +387,7 @@ const Setting<CInputElement> kCurrentSensorRatio{
     .setName = "SetScaling",  // its send failure reads "SetScaling::SendData Error"
     .query = ":INP:CURR:SRAT:ELEM%1d?",
     .set = ":INP:CURR:SRAT:ELEM%1d %.4f",
-    .fields = {groups::LimitedSend(
+    .fields = {groups::Limited(
         groups::RealField<CInputElement>(groups::Member<&CInputElement::CurrentSensorRatio>, "CurrentSensorRatio"),
         models::limits::kRatioLow, models::limits::kRatioHigh)},
     .index = kElement<CInputElement>,
@@ -440,7 +440,7 @@ Setting<CInputElement> Ratio(const char* queryName, const char* setName, const c
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::LimitedSend(
+          .fields = {groups::Limited(
               groups::RealField<CInputElement>([](CInputElement& r, int) -> double& { return r.*Field; }, "Ratio"),
               models::limits::kRatioLow, models::limits::kRatioHigh)},
           .index = kElement<CInputElement>};
@@ -1003,12 +1003,15 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
   const std::size_t v = VoltageRecord(i), cr = CurrentRecord(i), e = ElementRecord(i);
   const int n = eq.GetElementNum(false);
   const groups::BlockReader io(block);
+  const char* cls = CInputElement::kClassName;
 
-  io.I16(cr + 22, Terminal);
-  io.I16(cr + 24, CurrentRangeAuto);
-  io.I16(v + 24, VoltageRangeAuto);
-  io.I16(v + 34, FreqFilter);
-  io.I16(e + 2, Scaling);
+  // A word beyond what its command takes is no setting of the instrument:
+  // the record keeps its own and the skip is logged.
+  blockfield::I16(io, cls, cr + 22, Terminal, "Terminal", blockfield::kSwitch);
+  blockfield::I16(io, cls, cr + 24, CurrentRangeAuto, "CurrentRangeAuto", blockfield::kSwitch);
+  blockfield::I16(io, cls, v + 24, VoltageRangeAuto, "VoltageRangeAuto", blockfield::kSwitch);
+  blockfield::I16(io, cls, v + 34, FreqFilter, "FreqFilter", blockfield::Positions(std::size(kFreqFilterTokens)));
+  blockfield::I16(io, cls, e + 2, Scaling, "Scaling", blockfield::kSwitch);
 
   VoltageEnable = ReadFlags(io, e + 18, lists.voltage);
   CurrentEnable = ReadFlags(io, e + 82, lists.direct);
@@ -1075,10 +1078,14 @@ void CInputElement::LoadSetup(CEquipment& eq, int id, std::span<const std::uint8
 
   // (Without the external-sensor option the word is no ratio: the record
   // keeps its own, which a settings file may have brought.)
-  if (eq.IsOptionEX()) CurrentSensorRatio = static_cast<std::int32_t>(io.Word32(cr + 40)) / 10000.0;
-  PtRatio = static_cast<std::int32_t>(io.Word32(e + 4)) / 10000.0;
-  CtRatio = static_cast<std::int32_t>(io.Word32(e + 8)) / 10000.0;
-  ScalingFactor = static_cast<std::int32_t>(io.Word32(e + 12)) / 10000.0;
+  const auto ratio = [&](std::size_t at, double& value, const char* field) {
+    blockfield::Read(cls, field, static_cast<std::int32_t>(io.Word32(at)) / 10000.0, value,
+                     {models::limits::kRatioLow, models::limits::kRatioHigh});
+  };
+  if (eq.IsOptionEX()) ratio(cr + 40, CurrentSensorRatio, "CurrentSensorRatio");
+  ratio(e + 4, PtRatio, "PtRatio");
+  ratio(e + 8, CtRatio, "CtRatio");
+  ratio(e + 12, ScalingFactor, "ScalingFactor");
   const int sync = io.Word16(e);
   Synchronize = sync == 12 ? 2 * n : sync == 13 ? 2 * n + 1 : sync;
   io.I16(kExSensorDisplayWord, ExSensorDisplay);

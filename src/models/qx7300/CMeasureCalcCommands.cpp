@@ -124,13 +124,13 @@ const Setting<M> kDeltaSigma{.queryName = "QueryDeltaSigmaMode",
 
 const Setting<M> kPcIec = models::SharedPcIecRow<M>();
 
-// The corrected-power parameters, sent only within the limits they take
+// The corrected-power parameters, sent and read only within the limits they take
 // (the block holds them to the same).
 const Setting<records::PcParamRecord>& PcParamRow() {
   static const Setting<records::PcParamRecord> s = [] {
     Setting<records::PcParamRecord> own = kPcParam;
     const blockfield::Limits l = blockfield::LimitsOf(kPcParam, 0, kPcParamLimits);
-    own.fields[0] = groups::LimitedSend(own.fields[0], l.low, l.high);
+    own.fields[0] = groups::Limited(own.fields[0], l.low, l.high);
     return own;
   }();
   return s;

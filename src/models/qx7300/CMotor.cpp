@@ -114,7 +114,10 @@ groups::Field<CMotor> LimitedInt(const char* name, Limits l) {
 }
 template <double CMotor::*F>
 groups::Field<CMotor> LimitedReal(const char* name, Limits l) {
-  return groups::LimitedSend(Real<F>(name), l.low, l.high);
+  // The same for a real: a reply beyond the limits fails the query and the
+  // record keeps its value (an edge the reply's digits round just past is
+  // that edge), so it never reaches a file or a later send.
+  return groups::Limited(Real<F>(name), l.low, l.high);
 }
 template <int CMotor::*F>
 groups::Field<CMotor> Choice(Tokens tokens, const char* name, bool numeric = false) {
@@ -175,7 +178,7 @@ const Setting<CMotor> kPmScaling{
     .setName = "SetPmScaling",
     .query = ":MOT:PM:SCAL?",
     .set = ":MOT:PM:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::PmScaling>("PmScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kPmUnit{.queryName = "QueryPmUnit",
@@ -201,9 +204,9 @@ const models::MotorRows<CMotor> kMotorRows = [] {
   rows.speedAuto.fields = {LimitedInt<&CMotor::SpeedAuto>("SpeedAuto", blockfield::kSwitch)};
   rows.speedAuto.parse = ParseSwitch<&CMotor::SpeedAuto>;
   rows.speedPulseRange.fields = {
-      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
+      groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 0>, "SpeedPulseRange"),
                           kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high),
-      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
+      groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::SpeedPulseRange, 1>, "SpeedPulseRange"),
                           kSpeedPulseRangeLimits.low, kSpeedPulseRangeLimits.high)};
   rows.syncSpeed.parse = [](const Ctx& c, CMotor& r, int, const QString& reply) {
     return ParseListed(r.SyncSpeed, InputTokens(c.eq), reply);
@@ -221,14 +224,14 @@ const models::MotorRows<CMotor> kMotorRows = [] {
   rows.torqueAuto.fields = {LimitedInt<&CMotor::TorqueAuto>("TorqueAuto", blockfield::kSwitch)};
   rows.torqueAuto.parse = ParseSwitch<&CMotor::TorqueAuto>;
   rows.torquePulseRange.fields = {
-      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
+      groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 0>, "TorquePulseRange"),
                           kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high),
-      groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
+      groups::Limited(groups::RealField<CMotor>(&EntryAt<2, &CMotor::TorquePulseRange, 1>, "TorquePulseRange"),
                           kTorquePulseRangeLimits.low, kTorquePulseRangeLimits.high)};
-  rows.torqueRateUpper.fields = {Real<&CMotor::TorqueRateUpper>("TorqueRateUpper"),
-                                 Real<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper")};
-  rows.torqueRateLower.fields = {Real<&CMotor::TorqueRateLower>("TorqueRateLower"),
-                                 Real<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower")};
+  rows.torqueRateUpper.fields = {LimitedReal<&CMotor::TorqueRateUpper>("TorqueRateUpper", kRateTorqueLimits),
+                                 LimitedReal<&CMotor::TorqueRateFreqUpper>("TorqueRateFreqUpper", kRateFrequencyLimits)};
+  rows.torqueRateLower.fields = {LimitedReal<&CMotor::TorqueRateLower>("TorqueRateLower", kRateTorqueLimits),
+                                 LimitedReal<&CMotor::TorqueRateFreqLower>("TorqueRateFreqLower", kRateFrequencyLimits)};
   return rows;
 }();
 
@@ -253,7 +256,7 @@ Setting<CMotor> CalcPoint(const char* queryName, const char* setName, const char
           .setName = setName,
           .query = query,
           .set = set,
-          .fields = {groups::LimitedSend(groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate"), kCalcPointLimits.low,
+          .fields = {groups::Limited(groups::RealField<CMotor>(&EntryAt<4, F, K>, "LscaleCalculate"), kCalcPointLimits.low,
                                      kCalcPointLimits.high)},
           .gate = HasMotor,
           .setError = "::Error"};
@@ -295,7 +298,7 @@ const Setting<CMotor> kSpeedScaling{
     .setName = "SetSpeedScaling",
     .query = ":MOT:SPE:SCAL?",
     .set = ":MOT:SPE:SCAL %.4f",
-    .fields = {groups::LimitedSend(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::SpeedScaling>("SpeedScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kSpeedType{.queryName = "QuerySpeedType",
@@ -355,7 +358,7 @@ const Setting<CMotor> kTorqueScaling{
     .setName = "SetTorqueScaling",
     .query = ":MOT:TORQ:SCAL?",
     .set = ":MOT:TORQ:SCAL %.4lf",
-    .fields = {groups::LimitedSend(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kRatioLow,
+    .fields = {groups::Limited(Real<&CMotor::TorqueScaling>("TorqueScaling"), models::limits::kRatioLow,
                                    models::limits::kRatioHigh)},
     .gate = HasMotor};
 const Setting<CMotor> kTorqueType{.queryName = "QueryTorqueType",
@@ -722,11 +725,15 @@ int CMotor::LoadSetup(CEquipment& eq, int, std::span<const std::uint8_t> block) 
     blockfield::Read(CMotor::kClassName, f.name,
                      static_cast<double>(static_cast<std::int32_t>(io.Word32(f.offset))) / f.divisor,
                      ScaledValue(*this, f), f.limits);
-  SpeedRange = 5 - io.Word16(kSpeedRangeOffset);
-  TorqueRange = 5 - io.Word16(kTorqueRangeOffset);
+  // A range code or synchronization source no list holds is none: the
+  // record keeps its own.
+  const Limits ranges = blockfield::Positions(std::size(kRangeTokens));
+  blockfield::Read(CMotor::kClassName, "SpeedRange", 5 - io.Word16(kSpeedRangeOffset), SpeedRange, ranges);
+  blockfield::Read(CMotor::kClassName, "TorqueRange", 5 - io.Word16(kTorqueRangeOffset), TorqueRange, ranges);
   const int n = eq.GetElementNum(false);
   const int sync = io.Word16(kSynchronizeOffset);
-  Synchronize = sync == kImageExt ? 2 * n : sync == kImageNone ? 2 * n + 1 : sync;
+  blockfield::Read(CMotor::kClassName, "Synchronize", sync == kImageExt ? 2 * n : sync == kImageNone ? 2 * n + 1 : sync,
+                   Synchronize, blockfield::Positions(SyncTokens(eq).size()));
   return 0;
 }
 

@@ -67,7 +67,7 @@ const Setting<CMotor> kMotorLineFilter =
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::LineFilter>, kMotorLineFilters, "LineFilter"));
 const Setting<CMotor> kPmScaling =
     Plain("QueryPmScaling", "SetPmScaling", ":MOT:PM:SCAL?", ":MOT:PM:SCAL %.4f",
-          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>, "PmScaling"),
+          groups::Limited(groups::RealField<CMotor>(groups::Member<&CMotor::PmScaling>, "PmScaling"),
                               models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kPmUnit = Plain("QueryPmUnit", "SetPmUnit", ":MOT:PM:UNIT?", ":MOT:PM:UNIT %s",
                                       groups::TextField<CMotor>(groups::Member<&CMotor::PmUnit>, "PmUnit"));
@@ -132,7 +132,7 @@ const Setting<CMotor> kSpeedRange =
           groups::ChoiceField<CMotor>(groups::Member<&CMotor::SpeedRange>, kRanges, "SpeedRange", true));
 const Setting<CMotor> kSpeedScaling =
     Plain("QuerySpeedScaling", "SetSpeedScaling", ":MOT:SPE:SCAL?", ":MOT:SPE:SCAL %.4f",
-          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>, "SpeedScaling"),
+          groups::Limited(groups::RealField<CMotor>(groups::Member<&CMotor::SpeedScaling>, "SpeedScaling"),
                               models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kSpeedType =
     Plain("QuerySpeedRange", "SetSpeedType", ":MOT:SPE:TYPE?", ":MOT:SPE:TYPE %s",
@@ -170,7 +170,7 @@ const Setting<CMotor> kRate{
         }};
 const Setting<CMotor> kTorqueScaling =
     Plain("QueryTorqueScaling", "SetTorqueScaling", ":MOT:TORQ:SCAL?", ":MOT:TORQ:SCAL %.4f",
-          groups::LimitedSend(groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>, "TorqueScaling"),
+          groups::Limited(groups::RealField<CMotor>(groups::Member<&CMotor::TorqueScaling>, "TorqueScaling"),
                               models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CMotor> kTorqueType =
     Plain("QueryTorqueType", "SetTorqueType", ":MOT:TORQ:TYPE?", ":MOT:TORQ:TYPE %s",

@@ -48,7 +48,7 @@ const Setting<CAux> kUnit = Row("QueryUnit", "SetUnit", ":AUX%d:UNIT?", ":AUX%d:
                                 TextField<CAux>([](CAux& r, int k) -> QString& { return At(r, k).Unit; }, "Unit"));
 const Setting<CAux> kScaling =
     Row("QueryScaling", "SetScaling", ":AUX%d:SCAL?", ":AUX%d:SCAL %.4f",
-        groups::LimitedSend(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }, "Scaling"),
+        groups::Limited(RealField<CAux>([](CAux& r, int k) -> double& { return At(r, k).Scaling; }, "Scaling"),
                             models::limits::kRatioLow, models::limits::kRatioHigh));
 const Setting<CAux> kRange =
     Row("QueryRange", "SetRange", ":AUX%d:RANG?", ":AUX%d:RANG %s",

@@ -89,10 +89,10 @@ constexpr double kLinearALow = 0.001, kLinearHigh = 1000000.0;
 constexpr double kRateTorqueLimit = 10000.0;
 constexpr double kRateFreqLow = 1.0, kRateFreqHigh = 100000000.0;
 
-// A scaling: held to its range when sent; the instrument's own reply may
+// A scaling: held to its range, sent and read; the instrument's own reply may
 // round past the edge (99999.9999 answered "1.0000E+05").
 groups::Field<CMotor> MotorScaling(double& (*at)(CMotor&, int), const char* name) {
-  return groups::LimitedSend(groups::RealField<CMotor>(at, name), models::limits::kRatioLow,
+  return groups::Limited(groups::RealField<CMotor>(at, name), models::limits::kRatioLow,
                              models::limits::kRatioHigh);
 }
 
@@ -196,14 +196,14 @@ const Setting<CMotor> kTorqueNoise = MotorSetting(
     groups::ChoiceField<CMotor>(MOTOR_INT(TorqueNoiseFilter), kNoiseFilterTokens, "TorqueNoiseFilter"));
 const Setting<CMotor> kSpeedLscaleA =
     MotorSetting("QuerySpeedLscaleAvalue", "SetSpeedLscaleAvalue", ":MOT%1d:SPE:LSC:AVAL?", ":MOT%1d:SPE:LSC:AVAL %e",
-                 groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"), kLinearALow, kLinearHigh));
+                 groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleAvalue), "SpeedLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kSpeedLscaleB = MotorSetting(
     "QuerySpeedLscaleBvalue", "SetSpeedLscaleBvalue", ":MOT%1d:SPE:LSC:BVAL?", ":MOT%1d:SPE:LSC:BVAL %e",
     groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(SpeedLscaleBvalue), "SpeedLscaleBvalue"), -kLinearHigh,
                     kLinearHigh));
 const Setting<CMotor> kTorqueLscaleA = MotorSetting(
     "QueryTorqueLscaleAvalue", "SetTorqueLscaleAvalue", ":MOT%1d:TORQ:LSC:AVAL?", ":MOT%1d:TORQ:LSC:AVAL %e",
-    groups::LimitedSend(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"), kLinearALow, kLinearHigh));
+    groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleAvalue), "TorqueLscaleAvalue"), kLinearALow, kLinearHigh));
 const Setting<CMotor> kTorqueLscaleB = MotorSetting(
     "QueryTorqueLscaleBvalue", "SetTorqueLscaleBvalue", ":MOT%1d:TORQ:LSC:BVAL?", ":MOT%1d:TORQ:LSC:BVAL %e",
     groups::Limited(groups::RealField<CMotor>(MOTOR_REAL(TorqueLscaleBvalue), "TorqueLscaleBvalue"), -kLinearHigh,

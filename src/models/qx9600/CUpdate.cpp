@@ -102,9 +102,9 @@ const Setting<CUpdate> kLevel{
     .setName = "SetWaveTriggerLevel",
     .query = ":UPD:TRIG:LEV?",
     .set = ":UPD:TRIG:LEV %f",
-    // In percent of the range: held to it when sent.
+    // In percent of the range: held to it, sent and read.
     .fields = {
-        groups::LimitedSend(groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLevel>, "WaveTriggerLavel"),
+        groups::Limited(groups::RealField<CUpdate>(groups::Member<&CUpdate::WaveTriggerLevel>, "WaveTriggerLavel"),
                             models::limits::kLevelPercentLow, models::limits::kLevelPercentHigh)}};
 const Setting<CUpdate> kTriggerMode = [] {
   Setting<CUpdate> s = Choice("QueryWaveTriggerMode", "SetWaveTriggerMode", ":UPD:TRIG:MODE?", ":UPD:TRIG:MODE %s",

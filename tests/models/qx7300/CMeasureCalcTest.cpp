@@ -139,11 +139,16 @@ TEST_F(MeasureCalcTest, RepliesTakeTheirForms) {
   g.QuerySQFormula(eq, id);
   EXPECT_EQ(g.SQFormula, 2);
 
-  inst.Reply(":MEAS:PC:P2?", "-1.25E-02");
+  inst.Reply(":MEAS:PC:P2?", "1.25E-02");
   inst.Reply(":MEAS:PHAS?", "360");
   mc::QueryPcParameter(eq, id, g, 2);
   g.QueryPhase(eq, id);
-  EXPECT_EQ(g.PcParam[1], -0.0125);
+  EXPECT_EQ(g.PcParam[1], 0.0125);
+  // A parameter beyond its range is no value the instrument holds: the
+  // query fails and the parameter keeps its value.
+  inst.Reply(":MEAS:PC:P2?", "-1.25E-02");
+  EXPECT_FALSE(Thrown([&] { mc::QueryPcParameter(eq, id, g, 2); }).empty());
+  EXPECT_EQ(g.PcParam[1], 0.0125);
   EXPECT_EQ(g.Phase, 1);
 }
 

@@ -219,6 +219,44 @@ TEST_F(MotorTest, SetsFormatTheirCommandsAndReadBack) {
   EXPECT_EQ(Sent(), (Commands{":MOT:FILT:LINE 100.0E+00", ":MOT:FILT:LINE?", ":MEAS:SAMP?"}));
 }
 
+// A real replied beyond what its set takes is no value of the instrument:
+// the query fails with its own text and the record keeps its value. An end
+// the reply's digits round just past is that end.
+TEST_F(MotorTest, ARealRepliedBeyondItsLimitsFailsItsQueryAndTheRecordKeepsItsValue) {
+  struct Case {
+    const char* query;
+    const char* edge;  // an end in the instrument's digits
+    const char* beyond;
+    int (Motor::*read)(CEquipment&, int);
+    double Motor::*value;  // null: the speed pulse range's first value
+    double end;
+    const char* error;
+  };
+  const Case cases[] = {
+      {":MOT:SPE:PRAN?", "1.0000E+05,0.0000E+00", "1.0001E+05,0.0000E+00", &Motor::QuerySpeedPulseRange, nullptr,
+       99999.9999, "QuerySpeedPulseRange::Error"},
+      {":MOT:SPE:SCAL?", "1.0000E+05", "0.0000", &Motor::QuerySpeedScaling, &Motor::SpeedScaling, 99999.9999,
+       "QuerySpeedScaling::Error"},
+      {":MOT:TORQ:LSC:AVAL?", "1.0E+06", "1.1E+06", &Motor::QueryTorqueLscaleAvalue, &Motor::TorqueLscaleAvalue, 1.0e6,
+       "QueryTorqueLscaleAvalue::Error"},
+      {":MOT:TORQ:RATE:LOW?", "-1.0000E+04,1.0000E+08", "-1.0001E+04,1.0000E+08", &Motor::QueryTorqueRate,
+       &Motor::TorqueRateLower, -10000.0, "QueryTorqueRate::Error"},
+      {":MOT:EANG:CORR:VAL?", "180.00", "180.01", &Motor::QueryEangleCorrValue, &Motor::EangleCorrValue, 180.0,
+       "QueryEangleCorrValue::Error"},
+  };
+  inst.ReplyToEveryCommand("1.0");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.query);
+    double& value = k.value != nullptr ? g.*k.value : g.SpeedPulseRange[0];
+    inst.Reply(k.query, k.edge);
+    (g.*k.read)(eq, id);
+    EXPECT_EQ(value, k.end);
+    inst.Reply(k.query, k.beyond);
+    ExpectThrows([&] { (g.*k.read)(eq, id); }, k.error);
+    EXPECT_EQ(value, k.end) << "the reply beyond reached the record";
+  }
+}
+
 TEST_F(MotorTest, CalibrationPointsAndTheirLimits) {
   inst.ReplyToEveryCommand("1.0");
   ExpectThrows([&] { g.QuerySpeedLscaleCalculate(eq, id, 5); }, "QuerySpeedLscaleCalculate::Parameter Error");
