@@ -523,7 +523,12 @@ TEST_P(SavedFile, HoldsNoValueOutsideItsRowAfterAConnectOrFromAFreshRecord) {
     for (const limitstable::Row& r : limitstable::Load(p.table)) {
       if (!r.ranged || !r.For(p.name)) continue;
       garbles.append(Garble(r.Query(), "NAN"));
-      const QStringList parts = testsim::Ask(*eq_, r.Query().chopped(1).constData()).split(QLatin1Char(','));
+      // A setting the profile lacks gives no reply (the simulator's own
+      // query after it answers in any case).
+      QString held;
+      eq_->Query(eq_->DeviceId, QString::fromLatin1(r.Query()) + QStringLiteral(";:SIM:UNKN?"), held);
+      const QStringList answers = held.split(QLatin1Char(';'));
+      const QStringList parts = answers.size() == 2 ? answers[0].trimmed().split(QLatin1Char(',')) : QStringList();
       if (parts.size() > 1) garbles.append(Garble(r.Query(), parts.mid(0, parts.size() - 1).join(QLatin1Char(',')).toLatin1()));
     }
     QString answer;

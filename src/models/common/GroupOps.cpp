@@ -276,11 +276,11 @@ models::ItemCode ItemTokenCodec::ReplyItem(const QString& reply, int list, bool 
   return ParseItem(reply, list, harmonicOnly);
 }
 
-bool AnyUnread(std::initializer_list<const double*> values) {
-  return std::any_of(values.begin(), values.end(), [](const double* v) { return unread::Is(*v); });
+bool AllUnread(std::initializer_list<const double*> values) {
+  return std::all_of(values.begin(), values.end(), [](const double* v) { return unread::Is(*v); });
 }
-bool AnyUnread(std::initializer_list<const int*> values) {
-  return std::any_of(values.begin(), values.end(), [](const int* v) { return unread::Is(*v); });
+bool AllUnread(std::initializer_list<const int*> values) {
+  return std::all_of(values.begin(), values.end(), [](const int* v) { return unread::Is(*v); });
 }
 
 namespace detail {
@@ -396,25 +396,22 @@ void MarkRead(void* r, const SettingView& s, int entry) {
   }
 }
 
+// Whether every field of the entry is unread: a value given to one of them
+// (the operator's, a file's) makes the entry one given from outside, sent
+// whole, as a group's own mark does.
 bool EntryUnread(void* r, const SettingView& s, int entry) {
   for (std::size_t k = 0; k < s.fieldCount; ++k) {
     const FieldView f = s.field(k);
+    bool unread = false;
     switch (f.kind) {
-      case FieldKinds::Real:
-        if (unread::Is(f.d(r, entry))) return true;
-        break;
-      case FieldKinds::Text:
-        if (unread::Is(f.s(r, entry))) return true;
-        break;
-      case FieldKinds::Item:
-        if (unread::Is(f.item(r, entry).function)) return true;
-        break;
-      default:
-        if (unread::Is(f.i(r, entry))) return true;
-        break;
+      case FieldKinds::Real: unread = unread::Is(f.d(r, entry)); break;
+      case FieldKinds::Text: unread = unread::Is(f.s(r, entry)); break;
+      case FieldKinds::Item: unread = unread::Is(f.item(r, entry).function); break;
+      default: unread = unread::Is(f.i(r, entry)); break;
     }
+    if (!unread) return false;
   }
-  return false;
+  return s.fieldCount > 0;
 }
 }  // namespace
 

@@ -265,7 +265,8 @@ enum class Form {
 // and answers 1: a part the reply lacks is no value, 0 least of all. The
 // fields are unread then (unread::Mark): no settings file, set, copy or
 // panel passes their values on, and the load goes on. A whole reply makes
-// them read again.
+// them read again; a value given to one of them (a file's, the operator's)
+// makes the entry one given from outside, which a set sends whole.
 
 // The index a setting takes: none (max 0), or 1 to max, where index 0 means
 // every index when `all` is set. An index outside throws the operation's
@@ -328,10 +329,12 @@ struct Setting {
   records::ReadMark& (*mark)(R&) = nullptr;
 };
 
-// Whether any of the values is one a short reply left unread (unread::Is):
-// a set whose own command carries it sends none of them.
-bool AnyUnread(std::initializer_list<const double*> values);
-bool AnyUnread(std::initializer_list<const int*> values);
+// Whether every one of the values is one a short reply left unread
+// (unread::Is): a set whose own command carries them sends none of them.
+// A value given to one of them (the operator's, a file's) makes them a
+// setting given from outside, sent whole, as a group's own mark does.
+bool AllUnread(std::initializer_list<const double*> values);
+bool AllUnread(std::initializer_list<const int*> values);
 
 // ---- Formatting -------------------------------------------------------
 

@@ -128,7 +128,9 @@ std::vector<QString> LimitCommands(const Ctx&, E& r, int index) {
   std::vector<QString> commands;
   for (int limit = 1; limit <= 2; ++limit) {
     // A limit a short reply left unread is not sent.
-    if (groups::AnyUnread({&ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]})) continue;
+    if (groups::AllUnread({&ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]}) &&
+        groups::AllUnread({&ev.ConditionOperand[static_cast<std::size_t>(limit - 1)]}))
+      continue;
     const int operand = ev.ConditionOperand[static_cast<std::size_t>(limit - 1)];
     const char* token = groups::TokenAt(kComparisonTokens, operand);
     if (token == nullptr)

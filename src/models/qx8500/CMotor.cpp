@@ -172,8 +172,8 @@ const Setting<CMotor> kRate{
         [](const Ctx&, CMotor& r, int) {
           // Both rating points are checked before either goes out; a point
           // a short reply left unread is not sent (the read-back asks again).
-          const bool upper = !groups::AnyUnread({&r.TorqueRateUpper, &r.TorqueRateFreqUpper});
-          const bool lower = !groups::AnyUnread({&r.TorqueRateLower, &r.TorqueRateFreqLower});
+          const bool upper = !groups::AllUnread({&r.TorqueRateUpper, &r.TorqueRateFreqUpper});
+          const bool lower = !groups::AllUnread({&r.TorqueRateLower, &r.TorqueRateFreqLower});
           if (upper) {
             groups::CheckReal("SetTorqueRate", "TorqueRateUpper", r.TorqueRateUpper, -kTorqueNumberLimit, kTorqueNumberLimit);
             groups::CheckReal("SetTorqueRate", "TorqueRateFreqUpper", r.TorqueRateFreqUpper, kRatingFreqLow, kRatingFreqHigh);

@@ -517,7 +517,7 @@ int CDisplay::SetBarOrder(CEquipment& eq, int id, int page) {
   CheckRange("SetBarOrder", page, 4);
   const auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
   // Orders a short reply left unread are not sent; they are asked again.
-  if (!groups::AnyUnread({&order[0], &order[1]})) {
+  if (!groups::AllUnread({&order[0], &order[1]})) {
     records::display::CheckBarOrders("SetBarOrder", order[0], order[1], eq.GetBarOrderMax());
     groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
                  QStringLiteral("SetBarOrder::SendData Error"));

@@ -290,9 +290,9 @@ const Setting<CMotor> kTorqueRate{.queryName = "QueryTorqueRate",
                                         // Both points are checked before either goes out; a
                                         // point a short reply left unread is not sent.
                                         const bool upper =
-                                            !groups::AnyUnread({&s.TorqueRateUpper, &s.TorqueRateFreqUpper});
+                                            !groups::AllUnread({&s.TorqueRateUpper, &s.TorqueRateFreqUpper});
                                         const bool lower =
-                                            !groups::AnyUnread({&s.TorqueRateLower, &s.TorqueRateFreqLower});
+                                            !groups::AllUnread({&s.TorqueRateLower, &s.TorqueRateFreqLower});
                                         if (upper)
                                           CheckRatingPoint(s.TorqueRateUpper, s.TorqueRateFreqUpper, "Upper", motor);
                                         if (lower)
