@@ -14,12 +14,12 @@
 #include <QFile>
 
 #include <cmath>
-#include <regex>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
