@@ -231,21 +231,29 @@ void FieldWriter::ClearSection() {
   else fw::WritePrivateProfileString(section_, std::nullopt, std::nullopt, file_);
 }
 
-void FieldWriter::Int(const Key& key, int& value, int) { Write(key, QString::number(value)); }
+void FieldWriter::Int(const Key& key, int& value, int) {
+  if (!unread::Is(value)) Write(key, QString::number(value));
+}
 
-void FieldWriter::Flag(const Key& key, int& value, int) { Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0")); }
+void FieldWriter::Flag(const Key& key, int& value, int) {
+  if (!unread::Is(value)) Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+}
 
 void FieldWriter::Real(const Key& key, double& value, const char*, const char* format) {
-  Write(key, RealText(value, format));
+  if (!unread::Is(value)) Write(key, RealText(value, format));
 }
 
 void FieldWriter::Real(const Key& key, float& value, const char*, const char* format) {
   Write(key, QString::asprintf(format, double(value)));
 }
 
-void FieldWriter::Text(const Key& key, QString& value, const QString&) { Write(key, value); }
+void FieldWriter::Text(const Key& key, QString& value, const QString&) {
+  if (!unread::Is(value)) Write(key, value);
+}
 
 int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const char*) {
+  for (const int* v : values)
+    if (unread::Is(*v)) return 0;
   QStringList parts;
   for (int* v : values) parts << QString::number(*v);
   Write(key, parts.join(QLatin1Char(',')));
@@ -253,6 +261,8 @@ int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const 
 }
 
 int FieldWriter::Reals(const Key& key, std::initializer_list<double*> values, const char*, const char* format) {
+  for (const double* v : values)
+    if (unread::Is(*v)) return 0;
   QStringList parts;
   for (double* v : values) parts << RealText(*v, format);
   Write(key, parts.join(QLatin1Char(',')));

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "instrument/UnreadValues.h"
+
 class CIniFileMap;
 
 namespace inifields {
@@ -76,9 +78,12 @@ class ReadJournal {
   ReadJournal(const ReadJournal&) = delete;
   ReadJournal& operator=(const ReadJournal&) = delete;
 
-  // Notes `value` as it is now, before a reader replaces it.
+  // Notes `value` as it is now, before a reader replaces it. A value a
+  // file gives is read from then on (unread::Given), even where it is the
+  // one the record held.
   template <class T>
   static void Note(T& value) {
+    unread::Given(&value);
     ReadJournal* j = Current();
     if (j && j->Watches(&value, sizeof(T))) j->undo_.push_back([&value, kept = value] { value = kept; });
   }
@@ -145,7 +150,9 @@ class FieldReader : public FieldWalk {
 
 // Writes the fields into one file, through a batch writer when one is given
 // (the caller unloads it) or else key by key through the profile writer.
-// Texts never hold line breaks in a file: CR LF, CR and LF become tabs.
+// Texts never hold line breaks in a file: CR LF, CR and LF become tabs. A
+// value no reply gave (unread::Is) is none the instrument holds: its key
+// stays out of the file, and a list key with such a value in it with it.
 class FieldWriter : public FieldWalk {
  public:
   static constexpr bool kReading = false;
@@ -170,6 +177,8 @@ class FieldWriter : public FieldWalk {
   int Reals(const Key& key, std::initializer_list<double*> values, const char* def, const char* format);
   template <class Form, class T>
   void Value(const Key& key, T& value, const char*) {
+    if constexpr (requires { unread::Is(value); })
+      if (unread::Is(value)) return;
     Write(key, Form::Write(value));
   }
 

@@ -14,6 +14,7 @@
 #include "instrument/ModelAbilities.h"
 #include "instrument/ModelIdentTable.h"
 #include "instrument/ModelKindTable.h"
+#include "instrument/UnreadValues.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool NeedsVersionCheck(int kind) { return AbilitiesOf(kind).equipment.refusesUns
 CEquipment::CEquipment() : BlockBuffer(kBlockBufferSize) { TextBuffer.reserve(kTextBufferSize); }
 
 CEquipment::~CEquipment() {
+  unread::Forget(this);
   try {
     if (DeviceId >= 0) {
       // Closing at destruction tries every command once.

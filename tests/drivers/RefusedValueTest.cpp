@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,11 @@ class RefusedValue : public ::testing::TestWithParam<RefusedPairOfDriver> {
       }
       const auto it = kept_.find(cmd.substr(0, cmd.find('?')));
       if (it != kept_.end()) return it->second;
+      // A setting of two numbers is answered with both: a reply short of
+      // one is no value, and would leave the setting unread.
+      static const std::regex kPairs(
+          R"(:(MOT\d*:(SPE|TORQ)|AUX\d):PRAN\?|:AOUT:NORM:RATE\d+\?|:DISP:TREN\d*:ITEM\d+:SCAL:VAL\?)");
+      if (std::regex_match(cmd, kPairs)) return std::string("0,0");
       return ScriptedTransport::AsksForText(cmd) ? std::string("\"\"") : std::string("0");
     });
     eq_ = GetParam().driver->equipped();

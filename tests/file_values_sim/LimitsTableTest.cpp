@@ -577,15 +577,25 @@ TEST_P(SavedFile, HoldsNoValueOutsideItsRowAfterAConnectOrFromAFreshRecord) {
   }
   {
     // The load meets one garbled reply at a time: the family's own garbled
-    // query, then each ranged row's query answered with no number. Whether
-    // the load fails or goes on past it, the file saved after holds nothing
-    // the instrument did not give within its range.
+    // query, then each ranged row's query answered with no number, and each
+    // whose reply has several parts answered short of its last. Whether the
+    // load fails or goes on past it, the file saved after holds nothing the
+    // instrument did not give within its range.
     using Garble = std::pair<QByteArray, QByteArray>;
     QList<Garble> garbles;
     if (const simprofiles::Needs* n = simprofiles::Find(p.name); n && n->fileValues.query)
       garbles.append(Garble(n->fileValues.query, n->fileValues.garbled));
-    for (const limitstable::Row& r : limitstable::Load(p.table))
-      if (r.ranged && r.For(p.name)) garbles.append(Garble(r.Query(), "NAN"));
+    for (const limitstable::Row& r : limitstable::Load(p.table)) {
+      if (!r.ranged || !r.For(p.name)) continue;
+      garbles.append(Garble(r.Query(), "NAN"));
+      // A setting the profile lacks gives no reply (the simulator's own
+      // query after it answers in any case).
+      QString held;
+      eq_->Query(eq_->DeviceId, QString::fromLatin1(r.Query()) + QStringLiteral(";:SIM:UNKN?"), held);
+      const QStringList answers = held.split(QLatin1Char(';'));
+      const QStringList parts = answers.size() == 2 ? answers[0].trimmed().split(QLatin1Char(',')) : QStringList();
+      if (parts.size() > 1) garbles.append(Garble(r.Query(), parts.mid(0, parts.size() - 1).join(QLatin1Char(',')).toLatin1()));
+    }
     QString answer;
     for (const auto& [query, reply] : garbles) {
       SCOPED_TRACE("garbled " + query.toStdString() + " " + reply.toStdString());

@@ -98,6 +98,24 @@ int GiveMaxOrder(CEquipment& eq) {
   return eq.SetHarmonicsParam(&r, 0, 0, 0);
 }
 
+// Through the motor panel: the torque input's upper rating (its torque and
+// its frequency, which one command carries).
+constexpr std::uint64_t kUpperRating =
+    (std::uint64_t{1} << panel::motor::RatedUpper) | (std::uint64_t{1} << panel::motor::RatedFreqUpper);
+bool UpperRatingShown(CEquipment& eq) {
+  MotorParam r;
+  r.Mask = kUpperRating;
+  eq.GetMotorParam(&r, 0, 0, 0);
+  return (r.Mask & kUpperRating) != 0;
+}
+int GiveUpperRating(CEquipment& eq) {
+  MotorParam r;
+  r.Mask = kUpperRating;
+  eq.GetMotorParam(&r, 0, 0, 0);
+  r.Mask = kUpperRating;
+  return eq.SetMotorParam(&r, 0, 0, 0);
+}
+
 struct Case {
   const char* name;     // the test's name
   const char* model;    // the simulator's /EQ: name, the model's shown name
@@ -144,6 +162,11 @@ const Case kCases[] = {
      {"Order0", "Order1"}, MaxOrderShown, GiveMaxOrder},
     {"Qx410HarmonicOrder", "QX410", "G5", ":HARM:ORD?", "1", ":HARM:ORD 1,40", ":HARM:ORD 1,30", "EQHARMONICS",
      {"Order1"}, MaxOrderShown, GiveMaxOrder},
+    // A list of values answered short of a part (every list setting's
+    // reader, groups::Form::List).
+    {"Qx8500TorqueRating", "QX8504", "MTR", ":MOT:TORQ:RATE:UPP?", "1", ":MOT:TORQ:RATE:UPP 3,200",
+     ":MOT:TORQ:RATE:UPP 5,300", "EQMOTOR", {"TorqueRateUpper", "TorqueRateFreqUpper"}, UpperRatingShown,
+     GiveUpperRating},
 };
 
 // The keys of the file's sections whose names start with `section`.

@@ -32,10 +32,7 @@ constexpr double kVzoomFactors[kVzoomCodes] = {0.1,  0.2, 0.25, 0.4,  0.5, 0.75,
 bool HasHarmonics(const CEquipment& eq) { return eq.IsHarmonicsEnable(); }
 
 int ParseBarOrder(const Ctx& c, BarOrderRecord& r, int, const QString& reply) {
-  const std::array<int, 2> orders = ReplyBarOrders(reply, c.eq.GetBarOrderMax());
-  r.BarOrderStart = orders[0];
-  r.BarOrderEnd = orders[1];
-  return 0;
+  return ReadBarOrders(reply, c.eq.GetBarOrderMax(), &c.eq, r.BarOrderStart, r.BarOrderEnd) ? 0 : 1;
 }
 
 // The orders the model's bar graph shows: each within its own range.
@@ -61,13 +58,19 @@ void CheckBarOrders(const char* name, int first, int last, int highest) {
   groups::CheckInt(name, "BarOrder2", last, 10, highest);
 }
 
-std::array<int, 2> ReplyBarOrders(const QString& reply, int highest) {
+bool ReadBarOrders(const QString& reply, int highest, const void* owner, int& first, int& last) {
   const QStringList parts = reply.split(QLatin1Char(','));
   // Read within the same ranges a set is held to: an order the instrument
   // answers beyond them fails the query and the record keeps its orders.
-  const int first = groups::ReplyIntIn(parts.value(0), 0, highest - 10);
-  const int last = parts.size() > 1 ? groups::ReplyIntIn(parts[1], 10, highest) : 10;
-  return {first, last};
+  const int firstRead = groups::ReplyIntIn(parts.value(0), 0, highest - 10);
+  if (parts.size() < 2) {
+    unread::Mark(owner, first), unread::Mark(owner, last);
+    return false;
+  }
+  const int lastRead = groups::ReplyIntIn(parts[1], 10, highest);
+  first = firstRead, last = lastRead;
+  unread::Given(&first), unread::Given(&last);
+  return true;
 }
 
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r) { return groups::Query(Ctx(eq, id), r, kBarOrder); }

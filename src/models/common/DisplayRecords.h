@@ -23,16 +23,19 @@ struct BarOrderRecord {
 
 namespace display {
 
-// ":DISP:BAR:ORD?" into the record: start 0 and end 10 first, then the
-// reply's first and second numbers where they come. Gated by the harmonics
-// option (nothing sent, 0 without it); throws "QueryBarOrder::Error".
+// ":DISP:BAR:ORD?" into the record: the reply's first and second numbers
+// (ReadBarOrders). Gated by the harmonics option (nothing sent, 0 without
+// it); throws "QueryBarOrder::Error".
 int QueryBarOrder(CEquipment& eq, int id, BarOrderRecord& r);
 
-// The bar graph's first and last orders of a reply "first,last" (a last
-// order that does not come is the usual 10): each a whole number from 0 to
-// `highest`, or the reply is refused (groups::ReplyRangeError) and the
-// query that read it fails with both orders as they were.
-std::array<int, 2> ReplyBarOrders(const QString& reply, int highest);
+// The bar graph's first and last orders of a reply "first,last": each a
+// whole number within its range, or the reply is refused
+// (groups::ReplyRangeError) and the query that read it fails with both
+// orders as they were. A reply without its last order stores neither (a
+// part not read is no order): both are unread for `owner`'s record
+// (unread::Mark), as a list setting's short reply leaves them, and the
+// answer is false; a whole reply answers true.
+bool ReadBarOrders(const QString& reply, int highest, const void* owner, int& first, int& last);
 // Orders a set sends: a first from 0 to `highest` - 10 and a last from 10
 // to `highest`, each by itself (the instrument takes a first above the
 // last); else name + "::Parameter Error" before anything is sent.

@@ -16,6 +16,7 @@
 #include "base/ReplyWait.h"
 #include "core/IniFields.h"
 #include "instrument/CommLock.h"
+#include "instrument/UnreadValues.h"
 
 namespace groups {
 
@@ -275,6 +276,13 @@ models::ItemCode ItemTokenCodec::ReplyItem(const QString& reply, int list, bool 
   return ParseItem(reply, list, harmonicOnly);
 }
 
+bool AllUnread(std::initializer_list<const double*> values) {
+  return std::all_of(values.begin(), values.end(), [](const double* v) { return unread::Is(*v); });
+}
+bool AllUnread(std::initializer_list<const int*> values) {
+  return std::all_of(values.begin(), values.end(), [](const int* v) { return unread::Is(*v); });
+}
+
 namespace detail {
 // The index as its template takes it: its number or its name.
 Arg IndexArg(const SettingView& s, int index) {
@@ -352,14 +360,68 @@ int ParseValue(const Ctx& c, void* r, const FieldView& f, int entry, const QStri
   return 0;
 }
 
+// The fields of an entry as a reply left them: unread (a reply short of
+// parts), or read (a whole reply).
+namespace {
+void MarkUnread(const Ctx& c, void* r, const SettingView& s, int entry) {
+  for (std::size_t k = 0; k < s.fieldCount; ++k) {
+    const FieldView f = s.field(k);
+    switch (f.kind) {
+      case FieldKinds::Real: unread::Mark(&c.eq, f.d(r, entry)); break;
+      case FieldKinds::Text: unread::Mark(&c.eq, f.s(r, entry)); break;
+      case FieldKinds::Item: {
+        const ItemRef item = f.item(r, entry);
+        for (const int* v : {&item.function, &item.element, &item.order}) unread::Mark(&c.eq, *v);
+        break;
+      }
+      default: unread::Mark(&c.eq, f.i(r, entry)); break;
+    }
+  }
+}
+
+void MarkRead(void* r, const SettingView& s, int entry) {
+  for (std::size_t k = 0; k < s.fieldCount; ++k) {
+    const FieldView f = s.field(k);
+    switch (f.kind) {
+      case FieldKinds::Real: unread::Given(&f.d(r, entry)); break;
+      case FieldKinds::Text: unread::Given(&f.s(r, entry)); break;
+      case FieldKinds::Item: {
+        const ItemRef item = f.item(r, entry);
+        for (const int* v : {&item.function, &item.element, &item.order}) unread::Given(v);
+        break;
+      }
+      default: unread::Given(&f.i(r, entry)); break;
+    }
+    if (f.paired) unread::Given(&f.kept(r, entry));
+  }
+}
+
+// Whether every field of the entry is unread: a value given to one of them
+// (the operator's, a file's) makes the entry one given from outside, sent
+// whole, as a group's own mark does.
+bool EntryUnread(void* r, const SettingView& s, int entry) {
+  for (std::size_t k = 0; k < s.fieldCount; ++k) {
+    const FieldView f = s.field(k);
+    bool unread = false;
+    switch (f.kind) {
+      case FieldKinds::Real: unread = unread::Is(f.d(r, entry)); break;
+      case FieldKinds::Text: unread = unread::Is(f.s(r, entry)); break;
+      case FieldKinds::Item: unread = unread::Is(f.item(r, entry).function); break;
+      default: unread = unread::Is(f.i(r, entry)); break;
+    }
+    if (!unread) return false;
+  }
+  return s.fieldCount > 0;
+}
+}  // namespace
+
 int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString& reply) {
   if (s.hasParse) return s.access->parse(s.typed, c, r, entry, reply);
   switch (s.form) {
     case Form::Value:
       return ParseValue(c, r, s.field(0), entry, reply);
     case Form::Ints: {
-      // Read into copies first: the fields after the last number read keep
-      // their values.
+      // Read into copies first: a reply short of numbers stores none.
       std::vector<int> values(s.fieldCount);
       std::vector<int*> targets;
       for (int& v : values) targets.push_back(&v);
@@ -369,8 +431,9 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
         const FieldView f = s.field(static_cast<std::size_t>(k));
         InRange(values[static_cast<std::size_t>(k)], LowInt(f), HighInt(f));
       }
+      if (read < static_cast<int>(s.fieldCount)) return 1;
       for (int k = 0; k < read; ++k) s.field(static_cast<std::size_t>(k)).i(r, entry) = values[static_cast<std::size_t>(k)];
-      return read < static_cast<int>(s.fieldCount) ? 1 : 0;
+      return 0;
     }
     case Form::List: {
       const QStringList parts = reply.split(QLatin1Char(','));
@@ -378,11 +441,9 @@ int Parse(const Ctx& c, void* r, const SettingView& s, int entry, const QString&
         return static_cast<qsizetype>(k) < parts.size() ? parts[static_cast<qsizetype>(k)] : QString();
       };
       // Every part is checked before any field changes: a refused reply
-      // leaves the whole record as it was. A missing part reads as 0,
-      // except where the setting marks its value unread: there a reply
-      // short of parts stores nothing and answers 1 (a part not read is no
-      // value, 0 least of all), and the load goes on.
-      const bool short_ = s.hasMark && parts.size() < static_cast<qsizetype>(s.fieldCount);
+      // leaves the whole record as it was. A reply short of parts stores
+      // nothing and answers 1 (see Form).
+      const bool short_ = parts.size() < static_cast<qsizetype>(s.fieldCount);
       std::vector<double> reals(s.fieldCount);
       std::vector<int> ints(s.fieldCount);
       for (std::size_t k = 0; k < s.fieldCount; ++k) {
@@ -589,8 +650,15 @@ int QueryHeld(const Ctx& c, void* r, const SettingView& s, int index) {
     const QString command = indexed ? FormatCommand(s.query, {IndexArg(s, i)}) : QString::fromLatin1(s.query);
     QString reply;
     if (c.eq.Query(c.id, command, reply) != 0) Throw(s.queryName, s.queryError);
-    result = Store(c, r, s, indexed ? i - 1 : 0, indexed ? i : 0, reply);
+    const int entry = indexed ? i - 1 : 0;
+    result = Store(c, r, s, entry, indexed ? i : 0, reply);
     if (s.hasMark) s.access->mark(s.typed, r).Answer(result);
+    if (result == 0) {
+      MarkRead(r, s, entry);
+    } else if (!s.hasParse && !s.hasMark && s.form != Form::Value) {
+      // A setting with a mark of its own keeps it there.
+      MarkUnread(c, r, s, entry);
+    }
   };
   if (!indexed) {
     one(0);
@@ -599,8 +667,10 @@ int QueryHeld(const Ctx& c, void* r, const SettingView& s, int index) {
     if (c.eq.Query(c.id, QString::fromLatin1(s.queryAll), reply) != 0) Throw(s.queryName, s.queryError);
     const QStringList parts = reply.split(QLatin1Char(','));
     const int entries = s.max > 0 ? s.max : max;
-    for (qsizetype k = 0; k < parts.size() && k < entries; ++k)
+    for (qsizetype k = 0; k < parts.size() && k < entries; ++k) {
       result = Store(c, r, s, static_cast<int>(k), static_cast<int>(k) + 1, parts[k]);
+      if (result == 0) MarkRead(r, s, static_cast<int>(k));
+    }
   } else if (index == 0) {
     for (int i = 1; i <= max; ++i) one(i);
   } else {
@@ -628,8 +698,14 @@ int SetHeld(const Ctx& c, void* r, const SettingView& s, int index, const char* 
   // instrument keeps its own.
   if (s.hasMark && s.access->mark(s.typed, r).Unread()) return 0;
   std::vector<QString> commands;
-  bool leftOut = false;
+  bool leftOut = false, unreadLeft = false;
   auto form = [&](int i) {
+    // An entry a short reply left unread is sent nowhere: the instrument
+    // keeps its own, which the read-back below asks for again.
+    if (!s.hasMark && EntryUnread(r, s, indexed ? i - 1 : 0)) {
+      unreadLeft = true;
+      return;
+    }
     try {
       // An empty command is an index the row leaves out (nothing to send).
       for (QString& command : SetCommands(c, r, s, i, indexed)) {
@@ -649,7 +725,9 @@ int SetHeld(const Ctx& c, void* r, const SettingView& s, int index, const char* 
   } else {
     form(index);
   }
-  if (leftOut && commands.empty() && !(indexed && index == 0)) return 0;
+  // An index the row leaves out ends without its read-back; one left
+  // unread is asked again.
+  if (leftOut && !unreadLeft && commands.empty() && !(indexed && index == 0)) return 0;
   for (const QString& command : commands) {
     if (c.eq.Set(c.id, command) != 0) Throw(s.sendName ? s.sendName : s.setName, s.setError);
   }

@@ -44,6 +44,7 @@
 #include "core/IniFields.h"
 #include "core/IniReadPolicy.h"
 #include "instrument/CEquipment.h"
+#include "instrument/UnreadValues.h"
 #include "models/common/DateLimits.h"
 #include "models/common/GroupReply.h"
 #include "models/common/ItemCodec.h"
@@ -257,9 +258,15 @@ int ParseExactOnOff(const Ctx&, typename MemberPointer<decltype(M)>::Record& r, 
 // How a query's reply reaches the fields.
 enum class Form {
   Value,  // the whole reply into the one field, by the field's kind
-  Ints,   // "%d,%d,...": fewer numbers than fields leave the rest and answer 1
-  List,   // comma list: every field 0 first, the k-th part into the k-th field
+  Ints,   // "%d,%d,...": the k-th number into the k-th field
+  List,   // comma list: the k-th part into the k-th field
 };
+// A reply of either list form short of the fields' parts stores nothing
+// and answers 1: a part the reply lacks is no value, 0 least of all. The
+// fields are unread then (unread::Mark): no settings file, set, copy or
+// panel passes their values on, and the load goes on. A whole reply makes
+// them read again; a value given to one of them (a file's, the operator's)
+// makes the entry one given from outside, which a set sends whole.
 
 // The index a setting takes: none (max 0), or 1 to max, where index 0 means
 // every index when `all` is set. An index outside throws the operation's
@@ -321,6 +328,13 @@ struct Setting {
   // sends nothing (the value is none the instrument reported).
   records::ReadMark& (*mark)(R&) = nullptr;
 };
+
+// Whether every one of the values is one a short reply left unread
+// (unread::Is): a set whose own command carries them sends none of them.
+// A value given to one of them (the operator's, a file's) makes them a
+// setting given from outside, sent whole, as a group's own mark does.
+bool AllUnread(std::initializer_list<const double*> values);
+bool AllUnread(std::initializer_list<const int*> values);
 
 // ---- Formatting -------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "framework/Numbers.h"
 #include "instrument/CEquipment.h"
+#include "instrument/UnreadValues.h"
 #include "models/common/DateLimits.h"
 #include "models/common/NumericText.h"
 #include "models/common/SpecialValues.h"
@@ -187,27 +188,32 @@ int ReplyInts(QStringView reply, std::span<int* const> fields) {
   return read;
 }
 
-void ReplyRealList(QStringView reply, std::initializer_list<double*> fields) {
+bool ReplyRealList(QStringView reply, std::initializer_list<double*> fields, const void* owner) {
   const auto parts = reply.split(QLatin1Char(','));
   std::vector<double> values(fields.size(), 0.0);
   for (qsizetype k = 0; k < parts.size() && static_cast<std::size_t>(k) < values.size(); ++k)
     values[static_cast<std::size_t>(k)] = ReplyFinite(parts[k]);
+  if (static_cast<std::size_t>(parts.size()) < fields.size()) {
+    for (const double* field : fields) unread::Mark(owner, *field);
+    return false;
+  }
   std::size_t k = 0;
-  for (double* field : fields) *field = values[k++];
+  for (double* field : fields) {
+    *field = values[k++];
+    unread::Given(field);
+  }
+  return true;
 }
 
 void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing) {
   const auto texts = reply.split(QLatin1Char(','));
   const auto count = static_cast<qsizetype>(parts.size());
-  if (missing != MissingPart::Zero && texts.size() < count) throw ReplyRangeError();
+  if (texts.size() < count) throw ReplyRangeError();
   if (missing == MissingPart::Exact && texts.size() != count) throw ReplyRangeError();
   std::vector<int> values(parts.size(), 0);
   std::size_t k = 0;
   for (const IntPart& part : parts) {
-    if (static_cast<qsizetype>(k) < texts.size())
-      values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
-    else
-      values[k] = InRange(0, part.low, part.high);  // a missing 0 the field cannot hold names no value
+    values[k] = ReplyIntIn(texts[static_cast<qsizetype>(k)], part.low, part.high);
     ++k;
   }
   k = 0;
@@ -234,10 +240,9 @@ bool ReplyIntListIfWhole(QStringView reply, std::initializer_list<IntPart> parts
   return true;
 }
 
-std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing) {
+std::array<int, 3> ReplyTime(QStringView reply) {
   int h = 0, m = 0, s = 0;
-  ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}},
-               missing == MissingPart::Refused ? MissingPart::Exact : missing);
+  ReplyIntList(reply, {{&h, 0, 10000}, {&m, 0, 59}, {&s, 0, 59}}, MissingPart::Exact);
   if (!TimeInLimits(h, m, s)) throw ReplyRangeError();
   return {h, m, s};
 }

@@ -91,10 +91,13 @@ inline int ReplyInts(QStringView reply, std::initializer_list<int*> fields) {
   return ReplyInts(reply, std::span<int* const>(fields.begin(), fields.size()));
 }
 // The reply split at each ",": the k-th part read as a real into the k-th
-// field; every field is 0 first, so missing parts read as 0; extra parts
-// are ignored. A part that is no finite real throws ReplyRangeError before
-// any field changes; an empty part is no 0.
-void ReplyRealList(QStringView reply, std::initializer_list<double*> fields);
+// field; extra parts are ignored. A part that is no finite real (an empty
+// one too) throws ReplyRangeError before any field changes. A reply short
+// of parts stores nothing, as a list setting's (groups::Form): the fields
+// are marked unread for `owner`, the instrument whose record holds them
+// (unread::Mark), and the answer is false; a whole reply makes them read
+// again and answers true.
+bool ReplyRealList(QStringView reply, std::initializer_list<double*> fields, const void* owner);
 // One part of an integer list: the field it is read into and the values
 // the field can hold (any int unless given).
 struct IntPart {
@@ -104,18 +107,18 @@ struct IntPart {
   int low = std::numeric_limits<int>::min();
   int high = std::numeric_limits<int>::max();
 };
-// What a part the reply lacks is: 0 (lists whose tail the instrument may
-// leave out), or a reply that names no value (lists whose every part is a
-// setting, a time's hours, minutes and seconds); `Exact` refuses an extra
-// part too (a point in time, a colour: a seventh number is no such value).
-enum class MissingPart { Zero, Refused, Exact };
+// What a reply short of parts is: a reply that names no value (a list whose
+// every part is a setting); `Exact` refuses an extra part too (a point in
+// time, a colour: a seventh number is no such value). No reader reads a
+// part the reply lacks as 0: a list whose load goes on past a short reply
+// stores nothing and marks its fields unread (ReplyRealList, groups::Form,
+// ReplyIntListIfWhole).
+enum class MissingPart { Refused, Exact };
 // "%d,%d,...": the k-th part read into the k-th field, each a whole
 // integer within its field's limits (IntIn). A part that is none (an empty
-// one too), a missing part where `missing` refuses it, or a missing part
-// read as 0 where 0 lies outside its field's limits, throws ReplyRangeError
-// before any field changes; extra parts are ignored unless `missing` is
-// Exact.
-void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Zero);
+// one too) or a missing part throws ReplyRangeError before any field
+// changes; extra parts are ignored unless `missing` is Exact.
+void ReplyIntList(QStringView reply, std::initializer_list<IntPart> parts, MissingPart missing = MissingPart::Refused);
 // "%d,%d,..." of a setting whose load goes on past a reply short of parts
 // (the harmonic orders answered "1"): the k-th part read into the k-th
 // field as ReplyIntList reads it, each within its field's limits. A reply
@@ -151,11 +154,10 @@ int UnmatchedPosition(QStringView reply, int count);
 // 10000, minutes and seconds 0 to 59, and 10000 hours only with 0 minutes
 // and 0 seconds. The one rule a time is sent with and read with.
 bool TimeInLimits(long long hour, long long minute, long long second);
-// "h,m,s": three whole numbers making a time within a time's limits
+// "h,m,s": exactly three whole numbers making a time within a time's limits
 // (TimeInLimits, as a time is sent); any other reply (10000,1,0 too) throws
-// ReplyRangeError. By default exactly three; with MissingPart::Zero the
-// parts the reply leaves out read 0.
-std::array<int, 3> ReplyTime(QStringView reply, MissingPart missing = MissingPart::Refused);
+// ReplyRangeError.
+std::array<int, 3> ReplyTime(QStringView reply);
 // "h,m,s" of a setting whose load goes on past a reply of fewer than three
 // numbers (nothing, a word, "1,0"): no time for such a reply (nothing the
 // record may keep, not even the numbers it holds); three numbers are read as

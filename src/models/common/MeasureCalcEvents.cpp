@@ -127,6 +127,10 @@ std::vector<QString> LimitCommands(const Ctx&, E& r, int index) {
   const MeasureEvent& ev = r.Events[static_cast<std::size_t>(index - 1)];
   std::vector<QString> commands;
   for (int limit = 1; limit <= 2; ++limit) {
+    // A limit a short reply left unread is not sent.
+    if (groups::AllUnread({&ev.ConditionLimit[static_cast<std::size_t>(limit - 1)]}) &&
+        groups::AllUnread({&ev.ConditionOperand[static_cast<std::size_t>(limit - 1)]}))
+      continue;
     const int operand = ev.ConditionOperand[static_cast<std::size_t>(limit - 1)];
     const char* token = groups::TokenAt(kComparisonTokens, operand);
     if (token == nullptr)
@@ -210,12 +214,18 @@ void QueryLimits(const Ctx& c, E& r, int event) {
       // A comparison of no list, or a value that is no finite number, fails
       // the query before either part of the limit changes.
       const auto [operand, value] = groups::ParseReply(QStringLiteral("QueryEventExpressionLimit::Error"), [&] {
-        // A reply without its value part reads as 0, as a list's missing part.
         return std::pair(groups::ReplyToken(parts.value(0), kComparisonTokens),
                          parts.size() > 1 ? groups::ReplyFinite(parts[1]) : 0.0);
       });
+      // A reply without its value part stores neither: the limit is unread,
+      // as a list's short reply leaves it (groups::Form).
+      if (parts.size() < 2) {
+        unread::Mark(&c.eq, ev.ConditionOperand[k]), unread::Mark(&c.eq, ev.ConditionLimit[k]);
+        continue;
+      }
       ev.ConditionOperand[k] = operand;
       ev.ConditionLimit[k] = value;
+      unread::Given(&ev.ConditionOperand[k]), unread::Given(&ev.ConditionLimit[k]);
     }
   });
 }

@@ -39,6 +39,7 @@
 
 #include "instrument/CommLock.h"
 #include "instrument/ParamItem.h"
+#include "instrument/UnreadValues.h"
 #include "models/common/ParamChoice.h"
 #include "models/common/ReadMark.h"
 #include "models/common/SpecialValues.h"
@@ -365,10 +366,29 @@ QString Shown(C& c, const Row<C>& row) {
 template <class C>
 void FillRow(C& c, const Row<C>& row);
 
-// A marked row's field out of the record's mask while its member is unread.
+// Whether the row's member holds a value no reply gave: its group's mark
+// says so, or a reply short of parts left it (unread::Is).
+template <class C>
+bool MemberUnread(C& c, const Row<C>& row) {
+  if (row.mark != nullptr) return row.mark(c, row.index).Unread();
+  if (row.d != nullptr) return unread::Is(row.d(c, row.index));
+  if (row.i != nullptr) return unread::Is(row.i(c, row.index));
+  if (row.s != nullptr) return unread::Is(row.s(c, row.index));
+  return false;
+}
+
+// The row's member read from now on (a value given to it).
+template <class C>
+void MemberGiven(C& c, const Row<C>& row) {
+  if (row.d != nullptr) unread::Given(&row.d(c, row.index));
+  if (row.i != nullptr) unread::Given(&row.i(c, row.index));
+  if (row.s != nullptr) unread::Given(&row.s(c, row.index));
+}
+
+// A row's field out of the record's mask while its member is unread.
 template <class C>
 void LeaveOutRow(C& c, const Row<C>& row) {
-  if (row.mark == nullptr || !row.mark(c, row.index).Unread()) return;
+  if (!MemberUnread(c, row)) return;
   if constexpr (requires { c.r.Mask &= ~std::uint64_t{}; }) {
     using M = std::remove_reference_t<decltype(c.r.Mask)>;
     if (row.word == 0) c.r.Mask &= ~static_cast<M>(SelectBits(row));
@@ -460,8 +480,13 @@ Outcome WalkHeld(const Pair<C>& pair, C& c, std::span<const std::uint64_t> masks
     try {
       bool stored = false;
       auto take = [&](const Row<C>& entry) {
+        const bool unreadBefore = entry.mark == nullptr && detail::MemberUnread(c, entry);
         Change change = detail::TakeValue(c, entry);
         if (entry.mark != nullptr) change = TakeMarked(change, entry.mark(c, entry.index));
+        // A value given while the member is unread is sent even when it
+        // equals it; taken, it is read from then on.
+        if (unreadBefore && change == Change::Same) change = Change::Stored;
+        if (unreadBefore && change == Change::Stored) detail::MemberGiven(c, entry);
         stored = stored || change == Change::Stored;
         if (change == Change::Stored && entry.partner != nullptr && entry.i != nullptr)
           OtherEndFollows(entry.i(c, entry.index), entry.partner(c, entry.index), entry.lowest);

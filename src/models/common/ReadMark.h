@@ -15,6 +15,13 @@ namespace records {
 // A reply read whole marks it read again; so does a value given from
 // outside (a settings file's keys, a copy's or an exchange's value, the
 // operator's own set), which is sent as given.
+//
+// A group's own mark stands for a setting whose reader has a form of its
+// own (a time, a division, an order pair). Every list reply the shared
+// readers take (groups::Form::List and Form::Ints, ReplyRealList) needs no
+// mark of its group: a reply short of parts notes each of its fields
+// unread by its place in the record (instrument/UnreadValues.h), and the
+// file writer, the sets and the panel walkers ask those notes the same way.
 class ReadMark {
  public:
   bool Unread() const { return unread_; }

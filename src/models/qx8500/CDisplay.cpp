@@ -171,9 +171,8 @@ QString ModeCommand(const Ctx&, CDisplay& r, int) {
 // The instrument's bar orders are 0 to 100.
 constexpr int kHighestBarOrder = 100;
 
-int ParseBarOrder(const Ctx&, CDisplay& r, int, const QString& reply) {
-  r.BarOrder = records::display::ReplyBarOrders(reply, kHighestBarOrder);
-  return 0;
+int ParseBarOrder(const Ctx& c, CDisplay& r, int, const QString& reply) {
+  return records::display::ReadBarOrders(reply, kHighestBarOrder, &c.eq, r.BarOrder[0], r.BarOrder[1]) ? 0 : 1;
 }
 
 int ParseNumericFormat(const Ctx& c, CDisplay& r, int, const QString& reply) {

@@ -154,14 +154,24 @@ const Setting<CMotor> kRate{
     .gate = HasMotor,
     .commands =
         [](const Ctx&, CMotor& r, int) {
-          // Both rating points are checked before either goes out.
-          groups::CheckReal("SetTorqueRate", "TorqueRateUpper", r.TorqueRateUpper, -kTorqueNumberLimit, kTorqueNumberLimit);
-          groups::CheckReal("SetTorqueRate", "TorqueRateFreqUpper", r.TorqueRateFreqUpper, kRatingFreqLow, kRatingFreqHigh);
-          groups::CheckReal("SetTorqueRate", "TorqueRateLower", r.TorqueRateLower, -kTorqueNumberLimit, kTorqueNumberLimit);
-          groups::CheckReal("SetTorqueRate", "TorqueRateFreqLower", r.TorqueRateFreqLower, kRatingFreqLow, kRatingFreqHigh);
-          return std::vector<QString>{
-              groups::FormatCommand(":MOT:TORQ:RATE:UPP %.4f,%.4f", {r.TorqueRateUpper, r.TorqueRateFreqUpper}),
-              groups::FormatCommand(":MOT:TORQ:RATE:LOW %.4f,%.4f", {r.TorqueRateLower, r.TorqueRateFreqLower})};
+          // Both rating points are checked before either goes out; a point
+          // a short reply left unread is not sent (the read-back asks again).
+          const bool upper = !groups::AllUnread({&r.TorqueRateUpper, &r.TorqueRateFreqUpper});
+          const bool lower = !groups::AllUnread({&r.TorqueRateLower, &r.TorqueRateFreqLower});
+          if (upper) {
+            groups::CheckReal("SetTorqueRate", "TorqueRateUpper", r.TorqueRateUpper, -kTorqueNumberLimit, kTorqueNumberLimit);
+            groups::CheckReal("SetTorqueRate", "TorqueRateFreqUpper", r.TorqueRateFreqUpper, kRatingFreqLow, kRatingFreqHigh);
+          }
+          if (lower) {
+            groups::CheckReal("SetTorqueRate", "TorqueRateLower", r.TorqueRateLower, -kTorqueNumberLimit, kTorqueNumberLimit);
+            groups::CheckReal("SetTorqueRate", "TorqueRateFreqLower", r.TorqueRateFreqLower, kRatingFreqLow, kRatingFreqHigh);
+          }
+          std::vector<QString> commands;
+          if (upper)
+            commands.push_back(groups::FormatCommand(":MOT:TORQ:RATE:UPP %.4f,%.4f", {r.TorqueRateUpper, r.TorqueRateFreqUpper}));
+          if (lower)
+            commands.push_back(groups::FormatCommand(":MOT:TORQ:RATE:LOW %.4f,%.4f", {r.TorqueRateLower, r.TorqueRateFreqLower}));
+          return commands;
         },
     .readBack =
         [](const Ctx& c, CMotor& r, int) {

@@ -468,7 +468,7 @@ int CDisplay::QueryTrendScaleValue(CEquipment& eq, int id, int page, int item) {
     auto& value = Pages[static_cast<std::size_t>(page - 1)].TrendItemScaleValue[static_cast<std::size_t>(n - 1)];
     groups::ReplyRealList(groups::Ask(eq, id, Cmd(":DISP:TREN%d:ITEM%d:SCAL:VAL?", {page, n}),
                                       QStringLiteral("QueryTrendScaleValue::Error")),
-                          {&value[0], &value[1]});
+                          {&value[0], &value[1]}, &eq);
   });
 }
 
@@ -504,9 +504,11 @@ int CDisplay::QueryBarOrder(CEquipment& eq, int id, int page) {
   auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
   const QString error = QStringLiteral("QueryBarOrder::Error");
   const QString reply = groups::Ask(eq, id, Cmd(":DISP:BAR%1d:ORD?", {page}), error);
-  // Orders the instrument can show (a last one that does not come is the
-  // usual 10), or the query fails and the page keeps its orders.
-  order = groups::ParseReply(error, [&] { return records::display::ReplyBarOrders(reply, eq.GetBarOrderMax()); });
+  // Orders the instrument can show, or the query fails and the page keeps
+  // its orders; a reply without the last order leaves both unread.
+  groups::ParseReply(error, [&] {
+    return records::display::ReadBarOrders(reply, eq.GetBarOrderMax(), &eq, order[0], order[1]);
+  });
   return 0;
 }
 
@@ -514,9 +516,12 @@ int CDisplay::SetBarOrder(CEquipment& eq, int id, int page) {
   if (!eq.IsHarmonicsEnable()) return 0;
   CheckRange("SetBarOrder", page, 4);
   const auto& order = Pages[static_cast<std::size_t>(page - 1)].BarOrder;
-  records::display::CheckBarOrders("SetBarOrder", order[0], order[1], eq.GetBarOrderMax());
-  groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
-               QStringLiteral("SetBarOrder::SendData Error"));
+  // Orders a short reply left unread are not sent; they are asked again.
+  if (!groups::AllUnread({&order[0], &order[1]})) {
+    records::display::CheckBarOrders("SetBarOrder", order[0], order[1], eq.GetBarOrderMax());
+    groups::Send(eq, id, Cmd(":DISP:BAR%1d:ORD %d,%d", {page, order[0], order[1]}),
+                 QStringLiteral("SetBarOrder::SendData Error"));
+  }
   return QueryBarOrder(eq, id, page);
 }
 

@@ -257,11 +257,16 @@ void QueryRate(const Ctx& c, CMotor& r, int motor) {
                                       QStringLiteral("QueryTorqueRate::Error"));
     const QStringList parts = reply.split(QLatin1Char(','));
     const auto read = groups::ParseReply(QStringLiteral("QueryTorqueRate::Error"), [&] {
-      if (parts.size() < 2) throw groups::ReplyRangeError();
       return std::pair{groups::ReplyRealWithin(parts[0], -kRateTorqueLimit, kRateTorqueLimit),
-                       groups::ReplyRealWithin(parts[1], kRateFreqLow, kRateFreqHigh)};
+                       parts.size() < 2 ? 0.0 : groups::ReplyRealWithin(parts[1], kRateFreqLow, kRateFreqHigh)};
     });
+    // A reply short of the frequency stores neither: the point is unread.
+    if (parts.size() < 2) {
+      unread::Mark(&c.eq, torque), unread::Mark(&c.eq, frequency);
+      return;
+    }
     torque = read.first, frequency = read.second;
+    unread::Given(&torque), unread::Given(&frequency);
   };
   point(":MOT%1d:TORQ:RATE:UPP?", s.TorqueRateUpper, s.TorqueRateFreqUpper);
   point(":MOT%1d:TORQ:RATE:LOW?", s.TorqueRateLower, s.TorqueRateFreqLower);
@@ -282,14 +287,26 @@ const Setting<CMotor> kTorqueRate{.queryName = "QueryTorqueRate",
                                   .commands =
                                       [](const Ctx&, CMotor& r, int motor) {
                                         const CMotor::Settings& s = MotorAt(r, motor);
-                                        // Both points are checked before either goes out.
-                                        CheckRatingPoint(s.TorqueRateUpper, s.TorqueRateFreqUpper, "Upper", motor);
-                                        CheckRatingPoint(s.TorqueRateLower, s.TorqueRateFreqLower, "Lower", motor);
-                                        return std::vector<QString>{
-                                            groups::FormatCommand(":MOT%1d:TORQ:RATE:UPP %.4f,%.4f",
-                                                                  {motor, s.TorqueRateUpper, s.TorqueRateFreqUpper}),
-                                            groups::FormatCommand(":MOT%1d:TORQ:RATE:LOW %.4f,%.4f",
-                                                                  {motor, s.TorqueRateLower, s.TorqueRateFreqLower})};
+                                        // Both points are checked before either goes out; a
+                                        // point a short reply left unread is not sent.
+                                        const bool upper =
+                                            !groups::AllUnread({&s.TorqueRateUpper, &s.TorqueRateFreqUpper});
+                                        const bool lower =
+                                            !groups::AllUnread({&s.TorqueRateLower, &s.TorqueRateFreqLower});
+                                        if (upper)
+                                          CheckRatingPoint(s.TorqueRateUpper, s.TorqueRateFreqUpper, "Upper", motor);
+                                        if (lower)
+                                          CheckRatingPoint(s.TorqueRateLower, s.TorqueRateFreqLower, "Lower", motor);
+                                        std::vector<QString> commands;
+                                        if (upper)
+                                          commands.push_back(groups::FormatCommand(
+                                              ":MOT%1d:TORQ:RATE:UPP %.4f,%.4f",
+                                              {motor, s.TorqueRateUpper, s.TorqueRateFreqUpper}));
+                                        if (lower)
+                                          commands.push_back(groups::FormatCommand(
+                                              ":MOT%1d:TORQ:RATE:LOW %.4f,%.4f",
+                                              {motor, s.TorqueRateLower, s.TorqueRateFreqLower}));
+                                        return commands;
                                       },
                                   .readBack = QueryRate};
 

@@ -32,10 +32,10 @@ TEST(GroupReply, FormsAndTheirFallbacks) {
   EXPECT_EQ(b, 9);
 
   double x = 7, y = 7;
-  ReplyRealList(u"2.5", {&x, &y});
-  EXPECT_EQ(x, 2.5);
-  EXPECT_EQ(y, 0.0);
-  ReplyRealList(u"1,2,3", {&x, &y});
+  EXPECT_FALSE(ReplyRealList(u"2.5", {&x, &y}, &x));
+  EXPECT_EQ(x, 7.0) << "a reply short of parts stores none";
+  EXPECT_EQ(y, 7.0);
+  EXPECT_TRUE(ReplyRealList(u"1,2,3", {&x, &y}, &x));
   EXPECT_EQ(y, 2.0);
 
   const Token tokens[] = {{"FIX"}, {"MAN"}, {"100.0E-03"}};
@@ -81,7 +81,7 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"empty real with limits", [] { ReplyRealIn(u"", 0, 1); }},
       {"empty part of a real list", [] {
          double x = 1, y = 1;
-         ReplyRealList(u"1,", {&x, &y});
+         ReplyRealList(u"1,", {&x, &y}, nullptr);
        }},
       {"empty text", [] { UnquoteReply(u""); }},
       {"bare word text", [] { UnquoteReply(u"QZXW"); }},
@@ -89,7 +89,7 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
       {"NAN text", [] { UnquoteReply(u"NAN,NAN"); }},
       {"NAN in a list", [] {
          double x = 1, y = 1;
-         ReplyRealList(u"1,NAN", {&x, &y});
+         ReplyRealList(u"1,NAN", {&x, &y}, nullptr);
        }},
       {"NAN in an integer list", [] {
          int a = 1, b = 1;
@@ -125,7 +125,7 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   EXPECT_THROW(ReplyTokenIn(u"0.2", tokens, true), ReplyRangeError);
   EXPECT_THROW(ReplySwitch(u"2"), ReplyRangeError);
   double x = 7, y = 7;
-  EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}), ReplyRangeError);
+  EXPECT_THROW(ReplyRealList(u"2,NAN", {&x, &y}, nullptr), ReplyRangeError);
   EXPECT_EQ(x, 7.0) << "a refused list leaves every field";
   int a = 7, b = 7;
   EXPECT_THROW(ReplyIntList(u"2,INF", {&a, &b}), ReplyRangeError);
@@ -133,8 +133,8 @@ TEST(GroupReply, GarbledRepliesAreRefusedByTheCheckedReaders) {
   ReplyIntList(u" 2 ,-3", {&a, &b});
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, -3);
-  ReplyIntList(u"4", {&a, &b});
-  EXPECT_EQ(b, 0) << "a missing part reads 0";
+  EXPECT_THROW(ReplyIntList(u"4", {&a, &b}), ReplyRangeError) << "a missing part reads as nothing";
+  EXPECT_EQ(b, -3);
 }
 
 // A time "h,m,s" is three whole numbers within a time's limits, or no time.
@@ -234,7 +234,7 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
         return double(a);
       };
     };
-    judge(c.reply, "ReplyIntList", c.intList, intList(MissingPart::Zero));
+    judge(c.reply, "ReplyIntList", c.intList, intList(MissingPart::Exact));
     // The reader that counts what it read stops before such a part.
     int a = 9, b = 9;
     EXPECT_EQ(ReplyInts(list, {&a, &b}), c.intList == kRefused ? 0 : 2) << "ReplyInts \"" << c.reply << '"';
@@ -243,7 +243,7 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
     judge(c.reply, "ReplyRealList", c.realList, [&] {
       double x = 9, y = 9;
       try {
-        ReplyRealList(list, {&x, &y});
+        EXPECT_TRUE(ReplyRealList(list, {&x, &y}, nullptr));
       } catch (...) {
         EXPECT_EQ(x, 9.0);
         EXPECT_EQ(y, 9.0);
@@ -253,13 +253,9 @@ TEST(GroupReply, EveryNumberReaderRefusesAReplyThatIsNoValue) {
       return x;
     });
   }
-  // A missing part of a list reads as 0; a list whose every part is a
-  // setting refuses it, and an empty part anywhere.
+  // A missing part of a list is no 0: the list refuses it, and an empty
+  // part anywhere.
   int a = 9, b = 9;
-  ReplyIntList(u"4", {&a, &b});
-  EXPECT_EQ(a, 4);
-  EXPECT_EQ(b, 0);
-  a = b = 9;
   for (const char16_t* reply : {u"4", u"4,", u",4", u"4,,5"})
     EXPECT_THROW(ReplyIntList(reply, {&a, &b}, MissingPart::Refused), ReplyRangeError)
         << QString::fromUtf16(reply).toStdString();
@@ -284,16 +280,14 @@ TEST(GroupReply, ANulInsideAReplyIsNoEndOfTheNumber) {
 
 // A part of an integer list is held to its field's limits: a number beyond
 // them refuses the whole reply before any field changes; a part the reply
-// leaves out reads 0 only where 0 is within its limits.
+// leaves out is none, whatever the field's limits.
 TEST(GroupReply, AnIntegerListHoldsEachPartToItsFieldsLimits) {
-  int first = 5, last = 20;
-  EXPECT_THROW(ReplyIntList(u"4", {{&first, 0, 40}, {&last, 10, 50}}), ReplyRangeError);
-  EXPECT_EQ(first, 5);
-  EXPECT_EQ(last, 20);
-  int low = 5, high = 7;
-  ReplyIntList(u"4", {{&low, 0, 40}, {&high, 0, 50}});
-  EXPECT_EQ(low, 4);
-  EXPECT_EQ(high, 0);
+  for (const int lowest : {0, 10}) {
+    int first = 5, last = 20;
+    EXPECT_THROW(ReplyIntList(u"4", {{&first, 0, 40}, {&last, lowest, 50}}), ReplyRangeError) << lowest;
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(last, 20);
+  }
   const struct {
     const char* reply;
     bool taken;

@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+
 #include "base/CQxException.h"
+#include "core/IniFields.h"
+#include "framework/Profile.h"
 #include "instrument/CEquipment.h"
+#include "instrument/UnreadValues.h"
 #include "models/common/GroupOps.h"
 #include "support/ScriptedTransport.h"
+#include "support/TestEnv.h"
 
 namespace group_walker_test {
 
@@ -311,6 +319,138 @@ TEST_F(GroupWalker, EveryHookOfASettingRowDoesItsPart) {
     EXPECT_EQ(instrument.Commands(), k.sent);
     EXPECT_EQ(r, k.want);
     model.DeviceId = -1;
+  }
+}
+
+
+// ---- A reply short of parts --------------------------------------------------
+
+struct PairRec {
+  double Upper = 3.0;
+  double Lower = 4.0;
+  int Low = 5;
+  int High = 6;
+};
+
+template <class IO>
+void PairKeys(IO& io, PairRec& r) {
+  io.Real("Upper", r.Upper, "0.0", "%f");
+  io.Real("Lower", r.Lower, "0.0", "%f");
+  io.Int("Low", r.Low, 0);
+  io.Int("High", r.High, 0);
+}
+
+const Setting<PairRec> kRealPair{.queryName = "QueryPair",
+                                 .setName = "SetPair",
+                                 .query = ":PAIR?",
+                                 .set = ":PAIR %.1f,%.1f",
+                                 .fields = {RealField<PairRec>(Member<&PairRec::Upper>, "Upper"),
+                                            RealField<PairRec>(Member<&PairRec::Lower>, "Lower")},
+                                 .form = Form::List};
+Setting<PairRec> IntPair(Form form) {
+  return {.queryName = "QueryOrd",
+          .setName = "SetOrd",
+          .query = ":ORD?",
+          .set = ":ORD %d,%d",
+          .fields = {IntField<PairRec>(Member<&PairRec::Low>, "Low"), IntField<PairRec>(Member<&PairRec::High>, "High")},
+          .form = form};
+}
+
+// Every shared reader of a list reply whose load goes on past a reply short
+// of parts, and the two fields each reads.
+struct ListReader {
+  const char* name;
+  const Setting<PairRec>* setting;  // null: no set of its own
+  // Reads the reply; answers 0 for a reply read whole.
+  std::function<int(CEquipment&, PairRec&, const QString&)> read;
+  bool reals;        // the fields Upper and Lower, else Low and High
+  const char* sent;  // the set of the values 7 and 8
+  std::pair<QString, QString> Values(const PairRec& r) const {
+    return reals ? std::pair(QString::number(r.Upper), QString::number(r.Lower))
+                 : std::pair(QString::number(r.Low), QString::number(r.High));
+  }
+};
+
+// A reply short of parts stores nothing, in no reader: the fields keep the
+// record's values, which no settings file gets and no set sends; the load
+// goes on. A settings file's value, or a whole reply, is read again: sent,
+// and written back.
+TEST(GroupWalkerShortReply, EveryListReaderStoresNothingAndPassesTheFieldsOnNowhere) {
+  static const Setting<PairRec> kIntList = IntPair(Form::List);
+  static const Setting<PairRec> kInts = IntPair(Form::Ints);
+  const auto walked = [](const Setting<PairRec>& s) {
+    return [&s](CEquipment& eq, PairRec& r, const QString&) { return Query(Ctx(eq, eq.DeviceId), r, s); };
+  };
+  const ListReader readers[] = {
+      {"a list of reals", &kRealPair, walked(kRealPair), true, ":PAIR 7.0,8.0"},
+      {"a list of integers", &kIntList, walked(kIntList), false, ":ORD 7,8"},
+      {"integers", &kInts, walked(kInts), false, ":ORD 7,8"},
+      {"ReplyRealList", nullptr,
+       [](CEquipment& eq, PairRec& r, const QString& reply) {
+         return ReplyRealList(reply, {&r.Upper, &r.Lower}, &eq) ? 0 : 1;
+       },
+       true, nullptr},
+  };
+  const QString file = QDir(testenv::makeDir(QStringLiteral("short"))).filePath(QStringLiteral("pair.ini"));
+  const auto saved = [&](PairRec& r) {
+    QFile::remove(file);
+    inifields::FieldWriter io(file);
+    io.Section(QStringLiteral("PAIR"));
+    PairKeys(io, r);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+  };
+  for (const ListReader& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    ScriptedTransport inst;
+    CEquipment eq;
+    eq.DeviceId = inst.Open();
+    ASSERT_GE(eq.DeviceId, 0);
+    PairRec r;
+    const std::pair<QString, QString> fresh = reader.Values(r);
+    const QString query = reader.setting ? QString::fromLatin1(reader.setting->query) : QStringLiteral(":PAIR?");
+    inst.Reply(query.toStdString(), "1");
+    if (reader.setting) {
+      EXPECT_EQ(reader.read(eq, r, QString()), 1);
+    } else {
+      EXPECT_EQ(reader.read(eq, r, QStringLiteral("1")), 1);
+    }
+    EXPECT_EQ(reader.Values(r), fresh) << "a short reply stored a part";
+    const QString file1 = saved(r);
+    for (const char* key : {"Upper", "Lower", "Low", "High"}) {
+      const QByteArray k(key);
+      const bool field = reader.reals ? k == "Upper" || k == "Lower" : k == "Low" || k == "High";
+      EXPECT_EQ(file1.contains(QLatin1String(key) + QLatin1Char('=')), !field) << key << " in\n" << file1.toStdString();
+    }
+    if (reader.setting) {
+      inst.ClearLog();
+      Set(Ctx(eq, eq.DeviceId), r, *reader.setting);
+      for (const std::string& c : inst.Commands())
+        EXPECT_EQ(c.rfind(reader.setting->set, 0), std::string::npos) << "the unread values were sent: " << c;
+      // A file's values are read: sent as given.
+      QFile::remove(file);
+      fw::WritePrivateProfileString(QStringLiteral("PAIR"), QStringLiteral("Upper"), QStringLiteral("7"), file);
+      fw::WritePrivateProfileString(QStringLiteral("PAIR"), QStringLiteral("Lower"), QStringLiteral("8"), file);
+      fw::WritePrivateProfileString(QStringLiteral("PAIR"), QStringLiteral("Low"), QStringLiteral("7"), file);
+      fw::WritePrivateProfileString(QStringLiteral("PAIR"), QStringLiteral("High"), QStringLiteral("8"), file);
+      inifields::FieldReader in(file);
+      in.Section(QStringLiteral("PAIR"));
+      PairKeys(in, r);
+      inst.Reply(reader.setting->query, "7,8");
+      inst.ClearLog();
+      Set(Ctx(eq, eq.DeviceId), r, *reader.setting);
+      EXPECT_EQ(inst.Count(reader.sent), 1) << "the file's values were not sent";
+      inst.Reply(query.toStdString(), "1");
+      reader.read(eq, r, QString());
+    }
+    // A whole reply is read: kept and saved.
+    inst.Reply(query.toStdString(), "1,2");
+    EXPECT_EQ(reader.read(eq, r, QStringLiteral("1,2")), 0);
+    EXPECT_EQ(reader.Values(r), std::pair(QStringLiteral("1"), QStringLiteral("2")));
+    const QString file2 = saved(r);
+    EXPECT_TRUE(file2.contains(reader.reals ? QStringLiteral("Upper=1.000000") : QStringLiteral("Low=1")))
+        << file2.toStdString();
+    eq.DeviceId = -1;
   }
 }
 

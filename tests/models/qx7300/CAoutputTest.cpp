@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "framework/Profile.h"
+#include "instrument/UnreadValues.h"
 #include "base/AppServices.h"
 #include "GroupFixture.h"
 #include "models/common/SetupBlock.h"
@@ -102,11 +103,13 @@ TEST_F(AoutputTest, UnexpectedRepliesTakeTheirFallbacks) {
   EXPECT_FALSE(Thrown([&] { ao::QueryMode(eq, id, g, 3); }).empty());
   EXPECT_EQ(g.Channels[2].Mode, 1);
 
+  g.Channels[2].RateMax = 6.0;
   g.Channels[2].RateMin = 7.0;
-  inst.Reply(":AOUT:NORM:RATE3?", "5.5");  // one number: the second is 0
-  ao::QueryRate(eq, id, g, 3);
-  EXPECT_EQ(g.Channels[2].RateMax, 5.5);
-  EXPECT_EQ(g.Channels[2].RateMin, 0.0);
+  inst.Reply(":AOUT:NORM:RATE3?", "5.5");  // one number: neither is stored
+  EXPECT_EQ(ao::QueryRate(eq, id, g, 3), 1);
+  EXPECT_EQ(g.Channels[2].RateMax, 6.0);
+  EXPECT_EQ(g.Channels[2].RateMin, 7.0);
+  EXPECT_TRUE(unread::Is(g.Channels[2].RateMax) && unread::Is(g.Channels[2].RateMin));
 }
 
 TEST_F(AoutputTest, ChannelOutsideOneToTwentyThrowsBeforeSending) {
@@ -175,6 +178,7 @@ TEST_F(AoutputTest, SaveCallsTheSetsItsMaskSelects) {
        {":AOUT:NORM:IRT 0,0,0", ":AOUT:NORM:CHAN2 NONE", ":AOUT:NORM:MODE2 FIX",
         ":AOUT:NORM:RATE2 0.000e+00,0.000e+00"}},
   };
+  inst.Reply(":AOUT:NORM:RATE2?", "0,0");  // read back whole
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();

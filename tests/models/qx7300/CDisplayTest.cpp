@@ -2,6 +2,7 @@
 // mask, reply fallbacks, index checks, option gates, the trigger shared with
 // the high-speed group and the automatic update rate.
 #include "GroupFixture.h"
+#include "instrument/UnreadValues.h"
 
 namespace {
 
@@ -264,10 +265,13 @@ TEST_F(DisplayTest, NumericFormatIndexAndOptionChecksComeBeforeSending) {
 }
 
 TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
+  // No last order: neither is stored, both are unread.
   inst.Reply(":DISP:BAR:ORD?", "4");
+  d.BarOrderStart = 1, d.BarOrderEnd = 20;
   d.QueryBarOrder(eq, id);
-  EXPECT_EQ(d.BarOrderStart, 4);
-  EXPECT_EQ(d.BarOrderEnd, 10);
+  EXPECT_EQ(d.BarOrderStart, 1);
+  EXPECT_EQ(d.BarOrderEnd, 20);
+  EXPECT_TRUE(unread::Is(d.BarOrderStart) && unread::Is(d.BarOrderEnd));
   inst.Reply(":DISP:BAR:ORD?", "2,30,40");
   records::display::QueryBarOrder(eq, id, d);  // as another model's display group calls it
   EXPECT_EQ(d.BarOrderStart, 2);
@@ -288,10 +292,11 @@ TEST_F(DisplayTest, RepliesTakeTheirFallbacks) {
     EXPECT_EQ(d.TrendTdiv, t.result == 0 ? t.position : 7) << t.reply;
   }
 
-  inst.Reply(":DISP:TREN:ITEM3:SCAL:VAL?", "5.5");
+  inst.Reply(":DISP:TREN:ITEM3:SCAL:VAL?", "5.5");  // one value: neither is stored
   d.TrendScaleValue[2] = {1.0, 2.0};
   d.QueryTrendScaleValue(eq, id, 3);
-  EXPECT_EQ(d.TrendScaleValue[2], (Display::Pair{5.5, 0.0}));
+  EXPECT_EQ(d.TrendScaleValue[2], (Display::Pair{1.0, 2.0}));
+  EXPECT_TRUE(unread::Is(d.TrendScaleValue[2][0]) && unread::Is(d.TrendScaleValue[2][1]));
 
   inst.Reply(":DISP:VECT:ITEM1:OBJ?", "SIGMB");
   inst.Reply(":DISP:VECT:ITEM2:OBJ?", "SIGMD");  // no such object: garbled

@@ -2,6 +2,7 @@
 // expression both ways, limits, items, the read-backs of the expression,
 // quoted texts, and numbers outside the lists.
 #include "GroupFixture.h"
+#include "instrument/UnreadValues.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(MeasureEventsTest, OperandsAndOperatorsOutsideTheListsAreRefused) {
 
 TEST_F(MeasureEventsTest, LimitsAndItem) {
   inst.Reply(":MEAS:EVEN6:EXPR:LIM1?", "geq,1.5000E+02");
-  inst.Reply(":MEAS:EVEN6:EXPR:LIM2?", "OFF");  // no value part: it reads 0
+  inst.Reply(":MEAS:EVEN6:EXPR:LIM2?", "OFF");  // no value part: the limit is unread
   inst.Reply(":MEAS:EVEN6:EXPR:ITEM?", "URMS,2,TOT");
   inst.Reply(":MEAS:EVEN7:EXPR:ITEM?", "NONE");
   auto& e = ev.Events[5];
@@ -109,7 +110,8 @@ TEST_F(MeasureEventsTest, LimitsAndItem) {
   mc::QueryEventExpressionItem(eq, id, ev, 6);
   mc::QueryEventExpressionItem(eq, id, ev, 7);
   EXPECT_EQ(e.ConditionOperand, (std::array<int, 2>{4, 0}));
-  EXPECT_EQ(e.ConditionLimit, (std::array<double, 2>{150.0, 0.0}));
+  EXPECT_EQ(e.ConditionLimit, (std::array<double, 2>{150.0, 9.0}));
+  EXPECT_TRUE(unread::Is(e.ConditionLimit[1]));
   const models::ItemCode urms2 = eq.ParseItemToken(QStringLiteral("URMS,2,TOT"), 5, false);
   ASSERT_GE(urms2.function, 0);
   EXPECT_EQ(e.ConditionItem, urms2);

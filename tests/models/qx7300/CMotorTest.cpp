@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "framework/Profile.h"
+#include "instrument/UnreadValues.h"
 #include "GroupFixture.h"
 #include "models/common/SetupBlock.h"
 #include "support/TestEnv.h"
@@ -101,7 +102,7 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
   inst.Reply(":MOT:FILT:LINE?", "1.0E+03");
   inst.Reply(":MOT:PM:UNIT?", "\"k\"\"W\"");
   inst.Reply(":MOT:SPE:LSC:CALC:P2X?", "2.5E+00");
-  inst.Reply(":MOT:SPE:PRAN?", "1.5E+03");  // one value: the second reads 0
+  inst.Reply(":MOT:SPE:PRAN?", "1.5E+03");  // one value: neither is stored
   inst.Reply(":MOT:SPE:RANG?", "5");
   inst.Reply(":MOT:SPE:TYPE?", "puls");
   inst.Reply(":MOT:SPE:UNIT?", "\"rpm\"");
@@ -126,7 +127,8 @@ TEST_F(MotorTest, LoadReadsEverySettingInItsOrder) {
   EXPECT_EQ(g.PmUnit, QStringLiteral("k\"W"));
   EXPECT_EQ(g.Pole, 7);
   EXPECT_EQ(g.SpeedLscaleCalculate, (std::array<double, 4>{7.0, 7.0, 2.5, 7.0}));
-  EXPECT_EQ(g.SpeedPulseRange, (std::array<double, 2>{1500.0, 0.0}));
+  EXPECT_EQ(g.SpeedPulseRange, (std::array<double, 2>{0.0, 9.0}));
+  EXPECT_TRUE(unread::Is(g.SpeedPulseRange[0]) && unread::Is(g.SpeedPulseRange[1])) << "the range is no value reported";
   EXPECT_EQ(g.SpeedRange, 2);
   EXPECT_EQ(g.SpeedType, 1);
   EXPECT_EQ(g.SpeedUnit, QStringLiteral("rpm"));
@@ -304,6 +306,10 @@ TEST_F(MotorTest, SaveSendsWhatTheMaskAndChannelSelect) {
       {Motor::kBoth, Motor::kAllFields, all},
   };
   HeldRanges();
+  // Every pair read back whole (a reply short of a part would leave it
+  // unread, and the next save would send nothing of it).
+  for (const char* range : {":MOT:SPE:PRAN?", ":MOT:TORQ:PRAN?"}) inst.Reply(range, "0,0");
+  for (const char* rating : {":MOT:TORQ:RATE:UPP?", ":MOT:TORQ:RATE:LOW?"}) inst.Reply(rating, "0,1");
   inst.ReplyToEveryQuery("0");
   for (const Case& c : cases) {
     inst.ClearLog();

@@ -241,6 +241,8 @@ TEST_F(PanelTest, DAOutputListsFollowOptionsAndElements) {
 }
 
 TEST_F(PanelTest, DAOutputSetComparesTheChannelRangeAndSendsOnce) {
+  for (int k = 1; k <= 20; ++k)  // each range read back whole
+    inst.Reply(":AOUT:NORM:RATE" + std::to_string(k) + "?", "0,0");
   DAOutputParam r;
   r.Mask = -1;
   eq.GetDAOutputParam(&r, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "GroupFixture.h"
+#include "instrument/UnreadValues.h"
 #include "framework/Profile.h"
 
 namespace {
@@ -44,12 +45,13 @@ TEST_F(DisplayTest, RepliesFollowTheOptionsAndTheirForms) {
     EXPECT_EQ(g.TrendTdiv, t.tdiv) << t.reply;
   }
   eq.OptionG5 = true;
-  inst.Reply(":DISP:BAR:ORD?", "5");
+  inst.Reply(":DISP:BAR:ORD?", "5");  // no last order: neither is stored
   inst.Reply(":DISP:VECT:UMAG?", "0.500");
   inst.Reply(":DISP:VECT:IMAG?", "2.500");
   g.QueryBarOrder(eq, id);
   g.QueryVectorMag(eq, id);
-  EXPECT_EQ(g.BarOrder, (std::array<int, 2>{5, 10}));
+  EXPECT_EQ(g.BarOrder, (std::array<int, 2>{0, 10}));
+  EXPECT_TRUE(unread::Is(g.BarOrder[0]) && unread::Is(g.BarOrder[1]));
   EXPECT_EQ(g.VectorMag, (std::array<double, 2>{0.5, 2.5}));  // reals, not integers
   // The trigger source's row follows the element count.
   inst.Reply(":DISP:WAVE:TRIG:SOUR?", "EXT");

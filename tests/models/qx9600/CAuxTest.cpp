@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GroupFixture.h"
+#include "instrument/UnreadValues.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(AuxTest, RepliesToFields) {
     inst.Reply(c.command, first.at(c.command));
   }
   inst.Reply(":AUX1:PRAN?", "100.0,-2.5");
-  inst.Reply(":AUX3:PRAN?", "7.5");
+  inst.Reply(":AUX3:PRAN?", "7.5");  // one value: neither is stored
   inst.Reply(":AUX1:LSC:CALC:P2X?", "3.25");
   // A quoted name comes back with its doubled quotes as one, so that
   // sending it again doubles them only once.
@@ -109,8 +110,8 @@ TEST_F(AuxTest, RepliesToFields) {
   EXPECT_EQ(g.Channels[0].Unit, QString());
   EXPECT_EQ(g.Channels[0].PulseRangeUpper, 100.0);
   EXPECT_EQ(g.Channels[0].PulseRangeLower, -2.5);
-  EXPECT_EQ(g.Channels[2].PulseRangeUpper, 7.5);
-  EXPECT_EQ(g.Channels[2].PulseRangeLower, 0.0);
+  EXPECT_TRUE(unread::Is(g.Channels[2].PulseRangeUpper) && unread::Is(g.Channels[2].PulseRangeLower))
+      << g.Channels[2].PulseRangeUpper << "," << g.Channels[2].PulseRangeLower << " stored from a short reply";
   EXPECT_EQ(g.Channels[0].Calculate[2], 3.25);
 }
 
@@ -248,6 +249,7 @@ TEST_F(AuxTest, APulseRangeReplyOutsideItsLimitsFailsTheQueryAndIsNotStored) {
 // A pulse range from a file that the input cannot take is not sent: the
 // save skips it with a warning, sends the rest and reports no failure.
 TEST_F(AuxTest, APulseRangeOutsideItsLimitsIsSkippedBeforeAnythingIsSent) {
+  inst.Reply(":AUX1:PRAN?", "0,0");  // read back whole
   AnswerEveryQuery("0");
   for (const double bad : {std::nan(""), -99999999999.0}) {
     inst.ClearLog();

@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 
 #include "GroupFixture.h"
+#include "instrument/UnreadValues.h"
 
 namespace {
 
@@ -157,11 +158,19 @@ TEST_F(MeasureCalcTest, ConditionsAreReadAndWrittenAsOperandOperatorLists) {
 
 TEST_F(MeasureCalcTest, LimitsAreOperandAndValue) {
   inst.Reply(":MEAS:EVEN4:EXPR:LIM1?", "GEQ,1.5000E+00");
-  inst.Reply(":MEAS:EVEN4:EXPR:LIM2?", "OFF");
+  inst.Reply(":MEAS:EVEN4:EXPR:LIM2?", "OFF");  // no value part: the limit is unread
+  g.Events[3].ConditionOperand = {2, 3};
   g.Events[3].ConditionLimit = {9.0, 9.0};
   ASSERT_EQ(g.QueryEventExpressionLimit(eq, id, 4), 0);
-  EXPECT_EQ(g.Events[3].ConditionOperand, (std::array<int, 2>{4, 0}));
-  EXPECT_EQ(g.Events[3].ConditionLimit, (std::array<double, 2>{1.5, 0.0}));
+  EXPECT_EQ(g.Events[3].ConditionOperand, (std::array<int, 2>{4, 3}));
+  EXPECT_EQ(g.Events[3].ConditionLimit, (std::array<double, 2>{1.5, 9.0}));
+  EXPECT_TRUE(unread::Is(g.Events[3].ConditionLimit[1]));
+  // Nothing of it is sent; the first limit is.
+  inst.ClearLog();
+  inst.ReplyToEveryQuery("0");
+  g.SetEventExpressionLimit(eq, id, 4);
+  EXPECT_EQ(inst.Count(":MEAS:EVEN4:EXPR:LIM1 GEQ,1.5000e+00"), 1);
+  for (const std::string& c : inst.Commands()) EXPECT_EQ(c.rfind(":MEAS:EVEN4:EXPR:LIM2 ", 0), std::string::npos) << c;
 }
 
 TEST_F(MeasureCalcTest, TheTypeReadsEveryPartOfTheExpressionBack) {
