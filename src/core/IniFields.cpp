@@ -232,15 +232,18 @@ void FieldWriter::ClearSection() {
 }
 
 void FieldWriter::Int(const Key& key, int& value, int) {
-  if (!unread::Is(value)) Write(key, QString::number(value));
+  if (unread::Is(value)) Remove(key);
+  else Write(key, QString::number(value));
 }
 
 void FieldWriter::Flag(const Key& key, int& value, int) {
-  if (!unread::Is(value)) Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+  if (unread::Is(value)) Remove(key);
+  else Write(key, value != 0 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void FieldWriter::Real(const Key& key, double& value, const char*, const char* format) {
-  if (!unread::Is(value)) Write(key, RealText(value, format));
+  if (unread::Is(value)) Remove(key);
+  else Write(key, RealText(value, format));
 }
 
 void FieldWriter::Real(const Key& key, float& value, const char*, const char* format) {
@@ -248,12 +251,16 @@ void FieldWriter::Real(const Key& key, float& value, const char*, const char* fo
 }
 
 void FieldWriter::Text(const Key& key, QString& value, const QString&) {
-  if (!unread::Is(value)) Write(key, value);
+  if (unread::Is(value)) Remove(key);
+  else Write(key, value);
 }
 
 int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const char*) {
   for (const int* v : values)
-    if (unread::Is(*v)) return 0;
+    if (unread::Is(*v)) {
+      Remove(key);
+      return 0;
+    }
   QStringList parts;
   for (int* v : values) parts << QString::number(*v);
   Write(key, parts.join(QLatin1Char(',')));
@@ -262,7 +269,10 @@ int FieldWriter::Ints(const Key& key, std::initializer_list<int*> values, const 
 
 int FieldWriter::Reals(const Key& key, std::initializer_list<double*> values, const char*, const char* format) {
   for (const double* v : values)
-    if (unread::Is(*v)) return 0;
+    if (unread::Is(*v)) {
+      Remove(key);
+      return 0;
+    }
   QStringList parts;
   for (double* v : values) parts << RealText(*v, format);
   Write(key, parts.join(QLatin1Char(',')));

@@ -152,7 +152,8 @@ class FieldReader : public FieldWalk {
 // (the caller unloads it) or else key by key through the profile writer.
 // Texts never hold line breaks in a file: CR LF, CR and LF become tabs. A
 // value no reply gave (unread::Is) is none the instrument holds: its key
-// stays out of the file, and a list key with such a value in it with it.
+// stays out of the file, and a list key with such a value in it with it (a
+// key an older file of the same name holds is taken out).
 class FieldWriter : public FieldWalk {
  public:
   static constexpr bool kReading = false;
@@ -178,7 +179,10 @@ class FieldWriter : public FieldWalk {
   template <class Form, class T>
   void Value(const Key& key, T& value, const char*) {
     if constexpr (requires { unread::Is(value); })
-      if (unread::Is(value)) return;
+      if (unread::Is(value)) {
+        Remove(key);
+        return;
+      }
     Write(key, Form::Write(value));
   }
 

@@ -804,7 +804,12 @@ bool MarkedInts(IO& io, std::initializer_list<inifields::Key> keys, std::span<in
     for (int& value : values) inifields::ReadJournal::Note(value);
     std::copy(read.begin(), read.end(), values.begin());
   } else {
-    if (mark.Unread()) return false;
+    if (mark.Unread()) {
+      // An older file of the same name may hold the keys: they go too.
+      if constexpr (requires(const inifields::Key& key) { io.Remove(key); })
+        for (const inifields::Key& key : keys) io.Remove(key);
+      return false;
+    }
     std::size_t k = 0;
     for (const inifields::Key& key : keys) io.Int(key, values[k++], 0);
   }
