@@ -565,6 +565,9 @@ class CEquipment {
   virtual int GetElementValue239(int index) const;
   // The wave time per division in seconds (alias GetWaveTdivValue).
   virtual double GetUpdateRateValue() const;
+  // The period in seconds of update-rate row `row` of this model's rate
+  // table; 0 for a row outside it (or one without a fixed period).
+  virtual double GetUpdateRatePeriod(int row) const;
   // (SplitIdentification, SplitOption)
   // The display text of a measured value. Base: the value formatter's text
   // with 5 digits.

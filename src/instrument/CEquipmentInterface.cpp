@@ -283,6 +283,7 @@ bool CEquipment::GetMotorChannelUIName(const QString&) const { return false; }
 int CEquipment::GetCrestFactor() const { return 3; }
 int CEquipment::GetElementValue239(int) const { return 0; }
 double CEquipment::GetUpdateRateValue() const { return 0.0; }
+double CEquipment::GetUpdateRatePeriod(int) const { return 0.0; }
 
 void CEquipment::SetValueTextFormatter(ValueTextFormatter formatter) {
   std::lock_guard lock(g_formatterMutex);

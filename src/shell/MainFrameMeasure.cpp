@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 
 #include "base/AppInterface.h"
@@ -47,6 +48,26 @@ CMeasure* Controller0() { return MeasureFrame::Get().Measure(0); }
 
 bool RegisteredEntry(CConfigData* config, int index, EquipmentEntry& entry) {
   return config && config->GetEquipmentEntry(index, entry) && entry.Equipment;
+}
+
+// The row of `eq`'s rate table that gives `seconds`, else the one nearest
+// to it; `row` itself where the model names no periods. The families'
+// tables differ (row 2 is 500 ms on one, 200 ms or 250 ms on others), so a
+// row number taken from another instrument would set another rate.
+int RateRowOf(const CEquipment& eq, double seconds, int row) {
+  if (seconds <= 0.0) return row;
+  int best = -1;
+  double nearest = 0.0;
+  for (int r = 0; r < 64; ++r) {
+    const double s = eq.GetUpdateRatePeriod(r);
+    if (s <= 0.0) continue;
+    const double d = std::fabs(std::log(s / seconds));
+    if (best < 0 || d < nearest - 1e-9) {
+      best = r;
+      nearest = d;
+    }
+  }
+  return best < 0 ? row : best;
 }
 
 // The update-rate index of an instrument's setup record (element 1).
@@ -221,6 +242,7 @@ bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
       return false;
     }
     const int rate = ReadUpdateRate(*first.Equipment).UpdateRate;
+    const double seconds = first.Equipment->IsUpdateRateAuto() ? 0.0 : first.Equipment->GetUpdateRatePeriod(rate);
     for (int i = 1; i < config->GetEquipmentCount(); ++i) {
       EquipmentEntry other;
       if (!RegisteredEntry(config, i, other)) {
@@ -230,7 +252,7 @@ bool CMainFrame::NotifyMasureStart(int previousState, int kind) {
       }
       SetupGroup setup = ReadUpdateRate(*other.Equipment);
       setup.Mask = kSetupUpdateRate;
-      setup.UpdateRate = rate;
+      setup.UpdateRate = RateRowOf(*other.Equipment, seconds, rate);
       other.Equipment->SetSetup(&setup);
     }
   } catch (const CQxException& e) {

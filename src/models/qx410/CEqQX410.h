@@ -256,6 +256,7 @@ class CEqQX410 : public CEquipment {
   bool IsOptionEX() const override { return OptionEX != 0; }
   bool IsUpdateRateAuto() const override;
   void GetUpdateRateRange(double* min, double* rate, double* step) const override;
+  double GetUpdateRatePeriod(int row) const override;
   int GetCrestFactor() const override { return Utility.CrestFactor; }
   int GetMeasureStep() const override { return 1; }
   int GetUpdateRateClass() const override;

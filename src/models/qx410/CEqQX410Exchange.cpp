@@ -28,6 +28,8 @@ double UpdateRateSeconds(bool eEdition, int row) {
 
 // ---- Setup, averaging, filter -----------------------------------------------------
 
+double CEqQX410::GetUpdateRatePeriod(int row) const { return UpdateRateSeconds(IsEEdition(), row); }
+
 int CEqQX410::GetSetup(SetupGroup* r) {
   const int m = r->Mask;
   if (m & 0x1) r->MeasureMode = Setup.InputMode;

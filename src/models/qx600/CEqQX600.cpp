@@ -101,6 +101,8 @@ int CEqQX600::GetWaveDataSize() const {
   }
 }
 
+double CEqQX600::GetUpdateRatePeriod(int row) const { return CRate::RowSeconds(row); }
+
 int CEqQX600::GetUpdateRateClass() const { return CRate::PeriodSeconds(Rate.UpdateRate) < 1.0 ? 1 : 2; }
 
 bool CEqQX600::IsMeasureEndEnable() { return Display.Mode == kDisplayWave && Display.TriggerMode == 1; }

@@ -140,6 +140,7 @@ class CEqQX600 : public CEquipment, public groups::ItemTokenCodec {
   int GetListItemColumn(int index) const override;  // the basic function's row
   void GetUpdateRateRange(double* min, double* max, double* step) const override;
   double GetUpdateRateValue() const override;
+  double GetUpdateRatePeriod(int row) const override;
   int GetDataSize(int step, int traceSize, int rateClass) const override;
   int GetMeasureStep() const override;
   int GetWaveDataSize() const override;

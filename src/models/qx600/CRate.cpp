@@ -35,6 +35,7 @@ const Setting<CRate> kRate = [] {
 }  // namespace
 
 double CRate::PeriodSeconds(int row) { return row >= 0 && row < kRates ? kPeriods[row] : kPeriods[0]; }
+double CRate::RowSeconds(int row) { return row >= 0 && row < kRates ? kPeriods[row] : 0.0; }
 
 int CRate::QueryUpdateRate(CEquipment& eq, int id) { return groups::Query(Ctx(eq, id), *this, kRate); }
 int CRate::SetUpdateRate(CEquipment& eq, int id) { return groups::Set(Ctx(eq, id), *this, kRate); }

@@ -26,6 +26,8 @@ class CRate {
 
   // The rate's period in seconds (the first row's for a row outside the table).
   static double PeriodSeconds(int row);
+  // The same, 0 for a row outside the table.
+  static double RowSeconds(int row);
 };
 
 }  // namespace qx600

@@ -239,6 +239,7 @@ class CEqQX7300 : public CEquipment, public groups::ItemTokenCodec, public group
   // The waveform display's time per division in seconds (alias
   // GetWaveTdivValue); 0.0 outside the table.
   double GetUpdateRateValue() const override;
+  double GetUpdateRatePeriod(int row) const override;
   int GetDataSize(int type, int stateCode, int rateClass) const override;
   int GetMeasureStep() const override;
   // Integration state codes: reset 1, ready 2, start 4, stop, error and

@@ -71,6 +71,11 @@ int Guarded(const char* method, groups::Post post, const std::function<int()>& b
 
 }  // namespace
 
+// AUTO (the QX7300E/R's last row) has no fixed period.
+double CEqQX7300::GetUpdateRatePeriod(int row) const {
+  return row >= 0 && row < static_cast<int>(kRateSeconds.size()) ? kRateSeconds[static_cast<std::size_t>(row)] : 0.0;
+}
+
 double CEqQX7300::UpdateRateSeconds(int index) const {
   if (index >= 0 && index < static_cast<int>(kRateSeconds.size())) return kRateSeconds[static_cast<std::size_t>(index)];
   return index == 9 && qx7300::IsQX7300ER(GetEquipmentKind()) ? kAutoRateSeconds : 0.0;

@@ -92,6 +92,8 @@ double CEqQX8500::UpdateRateSeconds(int index) const {
   return index >= 0 && index < int(std::size(kUpdateRates)) ? fw::atof(QByteArray(kUpdateRates[index])) : 0.0;
 }
 
+double CEqQX8500::GetUpdateRatePeriod(int row) const { return UpdateRateSeconds(row); }
+
 double CEqQX8500::GetUpdateRateValue() const { return CDisplay::WaveTdivSeconds(Display.WaveTdiv); }
 
 int CEqQX8500::GetMeasureStep() const {

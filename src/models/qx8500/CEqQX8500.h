@@ -212,6 +212,7 @@ class CEqQX8500 : public CEquipment, public groups::ItemTokenCodec {
   int GetListItemColumn(int index) const override;  // the update-rate code
   void GetUpdateRateRange(double* min, double* max, double* step) const override;
   double GetUpdateRateValue() const override;
+  double GetUpdateRatePeriod(int row) const override;
   int GetMeasureStep() const override;
   int GetWaveDataSize() const override;
   int GetUpdateRateClass() const override;

@@ -271,6 +271,7 @@ class CEqQX9600 : public CEquipment, public groups::ItemTokenCodec, public group
   void GetUpdateRateRange(double* min, double* max, double* step) const override;
   // The wave time/div in seconds; 0 outside its table.
   double GetUpdateRateValue() const override;
+  double GetUpdateRatePeriod(int row) const override;
   int GetUpdateRateClass() const override;  // 1 below one second, else 2
   int GetDataSize(int step, int traceSize, int rateClass) const override;
   // 1 unless the update is triggered: then 4 for NORM, 2 for AUTO.

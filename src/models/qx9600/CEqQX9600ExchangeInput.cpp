@@ -41,6 +41,11 @@ int CEqQX9600::ExchangeElement(int number) {
   return element < 1 || element > kMaxElements ? 1 : element;
 }
 
+double CEqQX9600::GetUpdateRatePeriod(int row) const {
+  const char* token = groups::TokenAt(CRate::RateTokens(), row);
+  return token != nullptr ? fw::atof(token) : 0.0;
+}
+
 double CEqQX9600::UpdateRateSeconds() const {
   if (AutoUpdateMode) return kAutoRateSeconds;
   const char* token = groups::TokenAt(CRate::RateTokens(), Rate.UpdateRate);
